@@ -1,5 +1,6 @@
 // A renderer's colour component set through its animation binding, against
 // writing the same vector into its property sheet directly.
+#include "Benchmarks/Support/BenchmarkEngineClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -21,13 +22,7 @@ struct BindingBench
     Renderer* renderer = nullptr;
     BindingBench()
     {
-        ExecuteInitializations();
-        InitializeObjectRegistry();
-        RegisterIncludedClasses();
-        Object::SetUpClassRegistry();
-        CreateMessageDispatchTable();
-        Object::CallClassInitializers();
-        BuildMessageDispatchTable();
+        StartEngineClasses();
         Orvel::GameObject* tree = CreateGameObject("Tree", {"Transform", "MeshRenderer"});
         renderer = static_cast<Renderer*>(tree->FindComponentOfClass(MeshRenderer::kClassID));
     }

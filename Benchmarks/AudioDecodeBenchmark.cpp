@@ -5,9 +5,28 @@
 // runs (the kit makes a new one each time, then copies it to sample memory). The kit should stay within 1.2x
 // of the plain loop. Each reports the real-time factor: seconds of audio
 // decoded per second spent.
+// "Sources3D" runs the 3D update of 100 playing 3D sources around a listener
+// (position, velocity, spatial blend, spread, pan, reverb level and volume
+// handed to each one's channel), "PlainRolloffs" computes the same rolloffs
+// and pans for the same positions in a plain loop; the update should stay
+// within 2x of it.
+#include "Benchmarks/Support/BenchmarkEngineClasses.h"
 #include "Platform/MediaLinux/AudioEncoder.h"
 #include "Platform/SoundKitLinux/Sound.h"
 #include "Platform/SoundKitLinux/System.h"
+#include "Runtime/Audio/AudioAttenuation.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Scene/Transform.h"
 
 extern "C"
 {
@@ -17,9 +36,14 @@ extern "C"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -150,4 +174,116 @@ void PlainLoop(benchmark::State& state)
     ReportRealTime(state);
 }
 BENCHMARK(PlainLoop)->Unit(benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+constexpr int kSources = 100;
+
+Vector3f SourcePosition(int i)
+{
+    float angle = float(i) * 0.37f;
+    return Vector3f(std::cos(angle) * (2.0f + float(i % 7)), float(i % 3) - 1.0f, std::sin(angle) * 5.0f);
+}
+
+// The audio manager on the manual output, a listener at the origin and 100 playing 3D sources of one
+// silent clip, made once.
+std::vector<AudioSource*>& Sources()
+{
+    static std::vector<AudioSource*> sources;
+    if (!sources.empty())
+        return sources;
+    StartEngineClasses();
+    SetAudioOutputChoice({skit::FMOD_OUTPUTTYPE_MANUAL, ""});
+    auto* manager = static_cast<AudioManager*>(
+        Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    manager->Reset();
+    manager->AfterLoad(0);
+    GetManagerTable().SetManager(kAudioManagerSlot, manager);
+
+    static const std::string path = "/tmp/orvel-bench-3d-" + std::to_string(::getpid()) + ".wav";
+    std::vector<uint8_t> wav(44 + 44100 * 2, 0);
+    auto u32 = [&](size_t at, uint32_t v) { std::memcpy(wav.data() + at, &v, 4); };
+    std::memcpy(wav.data(), "RIFF", 4);
+    u32(4, uint32_t(wav.size() - 8));
+    std::memcpy(wav.data() + 8, "WAVEfmt ", 8);
+    u32(16, 16);
+    u32(20, 1 | (1u << 16));
+    u32(24, 44100);
+    u32(28, 44100 * 2);
+    u32(32, 2 | (16u << 16));
+    std::memcpy(wav.data() + 36, "data", 4);
+    u32(40, 44100 * 2);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(wav.data(), 1, wav.size(), file);
+    std::fclose(file);
+    auto* clip =
+        static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    clip->m_Resource.m_Source = path.c_str();
+    clip->m_Resource.m_Size = wav.size();
+    clip->m_PreloadAudioData = false;
+    clip->m_Frequency = 44100;
+    clip->m_Channels = 1;
+    clip->m_Length = 1.0f;
+
+    std::string error;
+    Orvel::GameObject* ear = CreateGameObjectWithTransform("Ear");
+    AddComponent(*ear, AudioListener::kClassID, error);
+    for (int i = 0; i < kSources; ++i)
+    {
+        Orvel::GameObject* object = CreateGameObjectWithTransform("Source");
+        object->GetTransform()->SetPosition(SourcePosition(i));
+        auto* source = static_cast<AudioSource*>(AddComponent(*object, AudioSource::kClassID, error));
+        source->SetAudioClip(clip);
+        source->SetSpatialBlend(1.0f);
+        source->SetLoop(true);
+        source->Play(0.0);
+        sources.push_back(source);
+    }
+    manager->Update();
+    std::remove(path.c_str());
+    return sources;
+}
+
+void Sources3D(benchmark::State& state)
+{
+    std::vector<AudioSource*>& sources = Sources();
+    for (auto _ : state)
+        for (AudioSource* source : sources)
+            source->UpdateAllChannels3D();
+    state.SetItemsProcessed(state.iterations() * kSources);
+}
+BENCHMARK(Sources3D)->Unit(benchmark::kMicrosecond);
+
+// The numbers the update hands over, for the same positions and the defaults of a new 3D source.
+void PlainRolloffs(benchmark::State& state)
+{
+    std::vector<Vector3f> positions;
+    for (int i = 0; i < kSources; ++i)
+        positions.push_back(SourcePosition(i));
+    AnimationCurve blend, spread, mix, rolloff;
+    blend.AddKey(Keyframe(0.0f, 1.0f));
+    spread.AddKey(Keyframe(0.0f, 0.0f));
+    mix.AddKey(Keyframe(0.0f, 1.0f));
+    std::vector<float> out(size_t(kSources) * 5);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kSources; ++i)
+        {
+            float distance = Magnitude(positions[size_t(i)]);
+            float* o = &out[size_t(i) * 5];
+            o[0] = AudioAttenuation::EvaluateRolloff(0, distance, 1.0f, 500.0f, 1.0f, rolloff);
+            o[1] = std::clamp(AudioAttenuation::EvaluateDistanceCurve(blend, distance, 500.0f), 0.0f, 1.0f);
+            o[2] = AudioAttenuation::SpreadDegrees(
+                AudioAttenuation::EvaluateDistanceCurve(spread, distance, 500.0f));
+            o[3] = float(AudioAttenuation::ReverbRoomLevel(
+                AudioAttenuation::EvaluateDistanceCurve(mix, distance, 500.0f), false));
+            o[4] = std::clamp(0.0f, -1.0f, 1.0f);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSources);
+}
+BENCHMARK(PlainRolloffs)->Unit(benchmark::kMicrosecond);
 } // namespace

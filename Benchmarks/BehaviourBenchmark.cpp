@@ -1,6 +1,7 @@
 // One update pass over 10,000 behaviours of 10,000 active game objects,
 // against calling the same virtual Update on each behaviour from a plain
 // array: the difference is what the manager's safe iteration costs.
+#include "Benchmarks/Support/BenchmarkEngineClasses.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -45,15 +46,12 @@ std::vector<Behaviour*>& Scene()
     static std::vector<Behaviour*> behaviours;
     if (behaviours.empty())
     {
-        ExecuteInitializations();
-        InitializeObjectRegistry();
-        RegisterIncludedClasses();
-        Object::AddClassRegistration(CountingBehaviour::kClassID, &RegisterCountingBehaviour, nullptr,
-                                     nullptr, nullptr);
-        Object::SetUpClassRegistry();
-        Object::CallClassInitializers();
-        CreateMessageDispatchTable();
-        BuildMessageDispatchTable();
+        StartEngineClasses(
+            []
+            {
+                Object::AddClassRegistration(CountingBehaviour::kClassID, &RegisterCountingBehaviour, nullptr,
+                                             nullptr, nullptr);
+            });
         std::string error;
         for (int i = 0; i < kBehaviours; ++i)
         {

@@ -1,6 +1,7 @@
 // Delayed calls (10 thousand scheduled and run in one pass, and 10 thousand
 // repeating calls run per frame) and object cloning (1,000 single objects, and
 // hierarchies of 1 thousand to 100 thousand game objects with their transforms).
+#include "Benchmarks/Support/BenchmarkEngineClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -74,12 +75,7 @@ Engine& GetEngine()
 {
     static Engine engine = []
     {
-        ExecuteInitializations();
-        RegisterIncludedClasses();
-        Object::SetUpClassRegistry();
-        Object::CallClassInitializers();
-        CreateMessageDispatchTable();
-        BuildMessageDispatchTable();
+        StartEngineClasses();
         Engine e;
         e.time = static_cast<TimeManager*>(
             Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));

@@ -18,6 +18,7 @@
 // Between iterations, untimed, a run of random branches stands for the rest
 // of a frame: without it the branch predictor learns a 10k scene's
 // outcomes by heart over repeated iterations, which no frame allows.
+#include "Benchmarks/Support/BenchmarkEngineClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -253,13 +254,7 @@ struct CameraBenchScene
 
     CameraBenchScene()
     {
-        ExecuteInitializations();
-        InitializeObjectRegistry();
-        RegisterIncludedClasses();
-        Object::SetUpClassRegistry();
-        CreateMessageDispatchTable();
-        Object::CallClassInitializers();
-        BuildMessageDispatchTable();
+        StartEngineClasses();
         const BenchScene& scene = SceneOf(10000);
         for (size_t i = 0; i < scene.nodes.size(); ++i)
             renderers.push_back(std::make_unique<SceneBenchRenderer>(scene.bounds[i], scene.nodes[i].layer));

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Device/Metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/Device/Metal/GpuProgramMetal.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Platform/iOS/ShellGraphicsMetal.h"
 
 #include <benchmark/benchmark.h>
@@ -188,13 +189,17 @@ void BM_MetalPerDrawConstants(benchmark::State& state)
     GfxDeviceMetal& gfx = *shell.gfx;
     gfx.BeginFrame();
     shell.BindPrograms();
-    Matrix4x4f world;
-    world.SetIdentity();
+    // A new world matrix every draw, written well before it is set, as a
+    // renderer's are: writing one just before the call would time the
+    // store-to-load stall of that write rather than the device.
+    std::vector<Matrix4x4f> worlds(kDrawsPerFrame);
+    for (size_t i = 0; i < worlds.size(); ++i)
+        worlds[i].SetTRS(Vector3f(float(i), 0, 0),
+                         AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.001f * float(i)), Vector3f(1, 1, 1));
     int draws = 0;
     for (auto _ : state)
     {
-        world.m_Data[12] += 1.0f;
-        gfx.SetWorldMatrix(world);
+        gfx.SetWorldMatrix(worlds[size_t(draws)]);
         gfx.BeforeDrawCall();
         // A new frame before the ring's buffers fill.
         if (++draws == kDrawsPerFrame)

@@ -4,6 +4,7 @@
 // holding the shared data (so every change copies it) and with nothing
 // holding it; and loading a stored shader (read, LZ4 decode, parse) against
 // decoding its blob alone (in microseconds: the shader is small).
+#include "Benchmarks/Support/BenchmarkEngineClasses.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -55,13 +56,7 @@ struct Fixture
 {
     Fixture()
     {
-        ExecuteInitializations();
-        InitializeObjectRegistry();
-        RegisterIncludedClasses();
-        Object::SetUpClassRegistry();
-        Object::CallClassInitializers();
-        CreateMessageDispatchTable();
-        BuildMessageDispatchTable();
+        StartEngineClasses();
         InitializeShaderPropertyNames();
         RegisterBuiltinShaderKeywords();
         RecordingGfxDevice::Options options;

@@ -2,6 +2,7 @@
 // step of IPhysics2D (world step and the poses written back to 500
 // transforms) against b2World::Step on the same world, and OverlapPoint over
 // 1,000 colliders (depth-sorted) against a plain QueryAABB and TestPoint loop.
+#include "Benchmarks/Support/BenchmarkEngineClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -35,13 +36,7 @@ Physics2DManager& GetEngine()
 {
     static Physics2DManager* manager = []
     {
-        ExecuteInitializations();
-        RegisterIncludedClasses();
-        Object::SetUpClassRegistry();
-        SetIPhysics2D(new Physics2DManager());
-        CreateMessageDispatchTable();
-        Object::CallClassInitializers();
-        BuildMessageDispatchTable();
+        StartEngineClasses([] { SetIPhysics2D(new Physics2DManager()); });
         auto* time = static_cast<TimeManager*>(
             Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         time->Reset();

@@ -2,6 +2,7 @@
 // boxes falling on a ground box, against the same scene stepped directly in
 // Bullet; and the per-frame interpolation of 1,000 bodies against a plain
 // loop of the same lerps and transform writes.
+#include "Benchmarks/Support/BenchmarkEngineClasses.h"
 #include "Platform/PhysicsKitLinux/KitTuning.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -40,13 +41,7 @@ struct EngineBench
 {
     EngineBench()
     {
-        ExecuteInitializations();
-        InitializeObjectRegistry();
-        RegisterIncludedClasses();
-        Object::SetUpClassRegistry();
-        CreateMessageDispatchTable();
-        Object::CallClassInitializers();
-        BuildMessageDispatchTable();
+        StartEngineClasses();
         GetManagerTable().SetManager(kPhysicsManagerSlot,
                                      static_cast<GameManager*>(Object::Produce(
                                          PhysicsManager::kClassID, 0, kMemBaseObject, kCreationModeNormal)));

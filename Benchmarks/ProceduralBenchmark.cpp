@@ -2,6 +2,7 @@
 // the generation worker and uploaded on the recording device, timing only
 // the main thread's share (the requests and every Update until the outputs
 // are on the device), against uploading the same forty chains directly.
+#include "Benchmarks/Support/BenchmarkEngineClasses.h"
 #include "Platform/ProceduralKit/ProceduralKitGraph.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -56,13 +57,7 @@ struct Fixture
 {
     Fixture()
     {
-        ExecuteInitializations();
-        InitializeObjectRegistry();
-        RegisterIncludedClasses();
-        Object::SetUpClassRegistry();
-        Object::CallClassInitializers();
-        CreateMessageDispatchTable();
-        BuildMessageDispatchTable();
+        StartEngineClasses();
         RecordingGfxDevice::Options options;
         options.renderer = kGfxRendererOpenGLES3x;
         SetGfxDevice(OrvelNew<RecordingGfxDevice>(kMemGfxDevice, options));

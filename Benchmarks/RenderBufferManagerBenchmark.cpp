@@ -3,6 +3,7 @@
 // first), against a fresh render texture made, created and destroyed per
 // request (what a caller without the pool does). Both include the device's
 // surface calls; figures are per request.
+#include "Benchmarks/Support/BenchmarkEngineClasses.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
@@ -22,13 +23,7 @@ struct PoolBenchScene
 {
     PoolBenchScene()
     {
-        ExecuteInitializations();
-        InitializeObjectRegistry();
-        RegisterIncludedClasses();
-        Object::SetUpClassRegistry();
-        CreateMessageDispatchTable();
-        Object::CallClassInitializers();
-        BuildMessageDispatchTable();
+        StartEngineClasses();
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.hasRenderTextures = true;
         caps.maxRenderTextureSize = 4096;

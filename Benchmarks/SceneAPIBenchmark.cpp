@@ -79,11 +79,7 @@ struct World
 
 MonoScript* MakeScript(const char* name)
 {
-    auto* script = static_cast<MonoScript*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
-    script->Init("", name, "", "SceneBench.dll", false);
-    script->AfterLoad(4);
-    return script;
+    return MakeBenchmarkScript(name, "SceneBench.dll");
 }
 
 MonoBehaviour* AddScript(Orvel::GameObject& object, MonoScript* script)

@@ -2,6 +2,7 @@
 // references each (every asset reachable, so each pass marks everything and
 // deletes nothing), the main thread's share of destroying a 10,000-object
 // hierarchy with and without the deleter thread, and path lookups 10 levels deep.
+#include "Benchmarks/Support/BenchmarkEngineClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -62,13 +63,11 @@ void StartEngine()
 {
     static const bool started = []
     {
-        ExecuteInitializations();
-        RegisterIncludedClasses();
-        Object::AddClassRegistration(LinkedAsset::kClassID, &RegisterLinkedAsset, nullptr, nullptr, nullptr);
-        Object::SetUpClassRegistry();
-        CreateMessageDispatchTable();
-        Object::CallClassInitializers();
-        BuildMessageDispatchTable();
+        StartEngineClasses(
+            [] {
+                Object::AddClassRegistration(LinkedAsset::kClassID, &RegisterLinkedAsset, nullptr, nullptr,
+                                             nullptr);
+            });
         SetConsolePrintHook(&DiscardConsole);
         return true;
     }();

@@ -4,6 +4,8 @@
 // against the same pass over native behaviours, a coroutine step that yields
 // null, SendMessage to 1,000 objects with 3 script components each against
 // direct calls, and GetComponent on objects with 1, 5 and 20 components.
+#include "Benchmarks/Support/BenchmarkEngineClasses.h"
+#include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -105,11 +107,7 @@ struct World
 
 MonoScript* MakeScript(const char* name)
 {
-    auto* script = static_cast<MonoScript*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
-    script->Init("", name, "", "ScriptBench.dll", false);
-    script->AfterLoad(4);
-    return script;
+    return MakeBenchmarkScript(name, "ScriptBench.dll");
 }
 
 template <typename T> T* Add(Orvel::GameObject& object, int32_t classID)
@@ -130,31 +128,14 @@ World& GetWorld()
     static World world;
     if (world.counter != nullptr)
         return world;
-    ExecuteInitializations();
-    InitializeObjectRegistry();
-    RegisterIncludedClasses();
-    Object::AddClassRegistration(NativeCounter::kClassID, &RegisterNativeCounter, nullptr, nullptr, nullptr);
-    Object::SetUpClassRegistry();
-    CreateMessageDispatchTable();
-    Object::CallClassInitializers();
-    BuildMessageDispatchTable();
-    InitializeManagerTableClassIDs();
-    calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
-    calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
-    calvex::LoadAssembly(calvex::AssemblyEntry{"ScriptBench.dll", &RegisterBenchAssembly});
-    auto* time = static_cast<TimeManager*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<TimeManager>(kMemBaseObject, kCreationModeNormal)));
-    auto* calls = static_cast<DelayedCallManager*>(Object::RegisterWithNewInstanceID(
-        ProduceObject<DelayedCallManager>(kMemBaseObject, kCreationModeNormal)));
-    GetManagerTable().SetManager(kTimeManagerSlot, time);
-    GetManagerTable().SetManager(kDelayedCallManagerSlot, calls);
-    auto* manager = static_cast<MonoManager*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<MonoManager>(kMemBaseObject, kCreationModeNormal)));
-    StringVector names(kMemTempAlloc);
-    names.push_back(String("OrvelEngine.dll"));
-    names.push_back(String("ScriptBench.dll"));
-    manager->SetAssemblyNames(names);
-    manager->AfterLoad(0);
+    static const calvex::AssemblyEntry bench{"ScriptBench.dll", &RegisterBenchAssembly};
+    StartScriptingForBenchmarks(&bench,
+                                []
+                                {
+                                    Object::AddClassRegistration(NativeCounter::kClassID,
+                                                                 &RegisterNativeCounter, nullptr, nullptr,
+                                                                 nullptr);
+                                });
     world.counter = MakeScript("Counter");
     world.other = MakeScript("Other");
     for (int i = 0; i < kBehaviours; ++i)

@@ -4,6 +4,7 @@
 // GLSL programs the first draw needs (glFinish ends each load); against
 // decoding the blob alone. The shader is compiled from Samples/Shapes/Flat.shader
 // by the content builder's compiler.
+#include "Benchmarks/Support/BenchmarkEngineClasses.h"
 #include "Benchmarks/Support/BenchmarkGLScreen.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -56,13 +57,7 @@ struct Scene
     {
         if (!screen.Start(64, 64))
             return false;
-        ExecuteInitializations();
-        InitializeObjectRegistry();
-        RegisterIncludedClasses();
-        Object::SetUpClassRegistry();
-        Object::CallClassInitializers();
-        CreateMessageDispatchTable();
-        BuildMessageDispatchTable();
+        StartEngineClasses();
         InitializeShaderPropertyNames();
         RegisterBuiltinShaderKeywords();
         SetConsolePrintHook(Quiet);

@@ -147,6 +147,7 @@ OrvelAppController::OrvelAppController()
     callbacks.keyboard = &kKeyboard;
     callbacks.finishVideoPlayback = &StopFullScreenVideo;
     callbacks.displayCount = [] { return int32_t(GetDisplayCount()); };
+    callbacks.displaySurfaceSize = &GetDisplayRenderingResolution;
     SetShellCallbacks(callbacks);
 }
 

@@ -1,12 +1,15 @@
 #include "Classes/ProcessEntry.h"
 
 #include "Classes/CrashReporter.h"
+#include "Classes/OrvelADBanner.h"
 #include "Classes/OrvelAppController.h"
+#include "Classes/OrvelInterstitialAd.h"
 #include "Classes/ShellEngine.h"
 #include "Platform/AppKitLinux/Application.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
 #include "Platform/SystemLog.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Platform/iOS/AdvertisementReleases.h"
 
 #include <csignal>
 
@@ -37,6 +40,17 @@ void RegisterManagedModules()
 {
 }
 
+// The scripts' ad handles hold these shell objects.
+void ReleaseBanner(void* handle)
+{
+    Native_DestroyBanner(static_cast<OrvelADBanner*>(handle));
+}
+
+void ReleaseInterstitial(void* handle)
+{
+    Native_DestroyInterstitial(static_cast<std::shared_ptr<OrvelInterstitialAd>*>(handle));
+}
+
 // Stands for the table of linked modules the log line names.
 const int kManagedModulesBlock[1] = {0};
 } // namespace
@@ -49,6 +63,7 @@ bool LogsGoToSystemLog(FILE* standardOutput, bool systemLog)
 void ShellPreInitialize(const ShellLogOptions& options)
 {
     InstallUncaughtExceptionLogger();
+    SetAdvertisementReleases(&ReleaseBanner, &ReleaseInterstitial);
     appkit::ComputeSystemVersionFlags();
     fputc('\n', stdout);
     fflush(stdout);

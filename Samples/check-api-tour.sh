@@ -1,6 +1,7 @@
 #!/bin/sh
-# Plays the API tour of a build folder headless and deterministic twice.
-# The first run must exit 0 with the lines of Samples/ApiTour/expected.txt in
+# Plays the API tour of a build folder headless and deterministic twice, the
+# first time with its input script (Samples/ApiTour/input.txt).
+# The first run must quit by itself with 0 and the lines of Samples/ApiTour/expected.txt in
 # its log in that order, no line dropped by the logger's filter, and the
 # summary's "log errors: N" of the file's last line. The second run
 # (Samples/ApiTourCrash) raises past every handler from a finalizer: it must log
@@ -18,8 +19,12 @@ fail() {
   exit 1
 }
 
-"$build/Tools/orvel-player" "$build/Samples/ApiTour" --headless --deterministic --frames 100 \
+# The tour quits from its second scene. Headless frames take microseconds while its bundle and
+# scene load on the preload thread in real time, so the frame cap only stops a tour that hangs.
+"$build/Tools/orvel-player" "$build/Samples/ApiTour" --headless --deterministic --frames 1000000 \
+  --input Samples/ApiTour/input.txt \
   --log "$work/log" >"$work/out" || fail "the tour run failed"
+! grep -qx "frames: 1000000" "$work/out" || fail "the tour did not quit by itself"
 errors=$(tail -1 Samples/ApiTour/expected.txt)
 grep -qxF "$errors" "$work/out" || fail "expected \"$errors\" in the summary"
 # Each expected line after the one before it.

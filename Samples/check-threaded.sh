@@ -51,6 +51,7 @@ compare() { # SAMPLE API
   fi
 }
 
+
 bundles=0
 for info in "$build"/Data/*/Info.txt; do
   [ -f "$info" ] || continue

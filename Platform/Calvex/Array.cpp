@@ -1,5 +1,6 @@
 #include "Platform/Calvex/Array.h"
 
+#include "Platform/Calvex/ArraySlots.h"
 #include "Platform/Calvex/Boxed.h"
 #include "Platform/Calvex/Exception.h"
 #include "Platform/Calvex/Heap.h"
@@ -27,12 +28,46 @@ MObject* ConstructBox(void* memory)
 
 ArrayBase::~ArrayBase()
 {
-    const ClassInfo* klass = GetClass();
-    if (klass == nullptr || !klass->elementsAreReferences)
+    if (HasElementSlots(*this))
+        VisitElementSlots(
+            *this, [](MObject** slot, void*) { SetScriptingRefAt(slot, nullptr); }, nullptr);
+}
+
+bool HasElementSlots(const ArrayBase& array) noexcept
+{
+    const ClassInfo* klass = array.GetClass();
+    if (klass == nullptr)
+        return false;
+    if (klass->elementsAreReferences)
+        return true;
+    const ClassInfo* element = klass->elementClass;
+    return element != nullptr && element->valueType && !element->referenceOffsets.empty();
+}
+
+void VisitElementSlots(ArrayBase& array, ElementSlotVisitor visit, void* context)
+{
+    const ClassInfo* klass = array.GetClass();
+    if (klass == nullptr)
         return;
-    MObject** elements = reinterpret_cast<MObject**>(Data());
-    for (uint32_t i = 0; i < m_Length; ++i)
-        SetScriptingRefAt(&elements[i], nullptr);
+    if (klass->elementsAreReferences)
+    {
+        MObject** elements = reinterpret_cast<MObject**>(array.Data());
+        for (uint32_t i = 0; i < array.Length(); ++i)
+            visit(&elements[i], context);
+        return;
+    }
+    const ClassInfo* element = klass->elementClass;
+    if (element == nullptr || !element->valueType || element->referenceOffsets.empty())
+        return;
+    // A value type's field offsets count the box header; an element has none.
+    const size_t stride = static_cast<size_t>(klass->elementSize);
+    for (uint32_t i = 0; i < array.Length(); ++i)
+    {
+        uint8_t* base = array.Data() + stride * i;
+        for (int32_t offset : element->referenceOffsets)
+            visit(reinterpret_cast<MObject**>(base + (static_cast<size_t>(offset) - kObjectHeaderSize)),
+                  context);
+    }
 }
 
 const ClassInfo* ArrayBase::ElementClass() const noexcept

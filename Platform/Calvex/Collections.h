@@ -34,7 +34,8 @@ public:
 
 // System.Collections.Stack: last in, first out over an ArrayList. Pop and
 // Peek on an empty stack raise InvalidOperationException "Stack empty.".
-class Stack final : public MObject
+// Engine classes may derive from it (the GUI layout's ObjectStack).
+class Stack : public MObject
 {
 public:
     explicit Stack(NoInit tag) noexcept : MObject(tag) {}

@@ -125,6 +125,18 @@ public:
         return Call(list->entries[count - 1], args...);
     }
 
+    // Calls a list's entries as operator() does, without counting the list:
+    // for callers that hold it for the whole call. Null does nothing.
+    static R CallList(const DelegateList* list, A... args)
+    {
+        if (list == nullptr || list->entries.empty())
+            return R();
+        const size_t count = list->entries.size();
+        for (size_t i = 0; i + 1 < count; ++i)
+            Call(list->entries[i], args...);
+        return Call(list->entries[count - 1], args...);
+    }
+
     bool IsEmpty() const { return m_List.IsNull(); }
     size_t Count() const { return IsEmpty() ? 0 : m_List->entries.size(); }
     bool operator==(const Delegate& other) const

@@ -1,6 +1,7 @@
 #include "Platform/Calvex/Heap.h"
 
 #include "Platform/Calvex/Array.h"
+#include "Platform/Calvex/ArraySlots.h"
 #include "Platform/Calvex/BlockPool.h"
 #include "Platform/Calvex/Exception.h"
 #include "Platform/Calvex/Runtime.h"
@@ -9,6 +10,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace calvex
@@ -87,12 +89,15 @@ template <class F> void ForEachSlot(MObject* object, F&& visit)
     uint8_t* base = reinterpret_cast<uint8_t*>(object);
     for (int32_t offset : klass->referenceOffsets)
         visit(reinterpret_cast<MObject**>(base + offset));
-    if (klass->elementsAreReferences)
+    if (klass->rank != 0)
     {
         ArrayBase* array = static_cast<ArrayBase*>(object);
-        MObject** elements = reinterpret_cast<MObject**>(array->Data());
-        for (uint32_t i = 0; i < array->Length(); ++i)
-            visit(&elements[i]);
+        if (HasElementSlots(*array))
+            VisitElementSlots(
+                *array,
+                [](MObject** slot, void* context)
+                { (*static_cast<std::remove_reference_t<F>*>(context))(slot); },
+                &visit);
     }
 }
 

@@ -464,20 +464,21 @@ void AddClassAttribute(ClassInfo& klass, const ClassInfo* attribute, std::functi
     klass.attributes.push_back(attribute);
 }
 
-std::vector<Ref<MObject>> NewOwnAttributes(const ClassInfo* klass, const ClassInfo* attribute)
+namespace
+{
+std::vector<Ref<MObject>> NewAttributes(const std::vector<const ClassInfo*>& attributes,
+                                        const std::vector<AttributeConstruction>& constructions,
+                                        const ClassInfo* attribute)
 {
     std::vector<Ref<MObject>> found;
-    if (klass == nullptr)
-        return found;
-    auto construction = klass->attributeConstructions.begin();
-    for (size_t i = 0; i < klass->attributes.size(); ++i)
+    auto construction = constructions.begin();
+    for (size_t i = 0; i < attributes.size(); ++i)
     {
-        const bool constructed =
-            construction != klass->attributeConstructions.end() && construction->position == i;
-        if (IsSubclassOf(klass->attributes[i], attribute))
+        const bool constructed = construction != constructions.end() && construction->position == i;
+        if (IsSubclassOf(attributes[i], attribute))
         {
             Ref<MObject> instance =
-                constructed ? construction->construct() : Ref<MObject>(Heap::NewObject(klass->attributes[i]));
+                constructed ? construction->construct() : Ref<MObject>(Heap::NewObject(attributes[i]));
             if (instance.IsNull())
                 RaiseOutOfMemory();
             if (!constructed)
@@ -488,6 +489,29 @@ std::vector<Ref<MObject>> NewOwnAttributes(const ClassInfo* klass, const ClassIn
             ++construction;
     }
     return found;
+}
+} // namespace
+
+std::vector<Ref<MObject>> NewOwnAttributes(const ClassInfo* klass, const ClassInfo* attribute)
+{
+    if (klass == nullptr)
+        return {};
+    return NewAttributes(klass->attributes, klass->attributeConstructions, attribute);
+}
+
+void AddMethodAttribute(MethodInfo& method, const ClassInfo* attribute,
+                        std::function<Ref<MObject>()> construct)
+{
+    method.attributeConstructions.push_back(
+        AttributeConstruction{method.attributes.size(), std::move(construct)});
+    method.attributes.push_back(attribute);
+}
+
+std::vector<Ref<MObject>> NewMethodAttributes(const MethodInfo* method, const ClassInfo* attribute)
+{
+    if (method == nullptr)
+        return {};
+    return NewAttributes(method->attributes, method->attributeConstructions, attribute);
 }
 
 bool HasAttribute(const std::vector<const ClassInfo*>& attributes, const ClassInfo* attribute) noexcept

@@ -90,6 +90,14 @@ struct TypeInfo
     const ClassInfo* klass;
 };
 
+// An attribute given with constructor arguments: its place among its
+// member's attributes (which name its class too) and what makes one instance.
+struct AttributeConstruction
+{
+    size_t position;
+    std::function<Ref<MObject>()> construct;
+};
+
 struct FieldInfo
 {
     std::string name;
@@ -124,6 +132,7 @@ struct MethodInfo
     uint32_t index = 0; // registration order, from 1
     void* target;       // what the thunk calls (a member-function adapter)
     std::vector<const ClassInfo*> attributes;
+    std::vector<AttributeConstruction> attributeConstructions; // attributes with arguments
 
     bool IsStatic() const { return (flags & MA::Static) != 0; }
 };
@@ -133,14 +142,6 @@ struct PropertyInfo
     std::string name;
     const MethodInfo* getter;
     const MethodInfo* setter;
-};
-
-// An attribute given with constructor arguments: its place among its
-// member's attributes (which name its class too) and what makes one instance.
-struct AttributeConstruction
-{
-    size_t position;
-    std::function<Ref<MObject>()> construct;
 };
 
 struct InterfaceEntry
@@ -219,6 +220,11 @@ void AddClassAttribute(ClassInfo& klass, const ClassInfo* attribute, std::functi
 // from it, as new instances in declaration order: markers made by their
 // default constructor, the others by their construction.
 std::vector<Ref<MObject>> NewOwnAttributes(const ClassInfo* klass, const ClassInfo* attribute);
+// The same for a method: an attribute with constructor arguments on it, and
+// its attributes as new instances.
+void AddMethodAttribute(MethodInfo& method, const ClassInfo* attribute,
+                        std::function<Ref<MObject>()> construct);
+std::vector<Ref<MObject>> NewMethodAttributes(const MethodInfo* method, const ClassInfo* attribute);
 
 // A loaded assembly: its file name and classes in registration order.
 struct Image

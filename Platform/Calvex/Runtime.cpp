@@ -240,11 +240,31 @@ const ClassInfo* FindClassByQualifiedName(std::string_view qualifiedName) noexce
 
 const ClassInfo* MakeGenericClass(const ClassInfo* definition, const std::vector<const ClassInfo*>& arguments)
 {
-    if (definition == nullptr || !definition->genericDefinition || arguments.size() != 1)
+    if (definition == nullptr || !definition->genericDefinition || arguments.empty())
         return nullptr;
     if (definition->name == "List`1" && definition->image == s_Corlib)
-        return ListClassOf(arguments[0]);
-    return nullptr;
+        return arguments.size() == 1 ? ListClassOf(arguments[0]) : nullptr;
+    // The instances an assembly registered, exact first; reference arguments
+    // are served by the one over System.Object, whose code they share.
+    const auto registered = [definition](const std::vector<const ClassInfo*>& wanted) -> const ClassInfo*
+    {
+        if (definition->image == nullptr)
+            return nullptr;
+        for (const ClassInfo* klass : definition->image->classes)
+            if (klass->genericDefinitionClass == definition && klass->genericArguments == wanted)
+                return klass;
+        return nullptr;
+    };
+    if (const ClassInfo* exact = registered(arguments))
+        return exact;
+    std::vector<const ClassInfo*> shared = arguments;
+    for (const ClassInfo*& argument : shared)
+    {
+        if (argument == nullptr || argument->valueType)
+            return nullptr;
+        argument = CorlibClass(kTypeObject);
+    }
+    return registered(shared);
 }
 
 const ClassInfo* GenericBodyOf(const ClassInfo* instance)

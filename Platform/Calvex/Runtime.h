@@ -69,7 +69,10 @@ const ClassInfo* FindClassInImage(const Image* image, std::string_view nameSpace
                                   std::string_view name) noexcept;
 // "Namespace.Name, Assembly" (the assembly part optional; nested "Outer+Inner").
 const ClassInfo* FindClassByQualifiedName(std::string_view qualifiedName) noexcept;
-// A generic definition instantiated over arguments; only "List`1" is generic here.
+// A generic definition instantiated over arguments: "List`1" over any
+// element, other definitions over the instances their assembly registered
+// (reference arguments get the registered instance over System.Object).
+// Null when there is none.
 const ClassInfo* MakeGenericClass(const ClassInfo* definition,
                                   const std::vector<const ClassInfo*>& arguments);
 // The instance whose code a generic instance runs: instances over reference

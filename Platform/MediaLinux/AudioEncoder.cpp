@@ -162,6 +162,9 @@ bool Open(Encoding& e, int32_t channels, int32_t rate, AudioCodec codec, MediaEr
         return Fail(error, "The audio container cannot be made", status);
     if ((e.format->oformat->flags & AVFMT_GLOBALHEADER) != 0)
         e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // The same samples give the same bytes: the Ogg serial number and the version tags are not random.
+    e.codec->flags |= AV_CODEC_FLAG_BITEXACT;
+    e.format->flags |= AVFMT_FLAG_BITEXACT;
     if ((status = avcodec_open2(e.codec, encoder, nullptr)) < 0)
         return Fail(error, "The audio encoder refused the format", status);
     AVStream* stream = avformat_new_stream(e.format, nullptr);

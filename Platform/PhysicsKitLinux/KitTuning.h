@@ -9,6 +9,14 @@ namespace pkit::tuning
 // Collision margin of box and capsule shapes. Boxes keep their outer size
 // (Bullet's box shape carries the margin inside its extents).
 constexpr float kShapeMargin = 0.04f;
+// Height fields keep no margin: Bullet would add it above the surface, so
+// bodies would rest that much too high.
+constexpr float kHeightFieldMargin = 0.0f;
+// Triangle meshes keep none for the same reason.
+constexpr float kTriangleMeshMargin = 0.0f;
+// Bullet's hull shape adds its margin outside the hull's points; a small one
+// keeps hulls close to their size while the contact search stays robust.
+constexpr float kConvexMeshMargin = 0.01f;
 // Sequential-impulse solver iterations per step (a world-wide value in Bullet).
 constexpr int kSolverIterations = 10;
 // Friction and restitution of a contact: the average of both materials.

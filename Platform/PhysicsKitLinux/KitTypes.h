@@ -84,7 +84,9 @@ enum PairFlag : uint32_t
 {
     kPairSolveContact = 1,
     kPairTouchFound = 4,
+    kPairTouchPersists = 8,
     kPairTouchLost = 16,
+    kPairContactPoints = 512,
     kPairDetectDiscrete = 1024,
     kPairDetectCCD = 2048,
 };
@@ -107,15 +109,33 @@ enum GeometryType : uint32_t
 {
     kGeometryBox,
     kGeometryCapsule,
+    kGeometryConvexMesh = 4,
+    kGeometryTriangleMesh = 5,
+    kGeometryHeightField = 6,
 };
 
-// A box by its half extents, or a capsule along x by radius and half height.
+class ConvexMesh;
+class HeightField;
+class TriangleMesh;
+
+// A box by its half extents, a capsule along x by radius and half height, a
+// height field whose sample (r, c) of height h lies at (r × rowScale,
+// h × heightScale, c × columnScale), or a convex or triangle mesh stretched by
+// meshScale along its own axes. Height fields and triangle meshes belong on
+// static or kinematic actors.
 struct Geometry
 {
     GeometryType type = kGeometryBox;
     Vec3 halfExtents{0.5f, 0.5f, 0.5f};
     float radius = 0.5f;
     float halfHeight = 0.5f;
+    HeightField* heightField = nullptr;
+    float heightScale = 1.0f;
+    float rowScale = 1.0f;
+    float columnScale = 1.0f;
+    ConvexMesh* convexMesh = nullptr;
+    TriangleMesh* triangleMesh = nullptr;
+    Vec3 meshScale{1.0f, 1.0f, 1.0f};
 };
 
 // The filter shader, called once per new shape pair: answers a FilterFlag and

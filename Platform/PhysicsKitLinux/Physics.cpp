@@ -1,9 +1,12 @@
 #include "Platform/PhysicsKitLinux/Physics.h"
 
+#include "Platform/PhysicsKitLinux/HeightField.h"
 #include "Platform/PhysicsKitLinux/Material.h"
 #include "Platform/PhysicsKitLinux/RigidActor.h"
 #include "Platform/PhysicsKitLinux/Scene.h"
 #include "Platform/PhysicsKitLinux/Shape.h"
+
+#include <climits>
 
 namespace pkit
 {
@@ -37,7 +40,17 @@ uint32_t Physics::getMaterials(Material** buffer, uint32_t size, uint32_t start)
 
 Shape* Physics::createShape(const Geometry& geometry, Material* material, uint32_t flags)
 {
+    if (!IsValidGeometry(geometry))
+        return nullptr;
     return new Shape(geometry, material, flags);
+}
+
+HeightField* Physics::createHeightField(const HeightFieldDesc& desc)
+{
+    if (desc.samples == nullptr || desc.nbRows < 2 || desc.nbColumns < 2 ||
+        uint64_t(desc.nbRows) * desc.nbColumns > uint64_t(INT32_MAX))
+        return nullptr;
+    return new HeightField(desc);
 }
 
 RigidStatic* Physics::createRigidStatic(const Transform& pose)

@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKitLinux/RigidActor.h"
 
 #include "Platform/PhysicsKitLinux/BulletConvert.h"
+#include "Platform/PhysicsKitLinux/CollisionMesh.h"
 #include "Platform/PhysicsKitLinux/KitTuning.h"
 #include "Platform/PhysicsKitLinux/Material.h"
 #include "Platform/PhysicsKitLinux/Scene.h"
@@ -9,6 +10,9 @@
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <LinearMath/btMotionState.h>
+
+#include <atomic>
+#include <cmath>
 
 namespace pkit
 {
@@ -39,6 +43,8 @@ void SetMaterial(btCollisionObject& object, const Shape& shape)
 
 RigidActor::RigidActor(ActorType type, const Transform& pose) : m_Type(type)
 {
+    static std::atomic<uint64_t> s_NextId{1};
+    m_Id = s_NextId.fetch_add(1, std::memory_order_relaxed);
     m_Compound = new btCompoundShape(false, 0);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, m_Compound);
     info.m_startWorldTransform = ToBullet(pose);
@@ -103,9 +109,24 @@ void RigidActor::attachShape(Shape& shape)
                     __FILE__, __LINE__);
         return;
     }
+    if ((shape.getFlags() & kShapeSimulation) != 0 && !acceptsSimulationGeometry(shape.getGeometry().type))
+    {
+        ReportError(
+            kErrorInvalidOperation,
+            "RigidActor::attachShape: a triangle-mesh simulation shape needs a static or kinematic actor",
+            __FILE__, __LINE__);
+        return;
+    }
     shape.m_Actor = this;
     m_Shapes.push_back(&shape);
     shapesChanged();
+}
+
+bool RigidActor::acceptsSimulationGeometry(GeometryType type) const
+{
+    if (type != kGeometryTriangleMesh || m_Type != kActorRigidDynamic)
+        return true;
+    return (static_cast<const RigidDynamic*>(this)->getRigidBodyFlags() & kRigidBodyKinematic) != 0;
 }
 
 void RigidActor::detachShape(Shape& shape)
@@ -154,7 +175,7 @@ void RigidActor::rebuild()
         Shape& shape = *m_Shapes[i];
         if ((shape.getFlags() & kShapeSimulation) != 0)
         {
-            m_Compound->addChildShape(toMass * ToBullet(shape.getLocalPose()), shape.getBulletShape());
+            m_Compound->addChildShape(toMass * shape.getBulletLocalPose(), shape.getBulletShape());
             if (!materialSet)
                 SetMaterial(*m_Body, shape);
             materialSet = true;
@@ -184,8 +205,18 @@ void RigidActor::syncFollowers()
     {
         const Shape& shape = *m_Shapes[i];
         if ((shape.getFlags() & (kShapeSimulation | kShapeTrigger)) == kShapeTrigger)
-            m_Followers[next++]->setWorldTransform(pose * ToBullet(shape.getLocalPose()));
+            m_Followers[next++]->setWorldTransform(pose * shape.getBulletLocalPose());
     }
+}
+
+void RigidActor::materialsChanged()
+{
+    for (int i = 0; i < m_Shapes.size(); ++i)
+        if ((m_Shapes[i]->getFlags() & kShapeSimulation) != 0)
+        {
+            SetMaterial(*m_Body, *m_Shapes[i]);
+            return;
+        }
 }
 
 void RigidActor::shapesChanged()
@@ -263,7 +294,7 @@ void RigidDynamic::setCMassLocalPose(const Transform& pose)
     setGlobalPose(actorPose);
 }
 
-void RigidDynamic::setMassAndUpdateInertia(float mass)
+void RigidDynamic::setMassAndUpdateInertia(float mass, const Vec3* massLocalPosition)
 {
     btCompoundShape local(false, 0);
     btAlignedObjectArray<btScalar> masses;
@@ -272,12 +303,23 @@ void RigidDynamic::setMassAndUpdateInertia(float mass)
     {
         Shape* shape = nullptr;
         getShapes(&shape, 1, i);
-        if ((shape->getFlags() & kShapeSimulation) == 0)
+        const GeometryType type = shape->getGeometry().type;
+        if ((shape->getFlags() & kShapeSimulation) == 0 || type == kGeometryHeightField ||
+            type == kGeometryTriangleMesh)
             continue;
         const Geometry& g = shape->getGeometry();
-        const btScalar v = g.type == kGeometryBox ? 8 * g.halfExtents.x * g.halfExtents.y * g.halfExtents.z
-                                                  : SIMD_PI * g.radius * g.radius *
-                                                        (2 * g.halfHeight + btScalar(4) / 3 * g.radius);
+        btScalar v;
+        if (type == kGeometryConvexMesh)
+        {
+            float hullVolume;
+            Vec3 inertia, centre;
+            g.convexMesh->getMassInformation(hullVolume, inertia, centre);
+            v = hullVolume * std::fabs(g.meshScale.x * g.meshScale.y * g.meshScale.z);
+        }
+        else
+            v = g.type == kGeometryBox
+                    ? 8 * g.halfExtents.x * g.halfExtents.y * g.halfExtents.z
+                    : SIMD_PI * g.radius * g.radius * (2 * g.halfHeight + btScalar(4) / 3 * g.radius);
         local.addChildShape(ToBullet(shape->getLocalPose()), shape->getBulletShape());
         masses.push_back(v);
         volume += v;
@@ -294,6 +336,22 @@ void RigidDynamic::setMassAndUpdateInertia(float mass)
     btTransform principal;
     btVector3 inertia;
     local.calculatePrincipalAxisTransform(&masses[0], principal, inertia);
+    if (massLocalPosition != nullptr)
+    {
+        // The tensor about the centroid moved to the given point (parallel
+        // axes), then turned to its principal axes again.
+        const btMatrix3x3& axes = principal.getBasis();
+        btMatrix3x3 tensor = axes.scaled(inertia) * axes.transpose();
+        const btVector3 d = principal.getOrigin() - ToBullet(*massLocalPosition);
+        const btScalar dd = d.dot(d);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                tensor[row][column] += mass * ((row == column ? dd : btScalar(0)) - d[row] * d[column]);
+        btMatrix3x3 rotation = btMatrix3x3::getIdentity();
+        tensor.diagonalize(rotation, btScalar(1e-6), 32);
+        inertia = btVector3(tensor[0][0], tensor[1][1], tensor[2][2]);
+        principal = btTransform(rotation, ToBullet(*massLocalPosition));
+    }
     m_Inertia = FromBullet(inertia);
     setCMassLocalPose(FromBullet(principal));
 }
@@ -391,6 +449,22 @@ void RigidDynamic::addTorque(const Vec3& torque, ForceMode mode)
 
 void RigidDynamic::setRigidBodyFlag(RigidBodyFlag flag, bool on)
 {
+    if (flag == kRigidBodyKinematic && !on)
+        for (int i = 0; i < int(getNbShapes()); ++i)
+        {
+            Shape* shape = nullptr;
+            getShapes(&shape, 1, uint32_t(i));
+            if ((shape->getFlags() & kShapeSimulation) != 0 &&
+                shape->getGeometry().type == kGeometryTriangleMesh)
+            {
+                ReportError(
+                    kErrorInvalidOperation,
+                    "RigidDynamic::setRigidBodyFlag: an actor with a triangle-mesh simulation shape stays "
+                    "kinematic",
+                    __FILE__, __LINE__);
+                return;
+            }
+        }
     const uint32_t old = m_BodyFlags;
     m_BodyFlags = on ? m_BodyFlags | flag : m_BodyFlags & ~uint32_t(flag);
     btRigidBody& body = *getBody();

@@ -35,14 +35,19 @@ public:
     Transform getGlobalPose() const;
     // Moves the actor at once (a teleport) and wakes a dynamic one.
     void setGlobalPose(const Transform& pose);
-    // The shape must belong to no actor.
+    // The shape must belong to no actor. A dynamic actor that is not kinematic
+    // refuses (with a kit error) a triangle-mesh simulation shape.
     void attachShape(Shape& shape);
+    // Whether a simulation shape of this geometry type may sit on the actor.
+    bool acceptsSimulationGeometry(GeometryType type) const;
     void detachShape(Shape& shape);
     uint32_t getNbShapes() const { return uint32_t(m_Shapes.size()); }
     uint32_t getShapes(Shape** buffer, uint32_t size, uint32_t start = 0) const;
     void setActorFlag(ActorFlag flag, bool on);
     uint32_t getActorFlags() const { return m_ActorFlags; }
     Scene* getScene() const { return m_Scene; }
+    // Unique in the process, never reused: event reports name actors by it.
+    uint64_t getId() const { return m_Id; }
     // Removes the actor from its scene and frees it with its attached shapes.
     void release();
     void* userData = nullptr;
@@ -51,9 +56,16 @@ public:
     btRigidBody* getBody() const { return m_Body; }
     const btAlignedObjectArray<btCollisionObject*>& getFollowers() const { return m_Followers; }
     void shapesChanged();
+    // A shape's material changed: the body takes its first simulation shape's
+    // friction and restitution (Bullet keeps one material per object).
+    void materialsChanged();
     void filterChanged();
     void syncFollowers();
     void setScene(Scene* scene) { m_Scene = scene; }
+    // The sleep state the scene's last wake or sleep report gave, and the one
+    // its query world last saw.
+    bool m_ReportedAsleep = false;
+    bool m_QueryPoseAsleep = false;
 
 protected:
     RigidActor(ActorType type, const Transform& pose);
@@ -67,6 +79,7 @@ protected:
 private:
     void clearFollowers();
     ActorType m_Type;
+    uint64_t m_Id;
     uint32_t m_ActorFlags = 0;
     // The body frame to the actor frame (the inverse centre-of-mass pose), kept
     // for the pose reads of every step; identity skips the product.
@@ -99,7 +112,8 @@ public:
     Transform getCMassLocalPose() const { return m_CMassPose; }
     // Centre of mass and inertia from the simulation shapes, their volume
     // spreading the mass; without such shapes, the actor's origin and (1, 1, 1).
-    void setMassAndUpdateInertia(float mass);
+    // With a centre of mass given, the inertia is taken about that point.
+    void setMassAndUpdateInertia(float mass, const Vec3* massLocalPosition = nullptr);
 
     void setLinearDamping(float damping);
     float getLinearDamping() const { return m_LinearDamping; }
@@ -114,6 +128,8 @@ public:
     void addForce(const Vec3& force, ForceMode mode);
     void addTorque(const Vec3& torque, ForceMode mode);
 
+    // Clearing kRigidBodyKinematic is refused (a kit error; the flag stays)
+    // while a triangle-mesh simulation shape is attached.
     void setRigidBodyFlag(RigidBodyFlag flag, bool on);
     uint32_t getRigidBodyFlags() const { return m_BodyFlags; }
     // A kinematic actor moves to its target over the next step, with the

@@ -3,6 +3,8 @@
 #include "Platform/PhysicsKitLinux/Foundation.h"
 #include "Platform/PhysicsKitLinux/KitTypes.h"
 
+#include <LinearMath/btTransform.h>
+
 class btCollisionShape;
 
 // A collision shape: geometry, local pose in its actor, flags, material and the
@@ -20,7 +22,8 @@ public:
     uint32_t getFlags() const { return m_Flags; }
     void setGeometry(const Geometry& geometry);
     const Geometry& getGeometry() const { return m_Geometry; }
-    void setMaterial(Material* material) { m_Material = material; }
+    // Reaches the actor's Bullet body at once when this is its first simulation shape.
+    void setMaterial(Material* material);
     Material* getMaterial() const { return m_Material; }
     void setSimulationFilterData(const FilterData& data);
     const FilterData& getSimulationFilterData() const { return m_SimulationFilter; }
@@ -42,6 +45,9 @@ public:
     // Unique in the process, never reused: the scene's pair cache keys on it.
     uint64_t getId() const { return m_Id; }
     btCollisionShape* getBulletShape() const { return m_BulletShape; }
+    // Where the Bullet shape sits in its actor: the local pose, and for a
+    // height field the move from its corner to the centre Bullet puts it at.
+    btTransform getBulletLocalPose() const;
     // Frees the shape; it must be detached first.
     void release();
 
@@ -64,7 +70,16 @@ private:
     uint32_t m_FilterGeneration = 0;
     uint64_t m_Id;
     btCollisionShape* m_BulletShape = nullptr;
+    btVector3 m_BulletCentre{0, 0, 0};
 };
+
+// Kit-internal: a new Bullet shape of a valid geometry, and where it sits
+// relative to the geometry's frame (a height field's centre, else zero).
+btCollisionShape* CreateBulletShape(const Geometry& geometry, btVector3& centre);
+
+// Whether the kit can make a shape of the geometry: a height field needs its
+// field and finite, positive scales.
+bool IsValidGeometry(const Geometry& geometry);
 
 // The margin Bullet keeps on a box: the kit's margin, never above the box's
 // smallest half extent (a thinner box would turn inside out).

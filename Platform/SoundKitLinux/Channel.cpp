@@ -1,5 +1,6 @@
 #include "Platform/SoundKitLinux/Channel.h"
 
+#include "Platform/SoundKitLinux/CallObserver.h"
 #include "Platform/SoundKitLinux/ChannelGroup.h"
 #include "Platform/SoundKitLinux/DSP.h"
 #include "Platform/SoundKitLinux/Sound.h"
@@ -36,11 +37,13 @@ bool Finite(float v)
 }
 } // namespace
 
-// Every call below: the lock, then FMOD_ERR_INVALID_HANDLE for a channel without a voice.
+// Every call below: the lock, then FMOD_ERR_INVALID_HANDLE for a channel without a voice, then the observer.
 #define SKIT_CHANNEL_CALL                                                                                    \
     std::lock_guard lock(m_System->Lock());                                                                  \
     if (!m_Active)                                                                                           \
-    return FMOD_ERR_INVALID_HANDLE
+        return FMOD_ERR_INVALID_HANDLE;                                                                      \
+    if (FMOD_RESULT observed = ObserveCall("Channel", __func__); observed != FMOD_OK)                        \
+    return observed
 
 void Channel::Start(Sound* sound, DSP* dsp, ChannelGroup* group, bool paused)
 {
@@ -488,7 +491,8 @@ float Channel::Doppler() const
 
 float Channel::Audibility() const
 {
-    return m_Mute ? 0.0f : m_Volume * SpatialGain();
+    float groupGain = m_Group != nullptr ? m_Group->EffectiveAudibilityGain() : 1.0f;
+    return m_Mute ? 0.0f : m_Volume * SpatialGain() * groupGain;
 }
 
 void Channel::Gains(int channels, int sourceChannel, int sourceChannels, float* gains) const
@@ -599,6 +603,18 @@ unsigned int Channel::RenderMonoToStereo(float* out, unsigned int from, unsigned
     return i;
 }
 
+// The frame count of the sound this block's rendering may read (the interpolated frame after the last one
+// included); the whole sound when the block reaches its loop end.
+unsigned int Channel::FramesReached(unsigned int frames, double step) const
+{
+    const Sound& sound = *m_Sound;
+    double reach = m_Position + double(frames) * step + 2.0;
+    bool loops = (m_Mode & FMOD_LOOP_NORMAL) != 0;
+    if (reach >= double(sound.m_Length) || (loops && reach > double(sound.m_LoopEnd)))
+        return sound.m_Length;
+    return static_cast<unsigned int>(reach);
+}
+
 void Channel::Advance(unsigned int frames, double step)
 {
     m_Position += step * frames;
@@ -642,7 +658,11 @@ void Channel::Mix(float* out, unsigned int frames, int channels, unsigned long l
         }
     }
     else if (m_Real && !m_Mute)
+    {
+        if (m_Sound->m_UserRead != nullptr && m_Sound->m_UserFilled < m_Sound->m_Length)
+            m_Sound->FillUserUpTo(FramesReached(to - from, step));
         finished = Render(out, from, to, channels, step) < to;
+    }
     else
     {
         Advance(to - from, step);

@@ -71,6 +71,7 @@ private:
     unsigned int RenderMonoToStereo(float* out, unsigned int from, unsigned int to, double step, float left,
                                     float right);
     void Advance(unsigned int frames, double step);
+    unsigned int FramesReached(unsigned int frames, double step) const;
     bool WrapOrEnd();
     void Gains(int channels, int sourceChannel, int sourceChannels, float* gains) const;
     float SpatialGain() const;

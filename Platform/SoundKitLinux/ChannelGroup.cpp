@@ -150,6 +150,30 @@ FMOD_RESULT ChannelGroup::stop()
     return FMOD_OK;
 }
 
+FMOD_RESULT ChannelGroup::setAudibilityGain(float gain)
+{
+    std::lock_guard lock(m_System->Lock());
+    m_AudibilityGain = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1000.0f) : 1.0f;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getAudibilityGain(float* gain)
+{
+    if (gain == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    std::lock_guard lock(m_System->Lock());
+    *gain = m_AudibilityGain;
+    return FMOD_OK;
+}
+
+float ChannelGroup::EffectiveAudibilityGain() const
+{
+    float gain = 1.0f;
+    for (const ChannelGroup* group = this; group != nullptr; group = group->m_Parent)
+        gain *= group->m_AudibilityGain;
+    return gain;
+}
+
 FMOD_RESULT ChannelGroup::addGroup(ChannelGroup* group)
 {
     if (group == nullptr || group == this || group == m_System->m_Master)

@@ -20,6 +20,10 @@ public:
     FMOD_RESULT setVolume(float volume);
     FMOD_RESULT getVolume(float* volume);
     FMOD_RESULT setPitch(float pitch);
+    // A factor (clamped to 0..1000) multiplied down the group tree into the audibility by which the kit
+    // ranks its voices (which are real, which virtual); it does not scale the mix.
+    FMOD_RESULT setAudibilityGain(float gain);
+    FMOD_RESULT getAudibilityGain(float* gain);
     FMOD_RESULT getPitch(float* pitch);
     FMOD_RESULT setMute(bool mute);
     FMOD_RESULT getMute(bool* mute);
@@ -50,6 +54,7 @@ private:
     // The group's channels mixed into `out` for the block at `clock`; then volume and mute.
     void MixChannels(float* out, unsigned int frames, int channels, unsigned long long clock);
     float EffectivePitch() const;
+    float EffectiveAudibilityGain() const;
     bool EffectivePaused() const;
 
     System* m_System;
@@ -61,6 +66,7 @@ private:
     std::vector<Channel*> m_Channels;
     float m_Volume = 1.0f;
     float m_Pitch = 1.0f;
+    float m_AudibilityGain = 1.0f;
     bool m_Mute = false;
     bool m_Paused = false;
     void* m_UserData = nullptr;

@@ -143,17 +143,42 @@ FMOD_RESULT Sound::FillFromUser(const FMOD_CREATESOUNDEXINFO& info)
     size_t frames = info.length / frameBytes;
     if (frames == 0)
         return FMOD_ERR_INVALID_PARAM;
-    std::vector<unsigned char> raw(frames * frameBytes, 0);
-    // The user callback fills the sound in pieces, as a stream's decoder would.
-    for (size_t at = 0; at < frames && info.pcmreadcallback != nullptr; at += kUserReadFrames)
+    // User sounds are filled whole at creation: an endless stream (a length of 0xFFFFFFFF) would need
+    // gigabytes, so a length past what any decode may give is refused before allocating.
+    if (frames * size_t(m_Channels) > kMaxDecodedSamples)
+        return FMOD_ERR_MEMORY;
+    // Silence until the callback fills it, piece by piece as voices reach it (FillUserUpTo).
+    m_Data = static_cast<float*>(AllocSampleMemory(frames * m_Channels * sizeof(float)));
+    if (m_Data == nullptr)
+        return FMOD_ERR_MEMORY;
+    std::fill(m_Data, m_Data + frames * m_Channels, 0.0f);
+    m_Length = static_cast<unsigned int>(frames);
+    m_LoopStart = 0;
+    m_LoopEnd = m_Length - 1;
+    m_UserRead = info.pcmreadcallback;
+    m_UserFormat = info.format;
+    m_UserFilled = m_UserRead != nullptr ? 0 : m_Length;
+    return FMOD_OK;
+}
+
+void Sound::FillUserUpTo(unsigned int frames)
+{
+    frames = std::min(frames, m_Length);
+    if (m_UserFilled >= frames)
+        return;
+    size_t frameBytes = size_t(BytesPerSample(m_UserFormat)) * m_Channels;
+    m_UserPiece.resize(size_t(kUserReadFrames) * frameBytes);
+    while (m_UserFilled < frames)
     {
-        size_t count = std::min<size_t>(kUserReadFrames, frames - at);
-        FMOD_RESULT result = info.pcmreadcallback(this, raw.data() + at * frameBytes,
-                                                  static_cast<unsigned int>(count * frameBytes));
-        if (result != FMOD_OK)
-            return result;
+        size_t count = std::min<size_t>(kUserReadFrames, m_Length - m_UserFilled);
+        size_t bytes = count * frameBytes;
+        std::fill(m_UserPiece.begin(), m_UserPiece.begin() + std::ptrdiff_t(bytes), 0);
+        // A refused piece stays silent rather than asked for again every block.
+        if (m_UserRead(this, m_UserPiece.data(), static_cast<unsigned int>(bytes)) == FMOD_OK)
+            ConvertPCM(m_UserPiece.data(), count * m_Channels, m_UserFormat,
+                       m_Data + size_t(m_UserFilled) * m_Channels);
+        m_UserFilled += static_cast<unsigned int>(count);
     }
-    return FillFromPCM(raw.data(), static_cast<unsigned int>(raw.size()), info.format);
 }
 
 FMOD_RESULT Sound::release()

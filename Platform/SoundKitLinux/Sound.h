@@ -13,7 +13,11 @@
 // container of sub-sounds (numsubsounds in the creation info, or a bank's
 // entries). Encoded data is decoded whole when the sound is filled, whatever
 // the sample, compressed-sample or stream mode; FMOD_HARDWARE plays as
-// software. A sound opened with FMOD_NONBLOCKING reads LOADING until the
+// software. A user sound is filled as voices play it, in pieces of 4096
+// frames, by its read callback on the thread that mixes (under the mixer's
+// lock, so the callback may only read the sound's user data); the frames it has filled
+// stay, so a loop or a later voice replays them; a refused piece is silence.
+// A sound opened with FMOD_NONBLOCKING reads LOADING until the
 // system's loader thread fills it, or, on the manual output, until the next
 // System::update (so that runs repeat). Loop points are inclusive PCM frames; a loop
 // end past the last frame is clamped to it.
@@ -49,6 +53,8 @@ private:
 
     FMOD_RESULT Fill(const FMOD_CREATESOUNDEXINFO& info, const void* memory);
     FMOD_RESULT FillFromUser(const FMOD_CREATESOUNDEXINFO& info);
+    // Asks the user callback for the frames before `frames` not filled yet (mixer's lock held).
+    void FillUserUpTo(unsigned int frames);
     bool IsTracker(const FMOD_CREATESOUNDEXINFO& info) const;
     FMOD_RESULT FillFromEncoded(const unsigned char* data, unsigned int bytes, bool tracker);
     FMOD_RESULT FillFromBank(const unsigned char* data, unsigned int bytes);
@@ -79,6 +85,11 @@ private:
     std::vector<unsigned char> m_PendingMemory;
     bool m_Pending = false;
     void* m_UserData = nullptr;
+    // A user sound's callback, its sample format and how many frames it has filled.
+    FMOD_SOUND_PCMREADCALLBACK m_UserRead = nullptr;
+    FMOD_SOUND_FORMAT m_UserFormat = FMOD_SOUND_FORMAT_PCMFLOAT;
+    unsigned int m_UserFilled = 0;
+    std::vector<unsigned char> m_UserPiece;
     int m_Playing = 0; // channels playing it; release stops them first
 };
 } // namespace skit

@@ -1,5 +1,6 @@
 #include "Platform/SoundKitLinux/System.h"
 
+#include "Platform/SoundKitLinux/CallObserver.h"
 #include "Platform/SoundKitLinux/Channel.h"
 #include "Platform/SoundKitLinux/ChannelGroup.h"
 #include "Platform/SoundKitLinux/DSP.h"
@@ -84,6 +85,8 @@ Output* System::CurrentOutput()
 
 FMOD_RESULT System::setOutput(FMOD_OUTPUTTYPE output)
 {
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     std::lock_guard lock(m_Lock);
     if (m_Initialized)
         return FMOD_ERR_INITIALIZED;
@@ -116,6 +119,8 @@ FMOD_RESULT System::setManualOutputFile(const char* path)
 
 FMOD_RESULT System::getNumDrivers(int* numdrivers)
 {
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     if (numdrivers == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     std::lock_guard lock(m_Lock);
@@ -143,6 +148,8 @@ FMOD_RESULT System::setDriver(int driver)
 FMOD_RESULT System::getDriverCaps(int id, FMOD_CAPS* caps, int* controlpaneloutputrate,
                                   FMOD_SPEAKERMODE* controlpanelspeakermode)
 {
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     std::lock_guard lock(m_Lock);
     Output* output = CurrentOutput();
     if (id < 0 || id >= output->NumDrivers())
@@ -158,6 +165,8 @@ FMOD_RESULT System::getDriverCaps(int id, FMOD_CAPS* caps, int* controlpaneloutp
 
 FMOD_RESULT System::setSpeakerMode(FMOD_SPEAKERMODE speakermode)
 {
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     std::lock_guard lock(m_Lock);
     if (m_Initialized)
         return FMOD_ERR_INITIALIZED;
@@ -179,6 +188,8 @@ FMOD_RESULT System::getSpeakerMode(FMOD_SPEAKERMODE* speakermode)
 
 FMOD_RESULT System::setDSPBufferSize(unsigned int bufferlength, int numbuffers)
 {
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     std::lock_guard lock(m_Lock);
     if (m_Initialized)
         return FMOD_ERR_INITIALIZED;
@@ -191,6 +202,8 @@ FMOD_RESULT System::setDSPBufferSize(unsigned int bufferlength, int numbuffers)
 
 FMOD_RESULT System::getDSPBufferSize(unsigned int* bufferlength, int* numbuffers)
 {
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     if (bufferlength != nullptr)
         *bufferlength = m_BufferLength;
     if (numbuffers != nullptr)
@@ -201,6 +214,8 @@ FMOD_RESULT System::getDSPBufferSize(unsigned int* bufferlength, int* numbuffers
 FMOD_RESULT System::setSoftwareFormat(int samplerate, FMOD_SOUND_FORMAT format, int numoutputchannels,
                                       int maxinputchannels, FMOD_DSP_RESAMPLER)
 {
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     std::lock_guard lock(m_Lock);
     if (m_Initialized)
         return FMOD_ERR_INITIALIZED;
@@ -239,6 +254,8 @@ FMOD_RESULT System::getSoftwareFormat(int* samplerate, FMOD_SOUND_FORMAT* format
 
 FMOD_RESULT System::setSoftwareChannels(int numsoftwarechannels)
 {
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     std::lock_guard lock(m_Lock);
     if (m_Initialized)
         return FMOD_ERR_INITIALIZED;
@@ -259,6 +276,8 @@ FMOD_RESULT System::getSoftwareChannels(int* numsoftwarechannels)
 FMOD_RESULT System::setFileSystem(FMOD_FILE_OPENCALLBACK useropen, FMOD_FILE_CLOSECALLBACK userclose,
                                   FMOD_FILE_READCALLBACK userread, FMOD_FILE_SEEKCALLBACK userseek, int)
 {
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     std::lock_guard lock(m_Lock);
     if (m_Initialized)
         return FMOD_ERR_INITIALIZED;
@@ -271,6 +290,8 @@ FMOD_RESULT System::setFileSystem(FMOD_FILE_OPENCALLBACK useropen, FMOD_FILE_CLO
 
 FMOD_RESULT System::setStreamBufferSize(unsigned int filebuffersize, FMOD_TIMEUNIT filebuffersizetype)
 {
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     // Streams are read whole here; the size is only checked.
     if (filebuffersize == 0 ||
         (filebuffersizetype != FMOD_TIMEUNIT_RAWBYTES && filebuffersizetype != FMOD_TIMEUNIT_MS &&
@@ -281,6 +302,8 @@ FMOD_RESULT System::setStreamBufferSize(unsigned int filebuffersize, FMOD_TIMEUN
 
 FMOD_RESULT System::setCallback(FMOD_SYSTEM_CALLBACK callback)
 {
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     std::lock_guard lock(m_Lock);
     m_Callback = callback;
     return FMOD_OK;
@@ -288,6 +311,8 @@ FMOD_RESULT System::setCallback(FMOD_SYSTEM_CALLBACK callback)
 
 FMOD_RESULT System::set3DRolloffCallback(FMOD_3D_ROLLOFFCALLBACK callback)
 {
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     std::lock_guard lock(m_Lock);
     m_Rolloff = callback;
     return FMOD_OK;
@@ -352,6 +377,8 @@ FMOD_RESULT System::get3DListenerAttributes(int listener, FMOD_VECTOR* pos, FMOD
 
 FMOD_RESULT System::init(int maxchannels, FMOD_INITFLAGS, void*)
 {
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     Output* output = nullptr;
     {
         std::lock_guard lock(m_Lock);
@@ -380,6 +407,11 @@ FMOD_RESULT System::close()
     if (m_Output)
         m_Output->Stop();
     m_Loader.Stop();
+    // Units never released hear their release as DSP::release gives it, so what their owners keep
+    // behind them goes too; no mixing runs any more, and a callback may call the system.
+    for (DSP* dsp : m_DSPs)
+        if (dsp->m_Description.release != nullptr)
+            dsp->m_Description.release(&dsp->m_State);
     std::lock_guard lock(m_Lock);
     if (!m_Initialized)
         return FMOD_OK;
@@ -415,36 +447,18 @@ FMOD_RESULT System::update()
     if (!m_Initialized)
         return FMOD_ERR_UNINITIALIZED;
     std::vector<Sound*> pending;
-    std::vector<Channel*> spatial;
     std::vector<Channel*> ended;
-    FMOD_3D_ROLLOFFCALLBACK rolloff;
     {
         std::lock_guard lock(m_Lock);
         for (Sound* sound : m_Sounds)
             if (sound->m_Pending)
                 pending.push_back(sound);
-        rolloff = m_Rolloff;
-        if (rolloff != nullptr)
-            for (auto& channel : m_Channels)
-                if (channel->m_Playing && channel->m_Sound != nullptr && (channel->m_Mode & FMOD_3D) != 0)
-                    spatial.push_back(channel.get());
         TakeEnded(ended);
     }
     // Non-blocking opens on the manual output complete here so that runs repeat exactly.
     for (Sound* sound : pending)
         FillPending(sound);
-    for (Channel* channel : spatial)
-    {
-        float distance;
-        {
-            std::lock_guard lock(m_Lock);
-            distance = channel->ListenerDistance();
-        }
-        float gain = rolloff(channel, distance);
-        std::lock_guard lock(m_Lock);
-        channel->m_Rolloff = gain;
-        channel->m_HasRolloff = true;
-    }
+    AskRolloff(false);
     for (Channel* channel : ended)
     {
         if (channel->m_Callback != nullptr)
@@ -469,7 +483,38 @@ FMOD_RESULT System::mixManual(unsigned int frames)
         return FMOD_ERR_UNINITIALIZED;
     if (m_OutputType != FMOD_OUTPUTTYPE_MANUAL)
         return FMOD_ERR_UNSUPPORTED;
+    // A voice started after the last update (a sound that became ready since) has no answer yet; on this
+    // output the mix runs on the caller's thread, so it is asked before its first block.
+    AskRolloff(true);
     return m_Output->Mix(frames);
+}
+
+void System::AskRolloff(bool unansweredOnly)
+{
+    std::vector<Channel*> spatial;
+    FMOD_3D_ROLLOFFCALLBACK rolloff;
+    {
+        std::lock_guard lock(m_Lock);
+        rolloff = m_Rolloff;
+        if (rolloff == nullptr)
+            return;
+        for (auto& channel : m_Channels)
+            if (channel->m_Playing && channel->m_Sound != nullptr && (channel->m_Mode & FMOD_3D) != 0 &&
+                !(unansweredOnly && channel->m_HasRolloff))
+                spatial.push_back(channel.get());
+    }
+    for (Channel* channel : spatial)
+    {
+        float distance;
+        {
+            std::lock_guard lock(m_Lock);
+            distance = channel->ListenerDistance();
+        }
+        float gain = rolloff(channel, distance);
+        std::lock_guard lock(m_Lock);
+        channel->m_Rolloff = gain;
+        channel->m_HasRolloff = true;
+    }
 }
 
 FMOD_RESULT System::getDSPClock(unsigned int* hi, unsigned int* lo)
@@ -494,6 +539,8 @@ FMOD_RESULT System::getMasterChannelGroup(ChannelGroup** channelgroup)
 
 FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** channelgroup)
 {
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     if (channelgroup == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     std::lock_guard lock(m_Lock);
@@ -508,6 +555,8 @@ FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** channelg
 
 FMOD_RESULT System::createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** dsp)
 {
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     if (description == nullptr || dsp == nullptr || description->numparameters < 0 ||
         (description->numparameters > 0 && description->paramdesc == nullptr))
         return FMOD_ERR_INVALID_PARAM;
@@ -612,6 +661,8 @@ FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_C
     *sound = nullptr;
     if (!m_Initialized)
         return FMOD_ERR_UNINITIALIZED;
+    if (FMOD_RESULT observed = ObserveCall("System", __func__); observed != FMOD_OK)
+        return observed;
     FMOD_CREATESOUNDEXINFO info = exinfo != nullptr ? *exinfo : FMOD_CREATESOUNDEXINFO{};
     // Raw data is no container; for other data the suggested type is only a hint and the header decides.
     if ((mode & FMOD_OPENRAW) != 0 && info.suggestedsoundtype != FMOD_SOUND_TYPE_UNKNOWN &&

@@ -96,6 +96,8 @@ private:
     ~System();
 
     Output* CurrentOutput();
+    // Asks the 3D rolloff callback for every playing 3D voice (only those without an answer yet).
+    void AskRolloff(bool unansweredOnly);
     FMOD_RESULT Play(Sound* sound, DSP* dsp, bool paused, Channel** channel);
     FMOD_RESULT OpenFile(const char* name, FMOD_CREATESOUNDEXINFO& info, std::vector<unsigned char>& data);
     void ChooseRealVoices();

@@ -1,10 +1,22 @@
 #include "Runtime/Animation/AnimationRegistration.h"
 
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/BaseClasses/Object.h"
 
 void RegisterAnimationSubsystem()
 {
     Object::AddClassRegistration(Avatar::kClassID, &RegisterClass_Avatar, &InitializeAvatarClass, nullptr,
+                                 nullptr);
+    // The clip registers its abstract Motion base first.
+    Object::AddClassRegistration(AnimationClip::kClassID, &RegisterClass_AnimationClip,
+                                 &InitializeAnimationClipClass, nullptr, nullptr);
+    Object::AddClassRegistration(Animation::kClassID, &RegisterClass_Animation, &InitializeAnimationClass,
+                                 nullptr, &CleanupAnimationClass);
+    Object::AddClassRegistration(DirectorPlayer::kClassID, &RegisterClass_DirectorPlayer, nullptr, nullptr,
+                                 nullptr);
+    Object::AddClassRegistration(kAnimatorClassID, &RegisterClass_AnimatorPlaceholder, nullptr, nullptr,
                                  nullptr);
 }

@@ -4,16 +4,29 @@
 #include "Platform/SoundKitLinux/DSP.h"
 #include "Platform/SoundKitLinux/System.h"
 #include "Runtime/Audio/AudioCheck.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffectWrapper.h"
 #include "Runtime/Audio/AudioHostRecord.h"
+#include "Runtime/Audio/AudioKitHooks.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioScriptBuffers.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Utilities/Format.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Mono/EngineScriptingClasses.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingDomain.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 using namespace skit;
@@ -54,6 +67,9 @@ FMOD_RESULT DeviceChangeCallback(FMOD_SYSTEM* system, FMOD_SYSTEM_CALLBACKTYPE t
     if (result != FMOD_OK || drivers == 0)
         return result;
     result = system->setDriver(0);
+    AudioManager* manager = GetAudioManagerIfExists();
+    if (manager != nullptr)
+        manager->MarkDeviceChanged();
     if (result != FMOD_OK)
     {
         ORVEL_LOG_WARNING(
@@ -61,16 +77,10 @@ FMOD_RESULT DeviceChangeCallback(FMOD_SYSTEM* system, FMOD_SYSTEM_CALLBACKTYPE t
                    "(%s). Attempting to reset sound system.",
                    FMOD_ErrorString(result))
                 .c_str());
-        if (AudioManager* manager = GetAudioManagerIfExists())
+        if (manager != nullptr)
             manager->MarkResetNeeded();
     }
     return result;
-}
-
-// Without sources, nothing owns a channel's 3D rolloff: full level.
-float RolloffCallback(FMOD_CHANNEL*, float)
-{
-    return 1.0f;
 }
 } // namespace
 
@@ -175,10 +185,17 @@ bool AudioManager::InitFMOD()
 {
     if (m_DisableAudio)
         return false;
-    Debug_SetLevel(0);
-    if (m_FMODSystem == nullptr &&
-        !ValidateFMODResult(System_Create(&m_FMODSystem), "FMOD failed to initialize ... "))
-        return false;
+    // The kit of this build prints nothing whatever the level; the value still reaches it.
+    Debug_SetLevel(static_cast<unsigned int>(std::atoi(GetFirstValueForArgument("fmoddebuglevel"))));
+    if (m_FMODSystem == nullptr)
+    {
+        AudioKitHooks::InstallMemoryHooks();
+        if (!ValidateFMODResult(System_Create(&m_FMODSystem), "FMOD failed to initialize ... "))
+            return false;
+        // Without the engine's file system (a tool that never starts it) the kit opens files itself.
+        if (GetFileSystem() != nullptr)
+            AudioKitHooks::InstallFileHooks(m_FMODSystem);
+    }
     if (!InitOutput())
     {
         CloseFMOD();
@@ -190,7 +207,7 @@ bool AudioManager::InitFMOD()
                             "FMOD failed to initialize ... ") ||
         !ValidateFMODResult(m_FMODSystem->setCallback(DeviceChangeCallback),
                             "FMOD failed to setup system callbacks ... ") ||
-        !ValidateFMODResult(m_FMODSystem->set3DRolloffCallback(RolloffCallback),
+        !ValidateFMODResult(m_FMODSystem->set3DRolloffCallback(&AudioSource::Rolloff3DCallback),
                             "FMOD failed to setup channel callbacks ... ") ||
         !ValidateFMODResult(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster),
                             "FMOD failed to setup channel groups ... "))
@@ -309,6 +326,18 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
+    // Script filters keep their bypass state across a rebuild.
+    for (AudioCustomFilter* filter : AudioCustomFilter::All())
+        if (DSP* dsp = filter->GetDSP())
+            AUDIO_CHECK(dsp->getBypass(&filter->m_SavedBypassState));
+    // The sources' groups and channels go before the groups they hang under.
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    Object::FindObjectsOfType(AudioSource::kClassID, sources, false);
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->ReleaseGroups();
+    // The units the sources did not hold (a listener's, or none's) go with the kit too.
+    for (AudioCustomFilter* filter : std::vector<AudioCustomFilter*>(AudioCustomFilter::All()))
+        filter->Release();
     for (ChannelGroup** group : {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,
                                  &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume})
     {
@@ -320,9 +349,15 @@ void AudioManager::CloseFMOD()
         AUDIO_CHECK(m_MasterDSP->release());
     m_MasterDSP = nullptr;
     m_ChannelGroup_FMODMaster = nullptr;
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    Object::FindObjectsOfType(AudioClip::kClassID, clips, false);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->m_Sound.Release();
     delete m_SoundManager;
     m_SoundManager = nullptr;
     SetSoundManager(nullptr);
+    // Sized for this kit's output; the next one makes them again on first use.
+    m_ScriptBuffers.reset();
     AUDIO_CHECK(m_FMODSystem->close());
 }
 
@@ -339,10 +374,66 @@ void AudioManager::ResetSoundSystem()
         return;
     CloseFMOD();
     InitFMOD();
+    // The sources released their groups with the old kit; each applies its settings again.
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    Object::FindObjectsOfType(AudioSource::kClassID, sources, false);
+    // The clips' sounds went with the old kit: each makes its own again.
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    Object::FindObjectsOfType(AudioClip::kClassID, clips, false);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->ReloadSound();
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->AfterLoad(0);
+    for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
+        listener->ApplyFilters();
+    for (AudioCustomFilter* filter : std::vector<AudioCustomFilter*>(AudioCustomFilter::All()))
+        if (filter->GetOrCreateDSP() != nullptr)
+            filter->SetBypass(filter->m_SavedBypassState);
+    m_ConfigurationChangedPending = true;
+    RunConfigurationChangedCallback();
+}
+
+void AudioManager::MarkDeviceChanged()
+{
+    m_ConfigurationChangedPending = true;
+    m_DeviceWasChanged = true;
+}
+
+void AudioManager::RunConfigurationChangedCallback()
+{
+    if (!m_ConfigurationChangedPending)
+        return;
+    m_ConfigurationChangedPending = false;
+    bool deviceWasChanged = m_DeviceWasChanged;
+    m_DeviceWasChanged = false;
+    // A script changing the configuration from its handler starts the next call from inside this one.
+    if (m_ConfigurationCallbackDepth++ >= 2)
+    {
+        ORVEL_LOG_ERROR(
+            "It appears that OnAudioConfigurationChanged is being called recursively and therefore the "
+            "calls have been aborted after two recursions. Use the deviceWasChanged argument to only call "
+            "AudioSettings.SetConfiguration in response to device changes.");
+    }
+    // Without the engine's scripting (tools, tests of the audio alone, a bare runtime
+    // without the engine assembly, whose class lookups would only log) no script can listen.
+    else if (GetMonoManagerIfExists() != nullptr && GetCurrentScriptingThread() != nullptr)
+    {
+        if (ScriptingMethodPtr method =
+                GetEngineScriptingClasses().audioSettings_InvokeOnAudioConfigurationChanged)
+        {
+            ScriptingInvocation invocation(method);
+            invocation.arguments.AddBoolean(deviceWasChanged);
+            invocation.InvokeLogged();
+        }
+    }
+    --m_ConfigurationCallbackDepth;
 }
 
 void AudioManager::PrepareForDestroy()
 {
+    m_Listeners.clear();
+    m_Sources.clear();
+    m_ScheduledSources.clear();
     CloseFMOD();
     ReleaseSystem();
     for (AudioEffectWrapper* wrapper : m_EffectList)
@@ -396,6 +487,8 @@ void AudioManager::UpdatePauseState()
         m_PauseTotalTicks += clock - m_PauseStartTicks;
         m_PauseStartTicks = 0;
     }
+    for (AudioSource* source : std::vector<AudioSource*>(m_Sources))
+        source->UpdatePauseState();
 }
 
 std::vector<AudioEffectWrapper*>& AudioManager::GetAudioEffectList()
@@ -423,6 +516,34 @@ AudioEffectWrapper* AudioManager::GetSpatializerPlugin()
     return nullptr;
 }
 
+SoundHandle AudioManager::CreateFMODSoundFromStream(const char* name, FMOD_MODE mode,
+                                                    FMOD_CREATESOUNDEXINFO info, SampleClip* clip)
+{
+    if (m_FMODSystem == nullptr || m_SoundManager == nullptr)
+        return SoundHandle();
+    SoundHandle::Instance* instance = nullptr;
+    FMOD_RESULT result = m_SoundManager->CreateFMODSound(&instance, name, mode, clip, 0, 0, &info);
+    if (result != FMOD_OK)
+    {
+        m_LastErrorString = FMOD_ErrorString(result);
+        m_LastErrorCode = result;
+        return SoundHandle();
+    }
+    return m_SoundManager->GetHandleFromFMODSound(instance, 0, clip);
+}
+
+AudioScriptBuffers* AudioManager::GetScriptBuffers()
+{
+    if (m_FMODSystem == nullptr || m_DisableAudio)
+        return nullptr;
+    if (m_ScriptBuffers == nullptr)
+    {
+        m_ScriptBuffers = std::make_unique<AudioScriptBuffers>();
+        m_ScriptBuffers->Create(*m_FMODSystem);
+    }
+    return m_ScriptBuffers.get();
+}
+
 void AudioManager::SetListenerAttributes(const FMOD_VECTOR& position, const FMOD_VECTOR& velocity,
                                          const FMOD_VECTOR& forward, const FMOD_VECTOR& up)
 {
@@ -430,10 +551,75 @@ void AudioManager::SetListenerAttributes(const FMOD_VECTOR& position, const FMOD
         AUDIO_CHECK(m_FMODSystem->set3DListenerAttributes(0, &position, &velocity, &forward, &up));
 }
 
+void AudioManager::AddAudioListener(AudioListener* listener)
+{
+    std::erase(m_Listeners, listener);
+    m_Listeners.push_back(listener);
+}
+
+void AudioManager::RemoveAudioListener(AudioListener* listener)
+{
+    std::erase(m_Listeners, listener);
+}
+
+void AudioManager::FixedUpdate()
+{
+    // A listener's update may disable it: the walk goes over a copy.
+    for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
+        listener->FixedUpdate();
+    for (AudioSource* source : std::vector<AudioSource*>(m_Sources))
+        source->FixedUpdate();
+}
+
+void AudioManager::AddAudioSource(AudioSource* source)
+{
+    std::erase(m_Sources, source);
+    m_Sources.insert(m_Sources.begin(), source);
+}
+
+void AudioManager::RemoveAudioSource(AudioSource* source)
+{
+    std::erase(m_ScheduledSources, source);
+    std::erase(m_Sources, source);
+}
+
+void AudioManager::ScheduleSource(AudioSource* source, double time)
+{
+    source->SetScheduledTime(time);
+    std::erase(m_ScheduledSources, source);
+    m_ScheduledSources.insert(m_ScheduledSources.begin(), source);
+}
+
+void AudioManager::UnScheduleSource(AudioSource* source)
+{
+    std::erase(m_ScheduledSources, source);
+}
+
+bool AudioManager::IsScheduled(const AudioSource* source) const
+{
+    return std::find(m_ScheduledSources.begin(), m_ScheduledSources.end(), source) !=
+           m_ScheduledSources.end();
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    uint64_t clock = GetDSPClock();
+    // A start may stop the source (its channel ended meanwhile), which takes it out of the list.
+    std::vector<AudioSource*> scheduled;
+    scheduled.swap(m_ScheduledSources);
+    for (AudioSource* source : scheduled)
+        source->StartScheduled(clock);
+}
+
 void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
+    ProcessScheduledSources();
+    for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
+        listener->Update();
+    for (AudioSource* source : std::vector<AudioSource*>(m_Sources))
+        source->Update();
     AudioHostRecord& host = GetAudioHostRecord();
     int rate = 0;
     m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -449,6 +635,7 @@ void AudioManager::Update()
         m_ResetNeeded = false;
         ResetSoundSystem();
     }
+    RunConfigurationChangedCallback();
 }
 
 void AudioManager::MixManualOutput(double seconds)

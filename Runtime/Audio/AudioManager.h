@@ -5,10 +5,16 @@
 #include "Runtime/Core/Strings/String.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class AudioEffectWrapper;
+class AudioListener;
+class AudioScriptBuffers;
+class AudioSource;
+class SampleClip;
+class SoundHandle;
 class SoundManager;
 
 // Where the kit's output goes; chosen by the player before the settings load
@@ -86,11 +92,43 @@ public:
     AudioEffectWrapper* GetSpatializerPlugin();
     std::vector<AudioEffectWrapper*>& GetAudioEffectList();
 
+    // The sound of a clip fed at run time (a download or a movie), made with the clip's creation info and
+    // mode; empty without a kit, or with the kit's error kept as the last error.
+    SoundHandle CreateFMODSoundFromStream(const char* name, skit::FMOD_MODE mode,
+                                          skit::FMOD_CREATESOUNDEXINFO info, SampleClip* clip);
+    // The arrays kit callbacks hand to scripts, made on first use and dropped with the kit; null while
+    // audio is disabled.
+    AudioScriptBuffers* GetScriptBuffers();
+    // The arrays when made, without making them: for the kit's threads.
+    AudioScriptBuffers* GetScriptBuffersIfExists() const { return m_ScriptBuffers.get(); }
     void SetListenerAttributes(const skit::FMOD_VECTOR& position, const skit::FMOD_VECTOR& velocity,
                                const skit::FMOD_VECTOR& forward, const skit::FMOD_VECTOR& up);
     // The device-change callback could not follow the new device: the next Update rebuilds the kit.
     void MarkResetNeeded() { m_ResetNeeded = true; }
-    void FixedUpdate() {}
+    // The default device changed: scripts hear of it, with deviceWasChanged true, at the end of Update.
+    void MarkDeviceChanged();
+    // After a rebuild and at the end of every Update: raises AudioSettings.OnAudioConfigurationChanged
+    // when a change is pending. Calls nested two deep are refused with an error: a handler that changes
+    // the configuration again would otherwise recurse without end.
+    void RunConfigurationChangedCallback();
+    // Each operation first takes the listener out of the list; the first listener is the active one.
+    void AddAudioListener(AudioListener* listener);
+    void RemoveAudioListener(AudioListener* listener);
+    AudioListener* GetActiveAudioListener() const
+    {
+        return m_Listeners.empty() ? nullptr : m_Listeners.front();
+    }
+    // Playing sources: AddAudioSource puts one first (taking it out before); RemoveAudioSource takes it out
+    // of both lists. A scheduled source starts at the next Update with the time it carries: t > 0 on the
+    // unpaused audio clock, t < 0 that far after the clock then, 0 without a delay.
+    void AddAudioSource(AudioSource* source);
+    void RemoveAudioSource(AudioSource* source);
+    void ScheduleSource(AudioSource* source, double time);
+    void UnScheduleSource(AudioSource* source);
+    bool IsScheduled(const AudioSource* source) const;
+    const std::vector<AudioSource*>& GetActiveSources() const { return m_Sources; }
+    // Every active listener's fixed step, then every active source's.
+    void FixedUpdate();
     void Update();
     // The manual output: mixes `seconds` of output in whole samples, the remainder carried to the
     // next call, so each frame gets its share: 1470 samples for 1/30 s at 44100 Hz.
@@ -119,6 +157,7 @@ private:
     void ReleaseSystem();
     void ResetSoundSystem();
     void UpdatePauseState();
+    void ProcessScheduledSources();
     bool ValidateFMODResult(skit::FMOD_RESULT result, const char* prefix);
     AudioOutputSettings Requested() const;
 
@@ -137,17 +176,25 @@ private:
     uint64_t m_PauseTotalTicks = 0;
     uint64_t m_PauseStartTicks = 0;
     bool m_ResetNeeded = false;
+    bool m_ConfigurationChangedPending = false;
+    bool m_DeviceWasChanged = false;
+    int32_t m_ConfigurationCallbackDepth = 0;
     double m_ManualCarry = 0.0;
     std::string m_LastErrorString;
     int32_t m_LastErrorCode = 0;
     std::vector<AudioEffectWrapper*> m_EffectList;
     SoundManager* m_SoundManager = nullptr;
+    std::unique_ptr<AudioScriptBuffers> m_ScriptBuffers;
+    std::vector<AudioListener*> m_Listeners;
+    std::vector<AudioSource*> m_Sources;
+    std::vector<AudioSource*> m_ScheduledSources;
 };
 
 template <typename TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)
 {
     GlobalGameManager::Transfer(transfer);
-    transfer.Transfer(m_Volume, "m_Volume");
+    // 0x800: the meta flag stored settings carry on the volume, kept so type trees match.
+    transfer.Transfer(m_Volume, "m_Volume", 0x800);
     transfer.Transfer(m_RolloffScale, "Rolloff Scale");
     transfer.Transfer(m_DopplerFactor, "Doppler Factor");
     transfer.Transfer(m_DefaultSpeakerMode, "Default Speaker Mode");

@@ -2,8 +2,11 @@
 
 #include "Platform/SoundKitLinux/DSP.h"
 #include "Runtime/Audio/AudioCheck.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/ModuleLifecycle.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
@@ -57,9 +60,31 @@ void AudioModule::Update()
     manager->MixManualOutput(1.0 / IPhoneGetTargetFrameRate());
 }
 
+AudioCustomFilter* AudioModule::CreateAudioCustomFilter(MonoBehaviour* owner)
+{
+    return owner != nullptr ? new AudioCustomFilter(owner) : nullptr;
+}
+
+void AudioModule::DestroyAudioCustomFilter(AudioCustomFilter* filter)
+{
+    delete filter;
+}
+
+skit::DSP* AudioModule::GetOrCreateFilterDSP(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
+}
+
+skit::DSP* AudioModule::GetFilterDSP(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetDSP() : nullptr;
+}
+
 void AudioModule::SetBypass(skit::DSP* dsp, bool bypass)
 {
-    if (dsp != nullptr)
+    if (AudioCustomFilter* filter = AudioCustomFilter::FromDSP(dsp))
+        filter->SetBypass(bypass);
+    else if (dsp != nullptr)
         AUDIO_CHECK_IN("Runtime/Audio/AudioModule", dsp->setBypass(bypass));
 }
 
@@ -73,4 +98,28 @@ void RegisterAudioModule()
 {
     GetModuleLifecycleCallbacks().create.Register(&CreateAudioModule);
     GetModuleLifecycleCallbacks().destroy.Register(&DestroyAudioModule);
+}
+
+AudioClip* AudioModule::CreateAudioClipFromWWW(AudioDownload* download, bool stream, bool compressed,
+                                               int audioType)
+{
+    if (download == nullptr)
+        return nullptr;
+    auto* clip =
+        static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    if (clip == nullptr)
+        return nullptr;
+    clip->InitLegacyData();
+    clip->Reset();
+    if (!clip->InitStream(download, nullptr, stream, compressed, audioType))
+    {
+        DestroyObjectInstance(clip);
+        return nullptr;
+    }
+    return clip;
+}
+
+bool AudioModule::IsFormatSupportedByPlatform(const char* extension)
+{
+    return extension != nullptr && AudioClip::IsFormatSupportedByPlatform(extension);
 }

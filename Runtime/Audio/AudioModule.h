@@ -15,8 +15,17 @@ public:
     void FixedUpdate() override;
     // The manager's update, then the manual output mixes the frame's share of samples.
     void Update() override;
+    AudioCustomFilter* CreateAudioCustomFilter(MonoBehaviour* owner) override;
+    void DestroyAudioCustomFilter(AudioCustomFilter* filter) override;
+    skit::DSP* GetOrCreateFilterDSP(AudioCustomFilter* filter) override;
+    skit::DSP* GetFilterDSP(AudioCustomFilter* filter) override;
+    // A script filter's unit also tells its callback whether it may run.
     void SetBypass(skit::DSP* dsp, bool bypass) override;
     void ApplyAudioSettings(int mode) override;
+    // A new clip attached to the download, destroyed again when the download's type cannot play.
+    AudioClip* CreateAudioClipFromWWW(AudioDownload* download, bool stream, bool compressed,
+                                      int audioType) override;
+    bool IsFormatSupportedByPlatform(const char* extension) override;
 };
 
 // Adds the module's creation and destruction to the module life-cycle lists.

@@ -22,13 +22,25 @@
 namespace
 {
 MemoryPool* s_MeshPool = nullptr;
+MemoryPool* s_CanvasPool = nullptr;
 
-// The renderers still listed live in the pool's blocks: they go first.
+// The renderers still listed live in the pools' blocks: they go first.
 void DestroyMeshPool(void*)
 {
     GetRendererScene().ClearIntermediateRenderers();
     OrvelDelete(s_MeshPool, kMemPoolAlloc);
     s_MeshPool = nullptr;
+    OrvelDelete(s_CanvasPool, kMemPoolAlloc);
+    s_CanvasPool = nullptr;
+}
+
+MemoryPool& CanvasPool()
+{
+    if (s_CanvasPool == nullptr)
+        s_CanvasPool =
+            OrvelNew<MemoryPool>(kMemPoolAlloc, false, "CanvasBatchIntermediateRenderer",
+                                 uint32_t(sizeof(CanvasBatchIntermediateRenderer)), 65536u, kMemPoolAlloc);
+    return *s_CanvasPool;
 }
 
 const InitializeAndCleanupRegistration s_PoolRegistration(nullptr, &DestroyMeshPool);
@@ -87,6 +99,59 @@ IntermediateRenderer* IntermediateRenderer::CreateMesh(const Matrix4x4f& matrix,
     renderer->Initialize(matrix, mesh, localBounds, materialID, layer, castShadows, receiveShadows, subMesh);
     ListFor(camera).Add(*renderer);
     return renderer;
+}
+
+CanvasBatchIntermediateRenderer*
+IntermediateRenderer::CreateCanvasBatch(GfxBuffer* vertexBuffer, VertexDeclaration* declaration,
+                                        uint32_t vertexStride, GfxBuffer* indexBuffer,
+                                        const Matrix4x4f& matrix, uint16_t drawOrder, const AABB& localBounds,
+                                        int32_t materialID, int32_t layer, Camera* camera)
+{
+    auto* renderer = new CanvasBatchIntermediateRenderer();
+    if (renderer == nullptr)
+        return nullptr; // the pool has logged why
+    renderer->m_VertexBuffer = vertexBuffer;
+    renderer->m_Declaration = declaration;
+    renderer->m_VertexStride = vertexStride;
+    renderer->m_IndexBuffer = indexBuffer;
+    renderer->m_DrawOrder = drawOrder;
+    renderer->Initialize(matrix, localBounds, materialID, layer, 0, false);
+    ListFor(camera).Add(*renderer);
+    return renderer;
+}
+
+void* CanvasBatchIntermediateRenderer::operator new(size_t size) noexcept
+{
+    return CanvasPool().Allocate(size);
+}
+
+void CanvasBatchIntermediateRenderer::operator delete(void* block)
+{
+    if (s_CanvasPool != nullptr)
+        s_CanvasPool->Deallocate(block);
+}
+
+CanvasBatchIntermediateRenderer::SubBatch*
+CanvasBatchIntermediateRenderer::AddSubBatch(const DrawBuffersRange& range,
+                                             const ShaderPropertySheet* properties)
+{
+    return m_SubBatches.push_back(SubBatch{range, properties});
+}
+
+void CanvasBatchIntermediateRenderer::Render(int32_t, const ChannelAssigns& channels)
+{
+    if (m_VertexBuffer == nullptr || m_IndexBuffer == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    for (const SubBatch& batch : m_SubBatches)
+    {
+        if (batch.properties != nullptr)
+            device.SetShaderPropertiesOther(*batch.properties);
+        GfxVertexStream stream;
+        stream.buffer = m_VertexBuffer;
+        stream.stride = m_VertexStride;
+        device.DrawBuffers(m_IndexBuffer, &stream, 1, &batch.range, 1, m_Declaration, &channels);
+    }
 }
 
 void IntermediateRenderer::CopyPropertyBlock(ShaderPropertySheet& block)

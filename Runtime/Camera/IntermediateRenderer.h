@@ -6,7 +6,9 @@
 #include <cstdint>
 
 class Camera;
+class GfxBuffer;
 class ShaderPropertySheet;
+class VertexDeclaration;
 
 // Renderer type of the one-frame renderers.
 constexpr uint8_t kRendererIntermediate = 10;
@@ -28,6 +30,14 @@ public:
     static IntermediateRenderer* CreateMesh(const Matrix4x4f& matrix, Mesh* mesh, int32_t materialID,
                                             int32_t layer, uint8_t castShadows, bool receiveShadows,
                                             int32_t subMesh, Camera* camera);
+
+    // A renderer drawing one canvas batch: sub-batches added afterwards draw
+    // ranges of the canvas's buffers (which the canvas keeps alive for the
+    // frame) in order, at drawOrder among the canvas's batches.
+    static class CanvasBatchIntermediateRenderer*
+    CreateCanvasBatch(GfxBuffer* vertexBuffer, VertexDeclaration* declaration, uint32_t vertexStride,
+                      GfxBuffer* indexBuffer, const Matrix4x4f& matrix, uint16_t drawOrder,
+                      const AABB& localBounds, int32_t materialID, int32_t layer, Camera* camera);
 
     uint32_t GetLayer() const override { return m_Layer; }
     uint32_t GetLayerMask() const { return 1u << m_Layer; }
@@ -88,4 +98,40 @@ public:
 private:
     Mesh* m_Mesh = nullptr;
     int32_t m_SubMesh = 0;
+};
+
+// One batch of a canvas: sub-batches of the canvas's vertex and index
+// buffers, each with the property sheet of its draw call (not owned). The
+// render loop keeps its draw order with each item, so a canvas's batches draw
+// in their order. Its blocks come from a pool of its own.
+class CanvasBatchIntermediateRenderer final : public IntermediateRenderer
+{
+public:
+    struct SubBatch
+    {
+        DrawBuffersRange range;
+        const ShaderPropertySheet* properties = nullptr;
+    };
+
+    CanvasBatchIntermediateRenderer() = default;
+    ~CanvasBatchIntermediateRenderer() override = default;
+
+    // A block of the class's pool; null (logged by the pool) when none is left.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block);
+
+    SubBatch* AddSubBatch(const DrawBuffersRange& range, const ShaderPropertySheet* properties);
+    const dynamic_array<SubBatch>& GetSubBatches() const { return m_SubBatches; }
+    void Render(int32_t subsetIndex, const ChannelAssigns& channels) override;
+    uint16_t GetSecondarySortKey() const override { return m_DrawOrder; }
+
+private:
+    friend class IntermediateRenderer;
+
+    uint16_t m_DrawOrder = 0;
+    GfxBuffer* m_VertexBuffer = nullptr;
+    GfxBuffer* m_IndexBuffer = nullptr;
+    uint32_t m_VertexStride = 0;
+    VertexDeclaration* m_Declaration = nullptr;
+    dynamic_array<SubBatch> m_SubBatches = dynamic_array<SubBatch>(kMemDynamicArray);
 };

@@ -204,6 +204,16 @@ std::vector<Camera*> RenderManager::GetAllCameras() const
     return cameras;
 }
 
+std::vector<Camera*> RenderManager::GetCameraSlots() const
+{
+    std::vector<Camera*> cameras;
+    cameras.reserve(GetCameraCount());
+    for (const CameraList* list : {&m_OnScreen, &m_OffScreen})
+        for (int32_t id : *list)
+            cameras.push_back(Resolve(id));
+    return cameras;
+}
+
 void RenderManager::Clear()
 {
     m_OnScreen.clear();

@@ -45,6 +45,9 @@ public:
 
     // On-screen cameras first, then off-screen ones; gone cameras left out.
     std::vector<Camera*> GetAllCameras() const;
+    // The same order with one entry per registered camera, null for a gone one
+    // (GetCameraCount entries).
+    std::vector<Camera*> GetCameraSlots() const;
     size_t GetCameraCount() const { return m_OnScreen.size() + m_OffScreen.size(); }
     bool IsRendering() const { return m_Rendering; }
     // Objects drawn among a render queue's renderers (the transparent pass

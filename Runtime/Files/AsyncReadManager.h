@@ -59,16 +59,3 @@ void AsyncReadCloseFile(const char* path);
 // The same close, queued without waiting: reads requested after it, which
 // run after it, open the file afresh.
 void AsyncReadCloseFileLater(const char* path);
-
-// A byte range of a file, shared by streamed clips that read the same data.
-struct StreamedResource
-{
-    String path;
-    uint64_t offset = 0;
-    uint64_t size = 0;
-
-    friend bool operator==(const StreamedResource& a, const StreamedResource& b)
-    {
-        return a.path == b.path && a.offset == b.offset && a.size == b.size;
-    }
-};

@@ -23,7 +23,7 @@ InitializeAndCleanupRegistration s_Registration(&CreateGUIEventManager, &Destroy
 
 void GUIEventManager::QueueEvent(const InputEvent& event)
 {
-    if (event.type == InputEvent::kIgnore || event.type == InputEvent::kLayout)
+    if (event.type == InputEvent::kIgnore || event.type == InputEvent::kNeverQueued)
         return;
     m_Events.push_back(event);
 }

@@ -13,7 +13,7 @@
 class GUIEventManager
 {
 public:
-    // Appends a copy, except events of the never-queued types (kIgnore, kLayout).
+    // Appends a copy, except events of the never-queued types (kIgnore, kNeverQueued).
     void QueueEvent(const InputEvent& event);
     // Copies the front event into out and removes it; false, with out untouched, when the queue is empty.
     bool PopEvent(InputEvent& out);

@@ -14,9 +14,12 @@ struct InputEvent
         kMouseUp = 1,
         kMouseMove = 2,
         kMouseDrag = 3,
+        kKeyDown = 4,
+        kRepaint = 7, // made by the GUI once per display and frame; never queued
+        kLayout = 8,  // the GUI's pass ahead of a layout script's event; never seen by callers
         kIgnore = 11, // a freshly constructed event; never queued
         kUsed = 12,   // set by the GUI on an event it consumed
-        kLayout = 16, // never queued
+        kNeverQueued = 16,
     };
 
     int64_t type = kIgnore;

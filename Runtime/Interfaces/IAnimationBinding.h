@@ -4,10 +4,19 @@
 
 class Object;
 
-// What a binding makes of an attribute name: a number only it reads.
+// One value an animation clip animates: the transform path's hash (0 for
+// none), the attribute (a number only its binding reads; for Transform, 1
+// position, 2 rotation, 3 scale; for Animator, the value's identifier), the
+// script's instance ID, the animated class, a custom type and whether the
+// curve holds object references.
 struct GenericBinding
 {
+    uint32_t path = 0;
     uint32_t attribute = 0;
+    int32_t script = 0;
+    uint16_t classID = 0;
+    uint8_t customType = 0;
+    uint8_t isPPtrCurve = 0;
 };
 
 // What an animation curve is bound to: the object whose value it animates and

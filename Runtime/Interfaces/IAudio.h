@@ -1,6 +1,7 @@
 #pragma once
 
 class AudioClip;
+class AudioDownload;
 class AudioCustomFilter;
 class MonoBehaviour;
 namespace skit
@@ -33,8 +34,12 @@ public:
     virtual skit::DSP* GetFilterDSP(AudioCustomFilter*) { return nullptr; }
     // A script component's filter follows its enabled state.
     virtual void SetBypass(skit::DSP*, bool) {}
-    // Clips: none are made from downloads, no format is supported until clips exist.
-    virtual AudioClip* CreateAudioClipFromWWW() { return nullptr; }
+    // A clip playing a download (null when its type cannot play); whether a file extension can play.
+    virtual AudioClip* CreateAudioClipFromWWW(AudioDownload*, bool /*stream*/, bool /*compressed*/,
+                                              int /*audioType*/)
+    {
+        return nullptr;
+    }
     virtual bool IsFormatSupportedByPlatform(const char*) { return false; }
     // The audio settings applied again, as after a load with `mode`.
     virtual void ApplyAudioSettings(int) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 
@@ -21,8 +22,7 @@ struct RigidbodyState
 
 // What the engine asks of the 3D physics module. Without the module (before
 // its start-up, after its shutdown) GetIPhysics answers null and callers skip
-// the work. The collision-mesh, collision-object, height-field and cloth
-// slots answer null or do nothing in this build.
+// the work. The height-field slot answers null in this build.
 class IPhysics
 {
 public:
@@ -40,11 +40,17 @@ public:
     // Instance IDs of the collider's physic material and the mesh collider's mesh (0: none).
     virtual int32_t GetColliderMaterial(Collider& /*collider*/) { return 0; }
     virtual int32_t GetMeshColliderMesh(MeshCollider& /*collider*/) { return 0; }
+    // A kit convex or triangle mesh cooked from the mesh (matrix: a
+    // Matrix4x4f whose 3x3 part scales the vertices when transformType is
+    // not 0), or null.
     virtual void* CreateCollisionMesh(Mesh& /*mesh*/, bool /*convex*/, const void* /*matrix*/,
                                       int32_t /*transformType*/)
     {
         return nullptr;
     }
+    // Drives a cloth (a skinned renderer's cloth link) from the skinned
+    // vertices and normals at the stride; with writeBack the simulated ones
+    // are written into them.
     virtual void UpdateClothSkinning(void* /*cloth*/, const void* /*vertices*/, const void* /*normals*/,
                                      const void* /*tangents*/, int32_t /*stride*/, bool /*writeBack*/)
     {
@@ -61,4 +67,11 @@ public:
     }
     // Frees a block the module handed out (null: nothing).
     virtual void FreeMemory(void* /*pointer*/) {}
+    // The cooked bytes to store with the mesh; false and empty on failure.
+    virtual bool CookCollisionMeshData(Mesh& /*mesh*/, bool /*convex*/, uint32_t /*targetPlatform*/,
+                                       dynamic_array<uint8_t>& bytes)
+    {
+        bytes.clear();
+        return false;
+    }
 };

@@ -51,7 +51,8 @@ public:
     virtual void FixedUpdate() = 0;
     // Once per frame: the poses of interpolating and extrapolating bodies.
     virtual void DynamicUpdate() = 0;
-    // The script-side collision object of a buffered collision record; null until 2D callbacks exist.
+    // The script-side Collision2D of a buffered collision record (a message's data), from the
+    // receiving side; null when the scripts lack the class.
     virtual void* CreateCollision2D(const void* record) = 0;
     // Whether a 3D ray (within distance; +infinity for no limit) hits a 2D collider whose
     // game object's layer is in layerMask; the nearest such hit goes to hit.

@@ -4,6 +4,7 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -61,7 +62,10 @@ template <typename T> struct KeyframeTpl
     KeyframeTpl() = default;
     KeyframeTpl(float inTime, const T& inValue) : time(inTime), value(inValue) {}
 
-    static const char* GetTypeString() requires std::is_same_v<T, float> { return "Keyframe"; }
+    // Every kind of key is stored as a "Keyframe"; its value type tells them apart. Keys are floats only, so
+    // an array of them is read in one block (the layout checks follow the record).
+    static constexpr bool kStoredAsMemoryImage = sizeof(T) == sizeof(float) * size_t(kCurveComponents<T>);
+    static const char* GetTypeString() { return "Keyframe"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(time, "time");
@@ -72,6 +76,22 @@ template <typename T> struct KeyframeTpl
 };
 using Keyframe = KeyframeTpl<float>;
 static_assert(sizeof(Keyframe) == 16, "stored keys are 16-byte records");
+
+// The stored key is time, value, inSlope, outSlope, each a run of floats with nothing between them: the
+// memory image the block read copies.
+template <typename T> constexpr bool KeyIsStoredAsMemoryImage()
+{
+    constexpr size_t value = sizeof(T);
+    return value == sizeof(float) * size_t(kCurveComponents<T>) &&
+           std::is_trivially_copyable_v<KeyframeTpl<T>> && std::is_standard_layout_v<KeyframeTpl<T>> &&
+           offsetof(KeyframeTpl<T>, value) == sizeof(float) &&
+           offsetof(KeyframeTpl<T>, inSlope) == sizeof(float) + value &&
+           offsetof(KeyframeTpl<T>, outSlope) == sizeof(float) + 2 * value &&
+           sizeof(KeyframeTpl<T>) == sizeof(float) + 3 * value;
+}
+static_assert(KeyIsStoredAsMemoryImage<float>());
+static_assert(KeyIsStoredAsMemoryImage<Vector3f>());
+static_assert(KeyIsStoredAsMemoryImage<Quaternionf>());
 
 // The cubic of one segment: value(t) = ((c0 d + c1) d + c2) d + c3 with
 // d = t - time, valid for time <= t < timeEnd.
@@ -150,9 +170,9 @@ public:
     const CurveSegmentCache<T>& GetWrapCache() const { return m_WrapCache; }
     const CurveSegmentCache<T>& GetClampCache() const { return m_ClampCache; }
 
-    // Serialized as "AnimationCurve", version 2 (float curves only): "m_Curve",
+    // Serialized as "AnimationCurve", version 2 (the key value's type as the curve's): "m_Curve",
     // "m_PreInfinity", "m_PostInfinity", "m_RotationOrder". Reads invalidate the caches.
-    static const char* GetTypeString() requires std::is_same_v<T, float> { return "AnimationCurve"; }
+    static const char* GetTypeString() { return "AnimationCurve"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     // The passes by name, for callers that hold a curve outside a transfer routine (float curves only).
     void TransferWrite(BinaryStreamWriter& transfer);

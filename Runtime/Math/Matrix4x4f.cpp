@@ -347,10 +347,18 @@ Matrix4x4f operator*(const Matrix4x4f& lhs, const Matrix4x4f& rhs)
 
 void TransposeMatrix4x4(const Matrix4x4f& source, Matrix4x4f& destination)
 {
-    Matrix4x4f copy = source;
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row)
-            destination.Get(row, column) = copy.Get(column, row);
+    // Four lane shuffles in two rounds; the source is read whole first, so
+    // source and destination may be one matrix.
+    const Lanes c0 = LoadLanes(source.m_Data), c1 = LoadLanes(source.m_Data + 4);
+    const Lanes c2 = LoadLanes(source.m_Data + 8), c3 = LoadLanes(source.m_Data + 12);
+    const Lanes low01 = __builtin_shufflevector(c0, c1, 0, 4, 1, 5);
+    const Lanes low23 = __builtin_shufflevector(c2, c3, 0, 4, 1, 5);
+    const Lanes high01 = __builtin_shufflevector(c0, c1, 2, 6, 3, 7);
+    const Lanes high23 = __builtin_shufflevector(c2, c3, 2, 6, 3, 7);
+    StoreLanes(destination.m_Data, __builtin_shufflevector(low01, low23, 0, 1, 4, 5));
+    StoreLanes(destination.m_Data + 4, __builtin_shufflevector(low01, low23, 2, 3, 6, 7));
+    StoreLanes(destination.m_Data + 8, __builtin_shufflevector(high01, high23, 0, 1, 4, 5));
+    StoreLanes(destination.m_Data + 12, __builtin_shufflevector(high01, high23, 2, 3, 6, 7));
 }
 
 void CopyMatrix4x4(const Matrix4x4f& source, Matrix4x4f& destination)

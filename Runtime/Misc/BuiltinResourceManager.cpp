@@ -39,6 +39,7 @@ constexpr BuiltinResourceEntry kBuiltinResources[] = {
     {10782, "Normal-Diffuse.shader", kShader},
     {10783, "Normal-VertexLit.shader", kShader},
     {10784, "Unlit-Texture.shader", kShader},
+    {10790, "UI/UI-Default.shader", kShader},
     {10001, "Soft.psd", kTexture2D},
     {10103, "Arial.ttf", kTexture2D},
     {10401, "EscToExit_back.png", kTexture2D},

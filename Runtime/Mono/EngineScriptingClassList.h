@@ -45,6 +45,9 @@ ENGINE_CLASS(gcAchievementData, true, ORVEL_GAMECENTER, "GcAchievementData")
 ENGINE_CLASS(gcAchievementDescriptionData, true, ORVEL_GAMECENTER, "GcAchievementDescriptionData")
 ENGINE_CLASS(gcScoreData, true, ORVEL_GAMECENTER, "GcScoreData")
 ENGINE_CLASS(gcUserProfileData, true, ORVEL_GAMECENTER, "GcUserProfileData")
+ENGINE_CLASS(collision2D, true, ORVEL_ENGINE, "Collision2D")
+ENGINE_CLASS(contactPoint2D, false, ORVEL_ENGINE, "ContactPoint2D")
+ENGINE_CLASS(raycastHit2D, false, ORVEL_ENGINE, "RaycastHit2D")
 ENGINE_CLASS(androidJNIHelperInternal, false, ORVEL_ENGINE, "_AndroidJNIHelper")
 ENGINE_CLASS(androidJNIHelper, false, ORVEL_ENGINE, "AndroidJNIHelper")
 ENGINE_CLASS(animator, false, ORVEL_ENGINE, "Animator")
@@ -88,6 +91,10 @@ ENGINE_METHOD(attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion, t
               "AttributeHelperEngine", "GetParentTypeDisallowingMultipleInclusion")
 ENGINE_METHOD(attributeHelperEngine_GetRequiredComponents, true, ORVEL_ENGINE, "AttributeHelperEngine",
               "GetRequiredComponents")
+ENGINE_METHOD(audioClip_InvokePCMReaderCallback_Internal, true, ORVEL_ENGINE, "AudioClip",
+              "InvokePCMReaderCallback_Internal")
+ENGINE_METHOD(audioClip_InvokePCMSetPositionCallback_Internal, true, ORVEL_ENGINE, "AudioClip",
+              "InvokePCMSetPositionCallback_Internal")
 ENGINE_METHOD(audioSettings_InvokeOnAudioConfigurationChanged, true, ORVEL_ENGINE, "AudioSettings",
               "InvokeOnAudioConfigurationChanged")
 ENGINE_METHOD(camera_FireOnPostRender, true, ORVEL_ENGINE, "Camera", "FireOnPostRender")

@@ -524,20 +524,9 @@ public:
     calvex::Ref<calvex::String> ToString();
 
     calvex::Ref<calvex::MObject> m_SourceStyle;
-};
-
-// The immediate-mode GUI style; the GUI module hands its class out through
-// IIMGUI::GetGUIStyleClass. "InternalOnAfterDeserialize" counts its calls
-// (the GUI module's own form rebuilds cached layout data there).
-class GUIStyle : public NativeRecordWrapper<::GUIStyle>
-{
-public:
-    using Super = calvex::MObject;
-    explicit GUIStyle(calvex::NoInit tag) noexcept : NativeRecordWrapper(tag) {}
-    static void Reflect(calvex::ClassBuilder<GUIStyle>& r);
-    void Ctor();
-    void InternalOnAfterDeserialize() { ++m_AfterDeserializeCalls; }
-    int32_t m_AfterDeserializeCalls;
+    // Set for a handle over a source's record. The cycle collector clears m_SourceStyle before the
+    // destructor runs, so the destructor cannot tell a borrowed record from that field alone.
+    bool m_BorrowsRecord;
 };
 
 // The record a wrapper owns; null for a null wrapper.
@@ -547,7 +536,7 @@ template <class Record> Record* NativeRecordOf(calvex::MObject* wrapper)
 }
 } // namespace OrvelEngine
 
-// Registers the structs, the three wrappers, GUIStyle and the
+// Registers the structs, the three wrappers, GUIStyle (declared with the engine API's classes) and the
 // ISerializationCallbackReceiver interface with the engine API assembly.
 void RegisterEngineValueTypes(calvex::AssemblyBuilder& assembly);
 

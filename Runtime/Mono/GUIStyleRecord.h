@@ -59,24 +59,39 @@ struct GUIStyleState
     }
 };
 
+// The style of GUI boxes and labels: eight states (background and text colour), four offsets, font and text
+// settings. Members run in the order the GUI code reads them; the stored order is Transfer's.
 struct GUIStyle
 {
+    enum StateIndex : int32_t
+    {
+        kNormal = 0,
+        kHover = 1,
+        kActive = 2,
+        kFocused = 3,
+        kOnNormal = 4,
+        kOnHover = 5,
+        kOnActive = 6,
+        kOnFocused = 7,
+    };
+
     static constexpr int kStateCount = 8;
 
     String m_Name;
     GUIStyleState m_States[kStateCount]; // normal, hover, active, focused and their "on" forms
     RectOffset m_Border, m_Margin, m_Padding, m_Overflow;
     TypedInstanceID<kFontReferenceType> m_Font;
-    int32_t m_FontSize = 0;
-    int32_t m_FontStyle = 0;
-    int32_t m_Alignment = 0;
+    int32_t m_Alignment = 0; // TextAnchor: rows upper, middle, lower of left, centre, right
     bool m_WordWrap = false;
     bool m_RichText = true;
-    int32_t m_TextClipping = 0;
-    int32_t m_ImagePosition = 0;
+    int32_t m_TextClipping = 0;  // 0 overflow, else clip
+    int32_t m_ImagePosition = 0; // 0 image left, 1 image above, 2 image only, 3 text only
     Vector2f m_ContentOffset{0.0f, 0.0f};
+    Vector2f m_ClipOffset{0.0f, 0.0f}; // set by the GUI code while it draws, never stored
     float m_FixedWidth = 0.0f;
     float m_FixedHeight = 0.0f;
+    int32_t m_FontSize = 0;
+    int32_t m_FontStyle = 0;
     bool m_StretchWidth = true;
     bool m_StretchHeight = false;
 

@@ -8,6 +8,8 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Interfaces/IIMGUI.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviourLoading.h"
@@ -54,15 +56,19 @@ bool IsAlive(ScriptingObjectPtr instance)
 MonoBehaviour::MonoBehaviour(int32_t label, CreationMode mode) : Behaviour(label, mode)
 {
     for (BehaviourListNode* node :
-         {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_GUINode, &m_RenderObjectNode})
+         {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_RenderObjectNode})
         node->behaviour = this;
+    m_GUILink.target = this;
 }
 
 // A component that never went through PrepareForDestroy (one made on the
 // stack, or dropped by a failed load) still gives its cache back.
 MonoBehaviour::~MonoBehaviour()
 {
+    DestroyAudioCustomFilter();
     m_FirstCoroutine = nullptr;
+    m_GUILink.Unlink();
+    delete m_GUIRecord;
     if (m_ScriptCache != nullptr)
         ReleaseMonoScriptCache(m_ScriptCache);
 }
@@ -400,6 +406,7 @@ void MonoBehaviour::AttachToManagers()
         if (!IsAlive(instance) || !GetEnabled())
             return;
     }
+    SetAudioFilterBypass(false);
 }
 
 BehaviourListNode& GetRenderObjectReceivers()
@@ -445,21 +452,50 @@ void MonoBehaviour::AddToManagerLists()
                                 ScriptingClassHasAttribute(GetClass(), engine.imageEffectOpaque));
     }
     if (HasMethod(kSlotOnGUI))
-        ConsolePrintf(
-            "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+    {
+        if (IIMGUI* gui = GetIIMGUI())
+        {
+            m_GUITargetMask = static_cast<int32_t>(gui->GetGUITargetDisplayMask(GetClass()));
+            gui->AddGUIScript(m_GUILink);
+        }
+        else
+            ConsolePrintf("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is "
+                          "stripped.\n");
+    }
+}
+
+BehaviourGUIRecord& MonoBehaviour::GetGUIRecord()
+{
+    if (m_GUIRecord == nullptr)
+        m_GUIRecord = new BehaviourGUIRecord();
+    return *m_GUIRecord;
+}
+
+bool MonoBehaviour::DoGUI(int32_t layoutFlag, int32_t skinMode, int32_t displayIndex)
+{
+    IIMGUI* gui = GetIIMGUI();
+    if (gui == nullptr || GetInstance() == nullptr || !HasMethod(kSlotOnGUI))
+        return false;
+    RunStartOnce();
+    if (!IsAlive(GetInstance()))
+        return false;
+    return gui->DoGUI(displayIndex, GetGUIRecord(), layoutFlag, skinMode, m_Methods[kSlotOnGUI], 0,
+                      GetInstanceID());
 }
 
 void MonoBehaviour::RemoveFromManagerLists()
 {
     for (BehaviourListNode* node :
-         {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_GUINode, &m_RenderObjectNode})
+         {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_RenderObjectNode})
         node->Unlink();
+    m_GUILink.Unlink();
     if (HasMethod(kSlotRenderImage) && s_ImageFilterHooks != nullptr)
         s_ImageFilterHooks->remove(*this);
 }
 
 void MonoBehaviour::DetachFromManagers()
 {
+    SetAudioFilterBypass(true);
     RemoveFromManagerLists();
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || IsDormant())

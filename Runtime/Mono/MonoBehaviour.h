@@ -3,14 +3,20 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingBridge.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
 #include <cstdint>
 
+class AudioCustomFilter;
 class MonoScript;
 struct Coroutine;
+namespace skit
+{
+class DSP;
+}
 
 // The script component (class 114): a behaviour bound one to one to a
 // managed instance of its script class, with the class's shared method
@@ -22,7 +28,7 @@ struct Coroutine;
 // instance it checks stays readable, since the scripting layer frees objects
 // only at the frame's safe point. Main thread, except
 // that a component read on the loading thread binds its instance there.
-class MonoBehaviour : public Behaviour
+class MonoBehaviour : public Behaviour, public GUIScriptTarget
 {
 public:
     static constexpr int32_t kClassID = 114;
@@ -75,6 +81,15 @@ public:
     // Whether the immediate-mode GUI lays this script's controls out (on by default).
     bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
+    // The immediate-mode GUI's side: a script with "OnGUI" joins the GUI module's list when it joins the
+    // managers (with the displays its class's GUI target attribute names) and leaves it when it leaves them.
+    // DoGUI runs the script's start-up methods first, then OnGUI through the module; false without a module,
+    // an instance or an "OnGUI".
+    bool DoGUI(int32_t layoutFlag, int32_t skinMode, int32_t displayIndex) override;
+    BehaviourGUIRecord& GetGUIRecord() override;
+    uint32_t GetGUIDisplayMask() const override { return static_cast<uint32_t>(m_GUITargetMask); }
+    bool UsesGUILayout() const override { return m_UseGUILayout != 0; }
+    bool IsInGUIList() const { return m_GUILink.IsLinked(); }
     ScriptingClassPtr GetClass() const;
     int32_t GetScriptKind() const;
     const MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
@@ -84,6 +99,11 @@ public:
     // The script's execution order, 0 without a script.
     int32_t GetScriptExecutionOrder() const;
     bool DidAwake() const { return m_DidAwake != 0; }
+    // The script filter's kit unit (an "OnAudioFilterRead" script's, through the audio module): made
+    // first when missing and the game object is active, or only an existing one. Null without either.
+    skit::DSP* GetOrCreateDSPFromCustomFilter();
+    skit::DSP* GetDSPFromAudioCustomFilter() const;
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
     bool DidStart() const { return m_DidStart != 0; }
 
     // Calls into the script (all catch and log what the script raises).
@@ -162,6 +182,10 @@ private:
     bool IsDormant() const;
     bool IsScriptableObjectLike() const;
     bool HasMethod(int32_t slot) const { return m_Methods != nullptr && m_Methods[slot].method != nullptr; }
+    // The script filter follows the managers: running while attached, bypassed while detached; it goes
+    // before the component.
+    void SetAudioFilterBypass(bool bypass);
+    void DestroyAudioCustomFilter();
 
     // What the update passes read comes first, next to the object's own
     // header, so that a pass touches as few lines of each behaviour as it can.
@@ -179,11 +203,13 @@ private:
     BehaviourListNode m_LateUpdateNode;
     Coroutine* m_FirstCoroutine = nullptr;
     String m_Name;
-    BehaviourListNode m_GUINode;
+    GUIScriptLink m_GUILink;
+    BehaviourGUIRecord* m_GUIRecord = nullptr;
     BehaviourListNode m_RenderObjectNode;
     // The game object whose interest flags count this behaviour's current
     // binding (null: none does yet); AfterLoad recounts only for another.
     mutable const Orvel::GameObject* m_InterestCountedBy = nullptr;
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
 
 inline void MonoBehaviour::CallUpdateMethod(int32_t slot)

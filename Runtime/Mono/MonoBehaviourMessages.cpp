@@ -3,10 +3,16 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+
+#include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/NumericArgumentConversion.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -317,10 +323,25 @@ void MonoBehaviour::DispatchEngineMessage(Object* receiver, int32_t messageIndex
         break;
     }
     case kMessageParameterCollision:
-    case kMessageParameterCollision2D:
-        // The physics modules make these; this build has none, so the handler gets null.
-        invocation.arguments.AddObject(nullptr);
+    {
+        // The 3D physics module makes the managed Collision of its record; without the module the handler
+        // gets null.
+        IPhysics* physics = GetIPhysics();
+        invocation.arguments.AddObject(
+            physics != nullptr
+                ? static_cast<ScriptingObjectPtr>(physics->CreateCollisionScriptObject(data.GetPointer()))
+                : nullptr);
         break;
+    }
+    case kMessageParameterCollision2D:
+    {
+        IPhysics2D* physics2D = GetIPhysics2D();
+        invocation.arguments.AddObject(
+            physics2D != nullptr
+                ? static_cast<ScriptingObjectPtr>(physics2D->CreateCollision2D(data.GetPointer()))
+                : nullptr);
+        break;
+    }
     default:
         invocation.arguments.AddObject(GetOrCreateScriptingObject(static_cast<Object*>(data.GetPointer())));
         break;

@@ -9,15 +9,19 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Physics/PhysicsFilterShader.h"
+#include "Runtime/Physics/PhysicsReports.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Scene/HierarchyPaths.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr uint32_t kInterestCollisionStay = 1;
 constexpr uint32_t kInterestCollisionEnterExit = 2;
+constexpr uint32_t kInterestTriggerStay = 512;
 
 pkit::Transform ToKitPose(const Vector3f& position, const Quaternionf& rotation)
 {
@@ -49,6 +53,13 @@ Collider::Collider(int32_t label, CreationMode mode) : Orvel::Component(label, m
 
 Collider::~Collider() = default;
 
+void Collider::PrepareForDestroy()
+{
+    GetPhysicsReports().RemoveTriggerPairsOfCollider(*this);
+    ForgetIgnoredColliders();
+    Orvel::Component::PrepareForDestroy();
+}
+
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(Collider)
 
 uint32_t Collider::ReportFlags(uint32_t interestFlags)
@@ -79,20 +90,65 @@ void Collider::AfterLoad(int32_t mode)
         return;
     }
     if (m_Shape != nullptr)
+    {
+        SetMaterial(m_Material);
         SetIsTrigger(m_IsTrigger);
+    }
     CreateIfMissing();
+    UpdateRigidbodyMass();
 }
 
-void Collider::OnMessageInterestFlagsChanged(uint32_t /*flags*/)
+void Collider::SetMaterial(PPtr<PhysicMaterial> material)
 {
+    m_Material = material;
     if (m_Shape != nullptr)
-        WriteFilterData();
+        m_Shape->setMaterial(GetDefaultPhysicsMaterial());
+}
+
+void Collider::AddIgnoredCollider(Collider& other)
+{
+    // Both sides hold the pair, so whichever goes first takes it out of the other.
+    if (&other == this || IsIgnoring(&other))
+        return;
+    m_IgnoredColliders.insert(std::lower_bound(m_IgnoredColliders.begin(), m_IgnoredColliders.end(), &other),
+                              &other);
+    dynamic_array<Collider*>& theirs = other.m_IgnoredColliders;
+    theirs.insert(std::lower_bound(theirs.begin(), theirs.end(), this), this);
+}
+
+bool Collider::IsIgnoring(const Collider* other) const
+{
+    return std::binary_search(m_IgnoredColliders.begin(), m_IgnoredColliders.end(), other);
+}
+
+void Collider::ForgetIgnoredColliders()
+{
+    for (Collider* other : m_IgnoredColliders)
+    {
+        dynamic_array<Collider*>& theirs = other->m_IgnoredColliders;
+        auto found = std::lower_bound(theirs.begin(), theirs.end(), this);
+        if (found != theirs.end() && *found == this)
+            theirs.erase(found);
+    }
+    m_IgnoredColliders.clear();
+}
+
+void Collider::OnMessageInterestFlagsChanged(uint32_t flags)
+{
+    if (m_Shape == nullptr)
+        return;
+    // A shape on a body gets its report flags from the body's message.
+    if (GetStaticActor() != nullptr && (flags & kInterestTriggerStay) != 0)
+        GetPhysicsReports().PromoteTriggerPairsOfCollider(*this);
+    WriteFilterData();
 }
 
 void Collider::Deactivate(int32_t mode)
 {
     Orvel::Component::Deactivate(mode);
+    GetPhysicsReports().RemoveTriggerPairsOfCollider(*this);
     Cleanup();
+    ForgetIgnoredColliders();
 }
 
 void Collider::SetEnabled(bool enabled)
@@ -100,6 +156,8 @@ void Collider::SetEnabled(bool enabled)
     if (enabled == m_Enabled)
         return;
     m_Enabled = enabled;
+    if (!enabled)
+        GetPhysicsReports().RemoveTriggerPairsOfCollider(*this);
     Cleanup();
     CreateIfMissing();
 }
@@ -255,6 +313,8 @@ void Collider::CreateWithGeometry(const pkit::Geometry& geometry, Rigidbody* ign
     m_Shape =
         physics->createShape(geometry, GetDefaultPhysicsMaterial(),
                              pkit::kShapeSimulation | pkit::kShapeSceneQuery | pkit::kShapeVisualization);
+    if (m_Shape == nullptr)
+        return;
     m_Shape->userData = this;
     ApplyShapeFlags();
     m_Shape->setRestOffset(0.0f);
@@ -291,6 +351,7 @@ bool Collider::AttachToBody(Rigidbody& body)
     actor->attachShape(*m_Shape);
     WriteFilterData();
     body.UpdateMassDistribution();
+    body.MarkVehicleDirty();
     return true;
 }
 

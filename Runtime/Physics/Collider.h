@@ -32,6 +32,9 @@ public:
 
     Collider(int32_t label, CreationMode mode);
     ~Collider() override;
+    // On the main thread: the destructor may run on the batch-delete thread, which must not touch the
+    // trigger pairs or another collider's ignore list while the main thread plays on.
+    void PrepareForDestroy() override;
 
     int32_t GetClassID() const override { return kClassID; }
     void AfterLoad(int32_t mode) override;
@@ -40,9 +43,17 @@ public:
 
     void SetEnabled(bool enabled);
     bool GetEnabled() const { return m_Enabled; }
-    void SetIsTrigger(bool trigger);
+    virtual void SetIsTrigger(bool trigger);
     bool GetIsTrigger() const { return m_IsTrigger; }
     PPtr<PhysicMaterial> GetMaterial() const { return m_Material; }
+    // Stores the reference; a shape gets the kit material chosen as at
+    // creation (the default one: no physic material class is part of this build).
+    void SetMaterial(PPtr<PhysicMaterial> material);
+    // The colliders this one never collides with (both sides hold the pair),
+    // which the filter shader reads; a deactivated or destroyed collider
+    // leaves the sets it is in and empties its own.
+    void AddIgnoredCollider(Collider& other);
+    bool IsIgnoring(const Collider* other) const;
     pkit::Shape* GetShape() const { return m_Shape; }
     // The body whose actor carries the shape, or null.
     Rigidbody* GetRigidbody() const;
@@ -59,7 +70,7 @@ public:
     void GetBounds(Vector3f& center, Vector3f& extent) const;
 
     // Drops the shape (and releases the static actor with it).
-    void Cleanup();
+    virtual void Cleanup();
     void RecreateShape();
     void CreateIfMissing();
     // The collider's frame in the world: the transform's position and rotation.
@@ -97,7 +108,11 @@ private:
     bool AttachToBody(Rigidbody& body);
     pkit::RigidStatic* GetStaticActor() const;
 
+    void ForgetIgnoredColliders();
+
     PPtr<PhysicMaterial> m_Material;
+    // Sorted by address.
+    dynamic_array<Collider*> m_IgnoredColliders = dynamic_array<Collider*>(kMemPhysics);
     bool m_IsTrigger = false;
     bool m_Enabled = true;
     float m_ContactOffset = 0.0f;

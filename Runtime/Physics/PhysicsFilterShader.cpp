@@ -9,7 +9,8 @@ uint32_t PhysicsFilterShader(uint32_t attributes0, pkit::FilterData data0, uint3
     const bool ignoreLayers =
         manager != nullptr &&
         manager->GetIgnoreLayerCollision(int32_t(data0.word0 & 0xFF), int32_t(data1.word0 & 0xFF));
-    if (((data0.word2 | data1.word2) & kFilterCollisionsDisabled) != 0 || ignoreLayers)
+    if (((data0.word2 | data1.word2) & kFilterCollisionsDisabled) != 0 || ignoreLayers ||
+        PhysicsManager::IsCollisionIgnored(data0, data1))
         return pkit::kFilterSuppress;
     pairFlags = ((data0.word0 | data1.word0) >> 8) & 0xFFFF;
     if (((attributes0 | attributes1) & pkit::kFilterObjectTrigger) != 0)

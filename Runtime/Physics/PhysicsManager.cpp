@@ -1,9 +1,13 @@
 #include "Runtime/Physics/PhysicsManager.h"
 
+#include "Platform/PhysicsKitLinux/Cloth.h"
+#include "Platform/PhysicsKitLinux/Controller.h"
+#include "Platform/PhysicsKitLinux/Cooking.h"
 #include "Platform/PhysicsKitLinux/Material.h"
 #include "Platform/PhysicsKitLinux/Physics.h"
 #include "Platform/PhysicsKitLinux/RigidActor.h"
 #include "Platform/PhysicsKitLinux/Scene.h"
+#include "Platform/PhysicsKitLinux/Vehicle.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -12,10 +16,18 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/ControllerCallbacks.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsFilterShader.h"
 #include "Runtime/Physics/PhysicsKitCallbacks.h"
+#include "Runtime/Physics/PhysicsRaycast.h"
+#include "Runtime/Physics/PhysicsReports.h"
+#include "Runtime/Physics/PhysicsVehicles.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Scene/HierarchyPaths.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/FieldRenames.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
@@ -41,8 +53,14 @@ struct PhysicsKit
     PhysicsCompletionTask completion;
     pkit::Foundation* foundation = nullptr;
     pkit::Physics* physics = nullptr;
+    pkit::Cooking* cooking = nullptr;
     pkit::Scene* scene = nullptr;
+    pkit::Scene* clothScene = nullptr;
+    PhysicsCompletionTask clothCompletion;
+    pkit::ControllerManager* controllers = nullptr;
     pkit::Material* defaultMaterial = nullptr;
+    PhysicsReports reports;
+    PhysicsVehicles vehicles;
 };
 PhysicsKit s_Kit;
 
@@ -81,7 +99,37 @@ void PhysicsManager::PrepareForDestroy()
             body->m_DepthListDepth = -1;
         list.clear();
     }
+    m_DeferredWarnings.clear();
     GlobalGameManager::PrepareForDestroy();
+}
+
+void PhysicsManager::AddDeferredWarning(const Collider& collider, const char* message)
+{
+    m_DeferredWarnings.push_back(DeferredWarning{collider.GetInstanceID(), message});
+}
+
+void PhysicsManager::RemoveDeferredWarnings(const Collider& collider)
+{
+    const int32_t instanceID = collider.GetInstanceID();
+    std::erase_if(m_DeferredWarnings, [instanceID](const DeferredWarning& warning)
+                  { return warning.colliderInstanceID == instanceID; });
+}
+
+void PhysicsManager::FlushDeferredWarnings()
+{
+    std::vector<DeferredWarning> warnings;
+    warnings.swap(m_DeferredWarnings);
+    for (const DeferredWarning& warning : warnings)
+    {
+        const auto* collider = static_cast<const Collider*>(
+            DereferenceInstanceIDOfClass(warning.colliderInstanceID, Collider::kClassID));
+        if (collider == nullptr)
+            continue;
+        std::string text = warning.message + " " + FormatSceneHierarchyPath(collider);
+        if (collider->GetClassID() == MeshCollider::kClassID)
+            text += static_cast<const MeshCollider*>(collider)->DescribeMeshForMessages();
+        LogString(text.c_str(), 0, "", 0, kLogModeError, warning.colliderInstanceID, 0, nullptr);
+    }
 }
 
 void PhysicsManager::SetRigidbodyDepth(int32_t depth, Rigidbody& body)
@@ -267,6 +315,7 @@ void PhysicsManager::AfterLoad(int32_t mode)
 void PhysicsManager::Reset()
 {
     GlobalGameManager::Reset();
+    s_Kit.reports.Clear();
     if (!KitIsSetUp())
         return;
     m_Gravity = kDefaultGravity;
@@ -284,6 +333,15 @@ bool PhysicsManager::GetIgnoreLayerCollision(int32_t layerA, int32_t layerB) con
         return false;
     }
     return (m_LayerCollisionMatrix[layerA] & (1u << layerB)) == 0;
+}
+
+bool PhysicsManager::IsCollisionIgnored(const pkit::FilterData& a, const pkit::FilterData& b)
+{
+    const auto colliderOf = [](const pkit::FilterData& data)
+    { return reinterpret_cast<const Collider*>(uintptr_t(uint64_t(data.word3) << 32 | data.word1)); };
+    const Collider* first = colliderOf(a);
+    const Collider* second = colliderOf(b);
+    return first != nullptr && second != nullptr && first->IsIgnoring(second);
 }
 
 void PhysicsManager::SetTransformMessagesEnabled(bool enabled)
@@ -307,6 +365,7 @@ void PhysicsManager::ApplyDefaultMaterial()
 void PhysicsManager::InitializePhysics()
 {
     RegisterFieldRename("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
+    CreatePhysicsRaycast();
     s_Kit.foundation = pkit::CreateFoundation(pkit::kKitVersion, s_Kit.allocator, s_Kit.errors);
     if (s_Kit.foundation == nullptr)
     {
@@ -321,26 +380,37 @@ void PhysicsManager::InitializePhysics()
         ORVEL_LOG_ERROR("Couldn't load physics");
         return;
     }
+    s_Kit.cooking = pkit::CreateCooking(pkit::kKitVersion, *s_Kit.foundation, pkit::CookingParams{});
+    pkit::initVehicleSDK(*s_Kit.physics);
     CreateScene(false);
     GetPlayerLoopCallbacks().hooks[kHookPhysicsFixedStep] = &PhysicsManager::Simulate;
     GetPlayerLoopCallbacks().hooks[kHookPhysicsInterpolation] = &PhysicsManager::InterpolateRigidbodies;
     GetPlayerLoopCallbacks().hooks[kHookPhysicsSyncTransforms] = &PhysicsManager::ResetInterpolatedPoses;
+    GetPlayerLoopCallbacks().hooks[kHookPhysicsAtZeroTimeScale] = &PhysicsManager::ZeroTimeScaleStep;
+    GetPlayerLoopCallbacks().hooks[kHookPhysicsFrameStep] = &PhysicsManager::UpdateClothScene;
     GetCallbackRegistry().previousScenesDestroyed.Register(&PhysicsManager::RecreateSceneIfEmpty);
 }
 
 void PhysicsManager::CleanupPhysics()
 {
+    DestroyPhysicsRaycast();
     PlayerLoopHook* hooks = GetPlayerLoopCallbacks().hooks;
     if (hooks[kHookPhysicsFixedStep] == &PhysicsManager::Simulate)
     {
         hooks[kHookPhysicsFixedStep] = nullptr;
         hooks[kHookPhysicsInterpolation] = nullptr;
         hooks[kHookPhysicsSyncTransforms] = nullptr;
+        hooks[kHookPhysicsAtZeroTimeScale] = nullptr;
+        hooks[kHookPhysicsFrameStep] = nullptr;
     }
     GetCallbackRegistry().previousScenesDestroyed.Unregister(&PhysicsManager::RecreateSceneIfEmpty);
     if (s_Kit.physics != nullptr)
     {
         DestroyScene();
+        pkit::closeVehicleSDK();
+        if (s_Kit.cooking != nullptr)
+            s_Kit.cooking->release();
+        s_Kit.cooking = nullptr;
         s_Kit.physics->release();
     }
     if (s_Kit.foundation != nullptr)
@@ -360,6 +430,7 @@ void PhysicsManager::CreateScene(bool adaptiveForce)
     desc.bounceThresholdVelocity = 0.2f * s_Kit.physics->getTolerancesScale().speed;
     s_Kit.scene = s_Kit.physics->createScene(desc);
     s_Kit.scene->setGravity(ToKit(kDefaultGravity));
+    s_Kit.scene->setSimulationEventCallback(&s_Kit.reports);
     if (s_Kit.defaultMaterial != nullptr)
     {
         s_Kit.defaultMaterial->setStaticFriction(1.0f);
@@ -368,23 +439,43 @@ void PhysicsManager::CreateScene(bool adaptiveForce)
     }
     else
         s_Kit.defaultMaterial = s_Kit.physics->createMaterial(1.0f, 1.0f, 0.01f);
+    s_Kit.vehicles.CreateForScene(*s_Kit.scene, s_Kit.defaultMaterial);
+    s_Kit.controllers = pkit::CreateControllerManager(*s_Kit.scene);
 }
 
 void PhysicsManager::DestroyScene()
 {
+    s_Kit.vehicles.Destroy();
+    // Controllers go before the scene they stand in.
+    if (s_Kit.controllers != nullptr)
+        s_Kit.controllers->release();
+    s_Kit.controllers = nullptr;
+    if (s_Kit.clothScene != nullptr)
+        s_Kit.clothScene->release();
+    s_Kit.clothScene = nullptr;
+    // Hits recorded for a consumer that never came are let go with the scene.
+    GetControllerHitReport().GetRecords() = dynamic_array<ControllerHitRecord>(kMemPhysics);
     if (s_Kit.scene != nullptr)
+    {
+        s_Kit.scene->setSimulationEventCallback(nullptr);
         s_Kit.scene->release();
+    }
+    s_Kit.reports.Clear();
     s_Kit.scene = nullptr;
 }
 
 void PhysicsManager::Simulate()
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->FlushDeferredWarnings();
     if (!KitIsSetUp())
         return;
     TimeManager* time = GetTimeManagerPtr();
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->ForEachRigidbody([](Rigidbody& body) { body.CapturePreviousPose(); });
-    StepPhysicsScene(*s_Kit.scene, s_Kit.completion, time != nullptr ? time->GetFixedDeltaTime() : 0.02f);
+    const float dt = time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
+    s_Kit.vehicles.Update(dt, s_Kit.scene->getGravity());
+    StepPhysicsScene(*s_Kit.scene, s_Kit.completion, dt);
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (manager == nullptr)
         return;
@@ -392,12 +483,14 @@ void PhysicsManager::Simulate()
     manager->SetTransformMessagesEnabled(false);
     manager->WriteBackRigidbodies();
     manager->SetTransformMessagesEnabled(true);
+    s_Kit.reports.ProcessReports();
 }
 
 void PhysicsManager::RecreateSceneIfEmpty()
 {
     if (!KitIsSetUp())
         return;
+    s_Kit.reports.Clear();
     s_Kit.scene->fetchResults(true);
     if (s_Kit.scene->getNbActors(pkit::kActorRigidDynamic | pkit::kActorRigidStatic) != 0)
         return;
@@ -406,6 +499,16 @@ void PhysicsManager::RecreateSceneIfEmpty()
     CreateScene(manager != nullptr && manager->m_EnableAdaptiveForce);
     if (manager != nullptr)
         manager->AfterLoad(0);
+}
+
+PhysicsReports& GetPhysicsReports()
+{
+    return s_Kit.reports;
+}
+
+PhysicsVehicles& GetPhysicsVehicles()
+{
+    return s_Kit.vehicles;
 }
 
 PhysicsManager* GetPhysicsManagerPtr()
@@ -421,6 +524,66 @@ PhysicsManager& GetPhysicsManager()
 pkit::Physics* GetPhysicsSDK()
 {
     return s_Kit.physics;
+}
+
+pkit::Cooking* GetPhysicsCooking()
+{
+    return s_Kit.cooking;
+}
+
+pkit::Scene* PhysicsManager::GetOrCreateClothScene()
+{
+    if (s_Kit.clothScene != nullptr || !KitIsSetUp())
+        return s_Kit.clothScene;
+    // The main scene's description, for cloth alone: no filter shader of ours, no adaptive force.
+    pkit::SceneDesc desc;
+    desc.gravity = ToKit(m_Gravity);
+    desc.cpuDispatcher = &s_Kit.dispatcher;
+    desc.flags = pkit::kSceneEnableCCD;
+    desc.bounceThresholdVelocity = 0.2f * s_Kit.physics->getTolerancesScale().speed;
+    s_Kit.clothScene = s_Kit.physics->createScene(desc);
+    if (s_Kit.clothScene != nullptr)
+        s_Kit.clothScene->setGravity(ToKit(m_Gravity));
+    return s_Kit.clothScene;
+}
+
+void PhysicsManager::UpdateClothScene()
+{
+    pkit::Scene* scene = s_Kit.clothScene;
+    if (scene == nullptr)
+        return;
+    if (scene->getNbActors(pkit::kActorCloth) == 0)
+    {
+        scene->release();
+        s_Kit.clothScene = nullptr;
+        return;
+    }
+    const TimeManager* time = GetTimeManagerPtr();
+    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    if (dt > 0.0f)
+        StepPhysicsScene(*scene, s_Kit.clothCompletion, dt);
+    else
+        scene->fetchResults(true);
+    pkit::Cloth* cloths[64];
+    for (uint32_t start = 0;; start += 64)
+    {
+        const uint32_t count = scene->getCloths(cloths, 64, start);
+        for (uint32_t i = 0; i < count; ++i)
+            if (cloths[i]->userData != nullptr)
+                static_cast<Cloth*>(cloths[i]->userData)->PostStep();
+        if (count < 64)
+            break;
+    }
+}
+
+pkit::Scene* GetPhysicsClothScene()
+{
+    return s_Kit.clothScene;
+}
+
+pkit::ControllerManager* GetPhysicsControllerManager()
+{
+    return s_Kit.controllers;
 }
 
 pkit::Scene* GetPhysicsScene()

@@ -6,14 +6,21 @@
 #include "Runtime/Math/Vector3f.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace pkit
 {
+class ControllerManager;
+class Cooking;
+struct FilterData;
 class Material;
 class Physics;
 class Scene;
 } // namespace pkit
 
+class Collider;
+class PhysicsReports;
 class PhysicMaterial;
 class Rigidbody;
 ORVEL_PPTR_TYPE_NAME(PhysicMaterial, "PhysicMaterial")
@@ -42,6 +49,9 @@ public:
 
     // True when bit b of word a is clear; layers outside 0..31 log an error and collide.
     bool GetIgnoreLayerCollision(int32_t layerA, int32_t layerB) const;
+    // The colliders named by words 1 (low half) and 3 (high half) of two
+    // filter records: true when both exist and the first ignores the second.
+    static bool IsCollisionIgnored(const pkit::FilterData& a, const pkit::FilterData& b);
     const uint32_t* GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix.data(); }
 
     const Vector3f& GetGravity() const { return m_Gravity; }
@@ -52,6 +62,7 @@ public:
     void SetDefaultContactOffset(float value);
     int32_t GetSolverIterationCount() const { return m_SolverIterationCount; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
+    void SetQueriesHitTriggers(bool hit) { m_QueriesHitTriggers = hit; }
     bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
 
     // Switches "OnTransformChanged" delivery to every collider class.
@@ -64,6 +75,14 @@ public:
     // list by list, so parents before children.
     void SetRigidbodyDepth(int32_t depth, Rigidbody& body);
     void RemoveRigidbody(Rigidbody& body);
+
+    // A collider's warning, logged as an error with its hierarchy path at the
+    // start of the next fixed step (warnings found while loading reach the log
+    // once the scene runs); a collider destroyed by then is skipped.
+    void AddDeferredWarning(const Collider& collider, const char* message);
+    // Drops what the collider asked to log (it was cleaned up or made anew first).
+    void RemoveDeferredWarnings(const Collider& collider);
+    void FlushDeferredWarnings();
 
     // The kit's default material gets the default physic material's values,
     // or 0.6 / 0.6 / 0 when it does not resolve (no physic material class here).
@@ -81,6 +100,15 @@ public:
     // steps, and the simulated ones again before the first fixed step.
     static void InterpolateRigidbodies();
     static void ResetInterpolatedPoses();
+    // Player-loop hook 4, before the fixed steps at a time scale of about 0:
+    // nothing needs doing.
+    static void ZeroTimeScaleStep() {}
+    // Player-loop hook 5, late in a rendered frame: the cloth scene steps by
+    // the frame's delta time and each cloth takes its new bounds; the first
+    // frame that finds no cloth in it releases the cloth scene.
+    static void UpdateClothScene();
+    // The scene cloths simulate in, made on first use.
+    pkit::Scene* GetOrCreateClothScene();
     // After a scene unload: a scene left without actors is made again.
     static void RecreateSceneIfEmpty();
 
@@ -104,6 +132,12 @@ private:
     dynamic_array<int32_t> m_ColliderClassIDs = dynamic_array<int32_t>(kMemPhysics);
     dynamic_array<uint32_t> m_LayerCollisionMatrix = dynamic_array<uint32_t>(kMemPhysics);
     dynamic_array<Rigidbody*> m_DepthLists[kDepthListCount];
+    struct DeferredWarning
+    {
+        int32_t colliderInstanceID;
+        std::string message;
+    };
+    std::vector<DeferredWarning> m_DeferredWarnings;
 };
 
 void RegisterClass_PhysicsManager();
@@ -114,7 +148,19 @@ PhysicsManager& GetPhysicsManager();
 // The kit objects, null before set-up, after cleanup or when set-up failed.
 pkit::Physics* GetPhysicsSDK();
 pkit::Scene* GetPhysicsScene();
+// The cloth scene, or null while no cloth asked for one.
+pkit::Scene* GetPhysicsClothScene();
 pkit::Material* GetDefaultPhysicsMaterial();
+// The kit's cooker, made with the physics object.
+pkit::Cooking* GetPhysicsCooking();
+// The controller manager of the main scene, made and released with it.
+pkit::ControllerManager* GetPhysicsControllerManager();
+// The contact and trigger reports of the main scene (module-wide: they live
+// with the kit; a scene made again, a reset manager and cleanup empty them).
+PhysicsReports& GetPhysicsReports();
+// The wheel-vehicle registry of the kit's scene (PhysicsVehicles.h).
+class PhysicsVehicles;
+PhysicsVehicles& GetPhysicsVehicles();
 
 // The stored collision matrix made 32 words: missing words collide
 // (0xFFFFFFFF), extra words are dropped.

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 
@@ -17,4 +18,6 @@ void RegisterPhysicsSubsystem()
                                  nullptr, nullptr);
     Object::AddClassRegistration(BoxCollider::kClassID, &RegisterClass_BoxCollider, nullptr, nullptr,
                                  nullptr);
+    Object::AddClassRegistration(MeshCollider::kClassID, &RegisterClass_MeshCollider,
+                                 &InitializeMeshColliderClass, nullptr, nullptr);
 }

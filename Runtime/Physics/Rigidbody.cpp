@@ -9,8 +9,12 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsReports.h"
+#include "Runtime/Physics/PhysicsVehicles.h"
+#include "Runtime/Scene/AnimatorMoveRecord.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/ReadPass.h"
@@ -84,6 +88,12 @@ Vector3f WithoutFrozenAxes(Vector3f v, int32_t constraints, int32_t xBit)
 void HandleTransformChanged(Object* receiver, int32_t, const MessageData& data)
 {
     static_cast<Rigidbody*>(receiver)->TransformChanged(uint32_t(data.GetInt()));
+}
+
+void HandleAnimatorMove(Object* receiver, int32_t, const MessageData& data)
+{
+    if (auto* record = static_cast<AnimatorMoveRecord*>(data.GetPointer()))
+        static_cast<Rigidbody*>(receiver)->AnimatorMove(*record);
 }
 
 // A stored value that is not finite takes its default, with a warning naming the body.
@@ -171,12 +181,27 @@ void Rigidbody::Create(bool inScene)
     else
     {
         const pkit::Transform pose = m_Actor->getGlobalPose();
+        const pkit::Transform massPose = m_Actor->getCMassLocalPose();
+        const pkit::Vec3 inertia = m_Actor->getMassSpaceInertiaTensor();
         const pkit::Vec3 velocity = m_Actor->getLinearVelocity();
         const pkit::Vec3 angular = m_Actor->getAngularVelocity();
+        const uint32_t iterations = m_Actor->getSolverIterationCount();
+        const float sleepThreshold = m_Actor->getSleepThreshold();
         DestroyActor(true);
         m_Actor = actor;
         m_InScene = inScene;
         m_Actor->setGlobalPose(pose);
+        pkit::Transform restored = m_Actor->getCMassLocalPose();
+        if (!m_ImplicitTensor)
+        {
+            restored.q = massPose.q;
+            m_Actor->setMassSpaceInertiaTensor(inertia);
+        }
+        if (!m_ImplicitCom)
+            restored.p = massPose.p;
+        m_Actor->setCMassLocalPose(restored);
+        m_Actor->setSolverIterationCounts(iterations, 1);
+        m_Actor->setSleepThreshold(sleepThreshold);
         ApplySettings();
         m_Actor->setLinearVelocity(velocity);
         m_Actor->setAngularVelocity(angular);
@@ -197,9 +222,16 @@ void Rigidbody::ApplySettings()
     SetMass(m_Mass);
     ApplyDamping();
     SetUseGravity(m_UseGravity);
-    const int32_t constraints = m_Constraints;
-    m_Constraints = ~constraints;
-    SetConstraints(constraints);
+    SetCollisionDetectionMode(m_CollisionDetection);
+    SetDetectCollisions(m_DetectCollisions);
+    // With automatic inertia the mass above already froze the rotation axes;
+    // an explicit tensor came over from the previous actor, zeros included.
+    if (m_ImplicitTensor)
+    {
+        const int32_t constraints = m_Constraints;
+        m_Constraints = ~constraints;
+        SetConstraints(constraints);
+    }
 }
 
 void Rigidbody::ApplyDamping()
@@ -221,6 +253,8 @@ void Rigidbody::DestroyActor(bool reattach)
     if (reattach)
         for (Collider* collider : colliders)
             collider->RecreateWithout(this);
+    m_AppliedCollisionDetection = m_CollisionDetection;
+    m_AppliedDetectCollisions = m_DetectCollisions;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->RemoveRigidbody(*this);
 }
@@ -290,8 +324,8 @@ void Rigidbody::Reset()
         m_UseGravity = true;
         m_IsKinematic = false;
         m_Constraints = 0;
-        m_CollisionDetection = 0;
-        m_DetectCollisions = true;
+        m_CollisionDetection = m_AppliedCollisionDetection = 0;
+        m_DetectCollisions = m_AppliedDetectCollisions = true;
         return;
     }
     SetMass(1.0f);
@@ -302,12 +336,15 @@ void Rigidbody::Reset()
     SetIsKinematic(false);
     WakeUp();
     SetUseGravity(true);
+    SetCollisionDetectionMode(0);
 }
 
 void Rigidbody::OnMessageInterestFlagsChanged(uint32_t flags)
 {
     if (m_Actor == nullptr)
         return;
+    if ((flags & 0x200) != 0) // a script now handles "OnTriggerStay"
+        GetPhysicsReports().PromoteTriggerPairsOfRigidbody(*this);
     for (uint32_t i = 0; i < m_Actor->getNbShapes(); ++i)
     {
         pkit::Shape* shape = nullptr;
@@ -321,6 +358,7 @@ void Rigidbody::OnMessageInterestFlagsChanged(uint32_t flags)
 void Rigidbody::Deactivate(int32_t mode)
 {
     Orvel::Component::Deactivate(mode);
+    GetPhysicsReports().RemoveTriggerPairsOfRigidbody(*this);
     if (mode != 2)
         Create(false);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
@@ -403,7 +441,16 @@ void Rigidbody::UpdateMassDistribution()
         anySolid = (shape->getFlags() & pkit::kShapeSimulation) != 0;
     }
     if (anySolid)
-        m_Actor->setMassAndUpdateInertia(m_Mass);
+    {
+        const pkit::Transform massPose = m_Actor->getCMassLocalPose();
+        const pkit::Vec3 inertia = m_Actor->getMassSpaceInertiaTensor();
+        m_Actor->setMassAndUpdateInertia(m_Mass, m_ImplicitCom ? nullptr : &massPose.p);
+        if (!m_ImplicitTensor)
+        {
+            m_Actor->setCMassLocalPose(pkit::Transform{m_Actor->getCMassLocalPose().p, massPose.q});
+            m_Actor->setMassSpaceInertiaTensor(inertia);
+        }
+    }
     else
     {
         m_Actor->setMass(m_Mass);
@@ -564,9 +611,101 @@ void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
     }
 }
 
+void Rigidbody::RecreateAttachedShapes()
+{
+    if (m_Actor == nullptr)
+        return;
+    for (Collider* collider : CollidersOf(*m_Actor))
+        collider->RecreateShape();
+}
+
+void Rigidbody::SetCollisionDetectionMode(int32_t mode)
+{
+    if (mode == m_AppliedCollisionDetection)
+        return;
+    m_CollisionDetection = m_AppliedCollisionDetection = mode;
+    RecreateAttachedShapes();
+}
+
+void Rigidbody::SetDetectCollisions(bool detect)
+{
+    if (detect == m_AppliedDetectCollisions)
+        return;
+    m_DetectCollisions = m_AppliedDetectCollisions = detect;
+    RecreateAttachedShapes();
+}
+
+void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
+{
+    m_ImplicitTensor = false;
+    constexpr float kEpsilon = 1.1920929e-7f;
+    if (!(tensor.x > kEpsilon && tensor.y > kEpsilon && tensor.z > kEpsilon))
+    {
+        LogString("Inertia tensor must be larger then zero in all coordinates.", 0, "", 0, kLogModeError,
+                  GetInstanceID(), 0, nullptr);
+        return;
+    }
+    if (m_Actor != nullptr)
+        m_Actor->setMassSpaceInertiaTensor(ToKit(tensor));
+}
+
+void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
+{
+    m_ImplicitTensor = false;
+    if (m_Actor != nullptr)
+        m_Actor->setCMassLocalPose(pkit::Transform{m_Actor->getCMassLocalPose().p, ToKit(rotation)});
+}
+
+void Rigidbody::SetCenterOfMass(const Vector3f& center)
+{
+    m_ImplicitCom = false;
+    if (m_Actor == nullptr)
+        return;
+    m_Actor->setCMassLocalPose(pkit::Transform{ToKit(center), m_Actor->getCMassLocalPose().q});
+    UpdateMassDistribution();
+}
+
+void Rigidbody::AnimatorMove(AnimatorMoveRecord& record)
+{
+    if (m_Actor == nullptr || record.handled)
+        return;
+    if (m_IsKinematic)
+    {
+        SetPosition(GetPosition() + record.deltaPosition);
+        SetRotation(record.targetRotation);
+    }
+    else
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        const Vector3f animated = record.deltaPosition * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+        // In the body's frame: the animation drives the horizontal axes, and
+        // the vertical one blends the current velocity (gravity) with it.
+        const Quaternionf rotation = GetRotation();
+        const Vector3f localAnimated = RotateVectorByQuat(Conjugate(rotation), animated);
+        const Vector3f localCurrent = RotateVectorByQuat(Conjugate(rotation), GetVelocity());
+        const float weight = record.gravityWeight;
+        const Vector3f local(localAnimated.x, localCurrent.y * weight + localAnimated.y * (1.0f - weight),
+                             localAnimated.z);
+        if ((m_Actor->getActorFlags() & pkit::kActorDisableGravity) == 0)
+            if (const pkit::Scene* scene = GetPhysicsScene())
+            {
+                const pkit::Vec3 gravity = scene->getGravity();
+                AddForce(Vector3f(gravity.x, gravity.y, gravity.z) * -(1.0f - weight), kForce);
+            }
+        SetVelocity(RotateVectorByQuat(rotation, local));
+        MoveRotation(record.targetRotation);
+    }
+    record.handled = true;
+}
+
 bool Rigidbody::IsSleeping() const
 {
     return m_Actor != nullptr && m_Actor->isSleeping();
+}
+
+void Rigidbody::MarkVehicleDirty()
+{
+    GetPhysicsVehicles().MarkDirty(m_VehicleIndex);
 }
 
 void Rigidbody::WakeUp()
@@ -659,4 +798,6 @@ void InitializeRigidbodyClass()
 {
     RegisterClassMessageHandler(Rigidbody::kClassID, kTransformChanged, &HandleTransformChanged,
                                 kMessageParameterInt);
+    RegisterClassMessageHandler(Rigidbody::kClassID, kAnimatorMoveBuiltin, &HandleAnimatorMove,
+                                kMessageParameterAnimatorMove);
 }

@@ -9,6 +9,8 @@ namespace pkit
 class RigidDynamic;
 }
 
+struct AnimatorMoveRecord;
+
 // The component that makes a game object a simulated 3D body (class 54). It
 // owns one dynamic kit actor, in the scene while its game object is active in
 // the hierarchy; the colliders of its game object and of descendants without a
@@ -72,8 +74,22 @@ public:
     bool GetIsKinematic() const { return m_IsKinematic; }
     void SetConstraints(int32_t constraints);
     int32_t GetConstraints() const { return m_Constraints; }
+    // 0 discrete, 1 continuous, 2 continuous dynamic; a change rebuilds the
+    // attached colliders' shapes, which carry the mode.
+    void SetCollisionDetectionMode(int32_t mode);
     int32_t GetCollisionDetectionMode() const { return m_CollisionDetection; }
+    // Off: the body's shapes make no contacts and no query hits them.
+    void SetDetectCollisions(bool detect);
     bool GetDetectCollisions() const { return m_DetectCollisions; }
+    // Explicit inertia: from then on mass changes keep it. A tensor with a
+    // component not above 1.1920929e-7 logs an error and is not applied.
+    void SetInertiaTensor(const Vector3f& tensor);
+    void SetInertiaTensorRotation(const Quaternionf& rotation);
+    // An explicit centre of mass, relative to the body; the inertia follows it
+    // unless it is explicit too.
+    void SetCenterOfMass(const Vector3f& center);
+    bool HasAutomaticInertia() const { return m_ImplicitTensor; }
+    bool HasAutomaticCenterOfMass() const { return m_ImplicitCom; }
 
     void SetVelocity(const Vector3f& velocity);
     Vector3f GetVelocity() const;
@@ -88,6 +104,13 @@ public:
     void AddForce(const Vector3f& force, int32_t mode);
     bool IsSleeping() const;
     void WakeUp();
+    // The body's vehicle (none in this build: no class makes wheel vehicles)
+    // gets its shapes' filter data rewritten at the next fixed step.
+    void MarkVehicleDirty();
+    int32_t GetVehicleIndex() const { return m_VehicleIndex; }
+    // Root motion of an animator on this game object: a kinematic body moves
+    // by it, a dynamic one takes it as velocity; the record is marked handled.
+    void AnimatorMove(AnimatorMoveRecord& record);
 
     // Mass, centre of mass and inertia from the shapes (the frozen rotation axes locked).
     void UpdateMassDistribution();
@@ -131,8 +154,10 @@ private:
     void SetKinematicTarget(const Vector3f* position, const Quaternionf* rotation);
     void SyncActorToTransform();
     void SendForceRecreate();
+    void RecreateAttachedShapes();
 
     pkit::RigidDynamic* m_Actor = nullptr;
+    int32_t m_VehicleIndex = -1; // in the manager's vehicle registry; -1 without vehicle
     float m_Mass = 1.0f;
     float m_Drag = 0.0f;
     float m_AngularDrag = 0.05f;
@@ -143,7 +168,10 @@ private:
     bool m_IsKinematic = false;
     int32_t m_Constraints = 0;
     int32_t m_CollisionDetection = 0;
+    // The values the shapes were last built with.
+    int32_t m_AppliedCollisionDetection = 0;
     bool m_DetectCollisions = true;
+    bool m_AppliedDetectCollisions = true;
     uint8_t m_Interpolate = 0;
     uint32_t m_RuntimeFlags = 0;
     // Interpolation: the previous step's pose, and whether the body was moved

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Physics2D/ClampOrDefault.h"
+#include "Runtime/Physics2D/CollisionRecord2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -88,6 +89,7 @@ void Collider2D::Deactivate(int32_t mode)
 {
     Behaviour::Deactivate(mode);
     DestroyFixtures(false);
+    Physics2DManager::ForgetColliderContacts(*this);
 }
 
 void Collider2D::AddToManager()
@@ -114,10 +116,13 @@ void Collider2D::RecreateFixtures(bool keepContacts, const Rigidbody2D* excluded
         CreateShapes(excludedBody);
 }
 
-void Collider2D::DestroyFixtures(bool)
+void Collider2D::DestroyFixtures(bool keepContacts)
 {
     if (m_Fixtures.empty())
         return;
+    // Re-made fixtures that touch again go on staying; the others' pairs end without a message.
+    Physics2DManager::MarkColliderContacts(*this, keepContacts ? CollisionRecord2D::kRecreating
+                                                               : CollisionRecord2D::kGone);
     b2Body* body = m_Fixtures[0]->GetBody();
     {
         MassResetSuspension suspension;

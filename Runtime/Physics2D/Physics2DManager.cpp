@@ -1,9 +1,12 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -21,6 +24,8 @@ struct Physics2DWorld
 {
     b2World* world = nullptr;
     b2Body* groundBody = nullptr;
+    ContactFilter2D filter;
+    CollisionListener2D listener;
 };
 Physics2DWorld* s_World = nullptr;
 
@@ -29,6 +34,8 @@ void MakeWorld(Vector2f gravity)
     s_World->world = new b2World(b2Vec2(gravity.x, gravity.y));
     b2BodyDef ground;
     s_World->groundBody = s_World->world->CreateBody(&ground);
+    s_World->world->SetContactFilter(&s_World->filter);
+    s_World->world->SetContactListener(&s_World->listener);
 }
 
 void FreeWorld()
@@ -86,6 +93,29 @@ b2World* Physics2DManager::GetWorld()
 b2Body* Physics2DManager::GetGroundBody()
 {
     return s_World != nullptr ? s_World->groundBody : nullptr;
+}
+
+CollisionListener2D* Physics2DManager::GetCollisionListener()
+{
+    return s_World != nullptr ? &s_World->listener : nullptr;
+}
+
+void Physics2DManager::MarkColliderContacts(const Collider2D& collider, int32_t code)
+{
+    if (s_World != nullptr)
+        s_World->listener.MarkColliderContacts(collider, code);
+}
+
+void Physics2DManager::ForgetColliderContacts(const Collider2D& collider)
+{
+    if (s_World != nullptr)
+        s_World->listener.ForgetColliderContacts(collider);
+}
+
+void Physics2DManager::ForgetRigidbodyContacts(const Rigidbody2D& body)
+{
+    if (s_World != nullptr)
+        s_World->listener.ForgetRigidbodyContacts(body);
 }
 
 void CreatePhysics2DWorld()
@@ -182,6 +212,11 @@ void Physics2DManager::FixedUpdate()
         }
     m_ListsChanged = false;
     SetTransformMessagesEnabled(true);
+    // Every target of a pending record must outlive the pass.
+    const bool wasDisallowed = IsDestroyImmediateDisallowed();
+    SetDestroyImmediateDisallowed(true);
+    s_World->listener.ReportCollisions();
+    SetDestroyImmediateDisallowed(wasDisallowed);
 }
 
 void Physics2DManager::WriteStepPose(Rigidbody2D& body)

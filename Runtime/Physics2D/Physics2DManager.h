@@ -8,6 +8,7 @@
 
 class b2Body;
 class b2World;
+class CollisionListener2D;
 class Rigidbody2D;
 
 // The 2D physics module: the process's one Box2D world with its static
@@ -29,7 +30,7 @@ public:
 
     void FixedUpdate() override;
     void DynamicUpdate() override;
-    void* CreateCollision2D(const void*) override { return nullptr; }
+    void* CreateCollision2D(const void* record) override;
     bool GetRayIntersection(const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance) override;
     Orvel::GameObject* GetHitGameObject(const RaycastHit2D& hit) override;
     int32_t CircleCastBatch(const CircleCast2D* casts, int32_t castCount, CircleCast2DResult* results,
@@ -38,6 +39,14 @@ public:
     // Null before the world exists (class 19 makes it).
     static b2World* GetWorld();
     static b2Body* GetGroundBody();
+    static CollisionListener2D* GetCollisionListener();
+
+    // The pair records of a collider whose fixtures go: code 5 when they are re-made at once
+    // (the pair may go on staying), 0 when they go for good.
+    static void MarkColliderContacts(const Collider2D& collider, int32_t code);
+    // Drops the collider's (deactivated) or the body's (its library body is destroyed) records.
+    static void ForgetColliderContacts(const Collider2D& collider);
+    static void ForgetRigidbodyContacts(const Rigidbody2D& body);
 
     // Puts the body at the end of the list of its transform's depth (63 and deeper share the last).
     void AddRigidbody(Rigidbody2D& body);

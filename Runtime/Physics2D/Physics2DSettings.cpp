@@ -26,7 +26,6 @@ struct FixedTuning
     float libraryValue;
 };
 constexpr FixedTuning kFixedTuning[] = {
-    {&Physics2DSettings::velocityThreshold, "m_VelocityThreshold", 1.0f, 1.0f},
     {&Physics2DSettings::maxLinearCorrection, "m_MaxLinearCorrection", 0.2f, b2_maxLinearCorrection},
     {&Physics2DSettings::maxAngularCorrection, "m_MaxAngularCorrection", 8.0f, 8.0f},
     {&Physics2DSettings::maxTranslationSpeed, "m_MaxTranslationSpeed", 100.0f, b2_maxTranslation},

@@ -16,9 +16,10 @@ ORVEL_PPTR_TYPE_NAME(PhysicsMaterial2D, "PhysicsMaterial2D")
 // slot 16): gravity, the solver's iteration counts, the tuning values, the
 // query rules and the layer collision matrix, whose row r holds bit c when
 // layers r and c collide. Loading sets the world's gravity (waking the bodies
-// that feel it) and the polygon skin radius. Box2D compiles its other tuning
-// values into its solver, so they stay the library's: a loaded value other
-// than the default logs one warning naming the field. Main thread.
+// that feel it) and the polygon skin radius; contacts read the velocity
+// threshold at each update. Box2D compiles its other tuning values into its
+// solver, so they stay the library's: a loaded value other than the default
+// logs one warning naming the field. Main thread.
 class Physics2DSettings : public GlobalGameManager
 {
 public:

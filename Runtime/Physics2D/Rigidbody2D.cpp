@@ -9,6 +9,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Scene/AnimatorMoveRecord.h"
 #include "Runtime/Scene/Transform.h"
 
 #include <box2d/box2d.h>
@@ -194,6 +195,7 @@ void Rigidbody2D::DestroyBody()
     if (m_Body == nullptr)
         return;
     UpdateConstraintJoints(true);
+    Physics2DManager::ForgetRigidbodyContacts(*this);
     Physics2DManager::GetWorld()->DestroyBody(m_Body);
     m_Body = nullptr;
     if (Physics2DManager* manager = GetPhysics2DManager())
@@ -390,7 +392,7 @@ void Rigidbody2D::ApplyPendingLinearVelocity()
     m_Body->SetLinearDamping(m_LinearDrag);
 }
 
-void Rigidbody2D::ApplyRootMotion(AnimatorMoveRecord2D& record)
+void Rigidbody2D::ApplyRootMotion(AnimatorMoveRecord& record)
 {
     if (m_Body == nullptr || record.handled)
         return;

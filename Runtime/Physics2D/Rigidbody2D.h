@@ -11,7 +11,7 @@
 class b2Body;
 class b2Joint;
 class Collider2D;
-struct AnimatorMoveRecord2D;
+struct AnimatorMoveRecord;
 
 // The component (class 50, "Rigidbody2D") that makes its game object a
 // simulated 2D body: it owns one Box2D body (whose user data is the
@@ -83,7 +83,7 @@ public:
     // Turns the body to the angle (radians) within one fixed step; answers the turn.
     float MoveRotation(float angle);
     // Root motion from an animator: the record is marked handled.
-    void ApplyRootMotion(AnimatorMoveRecord2D& record);
+    void ApplyRootMotion(AnimatorMoveRecord& record);
     void OnTransformChanged(int32_t mask);
 
     // For the manager's step and interpolation.
@@ -132,16 +132,6 @@ private:
     bool m_LinearRestorePending = false;
     bool m_AngularRestorePending = false;
     bool m_InterpolationValid = false;
-};
-
-// Root motion as an animator hands it over: a position delta, the target
-// rotation, how much gravity still acts (1 fully), and whether it was taken.
-struct AnimatorMoveRecord2D
-{
-    Vector3f deltaPosition;
-    Quaternionf targetRotation;
-    float gravityWeight = 1.0f;
-    bool handled = false;
 };
 
 // The component of exactly class 50 on the game object (unless excluded) when it is active in the

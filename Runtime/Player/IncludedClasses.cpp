@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioRegistration.h"
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
 #include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/GUI/GUIRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Renderers/MeshRegistration.h"
@@ -46,4 +47,5 @@ void RegisterIncludedClasses()
     RegisterAudioSubsystem();
     RegisterAnimationSubsystem();
     RegisterPhysics2DSubsystem();
+    RegisterGUISubsystem();
 }

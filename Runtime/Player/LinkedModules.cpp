@@ -1,6 +1,7 @@
 #include "Runtime/Player/LinkedModules.h"
 
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/GUI/IMGUIModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Text/TextRenderingModule.h"
@@ -11,4 +12,5 @@ void RegisterLinkedModules()
     RegisterPhysicsModule();
     RegisterAudioModule();
     RegisterPhysics2DModule();
+    RegisterIMGUIModule();
 }

@@ -21,6 +21,8 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoopTimings.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/EngineScriptingClasses.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/GameCenterCallbacks.h"
 #include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -221,8 +223,16 @@ void RunScriptStages(PlayerLoopTimings& timings)
 void SendMouseEventsToScripts()
 {
     const BuildSettings* settings = GetBuildSettingsIfExists();
-    if (settings != nullptr && settings->usesOnMouseEvents)
-        CallUnbuilt("SendMouseEvents.DoSendMouseEvents");
+    if (settings == nullptr || !settings->usesOnMouseEvents)
+        return;
+    const ScriptingMethodPtr method = GetEngineScriptingClasses().sendMouseEvents_DoSendMouseEvents;
+    if (method.method == nullptr)
+        return;
+    // Cameras that draw into textures are not what the pointer is over.
+    ScriptingInvocation invocation(method);
+    invocation.arguments.AddInt(1);
+    invocation.AdjustArgumentCount();
+    invocation.InvokeLogged();
 }
 
 void RenderAndPresent(bool batchMode, bool deviceWasInsideFrame, PlayerLoopTimings& timings)

@@ -116,6 +116,10 @@ void CleanupBuiltinResources()
 void CleanupAllObjects()
 {
     GetCallbackRegistry().beforeDestroyRemainingObjects.Invoke();
+    // The text-mesh cache's entries point at their meshes: they go with the cache before the passes destroy
+    // every object (clearing it after them would destroy the meshes a second time).
+    if (TextRendering::ITextRendering* text = GetITextRendering())
+        text->ClearCache();
     DestroyPass([](const Object& o) { return !IsKept(o) && !o.IsPersistent(); });
     DestroyPass([](const Object& o) { return !o.IsPersistent(); });
     // The loaders' order: the persistent manager before the registry (deletions make objects forget their
@@ -124,8 +128,6 @@ void CleanupAllObjects()
     if (persistent != nullptr)
         persistent->Lock();
     LockObjectRegistry();
-    if (TextRendering::ITextRendering* text = GetITextRendering())
-        text->ClearCache();
     if (const PlayerRenderTextureCalls* pool = GetPlayerRenderTextureCalls())
         pool->cleanupPool();
     const PlayerShaderCalls* shaders = GetPlayerShaderCalls();

@@ -27,6 +27,7 @@
 #include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/PlayerRenderCalls.h"
 #include "Runtime/Player/PlayerRenderTextureCalls.h"
+#include "Runtime/Player/PlayerSceneSources.h"
 #include "Runtime/Player/PlayerShaderCalls.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -125,6 +126,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
         return false;
     }
     MountPlayerDataArchive(dataFolder);
+    InstallPlayerSceneSources();
     const std::string globalManagers = AppendPathName(dataFolder, kGlobalManagersFile);
     if (!FileExists(globalManagers.c_str()))
     {

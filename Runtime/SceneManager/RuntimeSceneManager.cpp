@@ -1,5 +1,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
+#include "Runtime/SceneManager/SceneSources.h"
+
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Scene/DestroyObject.h"
@@ -124,6 +127,38 @@ SceneRecord* RuntimeSceneManager::LoadScene(const char* scenePath, const char* f
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     operation->Release();
     return scene;
+}
+
+bool RuntimeSceneManager::ResolveSceneLoadInfo(const String& name, int32_t buildIndex, SceneLoadInfo& info)
+{
+    info = SceneLoadInfo();
+    const ISceneSources* sources = GetSceneSources();
+    int32_t index = buildIndex;
+    if (sources != nullptr && buildIndex == -1)
+    {
+        const String bundleScene = sources->GetBundleScenePath(name.c_str());
+        if (!bundleScene.empty())
+        {
+            info.scenePath = bundleScene;
+            info.fileToLoad = bundleScene;
+            info.sharedAssets = bundleScene + ".sharedAssets";
+            return true;
+        }
+        index = sources->FindBuildScene(name.c_str());
+    }
+    if (sources != nullptr && index >= 0 && sources->GetBuildScene(index, info.scenePath, info.fileToLoad))
+    {
+        info.sharedAssets = Format("sharedassets%d.assets", index).c_str();
+        info.buildIndex = index;
+        return true;
+    }
+    info = SceneLoadInfo();
+    ORVEL_LOG_ERROR(Format("Scene '%s' (%d) couldn't be loaded because it has not been added to the build "
+                           "settings or the AssetBundle has not been loaded.\nTo add a scene to the build "
+                           "settings use the menu File->Build Settings...",
+                           name.c_str(), buildIndex)
+                        .c_str());
+    return false;
 }
 
 SceneRecord* RuntimeSceneManager::CreateDefaultScene()

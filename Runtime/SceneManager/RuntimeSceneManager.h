@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Strings/String.h"
 #include "Runtime/SceneManager/SceneRecord.h"
 #include "Runtime/Serialize/IDCollectorFunctor.h"
 
@@ -8,6 +9,15 @@
 
 class LoadSceneOperation;
 class Object;
+
+// What a scene load needs of a scene known by name or build index.
+struct SceneLoadInfo
+{
+    String scenePath;
+    String fileToLoad;
+    String sharedAssets;
+    int32_t buildIndex = -1;
+};
 
 // The scenes that are loaded or being loaded, the active one, the scenes
 // whose objects are being integrated and the game objects that survive a
@@ -40,6 +50,11 @@ public:
     // As LoadSceneAsync, then waits until every queued operation has completed.
     SceneRecord* LoadScene(const char* scenePath, const char* fileToLoad, const char* sharedAssets,
                            int32_t buildIndex, int32_t loadMode);
+    // Fills info for the named scene (buildIndex -1) or the scene of that build index, from the
+    // installed scene sources: by name a loaded asset bundle's scene comes first ("<path>.sharedAssets"
+    // holds its assets), then the build list ("sharedassets<index>.assets"). False, with the error
+    // logged, when neither knows the scene.
+    static bool ResolveSceneLoadInfo(const String& name, int32_t buildIndex, SceneLoadInfo& info);
     // An untitled, loaded, active scene with fresh level managers.
     SceneRecord* CreateDefaultScene();
 

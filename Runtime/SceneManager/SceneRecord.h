@@ -32,6 +32,8 @@ public:
     int32_t GetHandle() const { return m_Handle; }
     const String& GetPath() const { return m_Path; }
     const String& GetName() const { return m_Name; }
+    // A scene loaded by name keeps the name it was asked for.
+    void SetName(const char* name) { m_Name = name; }
     const String& GetSharedAssetsName() const { return m_SharedAssets; }
     int32_t GetBuildIndex() const { return m_BuildIndex; }
     int32_t GetLoadState() const { return m_LoadState; }

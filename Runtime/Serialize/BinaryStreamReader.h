@@ -11,7 +11,9 @@
 // reads data of the other byte order and reverses every 2-, 4- and 8-byte
 // primitive. Counts are checked against the bytes that remain before any
 // container grows; an impossible count marks the stream corrupted, leaves
-// the container empty and the rest of the read yields zeros.
+// the container empty and the rest of the read yields zeros. Arrays of
+// numbers and of plain records (SerializePlainRecord) are copied in one
+// block; the swapped pass reads plain records field by field.
 template <typename Derived, bool kSwap> class BinaryStreamReaderBase
 {
 public:
@@ -136,11 +138,12 @@ void BinaryStreamReaderBase<Derived, kSwap>::Transfer(T& value, const char*, uin
         SetContainerLabelIfEmpty(value, m_Label);
         size_t size = count < 0 ? 0 : static_cast<size_t>(count);
         // Block-copied elements are overwritten whole (or zeroed when the data runs out).
-        if constexpr (SerializeBlockCopyable<Element> && requires { value.resize_uninitialized(size); })
+        constexpr bool kBlock = SerializeBlockCopyable<Element> || (SerializePlainRecord<Element> && !kSwap);
+        if constexpr (kBlock && requires { value.resize_uninitialized(size); })
             value.resize_uninitialized(size);
         else
             value.resize(size);
-        if constexpr (SerializeBlockCopyable<Element>)
+        if constexpr (kBlock)
         {
             m_Cache.ReadBytes(value.data(), value.size() * sizeof(Element));
             if constexpr (kSwap)

@@ -79,11 +79,21 @@ concept SerializeComposite = requires
 template <typename T>
 concept SerializeBlockCopyable = SerializePrimitive<T> && !std::is_same_v<T, bool>;
 
+// A record whose stored form is its memory image in our byte order: fields of 4-byte numbers only, in
+// declaration order, no padding and no alignment inside. It says so with
+// `static constexpr bool kStoredAsMemoryImage = true` next to a static_assert on its layout; the fast read
+// copies an array of them in one block, while the byte-swapped read keeps transferring them field by field.
+template <typename T>
+concept SerializePlainRecord = SerializeComposite<T> && std::is_trivially_copyable_v<T> && requires
+{
+    requires T::kStoredAsMemoryImage;
+};
+
 // The least number of stream bytes one value of T occupies; counts read from a
 // stream are checked against it before anything is allocated.
 template <typename T> constexpr uint64_t MinimumStreamSize()
 {
-    if constexpr (SerializePrimitive<T>)
+    if constexpr (SerializePrimitive<T> || SerializePlainRecord<T>)
         return sizeof(T);
     else if constexpr (SerializeString<T> || SerializeArray<T> || SerializeMap<T>)
         return 4;

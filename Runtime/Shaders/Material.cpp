@@ -362,6 +362,11 @@ ColorRGBAf Material::GetColorProperty(FastPropertyName name)
 
 void Material::SetColorComponent(FastPropertyName name, int32_t component, float value)
 {
+    SetVectorComponent(name, component, value);
+}
+
+void Material::SetVectorComponent(FastPropertyName name, int32_t component, float value)
+{
     if (component < 0 || component > 3)
         return;
     if (auto it = m_SavedProperties.m_Colors.find(name); it != m_SavedProperties.m_Colors.end())

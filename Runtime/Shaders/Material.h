@@ -162,6 +162,8 @@ public:
     void SetColorProperty(FastPropertyName name, const ColorRGBAf& color);
     // Component 0 to 3 (r, g, b, a); a missing property starts from (0, 0, 0, 0).
     void SetColorComponent(FastPropertyName name, int32_t component, float value);
+    // The same for a vector property (x, y, z, w); vectors and colours share one store.
+    void SetVectorComponent(FastPropertyName name, int32_t component, float value);
     ColorRGBAf GetColorProperty(FastPropertyName name);
     void SetMatrixProperty(FastPropertyName name, const Matrix4x4f& matrix);
     void SetTextureProperty(FastPropertyName name, Texture* texture);

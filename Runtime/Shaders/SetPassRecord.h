@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-struct ChannelAssigns;
+class ChannelAssigns;
 
 // What the last script set-pass activated: the shader the pass belongs to and
 // the channels the pass's programs read. Immediate drawing from scripts draws

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/FormatStack.h"
 
 #include <algorithm>
 #include <cstring>
@@ -207,8 +208,11 @@ bool Font::RequestMissingCharacter(uint32_t code, int32_t size, int32_t style, f
 }
 
 bool Font::RunRequestPass(const uint16_t* characters, int32_t count, int32_t size, int32_t style, float scale,
-                          const CollectedCharacters* collected, int32_t& largestSize)
+                          const CollectedCharacters* collected, const std::vector<FormatChange>* changes,
+                          int32_t& largestSize)
 {
+    FormatStack stack(ColorRGBA32(255, 255, 255, 255), size, style);
+    size_t nextChange = 0;
     const int32_t frame = CurrentFrame();
     const int32_t requestSize = NormalizeRequestSize(size);
     largestSize = std::max(largestSize, requestSize);
@@ -219,11 +223,26 @@ bool Font::RunRequestPass(const uint16_t* characters, int32_t count, int32_t siz
     CharacterInfo* const direct = m_DirectCharacters;
     for (int32_t e = 0; e < count; ++e)
     {
+        int32_t charSize = requestSize;
+        int32_t charStyle = style;
+        if (changes != nullptr)
+        {
+            // Tags are skipped; what they set holds for the characters after them.
+            while (nextChange < changes->size() && (*changes)[nextChange].start <= e && e < count)
+            {
+                stack.Apply((*changes)[nextChange]);
+                e += std::max((*changes)[nextChange].length, 0);
+                ++nextChange;
+            }
+            if (e >= count)
+                break;
+            charSize = NormalizeRequestSize(stack.Top().size);
+            charStyle = stack.Top().style;
+            largestSize = std::max(largestSize, charSize);
+        }
         const uint32_t code = characters[e];
         if (code < 32)
             continue;
-        int32_t charSize = requestSize;
-        int32_t charStyle = style;
         if (collected != nullptr && collected->sizes[size_t(e)] != -1)
         {
             charSize = NormalizeRequestSize(collected->sizes[size_t(e)]);
@@ -243,7 +262,7 @@ bool Font::RunRequestPass(const uint16_t* characters, int32_t count, int32_t siz
 }
 
 bool Font::RequestCharactersInTexture(const uint16_t* characters, int32_t count, int32_t size, int32_t style,
-                                      float scale)
+                                      float scale, const std::vector<FormatChange>* changes)
 {
     if (!IsDynamic())
         return true;
@@ -254,7 +273,8 @@ bool Font::RequestCharactersInTexture(const uint16_t* characters, int32_t count,
     const uint16_t* pass = characters;
     int32_t passCount = count;
     int32_t largestSize = 0;
-    while (!RunRequestPass(pass, passCount, size, style, scale, rebuilt ? &collected : nullptr, largestSize))
+    while (!RunRequestPass(pass, passCount, size, style, scale, rebuilt ? &collected : nullptr, changes,
+                           largestSize))
     {
         if (rebuilt)
             GrowDynamicTexture(largestSize);

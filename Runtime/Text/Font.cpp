@@ -7,6 +7,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/FieldRenames.h"
 #include "Runtime/Text/FreeTypeLibrary.h"
+#include "Runtime/Text/TextRenderingModule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -383,6 +384,9 @@ void SetTextureRebuiltHandler(TextureRebuiltHandler handler)
 
 void RefreshTextMeshesAfterFontChange()
 {
+    // Every glyph's uv may have moved. The text-mesh components that would be regenerated here
+    // are not part of this build.
+    ClearTextMeshCache();
 }
 
 void RegisterClass_Font()

@@ -9,6 +9,7 @@
 #include "Runtime/Text/CharacterInfo.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/GlyphPacker.h"
+#include "Runtime/Text/RichTextMarkup.h"
 
 #include <cstdint>
 #include <map>
@@ -77,10 +78,12 @@ public:
     FontFaceMap& GetFaceMap() { return m_FaceMap; }
 
     // The dynamic texture (DynamicFontTexture.cpp). Characters are UTF-16
-    // units; codes 0..31 are skipped. False when the texture cannot hold the
-    // characters or cannot be made.
+    // units; codes 0..31 are skipped. With format changes (rich text), each
+    // tag's characters are skipped and the characters after it are asked for
+    // at the size and style its format sets. False when the texture cannot
+    // hold the characters or cannot be made.
     bool RequestCharactersInTexture(const uint16_t* characters, int32_t count, int32_t size, int32_t style,
-                                    float scale = 1.0f);
+                                    float scale = 1.0f, const std::vector<FormatChange>* changes = nullptr);
     bool UpdateDynamicTexture();
     bool AddGlyphToTexture(uint32_t code, int32_t size, int32_t style, float scale);
     void GrowDynamicTexture(int32_t largestSize);
@@ -145,7 +148,8 @@ private:
     };
     void CollectCharactersUsedThisFrame(const uint16_t* characters, int32_t count, CollectedCharacters& out);
     bool RunRequestPass(const uint16_t* characters, int32_t count, int32_t size, int32_t style, float scale,
-                        const CollectedCharacters* collected, int32_t& largestSize);
+                        const CollectedCharacters* collected, const std::vector<FormatChange>* changes,
+                        int32_t& largestSize);
     bool IsKnownUndrawable(uint32_t code, int32_t size, int32_t style) const;
     // A character of a request that the direct table does not answer: drawn when it is not in the
     // texture and not known undrawable; false when it does not fit.

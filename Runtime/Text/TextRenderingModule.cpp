@@ -7,6 +7,7 @@
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMeshCache.h"
 
 namespace
 {
@@ -17,9 +18,32 @@ void NoModuleStep()
 }
 } // namespace
 
+TextRenderingPrivate::TextMeshCacheEntry*
+TextRenderingModule::GetTextMesh(const uint16_t* text, int32_t length, TextRenderingPrivate::Font* font,
+                                 int32_t anchor, int32_t alignment, bool richText, bool pixelCorrect,
+                                 const ColorRGBA32& color, int32_t size, float wrapWidth, float tabSize,
+                                 float lineSpacing, float pixelScale, int32_t style)
+{
+    return TextRenderingPrivate::GetTextMesh(text, length, font, anchor, alignment, richText, pixelCorrect,
+                                             color, size, wrapWidth, tabSize, lineSpacing, pixelScale, style);
+}
+
+Vector2f TextRenderingModule::GetTextMeshCursorPosition(const TextRenderingPrivate::TextMeshCacheEntry& entry,
+                                                        const Rectf& rect, int32_t index)
+{
+    return TextRenderingPrivate::GetTextMeshCursorPosition(entry, rect, index);
+}
+
+int32_t TextRenderingModule::GetTextMeshCursorIndex(const TextRenderingPrivate::TextMeshCacheEntry& entry,
+                                                    const Rectf& rect, const Vector2f& point)
+{
+    return TextRenderingPrivate::GetTextMeshCursorIndex(entry, rect, point);
+}
+
 void TextRenderingModule::ClearCache()
 {
     ClearTextMeshCache();
+    TextRenderingPrivate::ForgetDefaultTextFont();
 }
 
 int32_t TextRenderingModule::GetCharacterIndexAtWidth(TextRenderingPrivate::Font& font,
@@ -27,14 +51,6 @@ int32_t TextRenderingModule::GetCharacterIndexAtWidth(TextRenderingPrivate::Font
                                                       int32_t style, float width)
 {
     return font.GetCharacterIndexAtWidth(characters, count, size, style, width);
-}
-
-void ClearTextMeshCache()
-{
-}
-
-void AgeTextMeshCache()
-{
 }
 
 void RegisterTextRenderingModule()

@@ -7,6 +7,15 @@
 // y0 + g dt^2 n(n+1)/2, within 1e-5; at frame 180 every body is asleep with
 // its angle within 0.01 radians and its core gap to what lies below in
 // (0, 0.02] (two polygon skins), and later frames log the same poses.
+// It also checks the 2D message lines ("contact2d KIND NAME steps N x X y Y
+// other OTHER ox OX oy OY ...", "trigger2d KIND NAME steps N other OTHER"):
+// testing each step's final poses with the library's own b2CollidePolygons
+// (b2TestOverlap for a sensor), an Enter comes in the step whose poses first
+// touch, with the logged core gap at most the two skins (0.02) and the
+// logged positions the peer's; an Exit in the step whose poses first part;
+// a collision Stay only while the pair touches with an awake side; and every
+// pair that starts touching gets an Enter. Each "touch NAME hit HIT" line
+// must name its own box.
 // Prints a summary on stdout; exits 1 on a failed check, 2 on bad usage.
 #include "Samples/Check/Physics2DPeerScene.h"
 #include "Samples/Check/Physics2DPeerWorld.h"
@@ -17,6 +26,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,22 +67,72 @@ bool ParsePose(const std::string& line, LoggedPose& pose)
     return true;
 }
 
+// A 2D collision or trigger message line.
+struct LoggedMessage
+{
+    bool trigger = false;
+    std::string kind, name, other;
+    int steps = 0;
+    double x = 0.0, y = 0.0, ox = 0.0, oy = 0.0;
+    std::string line;
+};
+
+bool ParseMessage(const std::string& line, LoggedMessage& message)
+{
+    std::istringstream in(line);
+    std::string head, steps, other;
+    if (!(in >> head >> message.kind >> message.name >> steps >> message.steps) || steps != "steps" ||
+        (head != "contact2d" && head != "trigger2d"))
+        return false;
+    message.trigger = head == "trigger2d";
+    message.line = line;
+    if (message.trigger)
+        return static_cast<bool>(in >> other >> message.other) && other == "other";
+    std::string x, y, ox, oy;
+    return (in >> x >> message.x >> y >> message.y >> other >> message.other >> ox >> message.ox >> oy >>
+            message.oy) &&
+           x == "x" && y == "y" && other == "other" && ox == "ox" && oy == "oy";
+}
+
 class Checker
 {
 public:
-    explicit Checker(const PeerScene& scene) : m_Scene(scene), m_World(scene) {}
+    explicit Checker(const PeerScene& scene) : m_Scene(scene), m_World(scene)
+    {
+        // Two colliders without bodies never touch.
+        for (size_t i = 0; i < scene.objects.size(); ++i)
+            for (size_t j = i + 1; j < scene.objects.size(); ++j)
+                if (scene.objects[i].hasBox && scene.objects[j].hasBox &&
+                    (scene.objects[i].hasBody || scene.objects[j].hasBody))
+                    m_Pairs.push_back({scene.objects[i].name, scene.objects[j].name});
+    }
 
     void Check(const LoggedPose& logged);
+    void CheckMessage(const LoggedMessage& logged);
+    void CheckTouch(const std::string& line);
     void CheckSettled(const std::vector<LoggedPose>& poses);
     int Finish(size_t lineCount);
 
 private:
-    void Fail(const LoggedPose& logged, const std::string& what)
+    template <class Logged> void Fail(const Logged& logged, const std::string& what)
     {
         std::fprintf(stderr, "orvel-physics2d-peer: \"%s\": %s\n", logged.line.c_str(), what.c_str());
         ++m_Failures;
     }
     const PeerObject* FindObject(const std::string& name) const;
+    // Steps the peer to the logged count, noting the steps at which pairs start and stop touching.
+    bool StepTo(int steps);
+    static std::string PairKey(const std::string& a, const std::string& b)
+    {
+        return a < b ? a + "|" + b : b + "|" + a;
+    }
+    struct PairState
+    {
+        std::string a, b;
+        bool touching = false;
+        int started = -1, ended = -1;
+    };
+    PairState* FindPair(const std::string& a, const std::string& b);
     double CoreGapBelow(const LoggedPose& logged, const std::vector<LoggedPose>& poses) const;
 
     const PeerScene& m_Scene;
@@ -81,6 +141,11 @@ private:
     int m_Failures = 0;
     int m_FreeFallLines = 0;
     double m_LargestDifference = 0.0;
+    std::vector<PairState> m_Pairs;
+    std::vector<std::pair<std::string, int>> m_Starts; // pair key, step
+    std::set<std::pair<std::string, int>> m_Entered;
+    int m_MessageLines = 0;
+    int m_TouchLines = 0;
 };
 
 const PeerObject* Checker::FindObject(const std::string& name) const
@@ -93,10 +158,8 @@ const PeerObject* Checker::FindObject(const std::string& name) const
 
 void Checker::Check(const LoggedPose& logged)
 {
-    if (logged.steps < m_World.GetStepCount())
+    if (!StepTo(logged.steps))
         return Fail(logged, "the step counts go backwards");
-    while (m_World.GetStepCount() < logged.steps)
-        m_World.Step();
     PeerWorld::Pose pose;
     const PeerObject* object = FindObject(logged.name);
     if (object == nullptr || !m_World.FindPose(logged.name, pose))
@@ -125,6 +188,115 @@ void Checker::Check(const LoggedPose& logged)
         if (settled == m_Settled.end() || settled->second.x != logged.x || settled->second.y != logged.y ||
             settled->second.angle != logged.angle || pose.awake)
             Fail(logged, "the body moved or woke after frame " + std::to_string(kSettledFrame));
+    }
+}
+
+bool Checker::StepTo(int steps)
+{
+    if (steps < m_World.GetStepCount())
+        return false;
+    while (m_World.GetStepCount() < steps)
+    {
+        m_World.Step();
+        const int step = m_World.GetStepCount();
+        for (PairState& pair : m_Pairs)
+        {
+            const bool touching = m_World.Touching(pair.a, pair.b);
+            if (touching && !pair.touching)
+            {
+                pair.started = step;
+                m_Starts.emplace_back(PairKey(pair.a, pair.b), step);
+            }
+            if (!touching && pair.touching)
+                pair.ended = step;
+            pair.touching = touching;
+        }
+    }
+    return true;
+}
+
+Checker::PairState* Checker::FindPair(const std::string& a, const std::string& b)
+{
+    for (PairState& pair : m_Pairs)
+        if ((pair.a == a && pair.b == b) || (pair.a == b && pair.b == a))
+            return &pair;
+    return nullptr;
+}
+
+void Checker::CheckMessage(const LoggedMessage& logged)
+{
+    ++m_MessageLines;
+    if (!StepTo(logged.steps))
+        return Fail(logged, "the step counts go backwards");
+    PairState* pair = FindPair(logged.name, logged.other);
+    if (pair == nullptr)
+        return Fail(logged, "no pair of boxes of those names that may touch");
+    if (logged.kind == "Enter")
+    {
+        m_Entered.emplace(PairKey(logged.name, logged.other), logged.steps);
+        if (!pair->touching || pair->started != logged.steps)
+            return Fail(logged, Text("Box2D alone's poses first touch at step %d", pair->started));
+    }
+    else if (logged.kind == "Exit")
+    {
+        if (pair->touching || pair->ended != logged.steps)
+            return Fail(logged, Text("Box2D alone's poses part at step %d", pair->ended));
+    }
+    else if (logged.kind == "Stay")
+    {
+        if (!pair->touching)
+            return Fail(logged, "Box2D alone's poses do not touch");
+        PeerWorld::Pose a{}, b{};
+        const bool awakeA = m_World.FindPose(logged.name, a) && a.awake;
+        const bool awakeB = m_World.FindPose(logged.other, b) && b.awake;
+        if (!logged.trigger && !awakeA && !awakeB)
+            return Fail(logged, "both sides sleep");
+    }
+    else
+        return Fail(logged, "an unknown message kind");
+    if (logged.trigger)
+        return;
+    // The logged positions are the step's poses, and an Enter's core gap is within the two skins.
+    const PeerObject& self = *FindObject(logged.name);
+    const PeerObject& other = *FindObject(logged.other);
+    double angle[2] = {self.angle, other.angle};
+    PeerWorld::Pose pose{};
+    const std::pair<const PeerObject*, std::pair<double, double>> sides[2] = {
+        {&self, {logged.x, logged.y}}, {&other, {logged.ox, logged.oy}}};
+    for (int i = 0; i < 2; ++i)
+        if (m_World.FindPose(sides[i].first->name, pose))
+        {
+            angle[i] = pose.angle;
+            if (std::max(std::fabs(pose.x - sides[i].second.first),
+                         std::fabs(pose.y - sides[i].second.second)) > kTolerance)
+                Fail(logged, Text("Box2D alone has %s at x %.9g y %.9g", sides[i].first->name.c_str(), pose.x,
+                                  pose.y));
+        }
+    if (logged.kind != "Enter")
+        return;
+    auto extent = [](const PeerBox& box, double turn, bool vertical)
+    {
+        const double c = std::fabs(std::cos(turn)), s = std::fabs(std::sin(turn));
+        return 0.5 * (vertical ? box.sizeX * s + box.sizeY * c : box.sizeX * c + box.sizeY * s);
+    };
+    const double gapX = std::fabs(logged.x + self.box.offsetX - logged.ox - other.box.offsetX) -
+                        extent(self.box, angle[0], false) - extent(other.box, angle[1], false);
+    const double gapY = std::fabs(logged.y + self.box.offsetY - logged.oy - other.box.offsetY) -
+                        extent(self.box, angle[0], true) - extent(other.box, angle[1], true);
+    if (std::max(gapX, gapY) > 0.02 + kTolerance)
+        Fail(logged, Text("the logged core gap %.9g is wider than the two skins", std::max(gapX, gapY)));
+}
+
+void Checker::CheckTouch(const std::string& line)
+{
+    ++m_TouchLines;
+    std::istringstream in(line);
+    std::string touch, name, hit, found;
+    if (!(in >> touch >> name >> hit >> found) || hit != "hit" || found != name)
+    {
+        std::fprintf(stderr, "orvel-physics2d-peer: \"%s\": the point query did not find the box itself\n",
+                     line.c_str());
+        ++m_Failures;
     }
 }
 
@@ -180,12 +352,27 @@ int Checker::Finish(size_t lineCount)
                      m_Settled.size(), bodies);
         ++m_Failures;
     }
+    for (const auto& start : m_Starts)
+        if (m_Entered.count(start) == 0)
+        {
+            std::fprintf(stderr,
+                         "orvel-physics2d-peer: the pair %s starts touching at step %d without an Enter\n",
+                         start.first.c_str(), start.second);
+            ++m_Failures;
+        }
+    if (m_TouchLines != static_cast<int>(bodies))
+    {
+        std::fprintf(stderr, "orvel-physics2d-peer: %d touch lines for %zu bodies\n", m_TouchLines, bodies);
+        ++m_Failures;
+    }
     if (m_Failures > 0)
         return 1;
     std::printf(
         "orvel-physics2d-peer: %zu poses equal Box2D's within %g (largest difference %.3g), %d in free "
-        "fall; at frame %d all %zu bodies asleep and resting, unchanged later\n",
-        lineCount, kTolerance, m_LargestDifference, m_FreeFallLines, kSettledFrame, bodies);
+        "fall; at frame %d all %zu bodies asleep and resting, unchanged later; %d message lines in Box2D's "
+        "steps (%zu pairs entered), %d touch lines on their own boxes\n",
+        lineCount, kTolerance, m_LargestDifference, m_FreeFallLines, kSettledFrame, bodies, m_MessageLines,
+        m_Starts.size(), m_TouchLines);
     return 0;
 }
 
@@ -211,19 +398,38 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::vector<LoggedPose> poses;
+    // The log in its order: poses, messages and touches interleave by step.
+    std::vector<std::string> lines;
+    size_t poseCount = 0;
     for (std::string line; std::getline(std::cin, line);)
-        if (LoggedPose pose; ParsePose(line, pose))
-            poses.push_back(pose);
-    if (poses.empty())
+    {
+        LoggedPose pose;
+        poseCount += ParsePose(line, pose) ? 1 : 0;
+        lines.push_back(line);
+    }
+    if (poseCount == 0)
     {
         std::fprintf(stderr, "orvel-physics2d-peer: the log has no pose lines\n");
         return 1;
     }
     Checker checker(scene);
     std::vector<LoggedPose> settled;
-    for (const LoggedPose& pose : poses)
+    for (const std::string& line : lines)
     {
+        LoggedMessage message;
+        if (ParseMessage(line, message))
+        {
+            checker.CheckMessage(message);
+            continue;
+        }
+        if (line.rfind("touch ", 0) == 0)
+        {
+            checker.CheckTouch(line);
+            continue;
+        }
+        LoggedPose pose;
+        if (!ParsePose(line, pose))
+            continue;
         if (pose.frame > kSettledFrame && !settled.empty())
         {
             checker.CheckSettled(settled);
@@ -235,5 +441,5 @@ int main(int argc, char** argv)
     }
     if (!settled.empty())
         checker.CheckSettled(settled);
-    return checker.Finish(poses.size());
+    return checker.Finish(poseCount);
 }

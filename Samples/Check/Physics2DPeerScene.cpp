@@ -62,6 +62,8 @@ void ReadComponent(const toml::table& component, const std::string& key, PeerObj
             ReadPair(value, field, object.box.sizeX, object.box.sizeY);
         else if (type == "BoxCollider2D" && name == "m_Offset")
             ReadPair(value, field, object.box.offsetX, object.box.offsetY);
+        else if (type == "BoxCollider2D" && name == "m_IsTrigger" && value.is_boolean())
+            object.box.isTrigger = value.value_or(false);
         else
             throw Problem{&value, field, "the peer does not rebuild this field"};
     }

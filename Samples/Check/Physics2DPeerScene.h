@@ -9,7 +9,8 @@
 // (radians) and its Rigidbody2D and BoxCollider2D. Only what the peer can
 // rebuild exactly is accepted: root objects of scale 1, bodies under the
 // library's mass rule (no m_Mass, no auto mass, not kinematic), boxes without
-// material, trigger or density; anything else is an error.
+// material or density (a trigger box is a sensor, which moves nothing);
+// anything else is an error.
 struct PeerBody
 {
     float linearDrag = 0.0f;
@@ -21,6 +22,7 @@ struct PeerBox
 {
     float sizeX = 1.0f, sizeY = 1.0f;
     float offsetX = 0.0f, offsetY = 0.0f;
+    bool isTrigger = false;
 };
 
 struct PeerObject

@@ -6,7 +6,7 @@
 
 namespace
 {
-void AddBox(b2Body& body, const PeerObject& object, bool onGround)
+b2Fixture* AddBox(b2Body& body, const PeerObject& object, bool onGround)
 {
     const PeerBox& box = object.box;
     const float hx = box.sizeX * 0.5f, hy = box.sizeY * 0.5f;
@@ -28,7 +28,8 @@ void AddBox(b2Body& body, const PeerObject& object, bool onGround)
     def.friction = 0.4f;
     def.restitution = 0.0f;
     def.density = 1.0f;
-    body.CreateFixture(&def);
+    def.isSensor = box.isTrigger;
+    return body.CreateFixture(&def);
 }
 } // namespace
 
@@ -56,7 +57,8 @@ PeerWorld::PeerWorld(const PeerScene& scene)
     }
     for (size_t i = 0; i < scene.objects.size(); ++i)
         if (scene.objects[i].hasBox)
-            AddBox(*bodies[i], scene.objects[i], bodies[i] == ground);
+            m_Fixtures.emplace_back(scene.objects[i].name,
+                                    AddBox(*bodies[i], scene.objects[i], bodies[i] == ground));
 }
 
 PeerWorld::~PeerWorld() = default;
@@ -67,7 +69,9 @@ void PeerWorld::Step()
     ++m_Steps;
     for (Tracked& tracked : m_Bodies)
         for (b2ContactEdge* edge = tracked.body->GetContactList(); edge != nullptr; edge = edge->next)
-            tracked.touched = tracked.touched || edge->contact->IsTouching();
+            tracked.touched = tracked.touched ||
+                              (edge->contact->IsTouching() && !edge->contact->GetFixtureA()->IsSensor() &&
+                               !edge->contact->GetFixtureB()->IsSensor());
 }
 
 bool PeerWorld::FindPose(const std::string& name, Pose& pose) const
@@ -81,4 +85,33 @@ bool PeerWorld::FindPose(const std::string& name, Pose& pose) const
             return true;
         }
     return false;
+}
+
+bool PeerWorld::Touching(const std::string& a, const std::string& b) const
+{
+    const b2Fixture* fixtureA = nullptr;
+    const b2Fixture* fixtureB = nullptr;
+    for (const auto& [name, fixture] : m_Fixtures)
+    {
+        fixtureA = name == a ? fixture : fixtureA;
+        fixtureB = name == b ? fixture : fixtureB;
+    }
+    if (fixtureA == nullptr || fixtureB == nullptr)
+        return false;
+    const b2Transform& xfA = fixtureA->GetBody()->GetTransform();
+    const b2Transform& xfB = fixtureB->GetBody()->GetTransform();
+    if (fixtureA->IsSensor() || fixtureB->IsSensor())
+        return b2TestOverlap(fixtureA->GetShape(), 0, fixtureB->GetShape(), 0, xfA, xfB);
+    b2Manifold manifold;
+    b2CollidePolygons(&manifold, static_cast<const b2PolygonShape*>(fixtureA->GetShape()), xfA,
+                      static_cast<const b2PolygonShape*>(fixtureB->GetShape()), xfB);
+    return manifold.pointCount > 0;
+}
+
+bool PeerWorld::AllAsleep() const
+{
+    for (const Tracked& tracked : m_Bodies)
+        if (tracked.body->IsAwake())
+            return false;
+    return true;
 }

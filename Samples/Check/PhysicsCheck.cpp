@@ -1,38 +1,35 @@
 #include "Samples/Check/PhysicsCheck.h"
 
-#include "Platform/PhysicsKitLinux/KitTuning.h"
-
-#include <btBulletDynamicsCommon.h>
+#include "Samples/Check/PhysicsPeerWorld.h"
 
 #include <toml++/toml.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
-#include <memory>
-#include <sstream>
 
 namespace
 {
-constexpr float kStep = 0.02f;
-constexpr float kFriction = 0.6f; // the default material after the manager loads: 0.6 / 0.6 / 0
-constexpr float kBounceThreshold = 2.0f;
-
-struct Box
-{
-    std::string label; // the probe's label, empty for the ground
-    btVector3 position, halfExtents;
-    btQuaternion rotation;
-    bool dynamic = false;
-};
+// Where the sample's ramp meets the ground (PhysicsMeshes.h).
+constexpr double kRampFootZ = 6.0;
 
 struct ProbeLine
 {
     std::string label;
     int frame = 0, fixed = 0;
     double values[7] = {};
+};
+
+struct RayLine
+{
+    std::string label, hit;
+    int frame = 0, fixed = 0;
+    double origin[3] = {}, point[3] = {}, normal[3] = {}, distance = 0;
+    int face = -1; // the triangle of a mesh hit
 };
 
 btVector3 VectorAt(const toml::node* node, btScalar fallback)
@@ -44,7 +41,7 @@ btVector3 VectorAt(const toml::node* node, btScalar fallback)
     return v;
 }
 
-bool ReadBoxes(const std::string& path, std::vector<Box>& boxes, std::string& error)
+bool ReadBoxes(const std::string& path, std::vector<PeerBox>& boxes, std::string& error)
 {
     toml::table manifest;
     try
@@ -67,7 +64,7 @@ bool ReadBoxes(const std::string& path, std::vector<Box>& boxes, std::string& er
     for (const toml::node& node : *objects)
     {
         const toml::table& object = *node.as_table();
-        Box box;
+        PeerBox box;
         box.position = VectorAt(object.get("position"), 0);
         box.halfExtents = VectorAt(object.get("scale"), 1) * btScalar(0.5);
         box.rotation = btQuaternion(0, 0, 0, 1);
@@ -76,20 +73,49 @@ bool ReadBoxes(const std::string& path, std::vector<Box>& boxes, std::string& er
                                         btScalar(r->get(1)->value<double>().value_or(0)),
                                         btScalar(r->get(2)->value<double>().value_or(0)),
                                         btScalar(r->get(3)->value<double>().value_or(1)));
+        box.name = object["name"].value_or(std::string());
         if (const toml::array* components = object["components"].as_array())
             for (const toml::node& component : *components)
             {
                 const toml::table& c = *component.as_table();
-                box.dynamic = box.dynamic || c["type"].value_or(std::string()) == "Rigidbody";
-                if (const toml::table* fields = c["fields"].as_table())
+                const std::string type = c["type"].value_or(std::string());
+                const std::string script = c["script"].value_or(std::string());
+                const toml::table* fields = c["fields"].as_table();
+                box.dynamic = box.dynamic || type == "Rigidbody";
+                if (type == "BoxCollider" && fields != nullptr)
+                    box.trigger = (*fields)["m_IsTrigger"].value_or(box.trigger);
+                if (type == "MeshCollider" && fields != nullptr)
+                {
+                    box.mesh = (*fields)["m_Mesh"].value_or(std::string());
+                    box.convex = (*fields)["m_Convex"].value_or(false);
+                }
+                if (fields == nullptr)
+                    continue;
+                if (script == "Physics.PhysicsProbe")
                     box.label = (*fields)["label"].value_or(box.label);
+                if (script == "Physics.ContactLogger")
+                {
+                    box.contactLabel = (*fields)["label"].value_or(box.contactLabel);
+                    box.liftStep = (*fields)["liftStep"].value_or(0);
+                    box.lift = (*fields)["lift"].value_or(0.0f);
+                }
             }
         boxes.push_back(box);
     }
     return true;
 }
 
-bool ReadProbeLines(const std::string& path, std::vector<ProbeLine>& lines, std::string& error)
+// The lines of the player's log the sample's scripts wrote.
+struct SampleLines
+{
+    std::vector<ProbeLine> probes;
+    // Each collision or trigger message as the peer writes it too:
+    // "LABEL fixed N MESSAGE other NAME" (and " contacts C" for collisions).
+    std::vector<std::string> messages;
+    std::vector<RayLine> rays;
+};
+
+bool ReadSampleLines(const std::string& path, SampleLines& lines, std::string& error)
 {
     std::ifstream in(path);
     if (!in)
@@ -98,141 +124,93 @@ bool ReadProbeLines(const std::string& path, std::vector<ProbeLine>& lines, std:
         return false;
     }
     std::string text;
+    int number = 0;
     while (std::getline(in, text))
     {
-        const size_t at = text.find("probe ");
-        if (at == std::string::npos)
-            continue;
-        ProbeLine line;
-        char label[64] = {};
-        if (std::sscanf(text.c_str() + at,
-                        "probe %63s frame %d fixed %d position %lf %lf %lf rotation %lf %lf %lf %lf", label,
-                        &line.frame, &line.fixed, &line.values[0], &line.values[1], &line.values[2],
-                        &line.values[3], &line.values[4], &line.values[5], &line.values[6]) == 10)
+        ++number;
+        char label[64] = {}, message[64] = {}, other[64] = {};
+        int fixed = 0, contacts = 0;
+        if (const size_t at = text.find("probe "); at != std::string::npos)
         {
-            line.label = label;
-            lines.push_back(line);
+            ProbeLine line;
+            if (std::sscanf(text.c_str() + at,
+                            "probe %63s frame %d fixed %d position %lf %lf %lf rotation %lf %lf %lf %lf",
+                            label, &line.frame, &line.fixed, &line.values[0], &line.values[1],
+                            &line.values[2], &line.values[3], &line.values[4], &line.values[5],
+                            &line.values[6]) == 10)
+            {
+                line.label = label;
+                lines.probes.push_back(line);
+            }
+        }
+        else if (const size_t at = text.find("collision "); at != std::string::npos)
+        {
+            if (std::sscanf(text.c_str() + at, "collision %63s fixed %d %63s other %63s contacts %d", label,
+                            &fixed, message, other, &contacts) != 5)
+            {
+                error = path + ":" + std::to_string(number) + ": a collision line without its values";
+                return false;
+            }
+            lines.messages.push_back(std::string(label) + " fixed " + std::to_string(fixed) + " " + message +
+                                     " other " + other + " contacts " + std::to_string(contacts));
+        }
+        else if (const size_t at = text.find("trigger "); at != std::string::npos)
+        {
+            if (std::sscanf(text.c_str() + at, "trigger %63s fixed %d %63s other %63s", label, &fixed,
+                            message, other) == 4)
+                lines.messages.push_back(std::string(label) + " fixed " + std::to_string(fixed) + " " +
+                                         message + " other " + other);
+        }
+        else if (const size_t at = text.find("ray "); at != std::string::npos)
+        {
+            RayLine ray;
+            char hit[64] = {};
+            const int read = std::sscanf(
+                text.c_str() + at,
+                "ray %63s frame %d fixed %d origin %lf %lf %lf hit %63s point %lf %lf %lf normal %lf %lf %lf "
+                "distance %lf",
+                label, &ray.frame, &ray.fixed, &ray.origin[0], &ray.origin[1], &ray.origin[2], hit,
+                &ray.point[0], &ray.point[1], &ray.point[2], &ray.normal[0], &ray.normal[1], &ray.normal[2],
+                &ray.distance);
+            if (const size_t face = text.find(" face ", at); face != std::string::npos)
+                ray.face = std::atoi(text.c_str() + face + 6);
+            if (read == 14 || (read == 7 && std::string(hit) == "none"))
+            {
+                ray.label = label;
+                ray.hit = hit;
+                lines.rays.push_back(ray);
+            }
         }
     }
     return true;
 }
 
-btScalar CombineFriction(const btCollisionObject* a, const btCollisionObject* b)
+// Where a ray straight down from origin meets the top face of a box at a
+// logged pose: the face whose normal points most nearly up.
+bool TopFacePoint(const PeerBox& box, const double pose[7], const double origin[3], double point[3])
 {
-    return pkit::tuning::CombineMaterial(a->getFriction(), b->getFriction());
-}
-
-btScalar CombineRestitution(const btCollisionObject* a, const btCollisionObject* b)
-{
-    return pkit::tuning::CombineMaterial(a->getRestitution(), b->getRestitution());
-}
-
-// The world of the kit: one body per box over a compound of its box, the
-// dynamic ones offset by the centre of mass the compound's principal axes give.
-class BulletWorld
-{
-public:
-    explicit BulletWorld(const std::vector<Box>& boxes)
-        : m_Dispatcher(&m_Configuration), m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration)
-    {
-        gCalculateCombinedFrictionCallback = CombineFriction;
-        gCalculateCombinedRestitutionCallback = CombineRestitution;
-        gDeactivationTime = pkit::tuning::kSleepTime;
-        m_World.getSolverInfo().m_numIterations = pkit::tuning::kSolverIterations;
-        m_World.getSolverInfo().m_restitutionVelocityThreshold = kBounceThreshold;
-        m_World.setGravity(btVector3(0, -9.81f, 0));
-        for (const Box& box : boxes)
-            Add(box);
-    }
-    ~BulletWorld()
-    {
-        for (Body& body : m_Bodies)
-            m_World.removeRigidBody(body.body.get());
-    }
-    void StepTo(int steps)
-    {
-        for (; m_Steps < steps; ++m_Steps)
-            m_World.stepSimulation(kStep, 0);
-    }
-    // The actor's pose of the box with that label: position, then rotation.
-    bool Pose(const std::string& label, double values[7], bool& asleep) const
-    {
-        for (const Body& body : m_Bodies)
-            if (body.label == label)
-            {
-                const btTransform pose = body.body->getWorldTransform() * body.centreOfMass.inverse();
-                const btQuaternion q = pose.getRotation();
-                const double out[7] = {pose.getOrigin().x(),
-                                       pose.getOrigin().y(),
-                                       pose.getOrigin().z(),
-                                       q.x(),
-                                       q.y(),
-                                       q.z(),
-                                       q.w()};
-                std::copy(std::begin(out), std::end(out), values);
-                asleep = body.body->getActivationState() == ISLAND_SLEEPING;
-                return true;
-            }
+    const btQuaternion rotation{btScalar(pose[3]), btScalar(pose[4]), btScalar(pose[5]), btScalar(pose[6])};
+    const btMatrix3x3 basis(rotation);
+    int up = 0;
+    for (int axis = 1; axis < 3; ++axis)
+        if (std::fabs(basis.getColumn(axis).y()) > std::fabs(basis.getColumn(up).y()))
+            up = axis;
+    const btVector3 axis = basis.getColumn(up);
+    const double sign = axis.y() >= 0 ? 1.0 : -1.0;
+    const double normal[3] = {sign * axis.x(), sign * axis.y(), sign * axis.z()};
+    const double h = box.halfExtents[up];
+    const double onFace[3] = {pose[0] + normal[0] * h, pose[1] + normal[1] * h, pose[2] + normal[2] * h};
+    if (normal[1] <= 0)
         return false;
-    }
-
-private:
-    struct Body
-    {
-        std::string label;
-        std::unique_ptr<btBoxShape> box;
-        std::unique_ptr<btCompoundShape> compound;
-        std::unique_ptr<btRigidBody> body;
-        btTransform centreOfMass = btTransform::getIdentity();
-    };
-
-    void Add(const Box& box)
-    {
-        Body body;
-        body.label = box.label;
-        body.box = std::make_unique<btBoxShape>(box.halfExtents);
-        body.box->setMargin(std::min(
-            {pkit::tuning::kShapeMargin, box.halfExtents.x(), box.halfExtents.y(), box.halfExtents.z()}));
-        body.compound = std::make_unique<btCompoundShape>(false, 0);
-        btScalar mass = 0;
-        btVector3 inertia(0, 0, 0);
-        if (box.dynamic)
-        {
-            btCompoundShape local(false, 0);
-            local.addChildShape(btTransform::getIdentity(), body.box.get());
-            const btScalar masses[1] = {1};
-            local.calculatePrincipalAxisTransform(masses, body.centreOfMass, inertia);
-            mass = 1;
-        }
-        body.compound->addChildShape(body.centreOfMass.inverse(), body.box.get());
-        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body.compound.get());
-        info.m_startWorldTransform = btTransform(box.rotation, box.position) * body.centreOfMass;
-        body.body = std::make_unique<btRigidBody>(info);
-        body.body->setFriction(kFriction);
-        body.body->setRestitution(0);
-        if (box.dynamic)
-        {
-            body.body->setMassProps(mass, inertia);
-            body.body->setCollisionFlags(body.body->getCollisionFlags() &
-                                         ~btCollisionObject::CF_STATIC_OBJECT);
-            body.body->updateInertiaTensor();
-            const float sleep = pkit::tuning::SleepSpeed(pkit::tuning::kDefaultSleepEnergy);
-            body.body->setSleepingThresholds(sleep, sleep);
-            body.body->setDamping(pkit::tuning::BulletDamping(pkit::tuning::kDefaultLinearDamping, kStep),
-                                  pkit::tuning::BulletDamping(pkit::tuning::kDefaultAngularDamping, kStep));
-        }
-        m_World.addRigidBody(body.body.get());
-        m_Bodies.push_back(std::move(body));
-    }
-
-    btDefaultCollisionConfiguration m_Configuration;
-    btCollisionDispatcher m_Dispatcher;
-    btDbvtBroadphase m_Broadphase;
-    btSequentialImpulseConstraintSolver m_Solver;
-    btDiscreteDynamicsWorld m_World;
-    std::vector<Body> m_Bodies;
-    int m_Steps = 0;
-};
+    // origin - t (0, 1, 0) on the plane through onFace.
+    const double t = ((origin[0] - onFace[0]) * normal[0] + (origin[1] - onFace[1]) * normal[1] +
+                      (origin[2] - onFace[2]) * normal[2]) /
+                     normal[1];
+    point[0] = origin[0];
+    point[1] = origin[1] - t;
+    point[2] = origin[2];
+    return true;
+}
 
 // Within tolerance of a multiple of 90 degrees about each axis: every axis of
 // the rotation lies along a world axis.
@@ -257,23 +235,182 @@ void Fail(std::vector<std::string>& report, bool& ok, const ProbeLine& line, con
 }
 } // namespace
 
+namespace
+{
+// The collision and trigger messages of the log against those of Bullet alone
+// up to the last fixed step the log reached, step by step; then the lift's
+// exit and landing.
+void CheckMessages(const std::vector<PeerBox>& boxes, const PhysicsPeerWorld& world, int lastStep,
+                   std::vector<std::string> logged, std::vector<std::string>& report, bool& ok)
+{
+    std::vector<std::string> expected;
+    for (const PeerMessage& m : world.Messages())
+    {
+        if (m.step > lastStep)
+            continue;
+        std::string line = boxes[m.receiver].contactLabel + " fixed " + std::to_string(m.step) + " " +
+                           m.message + " other " + boxes[m.other].name;
+        if (m.message.rfind("OnCollision", 0) == 0)
+            line += " contacts " + std::to_string(m.contacts);
+        expected.push_back(line);
+    }
+    const auto stepOf = [](const std::string& line)
+    {
+        const size_t at = line.find(" fixed ");
+        return at == std::string::npos ? 0 : std::atoi(line.c_str() + at + 7);
+    };
+    const auto byStep = [&](const std::string& a, const std::string& b)
+    { return stepOf(a) != stepOf(b) ? stepOf(a) < stepOf(b) : a < b; };
+    std::sort(expected.begin(), expected.end(), byStep);
+    std::sort(logged.begin(), logged.end(), byStep);
+    std::vector<std::string> missing, extra;
+    std::set_difference(expected.begin(), expected.end(), logged.begin(), logged.end(),
+                        std::back_inserter(missing), byStep);
+    std::set_difference(logged.begin(), logged.end(), expected.begin(), expected.end(),
+                        std::back_inserter(extra), byStep);
+    constexpr size_t kShown = 10;
+    for (size_t i = 0; i < missing.size() && i < kShown; ++i)
+        report.push_back("message " + missing[i] + ": Bullet alone has it, the log does not");
+    for (size_t i = 0; i < extra.size() && i < kShown; ++i)
+        report.push_back("message " + extra[i] + ": in the log, not in Bullet alone");
+    if (!missing.empty() || !extra.empty())
+    {
+        report.push_back(std::to_string(missing.size()) + " messages missing, " +
+                         std::to_string(extra.size()) + " extra, of " + std::to_string(expected.size()));
+        ok = false;
+    }
+    const auto has = [&](const std::string& prefix, const char* message)
+    {
+        return std::any_of(expected.begin(), expected.end(),
+                           [&](const std::string& line)
+                           { return line.rfind(prefix, 0) == 0 && line.find(message) != std::string::npos; });
+    };
+    for (const PeerBox& box : boxes)
+    {
+        if (box.contactLabel.empty())
+            continue;
+        if (box.trigger && !has(box.contactLabel + " fixed ", " OnTriggerEnter "))
+        {
+            report.push_back("trigger " + box.contactLabel + ": nothing passed through it");
+            ok = false;
+        }
+        if (box.liftStep <= 0 || box.liftStep > lastStep)
+            continue;
+        const std::string at = box.contactLabel + " fixed " + std::to_string(box.liftStep) + " ";
+        const bool left = has(at, " OnCollisionExit ");
+        const bool landed = std::any_of(expected.begin(), expected.end(),
+                                        [&](const std::string& line)
+                                        {
+                                            return line.rfind(box.contactLabel + " fixed ", 0) == 0 &&
+                                                   stepOf(line) > box.liftStep &&
+                                                   line.find(" OnCollisionEnter ") != std::string::npos;
+                                        });
+        if (!left || !landed)
+        {
+            report.push_back("lift of " + box.contactLabel + ": " +
+                             (!left ? "no exit in its step" : "it does not land in the log's steps"));
+            ok = false;
+        }
+    }
+}
+
+// A ray onto the ground meets its top at the origin's x and z, straight up,
+// within 1e-4; one onto a box meets the top face its logged pose gives, within 1e-3.
+void CheckRays(const std::vector<PeerBox>& boxes, const std::vector<ProbeLine>& probes,
+               const std::vector<RayLine>& rays, std::vector<std::string>& report, bool& ok)
+{
+    bool ground = false, box = false, ramp = false;
+    for (const RayLine& ray : rays)
+    {
+        const auto fail = [&](const std::string& what)
+        {
+            report.push_back("ray " + ray.label + " frame " + std::to_string(ray.frame) + ": " + what);
+            ok = false;
+        };
+        const auto target =
+            std::find_if(boxes.begin(), boxes.end(), [&](const PeerBox& b) { return b.name == ray.hit; });
+        if (target == boxes.end())
+        {
+            fail("hit " + ray.hit + ", no object of the manifest");
+            continue;
+        }
+        double point[3] = {ray.origin[0], target->position.y() + target->halfExtents.y(), ray.origin[2]};
+        double normal[3] = {0, 1, 0};
+        double tolerance = 1e-4;
+        if (target->mesh == "Ramp")
+        {
+            // The slope through (x, 2, 2) and (x, 0, 6); its first triangle lies left of the
+            // diagonal from (1, 2) to (-1, 6) in x and z, the second right of it.
+            point[1] = 2.0 - 0.5 * (ray.origin[2] - 2.0);
+            normal[1] = 2.0 / std::sqrt(5.0);
+            normal[2] = 1.0 / std::sqrt(5.0);
+            const int face = ray.origin[0] > 1.0 - (ray.origin[2] - 2.0) / 2.0 ? 1 : 0;
+            if (ray.face != face)
+                fail("face " + std::to_string(ray.face) + ", the slope's triangle there is " +
+                     std::to_string(face));
+            ramp = true;
+        }
+        else if (target->dynamic)
+        {
+            const auto probe = std::find_if(probes.begin(), probes.end(),
+                                            [&](const ProbeLine& p)
+                                            { return p.label == target->label && p.frame == ray.frame; });
+            if (probe == probes.end())
+            {
+                fail("no probe line of " + ray.hit + " at its frame");
+                continue;
+            }
+            if (!TopFacePoint(*target, probe->values, ray.origin, point))
+            {
+                fail("the box has no face up");
+                continue;
+            }
+            tolerance = 1e-3;
+            box = true;
+        }
+        else
+            ground = !target->dynamic && target->mesh.empty() ? true : ground;
+        const double distance = ray.origin[1] - point[1];
+        for (int i = 0; i < 3; ++i)
+            if (std::fabs(ray.point[i] - point[i]) > tolerance)
+                fail("point " + std::to_string(i) + " is " + std::to_string(ray.point[i]) +
+                     ", the top face gives " + std::to_string(point[i]));
+        if (!target->dynamic)
+            for (int i = 0; i < 3; ++i)
+                if (std::fabs(ray.normal[i] - normal[i]) > tolerance)
+                    fail("normal " + std::to_string(i) + " is " + std::to_string(ray.normal[i]));
+        if (std::fabs(ray.distance - distance) > tolerance)
+            fail("distance is " + std::to_string(ray.distance) + ", the top face gives " +
+                 std::to_string(distance));
+    }
+    if (!ground || !box || !ramp)
+    {
+        report.push_back(std::string("rays: none hit ") + (!ground ? "the ground"
+                                                           : !box  ? "a box"
+                                                                   : "the ramp"));
+        ok = false;
+    }
+}
+} // namespace
+
 bool CheckPhysicsSample(const std::string& manifest, const std::string& log, std::vector<std::string>& report)
 {
-    std::vector<Box> boxes;
-    std::vector<ProbeLine> lines;
+    std::vector<PeerBox> boxes;
+    SampleLines sample;
     std::string error;
-    if (!ReadBoxes(manifest, boxes, error) || !ReadProbeLines(log, lines, error))
+    if (!ReadBoxes(manifest, boxes, error) || !ReadSampleLines(log, sample, error))
     {
         report.push_back(error);
         return false;
     }
-    std::map<std::string, const Box*> byLabel;
-    for (const Box& box : boxes)
-        if (box.dynamic)
-            byLabel[box.label] = &box;
+    std::vector<ProbeLine>& lines = sample.probes;
+    std::map<std::string, size_t> byLabel;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i].dynamic)
+            byLabel[boxes[i].label] = i;
     std::stable_sort(lines.begin(), lines.end(),
                      [](const ProbeLine& a, const ProbeLine& b) { return a.fixed < b.fixed; });
-    BulletWorld world(boxes);
+    PhysicsPeerWorld world(boxes);
     bool ok = !lines.empty();
     std::map<std::string, ProbeLine> late; // each box's frame-240 line
     for (const ProbeLine& line : lines)
@@ -287,13 +424,24 @@ bool CheckPhysicsSample(const std::string& manifest, const std::string& log, std
         world.StepTo(line.fixed);
         double expected[7];
         bool asleep = false;
-        world.Pose(line.label, expected, asleep);
+        world.Pose(box->second, expected, asleep);
         for (int i = 0; i < 7; ++i)
             if (std::fabs(expected[i] - line.values[i]) > 1e-4)
                 Fail(report, ok, line,
                      "value " + std::to_string(i) + " is " + std::to_string(line.values[i]) +
                          ", Bullet alone gives " + std::to_string(expected[i]));
-        const double y0 = box->second->position.y();
+        const double y0 = boxes[box->second].position.y();
+        if (!boxes[box->second].mesh.empty())
+        {
+            // The ball rolls down the ramp: never faster than its fall allows, past the ramp's foot at the
+            // end.
+            world.StepTo(line.fixed);
+            if (world.SpeedExcess(box->second) > 1e-3)
+                Fail(report, ok, line, "faster than sqrt(2 g h) of the height it lost");
+            if (line.frame >= 480 && line.values[2] <= kRampFootZ)
+                Fail(report, ok, line, "not past the ramp's foot");
+            continue;
+        }
         const int n = line.fixed;
         const double fall = y0 - 9.81 * 0.0004 * n * (n + 1) / 2.0;
         if (fall > 1.0 && std::fabs(line.values[1] - fall) > 1e-5) // no box can touch above y 1
@@ -316,8 +464,13 @@ bool CheckPhysicsSample(const std::string& manifest, const std::string& log, std
             !std::equal(std::begin(line.values), std::end(line.values), std::begin(late[line.label].values)))
             Fail(report, ok, line, "moved after frame 240");
     }
+    const int lastStep = lines.empty() ? 0 : lines.back().fixed;
+    CheckMessages(boxes, world, lastStep, sample.messages, report, ok);
+    CheckRays(boxes, lines, sample.rays, report, ok);
     if (ok)
-        report.push_back(std::to_string(lines.size()) +
-                         " probe lines match Bullet alone and hold the invariants");
+        report.push_back(std::to_string(lines.size()) + " probe lines, " +
+                         std::to_string(sample.messages.size()) + " messages and " +
+                         std::to_string(sample.rays.size()) +
+                         " rays match Bullet alone and hold the invariants");
     return ok;
 }

@@ -16,6 +16,16 @@
 // call with these ranges, so a check can find that call in a --gfx-log file.
 // orvel-sample-check --physics MANIFEST LOG: checks the Physics sample's probe
 // lines in a player log against Bullet alone (see PhysicsCheck.h).
+// orvel-sample-check --physics-meshes FOLDER: writes the Physics sample's ramp.gltf and
+// icosphere.gltf there (see PhysicsMeshes.h).
+// orvel-sample-check --glyph FRAME.png FONT CODE SIZE X0,Y0,X1,Y1 R,G,B BR,BG,BB: compares a
+// glyph in a region of a frame with FreeType's rendering of it (see GlyphCheck.h), coverage
+// within 1.
+// orvel-sample-check --audio-sine WAV | --audio-sources WAV | --audio-codecs WAV |
+// --audio-scripted CHECK WAV: writes the Audio
+// sample's sine, and checks its two --audio-wav runs (see AudioCheck.h).
+// orvel-sample-check --legacy MANIFEST LOG: checks the Legacy sample's pose
+// lines in a player log against its clip's curves (see LegacyCheck.h).
 // orvel-sample-check --threaded-log DIRECT THREADED: compares the --gfx-log
 // files of a direct and a --gfx-threaded run (see ThreadedLogComparison.h);
 // exits 1 with the first difference.
@@ -23,14 +33,20 @@
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Runtime/Graphics/Device/Recording/ThreadedLogComparison.h"
+#include "Samples/Check/AudioCheck.h"
 #include "Samples/Check/ExpectedValues.h"
+#include "Samples/Check/GlyphCheck.h"
+#include "Samples/Check/LegacyCheck.h"
 #include "Samples/Check/LitCheck.h"
 #include "Samples/Check/PhysicsCheck.h"
+#include "Samples/Check/PhysicsMeshes.h"
 #include "Samples/Check/PixelCheck.h"
 #include "Samples/Check/TexelCheck.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -45,9 +61,50 @@ constexpr const char* kUsage =
     "       orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format 1|9 [--srgb-writes yes|no]\n"
     "       orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...\n"
     "       orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...\n"
+    "       orvel-sample-check --glyph FRAME.png FONT CODE SIZE X0,Y0,X1,Y1 R,G,B BR,BG,BB\n"
     "       orvel-sample-check --threaded-log DIRECT THREADED\n"
-    "       orvel-sample-check --physics MANIFEST LOG\n";
+    "       orvel-sample-check --physics MANIFEST LOG\n"
+    "       orvel-sample-check --physics-meshes FOLDER\n"
+    "       orvel-sample-check --audio-sine WAV | --audio-sources WAV | --audio-codecs WAV |\n"
+    "                          --audio-scripted pitch|oneshot|delay|pause|filter|listenerfilter|tone WAV\n"
+    "       orvel-sample-check --legacy MANIFEST LOG\n";
 constexpr int32_t kTolerance = 2;
+
+// FreeType's coverage and the device's blend of it with the text colour meet within one rounding.
+constexpr int32_t kGlyphTolerance = 1;
+
+int CheckFrameGlyph(char** argv)
+{
+    GlyphCheckRequest request;
+    request.frame = argv[2];
+    request.fontFile = argv[3];
+    request.code = uint32_t(std::strtoul(argv[4], nullptr, 0));
+    request.size = int32_t(std::strtol(argv[5], nullptr, 10));
+    unsigned t[3], b[3];
+    if (std::sscanf(argv[6], "%d,%d,%d,%d", &request.x0, &request.y0, &request.x1, &request.y1) != 4 ||
+        std::sscanf(argv[7], "%u,%u,%u", &t[0], &t[1], &t[2]) != 3 ||
+        std::sscanf(argv[8], "%u,%u,%u", &b[0], &b[1], &b[2]) != 3 || request.size <= 0)
+    {
+        std::fprintf(stderr, "orvel-sample-check: bad --glyph arguments\n%s", kUsage);
+        return 2;
+    }
+    for (int32_t c = 0; c < 3; ++c)
+    {
+        request.text[c] = uint8_t(std::min(t[c], 255u));
+        request.background[c] = uint8_t(std::min(b[c], 255u));
+    }
+    int32_t difference = 0;
+    std::vector<std::string> failures;
+    if (!CheckGlyph(request, kGlyphTolerance, difference, failures))
+    {
+        for (const std::string& failure : failures)
+            std::fprintf(stderr, "orvel-sample-check: %s\n", failure.c_str());
+        return 1;
+    }
+    std::printf("%s: glyph %u matches FreeType's coverage, largest difference %d\n", argv[2], request.code,
+                difference);
+    return 0;
+}
 
 int CheckFramePixels(int argc, char** argv)
 {
@@ -210,6 +267,14 @@ int CheckLitSample(int argc, char** argv)
         std::fprintf(close ? stdout : stderr, "%s%s\n", close ? "" : "orvel-sample-check: ", line.c_str());
     return close ? 0 : 1;
 }
+int CheckLegacy(char** argv)
+{
+    std::vector<std::string> report;
+    const bool close = CheckLegacySample(argv[2], argv[3], report);
+    for (const std::string& line : report)
+        std::fprintf(close ? stdout : stderr, "%s%s\n", close ? "" : "orvel-sample-check: ", line.c_str());
+    return close ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -227,10 +292,38 @@ int main(int argc, char** argv)
         return CheckLitSample(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "--draw-ranges") == 0)
         return PrintDrawRanges(argc, argv);
+    if (argc == 9 && std::strcmp(argv[1], "--glyph") == 0)
+        return CheckFrameGlyph(argv);
     if (argc == 4 && std::strcmp(argv[1], "--threaded-log") == 0)
         return CheckThreadedLog(argv);
     if (argc == 4 && std::strcmp(argv[1], "--physics") == 0)
         return CheckPhysics(argv);
+    if (argc == 3 && std::strcmp(argv[1], "--physics-meshes") == 0)
+    {
+        std::string error;
+        for (const SampleMesh& mesh : {RampMesh(), IcosphereMesh()})
+        {
+            std::string file = mesh.name;
+            std::transform(file.begin(), file.end(), file.begin(),
+                           [](char c) { return char(std::tolower(c)); });
+            if (!WriteSampleMeshGltf(mesh, std::string(argv[2]) + "/" + file + ".gltf", error))
+            {
+                std::fprintf(stderr, "orvel-sample-check: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--legacy") == 0)
+        return CheckLegacy(argv);
+    if (argc == 3 && std::strcmp(argv[1], "--audio-sine") == 0)
+        return WriteAudioSine(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--audio-sources") == 0)
+        return CheckAudioSources(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--audio-codecs") == 0)
+        return CheckAudioCodecs(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--audio-scripted") == 0)
+        return CheckAudioScripted(argv[2], argv[3]);
     if (argc != 2)
     {
         std::fprintf(stderr, "%s", kUsage);

@@ -2,16 +2,20 @@
 // (a cube, a quad, two panels as two primitives of one mesh in a .glb, a
 // small tile) and the two images (a PNG checker and a JPEG gradient); with
 // --lit, the lit samples' quad and texture instead (its normals towards the camera); with
-// --skinned, the skinned level's two-bone arm. The
+// --skinned, the skinned level's two-bone arm; with --humanoid, two 24-bone
+// humanoid rigs as glTF skins (tall.gltf and short.gltf). The
 // build runs it before orvel-build, so the samples keep no binary files.
 #include <stb/stb_image_write.h>
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -237,21 +241,177 @@ bool WriteSkinnedAssets(const std::filesystem::path& folder)
     return writer.WriteGltfSceneToFile(&model, (folder / "arm.gltf").string(), true, true, true, false);
 }
 
-constexpr const char* kUsage = "usage: orvel-scene-assets [--lit | --skinned] FOLDER\n";
+// The humanoid rigs: 24 bones under a root node "Armature", in the engine's
+// axes (y up, facing +z, the left side at -x; the file holds z negated).
+// tall.gltf is 1.8 high in a T-pose with identity rest rotations; short.gltf
+// is 1.2 high in an A-pose (arms 45 degrees down) with seeded random rest
+// rotations (other bone rolls), its nodes named otherwise.
+struct RigBone
+{
+    const char* tallName;
+    const char* shortName;
+    int parent; // into the bone list, -1 for the root node
+};
+constexpr RigBone kRigBones[24] = {
+    {"hips", "Pelvis", -1},       {"thigh_l", "L.Thigh", 0},      {"shin_l", "L.Calf", 1},
+    {"foot_l", "L.Foot", 2},      {"toe_l", "L.Toe", 3},          {"thigh_r", "R.Thigh", 0},
+    {"shin_r", "R.Calf", 5},      {"foot_r", "R.Foot", 6},        {"toe_r", "R.Toe", 7},
+    {"spine", "Waist", 0},        {"chest", "Torso", 9},          {"neck", "Nape", 10},
+    {"head", "Skull", 11},        {"eye_l", "L.Eye", 12},         {"eye_r", "R.Eye", 12},
+    {"jaw", "Chin", 12},          {"clavicle_l", "L.Collar", 10}, {"upperarm_l", "L.Arm", 16},
+    {"forearm_l", "L.Elbow", 17}, {"hand_l", "L.Wrist", 18},      {"clavicle_r", "R.Collar", 10},
+    {"upperarm_r", "R.Arm", 20},  {"forearm_r", "R.Elbow", 21},   {"hand_r", "R.Wrist", 22},
+};
+
+using Vec = std::array<double, 3>;
+using Quat = std::array<double, 4>; // x, y, z, w
+
+Quat Multiply(const Quat& a, const Quat& b)
+{
+    return {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
+            a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+            a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
+            a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+}
+Quat Conjugate(const Quat& q)
+{
+    return {-q[0], -q[1], -q[2], q[3]};
+}
+Vec Rotate(const Quat& q, const Vec& v)
+{
+    const Quat r = Multiply(Multiply(q, {v[0], v[1], v[2], 0.0}), Conjugate(q));
+    return {r[0], r[1], r[2]};
+}
+
+bool WriteRig(const std::filesystem::path& path, bool tall)
+{
+    const double height = tall ? 1.8 : 1.2, drop = tall ? 0.0 : 0.7853981633974483;
+    std::vector<Vec> positions(24);
+    auto at = [&](int bone, double x, double y, double z) { positions[size_t(bone)] = {x, y, z}; };
+    at(0, 0, 1.0, 0);
+    for (int side = 0; side < 2; ++side)
+    {
+        const double x = side == 0 ? -0.1 : 0.1;
+        const int first = 1 + side * 4;
+        at(first, x, 0.95, 0);
+        at(first + 1, x, 0.52, 0.01);
+        at(first + 2, x, 0.08, 0);
+        at(first + 3, x, 0.0, 0.13);
+    }
+    at(9, 0, 1.1, 0);
+    at(10, 0, 1.3, 0.01);
+    at(11, 0, 1.5, 0);
+    at(12, 0, 1.6, 0.01);
+    at(13, -0.03, 1.68, 0.08);
+    at(14, 0.03, 1.68, 0.08);
+    at(15, 0, 1.58, 0.05);
+    for (int side = 0; side < 2; ++side)
+    {
+        const double sign = side == 0 ? -1.0 : 1.0;
+        const int first = 16 + side * 4;
+        const Vec top = {sign * 0.18, 1.45, 0};
+        const Vec dir = {sign * std::cos(drop), -std::sin(drop), 0};
+        at(first, sign * 0.05, 1.45, 0);
+        positions[size_t(first + 1)] = top;
+        for (int k = 0; k < 2; ++k)
+        {
+            const double reach = k == 0 ? 0.28 : 0.54;
+            positions[size_t(first + 2 + k)] = {top[0] + dir[0] * reach, top[1] + dir[1] * reach, 0};
+        }
+    }
+    std::mt19937 random(7);
+    std::normal_distribution<double> normal;
+    std::vector<Quat> rotations(24, Quat{0, 0, 0, 1});
+    for (Quat& q : rotations)
+        if (!tall)
+        {
+            q = {normal(random), normal(random), normal(random), normal(random)};
+            const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+            for (double& c : q)
+                c /= length;
+        }
+    tinygltf::Model model;
+    model.asset.version = "2.0";
+    model.asset.generator = "orvel-scene-assets";
+    model.buffers.emplace_back();
+    model.nodes.resize(25);
+    model.nodes[0].name = "Armature";
+    std::vector<float> inverseBinds;
+    tinygltf::Skin skin;
+    skin.skeleton = 0;
+    for (int bone = 0; bone < 24; ++bone)
+    {
+        const RigBone& b = kRigBones[bone];
+        Vec p = positions[size_t(bone)];
+        for (double& c : p)
+            c *= height;
+        Vec parentP = {0, 0, 0};
+        Quat parentQ = {0, 0, 0, 1};
+        if (b.parent >= 0)
+        {
+            parentP = positions[size_t(b.parent)];
+            for (double& c : parentP)
+                c *= height;
+            parentQ = rotations[size_t(b.parent)];
+        }
+        const Vec t = Rotate(Conjugate(parentQ), {p[0] - parentP[0], p[1] - parentP[1], p[2] - parentP[2]});
+        const Quat q = Multiply(Conjugate(parentQ), rotations[size_t(bone)]);
+        tinygltf::Node& node = model.nodes[size_t(bone + 1)];
+        node.name = tall ? b.tallName : b.shortName;
+        // The file's axes: z negated, a rotation's x and y turned the other way.
+        node.translation = {t[0], t[1], -t[2]};
+        node.rotation = {-q[0], -q[1], q[2], q[3]};
+        model.nodes[size_t(b.parent + 1)].children.push_back(bone + 1);
+        skin.joints.push_back(bone + 1);
+        // The inverse of the joint's placement in the file's axes, by columns.
+        const Quat g = rotations[size_t(bone)];
+        const Quat fileQ = {-g[0], -g[1], g[2], g[3]};
+        const Vec fileP = {p[0], p[1], -p[2]};
+        const Quat inverse = Conjugate(fileQ);
+        const Vec moved = Rotate(inverse, fileP);
+        for (int column = 0; column < 3; ++column)
+        {
+            Vec axis = {0, 0, 0};
+            axis[size_t(column)] = 1;
+            const Vec c = Rotate(inverse, axis);
+            inverseBinds.insert(inverseBinds.end(), {float(c[0]), float(c[1]), float(c[2]), 0.0f});
+        }
+        inverseBinds.insert(inverseBinds.end(), {float(-moved[0]), float(-moved[1]), float(-moved[2]), 1.0f});
+    }
+    skin.inverseBindMatrices =
+        AddAccessor(model, inverseBinds, TINYGLTF_TYPE_MAT4, TINYGLTF_COMPONENT_TYPE_FLOAT, 16);
+    skin.name = tall ? "Tall" : "Short";
+    model.skins.push_back(skin);
+    model.scenes.push_back({});
+    model.scenes[0].nodes = {0};
+    model.defaultScene = 0;
+    tinygltf::TinyGLTF writer;
+    return writer.WriteGltfSceneToFile(&model, path.string(), true, true, true, false);
+}
+
+bool WriteHumanoidAssets(const std::filesystem::path& folder)
+{
+    return WriteRig(folder / "tall.gltf", true) && WriteRig(folder / "short.gltf", false);
+}
+
+constexpr const char* kUsage = "usage: orvel-scene-assets [--lit | --skinned | --humanoid] FOLDER\n";
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
     {
-        std::printf("%swrites the Scene sample's meshes and images into FOLDER (with --lit, the lit "
-                    "samples' quad and texture; with --skinned, the skinned level's arm)\n",
-                    kUsage);
+        std::printf(
+            "%swrites the Scene sample's meshes and images into FOLDER (with --lit, the lit "
+            "samples' quad and texture; with --skinned, the skinned level's arm; with --humanoid, two "
+            "humanoid rigs)\n",
+            kUsage);
         return 0;
     }
     const bool lit = argc == 3 && std::strcmp(argv[1], "--lit") == 0;
     const bool skinned = argc == 3 && std::strcmp(argv[1], "--skinned") == 0;
-    if (argc != 2 && !lit && !skinned)
+    const bool humanoid = argc == 3 && std::strcmp(argv[1], "--humanoid") == 0;
+    if (argc != 2 && !lit && !skinned && !humanoid)
     {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
@@ -259,6 +419,15 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = argv[argc - 1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
+    if (humanoid)
+    {
+        if (!WriteHumanoidAssets(folder))
+        {
+            std::fprintf(stderr, "%s: cannot write the humanoid rigs\n", folder.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (skinned)
     {
         if (!WriteSkinnedAssets(folder))

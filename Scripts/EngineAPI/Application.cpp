@@ -1,6 +1,7 @@
 #include "Scripts/EngineAPI/Application.h"
 
 #include "Scripts/EngineAPI/InternalCallSlot.h"
+#include "Scripts/EngineAPI/SceneManager.h"
 
 using calvex::MA::Public;
 using calvex::MA::Static;
@@ -35,6 +36,7 @@ InternalCall<bool(calvex::MObject*)> s_RequestAdvertisingIdentifierAsync{
 void Application::Reflect(calvex::ClassBuilder<Application>& r)
 {
     r.Method("Quit", &Application::Quit, Public | Static);
+    r.Method("LoadScene", &Application::LoadScene, Public | Static);
     r.Method("RequestScreenshot", &Application::RequestScreenshot, Public | Static);
     r.Method("CallLogCallback", &Application::CallLogCallback, Public | Static);
     r.Method("get_installMode", &Application::get_installMode, Public | Static);
@@ -69,6 +71,11 @@ void Application::CallLogCallback(calvex::Ref<calvex::String> logString,
 void Application::Quit()
 {
     s_Quit();
+}
+
+void Application::LoadScene(calvex::Ref<calvex::String> sceneName)
+{
+    SceneManagement::SceneManager::LoadScene(std::move(sceneName), SceneManagement::LoadSceneMode::Single);
 }
 
 void Application::RequestScreenshot(calvex::Ref<calvex::String> path, int32_t superSize)

@@ -10,6 +10,9 @@ class Application : public calvex::MObject
     CALVEX_CLASS(Application, calvex::MObject);
     // The application quits once the current frame is done.
     static void Quit();
+    // The named scene replaces the loaded ones from the next frame; an unknown name is logged
+    // and changes nothing.
+    static void LoadScene(calvex::Ref<calvex::String> sceneName);
     // The frame presented next is stored as a PNG file at path, superSize
     // times the screen size for a factor of 2 or more.
     static void RequestScreenshot(calvex::Ref<calvex::String> path, int32_t superSize);

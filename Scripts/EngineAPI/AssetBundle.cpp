@@ -27,14 +27,12 @@ InternalCall<void(MObject*, bool)> s_Unload{"OrvelEngine.AssetBundle::Unload(Sys
 InternalCall<MObject*(MObject*)> s_GetAssetBundle{"OrvelEngine.AssetBundleCreateRequest::get_assetBundle()"};
 InternalCall<void(MObject*)> s_DisableCompatibilityChecks{
     "OrvelEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()"};
-InternalCall<void(MObject*)> s_InternalDestroy{"OrvelEngine.AsyncOperation::InternalDestroy()"};
 } // namespace
 
 void AssetBundleCreateRequest::Reflect(calvex::ClassBuilder<AssetBundleCreateRequest>& r)
 {
     r.Property("assetBundle", &AssetBundleCreateRequest::get_assetBundle);
     r.Method("DisableCompatibilityChecks", &AssetBundleCreateRequest::DisableCompatibilityChecks, Public);
-    r.Finalizer(&AssetBundleCreateRequest::Finalize);
 }
 
 Ref<AssetBundle> AssetBundleCreateRequest::get_assetBundle()
@@ -45,11 +43,6 @@ Ref<AssetBundle> AssetBundleCreateRequest::get_assetBundle()
 void AssetBundleCreateRequest::DisableCompatibilityChecks()
 {
     s_DisableCompatibilityChecks(this);
-}
-
-void AssetBundleCreateRequest::Finalize()
-{
-    s_InternalDestroy(this);
 }
 
 void AssetBundleRequest::Reflect(calvex::ClassBuilder<AssetBundleRequest>& r)

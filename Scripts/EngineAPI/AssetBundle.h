@@ -17,8 +17,6 @@ public:
     // Null until the bundle is loaded (and for a load that failed).
     calvex::Ref<AssetBundle> get_assetBundle();
     void DisableCompatibilityChecks();
-    // Drops the request's reference to its operation.
-    void Finalize();
 };
 
 // A bundle's asset load as a handle: the bundle, the name and the type asked for.

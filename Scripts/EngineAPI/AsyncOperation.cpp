@@ -17,7 +17,20 @@ InternalCall<bool(MObject*)> s_GetAllowSceneActivation{
     "OrvelEngine.AsyncOperation::get_allowSceneActivation()"};
 InternalCall<void(MObject*, bool)> s_SetAllowSceneActivation{
     "OrvelEngine.AsyncOperation::set_allowSceneActivation(System.Boolean)"};
+InternalCall<void(MObject*)> s_InternalDestroy{"OrvelEngine.AsyncOperation::InternalDestroy()"};
 } // namespace
+
+void AsyncOperation::Reflect(calvex::ClassBuilder<AsyncOperation>& r)
+{
+    r.Native(&AsyncOperation::m_Operation);
+    r.Finalizer(&AsyncOperation::Finalize);
+    ReflectMembers(r);
+}
+
+void AsyncOperation::Finalize()
+{
+    s_InternalDestroy(this);
+}
 
 void AsyncOperation::ReflectMembers(calvex::ClassBuilder<AsyncOperation>& r)
 {

@@ -49,10 +49,20 @@ Ref<MObject> TypeArray(const std::vector<MObject*>& types)
 
 void AttributeHelperEngine::Reflect(calvex::ClassBuilder<AttributeHelperEngine>& r)
 {
+    r.StaticCtor(&AttributeHelperEngine::StaticInit);
     r.Method("GetRequiredComponents", &AttributeHelperEngine::GetRequiredComponents, Public | Static);
     r.Method("CheckIsEditorScript", &AttributeHelperEngine::CheckIsEditorScript, Public | Static);
     r.Method("GetParentTypeDisallowingMultipleInclusion",
              &AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion, Public | Static);
+}
+
+void AttributeHelperEngine::StaticInit()
+{
+    auto single = [](const ClassInfo* element)
+    { return Ref<MObject>(calvex::NewArrayOfClass(calvex::ArrayClassOf(element), 1)); };
+    s_DisallowMultipleInclusionArray = single(calvex::ClassOf<DisallowMultipleInclusionAttribute>());
+    s_RunInEditorArray = single(calvex::ClassOf<RunInEditorAttribute>());
+    s_RequiredComponentsArray = single(calvex::ClassOf<RequiredComponentsAttribute>());
 }
 
 Ref<MObject> AttributeHelperEngine::GetRequiredComponents(Ref<MObject> type)

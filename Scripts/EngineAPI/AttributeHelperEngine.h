@@ -22,5 +22,13 @@ class AttributeHelperEngine : public calvex::MObject
     // DisallowMultipleInclusionAttribute itself, or null.
     static calvex::Ref<calvex::MObject>
     GetParentTypeDisallowingMultipleInclusion(calvex::Ref<calvex::MObject> type);
+
+private:
+    static void StaticInit();
+    // One-element arrays of the three attribute classes, made by the class
+    // initializer so that each array class exists; nothing reads them.
+    static inline calvex::Ref<calvex::MObject> s_DisallowMultipleInclusionArray;
+    static inline calvex::Ref<calvex::MObject> s_RunInEditorArray;
+    static inline calvex::Ref<calvex::MObject> s_RequiredComponentsArray;
 };
 } // namespace OrvelEngine

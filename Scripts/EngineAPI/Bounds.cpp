@@ -8,9 +8,9 @@ namespace
 {
 constexpr const char* kBoundsFormat = "Center: {0}, Extents: {1}";
 
-std::string TextOf(const Vector3& v)
+calvex::Ref<calvex::String> TextOf(const Vector3& v)
 {
-    return v.ToString()->ToUtf8();
+    return v.ToString();
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "Scripts/EngineAPI/Camera.h"
 
 #include "Scripts/EngineAPI/InternalCallSlot.h"
+#include "Scripts/EngineAPI/RenderTexture.h"
 
 using calvex::MObject;
 using calvex::Ref;
@@ -11,6 +12,30 @@ namespace OrvelEngine
 {
 namespace
 {
+InternalCall<float(MObject*)> s_GetFov{"OrvelEngine.Camera::get_fieldOfView()"};
+InternalCall<float(MObject*)> s_GetNear{"OrvelEngine.Camera::get_nearClipPlane()"};
+InternalCall<float(MObject*)> s_GetFar{"OrvelEngine.Camera::get_farClipPlane()"};
+InternalCall<float(MObject*)> s_GetSize{"OrvelEngine.Camera::get_orthographicSize()"};
+InternalCall<bool(MObject*)> s_GetOrthographic{"OrvelEngine.Camera::get_orthographic()"};
+InternalCall<float(MObject*)> s_GetDepth{"OrvelEngine.Camera::get_depth()"};
+InternalCall<int32_t(MObject*)> s_GetCullingMask{"OrvelEngine.Camera::get_cullingMask()"};
+InternalCall<int32_t(MObject*)> s_GetEventMask{"OrvelEngine.Camera::get_eventMask()"};
+InternalCall<void(MObject*, Rect*)> s_GetRect{"OrvelEngine.Camera::INTERNAL_get_rect(OrvelEngine.Rect&)"};
+InternalCall<MObject*(MObject*)> s_GetTargetTexture{"OrvelEngine.Camera::get_targetTexture()"};
+InternalCall<int32_t(MObject*)> s_GetClearFlags{"OrvelEngine.Camera::get_clearFlags()"};
+InternalCall<void(MObject*, Vector3*, Ray*)> s_ScreenPointToRay{
+    "OrvelEngine.Camera::INTERNAL_CALL_ScreenPointToRay(OrvelEngine.Camera,OrvelEngine.Vector3&,OrvelEngine."
+    "Ray&)"};
+InternalCall<MObject*()> s_GetMain{"OrvelEngine.Camera::get_main()"};
+InternalCall<int32_t()> s_GetAllCamerasCount{"OrvelEngine.Camera::get_allCamerasCount()"};
+InternalCall<int32_t(calvex::ArrayBase*)> s_GetAllCameras{
+    "OrvelEngine.Camera::GetAllCameras(OrvelEngine.Camera[])"};
+InternalCall<MObject*(MObject*, Ray*, float, int32_t, int32_t)> s_RaycastTry{
+    "OrvelEngine.Camera::INTERNAL_CALL_RaycastTry(OrvelEngine.Camera,OrvelEngine.Ray&,System.Single,"
+    "System.Int32,OrvelEngine.QueryTriggerInteraction)"};
+InternalCall<MObject*(MObject*, Ray*, float, int32_t)> s_RaycastTry2D{
+    "OrvelEngine.Camera::INTERNAL_CALL_RaycastTry2D(OrvelEngine.Camera,OrvelEngine.Ray&,System.Single,"
+    "System.Int32)"};
 InternalCall<void(MObject*, float)> s_SetFov{"OrvelEngine.Camera::set_fieldOfView(System.Single)"};
 InternalCall<void(MObject*, float)> s_SetNear{"OrvelEngine.Camera::set_nearClipPlane(System.Single)"};
 InternalCall<void(MObject*, float)> s_SetFar{"OrvelEngine.Camera::set_farClipPlane(System.Single)"};
@@ -50,10 +75,33 @@ Vector3 Convert(Conversion& call, Camera* camera, Vector3 position)
     call(camera, &position, &result);
     return result;
 }
+
+void Fire(const Camera::CameraEventCallback& callback, Ref<Camera> camera)
+{
+    if (!callback.IsEmpty())
+        callback(std::move(camera));
+}
 } // namespace
 
 void Camera::Reflect(calvex::ClassBuilder<Camera>& r)
 {
+    r.Method("get_fieldOfView", &Camera::get_fieldOfView, Public);
+    r.Method("get_nearClipPlane", &Camera::get_nearClipPlane, Public);
+    r.Method("get_farClipPlane", &Camera::get_farClipPlane, Public);
+    r.Method("get_orthographicSize", &Camera::get_orthographicSize, Public);
+    r.Method("get_orthographic", &Camera::get_orthographic, Public);
+    r.Method("get_clearFlags", &Camera::get_clearFlags, Public);
+    r.Method("get_cullingMask", &Camera::get_cullingMask, Public);
+    r.Method("get_eventMask", &Camera::get_eventMask, Public);
+    r.Method("get_depth", &Camera::get_depth, Public);
+    r.Method("get_rect", &Camera::get_rect, Public);
+    r.Method("get_targetTexture", &Camera::get_targetTexture, Public);
+    r.Method("ScreenPointToRay", &Camera::ScreenPointToRay, Public);
+    r.Method("get_main", &Camera::get_main, Public | Static);
+    r.Method("get_allCamerasCount", &Camera::get_allCamerasCount, Public | Static);
+    r.Method("GetAllCameras", &Camera::GetAllCameras, Public | Static);
+    r.Method("RaycastTry", &Camera::RaycastTry);
+    r.Method("RaycastTry2D", &Camera::RaycastTry2D);
     r.Method("set_fieldOfView", &Camera::set_fieldOfView, Public);
     r.Method("set_nearClipPlane", &Camera::set_nearClipPlane, Public);
     r.Method("set_farClipPlane", &Camera::set_farClipPlane, Public);
@@ -181,15 +229,107 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 position)
     return Convert(s_ViewportToScreen, this, position);
 }
 
-void Camera::FireOnPreCull(Ref<Camera>)
+float Camera::get_fieldOfView()
 {
+    return s_GetFov(this);
 }
 
-void Camera::FireOnPreRender(Ref<Camera>)
+float Camera::get_nearClipPlane()
 {
+    return s_GetNear(this);
 }
 
-void Camera::FireOnPostRender(Ref<Camera>)
+float Camera::get_farClipPlane()
 {
+    return s_GetFar(this);
+}
+
+float Camera::get_orthographicSize()
+{
+    return s_GetSize(this);
+}
+
+bool Camera::get_orthographic()
+{
+    return s_GetOrthographic(this);
+}
+
+int32_t Camera::get_clearFlags()
+{
+    return s_GetClearFlags(this);
+}
+
+int32_t Camera::get_cullingMask()
+{
+    return s_GetCullingMask(this);
+}
+
+int32_t Camera::get_eventMask()
+{
+    return s_GetEventMask(this);
+}
+
+float Camera::get_depth()
+{
+    return s_GetDepth(this);
+}
+
+Rect Camera::get_rect()
+{
+    Rect rect{};
+    s_GetRect(this, &rect);
+    return rect;
+}
+
+Ref<RenderTexture> Camera::get_targetTexture()
+{
+    return Ref<RenderTexture>(static_cast<RenderTexture*>(s_GetTargetTexture(this)));
+}
+
+Ray Camera::ScreenPointToRay(Vector3 position)
+{
+    Ray ray{};
+    s_ScreenPointToRay(this, &position, &ray);
+    return ray;
+}
+
+Ref<Camera> Camera::get_main()
+{
+    return Ref<Camera>(static_cast<Camera*>(s_GetMain()));
+}
+
+int32_t Camera::get_allCamerasCount()
+{
+    return s_GetAllCamerasCount();
+}
+
+int32_t Camera::GetAllCameras(ArrayOf<Camera> cameras)
+{
+    return s_GetAllCameras(cameras.Get());
+}
+
+Ref<GameObject> Camera::RaycastTry(Ray ray, float distance, int32_t layerMask)
+{
+    return Ref<GameObject>(static_cast<GameObject*>(s_RaycastTry(this, &ray, distance, layerMask, 0)));
+}
+
+Ref<GameObject> Camera::RaycastTry2D(Ray ray, float distance, int32_t layerMask)
+{
+    return Ref<GameObject>(static_cast<GameObject*>(s_RaycastTry2D(this, &ray, distance, layerMask)));
+}
+
+void Camera::FireOnPreCull(Ref<Camera> camera)
+{
+    Fire(preCullCallback, std::move(camera));
+}
+
+void Camera::FireOnPreRender(Ref<Camera> camera)
+{
+    Fire(preRenderCallback, std::move(camera));
+}
+
+void Camera::FireOnPostRender(Ref<Camera> camera)
+{
+    Fire(postRenderCallback, std::move(camera));
 }
 } // namespace OrvelEngine

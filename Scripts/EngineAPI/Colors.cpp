@@ -111,7 +111,7 @@ Color Color::Clear()
 
 Ref<String> Color32::ToString() const
 {
-    return ScriptString::Format(kColor32Format, {int32_t(r), int32_t(g), int32_t(b), int32_t(a)});
+    return ScriptString::Format(kColor32Format, {r, g, b, a});
 }
 Color32 Color32::FromColor(Color c)
 {

@@ -3,6 +3,7 @@
 #include "Scripts/EngineAPI/InternalCallSlot.h"
 
 #include <cstring>
+#include <utility>
 
 using calvex::DelegateList;
 using calvex::MObject;
@@ -72,5 +73,17 @@ void CullingGroup::SendEvents(Ref<CullingGroup> group, void* events, int32_t cou
         std::memcpy(&event, bytes + size_t(i) * sizeof(event), sizeof(event));
         callback(event);
     }
+}
+
+Ref<calvex::AsyncResult> CullingGroup::BeginStateChanged(const StateChanged& callback,
+                                                         CullingGroupEvent event, calvex::AsyncCallback done,
+                                                         Ref<MObject> state)
+{
+    return calvex::DelegateBeginInvoke(callback, std::move(done), std::move(state), event);
+}
+
+void CullingGroup::EndStateChanged(const StateChanged& callback, const Ref<calvex::AsyncResult>& result)
+{
+    calvex::DelegateEndInvoke(callback, result);
 }
 } // namespace OrvelEngine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Calvex/AsyncCall.h"
 #include "Platform/Calvex/Delegate.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 
@@ -35,6 +36,14 @@ public:
     // before each later event: one set to null meanwhile raises NullReferenceException, as does a null
     // group.
     static void SendEvents(calvex::Ref<CullingGroup> group, void* events, int32_t count);
+    // The callback's asynchronous forms: Begin runs it with the event (kept by value until then) on the
+    // runtime's asynchronous-call thread and a null callback raises NullReferenceException; End waits for
+    // that call and raises what it raised.
+    static calvex::Ref<calvex::AsyncResult> BeginStateChanged(const StateChanged& callback,
+                                                              CullingGroupEvent event,
+                                                              calvex::AsyncCallback done,
+                                                              calvex::Ref<calvex::MObject> state);
+    static void EndStateChanged(const StateChanged& callback, const calvex::Ref<calvex::AsyncResult>& result);
 
     void* m_Ptr;
     calvex::Ref<calvex::MObject> m_OnStateChanged;

@@ -1,39 +1,88 @@
 #include "Scripts/EngineAPI/EngineAPI.h"
 
+#include "Scripts/EngineAPI/AdvertisementViews.h"
+#include "Scripts/EngineAPI/Animation.h"
+#include "Scripts/EngineAPI/AnimationClip.h"
+#include "Scripts/EngineAPI/Animator.h"
 #include "Scripts/EngineAPI/Application.h"
 #include "Scripts/EngineAPI/AssetBundle.h"
 #include "Scripts/EngineAPI/AttributeHelperEngine.h"
 #include "Scripts/EngineAPI/Attributes.h"
+#include "Scripts/EngineAPI/AudioClip.h"
+#include "Scripts/EngineAPI/AudioListener.h"
+#include "Scripts/EngineAPI/AudioSettings.h"
+#include "Scripts/EngineAPI/AudioSource.h"
+#include "Scripts/EngineAPI/BoxCollider.h"
+#include "Scripts/EngineAPI/BoxCollider2D.h"
 #include "Scripts/EngineAPI/Camera.h"
+#include "Scripts/EngineAPI/Canvas.h"
+#include "Scripts/EngineAPI/CanvasGroup.h"
+#include "Scripts/EngineAPI/CanvasRenderer.h"
+#include "Scripts/EngineAPI/Collider.h"
+#include "Scripts/EngineAPI/Collision.h"
+#include "Scripts/EngineAPI/Collision2D.h"
+#include "Scripts/EngineAPI/ContactPoint.h"
+#include "Scripts/EngineAPI/ControllerColliderHit.h"
 #include "Scripts/EngineAPI/CullingGroup.h"
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/DebugLogHandler.h"
+#include "Scripts/EngineAPI/Display.h"
+#include "Scripts/EngineAPI/EpochTime.h"
+#include "Scripts/EngineAPI/Event.h"
+#include "Scripts/EngineAPI/Font.h"
 #include "Scripts/EngineAPI/GL.h"
+#include "Scripts/EngineAPI/GUI.h"
+#include "Scripts/EngineAPI/GUIContent.h"
 #include "Scripts/EngineAPI/GUILayer.h"
+#include "Scripts/EngineAPI/GUISettings.h"
+#include "Scripts/EngineAPI/GUISkin.h"
+#include "Scripts/EngineAPI/GUIStyle.h"
+#include "Scripts/EngineAPI/GUIStyleState.h"
+#include "Scripts/EngineAPI/GUITargetAttribute.h"
+#include "Scripts/EngineAPI/GUIUtility.h"
 #include "Scripts/EngineAPI/GameCenterPlatform.h"
+#include "Scripts/EngineAPI/GenericEvents.h"
 #include "Scripts/EngineAPI/Graphics.h"
+#include "Scripts/EngineAPI/ICanvasRaycastFilter.h"
+#include "Scripts/EngineAPI/InertAttributes.h"
 #include "Scripts/EngineAPI/Input.h"
+#include "Scripts/EngineAPI/JavaBridgeClasses.h"
 #include "Scripts/EngineAPI/Light.h"
 #include "Scripts/EngineAPI/LocalNotification.h"
 #include "Scripts/EngineAPI/Material.h"
 #include "Scripts/EngineAPI/Mathf.h"
 #include "Scripts/EngineAPI/Mesh.h"
+#include "Scripts/EngineAPI/Motion.h"
+#include "Scripts/EngineAPI/ObjectStack.h"
+#include "Scripts/EngineAPI/Physics.h"
+#include "Scripts/EngineAPI/Physics2D.h"
+#include "Scripts/EngineAPI/Playable.h"
 #include "Scripts/EngineAPI/PlayerPrefs.h"
+#include "Scripts/EngineAPI/PointerReference.h"
 #include "Scripts/EngineAPI/QualitySettings.h"
+#include "Scripts/EngineAPI/QueryTriggerInteraction.h"
 #include "Scripts/EngineAPI/Random.h"
+#include "Scripts/EngineAPI/RaycastHit.h"
 #include "Scripts/EngineAPI/RectTransform.h"
+#include "Scripts/EngineAPI/RectTransformUtility.h"
 #include "Scripts/EngineAPI/RemoteNotification.h"
 #include "Scripts/EngineAPI/RenderTexture.h"
 #include "Scripts/EngineAPI/Renderer.h"
 #include "Scripts/EngineAPI/Resources.h"
+#include "Scripts/EngineAPI/Rigidbody.h"
+#include "Scripts/EngineAPI/SceneManager.h"
 #include "Scripts/EngineAPI/Screen.h"
 #include "Scripts/EngineAPI/ScriptLogger.h"
+#include "Scripts/EngineAPI/SendMouseEvents.h"
 #include "Scripts/EngineAPI/Shader.h"
+#include "Scripts/EngineAPI/SliderState.h"
+#include "Scripts/EngineAPI/SocialPlatformRecords.h"
 #include "Scripts/EngineAPI/SortingLayer.h"
 #include "Scripts/EngineAPI/Sprite.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
 #include "Scripts/EngineAPI/SystemInfo.h"
 #include "Scripts/EngineAPI/TextAsset.h"
+#include "Scripts/EngineAPI/TextGenerator.h"
 #include "Scripts/EngineAPI/Texture.h"
 #include "Scripts/EngineAPI/Texture2D.h"
 #include "Scripts/EngineAPI/Time.h"
@@ -115,9 +164,10 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     a.Class<E::GcScoreData>(kGameCenter, "GcScoreData");
     a.Class<E::GcUserProfileData>(kGameCenter, "GcUserProfileData");
     a.Class<E::GcLeaderboard>(kGameCenter, "GcLeaderboard");
-    Declare<Declared<24>>(a, kEngine, "_AndroidJNIHelper");
-    Declare<Declared<25>>(a, kEngine, "AndroidJNIHelper");
-    Declare<Declared<26, E::Behaviour>>(a, kEngine, "Animator");
+    E::RegisterJavaBridgeClasses(a);
+    a.Class<E::Animator>(kEngine, "Animator");
+    a.Enum<E::PlayMode>(kEngine, "PlayMode");
+    a.Class<E::Animation>(kEngine, "Animation");
     Declare<Declared<27>>(a, kEngine, "BoneWeight");
     Declare<Declared<29>>(a, kEngine, "CacheIndex");
     Declare<Declared<32>>(a, kEngine, "GradientAlphaKey");
@@ -135,13 +185,9 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<54>>(a, kRendering, "GraphicsDeviceType");
     Declare<Declared<55>>(a, kRendering, "ReflectionProbeBlendInfo");
     Declare<Declared<56>>(a, kRendering, "SphericalHarmonicsL2");
-    DeclareWithMethods<2>(a, kEngine, "Display", {"FireDisplaysUpdated", "RecreateDisplayList"});
-    DeclareWithMethods<4>(a, kEngine, "AudioSettings", {"InvokeOnAudioConfigurationChanged"});
-    DeclareWithMethods<7>(a, kEngine, "SendMouseEvents", {"DoSendMouseEvents", "SetMouseMoved"});
-    DeclareWithMethods<8, E::Behaviour>(
-        a, kIOS, "ADBannerView", {"FireBannerFailedToLoad", "FireBannerWasClicked", "FireBannerWasLoaded"});
-    DeclareWithMethods<9>(a, kIOS, "ADInterstitialAd",
-                          {"FireInterstitialWasLoaded", "FireInterstitialWasViewed"});
+    a.Class<E::AudioSettings>(kEngine, "AudioSettings");
+    a.Class<E::ADBannerView>(kIOS, "ADBannerView");
+    a.Class<E::ADInterstitialAd>(kIOS, "ADInterstitialAd");
     a.Class<E::GameCenterPlatform>(kGameCenter, "GameCenterPlatform");
 }
 } // namespace
@@ -160,10 +206,11 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::MonoBehaviour>(kEngine, "MonoBehaviour");
     a.Class<E::ScriptableObject>(kEngine, "ScriptableObject");
     a.Class<E::Coroutine>(kEngine, "Coroutine");
-    a.Class<E::YieldInstruction>(kEngine, "YieldInstruction");
+    a.Class<E::WaitInstruction>(kEngine, "WaitInstruction");
     a.Class<E::WaitForSeconds>(kEngine, "WaitForSeconds");
     a.Class<E::WaitForFixedUpdate>(kEngine, "WaitForFixedUpdate");
     a.Class<E::WaitForEndOfFrame>(kEngine, "WaitForEndOfFrame");
+    a.Class<E::FrameWaitInstruction>(kEngine, "FrameWaitInstruction");
     a.Class<E::AsyncOperation>(kEngine, "AsyncOperation");
     a.Class<E::AssetBundleCreateRequest>(kEngine, "AssetBundleCreateRequest");
     a.Class<E::OrvelException>(kEngine, "OrvelException");
@@ -172,6 +219,10 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::UnhandledExceptionHandler>(kEngine, "UnhandledExceptionHandler");
     a.Class<E::AttributeHelperEngine>(kEngine, "AttributeHelperEngine");
     E::RegisterAttributeClasses(a);
+    E::RegisterInertAttributeClasses(a);
+    a.Class<E::PointerReference>(kEngine, "PointerReference");
+    a.Class<E::EpochTime>(kEngine, "EpochTime");
+    a.Class<E::ObjectStack>(kEngine, "ObjectStack");
     a.Class<E::Application>(kEngine, "Application");
     a.Enum<E::LogType>(kEngine, "LogType");
     a.Interface<E::IScriptLogHandler>(kEngine, "IScriptLogHandler");
@@ -179,6 +230,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::ScriptLogger>(kEngine, "ScriptLogger");
     a.Class<E::Debug>(kEngine, "Debug");
     a.Class<E::DebugLogHandler>(kEngine, "DebugLogHandler");
+    a.Struct<E::Touch>(kEngine, "Touch", &E::ReflectTouch);
     a.Class<E::Input>(kEngine, "Input");
     a.Class<E::Time>(kEngine, "Time");
     a.Class<E::Mathf>(kEngine, "Mathf");
@@ -203,10 +255,24 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::AssetBundle>(kEngine, "AssetBundle");
     a.Class<E::Screen>(kEngine, "Screen");
     a.Class<E::Camera>(kEngine, "Camera");
+    a.Class<E::Display>(kEngine, "Display");
     a.Class<E::GUIElement>(kEngine, "GUIElement");
     a.Class<E::GUITexture>(kEngine, "GUITexture");
     a.Class<E::GUILayer>(kEngine, "GUILayer");
+    a.Class<E::SendMouseEvents>(kEngine, "SendMouseEvents");
     a.Class<E::Light>(kEngine, "Light");
+    a.Class<E::AudioClip>(kEngine, "AudioClip");
+    a.Class<E::AudioListener>(kEngine, "AudioListener");
+    a.Class<E::Rigidbody>(kEngine, "Rigidbody");
+    a.Class<E::Collider>(kEngine, "Collider");
+    a.Class<E::BoxCollider>(kEngine, "BoxCollider");
+    a.Enum<E::QueryTriggerInteraction>(kEngine, "QueryTriggerInteraction");
+    a.Struct<E::RaycastHit>(kEngine, "RaycastHit", &E::ReflectRaycastHit);
+    a.Struct<E::ContactPoint>(kEngine, "ContactPoint", &E::ReflectContactPoint);
+    const calvex::ClassInfo* collision = a.Class<E::Collision>(kEngine, "Collision");
+    a.Class<E::Collision::ContactEnumerator>("", "ContactEnumerator", calvex::TA::NestedPublic, collision);
+    a.Class<E::ControllerColliderHit>(kEngine, "ControllerColliderHit");
+    a.Class<E::Physics>(kEngine, "Physics");
     a.Class<E::Renderer>(kEngine, "Renderer");
     a.Class<E::MeshRenderer>(kEngine, "MeshRenderer");
     a.Class<E::SpriteRenderer>(kEngine, "SpriteRenderer");
@@ -218,10 +284,53 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::PlayerPrefs>(kEngine, "PlayerPrefs");
     a.Class<E::SystemInfo>(kEngine, "SystemInfo");
     a.Class<E::TextAsset>(kEngine, "TextAsset");
+    a.Class<E::Motion>(kEngine, "Motion");
+    a.Class<E::AnimationClip>(kEngine, "AnimationClip");
     a.Class<E::Resources>(kEngine, "Resources");
     a.Class<E::AssetBundleRequest>(kEngine, "AssetBundleRequest");
     a.Class<E::ResourceRequest>(kEngine, "ResourceRequest");
+    constexpr const char* kSceneManagement = "OrvelEngine.SceneManagement";
+    a.Enum<E::SceneManagement::LoadSceneMode>(kSceneManagement, "LoadSceneMode");
+    a.Struct<E::SceneManagement::Scene>(kSceneManagement, "Scene", &E::SceneManagement::ReflectScene);
+    a.Class<E::SceneManagement::SceneManager>(kSceneManagement, "SceneManager");
+    a.Enum<E::FontStyle>(kEngine, "FontStyle");
+    a.Enum<E::TextAnchor>(kEngine, "TextAnchor");
+    a.Struct<E::CharacterInfo>(kEngine, "CharacterInfo", &E::ReflectCharacterInfo);
+    a.Class<E::Font>(kEngine, "Font");
+    a.Struct<E::UIVertex>(kEngine, "UIVertex", &E::ReflectUIVertex);
+    a.Struct<E::UICharInfo>(kEngine, "UICharInfo", &E::ReflectUICharInfo);
+    a.Struct<E::UILineInfo>(kEngine, "UILineInfo", &E::ReflectUILineInfo);
+    a.Struct<E::TextGeneratorSettings>(kEngine, "TextGeneratorSettings", &E::ReflectTextGeneratorSettings);
+    a.Class<E::TextGenerator>(kEngine, "TextGenerator");
+    a.Class<E::Rigidbody2D>(kEngine, "Rigidbody2D");
+    a.Class<E::Collider2D>(kEngine, "Collider2D");
+    a.Class<E::BoxCollider2D>(kEngine, "BoxCollider2D");
+    a.Struct<E::RaycastHit2D>(kEngine, "RaycastHit2D", &E::ReflectRaycastHit2D);
+    a.Struct<E::ContactPoint2D>(kEngine, "ContactPoint2D", &E::ReflectContactPoint2D);
+    a.Class<E::Collision2D>(kEngine, "Collision2D");
+    a.Class<E::Physics2D>(kEngine, "Physics2D");
+    a.Class<E::AudioSource>(kEngine, "AudioSource");
+    a.Interface<E::ICanvasRaycastFilter>(kEngine, "ICanvasRaycastFilter");
+    a.Class<E::Canvas>(kEngine, "Canvas");
+    a.Class<E::CanvasGroup>(kEngine, "CanvasGroup");
+    a.Class<E::CanvasRenderer>(kEngine, "CanvasRenderer");
+    a.Class<E::RectTransformUtility>(kEngine, "RectTransformUtility");
+    a.Class<E::Event>(kEngine, "Event");
+    a.Class<E::GUIStyleState>(kEngine, "GUIStyleState", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<E::GUISettings>(kEngine, "GUISettings", calvex::TA::Public | calvex::TA::Serializable);
+    a.Enum<E::ImagePosition>(kEngine, "ImagePosition");
+    a.Enum<E::TextClipping>(kEngine, "TextClipping");
+    a.Class<E::GUIUtility>(kEngine, "GUIUtility");
+    a.Class<E::ExitGUIException>(kEngine, "ExitGUIException");
+    a.Class<E::GUIContent>(kEngine, "GUIContent", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<E::GUI>(kEngine, "GUI");
+    a.Class<E::GUISkin>(kEngine, "GUISkin");
+    a.Class<E::GUITargetAttribute>(kEngine, "GUITargetAttribute");
+    a.Class<E::SliderState>(kEngine, "SliderState");
     DeclareRest(a);
+    E::RegisterScriptEventClasses(a);
+    E::RegisterSocialPlatformClasses(a);
+    E::Experimental::Director::RegisterDirectorClasses(a);
 }
 
 calvex::AssemblyEntry GetEngineAPIAssemblyEntry()

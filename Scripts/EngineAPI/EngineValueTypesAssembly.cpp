@@ -5,25 +5,12 @@
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/EngineValueTypes.h"
 #include "Runtime/Mono/GUIStyleRecord.h"
+#include "Scripts/EngineAPI/GUIStyle.h"
 
 using calvex::ClassBuilder;
 
 namespace OrvelEngine
 {
-void GUIStyle::Ctor()
-{
-    if (m_Ptr == nullptr)
-        m_Ptr = new ::GUIStyle();
-}
-
-void GUIStyle::Reflect(ClassBuilder<GUIStyle>& r)
-{
-    r.Method(".ctor", &GUIStyle::Ctor)
-        .Native(&GUIStyle::m_Ptr)
-        .Method("InternalOnAfterDeserialize", &GUIStyle::InternalOnAfterDeserialize)
-        .Field("m_AfterDeserializeCalls", &GUIStyle::m_AfterDeserializeCalls, calvex::FA::Private);
-}
-
 void ISerializationCallbackReceiver::Reflect(ClassBuilder<ISerializationCallbackReceiver>& r)
 {
     constexpr uint16_t kAbstract = calvex::MA::Public | calvex::MA::Virtual | calvex::MA::Abstract;

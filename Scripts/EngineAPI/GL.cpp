@@ -2,6 +2,7 @@
 
 #include "Scripts/EngineAPI/InternalCallSlot.h"
 
+using calvex::MA::Private;
 using calvex::MA::Public;
 using calvex::MA::Static;
 
@@ -30,13 +31,19 @@ void GL::Reflect(calvex::ClassBuilder<GL>& r)
     r.Method("PushMatrix", &GL::PushMatrix, Public | Static);
     r.Method("PopMatrix", &GL::PopMatrix, Public | Static);
     r.Method("LoadOrtho", &GL::LoadOrtho, Public | Static);
-    r.Method("Clear", &GL::Clear, Public | Static);
+    r.Method("Clear", static_cast<void (*)(bool, bool, OrvelEngine::Color)>(&GL::Clear), Public | Static);
+    r.Method("Clear", static_cast<void (*)(bool, bool, OrvelEngine::Color, float)>(&GL::Clear),
+             Public | Static);
     r.Method("Begin", &GL::Begin, Public | Static);
     r.Method("Color", &GL::Color, Public | Static);
     r.Method("Vertex3", &GL::Vertex3, Public | Static);
     r.Method("End", &GL::End, Public | Static);
     r.Method("Vertex", &GL::Vertex, Public | Static);
     r.Method("MultMatrix", &GL::MultMatrix, Public | Static);
+    r.Method("INTERNAL_CALL_Internal_Clear", &GL::INTERNAL_CALL_Internal_Clear, Private | Static);
+    r.Method("INTERNAL_CALL_Color", &GL::INTERNAL_CALL_Color, Private | Static);
+    r.Method("INTERNAL_CALL_Vertex", &GL::INTERNAL_CALL_Vertex, Private | Static);
+    r.Method("INTERNAL_CALL_MultMatrix", &GL::INTERNAL_CALL_MultMatrix, Private | Static);
 }
 
 void GL::PushMatrix()
@@ -57,6 +64,11 @@ void GL::LoadOrtho()
 void GL::Clear(bool clearDepth, bool clearColor, OrvelEngine::Color backgroundColor)
 {
     s_Clear(clearDepth, clearColor, &backgroundColor, 1.0f);
+}
+
+void GL::Clear(bool clearDepth, bool clearColor, OrvelEngine::Color backgroundColor, float depth)
+{
+    s_Clear(clearDepth, clearColor, &backgroundColor, depth);
 }
 
 void GL::Begin(int32_t mode)
@@ -85,6 +97,27 @@ void GL::Vertex(Vector3 vertex)
 }
 
 void GL::MultMatrix(Matrix4x4 matrix)
+{
+    s_MultMatrix(&matrix);
+}
+
+void GL::INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, OrvelEngine::Color& backgroundColor,
+                                      float depth)
+{
+    s_Clear(clearDepth, clearColor, &backgroundColor, depth);
+}
+
+void GL::INTERNAL_CALL_Color(OrvelEngine::Color& color)
+{
+    s_Color(&color);
+}
+
+void GL::INTERNAL_CALL_Vertex(Vector3& vertex)
+{
+    s_Vertex(&vertex);
+}
+
+void GL::INTERNAL_CALL_MultMatrix(Matrix4x4& matrix)
 {
     s_MultMatrix(&matrix);
 }

@@ -27,9 +27,11 @@ public:
     static void PopMatrix();
     // An orthographic projection over (0, 0) to (1, 1), identity view and world.
     static void LoadOrtho();
-    // Clears the depth and/or the colour of the current target (depth to 1).
+    // Clears the depth (with the stencil) and/or the colour of the current target; depth to 1 unless given.
     static void Clear(bool clearDepth, bool clearColor, OrvelEngine::Color backgroundColor);
-    // Modes other than the four above raise OrvelException "Invalid mode for GL.Begin".
+    static void Clear(bool clearDepth, bool clearColor, OrvelEngine::Color backgroundColor, float depth);
+    // Modes other than the four above raise OrvelException "Invalid mode for GL.Begin". Without a set pass
+    // the device draws with its default channels.
     static void Begin(int32_t mode);
     static void Color(OrvelEngine::Color color);
     static void Vertex3(float x, float y, float z);
@@ -37,5 +39,11 @@ public:
     // Replaces the world matrix with the given one.
     static void MultMatrix(Matrix4x4 matrix);
     static void End();
+    // The bare internal-call wrappers beside the members above; each shares its member's call slot.
+    static void INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor,
+                                             OrvelEngine::Color& backgroundColor, float depth);
+    static void INTERNAL_CALL_Color(OrvelEngine::Color& color);
+    static void INTERNAL_CALL_Vertex(Vector3& vertex);
+    static void INTERNAL_CALL_MultMatrix(Matrix4x4& matrix);
 };
 } // namespace OrvelEngine

@@ -4,7 +4,9 @@
 
 using calvex::MObject;
 using calvex::Ref;
+using calvex::MA::Private;
 using calvex::MA::Public;
+using calvex::MA::Static;
 
 namespace OrvelEngine
 {
@@ -22,6 +24,7 @@ InternalCall<MObject*(MObject*, Vector3*)> s_LayerHitTest{
 void GUIElement::Reflect(calvex::ClassBuilder<GUIElement>& r)
 {
     r.Method("HitTest", &GUIElement::HitTest, Public);
+    r.Method("INTERNAL_CALL_HitTest", &GUIElement::INTERNAL_CALL_HitTest, Private | Static);
 }
 
 bool GUIElement::HitTest(Vector3 screenPosition, Ref<Camera> camera)
@@ -32,6 +35,7 @@ bool GUIElement::HitTest(Vector3 screenPosition, Ref<Camera> camera)
 void GUITexture::Reflect(calvex::ClassBuilder<GUITexture>& r)
 {
     r.Method("set_pixelInset", &GUITexture::set_pixelInset, Public);
+    r.Method("INTERNAL_set_pixelInset", &GUITexture::INTERNAL_set_pixelInset, Private);
 }
 
 void GUITexture::set_pixelInset(Rect inset)
@@ -42,10 +46,26 @@ void GUITexture::set_pixelInset(Rect inset)
 void GUILayer::Reflect(calvex::ClassBuilder<GUILayer>& r)
 {
     r.Method("HitTest", &GUILayer::HitTest, Public);
+    r.Method("INTERNAL_CALL_HitTest", &GUILayer::INTERNAL_CALL_HitTest, Private | Static);
 }
 
 Ref<GUIElement> GUILayer::HitTest(Vector3 screenPosition)
 {
     return Ref<GUIElement>(static_cast<GUIElement*>(s_LayerHitTest(this, &screenPosition)));
+}
+
+bool GUIElement::INTERNAL_CALL_HitTest(Ref<GUIElement> self, Vector3& screenPosition, Ref<Camera> camera)
+{
+    return s_ElementHitTest(self.Get(), &screenPosition, camera.Get());
+}
+
+void GUITexture::INTERNAL_set_pixelInset(Rect& inset)
+{
+    s_SetPixelInset(this, &inset);
+}
+
+Ref<GUIElement> GUILayer::INTERNAL_CALL_HitTest(Ref<GUILayer> self, Vector3& screenPosition)
+{
+    return Ref<GUIElement>(static_cast<GUIElement*>(s_LayerHitTest(self.Get(), &screenPosition)));
 }
 } // namespace OrvelEngine

@@ -15,6 +15,9 @@ class GUIElement : public Behaviour
 public:
     // Against the camera's pixel rectangle, or the whole screen without a camera.
     bool HitTest(Vector3 screenPosition, calvex::Ref<Camera> camera);
+    // The bare internal-call wrappers beside the members above; each shares its member's call slot.
+    static bool INTERNAL_CALL_HitTest(calvex::Ref<GUIElement> self, Vector3& screenPosition,
+                                      calvex::Ref<Camera> camera);
 };
 
 class GUITexture : public GUIElement
@@ -23,6 +26,8 @@ class GUITexture : public GUIElement
 
 public:
     void set_pixelInset(Rect inset);
+    // The bare internal-call wrappers beside the members above; each shares its member's call slot.
+    void INTERNAL_set_pixelInset(Rect& inset);
 };
 
 class GUILayer : public Behaviour
@@ -32,5 +37,7 @@ class GUILayer : public Behaviour
 public:
     // The topmost element under the point, or null.
     calvex::Ref<GUIElement> HitTest(Vector3 screenPosition);
+    // The bare internal-call wrappers beside the members above; each shares its member's call slot.
+    static calvex::Ref<GUIElement> INTERNAL_CALL_HitTest(calvex::Ref<GUILayer> self, Vector3& screenPosition);
 };
 } // namespace OrvelEngine

@@ -1,8 +1,10 @@
 #include "Scripts/EngineAPI/GameCenterPlatform.h"
+#include "Scripts/EngineAPI/SocialPlatformRecords.h"
 
 #include "Platform/Calvex/Exception.h"
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/InternalCallSlot.h"
+#include "Scripts/EngineAPI/Texture2D.h"
 
 using calvex::MObject;
 using calvex::Ref;
@@ -53,23 +55,15 @@ void LogInfo(const char* text)
     Debug::Log(calvex::NewString(text));
 }
 
+// The identifier a local player has until it was read from the service.
+constexpr const char* kUnknownPlayerID = "0";
+
 // A list of that size: the one given when it already has it.
 template <class T> Ref<calvex::Array<T>> Resized(const Ref<calvex::Array<T>>& list, int32_t size)
 {
     if (list && list->GetLength() == size)
         return list;
     return calvex::Array<T>::New(size);
-}
-
-void StoreProfile(const Ref<GameCenterPlatform::Profiles>& list, const Ref<GcUserProfileData>& data,
-                  int32_t index)
-{
-    if (!list || index < 0 || index >= list->GetLength())
-    {
-        LogInfo("Failed to store a player's profile: its index is outside the list.");
-        return;
-    }
-    (*list)[static_cast<uint32_t>(index)] = data;
 }
 
 void Answer(const GameCenterPlatform::ResultCallback& callback, int32_t result)
@@ -91,6 +85,7 @@ void GcUserProfileData::Reflect(calvex::ClassBuilder<GcUserProfileData>& r)
     using G = GcUserProfileData;
     r.Field("userName", &G::userName, Public).Field("userID", &G::userID, Public);
     r.Field("isFriend", &G::isFriend, Public).Field("image", &G::image, Public);
+    r.Method("ToPlayerProfile", &G::ToPlayerProfile).Method("AddToArray", &G::AddToArray);
 }
 
 void GcAchievementDescriptionData::Reflect(calvex::ClassBuilder<GcAchievementDescriptionData>& r)
@@ -101,6 +96,7 @@ void GcAchievementDescriptionData::Reflect(calvex::ClassBuilder<GcAchievementDes
     r.Field("m_Image", &G::m_Image, Public).Field("m_AchievedDescription", &G::m_AchievedDescription, Public);
     r.Field("m_UnachievedDescription", &G::m_UnachievedDescription, Public);
     r.Field("m_Hidden", &G::m_Hidden, Public).Field("m_Points", &G::m_Points, Public);
+    r.Method("ToAchievementDescription", &G::ToAchievementDescription);
 }
 
 void GcAchievementData::Reflect(calvex::ClassBuilder<GcAchievementData>& r)
@@ -111,6 +107,7 @@ void GcAchievementData::Reflect(calvex::ClassBuilder<GcAchievementData>& r)
         .Field("m_PercentCompleted", &G::m_PercentCompleted, Public);
     r.Field("m_Completed", &G::m_Completed, Public).Field("m_Hidden", &G::m_Hidden, Public);
     r.Field("m_LastReportedDate", &G::m_LastReportedDate, Public);
+    r.Method("ToAchievement", &G::ToAchievement);
 }
 
 void GcScoreData::Reflect(calvex::ClassBuilder<GcScoreData>& r)
@@ -121,6 +118,7 @@ void GcScoreData::Reflect(calvex::ClassBuilder<GcScoreData>& r)
     r.Field("m_ValueHigh", &G::m_ValueHigh, Public).Field("m_Date", &G::m_Date, Public);
     r.Field("m_FormattedValue", &G::m_FormattedValue, Public).Field("m_PlayerID", &G::m_PlayerID, Public);
     r.Field("m_Rank", &G::m_Rank, Public);
+    r.Method("ToScore", &G::ToScore);
 }
 
 void GameCenterPlatform::Reflect(calvex::ClassBuilder<GameCenterPlatform>& r)
@@ -146,6 +144,23 @@ void GameCenterPlatform::Reflect(calvex::ClassBuilder<GameCenterPlatform>& r)
     r.Method("Internal_ShowAchievementsUI", &G::Internal_ShowAchievementsUI, Public | Static);
     r.Method("Internal_ShowLeaderboardUI", &G::Internal_ShowLeaderboardUI, Public | Static);
     r.Method("Internal_ShowSpecificLeaderboardUI", &G::Internal_ShowSpecificLeaderboardUI, Public | Static);
+
+    r.Method(".ctor", &G::Ctor);
+    r.Method("Authenticate", &G::Authenticate).Method("LoadFriends", &G::LoadFriends);
+    r.Property("localUser", &G::get_localUser);
+    r.Method("LoadAchievementDescriptions", &G::LoadAchievementDescriptions);
+    r.Method("ReportProgress", &G::ReportProgress).Method("LoadAchievements", &G::LoadAchievements);
+    r.Method("ReportScore", &G::ReportScore).Method("LoadScores", &G::LoadScores);
+    r.Method("LoadLeaderboardScores", &G::LoadLeaderboardScores).Method("GetLoading", &G::GetLoading);
+    r.Method("ShowAchievementsUI", &G::ShowAchievementsUI).Method("ShowLeaderboardUI", &G::ShowLeaderboardUI);
+    r.Method("LoadUsers", &G::LoadUsers);
+    r.Method("CreateLeaderboard", &G::CreateLeaderboard).Method("CreateAchievement", &G::CreateAchievement);
+    r.Method("ResetAllAchievements", &G::ResetAllAchievements, Public | Static);
+    r.Method("ShowDefaultAchievementCompletionBanner", &G::ShowDefaultAchievementCompletionBanner,
+             Public | Static);
+    r.Method("ShowLeaderboardUIForScope", &G::ShowLeaderboardUIForScope, Public | Static);
+    r.Method("VerifyAuthentication", &G::VerifyAuthentication, calvex::MA::Private | Static);
+    r.StaticCtor([] { GameCenterPlatform::GetState(); });
 
     r.Method("AuthenticateCallbackWrapper", &G::AuthenticateCallbackWrapper, Public | Static);
     r.Method("PopulateLocalUser", &G::PopulateLocalUser, Public | Static);
@@ -179,6 +194,29 @@ GameCenterPlatform::State& StateRecord()
     static auto* s_State = new GameCenterPlatform::State();
     return *s_State;
 }
+
+LeaderboardRecord* AsLeaderboardRecord(const Ref<MObject>& board)
+{
+    if (!board.IsNull() && !calvex::IsInstanceOf(board.Get(), calvex::ClassOf<LeaderboardRecord>()))
+        calvex::RaiseInvalidCast(board->GetClass(), calvex::ClassOf<LeaderboardRecord>());
+    return static_cast<LeaderboardRecord*>(board.Get());
+}
+
+// Replaced loads whose answer has come are released now.
+void ReleaseAnsweredLoads(GameCenterPlatform::State& state)
+{
+    auto& retired = state.retired;
+    for (size_t i = 0; i < retired.size();)
+    {
+        if (retired[i]->Loading())
+        {
+            ++i;
+            continue;
+        }
+        retired[i]->Dispose();
+        retired.erase(retired.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
 } // namespace
 
 GameCenterPlatform::State& GameCenterPlatform::GetState()
@@ -189,6 +227,7 @@ GameCenterPlatform::State& GameCenterPlatform::GetState()
         state.descriptionCache = Descriptions::New(0);
         state.friendList = Profiles::New(0);
         state.userList = Profiles::New(0);
+        state.leaderboards = Leaderboards::New();
     }
     return state;
 }
@@ -196,6 +235,219 @@ GameCenterPlatform::State& GameCenterPlatform::GetState()
 void GameCenterPlatform::ResetState()
 {
     StateRecord() = State();
+}
+
+void GameCenterPlatform::Authenticate(Ref<MObject>, ResultCallback callback)
+{
+    GetState().authenticate = callback;
+    Internal_Authenticate();
+}
+
+void GameCenterPlatform::LoadFriends(Ref<MObject>, ResultCallback callback)
+{
+    GetState().friends = callback;
+    Internal_LoadFriends();
+}
+
+namespace
+{
+Ref<LocalPlayer> LocalPlayerRecord()
+{
+    GameCenterPlatform::State& state = GameCenterPlatform::GetState();
+    if (!state.localPlayer)
+        state.localPlayer = calvex::New<LocalPlayer>();
+    return state.localPlayer;
+}
+
+// The local player, read from the service once it signed in.
+Ref<LocalPlayer> LocalUser()
+{
+    Ref<LocalPlayer> player = LocalPlayerRecord();
+    if (GameCenterPlatform::Internal_Authenticated() && player->m_PlayerId &&
+        player->m_PlayerId->ToUtf8() == kUnknownPlayerID)
+        GameCenterPlatform::PopulateLocalUser();
+    return player;
+}
+} // namespace
+
+Ref<LocalPlayer> GameCenterPlatform::get_localUser()
+{
+    return LocalUser();
+}
+
+bool GameCenterPlatform::VerifyAuthentication()
+{
+    if (LocalUser()->get_authenticated())
+        return true;
+    LogInfo("The local player is not authenticated: sign in to Game Center first.");
+    return false;
+}
+
+void GameCenterPlatform::LoadAchievementDescriptions(DescriptionsCallback callback)
+{
+    if (!VerifyAuthentication())
+    {
+        callback(Descriptions::New(0));
+        return;
+    }
+    GetState().descriptions = callback;
+    Internal_LoadAchievementDescriptions();
+}
+
+void GameCenterPlatform::ReportProgress(Ref<ManagedString> identifier, double percent,
+                                        ResultCallback callback)
+{
+    if (!VerifyAuthentication())
+    {
+        callback(false);
+        return;
+    }
+    GetState().progress = callback;
+    Internal_ReportProgress(identifier, percent);
+}
+
+void GameCenterPlatform::LoadAchievements(AchievementsCallback callback)
+{
+    if (!VerifyAuthentication())
+    {
+        callback(Achievements::New(0));
+        return;
+    }
+    GetState().achievements = callback;
+    Internal_LoadAchievements();
+}
+
+void GameCenterPlatform::ReportScore(int64_t score, Ref<ManagedString> leaderboard, ResultCallback callback)
+{
+    if (!VerifyAuthentication())
+    {
+        callback(false);
+        return;
+    }
+    GetState().score = callback;
+    Internal_ReportScore(score, leaderboard);
+}
+
+void GameCenterPlatform::LoadScores(Ref<ManagedString> category, ScoresCallback callback)
+{
+    if (!VerifyAuthentication())
+    {
+        callback(Scores::New(0));
+        return;
+    }
+    GetState().scores = callback;
+    Internal_LoadScores(category);
+}
+
+void GameCenterPlatform::LoadLeaderboardScores(Ref<MObject> board, ResultCallback callback)
+{
+    if (!VerifyAuthentication())
+    {
+        callback(false);
+        return;
+    }
+    State& state = GetState();
+    state.leaderboard = callback;
+    Ref<LeaderboardRecord> record(AsLeaderboardRecord(board));
+    if (!record)
+        calvex::RaiseNullReference();
+    Ref<GcLeaderboard> load = calvex::New<GcLeaderboard>(record);
+
+    // One entry per record: a new load replaces the earlier one, released
+    // at once when idle, else once its answer has come.
+    ReleaseAnsweredLoads(state);
+    bool replaced = false;
+    for (int32_t i = 0; i < state.leaderboards->Count(); ++i)
+    {
+        Ref<GcLeaderboard>& entry = state.leaderboards->At(i);
+        if (entry->m_GenericLeaderboard.Get() != record.Get())
+            continue;
+        entry->m_Replaced = true;
+        if (entry->Loading())
+            state.retired.push_back(entry);
+        else
+            entry->Dispose();
+        entry = load;
+        replaced = true;
+        break;
+    }
+    if (!replaced)
+        state.leaderboards->Add(load);
+
+    const Ref<Identifiers> filter = record->GetPlayerFilter();
+    if (filter.IsNull() || filter->GetLength() == 0)
+    {
+        const ScoreRange range = record->get_range();
+        load->Internal_LoadScores(record->get_identifier(), range.from, range.count,
+                                  static_cast<int32_t>(record->get_playerScope()),
+                                  static_cast<int32_t>(record->get_timeScope()));
+    }
+    else
+    {
+        load->Internal_LoadScoresWithUsers(record->get_identifier(),
+                                           static_cast<int32_t>(record->get_timeScope()), filter);
+    }
+}
+
+bool GameCenterPlatform::GetLoading(Ref<MObject> board)
+{
+    if (!VerifyAuthentication())
+        return false;
+    LeaderboardRecord* record = AsLeaderboardRecord(board);
+    const Ref<Leaderboards>& list = GetState().leaderboards;
+    for (int32_t i = 0; i < list->Count(); ++i)
+    {
+        if (list->At(i)->m_GenericLeaderboard.Get() == record)
+            return list->At(i)->Loading();
+    }
+    return false;
+}
+
+void GameCenterPlatform::ShowAchievementsUI()
+{
+    Internal_ShowAchievementsUI();
+}
+
+void GameCenterPlatform::ShowLeaderboardUI()
+{
+    Internal_ShowLeaderboardUI();
+}
+
+void GameCenterPlatform::LoadUsers(Ref<Identifiers> userIDs, ProfilesCallback callback)
+{
+    if (!VerifyAuthentication())
+    {
+        callback(Profiles::New(0));
+        return;
+    }
+    GetState().users = callback;
+    Internal_LoadUsers(userIDs);
+}
+
+Ref<LeaderboardRecord> GameCenterPlatform::CreateLeaderboard()
+{
+    return calvex::New<LeaderboardRecord>();
+}
+
+Ref<AchievementRecord> GameCenterPlatform::CreateAchievement()
+{
+    return calvex::New<AchievementRecord>();
+}
+
+void GameCenterPlatform::ResetAllAchievements(ResultCallback callback)
+{
+    GetState().reset = callback;
+    Internal_ResetAllAchievements();
+}
+
+void GameCenterPlatform::ShowDefaultAchievementCompletionBanner(bool value)
+{
+    Internal_ShowDefaultAchievementBanner(value);
+}
+
+void GameCenterPlatform::ShowLeaderboardUIForScope(Ref<ManagedString> leaderboard, TimeScope timeScope)
+{
+    Internal_ShowSpecificLeaderboardUI(leaderboard, static_cast<int32_t>(timeScope));
 }
 
 void GameCenterPlatform::Internal_Authenticate()
@@ -301,12 +553,13 @@ void GameCenterPlatform::AuthenticateCallbackWrapper(int32_t result)
 
 void GameCenterPlatform::PopulateLocalUser()
 {
-    State& state = GetState();
-    state.localAuthenticated = Internal_Authenticated();
-    state.localName = Internal_UserName();
-    state.localID = Internal_UserID();
-    state.localUnderage = Internal_Underage();
-    state.localImage = Internal_UserImage();
+    Ref<LocalPlayer> player = LocalPlayerRecord();
+    player->SetAuthenticated(Internal_Authenticated());
+    player->SetName(Internal_UserName());
+    player->SetIdentifier(Internal_UserID());
+    player->SetUnderage(Internal_Underage());
+    // The texture maker's object, as the profiles' images take it.
+    player->SetImage(Ref<Texture2D>(static_cast<Texture2D*>(Internal_UserImage().Get())));
 }
 
 void GameCenterPlatform::ClearFriends(int32_t size)
@@ -321,12 +574,16 @@ void GameCenterPlatform::ClearUsers(int32_t size)
 
 void GameCenterPlatform::SetFriends(Ref<GcUserProfileData> data, int32_t index)
 {
-    StoreProfile(GetState().friendList, data, index);
+    if (!data)
+        calvex::RaiseNullReference();
+    data->AddToArray(GetState().friendList, index);
 }
 
 void GameCenterPlatform::SetUser(Ref<GcUserProfileData> data, int32_t index)
 {
-    StoreProfile(GetState().userList, data, index);
+    if (!data)
+        calvex::RaiseNullReference();
+    data->AddToArray(GetState().userList, index);
 }
 
 void GameCenterPlatform::SetFriendImage(Ref<MObject> texture, int32_t index)
@@ -347,12 +604,14 @@ void GameCenterPlatform::SafeSetUserImage(Ref<Profiles> list, Ref<MObject> textu
         LogInfo("The image is dropped.");
         return;
     }
-    (*list)[static_cast<uint32_t>(index)]->image = texture;
+    (*list)[static_cast<uint32_t>(index)]->SetImage(Ref<Texture2D>(static_cast<Texture2D*>(texture.Get())));
 }
 
 void GameCenterPlatform::TriggerFriendsCallbackWrapper(int32_t result)
 {
-    Answer(GetState().friends, result);
+    State& state = GetState();
+    LocalPlayerRecord()->SetFriends(state.friendList);
+    Answer(state.friends, result);
 }
 
 void GameCenterPlatform::TriggerUsersCallbackWrapper()
@@ -369,7 +628,10 @@ void GameCenterPlatform::ClearAchievementDescriptions(int32_t size)
 
 void GameCenterPlatform::SetAchievementDescription(Ref<GcAchievementDescriptionData> data, int32_t index)
 {
-    GetState().descriptionCache->At(index) = data;
+    Ref<AchievementInfo>& slot = GetState().descriptionCache->At(index);
+    if (!data)
+        calvex::RaiseNullReference();
+    slot = data->ToAchievementDescription();
 }
 
 void GameCenterPlatform::SetAchievementDescriptionImage(Ref<MObject> texture, int32_t index)
@@ -380,7 +642,7 @@ void GameCenterPlatform::SetAchievementDescriptionImage(Ref<MObject> texture, in
         LogInfo("Failed to set an achievement's image: its index is outside the list.");
         return;
     }
-    (*cache)[static_cast<uint32_t>(index)]->m_Image = texture;
+    (*cache)[static_cast<uint32_t>(index)]->SetImage(Ref<Texture2D>(static_cast<Texture2D*>(texture.Get())));
 }
 
 void GameCenterPlatform::TriggerAchievementDescriptionCallback()
@@ -393,14 +655,24 @@ void GameCenterPlatform::TriggerAchievementDescriptionCallback()
     state.descriptions(state.descriptionCache);
 }
 
-void GameCenterPlatform::AchievementCallbackWrapper(Ref<Achievements> achievements)
+void GameCenterPlatform::AchievementCallbackWrapper(Ref<calvex::Array<Ref<GcAchievementData>>> data)
 {
     State& state = GetState();
     if (state.achievements.IsEmpty())
         return;
-    if (achievements->GetLength() == 0)
+    if (!data)
+        calvex::RaiseNullReference();
+    if (data->GetLength() == 0)
         LogInfo("No achievements returned");
-    state.achievements(achievements);
+    Ref<Achievements> records = Achievements::New(data->GetLength());
+    for (int32_t i = 0; i < data->GetLength(); ++i)
+    {
+        const Ref<GcAchievementData>& item = (*data)[static_cast<uint32_t>(i)];
+        if (!item)
+            calvex::RaiseNullReference();
+        (*records)[static_cast<uint32_t>(i)] = item->ToAchievement();
+    }
+    state.achievements(records);
 }
 
 void GameCenterPlatform::ProgressCallbackWrapper(int32_t result)
@@ -415,7 +687,9 @@ void GameCenterPlatform::ScoreCallbackWrapper(int32_t result)
 
 void GameCenterPlatform::LeaderboardCallbackWrapper(int32_t result)
 {
-    Answer(GetState().leaderboard, result);
+    State& state = GetState();
+    ReleaseAnsweredLoads(state);
+    Answer(state.leaderboard, result);
 }
 
 void GameCenterPlatform::TriggerResetAchievementCallback(int32_t result)
@@ -423,13 +697,30 @@ void GameCenterPlatform::TriggerResetAchievementCallback(int32_t result)
     Answer(GetState().reset, result);
 }
 
-void GameCenterPlatform::ScoreLoaderCallbackWrapper(Ref<Scores> scores)
+namespace
+{
+Ref<GameCenterPlatform::Scores> ToScoreRecords(const Ref<calvex::Array<Ref<GcScoreData>>>& data)
+{
+    if (!data)
+        calvex::RaiseNullReference();
+    auto records = GameCenterPlatform::Scores::New(data->GetLength());
+    for (int32_t i = 0; i < data->GetLength(); ++i)
+    {
+        const Ref<GcScoreData>& item = (*data)[static_cast<uint32_t>(i)];
+        if (!item)
+            calvex::RaiseNullReference();
+        (*records)[static_cast<uint32_t>(i)] = item->ToScore();
+    }
+    return records;
+}
+} // namespace
+
+void GameCenterPlatform::ScoreLoaderCallbackWrapper(Ref<calvex::Array<Ref<GcScoreData>>> data)
 {
     State& state = GetState();
     if (state.scores.IsEmpty())
         return;
-    (void)scores->GetLength(); // a null array raises, as every callback's does
-    state.scores(scores);
+    state.scores(ToScoreRecords(data));
 }
 
 void GcLeaderboard::Reflect(calvex::ClassBuilder<GcLeaderboard>& r)
@@ -437,10 +728,8 @@ void GcLeaderboard::Reflect(calvex::ClassBuilder<GcLeaderboard>& r)
     using L = GcLeaderboard;
     r.Native(&L::m_InternalLeaderboard);
     r.Method(".ctor", &L::Ctor);
-    r.Field("m_Scores", &L::m_Scores, calvex::FA::Public)
-        .Field("m_LocalScore", &L::m_LocalScore, calvex::FA::Public);
-    r.Field("m_MaxRange", &L::m_MaxRange, calvex::FA::Public)
-        .Field("m_Title", &L::m_Title, calvex::FA::Public);
+    r.Field("m_GenericLeaderboard", &L::m_GenericLeaderboard, calvex::FA::Private);
+    r.Field("m_Replaced", &L::m_Replaced, calvex::FA::Private);
     r.Method("Internal_LoadScores", &L::Internal_LoadScores);
     r.Method("Internal_LoadScoresWithUsers", &L::Internal_LoadScoresWithUsers);
     r.Method("Loading", &L::Loading);
@@ -450,6 +739,33 @@ void GcLeaderboard::Reflect(calvex::ClassBuilder<GcLeaderboard>& r)
     r.Method("SetMaxRange", &L::SetMaxRange);
     r.Method("SetTitle", &L::SetTitle);
     r.Finalizer(&L::Finalize);
+}
+
+void GcLeaderboard::SetScores(Ref<ScoreData> scores)
+{
+    if (m_GenericLeaderboard && !m_Replaced)
+        m_GenericLeaderboard->SetScores(ToScoreRecords(scores));
+}
+
+void GcLeaderboard::SetLocalScore(Ref<GcScoreData> score)
+{
+    if (!m_GenericLeaderboard || m_Replaced)
+        return;
+    if (!score)
+        calvex::RaiseNullReference();
+    m_GenericLeaderboard->SetLocalPlayerScore(score->ToScore());
+}
+
+void GcLeaderboard::SetMaxRange(uint32_t maxRange)
+{
+    if (m_GenericLeaderboard && !m_Replaced)
+        m_GenericLeaderboard->SetMaxRange(maxRange);
+}
+
+void GcLeaderboard::SetTitle(Ref<ManagedString> title)
+{
+    if (m_GenericLeaderboard && !m_Replaced)
+        m_GenericLeaderboard->SetTitle(title);
 }
 
 void GcLeaderboard::Internal_LoadScores(Ref<ManagedString> leaderboard, int32_t from, int32_t count,

@@ -3,22 +3,31 @@
 #include "Platform/Calvex/Array.h"
 #include "Platform/Calvex/Calvex.h"
 #include "Platform/Calvex/Delegate.h"
+#include "Platform/Calvex/List.h"
+#include "Scripts/EngineAPI/SocialPlatformRecords.h"
 
 #include <cstdint>
+#include <vector>
 
-// The scripts' game-centre platform: static calls into the engine's game
-// centre, the records its answers carry, and the static methods through
-// which the answers arrive (by name, on the main thread or the answering
-// thread). The answers fill the platform's friends, users and description
-// lists and run the callback a script set for the request's kind; until a
-// script-facing social API exists, scripts set those callbacks themselves
-// and they receive the records as they came.
+// The scripts' game-centre platform: the social operations scripts call,
+// the internal calls into the engine's game centre, the records its answers
+// carry, and the static methods through which the answers arrive (by name,
+// on the main thread). Each request keeps the script's callback; the
+// answers fill the social records and run it.
 namespace OrvelEngine
 {
+class GcLeaderboard;
+
 // The answers' records; their fields keep the offsets the engine writes.
 class GcUserProfileData : public calvex::MObject
 {
     CALVEX_CLASS(GcUserProfileData, calvex::MObject);
+
+public:
+    // A friend only for a flag of exactly 1; state offline.
+    calvex::Ref<PlayerProfile> ToPlayerProfile();
+    // Stores the profile at index; an index outside the array logs and stores nothing.
+    void AddToArray(calvex::Ref<calvex::Array<calvex::Ref<PlayerProfile>>> array, int32_t index);
     calvex::Ref<calvex::String> userName;
     calvex::Ref<calvex::String> userID;
     int32_t isFriend;
@@ -28,6 +37,9 @@ class GcUserProfileData : public calvex::MObject
 class GcAchievementDescriptionData : public calvex::MObject
 {
     CALVEX_CLASS(GcAchievementDescriptionData, calvex::MObject);
+
+public:
+    calvex::Ref<AchievementInfo> ToAchievementDescription();
     calvex::Ref<calvex::String> m_Identifier;
     calvex::Ref<calvex::String> m_Title;
     calvex::Ref<calvex::MObject> m_Image;
@@ -40,6 +52,10 @@ class GcAchievementDescriptionData : public calvex::MObject
 class GcAchievementData : public calvex::MObject
 {
     CALVEX_CLASS(GcAchievementData, calvex::MObject);
+
+public:
+    // Last reported: the epoch plus the record's whole seconds.
+    calvex::Ref<AchievementRecord> ToAchievement();
     calvex::Ref<calvex::String> m_Identifier;
     double m_PercentCompleted;
     int32_t m_Completed;
@@ -50,7 +66,10 @@ class GcAchievementData : public calvex::MObject
 class GcScoreData : public calvex::MObject
 {
     CALVEX_CLASS(GcScoreData, calvex::MObject);
+
+public:
     int64_t Value() const;
+    calvex::Ref<ScoreRecord> ToScore();
 
     calvex::Ref<calvex::String> m_Category;
     int32_t m_ValueLow;
@@ -64,33 +83,77 @@ class GcScoreData : public calvex::MObject
 class GameCenterPlatform : public calvex::MObject
 {
     CALVEX_CLASS(GameCenterPlatform, calvex::MObject);
-    using Profiles = calvex::Array<calvex::Ref<GcUserProfileData>>;
-    using Descriptions = calvex::Array<calvex::Ref<GcAchievementDescriptionData>>;
-    using Achievements = calvex::Array<calvex::Ref<GcAchievementData>>;
-    using Scores = calvex::Array<calvex::Ref<GcScoreData>>;
-    using ResultCallback = calvex::Delegate<void(bool)>;
 
-    // What the answers fill and call; the lists start empty.
+public:
+    using Profiles = calvex::Array<calvex::Ref<PlayerProfile>>;
+    using Descriptions = calvex::Array<calvex::Ref<AchievementInfo>>;
+    using Achievements = calvex::Array<calvex::Ref<AchievementRecord>>;
+    using Scores = calvex::Array<calvex::Ref<ScoreRecord>>;
+    using Identifiers = calvex::Array<calvex::Ref<calvex::String>>;
+    using ResultCallback = calvex::Delegate<void(bool)>;
+    using DescriptionsCallback = calvex::Delegate<void(calvex::Ref<Descriptions>)>;
+    using AchievementsCallback = calvex::Delegate<void(calvex::Ref<Achievements>)>;
+    using ScoresCallback = calvex::Delegate<void(calvex::Ref<Scores>)>;
+    using ProfilesCallback = calvex::Delegate<void(calvex::Ref<Profiles>)>;
+    using Leaderboards = calvex::List<calvex::Ref<GcLeaderboard>>;
+
+    // The platform's statics: the callback of each request kind (kept
+    // until the next request of that kind; only authentication's is
+    // cleared once it ran), the lists the answers fill, the local player
+    // and the leaderboards being served.
     struct State
     {
-        ResultCallback authenticate, friends, progress, score, leaderboard, reset;
-        calvex::Delegate<void(calvex::Ref<Descriptions>)> descriptions;
-        calvex::Delegate<void(calvex::Ref<Achievements>)> achievements;
-        calvex::Delegate<void(calvex::Ref<Scores>)> scores;
-        calvex::Delegate<void(calvex::Ref<Profiles>)> users;
+        ResultCallback authenticate;
+        ResultCallback friends;
+        DescriptionsCallback descriptions;
+        AchievementsCallback achievements;
+        ResultCallback progress;
+        ResultCallback score;
+        ScoresCallback scores;
+        ResultCallback leaderboard;
+        ProfilesCallback users;
         calvex::Ref<Descriptions> descriptionCache;
         calvex::Ref<Profiles> friendList;
         calvex::Ref<Profiles> userList;
-        // The local player as PopulateLocalUser last read it.
-        bool localAuthenticated;
-        calvex::Ref<calvex::String> localName;
-        calvex::Ref<calvex::String> localID;
-        bool localUnderage;
-        calvex::Ref<calvex::MObject> localImage;
+        ResultCallback reset;
+        calvex::Ref<LocalPlayer> localPlayer;
+        calvex::Ref<Leaderboards> leaderboards;
+        // Loads replaced by a newer one of their record while still running:
+        // disposed once their answer came.
+        std::vector<calvex::Ref<GcLeaderboard>> retired;
     };
+    // Empty lists on first use, as the static constructor leaves them.
     static State& GetState();
-    // Empty lists, no callbacks (a fresh domain).
+    // Empty lists, no callbacks, no local player (a fresh domain).
     static void ResetState();
+
+    void Ctor() {}
+
+    // The script-facing operations. Requests needing a signed-in player
+    // answer at once (false or an empty array) without one.
+    void Authenticate(calvex::Ref<calvex::MObject> user, ResultCallback callback);
+    void LoadFriends(calvex::Ref<calvex::MObject> user, ResultCallback callback);
+    calvex::Ref<LocalPlayer> get_localUser();
+    void LoadAchievementDescriptions(DescriptionsCallback callback);
+    void ReportProgress(calvex::Ref<calvex::String> identifier, double percent, ResultCallback callback);
+    void LoadAchievements(AchievementsCallback callback);
+    void ReportScore(int64_t score, calvex::Ref<calvex::String> leaderboard, ResultCallback callback);
+    void LoadScores(calvex::Ref<calvex::String> category, ScoresCallback callback);
+    // A leaderboard record's load; a new load of the same record replaces
+    // the earlier one.
+    void LoadLeaderboardScores(calvex::Ref<calvex::MObject> board, ResultCallback callback);
+    // Whether the latest load of that record is still running.
+    bool GetLoading(calvex::Ref<calvex::MObject> board);
+    void ShowAchievementsUI();
+    void ShowLeaderboardUI();
+    void LoadUsers(calvex::Ref<Identifiers> userIDs, ProfilesCallback callback);
+    calvex::Ref<LeaderboardRecord> CreateLeaderboard();
+    calvex::Ref<AchievementRecord> CreateAchievement();
+    static void ResetAllAchievements(ResultCallback callback);
+    static void ShowDefaultAchievementCompletionBanner(bool value);
+    static void ShowLeaderboardUIForScope(calvex::Ref<calvex::String> leaderboard, TimeScope timeScope);
+    // Whether the local player is signed in; logs when not.
+    static bool VerifyAuthentication();
 
     // Answered through "AuthenticateCallbackWrapper".
     static void Internal_Authenticate();
@@ -102,7 +165,7 @@ class GameCenterPlatform : public calvex::MObject
     // The local player's photo texture; null while no texture maker exists.
     static calvex::Ref<calvex::MObject> Internal_UserImage();
     static void Internal_LoadFriends();
-    static void Internal_LoadUsers(calvex::Ref<calvex::Array<calvex::Ref<calvex::String>>> userIDs);
+    static void Internal_LoadUsers(calvex::Ref<Identifiers> userIDs);
     static void Internal_LoadAchievementDescriptions();
     static void Internal_LoadAchievements();
     // Answered through "ProgressCallbackWrapper".
@@ -118,7 +181,7 @@ class GameCenterPlatform : public calvex::MObject
     static void Internal_ShowSpecificLeaderboardUI(calvex::Ref<calvex::String> leaderboard,
                                                    int32_t timeScope);
 
-    // The answers.
+    // The answers, called by name.
     static void AuthenticateCallbackWrapper(int32_t result);
     static void PopulateLocalUser();
     static void ClearFriends(int32_t size);
@@ -135,37 +198,42 @@ class GameCenterPlatform : public calvex::MObject
     static void SetAchievementDescription(calvex::Ref<GcAchievementDescriptionData> data, int32_t index);
     static void SetAchievementDescriptionImage(calvex::Ref<calvex::MObject> texture, int32_t index);
     static void TriggerAchievementDescriptionCallback();
-    static void AchievementCallbackWrapper(calvex::Ref<Achievements> achievements);
+    static void AchievementCallbackWrapper(calvex::Ref<calvex::Array<calvex::Ref<GcAchievementData>>> data);
     static void ProgressCallbackWrapper(int32_t result);
     static void ScoreCallbackWrapper(int32_t result);
     static void LeaderboardCallbackWrapper(int32_t result);
     static void TriggerResetAchievementCallback(int32_t result);
-    static void ScoreLoaderCallbackWrapper(calvex::Ref<Scores> scores);
+    static void ScoreLoaderCallbackWrapper(calvex::Ref<calvex::Array<calvex::Ref<GcScoreData>>> data);
 };
 
-// One leaderboard load of a script: the native load it started, and what
-// the answer brought (scores, the local player's score, range and title).
+// One leaderboard load of a script's leaderboard record: the native load it
+// started (released by Dispose) and the record its answer fills.
 class GcLeaderboard : public calvex::MObject
 {
     CALVEX_CLASS(GcLeaderboard, calvex::MObject);
-    void Ctor() {}
+
+public:
+    using ScoreData = calvex::Array<calvex::Ref<GcScoreData>>;
+
+    void Ctor(calvex::Ref<LeaderboardRecord> record) { m_GenericLeaderboard = record; }
     void Internal_LoadScores(calvex::Ref<calvex::String> leaderboard, int32_t from, int32_t count,
                              int32_t playerScope, int32_t timeScope);
     void Internal_LoadScoresWithUsers(calvex::Ref<calvex::String> leaderboard, int32_t timeScope,
                                       calvex::Ref<calvex::Array<calvex::Ref<calvex::String>>> userIDs);
+    // False once disposed.
     bool Loading();
     void Dispose();
     void Finalize() { Dispose(); }
 
-    void SetScores(calvex::Ref<GameCenterPlatform::Scores> scores) { m_Scores = scores; }
-    void SetLocalScore(calvex::Ref<GcScoreData> score) { m_LocalScore = score; }
-    void SetMaxRange(uint32_t maxRange) { m_MaxRange = maxRange; }
-    void SetTitle(calvex::Ref<calvex::String> title) { m_Title = title; }
+    // The answer; nothing without a record, or once a newer load of the
+    // record replaced this one (its answer would overwrite the newer one's).
+    void SetScores(calvex::Ref<ScoreData> scores);
+    void SetLocalScore(calvex::Ref<GcScoreData> score);
+    void SetMaxRange(uint32_t maxRange);
+    void SetTitle(calvex::Ref<calvex::String> title);
 
     void* m_InternalLeaderboard;
-    calvex::Ref<GameCenterPlatform::Scores> m_Scores;
-    calvex::Ref<GcScoreData> m_LocalScore;
-    uint32_t m_MaxRange;
-    calvex::Ref<calvex::String> m_Title;
+    calvex::Ref<LeaderboardRecord> m_GenericLeaderboard;
+    bool m_Replaced;
 };
 } // namespace OrvelEngine

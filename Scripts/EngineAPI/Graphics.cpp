@@ -5,6 +5,7 @@
 
 using calvex::MObject;
 using calvex::Ref;
+using calvex::MA::Private;
 using calvex::MA::Public;
 using calvex::MA::Static;
 
@@ -38,6 +39,9 @@ void Graphics::Reflect(calvex::ClassBuilder<Graphics>& r)
     r.Method("DrawMesh", static_cast<TwoFlags>(&Graphics::DrawMesh), Public | Static);
     r.Method("DrawMesh", static_cast<ModeAndReceive>(&Graphics::DrawMesh), Public | Static);
     r.Method("DrawMeshNow", &Graphics::DrawMeshNow, Public | Static);
+    r.Method("Internal_DrawMeshMatrix", &Graphics::Internal_DrawMeshMatrix, Private | Static);
+    r.Method("INTERNAL_CALL_Internal_DrawMeshNow2", &Graphics::INTERNAL_CALL_Internal_DrawMeshNow2,
+             Private | Static);
 }
 
 void Graphics::DrawMesh(Ref<Mesh> mesh, Matrix4x4 matrix, Ref<Material> material, int32_t layer,
@@ -90,5 +94,17 @@ void ReflectInternalDrawMeshMatrixArguments(calvex::ClassBuilder<Internal_DrawMe
 void Graphics::DrawMeshNow(Ref<Mesh> mesh, Matrix4x4 matrix)
 {
     s_DrawMeshNow(mesh.Get(), &matrix, -1);
+}
+
+void Graphics::Internal_DrawMeshMatrix(Internal_DrawMeshMatrixArguments& arguments,
+                                       Ref<MaterialPropertyBlock> properties, Ref<Material> material,
+                                       Ref<Mesh> mesh, Ref<Camera> camera)
+{
+    s_DrawMeshMatrix(&arguments, properties.Get(), material.Get(), mesh.Get(), camera.Get());
+}
+
+void Graphics::INTERNAL_CALL_Internal_DrawMeshNow2(Ref<Mesh> mesh, Matrix4x4& matrix, int32_t subMeshIndex)
+{
+    s_DrawMeshNow(mesh.Get(), &matrix, subMeshIndex);
 }
 } // namespace OrvelEngine

@@ -14,6 +14,8 @@
 // material, every camera).
 namespace OrvelEngine
 {
+struct Internal_DrawMeshMatrixArguments;
+
 class Graphics : public calvex::MObject
 {
     CALVEX_CLASS(Graphics, calvex::MObject);
@@ -42,6 +44,13 @@ public:
     // Every sub-mesh at once with the pass of the last Material.SetPass; before one it logs and draws
     // nothing. A null mesh raises NullReferenceException once a pass is set.
     static void DrawMeshNow(calvex::Ref<Mesh> mesh, Matrix4x4 matrix);
+    // The bare internal-call wrappers beside the members above; each shares its member's call slot.
+    static void Internal_DrawMeshMatrix(Internal_DrawMeshMatrixArguments& arguments,
+                                        calvex::Ref<MaterialPropertyBlock> properties,
+                                        calvex::Ref<Material> material, calvex::Ref<Mesh> mesh,
+                                        calvex::Ref<Camera> camera);
+    static void INTERNAL_CALL_Internal_DrawMeshNow2(calvex::Ref<Mesh> mesh, Matrix4x4& matrix,
+                                                    int32_t subMeshIndex);
 };
 
 struct Internal_DrawMeshMatrixArguments;

@@ -6,7 +6,9 @@ using calvex::Array;
 using calvex::MObject;
 using calvex::Ref;
 using calvex::String;
+using calvex::MA::Private;
 using calvex::MA::Public;
+using calvex::MA::Static;
 
 #define MATERIAL_CALL "OrvelEngine.Material::"
 
@@ -111,6 +113,11 @@ void Material::Reflect(calvex::ClassBuilder<Material>& r)
     r.Method("SetFixedPropertyTextureOffset", &Material::SetFixedPropertyTextureOffset);
     r.Method("SetFixedPropertyTextureScale", &Material::SetFixedPropertyTextureScale);
     r.Method("SetPass", &Material::SetPass, Public);
+    r.Method("INTERNAL_CALL_SetColor", &Material::INTERNAL_CALL_SetColor, Private | Static);
+    r.Method("INTERNAL_CALL_GetColor", &Material::INTERNAL_CALL_GetColor, Private | Static);
+    r.Method("INTERNAL_CALL_SetMatrix", &Material::INTERNAL_CALL_SetMatrix, Private | Static);
+    r.Method("INTERNAL_CALL_SetTextureOffset", &Material::INTERNAL_CALL_SetTextureOffset, Private | Static);
+    r.Method("INTERNAL_CALL_SetTextureScale", &Material::INTERNAL_CALL_SetTextureScale, Private | Static);
 }
 
 void Material::Ctor(Ref<String> source)
@@ -318,5 +325,30 @@ void Material::SetFixedPropertyTextureScale(Vector2 scale)
 bool Material::SetPass(int32_t pass)
 {
     return s_SetPass(this, pass);
+}
+
+void Material::INTERNAL_CALL_SetColor(Ref<Material> self, int32_t nameID, Color& value)
+{
+    s_SetColor(self.Get(), nameID, &value);
+}
+
+void Material::INTERNAL_CALL_GetColor(Ref<Material> self, int32_t nameID, Color& value)
+{
+    s_GetColor(self.Get(), nameID, &value);
+}
+
+void Material::INTERNAL_CALL_SetMatrix(Ref<Material> self, int32_t nameID, Matrix4x4& value)
+{
+    s_SetMatrix(self.Get(), nameID, &value);
+}
+
+void Material::INTERNAL_CALL_SetTextureOffset(Ref<Material> self, Ref<String> propertyName, Vector2& value)
+{
+    s_SetTextureOffset(self.Get(), propertyName.Get(), &value);
+}
+
+void Material::INTERNAL_CALL_SetTextureScale(Ref<Material> self, Ref<String> propertyName, Vector2& value)
+{
+    s_SetTextureScale(self.Get(), propertyName.Get(), &value);
 }
 } // namespace OrvelEngine

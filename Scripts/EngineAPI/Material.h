@@ -69,5 +69,13 @@ public:
     // Activates a pass of the active subshader; false (and logged) for an index it lacks, false
     // silently for a pass whose options the quality level lacks. A refused pass keeps the last one.
     bool SetPass(int32_t pass);
+    // The bare internal-call wrappers beside the members above; each shares its member's call slot.
+    static void INTERNAL_CALL_SetColor(calvex::Ref<Material> self, int32_t nameID, Color& value);
+    static void INTERNAL_CALL_GetColor(calvex::Ref<Material> self, int32_t nameID, Color& value);
+    static void INTERNAL_CALL_SetMatrix(calvex::Ref<Material> self, int32_t nameID, Matrix4x4& value);
+    static void INTERNAL_CALL_SetTextureOffset(calvex::Ref<Material> self,
+                                               calvex::Ref<calvex::String> propertyName, Vector2& value);
+    static void INTERNAL_CALL_SetTextureScale(calvex::Ref<Material> self,
+                                              calvex::Ref<calvex::String> propertyName, Vector2& value);
 };
 } // namespace OrvelEngine

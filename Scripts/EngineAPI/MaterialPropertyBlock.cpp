@@ -6,7 +6,9 @@
 using calvex::MObject;
 using calvex::Ref;
 using calvex::String;
+using calvex::MA::Private;
 using calvex::MA::Public;
+using calvex::MA::Static;
 
 #define BLOCK_CALL "OrvelEngine.MaterialPropertyBlock::"
 
@@ -41,6 +43,8 @@ void MaterialPropertyBlock::Reflect(calvex::ClassBuilder<MaterialPropertyBlock>&
     r.Method("SetMatrix", static_cast<void (B::*)(int32_t, Matrix4x4)>(&B::SetMatrix), Public);
     r.Method("SetTexture", static_cast<void (B::*)(Name, Ref<Texture>)>(&B::SetTexture), Public);
     r.Method("SetTexture", static_cast<void (B::*)(int32_t, Ref<Texture>)>(&B::SetTexture), Public);
+    r.Method("INTERNAL_CALL_SetColor", &MaterialPropertyBlock::INTERNAL_CALL_SetColor, Private | Static);
+    r.Method("INTERNAL_CALL_SetMatrix", &MaterialPropertyBlock::INTERNAL_CALL_SetMatrix, Private | Static);
 }
 
 void MaterialPropertyBlock::Ctor()
@@ -91,5 +95,17 @@ void MaterialPropertyBlock::SetTexture(Ref<String> name, Ref<Texture> texture)
 void MaterialPropertyBlock::SetTexture(int32_t id, Ref<Texture> texture)
 {
     s_SetTexture(this, id, texture.Get());
+}
+
+void MaterialPropertyBlock::INTERNAL_CALL_SetColor(Ref<MaterialPropertyBlock> self, int32_t nameID,
+                                                   Color& value)
+{
+    s_SetColor(self.Get(), nameID, &value);
+}
+
+void MaterialPropertyBlock::INTERNAL_CALL_SetMatrix(Ref<MaterialPropertyBlock> self, int32_t nameID,
+                                                    Matrix4x4& value)
+{
+    s_SetMatrix(self.Get(), nameID, &value);
 }
 } // namespace OrvelEngine

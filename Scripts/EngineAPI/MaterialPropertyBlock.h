@@ -26,5 +26,9 @@ public:
     void SetTexture(int32_t id, calvex::Ref<Texture> texture);
 
     void* m_Ptr;
+    // The bare internal-call wrappers beside the members above; each shares its member's call slot.
+    static void INTERNAL_CALL_SetColor(calvex::Ref<MaterialPropertyBlock> self, int32_t nameID, Color& value);
+    static void INTERNAL_CALL_SetMatrix(calvex::Ref<MaterialPropertyBlock> self, int32_t nameID,
+                                        Matrix4x4& value);
 };
 } // namespace OrvelEngine

@@ -202,4 +202,16 @@ float Mathf::GammaToLinearSpace(float f)
 {
     return s_GammaToLinearSpace(f);
 }
+
+int64_t Mathf::RandomPositiveLong(const calvex::Ref<calvex::Random>& generator)
+{
+    if (!generator)
+        calvex::RaiseNullReference();
+    const calvex::Ref<calvex::Array<uint8_t>> bytes = calvex::Array<uint8_t>::New(8);
+    generator->NextBytes(bytes.Get());
+    uint64_t value = 0;
+    for (uint32_t i = 8; i-- > 0;)
+        value = (value << 8) | (*bytes)[i];
+    return static_cast<int64_t>(value & ~(uint64_t(1) << 63));
+}
 } // namespace OrvelEngine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Calvex/Calvex.h"
+#include "Platform/Calvex/Random.h"
 
 #include <bit>
 #include <cstdint>
@@ -65,5 +66,8 @@ class Mathf : public calvex::MObject
     static float DampTowards(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                              float deltaTime);
     static float GammaToLinearSpace(float f);
+    // Eight bytes of the generator read as a little-endian integer with the
+    // top bit cleared (0 to 2^63 - 1); a null generator raises NullReferenceException.
+    static int64_t RandomPositiveLong(const calvex::Ref<calvex::Random>& generator);
 };
 } // namespace OrvelEngine

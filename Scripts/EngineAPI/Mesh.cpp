@@ -6,6 +6,7 @@ using calvex::ArrayBase;
 using calvex::List;
 using calvex::MObject;
 using calvex::Ref;
+using calvex::MA::Private;
 using calvex::MA::Public;
 
 #define MESH_CALL "OrvelEngine.Mesh::"
@@ -108,7 +109,11 @@ void Mesh::Reflect(calvex::ClassBuilder<Mesh>& r)
     r.Method("GetIndices", &Mesh::GetIndices, Public);
     r.Method("get_vertexCount", &Mesh::get_vertexCount, Public);
     r.Method("MarkDynamic", &Mesh::MarkDynamic, Public);
-    r.Method("CombineMeshes", &Mesh::CombineMeshes, Public);
+    using Combine = calvex::Array<CombineInstance>;
+    r.Method("CombineMeshes", static_cast<void (Mesh::*)(Ref<Combine>, bool, bool)>(&Mesh::CombineMeshes),
+             Public);
+    r.Method("CombineMeshes", static_cast<void (Mesh::*)(Ref<Combine>)>(&Mesh::CombineMeshes), Public);
+    r.Method("INTERNAL_get_bounds", &Mesh::INTERNAL_get_bounds, Private);
 }
 
 void Mesh::Ctor()
@@ -278,6 +283,11 @@ void Mesh::CombineMeshes(Ref<calvex::Array<CombineInstance>> combine, bool merge
     s_CombineMeshes(this, combine.Get(), mergeSubMeshes, useMatrices);
 }
 
+void Mesh::CombineMeshes(Ref<calvex::Array<CombineInstance>> combine)
+{
+    CombineMeshes(combine, true, true);
+}
+
 Ref<Mesh> CombineInstance::get_mesh() const
 {
     return Ref<Mesh>(static_cast<Mesh*>(s_InternalGetMesh(m_MeshInstanceID)));
@@ -285,7 +295,7 @@ Ref<Mesh> CombineInstance::get_mesh() const
 
 void CombineInstance::set_mesh(const Ref<Mesh>& mesh)
 {
-    m_MeshInstanceID = mesh ? mesh->GetInstanceID() : 0;
+    m_MeshInstanceID = Object::AreNotEqual(mesh, nullptr) ? mesh->GetInstanceID() : 0;
 }
 
 void ReflectCombineInstance(calvex::ClassBuilder<CombineInstance>& r)
@@ -293,5 +303,10 @@ void ReflectCombineInstance(calvex::ClassBuilder<CombineInstance>& r)
     r.Field("m_MeshInstanceID", &CombineInstance::m_MeshInstanceID, calvex::FA::Private);
     r.Field("m_SubMeshIndex", &CombineInstance::m_SubMeshIndex, calvex::FA::Private);
     r.Field("m_Transform", &CombineInstance::m_Transform, calvex::FA::Private);
+}
+
+void Mesh::INTERNAL_get_bounds(Bounds& bounds)
+{
+    s_GetBounds(this, &bounds);
 }
 } // namespace OrvelEngine

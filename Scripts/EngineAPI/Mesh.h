@@ -21,7 +21,7 @@ struct CombineInstance
     int32_t m_SubMeshIndex = 0;
     Matrix4x4 m_Transform{};
 
-    // Null when none was given or it has been destroyed.
+    // Null when none was given or it has been destroyed; a destroyed mesh is stored as none.
     calvex::Ref<Mesh> get_mesh() const;
     void set_mesh(const calvex::Ref<Mesh>& mesh);
 };
@@ -78,5 +78,9 @@ public:
     // combining); bad instances are skipped with a logged reason.
     void CombineMeshes(calvex::Ref<calvex::Array<CombineInstance>> combine, bool mergeSubMeshes,
                        bool useMatrices);
+    // Merged into one sub-mesh, each instance moved by its matrix.
+    void CombineMeshes(calvex::Ref<calvex::Array<CombineInstance>> combine);
+    // The bare internal-call wrappers beside the members above; each shares its member's call slot.
+    void INTERNAL_get_bounds(Bounds& bounds);
 };
 } // namespace OrvelEngine

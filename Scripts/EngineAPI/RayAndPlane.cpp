@@ -19,7 +19,7 @@ Vector3 Ray::GetPoint(float distance) const
 }
 calvex::Ref<calvex::String> Ray::ToString() const
 {
-    return ScriptString::Format(kRayFormat, {origin.ToString()->ToUtf8(), direction.ToString()->ToUtf8()});
+    return ScriptString::Format(kRayFormat, {origin.ToString(), direction.ToString()});
 }
 
 Plane::Plane(Vector3 n, Vector3 point)

@@ -27,7 +27,7 @@ InternalCall<int32_t(MObject*)> s_GetVertical{"OrvelEngine.RectOffset::get_verti
 RectOffset::~RectOffset()
 {
     // The source object owns a record this handle was made over.
-    if (!m_SourceStyle.IsNull())
+    if (m_BorrowsRecord || !m_SourceStyle.IsNull())
         m_Ptr = nullptr;
 }
 
@@ -36,6 +36,7 @@ void RectOffset::Reflect(calvex::ClassBuilder<RectOffset>& r)
     r.Method(".ctor", static_cast<void (RectOffset::*)()>(&RectOffset::Ctor))
         .Native(&RectOffset::m_Ptr)
         .Field("m_SourceStyle", &RectOffset::m_SourceStyle, calvex::FA::Private)
+        .Field("m_BorrowsRecord", &RectOffset::m_BorrowsRecord, calvex::FA::Private)
         .Property("left", &RectOffset::get_left, &RectOffset::set_left)
         .Property("right", &RectOffset::get_right, &RectOffset::set_right)
         .Property("top", &RectOffset::get_top, &RectOffset::set_top)
@@ -51,6 +52,7 @@ void RectOffset::Ctor()
 void RectOffset::Ctor(calvex::Ref<MObject> sourceStyle, ::RectOffset* source)
 {
     m_SourceStyle = sourceStyle;
+    m_BorrowsRecord = true;
     m_Ptr = source;
 }
 int32_t RectOffset::get_left()

@@ -2,6 +2,7 @@
 
 #include "Scripts/EngineAPI/Debug.h"
 #include "Scripts/EngineAPI/InternalCallSlot.h"
+#include "Scripts/EngineAPI/ManagedResults.h"
 
 using calvex::Ref;
 using calvex::MA::Public;
@@ -11,7 +12,6 @@ namespace OrvelEngine
 {
 namespace
 {
-using ObjectPtr = calvex::MObject*;
 using Corners = calvex::Array<Vector3>;
 
 constexpr const char* kLocalCornersTooShort =

@@ -5,6 +5,7 @@
 
 using calvex::MObject;
 using calvex::Ref;
+using calvex::MA::Private;
 using calvex::MA::Public;
 using calvex::MA::Static;
 
@@ -56,6 +57,12 @@ void RenderTexture::Reflect(calvex::ClassBuilder<RenderTexture>& r)
     r.Method("set_active", &RenderTexture::set_active, Public | Static);
     r.Method("GetTemporary", &RenderTexture::GetTemporary, Public | Static);
     r.Method("ReleaseTemporary", &RenderTexture::ReleaseTemporary, Public | Static);
+    r.Method("Internal_GetWidth", &RenderTexture::Internal_GetWidth, Private | Static);
+    r.Method("Internal_GetHeight", &RenderTexture::Internal_GetHeight, Private | Static);
+    r.Method("Internal_SetWidth", &RenderTexture::Internal_SetWidth, Private | Static);
+    r.Method("Internal_SetHeight", &RenderTexture::Internal_SetHeight, Private | Static);
+    r.Method("Internal_SetSRGBReadWrite", &RenderTexture::Internal_SetSRGBReadWrite, Private | Static);
+    r.Method("INTERNAL_CALL_Create", &RenderTexture::INTERNAL_CALL_Create, Private | Static);
 }
 
 void RenderTexture::Ctor(int32_t width, int32_t height, int32_t depth, int32_t format)
@@ -132,5 +139,35 @@ Ref<RenderTexture> RenderTexture::GetTemporary(int32_t width, int32_t height, in
 void RenderTexture::ReleaseTemporary(Ref<RenderTexture> texture)
 {
     s_ReleaseTemporary(texture.Get());
+}
+
+int32_t RenderTexture::Internal_GetWidth(Ref<RenderTexture> texture)
+{
+    return s_GetWidth(texture.Get());
+}
+
+int32_t RenderTexture::Internal_GetHeight(Ref<RenderTexture> texture)
+{
+    return s_GetHeight(texture.Get());
+}
+
+void RenderTexture::Internal_SetWidth(Ref<RenderTexture> texture, int32_t value)
+{
+    s_SetWidth(texture.Get(), value);
+}
+
+void RenderTexture::Internal_SetHeight(Ref<RenderTexture> texture, int32_t value)
+{
+    s_SetHeight(texture.Get(), value);
+}
+
+void RenderTexture::Internal_SetSRGBReadWrite(Ref<RenderTexture> texture, bool sRGB)
+{
+    s_SetSRGB(texture.Get(), sRGB);
+}
+
+bool RenderTexture::INTERNAL_CALL_Create(Ref<RenderTexture> texture)
+{
+    return s_CreateSurfaces(texture.Get());
 }
 } // namespace OrvelEngine

@@ -32,5 +32,12 @@ public:
     static calvex::Ref<RenderTexture> GetTemporary(int32_t width, int32_t height, int32_t depth,
                                                    int32_t format, int32_t readWrite, int32_t antiAliasing);
     static void ReleaseTemporary(calvex::Ref<RenderTexture> texture);
+    // The bare internal-call wrappers beside the members above; each shares its member's call slot.
+    static int32_t Internal_GetWidth(calvex::Ref<RenderTexture> texture);
+    static int32_t Internal_GetHeight(calvex::Ref<RenderTexture> texture);
+    static void Internal_SetWidth(calvex::Ref<RenderTexture> texture, int32_t value);
+    static void Internal_SetHeight(calvex::Ref<RenderTexture> texture, int32_t value);
+    static void Internal_SetSRGBReadWrite(calvex::Ref<RenderTexture> texture, bool sRGB);
+    static bool INTERNAL_CALL_Create(calvex::Ref<RenderTexture> texture);
 };
 } // namespace OrvelEngine

@@ -4,6 +4,7 @@
 
 using calvex::MObject;
 using calvex::Ref;
+using calvex::MA::Private;
 using calvex::MA::Public;
 using calvex::MA::Static;
 
@@ -55,6 +56,10 @@ void Sprite::Reflect(calvex::ClassBuilder<Sprite>& r)
     r.Method("get_textureRect", &Sprite::get_textureRect, Public);
     r.Method("get_textureRectOffset", &Sprite::get_textureRectOffset, Public);
     r.Method("get_border", &Sprite::get_border, Public);
+    r.Method("INTERNAL_get_rect", &Sprite::INTERNAL_get_rect, Private);
+    r.Method("INTERNAL_get_textureRect", &Sprite::INTERNAL_get_textureRect, Private);
+    r.Method("INTERNAL_get_border", &Sprite::INTERNAL_get_border, Private);
+    r.Method("Internal_GetTextureRectOffset", &Sprite::Internal_GetTextureRectOffset, Private | Static);
 }
 
 Rect Sprite::get_rect()
@@ -92,6 +97,8 @@ void SpriteRenderer::Reflect(calvex::ClassBuilder<SpriteRenderer>& r)
     r.Method("set_sprite", &SpriteRenderer::set_sprite, Public);
     r.Method("get_color", &SpriteRenderer::get_color, Public);
     r.Method("set_color", &SpriteRenderer::set_color, Public);
+    r.Method("INTERNAL_get_color", &SpriteRenderer::INTERNAL_get_color, Private);
+    r.Method("INTERNAL_set_color", &SpriteRenderer::INTERNAL_set_color, Private);
 }
 
 void SpriteRenderer::set_sprite(Ref<Sprite> sprite)
@@ -117,6 +124,10 @@ void DataUtility::Reflect(calvex::ClassBuilder<DataUtility>& r)
     r.Method("GetOuterUV", &DataUtility::GetOuterUV, Public | Static);
     r.Method("GetPadding", &DataUtility::GetPadding, Public | Static);
     r.Method("GetMinSize", &DataUtility::GetMinSize, Public | Static);
+    r.Method("INTERNAL_CALL_GetInnerUV", &Sprites::DataUtility::INTERNAL_CALL_GetInnerUV, Private | Static);
+    r.Method("INTERNAL_CALL_GetOuterUV", &Sprites::DataUtility::INTERNAL_CALL_GetOuterUV, Private | Static);
+    r.Method("INTERNAL_CALL_GetPadding", &Sprites::DataUtility::INTERNAL_CALL_GetPadding, Private | Static);
+    r.Method("Internal_GetMinSize", &Sprites::DataUtility::Internal_GetMinSize, Private | Static);
 }
 
 Vector4 DataUtility::GetInnerUV(Ref<Sprite> sprite)
@@ -139,4 +150,54 @@ Vector2 DataUtility::GetMinSize(Ref<Sprite> sprite)
     return Answer(s_GetMinSize, sprite.Get());
 }
 } // namespace Sprites
+
+void Sprite::INTERNAL_get_rect(Rect& value)
+{
+    s_GetRect(this, &value);
+}
+
+void Sprite::INTERNAL_get_textureRect(Rect& value)
+{
+    s_GetTextureRect(this, &value);
+}
+
+void Sprite::INTERNAL_get_border(Vector4& value)
+{
+    s_GetBorder(this, &value);
+}
+
+void Sprite::Internal_GetTextureRectOffset(Ref<Sprite> sprite, Vector2& offset)
+{
+    s_GetTextureRectOffset(sprite.Get(), &offset);
+}
+
+void SpriteRenderer::INTERNAL_get_color(Color& color)
+{
+    s_GetColor(this, &color);
+}
+
+void SpriteRenderer::INTERNAL_set_color(Color& color)
+{
+    s_SetColor(this, &color);
+}
+
+void Sprites::DataUtility::INTERNAL_CALL_GetInnerUV(Ref<Sprite> sprite, Vector4& value)
+{
+    s_GetInnerUV(sprite.Get(), &value);
+}
+
+void Sprites::DataUtility::INTERNAL_CALL_GetOuterUV(Ref<Sprite> sprite, Vector4& value)
+{
+    s_GetOuterUV(sprite.Get(), &value);
+}
+
+void Sprites::DataUtility::INTERNAL_CALL_GetPadding(Ref<Sprite> sprite, Vector4& value)
+{
+    s_GetPadding(sprite.Get(), &value);
+}
+
+void Sprites::DataUtility::Internal_GetMinSize(Ref<Sprite> sprite, Vector2& value)
+{
+    s_GetMinSize(sprite.Get(), &value);
+}
 } // namespace OrvelEngine

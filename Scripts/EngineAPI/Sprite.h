@@ -22,6 +22,11 @@ public:
     Rect get_textureRect();
     Vector2 get_textureRectOffset();
     Vector4 get_border();
+    // The bare internal-call wrappers beside the members above; each shares its member's call slot.
+    void INTERNAL_get_rect(Rect& value);
+    void INTERNAL_get_textureRect(Rect& value);
+    void INTERNAL_get_border(Vector4& value);
+    static void Internal_GetTextureRectOffset(calvex::Ref<Sprite> sprite, Vector2& offset);
 };
 
 class SpriteRenderer : public Renderer
@@ -32,6 +37,9 @@ public:
     void set_sprite(calvex::Ref<Sprite> sprite);
     Color get_color();
     void set_color(Color color);
+    // The bare internal-call wrappers beside the members above; each shares its member's call slot.
+    void INTERNAL_get_color(Color& color);
+    void INTERNAL_set_color(Color& color);
 };
 
 namespace Sprites
@@ -45,6 +53,11 @@ public:
     static Vector4 GetOuterUV(calvex::Ref<Sprite> sprite);
     static Vector4 GetPadding(calvex::Ref<Sprite> sprite);
     static Vector2 GetMinSize(calvex::Ref<Sprite> sprite);
+    // The bare internal-call wrappers beside the members above; each shares its member's call slot.
+    static void INTERNAL_CALL_GetInnerUV(calvex::Ref<Sprite> sprite, Vector4& value);
+    static void INTERNAL_CALL_GetOuterUV(calvex::Ref<Sprite> sprite, Vector4& value);
+    static void INTERNAL_CALL_GetPadding(calvex::Ref<Sprite> sprite, Vector4& value);
+    static void Internal_GetMinSize(calvex::Ref<Sprite> sprite, Vector2& value);
 };
 } // namespace Sprites
 } // namespace OrvelEngine

@@ -3,7 +3,10 @@
 #include "Scripts/EngineAPI/InternalCallSlot.h"
 
 using calvex::MObject;
+using calvex::Ref;
+using calvex::MA::Private;
 using calvex::MA::Public;
+using calvex::MA::Static;
 
 namespace OrvelEngine
 {
@@ -22,6 +25,8 @@ void Texture::Reflect(calvex::ClassBuilder<Texture>& r)
     r.Method("get_height", &Texture::get_height, Public);
     r.Method("set_filterMode", &Texture::set_filterMode, Public);
     r.Method("set_anisoLevel", &Texture::set_anisoLevel, Public);
+    r.Method("Internal_GetWidth", &Texture::Internal_GetWidth, Private | Static);
+    r.Method("Internal_GetHeight", &Texture::Internal_GetHeight, Private | Static);
 }
 
 int32_t Texture::get_width()
@@ -42,5 +47,15 @@ void Texture::set_filterMode(int32_t mode)
 void Texture::set_anisoLevel(int32_t level)
 {
     s_SetAnisoLevel(this, level);
+}
+
+int32_t Texture::Internal_GetWidth(Ref<Texture> texture)
+{
+    return s_GetWidth(texture.Get());
+}
+
+int32_t Texture::Internal_GetHeight(Ref<Texture> texture)
+{
+    return s_GetHeight(texture.Get());
 }
 } // namespace OrvelEngine

@@ -16,5 +16,8 @@ public:
     int32_t get_height();
     void set_filterMode(int32_t mode);
     void set_anisoLevel(int32_t level);
+    // The bare internal-call wrappers beside the members above; each shares its member's call slot.
+    static int32_t Internal_GetWidth(calvex::Ref<Texture> texture);
+    static int32_t Internal_GetHeight(calvex::Ref<Texture> texture);
 };
 } // namespace OrvelEngine

@@ -5,7 +5,9 @@
 using calvex::ArrayBase;
 using calvex::MObject;
 using calvex::Ref;
+using calvex::MA::Private;
 using calvex::MA::Public;
+using calvex::MA::Static;
 
 namespace OrvelEngine
 {
@@ -41,6 +43,9 @@ void Texture2D::Reflect(calvex::ClassBuilder<Texture2D>& r)
     r.Method("SetPixels32", &Texture2D::SetPixels32, Public);
     r.Method("Apply", &Texture2D::Apply, Public);
     r.Method("EncodeToPNG", &Texture2D::EncodeToPNG, Public);
+    r.Method("INTERNAL_CALL_SetPixel", &Texture2D::INTERNAL_CALL_SetPixel, Private | Static);
+    r.Method("INTERNAL_CALL_GetPixel", &Texture2D::INTERNAL_CALL_GetPixel, Private | Static);
+    r.Method("INTERNAL_CALL_GetPixelBilinear", &Texture2D::INTERNAL_CALL_GetPixelBilinear, Private | Static);
 }
 
 void Texture2D::Ctor(int32_t width, int32_t height, int32_t format, bool mipmap)
@@ -85,5 +90,20 @@ Ref<calvex::Array<uint8_t>> Texture2D::EncodeToPNG()
 Ref<Texture2D> Texture2D::get_whiteTexture()
 {
     return Ref<Texture2D>(static_cast<Texture2D*>(s_GetWhiteTexture()));
+}
+
+void Texture2D::INTERNAL_CALL_SetPixel(Ref<Texture2D> self, int32_t x, int32_t y, Color& color)
+{
+    s_SetPixel(self.Get(), x, y, &color);
+}
+
+void Texture2D::INTERNAL_CALL_GetPixel(Ref<Texture2D> self, int32_t x, int32_t y, Color& color)
+{
+    s_GetPixel(self.Get(), x, y, &color);
+}
+
+void Texture2D::INTERNAL_CALL_GetPixelBilinear(Ref<Texture2D> self, float u, float v, Color& color)
+{
+    s_GetPixelBilinear(self.Get(), u, v, &color);
 }
 } // namespace OrvelEngine

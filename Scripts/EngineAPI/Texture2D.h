@@ -28,5 +28,9 @@ public:
     calvex::Ref<calvex::Array<uint8_t>> EncodeToPNG();
     // The engine's built-in 4x4 white texture.
     static calvex::Ref<Texture2D> get_whiteTexture();
+    // The bare internal-call wrappers beside the members above; each shares its member's call slot.
+    static void INTERNAL_CALL_SetPixel(calvex::Ref<Texture2D> self, int32_t x, int32_t y, Color& color);
+    static void INTERNAL_CALL_GetPixel(calvex::Ref<Texture2D> self, int32_t x, int32_t y, Color& color);
+    static void INTERNAL_CALL_GetPixelBilinear(calvex::Ref<Texture2D> self, float u, float v, Color& color);
 };
 } // namespace OrvelEngine

@@ -1,6 +1,7 @@
 #include "Scripts/EngineAPI/TouchScreenKeyboard.h"
 
 #include "Runtime/Platform/iOS/NativeTouchScreenKeyboard.h"
+#include "Scripts/EngineAPI/Application.h"
 #include "Scripts/EngineAPI/InternalCallSlot.h"
 
 using calvex::MObject;
@@ -35,6 +36,7 @@ void TouchScreenKeyboard::Reflect(calvex::ClassBuilder<TouchScreenKeyboard>& r)
     r.Method("Open", &TouchScreenKeyboard::Open, Public | Static);
     r.Method("OpenBasic", &TouchScreenKeyboard::OpenBasic, Public | Static);
     r.Method("OpenWithAllOptions", &TouchScreenKeyboard::OpenWithAllOptions, Public | Static);
+    r.Method("IsSupported", &TouchScreenKeyboard::IsSupported, Public | Static);
     r.Method("get_isSupported", &TouchScreenKeyboard::get_isSupported, Public | Static);
     r.Method("Destroy", &TouchScreenKeyboard::Destroy);
     r.Method("get_text", &TouchScreenKeyboard::get_text);
@@ -80,6 +82,24 @@ Ref<TouchScreenKeyboard> TouchScreenKeyboard::OpenWithAllOptions(Ref<ManagedStri
 {
     return calvex::New<TouchScreenKeyboard>(text, keyboardType, autocorrection, multiline, secure, alert,
                                             placeholder);
+}
+
+bool TouchScreenKeyboard::IsSupported()
+{
+    switch (Application::get_platform())
+    {
+    case 8:
+    case 11:
+    case 21:
+    case 22:
+    case 23:
+    case 26:
+    case 30:
+    case 31:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TouchScreenKeyboard::Destroy()

@@ -39,8 +39,10 @@ class TouchScreenKeyboard : public calvex::MObject
                                                                bool autocorrection, bool multiline,
                                                                bool secure, bool alert,
                                                                calvex::Ref<calvex::String> placeholder);
-    // This platform always has an on-screen keyboard.
-    static bool get_isSupported() { return true; }
+    // Whether the running platform (Application.platform) has an on-screen
+    // keyboard; true here.
+    static bool IsSupported();
+    static bool get_isSupported() { return IsSupported(); }
 
     // Frees the record; the keyboard stays as it is.
     void Destroy();

@@ -19,7 +19,7 @@ void PhysicsProbe::FixedUpdate()
 
 void PhysicsProbe::Update()
 {
-    static constexpr int32_t kFrames[] = {1, 10, 30, 60, 240, 300};
+    static constexpr int32_t kFrames[] = {1, 10, 30, 60, 240, 300, 480};
     const int32_t frame = OrvelEngine::Time::get_frameCount();
     if (std::find(std::begin(kFrames), std::end(kFrames), frame) == std::end(kFrames))
         return;

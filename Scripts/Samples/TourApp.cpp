@@ -54,9 +54,10 @@ std::vector<std::string> TourApp::Lines()
         return lines;
     }
     const int32_t runs = PlayerPrefs::GetInt(S("runs"), 0);
-    lines.push_back("prefs: runs = " + std::to_string(runs) + ", volume = " +
-                    OrvelEngine::FormatFloatFixed(PlayerPrefs::GetFloat(S("volume"), 0.0f), 2) +
-                    ", player_name = " + Text(PlayerPrefs::GetString(S("player_name"), S("?"))));
+    lines.push_back(
+        "prefs: runs = " + std::to_string(runs) + ", volume = " +
+        Text(OrvelEngine::ScriptString::Format("{0:F2}", {PlayerPrefs::GetFloat(S("volume"), 0.0f)})) +
+        ", player_name = " + Text(PlayerPrefs::GetString(S("player_name"), S("?"))));
     PlayerPrefs::SetInt(S("runs"), runs + 1);
     return lines;
 }

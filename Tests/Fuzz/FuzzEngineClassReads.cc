@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/TolerantBinaryReader.h"
 #include "Runtime/Serialize/TypeConversions.h"
+#include "Tests/Fuzz/FuzzEngineStart.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>
@@ -37,14 +38,7 @@ std::vector<ProducibleClass>* s_Classes = nullptr;
 
 bool Initialize()
 {
-    StartQuietFuzzing();
-    ExecuteInitializations();
-    InitializeObjectRegistry();
-    RegisterIncludedClasses();
-    Object::SetUpClassRegistry();
-    CreateMessageDispatchTable();
-    InitializeObjectClasses();
-    PostInitializeObjectClasses();
+    StartQuietFuzzingWithEngineClasses();
     RegisterDefaultTypeConversions();
     s_Classes = new std::vector<ProducibleClass>();
     for (int32_t classID = 0; classID < kClassIDMatrixWidth; ++classID)

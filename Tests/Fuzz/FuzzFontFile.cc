@@ -15,6 +15,7 @@
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontFaces.h"
+#include "Tests/Fuzz/FuzzEngineStart.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>
@@ -49,14 +50,7 @@ bool Inside(float start, float extent)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartQuietFuzzing();
-    ExecuteInitializations();
-    InitializeObjectRegistry();
-    RegisterIncludedClasses();
-    Object::SetUpClassRegistry();
-    CreateMessageDispatchTable();
-    InitializeObjectClasses();
-    PostInitializeObjectClasses();
+    StartQuietFuzzingWithEngineClasses();
     TextRenderingPrivate::SetSystemFontLookup(&kNoSystemFonts);
     GetGraphicsCaps().maxTextureSize = 4096;
     SetGfxDevice(OrvelNew<RecordingGfxDevice>(kMemGfxDevice, RecordingGfxDevice::Options{}));

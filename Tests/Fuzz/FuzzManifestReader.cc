@@ -1,8 +1,9 @@
 // libFuzzer target for the content builder's manifest reader: any text is
 // parsed and, when it is TOML, checked and built into objects in memory as
 // orvel-build builds it (every table's keys, every value, script fields over
-// the samples' scripts), and must end as a build or one manifest error, never
-// a crash, an overrun or a runaway recursion. Nothing is written. Read block
+// the samples' scripts and the event test scripts' event fields), and must
+// end as a build or one manifest error, never a crash, an overrun or a
+// runaway recursion. Nothing is written. Read block
 // by block, the text must also give what it gives parsed whole: the same
 // values at the same lines, or the same first error.
 #include "Platform/Calvex/Runtime.h"
@@ -13,6 +14,7 @@
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Scripts/EventScriptTestAssembly.h"
 #include "Tests/Tools/OrvelBuild/ManifestAgreement.h"
 #include "Tools/OrvelBuild/BuildEngine.h"
 #include "Tools/OrvelBuild/Manifest.h"
@@ -28,9 +30,10 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartQuietFuzzing();
-    static const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
-                                                       GetSampleGameAssemblyEntry()};
-    calvex::SetAssemblyTable(assemblies, 2);
+    // The event test scripts give the manifests' event fields a script to land in.
+    static const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(), GetSampleGameAssemblyEntry(),
+                                                       EventScriptTests::GetEventScriptTestsAssemblyEntry()};
+    calvex::SetAssemblyTable(assemblies, 3);
     return StartBuildEngine() ? 0 : 1;
 }
 

@@ -618,6 +618,16 @@ TEST_F(UserDefaultsStore, EveryStoreLeftByAKilledWriterIsWhole)
                 started = started && read(progress[0], &mark, 1) == 1;
                 roundTime = std::chrono::steady_clock::now() - begin;
             }
+            else if (c.killsDuringCompaction && iteration % 3 == 1)
+            {
+                // Every third kill waits for the new store file to appear, so that
+                // a loaded machine's timing cannot make every kill miss it.
+                const auto deadline = std::chrono::steady_clock::now() + 4 * roundTime;
+                const std::string temporary = m_Path + ".tmp";
+                while (access(temporary.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline)
+                {
+                }
+            }
             else
             {
                 std::this_thread::sleep_for(roundTime * roundsBeforeKill(random));

@@ -2,6 +2,15 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/ScriptingBridge.h"
+#include "Scripts/EngineAPI/Event.h"
+#include "Scripts/EngineAPI/GUI.h"
+#include "Scripts/EngineAPI/GUISkin.h"
+#include "Scripts/EngineAPI/GUITargetAttribute.h"
+#include "Scripts/EngineAPI/GUIUtility.h"
+#include "Scripts/EngineAPI/MouseMessages.h"
+
+#include <cmath>
+#include <string>
 
 using calvex::Enumerator;
 using calvex::New;
@@ -98,6 +107,8 @@ Enumerator Coroutines::Waits()
     Record(this, "AfterFixed");
     co_yield New<OrvelEngine::WaitForEndOfFrame>();
     Record(this, "AfterEndOfFrame");
+    co_yield New<OrvelEngine::FrameWaitInstruction>();
+    Record(this, "AfterFrameWait");
 }
 
 Enumerator Coroutines::Nested()
@@ -152,6 +163,92 @@ Enumerator Coroutines::AwaitsFinished()
 void Renders::Reflect(calvex::ClassBuilder<Renders>& r)
 {
     r.Method("OnWillRenderObject", &Renders::OnWillRenderObject);
+}
+
+void PointerMessages::Press()
+{
+    Record(this, OrvelEngine::MouseMessages::kPress);
+}
+void PointerMessages::ReleaseOver()
+{
+    Record(this, OrvelEngine::MouseMessages::kReleaseOver);
+}
+void PointerMessages::Release()
+{
+    Record(this, OrvelEngine::MouseMessages::kRelease);
+}
+void PointerMessages::Drag()
+{
+    Record(this, OrvelEngine::MouseMessages::kDrag);
+}
+void PointerMessages::Over()
+{
+    Record(this, OrvelEngine::MouseMessages::kOver);
+}
+void PointerMessages::Exit()
+{
+    Record(this, OrvelEngine::MouseMessages::kExit);
+}
+void PointerMessages::Enter()
+{
+    Record(this, OrvelEngine::MouseMessages::kEnter);
+}
+
+void CollisionMessages::OnCollisionEnter(calvex::Ref<OrvelEngine::Collision> collision)
+{
+    if (!collision)
+    {
+        Record(this, "OnCollisionEnter null");
+        return;
+    }
+    const std::string text = std::string("OnCollisionEnter contacts ") +
+                             std::to_string(collision->get_contacts()->GetLength()) +
+                             (collision->get_rigidbody() ? " with a body" : " without a body");
+    Record(this, text.c_str());
+}
+
+void CollisionMessages::Reflect(calvex::ClassBuilder<CollisionMessages>& r)
+{
+    r.Method("OnCollisionEnter", &CollisionMessages::OnCollisionEnter);
+}
+
+void Collision2DMessages::OnCollisionEnter2D(calvex::Ref<OrvelEngine::Collision2D> collision)
+{
+    if (!collision)
+    {
+        Record(this, "OnCollisionEnter2D null");
+        return;
+    }
+    auto contacts = collision->get_contacts();
+    const std::string text = std::string("OnCollisionEnter2D ") +
+                             collision->get_collider()->get_name()->ToUtf8() + " contacts " +
+                             std::to_string(contacts->GetLength()) + " normal y " +
+                             std::to_string(static_cast<int>(std::lround((*contacts)[0].m_Normal.y))) +
+                             (collision->get_rigidbody() ? " with a body" : " without a body");
+    Record(this, text.c_str());
+}
+
+void Collision2DMessages::OnTriggerEnter2D(calvex::Ref<OrvelEngine::Collider2D> other)
+{
+    Record(this, (std::string("OnTriggerEnter2D ") + (other ? other->get_name()->ToUtf8() : "null")).c_str());
+}
+
+void Collision2DMessages::Reflect(calvex::ClassBuilder<Collision2DMessages>& r)
+{
+    r.Method("OnCollisionEnter2D", &Collision2DMessages::OnCollisionEnter2D);
+    r.Method("OnTriggerEnter2D", &Collision2DMessages::OnTriggerEnter2D);
+}
+
+void PointerMessages::Reflect(calvex::ClassBuilder<PointerMessages>& r)
+{
+    namespace M = OrvelEngine::MouseMessages;
+    r.Method(M::kPress, &PointerMessages::Press);
+    r.Method(M::kReleaseOver, &PointerMessages::ReleaseOver);
+    r.Method(M::kRelease, &PointerMessages::Release);
+    r.Method(M::kDrag, &PointerMessages::Drag);
+    r.Method(M::kOver, &PointerMessages::Over);
+    r.Method(M::kExit, &PointerMessages::Exit);
+    r.Method(M::kEnter, &PointerMessages::Enter);
 }
 
 void CameraMessages::Reflect(calvex::ClassBuilder<CameraMessages>& r)
@@ -283,6 +380,22 @@ void Settings::Reflect(calvex::ClassBuilder<Settings>& r)
     r.Method("OnEnable", &Settings::OnEnable);
 }
 
+void LeftHolder::Reflect(calvex::ClassBuilder<LeftHolder>&)
+{
+}
+
+void LeftPreset::Reflect(calvex::ClassBuilder<LeftPreset>&)
+{
+}
+
+void RightHolder::Reflect(calvex::ClassBuilder<RightHolder>&)
+{
+}
+
+void RightPreset::Reflect(calvex::ClassBuilder<RightPreset>&)
+{
+}
+
 void Abstract::Reflect(calvex::ClassBuilder<Abstract>&)
 {
 }
@@ -335,6 +448,61 @@ void FailingFinalizer::Reflect(calvex::ClassBuilder<FailingFinalizer>& r)
     r.Finalizer(&FailingFinalizer::Finalize);
 }
 
+// A GUI script: each "OnGUI" as "OnGUI <raw type of Event.current>" ("OnGUI none" without a current event).
+class GUIScript : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(GUIScript, OrvelEngine::MonoBehaviour);
+    void OnGUI()
+    {
+        const Ref<OrvelEngine::Event> current = OrvelEngine::Event::get_current();
+        Record(this,
+               current.IsNull() ? "OnGUI none" : ("OnGUI " + std::to_string(current->get_rawType())).c_str());
+    }
+};
+
+void GUIScript::Reflect(calvex::ClassBuilder<GUIScript>& r)
+{
+    r.Method("OnGUI", &GUIScript::OnGUI);
+}
+
+// A GUI script whose OnGUI records "OnGUI" and raises.
+class GUIThrower : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(GUIThrower, OrvelEngine::MonoBehaviour);
+    void OnGUI()
+    {
+        Record(this, "OnGUI");
+        RaiseOrvelException("thrown in %s", "OnGUI");
+    }
+};
+
+void GUIThrower::Reflect(calvex::ClassBuilder<GUIThrower>& r)
+{
+    r.Method<&GUIThrower::OnGUI>("OnGUI");
+}
+
+// A GUI script on displays 1 and 2 by its first target attribute (the second is not read) that records
+// "skin <name of the skin's label style>" of GUI.skin, and on a mouse down leaves OnGUI through
+// ExitGUIException.
+class GUISkinReader : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(GUISkinReader, OrvelEngine::MonoBehaviour);
+    void OnGUI()
+    {
+        const Ref<OrvelEngine::GUISkin> skin = OrvelEngine::GUI::get_skin();
+        Record(this, ("skin " + skin->get_label()->get_name()->ToUtf8()).c_str());
+        if (OrvelEngine::Event::get_current()->get_rawType() == 0)
+            calvex::Raise(calvex::New<OrvelEngine::ExitGUIException>());
+    }
+};
+
+void GUISkinReader::Reflect(calvex::ClassBuilder<GUISkinReader>& r)
+{
+    r.Method("OnGUI", &GUISkinReader::OnGUI);
+    OrvelEngine::AddGUITarget(r.Class(), "OnGUI", 6);
+    OrvelEngine::AddGUITarget(r.Class(), "OnGUI", 1);
+}
+
 namespace
 {
 void RegisterAssembly(calvex::AssemblyBuilder& a)
@@ -345,6 +513,9 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
     a.Class<BadSignatures>("", "BadSignatures");
     a.Class<Renders>("", "Renders");
     a.Class<CameraMessages>("", "CameraMessages");
+    a.Class<PointerMessages>("", "PointerMessages");
+    a.Class<CollisionMessages>("", "CollisionMessages");
+    a.Class<Collision2DMessages>("", "Collision2DMessages");
     a.Class<ImageFilterScript>("", "ImageFilterScript");
     a.Class<VisibilityMessages>("", "VisibilityMessages");
     a.Class<Coroutines>("", "Coroutines");
@@ -356,11 +527,18 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
     const calvex::ClassInfo* outer = a.Class<Outer>("Game", "Outer");
     a.Class<Inner>("", "Inner", calvex::TA::NestedPublic, outer);
     a.Class<Settings>("", "Settings");
+    const calvex::ClassInfo* leftHolder = a.Class<LeftHolder>("Left", "Holder");
+    a.Class<LeftPreset>("", "Preset", calvex::TA::NestedPublic, leftHolder);
+    const calvex::ClassInfo* rightHolder = a.Class<RightHolder>("Right", "Holder");
+    a.Class<RightPreset>("", "Preset", calvex::TA::NestedPublic, rightHolder);
     a.Class<Abstract>("", "Abstract", calvex::TA::Public | calvex::TA::Abstract);
     a.Interface<IDamageable>("", "IDamageable");
     a.Class<Damageable>("", "Damageable");
     a.Class<Calls10>("", "Calls10");
     a.Class<FailingFinalizer>("", "FailingFinalizer");
+    a.Class<GUIScript>("", "GUIScript");
+    a.Class<GUIThrower>("", "GUIThrower");
+    a.Class<GUISkinReader>("", "GUISkinReader");
 }
 } // namespace
 

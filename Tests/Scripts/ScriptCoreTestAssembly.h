@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scripts/EngineAPI/Collision.h"
+#include "Scripts/EngineAPI/Collision2D.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 
 #include <string>
@@ -39,6 +41,19 @@ class Thrower : public OrvelEngine::MonoBehaviour
     void Update();
 };
 
+// The engine's pointer messages to the game object, each as "<name>:<message>".
+class PointerMessages : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(PointerMessages, OrvelEngine::MonoBehaviour);
+    void Press();
+    void ReleaseOver();
+    void Release();
+    void Drag();
+    void Over();
+    void Exit();
+    void Enter();
+};
+
 // Methods with wrong signatures for their messages: none of them may be called.
 class BadSignatures : public OrvelEngine::MonoBehaviour
 {
@@ -47,6 +62,21 @@ class BadSignatures : public OrvelEngine::MonoBehaviour
     calvex::Enumerator OnEnable();
     void OnTestPing(int32_t a, int32_t b);
     void LateUpdate() { Record(this, "LateUpdate"); }
+};
+
+// Records each collision message with what its Collision holds.
+class CollisionMessages : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(CollisionMessages, OrvelEngine::MonoBehaviour);
+    void OnCollisionEnter(calvex::Ref<OrvelEngine::Collision> collision);
+};
+
+// Records each 2D collision and trigger Enter with what its argument holds.
+class Collision2DMessages : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(Collision2DMessages, OrvelEngine::MonoBehaviour);
+    void OnCollisionEnter2D(calvex::Ref<OrvelEngine::Collision2D> collision);
+    void OnTriggerEnter2D(calvex::Ref<OrvelEngine::Collider2D> other);
 };
 
 // Asks its game object for render callbacks.
@@ -153,6 +183,27 @@ class Settings : public OrvelEngine::ScriptableObject
 {
     CALVEX_CLASS(Settings, OrvelEngine::ScriptableObject);
     void OnEnable() { Record(this, "Settings.OnEnable"); }
+};
+
+// "Left.Holder+Preset" and "Right.Holder+Preset": two scriptable objects
+// nested in classes of one name in two namespaces. A nested class's script
+// record is keyed by the enclosing class's name without its namespace, so
+// the two share the record the first of them made.
+class LeftHolder : public calvex::MObject
+{
+    CALVEX_CLASS(LeftHolder, calvex::MObject);
+};
+class LeftPreset : public OrvelEngine::ScriptableObject
+{
+    CALVEX_CLASS(LeftPreset, OrvelEngine::ScriptableObject);
+};
+class RightHolder : public calvex::MObject
+{
+    CALVEX_CLASS(RightHolder, calvex::MObject);
+};
+class RightPreset : public OrvelEngine::ScriptableObject
+{
+    CALVEX_CLASS(RightPreset, OrvelEngine::ScriptableObject);
 };
 
 class Abstract : public OrvelEngine::MonoBehaviour

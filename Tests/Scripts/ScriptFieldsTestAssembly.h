@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/EngineValueTypes.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/EngineAPI/GUIStyle.h"
 
 #include <string>
 

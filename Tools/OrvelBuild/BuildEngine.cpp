@@ -7,9 +7,11 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GUI/IMGUIModule.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -21,6 +23,9 @@ bool s_StartedScripting = false;
 // Shaders are parsed as an OpenGL ES 3 player parses them (their declared properties fill the
 // materials built over them) on a device that draws nothing.
 RecordingGfxDevice* s_Device = nullptr;
+// Style fields of scripts are laid out as the player's GUI module has them read: the module names the
+// style class. Started here only when none runs.
+bool s_StartedGUI = false;
 } // namespace
 
 bool StartBuildEngine()
@@ -48,11 +53,17 @@ bool StartBuildEngine()
     s_StartedScripting = !calvex::RuntimeIsRunning();
     if (s_StartedScripting)
         InitializeScriptingRuntime(String(), String(), 0, nullptr);
+    s_StartedGUI = GetIIMGUI() == nullptr;
+    if (s_StartedGUI)
+        InitializeIMGUIModule();
     return true;
 }
 
 void StopBuildEngine()
 {
+    if (s_StartedGUI)
+        CleanupIMGUIModule();
+    s_StartedGUI = false;
     CleanupObjectClasses();
     if (s_StartedScripting)
         CleanupScriptingRuntime();

@@ -165,6 +165,214 @@ void main() { fragColor = texture(_MainTex, uv) * colour * 2.0; }
 #endif
 )";
 
+// The same on the Metal device (position, colour and coordinates as attributes 0 to 2).
+const char kGUITextureMetalVertex[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float4 colour [[attribute(1)]]; float2 uv [[attribute(2)]]; };
+struct VertexOutput { float4 position [[position]]; float4 colour; float2 uv; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; float4 _MainTex_ST; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& constants [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = constants.glstate_matrix_mvp * input.position;
+    output.colour = input.colour;
+    output.uv = input.uv * constants._MainTex_ST.xy + constants._MainTex_ST.zw;
+    return output;
+}
+)";
+
+const char kGUITextureMetalFragment[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float4 colour; float2 uv; };
+fragment half4 xlatMtlMain(VertexOutput input [[stage_in]], texture2d<half> _MainTex [[texture(0)]],
+                           sampler _MainTexSampler [[sampler(0)]])
+{
+    return _MainTex.sample(_MainTexSampler, input.uv) * half4(input.colour) * 2.0h;
+}
+)";
+
+const MetalPrograms kGUITextureMetal = {
+    "Bind \"vertex\" ATTR0 Bind \"color\" ATTR1 Bind \"texcoord\" ATTR2 ConstBuffer \"$Globals\" 80 Matrix 0 "
+    "[glstate_matrix_mvp] Vector 64 [_MainTex_ST] BindCB \"$Globals\" 0 ",
+    kGUITextureMetalVertex,
+    "SetTexture 0 [_MainTex] 2D 0 ",
+    kGUITextureMetalFragment,
+};
+
+// The GUI's clipped draws: the clip coordinate is the vertex's view-space position (GUI pixels) through
+// the clip-texture matrix, whose rectangle maps onto the inner texels of the clip texture; outside it the
+// texture's transparent border masks the fragment.
+const char kGUIClipVertexES3[] = R"(#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
+in vec2 in_TEXCOORD0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform mat4 _GUIClipTextureMatrix;
+uniform vec4 _MainTex_ST;
+out vec4 colour;
+out vec2 uv;
+out vec2 clipUV;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
+    uv = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    clipUV = (_GUIClipTextureMatrix * (glstate_matrix_modelview0 * in_POSITION0)).xy;
+}
+#endif
+)";
+const char kGUIClipVertexES2[] = R"(#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform mat4 _GUIClipTextureMatrix;
+uniform vec4 _MainTex_ST;
+varying vec4 colour;
+varying vec2 uv;
+varying vec2 clipUV;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    colour = _glesColor;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    clipUV = (_GUIClipTextureMatrix * (glstate_matrix_modelview0 * _glesVertex)).xy;
+}
+#endif
+)";
+const char kGUIClipFragmentES3[] = R"(#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+uniform sampler2D _GUIClipTexture;
+in vec4 colour;
+in vec2 uv;
+in vec2 clipUV;
+out vec4 fragColor;
+void main()
+{
+    fragColor = texture(_MainTex, uv) * colour;
+    fragColor.a *= texture(_GUIClipTexture, clipUV).a;
+}
+#endif
+)";
+const char kGUIClipFragmentES2[] = R"(#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+uniform sampler2D _GUIClipTexture;
+varying vec4 colour;
+varying vec2 uv;
+varying vec2 clipUV;
+void main()
+{
+    gl_FragColor = texture2D(_MainTex, uv) * colour;
+    gl_FragColor.a *= texture2D(_GUIClipTexture, clipUV).a;
+}
+#endif
+)";
+const char kGUIClipTextFragmentES3[] = R"(#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+uniform sampler2D _GUIClipTexture;
+uniform vec4 _Color;
+in vec4 colour;
+in vec2 uv;
+in vec2 clipUV;
+out vec4 fragColor;
+void main()
+{
+    fragColor = vec4(_Color.rgb, _Color.a * texture(_MainTex, uv).a * texture(_GUIClipTexture, clipUV).a);
+}
+#endif
+)";
+const char kGUIClipTextFragmentES2[] = R"(#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+uniform sampler2D _GUIClipTexture;
+uniform vec4 _Color;
+varying vec4 colour;
+varying vec2 uv;
+varying vec2 clipUV;
+void main()
+{
+    gl_FragColor = vec4(_Color.rgb, _Color.a * texture2D(_MainTex, uv).a * texture2D(_GUIClipTexture, clipUV).a);
+}
+#endif
+)";
+
+// The same on the Metal device (position, colour and coordinates as attributes 0 to 2).
+const char kGUIClipMetalVertex[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float4 colour [[attribute(1)]]; float2 uv [[attribute(2)]]; };
+struct VertexOutput { float4 position [[position]]; float4 colour; float2 uv; float2 clipUV; };
+struct VertexConstants
+{
+    float4x4 glstate_matrix_mvp;
+    float4x4 glstate_matrix_modelview0;
+    float4x4 _GUIClipTextureMatrix;
+    float4 _MainTex_ST;
+};
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& constants [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = constants.glstate_matrix_mvp * input.position;
+    output.colour = input.colour;
+    output.uv = input.uv * constants._MainTex_ST.xy + constants._MainTex_ST.zw;
+    output.clipUV = (constants._GUIClipTextureMatrix * (constants.glstate_matrix_modelview0 * input.position)).xy;
+    return output;
+}
+)";
+
+const char kGUIClipMetalFragment[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float4 colour; float2 uv; float2 clipUV; };
+fragment half4 xlatMtlMain(VertexOutput input [[stage_in]], texture2d<half> _MainTex [[texture(0)]],
+                           sampler _MainTexSampler [[sampler(0)]], texture2d<half> _GUIClipTexture [[texture(1)]],
+                           sampler _GUIClipTextureSampler [[sampler(1)]])
+{
+    half4 colour = _MainTex.sample(_MainTexSampler, input.uv) * half4(input.colour);
+    colour.a *= _GUIClipTexture.sample(_GUIClipTextureSampler, input.clipUV).a;
+    return colour;
+}
+)";
+
+const char kGUIClipTextMetalFragment[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float4 colour; float2 uv; float2 clipUV; };
+struct FragmentConstants { float4 _Color; };
+fragment half4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentConstants& constants [[buffer(0)]],
+                           texture2d<half> _MainTex [[texture(0)]], sampler _MainTexSampler [[sampler(0)]],
+                           texture2d<half> _GUIClipTexture [[texture(1)]],
+                           sampler _GUIClipTextureSampler [[sampler(1)]])
+{
+    const half4 tint = half4(constants._Color);
+    return half4(tint.rgb, tint.a * _MainTex.sample(_MainTexSampler, input.uv).a *
+                               _GUIClipTexture.sample(_GUIClipTextureSampler, input.clipUV).a);
+}
+)";
+
+const char kGUIClipMetalVertexBindings[] = "Bind \"vertex\" ATTR0 Bind \"color\" ATTR1 Bind \"texcoord\" "
+                                           "ATTR2 ConstBuffer \"$Globals\" 208 Matrix 0 "
+                                           "[glstate_matrix_mvp] Matrix 64 [glstate_matrix_modelview0] "
+                                           "Matrix 128 [_GUIClipTextureMatrix] Vector 192 "
+                                           "[_MainTex_ST] BindCB \"$Globals\" 0 ";
+
+const MetalPrograms kGUIClipMetal = {
+    kGUIClipMetalVertexBindings,
+    kGUIClipMetalVertex,
+    "SetTexture 0 [_MainTex] 2D 0 SetTexture 1 [_GUIClipTexture] 2D 1 ",
+    kGUIClipMetalFragment,
+};
+
+const MetalPrograms kGUIClipTextMetal = {
+    kGUIClipMetalVertexBindings,
+    kGUIClipMetalVertex,
+    "SetTexture 0 [_MainTex] 2D 0 SetTexture 1 [_GUIClipTexture] 2D 1 ConstBuffer \"$Globals\" 16 Vector 0 "
+    "[_Color] BindCB \"$Globals\" 0 ",
+    kGUIClipTextMetalFragment,
+};
+
 const char kGUITextureES2[] = R"(#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -730,6 +938,110 @@ void main() { gl_FragColor = vec4(colour.rgb, colour.a * texture2D(_MainTex, uv)
 #endif
 )";
 
+// The same on the Metal device: the sprite's vertex program (position, colour and coordinates), the
+// font texture's coverage as the alpha.
+const char kFontMetalFragment[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float4 colour; float2 uv; };
+fragment half4 xlatMtlMain(VertexOutput input [[stage_in]], texture2d<half> _MainTex [[texture(0)]],
+                           sampler _MainTexSampler [[sampler(0)]])
+{
+    return half4(half3(input.colour.rgb), half(input.colour.a) * _MainTex.sample(_MainTexSampler, input.uv).a);
+}
+)";
+
+const MetalPrograms kFontMetal = {
+    kSpriteMetal.vertexBindings,
+    kSpriteMetalVertex,
+    "SetTexture 0 [_MainTex] 2D 0 ",
+    kFontMetalFragment,
+};
+// The canvas UI's shader ("UI/UI-Default.shader"): _MainTex plus _TextureSampleAdd (white for Alpha8
+// textures, whose colour channels read 0) times the vertex colour; with _UseClipRect set, fragments whose
+// canvas-space position lies outside _ClipRect (x min, y min, x max, y max) are transparent.
+const char kUIDefaultES3[] = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
+in vec2 in_TEXCOORD0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+out vec4 colour;
+out vec2 uv;
+out vec2 canvasPosition;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    colour = in_COLOR0;
+    uv = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    canvasPosition = in_POSITION0.xy;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+uniform vec4 _TextureSampleAdd;
+uniform float _UseClipRect;
+uniform highp vec4 _ClipRect;
+in vec4 colour;
+in vec2 uv;
+in highp vec2 canvasPosition;
+out vec4 fragColor;
+void main()
+{
+    fragColor = (texture(_MainTex, uv) + _TextureSampleAdd) * colour;
+    if (_UseClipRect > 0.5)
+    {
+        bvec4 inside = bvec4(canvasPosition.x >= _ClipRect.x, canvasPosition.y >= _ClipRect.y,
+                             canvasPosition.x <= _ClipRect.z, canvasPosition.y <= _ClipRect.w);
+        if (!all(inside))
+            fragColor.a = 0.0;
+    }
+}
+#endif
+)";
+
+const char kUIDefaultES2[] = R"(#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _MainTex_ST;
+varying vec4 colour;
+varying vec2 uv;
+varying vec2 canvasPosition;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    colour = _glesColor;
+    uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    canvasPosition = _glesVertex.xy;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+uniform vec4 _TextureSampleAdd;
+uniform float _UseClipRect;
+uniform vec4 _ClipRect;
+varying vec4 colour;
+varying vec2 uv;
+varying vec2 canvasPosition;
+void main()
+{
+    gl_FragColor = (texture2D(_MainTex, uv) + _TextureSampleAdd) * colour;
+    if (_UseClipRect > 0.5)
+    {
+        bvec4 inside = bvec4(canvasPosition.x >= _ClipRect.x, canvasPosition.y >= _ClipRect.y,
+                             canvasPosition.x <= _ClipRect.z, canvasPosition.y <= _ClipRect.w);
+        if (!all(inside))
+            gl_FragColor.a = 0.0;
+    }
+}
+#endif
+)";
+
 // A pass's "vp" and "fp" programs, each with an OpenGL ES 3 and an OpenGL ES 2 sub-program of
 // those texts and, when given, a Metal one; the vertex program binds the vertex channels.
 std::string Programs(const char* es3, const char* es2, const std::string& bindings,
@@ -780,7 +1092,21 @@ std::string GUITextureShaderSource()
            "SubShader {\n    Pass {\n        Blend SrcAlpha OneMinusSrcAlpha ZTest Always ZWrite Off Cull "
            "Off\n" +
            Programs(kGUITextureES3, kGUITextureES2,
-                    "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
+                    "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ",
+                    &kGUITextureMetal) +
+           "    }\n}\n}\n";
+}
+std::string GUIClipShaderSource(const char* name, const char* properties, const char* fragmentES3,
+                                const char* fragmentES2, const MetalPrograms* metal)
+{
+    const std::string es3 = std::string("#version 300 es\n") + kGUIClipVertexES3 + fragmentES3;
+    const std::string es2 = std::string("#version 100\n") + kGUIClipVertexES2 + fragmentES2;
+    return std::string("Shader \"") + name + "\" {\nProperties { " + properties +
+           " }\n"
+           "SubShader {\n    Pass {\n        Blend SrcAlpha OneMinusSrcAlpha ZTest Always ZWrite Off Cull "
+           "Off\n" +
+           Programs(es3.c_str(), es2.c_str(),
+                    "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ", metal) +
            "    }\n}\n}\n";
 }
 std::string BlitCopyShaderSource()
@@ -808,6 +1134,63 @@ std::string HaloShaderSource()
                     "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
            "    }\n}\n}\n";
 }
+// Canvas elements: transparent, blended, no culling or depth writes; the depth test is the global
+// "orvel_GUIZTestMode" the canvas manager sets (always for overlay canvases, less-equal otherwise).
+// The same on the Metal device (position, colour and coordinates as attributes 0 to 2).
+const char kUIDefaultMetalVertex[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexInput { float4 position [[attribute(0)]]; float4 colour [[attribute(1)]]; float2 uv [[attribute(2)]]; };
+struct VertexOutput { float4 position [[position]]; float4 colour; float2 uv; float2 canvasPosition; };
+struct VertexConstants { float4x4 glstate_matrix_mvp; float4 _MainTex_ST; };
+vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& constants [[buffer(0)]])
+{
+    VertexOutput output;
+    output.position = constants.glstate_matrix_mvp * input.position;
+    output.colour = input.colour;
+    output.uv = input.uv * constants._MainTex_ST.xy + constants._MainTex_ST.zw;
+    output.canvasPosition = input.position.xy;
+    return output;
+}
+)";
+
+const char kUIDefaultMetalFragment[] = R"(#include <metal_stdlib>
+using namespace metal;
+struct VertexOutput { float4 position [[position]]; float4 colour; float2 uv; float2 canvasPosition; };
+struct FragmentConstants { float4 _TextureSampleAdd; float _UseClipRect; float4 _ClipRect; };
+fragment half4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentConstants& constants [[buffer(0)]],
+                           texture2d<half> _MainTex [[texture(0)]], sampler _MainTexSampler [[sampler(0)]])
+{
+    half4 colour = (_MainTex.sample(_MainTexSampler, input.uv) + half4(constants._TextureSampleAdd)) *
+                   half4(input.colour);
+    const float2 p = input.canvasPosition;
+    const float4 r = constants._ClipRect;
+    if (constants._UseClipRect > 0.5 && !(p.x >= r.x && p.y >= r.y && p.x <= r.z && p.y <= r.w))
+        colour.a = 0.0h;
+    return colour;
+}
+)";
+
+const MetalPrograms kUIDefaultMetal = {
+    "Bind \"vertex\" ATTR0 Bind \"color\" ATTR1 Bind \"texcoord\" ATTR2 ConstBuffer \"$Globals\" 80 Matrix 0 "
+    "[glstate_matrix_mvp] Vector 64 [_MainTex_ST] BindCB \"$Globals\" 0 ",
+    kUIDefaultMetalVertex,
+    "SetTexture 0 [_MainTex] 2D 0 ConstBuffer \"$Globals\" 48 Vector 0 [_TextureSampleAdd] Float 16 "
+    "[_UseClipRect] Vector 32 [_ClipRect] BindCB \"$Globals\" 0 ",
+    kUIDefaultMetalFragment,
+};
+
+std::string UIDefaultShaderSource()
+{
+    return "Shader \"UI/Default\" {\nProperties {\n"
+           "    [PerRendererData] _MainTex (\"Sprite Texture\", 2D) = \"white\" {}\n}\n"
+           "SubShader {\n    Tags { \"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\" }\n"
+           "    Pass {\n        Cull Off ZWrite Off ZTest [orvel_GUIZTestMode] Blend SrcAlpha "
+           "OneMinusSrcAlpha\n" +
+           Programs(kUIDefaultES3, kUIDefaultES2,
+                    "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ",
+                    &kUIDefaultMetal) +
+           "    }\n}\n}\n";
+}
 // Transparent, drawn back to front without depth writes or culling, so a
 // mirrored sprite shows as well.
 std::string SpriteShaderSource()
@@ -831,7 +1214,7 @@ std::string FontShaderSource()
            "SubShader {\n    Tags { \"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\" }\n"
            "    Pass {\n        Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n" +
            Programs(kFontES3, kFontES2,
-                    "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ") +
+                    "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ", &kFontMetal) +
            "    }\n}\n}\n";
 }
 // Drawn by the camera's depth-normals texture as a replacement chosen by
@@ -873,9 +1256,18 @@ std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
         {"Internal-ErrorShader.shader", ErrorShaderSource()},
         {"Internal-Clear.shader", ClearShaderSource()},
         {"Internal-GUITexture.shader", GUITextureShaderSource()},
+        {"Internal-GUITextureClip.shader",
+         GUIClipShaderSource("Hidden/Internal-GUITextureClip", "_MainTex (\"Texture\", 2D) = \"white\" {}",
+                             kGUIClipFragmentES3, kGUIClipFragmentES2, &kGUIClipMetal)},
+        {"Internal-GUITextureClipText.shader",
+         GUIClipShaderSource(
+             "Hidden/Internal-GUITextureClipText",
+             "_MainTex (\"Font Texture\", 2D) = \"white\" {} _Color (\"Text Color\", Color) = (1,1,1,1)",
+             kGUIClipTextFragmentES3, kGUIClipTextFragmentES2, &kGUIClipTextMetal)},
         {"Internal-Flare.shader", FlareShaderSource()},
         {"Internal-Halo.shader", HaloShaderSource()},
         {"Sprites-Default.shader", SpriteShaderSource()},
+        {"UI/UI-Default.shader", UIDefaultShaderSource()},
         {"Font.shader", FontShaderSource()},
         {"Internal-BlitCopy.shader", BlitCopyShaderSource()},
         {"Camera-DepthNormalTexture.shader", DepthNormalShaderSource()},

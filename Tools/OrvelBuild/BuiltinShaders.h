@@ -11,6 +11,9 @@
 // vertices' colour and position, depth test off),
 // "Internal-GUITexture.shader" (GUI textures and DrawGUITexture: _MainTex
 // times the vertex colour doubled, alpha-blended, depth test off),
+// "Internal-GUITextureClip.shader" and "Internal-GUITextureClipText.shader" (the GUI's styles: _MainTex
+// times the vertex colour, and the text's _Color times the font texture's alpha, each masked by the alpha
+// of "_GUIClipTexture" at "_GUIClipTextureMatrix" times the view-space position; blended, depth test off),
 // "Internal-Flare.shader" ("Hidden/Internal-Flare": the global
 // "_FlareTexture" times the vertex colour, added, depth test off),
 // "Internal-Halo.shader" ("Hidden/Internal-Halo": the vertex colour fading
@@ -18,6 +21,9 @@
 // "Sprites-Default.shader" ("Sprites/Default": the sprite texture times the
 // vertex colour, alpha-blended, the alpha from "_AlphaTex" when
 // "_AlphaSplitEnabled" is set), under the material "Sprites-Default.mat",
+// "UI/UI-Default.shader" ("UI/Default", the canvas UI's: "_MainTex" plus "_TextureSampleAdd" times the
+// vertex colour, transparent where "_UseClipRect" is set and the canvas-space position is outside
+// "_ClipRect", blended, depth-tested by the global "orvel_GUIZTestMode", queue 3000),
 // "Internal-BlitCopy.shader" (Blit's plain copy: the texture at its scale and
 // offset, no depth test or writes), "Camera-DepthNormalTexture.shader" (a camera's depth-normals texture,
 // drawn as a replacement by "RenderType": opaque objects' view normal and linear depth),

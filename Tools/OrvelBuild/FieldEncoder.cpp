@@ -363,6 +363,10 @@ void FieldEncoder::EncodeArray(TypeTreeIterator arrayNode, const toml::node& val
     Append(&count, 4);
     const TypeTreeIterator element = ElementOf(arrayNode);
     auto defaults = m_ElementDefaults.find(std::string(element.TypeName()));
+    // A script field's elements are all "Generic Mono": the field names their class.
+    if (defaults == m_ElementDefaults.end() && element.TypeName() == std::string_view("Generic Mono") &&
+        !arrayNode.Parent().IsNull())
+        defaults = m_ElementDefaults.find(std::string(arrayNode.Parent().TypeName()));
     for (size_t i = 0; i < elements.size(); ++i)
     {
         const KeyPath elementKey{&key, nullptr, nullptr, {}, int64_t(i)};

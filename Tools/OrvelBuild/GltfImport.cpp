@@ -979,14 +979,16 @@ int MeshIndex(const tinygltf::Model& model, const std::string& name)
 }
 } // namespace
 
-bool ImportGltfMesh(const std::string& bytes, const std::string& folder, const std::string& meshName,
-                    ImportedMesh& mesh, std::string& error)
+namespace
+{
+// Parses glTF (.gltf or .glb) bytes under the file rules: buffers only as data URIs or files inside folder.
+bool LoadModel(const std::string& bytes, const std::string& folder, tinygltf::Model& model,
+               std::string& error)
 {
     FileRules rules{folder.empty() ? std::string(".") : folder, {}, {}};
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(SkipImage, nullptr);
     loader.SetFsCallbacks({FileExists, ExpandFilePath, ReadWholeFile, WriteWholeFile, &rules});
-    tinygltf::Model model;
     std::string warning;
     const bool binary = bytes.size() >= 4 && bytes.compare(0, 4, "glTF") == 0;
     if (bytes.size() > kMaxGltfFileBytes)
@@ -1007,6 +1009,27 @@ bool ImportGltfMesh(const std::string& bytes, const std::string& folder, const s
         error = CutLongWords(error);
         return false;
     }
+    return true;
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return error = path + ": cannot be read", false;
+    std::ostringstream read;
+    read << file.rdbuf();
+    bytes = read.str();
+    return true;
+}
+} // namespace
+
+bool ImportGltfMesh(const std::string& bytes, const std::string& folder, const std::string& meshName,
+                    ImportedMesh& mesh, std::string& error)
+{
+    tinygltf::Model model;
+    if (!LoadModel(bytes, folder, model, error))
+        return false;
     const int index = MeshIndex(model, meshName);
     if (index < 0)
         return error = "there is no mesh '" + meshName + "'", false;
@@ -1028,13 +1051,241 @@ bool ImportGltfMesh(const std::string& bytes, const std::string& folder, const s
 bool ImportGltfMeshFile(const std::string& path, const std::string& meshName, ImportedMesh& mesh,
                         std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return error = path + ": cannot be read", false;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes, error))
+        return false;
     const std::string folder = fs::path(path).parent_path().string();
-    if (!ImportGltfMesh(bytes.str(), folder, meshName, mesh, error))
+    if (!ImportGltfMesh(bytes, folder, meshName, mesh, error))
+        return error = path + ": " + error, false;
+    return true;
+}
+
+bool ImportGltfNodeTree(const std::string& bytes, const std::string& folder, const std::string& rootName,
+                        std::vector<ImportedNode>& nodes, std::string& error)
+{
+    tinygltf::Model model;
+    if (!LoadModel(bytes, folder, model, error))
+        return false;
+    if (model.skins.empty())
+        return error = "the file has no skin", false;
+    std::vector<int> parents;
+    if (!ParentsOf(model, parents, error))
+        return false;
+    int root = -1;
+    for (size_t n = 0; n < model.nodes.size(); ++n)
+        if (model.nodes[n].name == rootName)
+        {
+            if (root >= 0)
+                return error = "two nodes are named '" + rootName + "'", false;
+            root = int(n);
+        }
+    if (root < 0)
+        return error = "there is no node '" + rootName + "'", false;
+    nodes.clear();
+    // Pre-order from the root, so parents come before their children.
+    std::vector<std::pair<int, int>> stack{{root, -1}};
+    while (!stack.empty())
+    {
+        const auto [at, parent] = stack.back();
+        stack.pop_back();
+        const tinygltf::Node& node = model.nodes[size_t(at)];
+        if (nodes.size() >= kMaxImportedNodes)
+            return error =
+                       "more than " + std::to_string(kMaxImportedNodes) + " nodes below '" + rootName + "'",
+                   false;
+        if (node.matrix.size() == 16)
+            return error = "node '" + NodeName(model, at) +
+                           "' gives a matrix: a rig's nodes need translation, rotation and scale",
+                   false;
+        ImportedNode imported;
+        imported.name = NodeName(model, at);
+        imported.parent = parent;
+        // Into the engine's axes: z negated, so a rotation's x and y turn the other way.
+        if (node.translation.size() == 3)
+            imported.translation = {node.translation[0], node.translation[1], -node.translation[2]};
+        if (node.rotation.size() == 4)
+            imported.rotation = {-node.rotation[0], -node.rotation[1], node.rotation[2], node.rotation[3]};
+        if (node.scale.size() == 3)
+            imported.scale = {node.scale[0], node.scale[1], node.scale[2]};
+        const double length = std::sqrt(
+            imported.rotation[0] * imported.rotation[0] + imported.rotation[1] * imported.rotation[1] +
+            imported.rotation[2] * imported.rotation[2] + imported.rotation[3] * imported.rotation[3]);
+        bool finite = std::isfinite(length) && length > 1e-6;
+        for (int k = 0; k < 3; ++k)
+            finite = finite && std::isfinite(imported.translation[k]) && std::isfinite(imported.scale[k]) &&
+                     imported.scale[k] != 0.0;
+        if (!finite)
+            return error = "node '" + imported.name + "' has a transform that is not finite or is degenerate",
+                   false;
+        for (double& c : imported.rotation)
+            c /= length;
+        const int index = int(nodes.size());
+        nodes.push_back(std::move(imported));
+        for (auto child = node.children.rbegin(); child != node.children.rend(); ++child)
+            stack.emplace_back(*child, index);
+    }
+    return true;
+}
+
+bool ImportGltfNodeTreeFile(const std::string& path, const std::string& rootName,
+                            std::vector<ImportedNode>& nodes, std::string& error)
+{
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes, error))
+        return false;
+    if (!ImportGltfNodeTree(bytes, fs::path(path).parent_path().string(), rootName, nodes, error))
+        return error = path + ": " + error, false;
+    return true;
+}
+
+namespace
+{
+
+int AnimationIndex(const tinygltf::Model& model, const std::string& name)
+{
+    for (size_t a = 0; a < model.animations.size(); ++a)
+        if (model.animations[a].name == name)
+            return int(a);
+    if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        name.size() < 9)
+    {
+        const size_t index = std::stoul(name);
+        if (index < model.animations.size())
+            return int(index);
+    }
+    return -1;
+}
+
+// The node's names below the top node of its tree, joined by "/".
+std::string PathBelowTop(const tinygltf::Model& model, const std::vector<int>& parents, int node)
+{
+    std::string path;
+    for (int at = node; parents[at] >= 0; at = parents[at])
+        path = path.empty() ? NodeName(model, at) : NodeName(model, at) + "/" + path;
+    return path;
+}
+
+std::array<float, 4> IntoEngineAxes(std::array<float, 4> v, ImportedAnimationChannel::Property property)
+{
+    if (property == ImportedAnimationChannel::kTranslation)
+        v[2] = -v[2];
+    else if (property == ImportedAnimationChannel::kRotation)
+    {
+        v[0] = -v[0];
+        v[1] = -v[1];
+    }
+    return v;
+}
+
+bool ReadChannel(const tinygltf::Model& model, const tinygltf::Animation& animation,
+                 const tinygltf::AnimationChannel& channel, const std::vector<int>& parents,
+                 ImportedAnimationChannel& out, size_t& keys, std::string& error)
+{
+    using Channel = ImportedAnimationChannel;
+    if (channel.target_path == "translation")
+        out.property = Channel::kTranslation;
+    else if (channel.target_path == "rotation")
+        out.property = Channel::kRotation;
+    else if (channel.target_path == "scale")
+        out.property = Channel::kScale;
+    else
+        return error = "channel path '" + channel.target_path + "' is not a transform's", false;
+    if (channel.target_node < 0 || size_t(channel.target_node) >= model.nodes.size())
+        return error = "a channel targets no node", false;
+    if (channel.sampler < 0 || size_t(channel.sampler) >= animation.samplers.size())
+        return error = "a channel names no sampler", false;
+    const tinygltf::AnimationSampler& sampler = animation.samplers[size_t(channel.sampler)];
+    if (sampler.interpolation == "STEP")
+        out.interpolation = Channel::kStep;
+    else if (sampler.interpolation == "CUBICSPLINE")
+        out.interpolation = Channel::kCubicSpline;
+    else if (sampler.interpolation.empty() || sampler.interpolation == "LINEAR")
+        out.interpolation = Channel::kLinear;
+    else
+        return error = "sampler interpolation '" + sampler.interpolation + "' is unknown", false;
+    CheckedAccessor input, output;
+    if (!CheckAccessor(model, sampler.input, input, error) ||
+        !CheckAccessor(model, sampler.output, output, error))
+        return false;
+    const int components = out.property == Channel::kRotation ? 4 : 3;
+    if (input.components != 1 || input.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || input.count == 0)
+        return error = "a sampler's times are not one or more floats", false;
+    if (output.components != components || output.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
+        return error = "a sampler's values are not floats of " + std::to_string(components) + " components",
+               false;
+    const uint64_t perKey = out.interpolation == Channel::kCubicSpline ? 3 : 1;
+    if (output.count != input.count * perKey)
+        return error = "a sampler has " + std::to_string(output.count) + " values for " +
+                       std::to_string(input.count) + " times",
+               false;
+    keys += input.count;
+    if (keys > kMaxImportedAnimationKeys)
+        return error = "the animation has more than " + std::to_string(kMaxImportedAnimationKeys) + " keys",
+               false;
+    out.path = PathBelowTop(model, parents, channel.target_node);
+    for (uint64_t k = 0; k < input.count; ++k)
+    {
+        const float time = Component(input, k, 0);
+        if (!std::isfinite(time) || (!out.times.empty() && time < out.times.back()))
+            return error = "a sampler's times are not finite and ascending", false;
+        out.times.push_back(time);
+        std::array<float, 4> element[3] = {};
+        for (uint64_t part = 0; part < perKey; ++part)
+            for (int c = 0; c < components; ++c)
+            {
+                element[part][size_t(c)] = Component(output, k * perKey + part, c);
+                if (!std::isfinite(element[part][size_t(c)]))
+                    return error = "a sampler has a value that is not finite", false;
+            }
+        if (perKey == 3)
+        {
+            out.inTangents.push_back(IntoEngineAxes(element[0], out.property));
+            out.values.push_back(IntoEngineAxes(element[1], out.property));
+            out.outTangents.push_back(IntoEngineAxes(element[2], out.property));
+        }
+        else
+            out.values.push_back(IntoEngineAxes(element[0], out.property));
+    }
+    return true;
+}
+
+} // namespace
+
+bool ImportGltfAnimation(const std::string& bytes, const std::string& folder,
+                         const std::string& animationName, std::vector<ImportedAnimationChannel>& channels,
+                         std::string& error)
+{
+    tinygltf::Model model;
+    if (!LoadModel(bytes, folder, model, error))
+        return false;
+    const int index = AnimationIndex(model, animationName);
+    if (index < 0)
+        return error = "there is no animation '" + animationName + "'", false;
+    std::vector<int> parents;
+    if (!ParentsOf(model, parents, error))
+        return false;
+    channels.clear();
+    size_t keys = 0;
+    const tinygltf::Animation& animation = model.animations[size_t(index)];
+    for (const tinygltf::AnimationChannel& channel : animation.channels)
+    {
+        if (channel.target_path == "weights")
+            continue;
+        ImportedAnimationChannel imported;
+        if (!ReadChannel(model, animation, channel, parents, imported, keys, error))
+            return error = "animation '" + animationName + "': " + error, false;
+        channels.push_back(std::move(imported));
+    }
+    return true;
+}
+
+bool ImportGltfAnimationFile(const std::string& path, const std::string& animationName,
+                             std::vector<ImportedAnimationChannel>& channels, std::string& error)
+{
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes, error))
+        return false;
+    if (!ImportGltfAnimation(bytes, fs::path(path).parent_path().string(), animationName, channels, error))
         return error = path + ": " + error, false;
     return true;
 }

@@ -80,3 +80,66 @@ bool ImportGltfMesh(const std::string& bytes, const std::string& folder, const s
 // The same for the file at path (its folder resolves the buffers); errors name the file.
 bool ImportGltfMeshFile(const std::string& path, const std::string& meshName, ImportedMesh& mesh,
                         std::string& error);
+
+// One node of a glTF node tree in the engine's axes (z negated): its name (or "node<index>"), its
+// parent's place in the list (-1 for the root) and its local translation, rotation (x, y, z, w,
+// normalised) and scale.
+struct ImportedNode
+{
+    std::string name;
+    int parent = -1;
+    std::array<double, 3> translation{0, 0, 0};
+    std::array<double, 4> rotation{0, 0, 0, 1};
+    std::array<double, 3> scale{1, 1, 1};
+};
+
+// The most nodes a rig's tree may hold.
+constexpr size_t kMaxImportedNodes = 4096;
+
+// The tree below node rootName (the root first, parents before children) of glTF bytes that hold a
+// skin, for an avatar. Nodes given as matrices, non-finite or zero scales and zero rotations are
+// refused. On failure returns false with error set to the reason.
+bool ImportGltfNodeTree(const std::string& bytes, const std::string& folder, const std::string& rootName,
+                        std::vector<ImportedNode>& nodes, std::string& error);
+// The same for the file at path; errors name the file.
+bool ImportGltfNodeTreeFile(const std::string& path, const std::string& rootName,
+                            std::vector<ImportedNode>& nodes, std::string& error);
+
+// One channel of a glTF animation in the engine's axes (z negated, so a rotation's x and y turn the
+// other way): the animated node's path below the top node of its tree (names joined by "/", "" for the
+// top node itself), what it animates, how it interpolates, its key times (finite, ascending) and per
+// key the value (x, y, z, and w for a rotation) and, for a cubic spline, the in and out tangents (per
+// second). Morph-weight channels are left out.
+struct ImportedAnimationChannel
+{
+    enum Property
+    {
+        kTranslation,
+        kRotation,
+        kScale
+    };
+    enum Interpolation
+    {
+        kLinear,
+        kStep,
+        kCubicSpline
+    };
+    std::string path;
+    Property property = kTranslation;
+    Interpolation interpolation = kLinear;
+    std::vector<float> times;
+    std::vector<std::array<float, 4>> values, inTangents, outTangents;
+};
+
+// The most keys an animation's channels may hold together.
+constexpr size_t kMaxImportedAnimationKeys = size_t{1} << 22;
+
+// Reads animation `animationName` (or, when it is all digits, the animation at that index) from the
+// glTF bytes; every sampler's accessors are checked against their buffers. On failure returns false
+// with error set to the reason.
+bool ImportGltfAnimation(const std::string& bytes, const std::string& folder,
+                         const std::string& animationName, std::vector<ImportedAnimationChannel>& channels,
+                         std::string& error);
+// The same for the file at path; errors name the file.
+bool ImportGltfAnimationFile(const std::string& path, const std::string& animationName,
+                             std::vector<ImportedAnimationChannel>& channels, std::string& error);

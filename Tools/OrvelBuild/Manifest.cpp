@@ -1,9 +1,13 @@
 #include "Tools/OrvelBuild/Manifest.h"
 
+#include "Platform/ResolvedPath.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,6 +178,28 @@ bool BooleanOf(const toml::node& value, const std::string& key)
     if (!value.is_boolean())
         FailAt(value, key, "expected true or false, found " + KindOf(value));
     return value.as_boolean()->get();
+}
+
+bool FlagOf(const toml::table& entry, const char* name, const std::string& key, bool fallback)
+{
+    const toml::node* value = Find(entry, name);
+    return value != nullptr ? BooleanOf(*value, Joined(key, name)) : fallback;
+}
+
+std::vector<uint8_t> ReadSourceFile(const std::string& path, const toml::node& at, const std::string& key,
+                                    uint64_t maxBytes)
+{
+    std::error_code error;
+    const uint64_t size = std::filesystem::file_size(path, error);
+    if (error || !std::filesystem::is_regular_file(path, error))
+        FailAt(at, key, "cannot read " + ResolvedPath(path));
+    if (size > maxBytes)
+        FailAt(at, key, path + " is larger than " + std::to_string(maxBytes) + " bytes");
+    std::vector<uint8_t> bytes(size);
+    std::ifstream in(path, std::ios::binary);
+    if (size != 0 && !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
+        FailAt(at, key, "cannot read " + ResolvedPath(path));
+    return bytes;
 }
 
 const char kControlCharacterMessage[] = "a control character (CR, LF or NUL) is not allowed here";

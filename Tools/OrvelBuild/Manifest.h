@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A manifest error: where it is (file and line of the value) and which key,
 // as the manifest writes it ("scenes[0].objects[2].position[1]").
@@ -55,6 +56,12 @@ const toml::array& ArrayOf(const toml::table& table, const char* key, const std:
 const toml::table& TableOf(const toml::node& value, const std::string& key);
 // A true or false value; anything else is an error.
 bool BooleanOf(const toml::node& value, const std::string& key);
+// The true or false value under name, fallback when absent.
+bool FlagOf(const toml::table& entry, const char* name, const std::string& key, bool fallback);
+// A source file's bytes; an error at the value at unless the path is a readable regular file of at
+// most maxBytes.
+std::vector<uint8_t> ReadSourceFile(const std::string& path, const toml::node& at, const std::string& key,
+                                    uint64_t maxBytes);
 // Refuses CR, LF and NUL: names and the lines of line-based files hold none.
 void CheckPlainText(const toml::node& value, const std::string& text, const std::string& key);
 bool HasControlCharacter(std::string_view text);

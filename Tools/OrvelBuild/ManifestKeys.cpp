@@ -2,9 +2,11 @@
 
 #include "Tools/OrvelBuild/Manifest.h"
 #include "Tools/OrvelBuild/MeshImport.h"
+#include "Tools/OrvelBuild/MuscleClipSettingKeys.h"
 #include "Tools/OrvelBuild/TextureImport.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -43,6 +45,11 @@ constexpr ManifestKey kRootKeys[] = {
     {"graphics", "table", "-", "Graphics settings: [graphics]."},
     {"sprites", "array of tables", "-", "Sprites cut from textures: [[sprites]]."},
     {"fonts", "array of tables", "-", "Fonts: [[fonts]]."},
+    {"avatars", "array of tables", "-", "Avatars made from glTF skins: [[avatars]]."},
+    {"audioClips", "array of tables", "-", "Audio clips: [[audioClips]]."},
+    {"textAssets", "array of tables", "-", "Text or bytes from files: [[textAssets]]."},
+    {"animationClips", "array of tables", "-",
+     "Animation clips from keys or glTF animations: [[animationClips]]."},
 };
 constexpr ManifestKey kBundleKeys[] = {
     {"identifier", "string", "\"com.Company.ProductName\"",
@@ -97,6 +104,7 @@ constexpr ManifestKey kGameObjectKeys[] = {
     {"scale", "[x, y, z]", "[1, 1, 1]", "The local scale."},
     {"components", "array of tables", "-", "Its components, after its transform: the two tables below."},
     {"children", "array of tables", "-", "Child game objects, tables like this one (at most 64 deep)."},
+    {"rect", "table", "-", "Makes the transform a rect transform laid out by scenes[].objects[].rect."},
 };
 constexpr ManifestKey kComponentKeys[] = {
     {"type", "string", "", "\"MonoBehaviour\" for a script component."},
@@ -169,6 +177,21 @@ constexpr ManifestKey kTextureKeys[] = {
          return Quoted({"inline", "stream"});
      }},
 };
+constexpr ManifestKey kAudioClipKeys[] = {
+    {"name", "string", "", "The clip's name."},
+    {"source", "string", "", "The WAV file (PCM or float samples), relative to the manifest."},
+    {"compression", "string", "\"pcm\"", "How the samples are stored: encoded here through FFmpeg.",
+     [] {
+         return Quoted({"pcm", "vorbis", "adpcm", "mp3", "aac"});
+     }},
+    {"loadType", "string", "\"decompress\"", "Decoded into memory, kept compressed in memory, or streamed.",
+     [] {
+         return Quoted({"decompress", "compressed", "stream"});
+     }},
+    {"preload", "boolean", "true", "Whether the sound loads with the clip."},
+    {"background", "boolean", "false", "Whether the sound loads without blocking."},
+    {"legacy3D", "boolean", "false", "Whether old scene data treats the clip as 3D."},
+};
 constexpr ManifestKey kFontKeys[] = {
     {"name", "string", "", "The font's name, as other fonts and scripts name it."},
     {"source", "string", "-", "A TrueType or OpenType file, relative to the manifest: a dynamic font."},
@@ -194,6 +217,25 @@ constexpr ManifestKey kFontCharacterKeys[] = {
     {"advance", "number", "", "The pen advance in pixels."},
     {"flipped", "boolean", "false", "Whether the glyph is stored turned in the texture."},
 };
+constexpr ManifestKey kAvatarKeys[] = {
+    {"name", "string", "", "The avatar's name."},
+    {"source", "string", "", "A glTF file (.gltf or .glb) with a skin, relative to the manifest."},
+    {"root", "string", "", "The rig's root node; node identifiers are the paths below it."},
+    {"human", "table", "-",
+     "A humanoid's bones: body bone (\"Hips\", \"LeftUpperLeg\", ...) or finger bone (\"LeftThumbProximal\", "
+     "...) to node name. Hips, Spine, Head, the legs, feet, arms and hands are needed. Absent for a generic "
+     "rig."},
+    {"rootMotionBone", "string", "-", "The node whose motion moves the avatar."},
+    {"scale", "number", "the hips' height", "A humanoid's scale, positive."},
+    {"footOffset", "number", "0", "How far the feet's goals lie below the ankles."},
+    {"armStretch", "number", "0.05", "How far arms stretch to reach a goal, 0 to 1."},
+    {"legStretch", "number", "0.05", "How far legs stretch to reach a goal, 0 to 1."},
+    {"twist", "[arm, forearm, upperLeg, leg]", "[0.5, 0.5, 0.5, 0.5]",
+     "The share of each limb bone's twist moved to its parent, 0 to 1."},
+    {"limits", "table", "-",
+     "Per muscle (\"Spine Front-Back\", \"Left Thumb Spread\", ...) its [min, max] angles in degrees, "
+     "min <= 0 <= max; others keep the builder's defaults."},
+};
 constexpr ManifestKey kMeshKeys[] = {
     {"name", "string", "", "The mesh's name."},
     {"source", "string", "", "The glTF file (.gltf or .glb), relative to the manifest."},
@@ -203,6 +245,8 @@ constexpr ManifestKey kMeshKeys[] = {
     {"indices16", "boolean", "true", "Meshes hold 16-bit indices; false is refused."},
     {"readable", "boolean", "true", "Whether scripts may read its vertices."},
     {"compression", "string", "\"off\"", "How the stored vertices are compressed.", MeshCompressionNames},
+    {"collision", "array of strings", "-", "Collision meshes cooked and stored with the mesh.",
+     MeshCollisionNames},
 };
 constexpr ManifestKey kGraphicsKeys[] = {
     {"deferred", "string or false", "the built-in shader",
@@ -222,6 +266,79 @@ constexpr ManifestKey kSpriteKeys[] = {
     {"pivot", "[x, y]", "[0.5, 0.5]", "The pivot, relative to the rectangle."},
     {"pixelsToUnits", "number", "100", "Pixels per world unit (positive)."},
     {"packed", "boolean", "false", "Whether the sprite is drawn from a packed atlas."},
+};
+constexpr ManifestKey kTextAssetKeys[] = {
+    {"name", "string", "", "The asset's name, shared by every kind of asset."},
+    {"source", "string", "",
+     "A regular file of at most 64 MiB, relative to the manifest; its bytes are kept as they are, NUL "
+     "included."},
+};
+
+constexpr ManifestKey kRectKeys[] = {
+    {"anchorMin", "[x, y]", "[0.5, 0.5]", "The lower-left anchor, a fraction of the parent's rectangle."},
+    {"anchorMax", "[x, y]", "[0.5, 0.5]", "The upper-right anchor, a fraction of the parent's rectangle."},
+    {"anchoredPosition", "[x, y]", "[0, 0]", "The pivot's place relative to the anchors."},
+    {"sizeDelta", "[x, y]", "[100, 100]", "The size beyond the distance between the anchors."},
+    {"pivot", "[x, y]", "[0.5, 0.5]",
+     "The point the rectangle is placed and turned about, a fraction of it."},
+};
+constexpr ManifestKey kAnimationClipKeys[] = {
+    {"name", "string", "", "The clip's name, shared by every kind of asset."},
+    {"legacy", "boolean", "true", "Played by the Animation component; false marks a clip for animators."},
+    {"wrapMode", "integer", "0",
+     "What playback does past the end: 0 the state's default, 1 once, 2 loop, 4 ping-pong, 8 clamp forever."},
+    {"sampleRate", "number", "60", "Samples a second the clip was authored at, positive."},
+    {"compressed", "boolean", "false", "Rotation curves stored packed, at a small loss of precision."},
+    {"position", "array of tables", "-", "Transform positions: animationClips[].position[]."},
+    {"rotation", "array of tables", "-", "Transform rotations as quaternions [x, y, z, w]."},
+    {"euler", "array of tables", "-", "Transform rotations as Euler angles in degrees."},
+    {"scale", "array of tables", "-", "Transform scales."},
+    {"float", "array of tables", "-", "Float properties of components: animationClips[].float[]."},
+    {"events", "array of tables", "-", "Calls made as playback crosses a time: animationClips[].events[]."},
+    {"source", "string", "-", "A glTF file whose animation adds its channels as transform curves."},
+    {"animation", "string", "-", "With source: the glTF animation's name, or its index."},
+};
+// An animator clip's muscle-clip settings follow the clip's own keys.
+template <size_t A, size_t B>
+constexpr std::array<ManifestKey, A + B> KeysThen(const ManifestKey (&first)[A], const ManifestKey (&then)[B])
+{
+    std::array<ManifestKey, A + B> keys{};
+    for (size_t i = 0; i < A; ++i)
+        keys[i] = first[i];
+    for (size_t i = 0; i < B; ++i)
+        keys[A + i] = then[i];
+    return keys;
+}
+constexpr auto kAnimationClipAllKeys = KeysThen(kAnimationClipKeys, kMuscleClipSettingKeys);
+constexpr ManifestKey kAnimationClipCurveKeys[] = {
+    {"path", "string", "\"\"", "The animated transform, as a path below the clip's game object."},
+    {"keys", "array of tables", "", "The keys, in ascending time order: animationClips[].position[].keys[]."},
+    {"preWrap", "integer", "2", "Before the first key: 0 ping-pong, 1 repeat, 2 clamp."},
+    {"postWrap", "integer", "2", "After the last key: 0 ping-pong, 1 repeat, 2 clamp."},
+};
+constexpr ManifestKey kAnimationClipFloatCurveKeys[] = {
+    {"path", "string", "\"\"", "The game object, as a path below the clip's game object."},
+    {"attribute", "string", "", "The animated field (\"m_LocalPosition.y\", \"m_IsActive\", \"_Color.r\")."},
+    {"type", "string or integer", "",
+     "The component: an engine class name or class ID; left out when script is given."},
+    {"script", "string", "-", "A script class under [[scripts]] whose component's field is animated."},
+    {"keys", "array of tables", "", "The keys, in ascending time order."},
+    {"preWrap", "integer", "2", "Before the first key: 0 ping-pong, 1 repeat, 2 clamp."},
+    {"postWrap", "integer", "2", "After the last key: 0 ping-pong, 1 repeat, 2 clamp."},
+};
+constexpr ManifestKey kAnimationClipKeyKeys[] = {
+    {"time", "number", "", "Seconds from the clip's start."},
+    {"value", "number or array", "", "A number for float curves, [x, y, z] or [x, y, z, w] for transforms."},
+    {"inSlope", "number or array", "0", "The slope arriving at the key."},
+    {"outSlope", "number or array", "0", "The slope leaving the key."},
+};
+constexpr ManifestKey kAnimationClipEventKeys[] = {
+    {"time", "number", "", "Seconds from the clip's start; events in ascending time order."},
+    {"function", "string", "", "The method called on the game object's scripts."},
+    {"data", "string", "\"\"", "A text parameter."},
+    {"float", "number", "0", "A number parameter."},
+    {"int", "integer", "0", "An integer parameter."},
+    {"object", "string", "-", "An asset parameter, by name."},
 };
 
 constexpr ManifestSection kSections[] = {
@@ -277,8 +394,35 @@ constexpr ManifestSection kSections[] = {
      "[[sprites]]\nname = \"Coin\"\ntexture = \"Atlas\"\nrect = [0, 0, 32, 32]"},
     {ManifestTable::kFont, "[[fonts]]", "A font: dynamic from a font file, or static over a texture.",
      kFontKeys, "[[fonts]]\nname = \"Title\"\nsource = \"title.ttf\"\nsize = 24"},
+    {ManifestTable::kAudioClip, "[[audioClips]]",
+     "An audio clip encoded from a WAV file into the stream file.", kAudioClipKeys,
+     "[[audioClips]]\nname = \"Beep\"\nsource = \"beep.wav\"\ncompression = \"vorbis\""},
     {ManifestTable::kFontCharacter, "fonts[].characters[]", "A static font's character.", kFontCharacterKeys,
      "characters = [{ index = 65, uv = [0.0, 0.5, 0.25, 0.5], vert = [0, 0, 8, -8], advance = 9 }]"},
+    {ManifestTable::kAvatar, "[[avatars]]",
+     "An avatar from a glTF skin: humanoid with a human bone map, else generic.", kAvatarKeys,
+     "[[avatars]]\nname = \"Hero\"\nsource = \"hero.gltf\"\nroot = \"Armature\"\n"
+     "human = { Hips = \"pelvis\", Spine = \"spine\", Head = \"head\" } # and the limbs\n"
+     "limits = { \"Spine Front-Back\" = [-30, 30] }"},
+    {ManifestTable::kTextAsset, "[[textAssets]]", "A text asset: a file's text or bytes, read by scripts.",
+     kTextAssetKeys, "[[textAssets]]\nname = \"Credits\"\nsource = \"credits.txt\""},
+    {ManifestTable::kRect, "scenes[].objects[].rect", "The layout of a rect transform.", kRectKeys,
+     "rect = { anchorMin = [0.0, 0.0], anchorMax = [1.0, 1.0], sizeDelta = [0.0, 0.0] }"},
+    {ManifestTable::kAnimationClip, "[[animationClips]]",
+     "An animation clip written from its keys or a glTF animation; legacy = false bakes it for animators.",
+     kAnimationClipAllKeys,
+     "[[animationClips]]\nname = \"Bob\"\nwrapMode = 2\nposition = [{ path = \"\", keys = [{ time = 0.0, "
+     "value = [0, 0, 0] }, { time = 0.5, value = [0, 2, 0] }] }]"},
+    {ManifestTable::kAnimationClipCurve, "animationClips[].position[]",
+     "A transform curve (position, rotation, euler or scale).", kAnimationClipCurveKeys,
+     "{ path = \"Arm\", keys = [{ time = 0.0, value = [0, 0, 0, 1] }], postWrap = 1 }"},
+    {ManifestTable::kAnimationClipFloatCurve, "animationClips[].float[]", "A curve of one float field.",
+     kAnimationClipFloatCurveKeys,
+     "{ attribute = \"m_IsActive\", type = \"GameObject\", keys = [{ time = 0.0, value = 1 }] }"},
+    {ManifestTable::kAnimationClipKey, "animationClips[].position[].keys[]", "A key of a curve.",
+     kAnimationClipKeyKeys, "{ time = 0.5, value = [0, 2, 0], inSlope = [0, 0, 0], outSlope = [0, 0, 0] }"},
+    {ManifestTable::kAnimationClipEvent, "animationClips[].events[]", "An animation event.",
+     kAnimationClipEventKeys, "{ time = 0.5, function = \"Step\", int = 1 }"},
 };
 
 constexpr ManifestClassSection kClassSections[] = {
@@ -301,6 +445,15 @@ constexpr ManifestClassSection kClassSections[] = {
      "{ type = \"Rigidbody2D\", fields = { m_Mass = 2.0 } }"},
     {"BoxCollider2D", "BoxCollider2D", "An engine component: a 2D box collider.",
      "{ type = \"BoxCollider2D\", fields = { m_Size = { x = 20.0, y = 1.0 } } }"},
+    {"MeshCollider", "MeshCollider",
+     "An engine component: a collider made from a mesh (by name), convex or of its triangles.",
+     "{ type = \"MeshCollider\", fields = { m_Mesh = \"Ramp\", m_Convex = false } }"},
+    {"Canvas", "Canvas", "An engine component: the root of a canvas UI.",
+     "{ type = \"Canvas\", fields = { m_RenderMode = 0, m_SortingOrder = 5 } }"},
+    {"CanvasGroup", "CanvasGroup", "An engine component: fades a branch of a canvas UI.",
+     "{ type = \"CanvasGroup\", fields = { m_Alpha = 0.5 } }"},
+    {"CanvasRenderer", "CanvasRenderer", "An engine component: hands one UI element to its canvas.",
+     "{ type = \"CanvasRenderer\" }"},
     {"[input]", "InputManager", "Input axes; buttons are named keys.",
      "[input]\nm_Axes = [{ m_Name = \"Horizontal\", negativeButton = \"left\", positiveButton = \"right\" "
      "}]"},
@@ -321,6 +474,14 @@ constexpr ManifestClassSection kClassSections[] = {
     {"LODGroup", "LODGroup", "An engine component: levels of detail by screen height.",
      "{ type = \"LODGroup\", fields = { m_LODs = [{ screenRelativeHeight = 0.5, renderers = [\"Near\"] }] } "
      "}"},
+    {"AudioListener", "AudioListener", "An engine component: where the scene is heard from.",
+     "{ type = \"AudioListener\" }"},
+    {"AudioSource", "AudioSource",
+     "An engine component: plays a clip at its game object (2D as written; a spatial blend curve makes it "
+     "3D).",
+     "{ type = \"AudioSource\", fields = { m_audioClip = \"Beep\", m_Volume = 0.5 } }"},
+    {"Animation", "Animation", "An engine component: plays legacy clips ([[animationClips]], by name).",
+     "{ type = \"Animation\", fields = { m_Animation = \"Bob\", m_Animations = [\"Bob\"] } }"},
 };
 
 std::span<const ManifestKey> KeysOf(ManifestTable kind)

@@ -35,6 +35,15 @@ enum class ManifestTable
     kSprite,
     kFont,
     kFontCharacter,
+    kAvatar,
+    kAudioClip,
+    kTextAsset,
+    kRect,
+    kAnimationClip,
+    kAnimationClipCurve,
+    kAnimationClipFloatCurve,
+    kAnimationClipKey,
+    kAnimationClipEvent,
 };
 
 struct ManifestKey

@@ -235,7 +235,9 @@ std::string ManifestReferenceText()
         "\n## Engine classes\n\nThese tables hold an engine class's stored fields under their stored "
         "names, as `orvel-data dump` shows them. Composite fields are tables (`{ x = 0, y = 1, z = 0 }`), "
         "arrays of composites are arrays of such tables, and a reference is the name of an asset or a game "
-        "object.\n";
+        "object, or `{ object = \"name\", component = \"class\" }` for one component of a game object (an "
+        "event "
+        "listener's `m_Receiver`).\n";
     int32_t instanceID = kFirstReferenceInstanceID;
     for (const ManifestClassSection& section : ManifestClassSections())
     {

@@ -1,5 +1,6 @@
 #include "Tools/OrvelBuild/MeshImport.h"
 
+#include "Platform/PhysicsKitLinux/Cooking.h"
 #include "Platform/ResolvedPath.h"
 #include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Tools/OrvelBuild/GltfImport.h"
 #include "Tools/OrvelBuild/Manifest.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
@@ -40,6 +42,8 @@ constexpr Named kChannels[] = {
     {"uv2", kVertexChannelTexCoord0 + 2}, {"uv3", kVertexChannelTexCoord0 + 3},
 };
 constexpr Named kCompressions[] = {{"off", 0}, {"low", 1}, {"medium", 2}, {"high", 3}};
+// The value is the convex flag of the cooking.
+constexpr Named kCollisionKinds[] = {{"convex", 1}, {"triangles", 0}};
 
 std::string NamesOf(std::span<const Named> names)
 {
@@ -88,6 +92,51 @@ uint32_t ChannelsOf(const toml::table& entry, const std::string& key)
         mask |= 1u << channel->value;
     }
     return mask;
+}
+
+void ReadCollisionKinds(const toml::table& entry, const std::string& key, MeshImport& import)
+{
+    const toml::node* listed = Find(entry, "collision");
+    if (listed == nullptr)
+        return;
+    const std::string where = Joined(key, "collision");
+    if (!listed->is_array())
+        FailAt(*listed, where, "expected an array of collision kinds, found " + KindOf(*listed));
+    const toml::array& names = *listed->as_array();
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const std::string at = where + "[" + std::to_string(i) + "]";
+        if (!names[i].is_string())
+            FailAt(names[i], at, "expected a collision kind, found " + KindOf(names[i]));
+        const std::string name = names[i].as_string()->get();
+        const Named* kind = FindNamed(kCollisionKinds, name);
+        if (kind == nullptr)
+            FailAt(names[i], at,
+                   "expected one of " + NamesOf(kCollisionKinds) +
+                       DidYouMean(NearestName(kCollisionKinds, name)));
+        (kind->value != 0 ? import.cookConvex : import.cookTriangles) = true;
+    }
+}
+
+// Cooks the listed collision meshes through the physics module's cooking and
+// stores their bytes with the mesh.
+void StoreCollisionMeshes(Mesh& mesh, const MeshImport& import, const toml::table& entry,
+                          const std::string& key)
+{
+    if (!import.cookConvex && !import.cookTriangles)
+        return;
+    PhysicsModule physics;
+    const toml::node& listed = *Find(entry, "collision");
+    for (const Named& kind : kCollisionKinds)
+    {
+        if (!(kind.value != 0 ? import.cookConvex : import.cookTriangles))
+            continue;
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        if (!physics.CookCollisionMeshData(mesh, kind.value != 0, pkit::kPlatformPC, bytes))
+            FailAt(listed, Joined(key, "collision"),
+                   import.path + ": the mesh cannot be cooked as \"" + std::string(kind.name) + "\"");
+        mesh.SetBakedCollisionMesh(kind.value != 0, bytes);
+    }
 }
 
 bool Has(const ImportedMesh& mesh, int32_t channel)
@@ -233,6 +282,11 @@ std::string MeshCompressionNames()
     return NamesOf(kCompressions);
 }
 
+std::string MeshCollisionNames()
+{
+    return NamesOf(kCollisionKinds);
+}
+
 MeshImport ReadMeshImport(const toml::table& entry, const std::string& key, const std::string& manifestPath)
 {
     MeshImport import;
@@ -265,6 +319,7 @@ MeshImport ReadMeshImport(const toml::table& entry, const std::string& key, cons
         FailAt(*Find(entry, "compression"), Joined(key, "compression"),
                "expected one of " + NamesOf(kCompressions));
     import.compression = level->value;
+    ReadCollisionKinds(entry, key, import);
     return import;
 }
 
@@ -365,6 +420,8 @@ std::vector<ImportedTexture> ImportMesh(Mesh& mesh, const MeshImport& import, co
     mesh.SetName(import.name.c_str());
     if (!FillMesh(mesh, imported, import.channels))
         FailAt(at, sourceKey, import.path + ": the mesh cannot be made from its data");
+    // Cooked from the imported data, also for a mesh scripts may not read.
+    StoreCollisionMeshes(mesh, import, entry, key);
     mesh.SetReadable(import.readable);
     mesh.SetMeshCompression(import.compression);
     for (ImportedTexture& texture : imported.textures)

@@ -25,6 +25,9 @@ struct MeshImport
     uint32_t channels = 0;
     bool readable = true;
     int32_t compression = 0; // off 0, low 1, medium 2, high 3
+    // Collision meshes cooked and stored with the mesh.
+    bool cookConvex = false;
+    bool cookTriangles = false;
 };
 
 // The largest glTF file read, in bytes: bigger ones are refused unread.
@@ -35,6 +38,7 @@ constexpr uint64_t kMaxMeshSourceBytes = kMaxGltfFileBytes;
 // The names "channels" and "compression" take, as the reference lists them.
 std::string MeshChannelNames();
 std::string MeshCompressionNames();
+std::string MeshCollisionNames();
 
 MeshImport ReadMeshImport(const toml::table& entry, const std::string& key, const std::string& manifestPath);
 // Reads the source's mesh into the asset; throws a ManifestError at the

@@ -1,9 +1,14 @@
 #include "Tools/OrvelBuild/ObjectBuilder.h"
 
 #include "Platform/Calvex/AssemblyLibrary.h"
+#include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/ResolvedPath.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -15,6 +20,9 @@
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Files/Compression/Compressor.h"
+#include "Runtime/GUI/Canvas.h"
+#include "Runtime/GUI/CanvasGroup.h"
+#include "Runtime/GUI/CanvasRenderer.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -40,14 +48,17 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Scene/RectTransform.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -56,6 +67,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tools/OrvelBuild/AudioClipImport.h"
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 #include "Tools/OrvelBuild/EnumFields.h"
 #include "Tools/OrvelBuild/GlslCheck.h"
@@ -572,6 +584,29 @@ void ObjectBuilder::BuildScripts()
     runOnLoad.Make("m_AfterMethodExecutionOrders", std::move(orders[3]));
     Make(kGlobalManagersFile, kRuntimeInitializeOnLoadManagerSlot + 1,
          RuntimeInitializeOnLoadManager::kClassID, &runOnLoad, "scripts", false);
+    SetListenerDefaults();
+}
+
+// An event listener the manifest lists takes a new listener's values for the fields it leaves
+// out: called at run time ("m_State" 2), with an empty argument record.
+void ObjectBuilder::SetListenerDefaults()
+{
+    const calvex::ClassInfo* klass =
+        calvex::FindClassByQualifiedName("OrvelEngine.Events.PersistentListener, OrvelEngine.dll");
+    if (klass == nullptr)
+        return;
+    calvex::Ref<calvex::MObject> listener =
+        calvex::Ref<calvex::MObject>::FromObject(calvex::Heap::NewObject(klass));
+    if (listener.IsNull())
+        return;
+    calvex::RunDefaultConstructor(listener.Get());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWriter writer;
+    writer.GetCachedWriter().Start(&sink);
+    TransferScriptFields(writer, listener.Get(), klass, nullptr);
+    writer.GetCachedWriter().End();
+    m_Encoder.SetElementDefaults("PersistentListener", std::move(bytes));
 }
 
 // The scripting manager: the assemblies to load, the engine API first, then every script. Made
@@ -721,10 +756,12 @@ ObjectBuilder::BuiltGameObject ObjectBuilder::BuildGameObject(int32_t file, cons
     // Every object of the tree is made first, so the read pass finds the ones it refers to.
     Object* gameObject =
         Make(file, m_Files[file].nextLocalID++, Orvel::GameObject::kClassID, nullptr, key, true);
-    Object* transform = Make(file, m_Files[file].nextLocalID++, Transform::kClassID, nullptr, key, true);
+    const toml::node* rect = Find(object, "rect");
+    const int32_t transformClass = rect != nullptr ? UI::RectTransform::kClassID : Transform::kClassID;
+    Object* transform = Make(file, m_Files[file].nextLocalID++, transformClass, nullptr, key, true);
     const int64_t gameObjectID = gameObject->GetInstanceID(), transformID = transform->GetInstanceID();
     m_Names.AddGameObject(file, name, int32_t(gameObjectID), int32_t(transformID), LineOf(node));
-    toml::array components{toml::table{{"first", int64_t(Transform::kClassID)}, {"second", transformID}}};
+    toml::array components{toml::table{{"first", int64_t(transformClass)}, {"second", transformID}}};
 
     const toml::array& behaviours = ArrayOf(object, "components", key);
     for (size_t i = 0; i < behaviours.size(); ++i)
@@ -767,6 +804,17 @@ ObjectBuilder::BuiltGameObject ObjectBuilder::BuildGameObject(int32_t file, cons
     AddVector(transformValues, object, key, ".position", "m_LocalPosition", 3);
     AddVector(transformValues, object, key, ".rotation", "m_LocalRotation", 4);
     AddVector(transformValues, object, key, ".scale", "m_LocalScale", 3);
+    if (rect != nullptr)
+    {
+        const std::string rectKey = key + ".rect";
+        const toml::table& layout = TableOf(*rect, rectKey);
+        CheckKeys(layout, ManifestTable::kRect, rectKey);
+        AddVector(transformValues, layout, rectKey, ".anchorMin", "m_AnchorMin", 2);
+        AddVector(transformValues, layout, rectKey, ".anchorMax", "m_AnchorMax", 2);
+        AddVector(transformValues, layout, rectKey, ".anchoredPosition", "m_AnchoredPosition", 2);
+        AddVector(transformValues, layout, rectKey, ".sizeDelta", "m_SizeDelta", 2);
+        AddVector(transformValues, layout, rectKey, ".pivot", "m_Pivot", 2);
+    }
     Fill(*transform, transformValues, key, {true, false});
     Fill(*gameObject, gameObjectValues, key, {true, false});
     return {int32_t(gameObjectID), int32_t(transformID)};
@@ -795,7 +843,14 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         {"Rigidbody2D", Rigidbody2D::kClassID},
         {"BoxCollider2D", BoxCollider2D::kClassID},
         {"Rigidbody", Rigidbody::kClassID},
-        {"BoxCollider", BoxCollider::kClassID}};
+        {"BoxCollider", BoxCollider::kClassID},
+        {"MeshCollider", MeshCollider::kClassID},
+        {"AudioListener", AudioListener::kClassID},
+        {"AudioSource", AudioSource::kClassID},
+        {"Canvas", UI::Canvas::kClassID},
+        {"CanvasGroup", UI::CanvasGroup::kClassID},
+        {"CanvasRenderer", UI::CanvasRenderer::kClassID},
+        {"Animation", Animation::kClassID}};
     for (const auto& [name, classID] : kStoredComponents)
         if (type == name)
         {
@@ -804,11 +859,14 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         }
     CheckKeys(component, ManifestTable::kComponent, key);
     if (type != "MonoBehaviour")
-        FailAt(*Find(component, "type"), key + ".type",
-               "component \"" + type +
-                   "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter, "
-                   "MeshRenderer, SpriteRenderer, SkinnedMeshRenderer, LODGroup, Rigidbody, BoxCollider, "
-                   "Rigidbody2D and BoxCollider2D are)");
+        FailAt(
+            *Find(component, "type"), key + ".type",
+            "component \"" + type +
+                "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter, "
+                "MeshRenderer, SpriteRenderer, SkinnedMeshRenderer, LODGroup, Rigidbody, BoxCollider, "
+                "MeshCollider, "
+                "Rigidbody2D, BoxCollider2D, AudioListener, AudioSource, Canvas, CanvasGroup, CanvasRenderer "
+                "and Animation are)");
     const std::string script = TextOf(component, "script", key, nullptr);
     const int32_t scriptID = ScriptFor(script);
     if (scriptID == 0)
@@ -1018,7 +1076,8 @@ void ObjectBuilder::BuildResources()
         const std::string assetName = TextOf(entry, "asset", key, nullptr);
         auto asset = m_Assets.find(assetName);
         if (asset == m_Assets.end())
-            FailAt(*Find(entry, "asset"), key + ".asset", "no asset \"" + assetName + "\" under [[assets]]");
+            FailAt(*Find(entry, "asset"), key + ".asset",
+                   "no asset \"" + assetName + "\" under [[assets]], [[textAssets]] or another asset table");
         // Lookups lower-case the path they are given, so only lower-case keys can be found.
         auto [earlier, added] = paths.emplace(Lowered(path), i);
         if (!added)
@@ -1226,6 +1285,43 @@ void ObjectBuilder::SampleAsGltf(const std::string& gltfPath, const ImportedText
         for (const std::string& lack : ApplyGltfSampler(*texture, import, sampled))
             std::fprintf(stderr, "%s: warning: texture %d (the image of %s) asks for %s\n", gltfPath.c_str(),
                          sampled.index, import.name.c_str(), lack.c_str());
+    }
+}
+
+void ObjectBuilder::BuildAudioClips()
+{
+    const toml::array& clips = ArrayOf(m_Manifest, "audioClips", "");
+    for (size_t i = 0; i < clips.size(); ++i)
+    {
+        const std::string key = Indexed("audioClips", i);
+        const toml::table& entry = TableOf(clips[i], key);
+        CheckKeys(entry, ManifestTable::kAudioClip, key);
+        const AudioClipImport import = ReadAudioClipImport(entry, key, m_ManifestPath);
+        ClaimAssetName(entry, import.name, key);
+        const EncodedAudioClip encoded =
+            EncodeAudioClip(import, *Find(entry, "source"), Joined(key, "source"));
+        // The clip's resource holds 64-bit offsets, the stream file's other readers 32-bit ones.
+        if (m_StreamFile.size() + encoded.bank.size() > UINT32_MAX)
+            FailAt(entry, key, "the stream file passes 4 GiB: encode fewer clips");
+        const int32_t file = kFirstSceneFile + 1;
+        auto* clip = static_cast<AudioClip*>(
+            Make(file, m_Files[file].nextLocalID++, AudioClip::kClassID, nullptr, key, true));
+        clip->SetName(import.name.c_str());
+        clip->m_Frequency = encoded.rate;
+        clip->m_Channels = encoded.channels;
+        clip->m_BitsPerSample = 16;
+        clip->m_Length = float(double(encoded.frames) / double(encoded.rate));
+        clip->m_LoadType = import.loadType;
+        clip->m_PreloadAudioData = import.preload;
+        clip->m_LoadInBackground = import.background;
+        clip->m_Legacy3D = import.legacy3D;
+        clip->m_CompressionFormat = import.compression;
+        clip->m_Resource.m_Source = StreamFileName().c_str();
+        clip->m_Resource.m_Offset = m_StreamFile.size();
+        clip->m_Resource.m_Size = encoded.bank.size();
+        m_StreamFile.insert(m_StreamFile.end(), encoded.bank.begin(), encoded.bank.end());
+        m_Assets[import.name] = clip->GetInstanceID();
+        m_Names.AddObjectAsset(import.name, clip->GetInstanceID(), "AudioClip");
     }
 }
 
@@ -1503,10 +1599,14 @@ void ObjectBuilder::BuildAll()
     BuildBuiltinShaders();
     BuildShaders();
     BuildTextures();
+    BuildAudioClips();
     BuildMeshes();
+    BuildAvatars(kFirstSceneFile + 1);
     BuildSprites();
     BuildMaterials();
     BuildFonts(kFirstSceneFile + 1);
+    BuildTextAssets(kFirstSceneFile + 1);
+    BuildAnimationClips(kFirstSceneFile + 1);
     BuildResources();
     BuildAssetBundles();
     if (!m_MissingClasses.empty())

@@ -183,6 +183,7 @@ private:
     };
     [[noreturn]] void FailMissingClass(const MissingClass& missing, const std::string& user);
     void BuildScripts();
+    void SetListenerDefaults();
     Object* MakeScriptingManager();
     FieldValues ScriptingManagerValues();
     void BuildScenes();
@@ -216,15 +217,23 @@ private:
     void SetMaterialTextures(Orvel::Material& material, const toml::table& entry, const std::string& key);
     // [[textures]]: image files imported as Texture2D assets of the first scene's assets file.
     void BuildTextures();
+    void BuildAudioClips();
     // [[meshes]]: glTF meshes imported as Mesh assets of the same file.
     void BuildMeshes();
     // A texture built from an image file that the glTF file's materials sample takes the sampler's
     // modes; what textures lack of them is a warning naming the glTF file.
     void SampleAsGltf(const std::string& gltfPath, const ImportedTexture& sampled);
     void BuildSprites();
+    // [[avatars]] (AvatarAssets.cpp): avatars made from glTF skins, into the same file as the meshes.
+    void BuildAvatars(int32_t file);
     // [[fonts]] (FontBuild.cpp): dynamic fonts with their texture and material, static ones over a
     // [[textures]] texture; fallbacks resolved once every font is made.
     void BuildFonts(int32_t file);
+    // [[textAssets]] (TextAssetBuild.cpp): each source file's bytes, as they are, as a TextAsset.
+    void BuildTextAssets(int32_t file);
+    // [[animationClips]] (AnimationClipBuild.cpp): legacy clips from their keys; made after the other
+    // assets, which their events may name.
+    void BuildAnimationClips(int32_t file);
     // The built-in font "Arial.ttf", its texture and material over "Font.shader", in the default resources.
     void BuildBuiltinFont(int32_t file);
     // A dynamic font's Alpha8 256 x 256 texture and its material over "Font.shader".

@@ -117,6 +117,8 @@ int32_t ObjectNames::Resolve(int32_t file, const toml::node& name, const std::st
                              const std::string& key, bool final, bool& unknown) const
 {
     unknown = false;
+    if (const toml::table* part = name.as_table())
+        return ResolvePart(file, *part, ReferredClass(referenceType), key);
     if (!name.is_string())
         FailAt(name, key, "a reference is the name of a game object or asset (\"\" for none)");
     const std::string& text = name.as_string()->get();
@@ -142,4 +144,27 @@ int32_t ObjectNames::Resolve(int32_t file, const toml::node& name, const std::st
     if (entry == nullptr)
         FailAt(name, key, "no game object here and no asset is named \"" + text + "\"");
     FailAt(name, key, "\"" + text + "\" has no " + referred + " to refer to");
+}
+
+int32_t ObjectNames::ResolvePart(int32_t file, const toml::table& part, const std::string& referred,
+                                 const std::string& key) const
+{
+    const toml::node* object = part.get("object");
+    const toml::node* component = part.get("component");
+    if (object == nullptr || !object->is_string() || component == nullptr || !component->is_string() ||
+        part.size() != 2)
+        FailAt(part, key, "a reference to a component is { object = \"name\", component = \"class\" }");
+    const std::string& className = component->as_string()->get();
+    const Entry* entry = FindGameObject(file, *object, key + ".object");
+    if (entry == nullptr)
+        FailAt(*object, key + ".object",
+               "no game object here is named \"" + object->as_string()->get() + "\"");
+    const int32_t found = PartOf(*entry, className);
+    if (found == 0)
+        FailAt(*component, key + ".component",
+               "\"" + object->as_string()->get() + "\" has no " + className + " to refer to");
+    // The field's class must take the part: any part for an Object field, else the same one.
+    if (referred != "Object" && PartOf(*entry, referred) != found)
+        FailAt(*component, key + ".component", "the field takes a " + referred + ", not a " + className);
+    return found;
 }

@@ -15,7 +15,9 @@
 // transform, its script component of that class, or its engine component of
 // that class or one derived from it (a renderer). An asset of the class the
 // field expects (a material for a material field) is meant before a game
-// object that shares its name.
+// object that shares its name. A table { object = "name", component = "class" }
+// names one component of a game object, for a field of a wider type (an
+// event listener's target, an Object field).
 class ObjectNames
 {
 public:
@@ -36,6 +38,9 @@ public:
                     const std::string& key, bool final, bool& unknown) const;
 
 private:
+    int32_t ResolvePart(int32_t file, const toml::table& part, const std::string& referred,
+                        const std::string& key) const;
+
     struct ObjectAsset
     {
         int32_t object;

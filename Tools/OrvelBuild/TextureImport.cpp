@@ -60,27 +60,6 @@ int32_t ChoiceOf(const toml::table& entry, const char* name, const std::string& 
     FailAt(*Find(entry, name), Joined(key, name), "expected one of " + NamesOf(names));
 }
 
-bool FlagOf(const toml::table& entry, const char* name, const std::string& key, bool fallback)
-{
-    const toml::node* value = Find(entry, name);
-    return value != nullptr ? BooleanOf(*value, Joined(key, name)) : fallback;
-}
-
-std::vector<uint8_t> ReadSource(const std::string& path, const toml::node& at, const std::string& key)
-{
-    std::error_code error;
-    const uint64_t size = fs::file_size(path, error);
-    if (error || !fs::is_regular_file(path, error))
-        FailAt(at, key, "cannot read " + ResolvedPath(path));
-    if (size > kMaxTextureSourceBytes)
-        FailAt(at, key, path + " is larger than " + std::to_string(kMaxTextureSourceBytes) + " bytes");
-    std::vector<uint8_t> bytes(size);
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
-        FailAt(at, key, "cannot read " + ResolvedPath(path));
-    return bytes;
-}
-
 bool IsPNG(const std::vector<uint8_t>& bytes)
 {
     return bytes.size() >= 4 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G';
@@ -95,7 +74,7 @@ bool IsJPEG(const std::vector<uint8_t>& bytes)
 // the manifest value that named the file.
 void DecodeInto(Texture2D& texture, const std::string& path, const toml::node& at, const std::string& key)
 {
-    const std::vector<uint8_t> bytes = ReadSource(path, at, key);
+    const std::vector<uint8_t> bytes = ReadSourceFile(path, at, key, kMaxTextureSourceBytes);
     // The loader answers undecodable bytes with its missing-image picture; a build must not.
     if (!IsPNG(bytes) && !IsJPEG(bytes))
         FailAt(at, key, path + " is neither a PNG nor a JPEG file");

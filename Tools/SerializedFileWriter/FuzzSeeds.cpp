@@ -9,15 +9,22 @@
 // movies of the media layer's test clips, small asset bundles that
 // orvel-build writes (with and without type trees), the threaded device's
 // command streams and rendering command-buffer streams (one with property
-// sheets at the edge of their data).
+// sheets at the edge of their data), animation clips in every stored version.
 #include "Platform/MediaLinux/TestClipWriter.h"
 #include "Platform/UserDefaults.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Runtime/ClipMuscleConstantTransfer.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GUI/Canvas.h"
+#include "Runtime/GUI/CanvasGroup.h"
+#include "Runtime/GUI/CanvasRenderer.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/Lightmapping/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -31,6 +38,7 @@
 #include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -43,10 +51,14 @@
 #include "Tools/OrvelBuild/BuildEngine.h"
 #include "Tools/OrvelBuild/OrvelBuild.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
+#include "Tools/SerializedFileWriter/AnimationClipSeeds.h"
+#include "Tools/SerializedFileWriter/AnimationClipVersions.h"
+#include "Tools/SerializedFileWriter/AnimationVersions.h"
 #include "Tools/SerializedFileWriter/AvatarSeeds.h"
 #include "Tools/SerializedFileWriter/CommandBufferSeeds.h"
 #include "Tools/SerializedFileWriter/CompressedBlockBuilder.h"
 #include "Tools/SerializedFileWriter/GfxStreamSeeds.h"
+#include "Tools/SerializedFileWriter/MuscleClipSeeds.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileWriter/TextureFileWriter.h"
 #include "Tools/ShaderBlobWriter/ShaderBlobWriter.h"
@@ -54,14 +66,17 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -485,6 +500,38 @@ bool WriteCameraEngineClassSeeds(const std::string& folder)
     return written;
 }
 
+// A canvas with every stored field away from its default, a half-transparent
+// canvas group and a canvas renderer, for the engine-class target.
+bool WriteCanvasEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* canvas = static_cast<UI::Canvas*>(
+        Object::Produce(UI::Canvas::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    canvas->SetPlaneDistance(40.0f);
+    canvas->SetPixelPerfect(true);
+    canvas->SetOverridePixelPerfect(true);
+    canvas->SetTargetDisplay(1);
+    canvas->SetSortingOrder(-3);
+    canvas->SetRenderMode(UI::kScreenSpaceOverlay);
+    bool written = WriteEngineClassSeed(folder + "/engine-class-canvas", *canvas);
+    auto* group = static_cast<UI::CanvasGroup*>(
+        Object::Produce(UI::CanvasGroup::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    group->SetAlpha(0.5f);
+    written = written && WriteEngineClassSeed(folder + "/engine-class-canvasgroup", *group);
+    auto* renderer = static_cast<UI::CanvasRenderer*>(
+        Object::Produce(UI::CanvasRenderer::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    written = written && WriteEngineClassSeed(folder + "/engine-class-canvasrenderer", *renderer);
+    DestroyObjectInstance(renderer);
+    DestroyObjectInstance(group);
+    DestroyObjectInstance(canvas);
+    StopBuildEngine();
+    return written;
+}
+
 // The graphics settings with every field set, and the same bytes as an older
 // file ends them, without the platform switches, for the engine-class target.
 bool WriteGraphicsSettingsEngineClassSeeds(const std::string& folder)
@@ -651,6 +698,181 @@ bool WriteAvatarEngineClassSeeds(const std::string& folder)
     return written;
 }
 
+// Clips whose arrays do not fit their bytes: a curve attribute's length and the muscle clip's sample count
+// beyond the stream, a packed time vector claiming more items than its bytes hold, and one whose bit
+// size is wider than an item can be.
+bool WriteDamagedAnimationClipSeeds(const std::string& folder)
+{
+    bool written = true;
+    for (const char* damage : {"-hugearray", "-hugesamples", "-packeditems", "-packedbits"})
+    {
+        const std::string kind = damage;
+        auto* clip = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        clip->SetName("Hop");
+        FillAnimationClipSeed(*clip, kind.rfind("-packed", 0) == 0);
+        std::vector<uint8_t> bytes = StreamBytes(*clip);
+        DamageAnimationClipSeedBytes(bytes.data(), bytes.size(), kind.substr(1));
+        PrefixEngineClassID(bytes, clip->GetClassID());
+        written = WriteBytes(folder + "/engine-class-animationclip" + kind, bytes) && written;
+        DestroyObjectInstance(clip);
+    }
+    return written;
+}
+
+// Clips in the older stored versions 4 and 5, plain and compressed, with a muscle clip, for the
+// engine-class target. (A serialized file holding them with their tree is beyond the targets' input size.)
+bool WriteOlderAnimationClipSeeds(const std::string& folder)
+{
+    bool written = true;
+    for (int16_t version : {int16_t(4), int16_t(5)})
+        for (bool compressed : {false, true})
+        {
+            auto* clip = static_cast<AnimationClip*>(
+                Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+            clip->SetName("Hop");
+            FillAnimationClipSeed(*clip, compressed);
+            TypeTree tree(kMemTypeTree);
+            dynamic_array<uint8_t> stored(kMemTempAlloc);
+            written = WriteAnimationClipVersion(*clip, version, tree, stored) && written;
+            std::vector<uint8_t> bytes(stored.begin(), stored.end());
+            PrefixEngineClassID(bytes, clip->GetClassID());
+            const std::string name = "/engine-class-animationclip-v" + std::to_string(version);
+            written = WriteBytes(folder + name + (compressed ? "-compressed" : ""), bytes) && written;
+            DestroyObjectInstance(clip);
+        }
+    return written;
+}
+
+// Animation components listing two clips, with the culling types older data stores (2, 3) and ones out of
+// range, for the engine-class target.
+bool WriteAnimationEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    bool written = true;
+    for (int32_t culling : {1, 3, -7, 1000})
+    {
+        auto* animation = static_cast<Animation*>(
+            Object::Produce(Animation::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        animation->m_Animation = PPtr<AnimationClip>(12);
+        animation->m_Animations.push_back(PPtr<AnimationClip>(12));
+        animation->m_Animations.push_back(PPtr<AnimationClip>(14));
+        animation->m_WrapMode = 2;
+        animation->m_CullingType = culling;
+        written = WriteEngineClassSeed(folder + "/engine-class-animation-culling" + std::to_string(culling),
+                                       *animation) &&
+                  written;
+        DestroyObjectInstance(animation);
+    }
+    // Whole files with their own tree for the serialized-file target: version 2 components (culling type 1
+    // stores "m_AnimateOnlyIfVisible" true, any other false) and version 3 ones out of range.
+    const struct
+    {
+        const char* name;
+        int16_t version;
+        int32_t culling;
+    } files[] = {{"v2-visible", 2, 1},
+                 {"v2-always", 2, 0},
+                 {"v3-culling3", 3, 3},
+                 {"v3-culling-7", 3, -7},
+                 {"v3-culling1000", 3, 1000}};
+    for (const auto& entry : files)
+    {
+        auto* animation = static_cast<Animation*>(
+            Object::Produce(Animation::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        animation->m_Animations.push_back(PPtr<AnimationClip>(12));
+        animation->m_WrapMode = 2;
+        animation->m_CullingType = entry.culling;
+        SerializedFileWriter writer{SerializedFileWriteSettings()};
+        dynamic_array<uint8_t> file(kMemTempAlloc);
+        std::vector<uint8_t> seed(1, 0);
+        if (AddAnimationVersion(writer, 1, *animation, entry.version) && writer.Write(file))
+        {
+            seed.insert(seed.end(), file.begin(), file.end());
+            written = WriteBytes(folder + "/sfile-animation-" + entry.name, seed) && written;
+        }
+        else
+            written = false;
+        DestroyObjectInstance(animation);
+    }
+    StopBuildEngine();
+    return written;
+}
+
+// Animation clips, plain and compressed, with a muscle clip, and one whose recorded muscle clip size is 4
+// GiB, for the engine-class target; damaged ones and the older versions.
+bool WriteAnimationClipEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    bool written = true;
+    const std::pair<const char*, bool> seeds[] = {{"", false}, {"-compressed", true}, {"-hugemuscle", false}};
+    for (const auto& [suffix, compressed] : seeds)
+    {
+        auto* clip = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        clip->SetName("Hop");
+        FillAnimationClipSeed(*clip, compressed);
+        if (std::string(suffix) == "-hugemuscle")
+            clip->m_MuscleClipSize = 0xFFFFFFFFu;
+        written = WriteEngineClassSeed(folder + "/engine-class-animationclip" + suffix, *clip) && written;
+        DestroyObjectInstance(clip);
+    }
+    written = WriteDamagedAnimationClipSeeds(folder) && written;
+    written = WriteOlderAnimationClipSeeds(folder) && written;
+    StopBuildEngine();
+    return written;
+}
+
+// Baked animator clips: each as an engine-class seed, and its muscle clip alone (a leading 0 for the native
+// read, then the record, then five floats: current, previous and target times, speed, cycle offset) for the
+// muscle-clip target.
+bool WriteBakedClipSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    bool written = true;
+    for (const char* kind : kBakedClipSeedKinds)
+    {
+        auto* clip = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        clip->SetName(kind);
+        std::string error;
+        if (!FillBakedClipSeed(*clip, kind, error))
+        {
+            std::fprintf(stderr, "orvel-fuzz-seeds: baked clip '%s': %s\n", kind, error.c_str());
+            written = false;
+        }
+        else
+        {
+            written =
+                WriteEngineClassSeed(folder + "/engine-class-animationclip-baked-" + kind, *clip) && written;
+            trovant::ClipMuscleConstant& constant = *clip->m_MuscleClip;
+            trovant::muscle_transfer::Context context{&clip->GetAllocator()};
+            trovant::ClipMuscleConstantRecord record{constant, context};
+            std::vector<uint8_t> bytes = StreamBytes(record);
+            bytes.insert(bytes.begin(), uint8_t(0));
+            const float parameters[5] = {1.35f, 0.8f, 2.5f, 1.0f, 0.0f};
+            const uint8_t* at = reinterpret_cast<const uint8_t*>(parameters);
+            bytes.insert(bytes.end(), at, at + sizeof(parameters));
+            written = WriteBytes(folder + "/muscle-clip-" + kind, bytes) && written;
+        }
+        DestroyObjectInstance(clip);
+    }
+    StopBuildEngine();
+    return written;
+}
+
 // A render texture with every stored setting away from its default, and
 // lightmap settings with two lightmaps and a GI mapping of two systems in two
 // atlases and a terrain, for the engine-class target.
@@ -699,6 +921,59 @@ bool WriteRenderTargetEngineClassSeeds(const std::string& folder)
     mapping.m_TerrainChunks.push_back({0, 2, 1});
     written = WriteEngineClassSeed(folder + "/engine-class-lightmapsettings", *settings) && written;
     DestroyObjectInstance(settings);
+    StopBuildEngine();
+    return written;
+}
+
+// A text asset whose bytes hold a NUL (scripts read its text up to it), for the engine-class target.
+bool WriteTextAssetEngineClassSeed(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* asset =
+        static_cast<TextAsset*>(Object::Produce(TextAsset::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    asset->SetName("Notes");
+    constexpr char kBytes[] = "first line\nbefore\0after the NUL\xff";
+    asset->AssignText(std::string_view(kBytes, sizeof(kBytes) - 1));
+    const bool written = WriteEngineClassSeed(folder + "/engine-class-textasset-nul", *asset);
+    DestroyObjectInstance(asset);
+    StopBuildEngine();
+    return written;
+}
+
+// An audio source in its stored form: a 3D one with a custom rolloff curve and spread and reverb curves,
+// and one whose values all lie outside their ranges (a NaN pitch, negative distances, priority 1000), for
+// the engine-class target.
+bool WriteAudioSourceEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* source = static_cast<AudioSource*>(
+        Object::Produce(AudioSource::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    source->Reset();
+    source->SetSpatialBlend(1.0f);
+    source->m_RolloffMode = 2;
+    source->m_RolloffCustomCurve.EraseKeys(0, source->m_RolloffCustomCurve.GetKeyCount());
+    source->m_RolloffCustomCurve.AddKey(Keyframe(0.0f, 1.0f));
+    source->m_RolloffCustomCurve.AddKey(Keyframe(0.5f, 0.25f));
+    source->m_RolloffCustomCurve.AddKey(Keyframe(1.0f, 0.0f));
+    source->m_SpreadCustomCurve.AddKey(Keyframe(1.0f, 0.5f));
+    source->m_ReverbZoneMixCustomCurve.AddKey(Keyframe(1.0f, 1.1f));
+    bool written = WriteEngineClassSeed(folder + "/engine-class-audiosource", *source);
+    source->m_Pitch = std::numeric_limits<float>::quiet_NaN();
+    source->m_Volume = -2.0f;
+    source->m_MinDistance = -5.0f;
+    source->m_MaxDistance = -std::numeric_limits<float>::infinity();
+    source->m_Priority = 1000;
+    source->m_RolloffMode = 7;
+    written = WriteEngineClassSeed(folder + "/engine-class-audiosource-out-of-range", *source) && written;
+    DestroyObjectInstance(source);
     StopBuildEngine();
     return written;
 }
@@ -888,8 +1163,9 @@ bool WriteAssetBundleSeed(const std::string& path, const std::string& bundleEntr
            "children = [{ name = \"B\" }] }\n"
            "[[bundles.assets]]\ncontainer = \"Assets/C.prefab\"\nprefab = { name = \"C\" }\n";
     const std::string out = folder + "/App";
-    const char* const arguments[] = {"orvel-build", manifest.c_str(), out.c_str()};
-    bool written = RunOrvelBuild(3, arguments) == 0;
+    const char* const arguments[] = {"orvel-build", manifest.c_str(), out.c_str(), "--assembly-dir",
+                                     ORVEL_GAME_LIBRARY_DIR};
+    bool written = RunOrvelBuild(5, arguments) == 0;
     std::ifstream file(out + "/Data/Bundles/b", std::ios::binary);
     std::vector<uint8_t> bytes = {1, 0x12, 0x34, 0x56, 0x78, 0, 6, 255, 31};
     bytes.insert(bytes.end(), std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -899,7 +1175,8 @@ bool WriteAssetBundleSeed(const std::string& path, const std::string& bundleEntr
 }
 
 // A quad as the glTF importer's fuzz target reads it: first byte 0 and the .gltf
-// text, or first byte 1 and the .glb without its magic (the target puts it back).
+// text, or first byte 1 and the .glb without its magic (the target puts it back);
+// and the quad placed by a node with an animation.
 bool WriteGltfSeeds(const std::string& folder)
 {
     tinygltf::Model model;
@@ -929,20 +1206,74 @@ bool WriteGltfSeeds(const std::string& folder)
     primitive.attributes["POSITION"] = 0;
     primitive.indices = 1;
     model.meshes.emplace_back().primitives.push_back(primitive);
-    bool written = true;
-    for (bool binary : {false, true})
+    auto write = [&](const char* name)
     {
-        tinygltf::TinyGLTF writer;
-        std::ostringstream out;
-        if (!writer.WriteGltfSceneToStream(&model, out, false, binary))
-            return false;
-        const std::string bytes = out.str();
-        std::ofstream file(folder + (binary ? "/gltf-quad-glb" : "/gltf-quad-text"), std::ios::binary);
-        file.put(binary ? 1 : 0);
-        file << (binary ? bytes.substr(4) : bytes);
-        written = written && file.good();
-    }
-    return written;
+        bool written = true;
+        for (bool binary : {false, true})
+        {
+            tinygltf::TinyGLTF writer;
+            std::ostringstream out;
+            if (!writer.WriteGltfSceneToStream(&model, out, false, binary))
+                return false;
+            const std::string bytes = out.str();
+            std::ofstream file(folder + "/gltf-" + name + (binary ? "-glb" : "-text"), std::ios::binary);
+            file.put(binary ? 1 : 0);
+            file << (binary ? bytes.substr(4) : bytes);
+            written = written && file.good();
+        }
+        return written;
+    };
+    bool written = write("quad");
+    // The quad again with a node tree and an animation: a linear translation and a cubic-spline rotation.
+    model.nodes.resize(2);
+    model.nodes[0].name = "Root";
+    model.nodes[0].children = {1};
+    model.nodes[1].name = "Quad";
+    model.nodes[1].mesh = 0;
+    const float times[] = {0.0f, 0.5f, 1.0f};
+    const float translations[] = {0, 0, 0, 1, 0, 0, 1, 1, 0};
+    const float rotations[] = {0, 0, 0, 0, 0, 0,     0, 1,     0, 0.1f, 0, 0,
+                               0, 0, 0, 0, 0, 0.38f, 0, 0.92f, 0, 0,    0, 0};
+    auto addFloats = [&](const float* values, size_t count, int type)
+    {
+        std::vector<unsigned char>& data = model.buffers[0].data;
+        tinygltf::BufferView view;
+        view.buffer = 0;
+        view.byteOffset = data.size();
+        view.byteLength = count * sizeof(float);
+        data.resize(data.size() + view.byteLength);
+        std::memcpy(data.data() + view.byteOffset, values, view.byteLength);
+        model.bufferViews.push_back(view);
+        tinygltf::Accessor accessor;
+        accessor.bufferView = int(model.bufferViews.size() - 1);
+        accessor.type = type;
+        accessor.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+        accessor.count = count / (type == TINYGLTF_TYPE_SCALAR ? 1 : type == TINYGLTF_TYPE_VEC3 ? 3 : 4);
+        model.accessors.push_back(accessor);
+        return int(model.accessors.size() - 1);
+    };
+    tinygltf::Animation animation;
+    animation.name = "Slide";
+    const int timeAccessor = addFloats(times, 3, TINYGLTF_TYPE_SCALAR);
+    const int spinTimes = addFloats(times, 2, TINYGLTF_TYPE_SCALAR);
+    const int translationAccessor = addFloats(translations, 9, TINYGLTF_TYPE_VEC3);
+    const int rotationAccessor = addFloats(rotations, 24, TINYGLTF_TYPE_VEC4);
+    animation.samplers.resize(2);
+    animation.samplers[0].input = timeAccessor;
+    animation.samplers[0].output = translationAccessor;
+    animation.samplers[0].interpolation = "LINEAR";
+    animation.samplers[1].input = spinTimes;
+    animation.samplers[1].output = rotationAccessor;
+    animation.samplers[1].interpolation = "CUBICSPLINE";
+    animation.channels.resize(2);
+    animation.channels[0].sampler = 0;
+    animation.channels[0].target_node = 1;
+    animation.channels[0].target_path = "translation";
+    animation.channels[1].sampler = 1;
+    animation.channels[1].target_node = 1;
+    animation.channels[1].target_path = "rotation";
+    model.animations.push_back(animation);
+    return write("animated") && written;
 }
 
 int main(int argc, char** argv)
@@ -1054,6 +1385,26 @@ int main(int argc, char** argv)
                      folder.c_str());
         written = false;
     }
+    if (!WriteAnimationClipEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-animationclip*'\n",
+                     folder.c_str());
+        written = false;
+    }
+    if (!WriteBakedClipSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/muscle-clip-*' and baked clips\n",
+                     folder.c_str());
+        written = false;
+    }
+    if (!WriteAnimationEngineClassSeeds(folder))
+    {
+        std::fprintf(
+            stderr,
+            "orvel-fuzz-seeds: unable to write '%s/engine-class-animation*' and '%s/sfile-animation-*'\n",
+            folder.c_str(), folder.c_str());
+        written = false;
+    }
     if (!WriteRenderTargetEngineClassSeeds(folder))
     {
         std::fprintf(
@@ -1067,15 +1418,33 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-sprite*'\n", folder.c_str());
         written = false;
     }
+    if (!WriteAudioSourceEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-audiosource*'\n",
+                     folder.c_str());
+        written = false;
+    }
+    if (!WriteTextAssetEngineClassSeed(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-textasset-nul'\n",
+                     folder.c_str());
+        written = false;
+    }
     if (!WriteRendererEngineClassSeeds(folder))
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-mesh{renderer,filter}'\n",
                      folder.c_str());
         written = false;
     }
+    if (!WriteCanvasEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-canvas*'\n", folder.c_str());
+        written = false;
+    }
     if (!WriteGltfSeeds(folder))
     {
-        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/gltf-quad-*'\n", folder.c_str());
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/gltf-quad-*' and '-animated-*'\n",
+                     folder.c_str());
         written = false;
     }
     if (!WriteTextureSeeds(folder))

@@ -59,6 +59,16 @@ constexpr int32_t kBoneMuscles[kBoneCount][3] = {
     {43, 44, -1}, {36, 37, 38}, {45, 46, 47}, {39, -1, 40}, {48, -1, 49}, {41, 42, -1},
     {50, 51, -1}, {25, -1, -1}, {33, -1, -1}, {12, 13, -1}, {14, 15, -1}, {16, 17, -1}};
 
+} // namespace
+
+int32_t human::GetBoneMuscle(uint32_t bone, uint32_t slot)
+{
+    return kBoneMuscles[bone][slot];
+}
+
+namespace
+{
+
 float Slot(const float* values, int32_t muscle)
 {
     return muscle < 0 ? 0.0f : values[muscle];

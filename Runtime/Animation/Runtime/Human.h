@@ -64,6 +64,9 @@ const char* GetMuscleName(uint32_t muscle);
 const char* GetFingerName(uint32_t finger);
 const char* GetPhalanxName(uint32_t phalanx);
 const char* GetFingerMuscleName(uint32_t muscle);
+// The muscle of a bone's first, second or third slot (turning it about its
+// z, y or x axis), or -1 where the slot is empty; the caller passes a valid bone and slot.
+int32_t GetBoneMuscle(uint32_t bone, uint32_t slot);
 // The bone of translation degree of freedom i, or -1 for i outside 0-6.
 int32_t GetTDoFBone(int32_t i);
 

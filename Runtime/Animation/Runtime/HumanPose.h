@@ -26,6 +26,16 @@ struct HumanGoal
     float m_WeightR = 0.0f;
     math::float4 m_HintT;
     float m_HintWeightT = 0.0f;
+
+    // The blob passes (BlobSize, BlobWriter): the record as it is in memory.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_X, "m_X");
+        transfer.Transfer(m_WeightT, "m_WeightT");
+        transfer.Transfer(m_WeightR, "m_WeightR");
+        transfer.Transfer(m_HintT, "m_HintT");
+        transfer.Transfer(m_HintWeightT, "m_HintWeightT");
+    }
 };
 
 struct HandPose
@@ -37,6 +47,17 @@ struct HandPose
     float m_CloseOpen = 0.0f;
     float m_InOut = 0.0f;
     float m_Grab = 0.0f;
+
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_GrabX, "m_GrabX");
+        for (float& value : m_DoFArray)
+            transfer.Transfer(value, "m_DoFArray");
+        transfer.Transfer(m_Override, "m_Override");
+        transfer.Transfer(m_CloseOpen, "m_CloseOpen");
+        transfer.Transfer(m_InOut, "m_InOut");
+        transfer.Transfer(m_Grab, "m_Grab");
+    }
 };
 
 struct HumanPose
@@ -49,6 +70,21 @@ struct HumanPose
     HandPose m_RightHandPose;
     float m_DoFArray[human::kMuscleCount] = {}; // in the order of human::kMuscleNames
     math::float4 m_TDoFArray[human::kTDoFBoneCount];
+
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_RootX, "m_RootX");
+        transfer.Transfer(m_LookAtPosition, "m_LookAtPosition");
+        transfer.Transfer(m_LookAtWeight, "m_LookAtWeight");
+        for (HumanGoal& goal : m_GoalArray)
+            transfer.Transfer(goal, "m_GoalArray");
+        transfer.Transfer(m_LeftHandPose, "m_LeftHandPose");
+        transfer.Transfer(m_RightHandPose, "m_RightHandPose");
+        for (float& value : m_DoFArray)
+            transfer.Transfer(value, "m_DoFArray");
+        for (math::float4& value : m_TDoFArray)
+            transfer.Transfer(value, "m_TDoFArray");
+    }
 };
 
 // Which parts of a pose an operation selects: bit 0 the root, 1-52 the

@@ -31,6 +31,15 @@ struct ValueConstant
     uint32_t m_TypeID; // the binding's kind (for clip bindings, a value name's identifier)
     uint32_t m_Type;   // a ValueType code
     uint32_t m_Index;  // position inside the section of its kind
+
+    // The blob passes (BlobSize, BlobWriter): the record as it is in memory.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ID, "m_ID");
+        transfer.Transfer(m_TypeID, "m_TypeID");
+        transfer.Transfer(m_Type, "m_Type");
+        transfer.Transfer(m_Index, "m_Index");
+    }
 };
 static_assert(sizeof(ValueConstant) == 16);
 
@@ -38,6 +47,11 @@ struct ValueArrayConstant
 {
     uint32_t m_Count = 0;
     OffsetPtr<ValueConstant> m_ValueArray;
+
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferBlobArray(m_Count, m_ValueArray, "m_ValueArray");
+    }
 };
 
 // count entries {0, 0, type, i}; count 0 gives no entries and a null offset.

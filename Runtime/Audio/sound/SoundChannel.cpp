@@ -17,6 +17,17 @@ namespace
 {
 const char kChannelTypeText[] =
     "static const char *SoundUserDataGeneric::GetUserDataString() [T = SoundChannelInstance]";
+
+bool Same(const FMOD_VECTOR& a, const FMOD_VECTOR& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+bool Same(const FMOD_REVERB_CHANNELPROPERTIES& a, const FMOD_REVERB_CHANNELPROPERTIES& b)
+{
+    return a.Direct == b.Direct && a.Room == b.Room && a.Flags == b.Flags &&
+           a.ConnectionPoint == b.ConnectionPoint;
+}
 } // namespace
 
 uint32_t SoundChannelInstance::UserDataTag()
@@ -104,6 +115,11 @@ SoundChannelInstance::SoundChannelInstance(SoundHandle sound, bool paused)
 SoundChannelInstance::~SoundChannelInstance()
 {
     CheckIsMainThread("virtual SoundChannelInstance::~SoundChannelInstance()");
+    if (SoundChannelOwner* owner = m_Owner)
+    {
+        m_Owner = nullptr;
+        owner->OnSoundChannelEnded(this);
+    }
     if (SoundManager* manager = GetSoundManager())
         std::erase(manager->m_Channels, this);
     if (SoundHandle::Instance* instance = m_Sound.Get())
@@ -132,6 +148,7 @@ void SoundChannelInstance::SetFMODChannel(Channel* channel)
 {
     CheckIsMainThread("void SoundChannelInstance::SetFMODChannel(FMOD::Channel *)");
     m_FMODChannel = channel;
+    m_Sent = 0;
     if (channel == nullptr)
         return;
     CHANNEL_CHECK(channel->setUserData(&m_UserData));
@@ -177,6 +194,9 @@ FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR* pos, const 
 {
     CheckIsMainThread(
         "FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR *, const FMOD_VECTOR *)");
+    if (Real() && KitHolds(kSentAttributes) && (pos == nullptr || Same(*pos, m_Buffer.pos)) &&
+        (vel == nullptr || Same(*vel, m_Buffer.vel)))
+        return FMOD_OK;
     uint16_t bits = 0;
     if (pos != nullptr)
     {
@@ -189,7 +209,11 @@ FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR* pos, const 
         bits |= ParameterBuffer::kVel;
     }
     Buffer(bits, 0);
-    return Real() ? m_FMODChannel->set3DAttributes(pos, vel) : FMOD_OK;
+    if (!Real())
+        return FMOD_OK;
+    FMOD_RESULT result = m_FMODChannel->set3DAttributes(pos, vel);
+    // Only a call with both vectors leaves the kit holding exactly what the buffer has.
+    return pos != nullptr && vel != nullptr ? Sent(kSentAttributes, result) : result;
 }
 
 FMOD_RESULT SoundChannelInstance::set3DDopplerLevel(float level)
@@ -216,17 +240,23 @@ FMOD_RESULT SoundChannelInstance::set3DMinMaxDistance(float min, float max)
 FMOD_RESULT SoundChannelInstance::set3DPanLevel(float level)
 {
     CheckIsMainThread("FMOD_RESULT SoundChannelInstance::set3DPanLevel(float)");
+    if (Real() && KitHolds(kSentPanLevel) && level == m_Buffer.panlevel)
+        return FMOD_OK;
     m_Buffer.panlevel = level;
     Buffer(ParameterBuffer::kPanLevel, 0);
-    return Real() ? m_FMODChannel->set3DPanLevel(std::clamp(level, 0.0f, 1.0f)) : FMOD_OK;
+    return Real() ? Sent(kSentPanLevel, m_FMODChannel->set3DPanLevel(std::clamp(level, 0.0f, 1.0f)))
+                  : FMOD_OK;
 }
 
 FMOD_RESULT SoundChannelInstance::set3DSpread(float degrees)
 {
     CheckIsMainThread("FMOD_RESULT SoundChannelInstance::set3DSpread(float)");
+    if (Real() && KitHolds(kSentSpread) && degrees == m_Buffer.spread)
+        return FMOD_OK;
     m_Buffer.spread = degrees;
     Buffer(ParameterBuffer::kSpread, 0);
-    return Real() ? m_FMODChannel->set3DSpread(std::clamp(degrees, 0.0f, 360.0f)) : FMOD_OK;
+    return Real() ? Sent(kSentSpread, m_FMODChannel->set3DSpread(std::clamp(degrees, 0.0f, 360.0f)))
+                  : FMOD_OK;
 }
 
 FMOD_RESULT SoundChannelInstance::setChannelGroup(ChannelGroup* group)
@@ -260,9 +290,11 @@ FMOD_RESULT SoundChannelInstance::setMute(bool mute)
 FMOD_RESULT SoundChannelInstance::setPan(float pan)
 {
     CheckIsMainThread("FMOD_RESULT SoundChannelInstance::setPan(float)");
+    if (Real() && KitHolds(kSentPan) && pan == m_Buffer.pan)
+        return FMOD_OK;
     m_Buffer.pan = pan;
     Buffer(0, ParameterBuffer::kPan);
-    return Real() ? m_FMODChannel->setPan(pan) : FMOD_OK;
+    return Real() ? Sent(kSentPan, m_FMODChannel->setPan(pan)) : FMOD_OK;
 }
 
 FMOD_RESULT SoundChannelInstance::setPriority(int priority)
@@ -279,9 +311,11 @@ FMOD_RESULT SoundChannelInstance::setReverbProperties(const FMOD_REVERB_CHANNELP
         "FMOD_RESULT SoundChannelInstance::setReverbProperties(FMOD_REVERB_CHANNELPROPERTIES *)");
     if (properties == nullptr)
         return FMOD_ERR_INVALID_PARAM;
+    if (Real() && KitHolds(kSentReverb) && Same(*properties, m_Buffer.reverbproperties))
+        return FMOD_OK;
     m_Buffer.reverbproperties = *properties;
     Buffer(0, ParameterBuffer::kReverb);
-    return Real() ? m_FMODChannel->setReverbProperties(properties) : FMOD_OK;
+    return Real() ? Sent(kSentReverb, m_FMODChannel->setReverbProperties(properties)) : FMOD_OK;
 }
 
 FMOD_RESULT SoundChannelInstance::getReverbProperties(FMOD_REVERB_CHANNELPROPERTIES* properties)
@@ -291,7 +325,10 @@ FMOD_RESULT SoundChannelInstance::getReverbProperties(FMOD_REVERB_CHANNELPROPERT
     if (properties == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     *properties = m_Buffer.reverbproperties;
-    return Real() ? m_FMODChannel->getReverbProperties(properties) : FMOD_OK;
+    // The kit keeps the properties as given, so what this wrapper last sent is what it would answer.
+    if (!Real() || KitHolds(kSentReverb))
+        return FMOD_OK;
+    return m_FMODChannel->getReverbProperties(properties);
 }
 
 FMOD_RESULT SoundChannelInstance::SetPositionPCM(unsigned int samples)
@@ -322,8 +359,12 @@ void SoundChannelInstance::UpdateVolume()
 {
     CheckIsMainThread("void SoundChannelInstance::UpdateVolume()");
     float mixVolume = m_Volume * (m_OneShot ? m_OneShotScale : 1.0f);
-    if (Real())
-        CHANNEL_CHECK(m_FMODChannel->setVolume(mixVolume));
+    if (!Real() || (KitHolds(kSentVolume) && mixVolume == m_SentVolume))
+        return;
+    FMOD_RESULT result = m_FMODChannel->setVolume(mixVolume);
+    CHANNEL_CHECK(result);
+    m_SentVolume = mixVolume;
+    Sent(kSentVolume, result);
 }
 
 void SoundChannelInstance::UpdatePitch()

@@ -5,13 +5,29 @@
 
 #include <cstdint>
 
+class SoundChannelInstance;
+
+// Who hears that a channel wrapper goes (its voice ended, or the wrapper was
+// destroyed): the audio source that started it.
+class SoundChannelOwner
+{
+public:
+    virtual void OnSoundChannelEnded(SoundChannelInstance* channel) = 0;
+
+protected:
+    ~SoundChannelOwner() = default;
+};
+
 // The engine's wrapper of one voice. While its sound loads it has no kit
 // channel (virtual) and keeps every value set on it; when the sound manager
 // hands it the kit channel the values reach the kit in a fixed order
 // (mute, callback, loop, positions, group, priority, reverb, delays, pan,
 // 3D attributes, cone, doppler, distances, pan level, spread), then volume,
 // frequency and pause state. On a real wrapper setters go straight to the
-// kit. The kit's end callback destroys the wrapper; SoundChannel handles
+// kit, except that the values a 3D update sets every frame (3D attributes,
+// pan level, spread, pan, reverb properties, volume) are not sent again while
+// the kit already holds them, so a still source costs one kit call a frame.
+// The kit's end callback destroys the wrapper; SoundChannel handles
 // then read null. Failed kit calls are logged and the wrapper goes on.
 // Main thread only.
 class SoundChannelInstance
@@ -89,6 +105,8 @@ public:
     bool m_OneShot = false;
     float m_Pitch = 1.0f;
     bool m_Paused;
+    // Told from the destructor; the owner clears it when it goes first.
+    SoundChannelOwner* m_Owner = nullptr;
 
 private:
     friend class SoundChannel;
@@ -97,12 +115,29 @@ private:
 
     void Buffer(uint16_t bit3D, uint16_t bit);
     bool Real() const { return m_FMODChannel != nullptr; }
+    // Whether the kit channel already holds `value` for `kit` (one of the kSent bits); else marks it sent
+    // when `result` (the kit call's) is FMOD_OK.
+    bool KitHolds(uint8_t kit) const { return (m_Sent & kit) != 0; }
+    skit::FMOD_RESULT Sent(uint8_t kit, skit::FMOD_RESULT result)
+    {
+        if (result == skit::FMOD_OK)
+            m_Sent |= kit;
+        else
+            m_Sent &= uint8_t(~kit);
+        return result;
+    }
+    static constexpr uint8_t kSentAttributes = 1 << 0, kSentPanLevel = 1 << 1, kSentSpread = 1 << 2,
+                             kSentPan = 1 << 3, kSentReverb = 1 << 4, kSentVolume = 1 << 5;
 
     ParameterBuffer m_Buffer;
     SoundUserDataGeneric m_UserData;
     skit::Channel* m_FMODChannel = nullptr;
     SoundHandle m_Sound;
     float m_BaseFrequency = 1.0f;
+    // What the kit channel holds of the values skipped when unchanged: set by a direct call that succeeded,
+    // cleared for a new kit channel (the buffered values are applied to it without these marks).
+    uint8_t m_Sent = 0;
+    float m_SentVolume = 0.0f;
     bool m_StoppedBeforeStart = false;
     SoundWeakData<SoundChannelInstance>* m_Data;
 };

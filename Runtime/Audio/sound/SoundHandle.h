@@ -83,6 +83,7 @@ public:
     float GetLengthMS() const;
     skit::Sound* GetSound() const { return m_Sound; }
     bool IsDisposed() const { return m_Disposed; }
+    SampleClip* GetClip() const { return m_Clip; }
     const std::vector<SoundChannelInstance*>& GetChannels() const { return m_Channels; }
     const std::vector<SoundChannelInstance*>& GetWaitingChannels() const { return m_Waiting; }
 

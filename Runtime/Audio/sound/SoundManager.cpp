@@ -4,6 +4,7 @@
 #include "Platform/SoundKitLinux/Sound.h"
 #include "Platform/SoundKitLinux/System.h"
 #include "Runtime/Audio/AudioCheck.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/sound/SoundGuards.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Services/CRC32.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -198,8 +201,13 @@ void SoundHandle::Instance::UpdateLoadState()
     {
         TakeSubSound();
         m_LoadState = m_FSB != nullptr ? kLoadingSound : kLoaded;
+        // The sub-sound of an opened bank is usually ready at once: waiting for the next update would start
+        // the clip's waiting channels a frame late.
         if (m_LoadState == kLoadingSound)
+        {
+            UpdateLoadState();
             return;
+        }
     }
     SOUND_CHECK(m_Sound->setUserData(&m_UserData));
     m_LoadState = kLoaded;
@@ -345,8 +353,11 @@ FMOD_RESULT SoundManager::CreateFMODSound(SoundHandle::Instance** out, const cha
     }
     if (result != FMOD_OK)
     {
-        ORVEL_LOG_ERROR(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)",
-                               name != nullptr ? name : "", FMOD_ErrorString(result))
+        // With the caller's own file callbacks the name is their handle, not text.
+        const char* text =
+            name != nullptr && used->useropen == nullptr && (mode & FMOD_OPENMEMORY) == 0 ? name : "";
+        ORVEL_LOG_ERROR(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", text,
+                               FMOD_ErrorString(result))
                             .c_str());
         delete instance;
         *out = nullptr;
@@ -372,6 +383,14 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSou
                 instance->m_Mode == mode && (instance->m_Flags & SoundHandle::kMayShare) != 0)
                 return SoundHandle(instance);
         }
+    }
+    // The kit counts file bytes in 32 bits: a larger region would be read from a wrapped offset.
+    if (resource.m_Offset > UINT32_MAX || resource.m_Size > UINT32_MAX)
+    {
+        ORVEL_LOG_ERROR(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)",
+                               resource.m_Source.c_str(), FMOD_ErrorString(FMOD_ERR_FILE_COULDNOTSEEK))
+                            .c_str());
+        return SoundHandle();
     }
     SoundHandle::Instance* instance = nullptr;
     if (CreateFMODSound(&instance, resource.m_Source.c_str(), mode, clip, unsigned(resource.m_Size),
@@ -422,7 +441,77 @@ SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance,
     instance->m_SubSoundIndex = subSoundIndex;
     instance->m_LoadState = state;
     (state == SoundHandle::kLoaded ? m_Loaded : m_Loading).push_back(instance);
+    // AAC data starts with the codec's 2112 priming samples: loops go from the clip's first sample. They
+    // go on the sound that plays (a bank's sub-sound), not on the bank.
+    if (instance->m_Clip != nullptr && instance->m_Clip->m_CompressionFormat == 7)
+        if (Sound* sound = instance->m_Sound != nullptr ? instance->m_Sound : instance->m_FSB)
+        {
+            // Stored length and rate may be anything: the product is held inside what the kit counts.
+            double frames = double(instance->m_Clip->m_Length) * double(instance->m_Clip->m_Frequency);
+            frames = std::isfinite(frames) ? std::clamp(frames, 0.0, double(UINT32_MAX - 2112)) : 0.0;
+            SOUND_CHECK(sound->setLoopPoints(2112, FMOD_TIMEUNIT_PCM,
+                                             static_cast<unsigned int>(frames) + 2112, FMOD_TIMEUNIT_PCM));
+        }
     return SoundHandle(instance);
+}
+
+SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t flags,
+                                                 SampleClip* clip)
+{
+    CheckIsMainThread("SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance *, UInt32, "
+                      "SampleClip *)");
+    if (instance == nullptr || (instance->m_FSB == nullptr && instance->m_Sound == nullptr))
+        return SoundHandle();
+    Sound* sound = instance->m_Sound != nullptr ? instance->m_Sound : instance->m_FSB;
+    LoopWatchdog watchdog;
+    for (SoundHandle::Instance* loaded : m_Loaded)
+    {
+        watchdog.Check(__LINE__);
+        if (loaded != instance && loaded->m_Sound == sound)
+        {
+            // The kit sound is the loaded instance's: the extra record goes without releasing it.
+            instance->m_Sound = nullptr;
+            instance->m_FSB = nullptr;
+            delete instance;
+            return SoundHandle(loaded);
+        }
+    }
+    instance->m_Sound = sound;
+    instance->m_FSB = nullptr;
+    instance->m_Clip = clip;
+    SOUND_CHECK(sound->setUserData(&instance->m_UserData));
+    return IntegrateFMODSound(instance, StreamedResource(), flags, -1, SoundHandle::kLoaded);
+}
+
+void SoundManager::RegisterModifiedClip(SampleClip* clip)
+{
+    CheckIsMainThread("void SoundManager::RegisterModifiedClip(SampleClip *)");
+    if (std::find(m_ModifiedClips.begin(), m_ModifiedClips.end(), clip) == m_ModifiedClips.end())
+        m_ModifiedClips.push_back(clip);
+}
+
+void SoundManager::UnregisterModifiedClip(SampleClip* clip)
+{
+    std::erase(m_ModifiedClips, clip);
+}
+
+void SoundManager::UnloadDynamicClip(SampleClip* clip)
+{
+    CheckIsMainThread("void SoundManager::UnloadDynamicClip(SampleClip *)");
+    if (SoundHandle::Instance* instance = clip->m_Sound.Get())
+        DynamicUnload(instance);
+    UnregisterModifiedClip(clip);
+}
+
+SampleClip* GetOwningClip(Sound* sound)
+{
+    void* user = nullptr;
+    if (sound == nullptr || sound->getUserData(&user) != FMOD_OK || user == nullptr)
+        return nullptr;
+    auto* data = static_cast<SoundUserDataGeneric*>(user);
+    if (data->tag != InstanceTag())
+        return nullptr;
+    return static_cast<SoundHandle::Instance*>(data->owner)->GetClip();
 }
 
 void SoundManager::StartWaitingChannels(SoundHandle::Instance* instance)

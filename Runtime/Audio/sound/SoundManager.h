@@ -30,6 +30,14 @@ public:
     void FlushDisposedSounds();
     void DisposeSound(SoundHandle::Instance* instance);
     void DynamicUnload(SoundHandle::Instance* instance);
+    // A handle of a sound made by the audio manager's legacy creation: the loaded instance of the same kit
+    // sound when there is one, else the instance itself, loaded, with no resource.
+    SoundHandle GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t flags, SampleClip* clip);
+    // Clips whose data was loaded on demand, listed once; an unload disposes the clip's sounds.
+    void RegisterModifiedClip(SampleClip* clip);
+    void UnregisterModifiedClip(SampleClip* clip);
+    void UnloadDynamicClip(SampleClip* clip);
+    const std::vector<SampleClip*>& GetModifiedClips() const { return m_ModifiedClips; }
 
     size_t GetLoadingCount() const { return m_Loading.size(); }
     size_t GetLoadedCount() const { return m_Loaded.size(); }
@@ -40,6 +48,8 @@ private:
     friend class SoundHandle;
     friend class SoundHandle::Instance;
     friend class SoundChannelInstance;
+    friend class AudioManager;
+    friend class AudioClip;
 
     skit::FMOD_RESULT CreateFMODSound(SoundHandle::Instance** out, const char* name, skit::FMOD_MODE mode,
                                       SampleClip* clip, unsigned int length, unsigned int offset,
@@ -54,7 +64,12 @@ private:
     std::vector<SoundHandle::Instance*> m_Loading;
     std::vector<SoundHandle::Instance*> m_Loaded;
     std::vector<SoundHandle::Instance*> m_Disposed;
+    std::vector<SampleClip*> m_ModifiedClips;
 };
+
+// The clip owning a kit sound, through the sound's tagged user data; null for another owner or none.
+// Safe on the kit's threads.
+SampleClip* GetOwningClip(skit::Sound* sound);
 
 // The running audio manager's sound manager, or null without a kit.
 SoundManager* GetSoundManager();

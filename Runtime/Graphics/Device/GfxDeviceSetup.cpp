@@ -277,6 +277,7 @@ void DestroyGfxDevice()
     {
         GetGfxDeviceCallbacks().lists[0].Invoke();
         GetGfxDeviceCallbacks().lists[2].Invoke();
+        GetGfxDeviceCallbacks().lists[3].Invoke();
     }
     if (const GfxDeviceUploadCalls* uploads = GetGfxDeviceUploadCalls())
         uploads->destroy();

@@ -18,7 +18,12 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Serialize/SerializedObjectCopy.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -57,7 +62,32 @@ uint16_t IndexAt(const uint8_t* bytes, size_t index)
     return value;
 }
 
-// The box over the positions the indices reference; zero without indices.
+// The box of low and high corners; zero when nothing widened it.
+AABB BoxOf(const float low[3], const float high[3])
+{
+    if (low[0] > high[0])
+        return AABB();
+    AABB box;
+    box.m_Center = Vector3f{(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+    box.m_Extent = Vector3f{(high[0] - low[0]) / 2, (high[1] - low[1]) / 2, (high[2] - low[2]) / 2};
+    return box;
+}
+
+// Widens low and high by one position; the comparisons keep the corner where a
+// coordinate is not a number, as the per-index form always did.
+inline void Widen(const uint8_t* at, float low[3], float high[3])
+{
+    float p[3];
+    std::memcpy(p, at, 12);
+    for (int a = 0; a < 3; ++a)
+    {
+        low[a] = p[a] < low[a] ? p[a] : low[a];
+        high[a] = high[a] < p[a] ? p[a] : high[a];
+    }
+}
+
+// The box over the positions the indices reference (every vertex when
+// indices is null); zero without indices.
 AABB BoundsOfIndexed(const VertexData& vertices, const uint8_t* indices, uint32_t count)
 {
     const ChannelInfo& position = vertices.GetChannel(kVertexChannelPosition);
@@ -68,25 +98,84 @@ AABB BoundsOfIndexed(const VertexData& vertices, const uint8_t* indices, uint32_
     float low[3], high[3];
     std::fill(low, low + 3, std::numeric_limits<float>::infinity());
     std::fill(high, high + 3, -std::numeric_limits<float>::infinity());
+    const uint32_t vertexCount = vertices.GetVertexCount();
+    if (indices == nullptr)
+    {
+        const uint8_t* at = it.pointer;
+        for (uint32_t i = 0, n = std::min(count, vertexCount); i < n; ++i, at += it.stride)
+            Widen(at, low, high);
+        return BoxOf(low, high);
+    }
     for (uint32_t i = 0; i < count; ++i)
     {
-        const uint32_t vertex = indices != nullptr ? IndexAt(indices, i) : i;
-        if (vertex >= vertices.GetVertexCount())
-            continue;
-        float p[3];
-        std::memcpy(p, it.pointer + size_t(vertex) * it.stride, 12);
-        for (int a = 0; a < 3; ++a)
-        {
-            low[a] = std::min(low[a], p[a]);
-            high[a] = std::max(high[a], p[a]);
-        }
+        const uint32_t vertex = IndexAt(indices, i);
+        if (vertex < vertexCount)
+            Widen(it.pointer + size_t(vertex) * it.stride, low, high);
     }
-    if (low[0] > high[0])
-        return AABB();
-    AABB box;
-    box.m_Center = Vector3f{(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
-    box.m_Extent = Vector3f{(high[0] - low[0]) / 2, (high[1] - low[1]) / 2, (high[2] - low[2]) / 2};
-    return box;
+    return BoxOf(low, high);
+}
+
+// The indices as the 16-bit values the index buffer holds, written to out;
+// low and high become the smallest and largest index (count > 0).
+template <class Index>
+void NarrowIndices(const Index* indices, uint32_t count, uint8_t* out, uint32_t& low, uint32_t& high)
+{
+    uint32_t low0 = UINT32_MAX, low1 = UINT32_MAX, high0 = 0, high1 = 0;
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(Index) == 4)
+    {
+        // Four lanes at a time: extremes compared with the sign bit flipped (SSE2 compares signed), each
+        // index cut to its low 16 bits by a sign-extending shift that makes the saturating pack exact.
+        const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
+        __m128i lowest = _mm_set1_epi32(int32_t(0x7FFFFFFF)), highest = _mm_set1_epi32(int32_t(0x80000000u));
+        for (; i + 8 <= count; i += 8)
+        {
+            __m128i a, b;
+            std::memcpy(&a, indices + i, 16);
+            std::memcpy(&b, indices + i + 4, 16);
+            for (__m128i v : {a, b})
+            {
+                const __m128i biased = _mm_xor_si128(v, bias);
+                const __m128i below = _mm_cmplt_epi32(biased, lowest);
+                lowest = _mm_or_si128(_mm_and_si128(below, biased), _mm_andnot_si128(below, lowest));
+                const __m128i above = _mm_cmpgt_epi32(biased, highest);
+                highest = _mm_or_si128(_mm_and_si128(above, biased), _mm_andnot_si128(above, highest));
+            }
+            const __m128i narrowed = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                                                     _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+            std::memcpy(out + size_t(i) * 2, &narrowed, 16);
+        }
+        uint32_t lanes[4];
+        std::memcpy(lanes, &lowest, 16);
+        for (uint32_t lane : lanes)
+            low0 = std::min(low0, lane ^ 0x80000000u);
+        std::memcpy(lanes, &highest, 16);
+        for (uint32_t lane : lanes)
+            high0 = std::max(high0, lane ^ 0x80000000u);
+    }
+#endif
+    // Two running extremes each, so consecutive indices do not wait on each other's comparison.
+    for (; i + 2 <= count; i += 2)
+    {
+        const uint32_t a = indices[i], b = indices[i + 1];
+        low0 = a < low0 ? a : low0;
+        high0 = a > high0 ? a : high0;
+        low1 = b < low1 ? b : low1;
+        high1 = b > high1 ? b : high1;
+        const uint16_t pair[2] = {uint16_t(a), uint16_t(b)};
+        std::memcpy(out + size_t(i) * 2, pair, 4);
+    }
+    if (i < count)
+    {
+        const uint32_t a = indices[i];
+        low0 = a < low0 ? a : low0;
+        high0 = a > high0 ? a : high0;
+        const uint16_t narrow = uint16_t(a);
+        std::memcpy(out + size_t(i) * 2, &narrow, 2);
+    }
+    low = std::min(low0, low1);
+    high = std::max(high0, high1);
 }
 
 // The triangle-list form of strips and quads, appended to the device index array.
@@ -187,6 +276,7 @@ Mesh::~Mesh()
 {
     // A mesh made on the stack is never prepared for destruction.
     ForgetUsers();
+    ReleaseSharedKitMeshes();
     ReleaseSkinBuffers();
     m_Rendering->ReleaseBuffers();
     m_Rendering->Release();
@@ -289,6 +379,8 @@ void Mesh::SetChannelsDirty(uint32_t channels, bool indicesChanged)
         m_Flags |= kFlagVerticesChanged;
     if (indicesChanged)
         m_Flags |= kFlagIndicesChanged;
+    // Cooked meshes of the old data would collide with what is gone.
+    ReleaseSharedKitMeshes();
     SendMeshMessage(kDidModifyMesh);
 }
 
@@ -337,6 +429,17 @@ bool Mesh::SetVertices(const Vector3f* positions, uint32_t count)
                          "referenced by the triangles array.");
                 return false;
             }
+    }
+    if (count == previous && HasPendingBounds())
+    {
+        // Boxes asked for describe the positions of that moment. A mesh rebuilt every frame often sets
+        // the same positions again: then nothing changes and nothing need be computed yet.
+        if (HoldsPositions(positions, count))
+        {
+            SetChannelsDirty(Bit(kVertexChannelPosition), false);
+            return true;
+        }
+        ResolvePendingBounds();
     }
     UnshareMeshData();
     const uint32_t others = GetChannelMask() & ~Bit(kVertexChannelPosition);
@@ -445,8 +548,6 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int
 {
     UnshareMeshData();
     const bool narrow = (flags & kIndices16Bit) != 0;
-    auto indexAt = [&](uint32_t i) -> uint32_t
-    { return narrow ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i]; };
     if (indices == nullptr && count > 0)
         return LogError("failed setting triangles. triangles is NULL"), false;
     if (subMesh >= GetSubMeshCount())
@@ -455,11 +556,18 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int
         return LogError("Failed setting triangles. The number of supplied triangle indices must be a "
                         "multiple of 3."),
                false;
-    uint32_t low = UINT32_MAX, high = 0;
-    for (uint32_t i = 0; i < count; ++i)
+
+    // The indices are narrowed into a scratch run first: a refused set leaves the buffer as it was, and
+    // one pass both converts and finds the vertex range.
+    dynamic_array<uint8_t> narrowed(kMemTempAlloc);
+    narrowed.resize_uninitialized(size_t(count) * 2);
+    uint32_t low = 0, high = 0;
+    if (count > 0)
     {
-        low = std::min(low, indexAt(i));
-        high = std::max(high, indexAt(i));
+        if (narrow)
+            NarrowIndices(static_cast<const uint16_t*>(indices), count, narrowed.data(), low, high);
+        else
+            NarrowIndices(static_cast<const uint32_t*>(indices), count, narrowed.data(), low, high);
     }
     if (count > 0 && high >= GetVertexCount())
     {
@@ -475,19 +583,28 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int
     dynamic_array<uint8_t>& buffer = m_Shared->indexBuffer;
     dynamic_array<SubMesh>& subMeshes = m_Shared->subMeshes;
     SubMesh& target = subMeshes[subMesh];
-    const size_t begin = target.range.firstIndexByte;
+    const size_t begin = std::min<size_t>(target.range.firstIndexByte, buffer.size());
     const size_t oldEnd = std::min(buffer.size(), begin + size_t(target.range.indexCount) * 2);
-    dynamic_array<uint8_t> rebuilt(kMemVertexData);
-    rebuilt.reserve(buffer.size() - (oldEnd - begin) + size_t(count) * 2);
-    rebuilt.insert(rebuilt.end(), buffer.begin(), buffer.begin() + std::min(begin, buffer.size()));
-    for (uint32_t i = 0; i < count; ++i)
+    const size_t newBytes = size_t(count) * 2;
+    if (oldEnd - begin == newBytes)
     {
-        const uint16_t value = uint16_t(indexAt(i));
-        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
-        rebuilt.insert(rebuilt.end(), bytes, bytes + 2);
+        // The same count again, as a mesh rebuilt every frame sets it: written in place.
+        if (newBytes > 0)
+            std::memcpy(buffer.data() + begin, narrowed.data(), newBytes);
     }
-    rebuilt.insert(rebuilt.end(), buffer.begin() + oldEnd, buffer.end());
-    buffer = std::move(rebuilt);
+    else
+    {
+        dynamic_array<uint8_t> rebuilt(kMemVertexData);
+        const size_t tail = buffer.size() - oldEnd;
+        rebuilt.resize_uninitialized(begin + newBytes + tail);
+        if (begin > 0)
+            std::memcpy(rebuilt.data(), buffer.data(), begin);
+        if (newBytes > 0)
+            std::memcpy(rebuilt.data() + begin, narrowed.data(), newBytes);
+        if (tail > 0)
+            std::memcpy(rebuilt.data() + begin + newBytes, buffer.data() + oldEnd, tail);
+        buffer = std::move(rebuilt);
+    }
 
     target.range.indexCount = count;
     target.range.topology = uint32_t(topology);
@@ -496,7 +613,7 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int
             subMeshes[k - 1].range.firstIndexByte + 2 * subMeshes[k - 1].range.indexCount;
     target.range.firstVertex = count > 0 ? low : 0;
     target.range.vertexCount = count > 0 ? high - low + 1 : 0;
-    RecalculateSubMeshBounds(target);
+    target.boundsPending = true;
     NotifyBoundsChanged();
     SetChannelsDirty(0, true);
     return true;
@@ -622,25 +739,122 @@ uint32_t Mesh::GetPrimitiveCount() const
     return total;
 }
 
-void Mesh::RecalculateSubMeshBounds(SubMesh& subMesh)
+AABB Mesh::ComputeSubMeshBounds(const SubMesh& subMesh) const
 {
     const dynamic_array<uint8_t>& buffer = m_Shared->indexBuffer;
     const bool inside =
         size_t(subMesh.range.firstIndexByte) + size_t(subMesh.range.indexCount) * 2 <= buffer.size();
-    subMesh.localAABB =
-        inside ? BoundsOfIndexed(m_Shared->vertexData, buffer.data() + subMesh.range.firstIndexByte,
-                                 subMesh.range.indexCount)
-               : AABB();
+    return inside ? BoundsOfIndexed(m_Shared->vertexData, buffer.data() + subMesh.range.firstIndexByte,
+                                    subMesh.range.indexCount)
+                  : AABB();
 }
 
 void Mesh::RecalculateBounds()
 {
     UnshareMeshData();
-    m_LocalAABB = BoundsOfIndexed(m_Shared->vertexData, nullptr, GetVertexCount());
-    ExtendByBlendShapes(m_LocalAABB);
+    m_BoundsPending = true;
     for (SubMesh& subMesh : m_Shared->subMeshes)
-        RecalculateSubMeshBounds(subMesh);
+        subMesh.boundsPending = true;
     NotifyBoundsChanged();
+}
+
+const AABB& Mesh::GetBounds() const
+{
+    if (m_BoundsPending)
+    {
+        m_LocalAABB = BoundsOfIndexed(m_Shared->vertexData, nullptr, GetVertexCount());
+        ExtendByBlendShapes(m_LocalAABB);
+        m_BoundsPending = false;
+    }
+    return m_LocalAABB;
+}
+
+const SubMesh& Mesh::GetSubMesh(size_t index) const
+{
+    SubMesh& subMesh = m_Shared->subMeshes[index];
+    if (subMesh.boundsPending)
+    {
+        subMesh.localAABB = ComputeSubMeshBounds(subMesh);
+        subMesh.boundsPending = false;
+    }
+    return subMesh;
+}
+
+bool Mesh::HasPendingBounds() const
+{
+    if (m_BoundsPending)
+        return true;
+    for (const SubMesh& subMesh : m_Shared->subMeshes)
+        if (subMesh.boundsPending)
+            return true;
+    return false;
+}
+
+bool Mesh::HoldsPositions(const Vector3f* positions, uint32_t count) const
+{
+    const VertexData& vertices = m_Shared->vertexData;
+    const ChannelInfo& info = vertices.GetChannel(kVertexChannelPosition);
+    if (count != GetVertexCount() || !vertices.HasChannel(kVertexChannelPosition) ||
+        info.format != kChannelFormatFloat32 || info.dimension != 3 || vertices.GetDataPtr() == nullptr)
+        return false;
+    if (count == 0)
+        return true;
+    if (positions == nullptr)
+        return false;
+    const StrideIterator it = vertices.MakeStrided(kVertexChannelPosition, 0);
+    const uint8_t* at = it.pointer;
+    if (it.stride == 12)
+        return std::memcmp(at, positions, size_t(count) * 12) == 0;
+    // Interleaved: each stored position against its value, as two words.
+    const uint8_t* given = reinterpret_cast<const uint8_t*>(positions);
+    const auto differs = [](const uint8_t* stored, const uint8_t* value)
+    {
+        uint64_t storedXY, givenXY;
+        uint32_t storedZ, givenZ;
+        std::memcpy(&storedXY, stored, 8);
+        std::memcpy(&givenXY, value, 8);
+        std::memcpy(&storedZ, stored + 8, 4);
+        std::memcpy(&givenZ, value + 8, 4);
+        return (storedXY ^ givenXY) | uint64_t(storedZ ^ givenZ);
+    };
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a position on both sides, only the first twelve compared: the vertex data keeps spare
+    // bytes past its end, and the given array is read so only before its last position.
+    while (i + 9 <= count)
+    {
+        __m128i same = _mm_set1_epi32(-1);
+        for (uint32_t k = 0; k < 8; ++k, ++i, at += it.stride, given += 12)
+        {
+            __m128i stored, value;
+            std::memcpy(&stored, at, 16);
+            std::memcpy(&value, given, 16);
+            same = _mm_and_si128(same, _mm_cmpeq_epi32(stored, value));
+        }
+        if ((_mm_movemask_epi8(same) & 0x0FFF) != 0x0FFF)
+            return false;
+    }
+#endif
+    // Eight at a time, tested once, so the loads run ahead of the branch.
+    for (; i + 8 <= count; i += 8, at += size_t(it.stride) * 8, given += 96)
+    {
+        uint64_t any = 0;
+        for (uint32_t k = 0; k < 8; ++k)
+            any |= differs(at + size_t(k) * it.stride, given + k * 12);
+        if (any != 0)
+            return false;
+    }
+    for (; i < count; ++i, at += it.stride, given += 12)
+        if (differs(at, given) != 0)
+            return false;
+    return true;
+}
+
+void Mesh::ResolvePendingBounds() const
+{
+    GetBounds();
+    for (size_t i = 0; i < m_Shared->subMeshes.size(); ++i)
+        GetSubMesh(i);
 }
 
 void Mesh::ExtendByBlendShapes(AABB& box) const
@@ -666,8 +880,18 @@ void Mesh::ExtendByBlendShapes(AABB& box) const
     box.m_Extent = (high - low) * 0.5f;
 }
 
+int32_t Mesh::GetBlendShapeChannelIndex(const char* name) const
+{
+    for (size_t i = 0; i < m_Shapes.channels.size(); ++i)
+        if (m_Shapes.channels[i].name == name)
+            return int32_t(i);
+    return -1;
+}
+
 bool Mesh::SetBlendShapes(const BlendShapeData& shapes)
 {
+    // The shapes widen the mesh's box: one asked for before keeps the shapes of that moment.
+    ResolvePendingBounds();
     if (const char* damage = shapes.FindDamage(GetVertexCount()))
     {
         char message[256];
@@ -695,6 +919,8 @@ void Mesh::NotifyBoundsChanged()
 
 void Mesh::Clear(bool keepVertexLayout)
 {
+    // Clearing keeps the boxes; those asked for before are of the vertices cleared.
+    ResolvePendingBounds();
     UnshareMeshData();
     const uint32_t previous = GetChannelMask();
     m_Shared->subMeshes.clear();
@@ -719,6 +945,7 @@ void Mesh::Clear(bool keepVertexLayout)
 
 SharedMeshData* Mesh::AcquireSharedMeshData() const
 {
+    ResolvePendingBounds();
     m_Shared->Retain();
     return m_Shared;
 }
@@ -874,6 +1101,8 @@ bool Mesh::SetSkin(const BoneInfluence* influences, uint32_t count)
 
 void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& transform)
 {
+    // The source's boxes are those of its untransformed positions.
+    source.ResolvePendingBounds();
     UnshareMeshData();
     const bool sameData = m_Shared == source.m_Shared;
     m_Shared->vertexData.CopyConstruct(source.m_Shared->vertexData, kAllChannelsMask);
@@ -894,12 +1123,14 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& transform)
         m_Shared->skin = source.m_Shared->skin;
     }
     m_LocalAABB = source.m_LocalAABB;
+    m_BoundsPending = false;
     SetChannelsDirty(source.GetChannelMask(), true);
     DropDerivedSkin();
 }
 
 void Mesh::ConvertUnsupportedFormats()
 {
+    ResolvePendingBounds();
     const GraphicsCaps& caps = GetGraphicsCaps();
     ChannelFormatPair formats[kVertexChannelCount];
     m_Shared->vertexData.GetChannelFormats(formats);

@@ -37,13 +37,16 @@ enum MeshTopology : int32_t
 // One index range of a mesh: the draw range the device takes (topology,
 // first index byte, index count, base vertex, vertex range, instances), the
 // place of its triangle-list form (strips and quads) in the device index
-// buffer and the bounds of the vertices it indexes.
+// buffer and the bounds of the vertices it indexes. Read it through
+// Mesh::GetSubMesh, which computes bounds a change left pending.
 struct SubMesh
 {
     DrawBuffersRange range;
     uint32_t triangleFirstIndexByte = 0;
     uint32_t triangleIndexCount = 0;
     AABB localAABB;
+    // Not stored: localAABB is to be computed from the indices before it is read.
+    bool boundsPending = false;
 
     static const char* GetTypeString() { return "SubMesh"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
@@ -166,13 +169,19 @@ public:
     bool GetTriangles(uint32_t subMesh, dynamic_array<int32_t>& out) const;
     void SetSubMeshCount(uint32_t count, bool recomputeBounds = true);
     size_t GetSubMeshCount() const { return m_Shared->subMeshes.size(); }
-    const SubMesh& GetSubMesh(size_t index) const { return m_Shared->subMeshes[index]; }
+    // Its bounds computed first when a change left them pending.
+    const SubMesh& GetSubMesh(size_t index) const;
     // Strips (with replaceStrips) and quads (without) become their triangle-list form.
     SubMesh GetSubMeshForDraw(size_t index, bool replaceStrips) const;
     uint32_t GetPrimitiveCount() const;
 
+    // Asks for the bounds of the mesh and of every sub-mesh anew and tells the
+    // users. Meshes rebuilt every frame are often never culled or read in
+    // between, so the boxes are computed when GetBounds or GetSubMesh first
+    // reads them, or before the positions next change; they are those of the
+    // positions at this call.
     void RecalculateBounds();
-    const AABB& GetBounds() const { return m_LocalAABB; }
+    const AABB& GetBounds() const;
     void Clear(bool keepVertexLayout);
     void MarkDynamic() { m_Flags |= kFlagDynamic; }
     bool IsDynamic() const { return (m_Flags & kFlagDynamic) != 0; }
@@ -205,6 +214,23 @@ public:
     // The objects told "OnDidModifyMesh", "OnDidModifyMeshBounds" and
     // "OnDidModifyMeshDelete" (with this mesh as the argument).
     UserList& GetObjectUsers() { return m_ObjectUsers; }
+
+    // The kit triangle and convex meshes the mesh's colliders share, cooked
+    // unscaled through IPhysics on first use; owned by the mesh (released
+    // with it and when its vertices or indices change). Null without physics
+    // or when cooking fails.
+    void* GetSharedKitTriangleMesh();
+    void* GetSharedKitConvexMesh();
+    // Set: mesh colliders cook a scaled copy of their own instead of sharing.
+    bool GetCookPerCollider() const { return m_CookPerCollider != 0; }
+    void SetCookPerCollider(bool perCollider) { m_CookPerCollider = perCollider ? 1 : 0; }
+    void ReleaseSharedKitMeshes();
+    // Cooked collision bytes written with the mesh (a builder's; loading
+    // hands stored ones to the physics module and keeps none).
+    void SetBakedCollisionMesh(bool convex, const dynamic_array<uint8_t>& bytes)
+    {
+        m_BakedCollisionMeshes[convex ? 0 : 1] = bytes;
+    }
 
     // The channel at vertex 0 (Begin) or one past the last vertex (End); a
     // null iterator when its format differs or its dimension is smaller.
@@ -256,6 +282,8 @@ public:
     // or vertex index does not fit this mesh. With channels the vertices move
     // to the skinned stream layout.
     bool SetBlendShapes(const BlendShapeData& shapes);
+    // The index of the blend-shape channel of that name, -1 when the mesh has none.
+    int32_t GetBlendShapeChannelIndex(const char* name) const;
 
     // The stored form. Reads check what they read against the vertex layout
     // rule, the index ranges and the skin and blend-shape counts: a damaged
@@ -297,7 +325,17 @@ private:
     bool CopyChannelOut(int32_t channel, ChannelFormatPair pair, void* out) const;
     bool CheckSameLength(uint32_t count, const char* what) const;
     void SetChannelsDirty(uint32_t channels, bool indicesChanged);
-    void RecalculateSubMeshBounds(SubMesh& subMesh);
+    // The box over the positions the sub-mesh's indices reference.
+    AABB ComputeSubMeshBounds(const SubMesh& subMesh) const;
+    // Computes every box a change left pending; readers of the shared data
+    // on other threads and the writer then see final values. Whatever moves
+    // positions (or blend shapes) without asking for bounds itself calls it
+    // first, so a box always describes the positions of the moment it was
+    // asked for.
+    void ResolvePendingBounds() const;
+    bool HasPendingBounds() const;
+    // Whether the position channel already holds exactly these positions.
+    bool HoldsPositions(const Vector3f* positions, uint32_t count) const;
     void NotifyBoundsChanged();
     // Widens the box by every blend-shape vertex's displaced position.
     void ExtendByBlendShapes(AABB& box) const;
@@ -322,13 +360,17 @@ private:
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
     uint8_t m_Flags = kFlagVerticesChanged | kFlagIndicesChanged;
-    AABB m_LocalAABB;
+    mutable AABB m_LocalAABB;
+    mutable bool m_BoundsPending = false; // m_LocalAABB is to be computed before it is read
     uint8_t m_MeshCompression = 0;
     BlendShapeData m_Shapes;
     dynamic_array<uint32_t> m_BoneNameHashes = dynamic_array<uint32_t>(kMemGeometry);
     uint32_t m_RootBoneNameHash = 0;
     int32_t m_MeshUsageFlags = 0;
     void* m_CollisionMeshes[2] = {}; // convex and triangle meshes from the physics module
+    uint8_t m_CookPerCollider = 0;
+    dynamic_array<uint8_t> m_BakedCollisionMeshes[2] = {dynamic_array<uint8_t>(kMemGeometry),
+                                                        dynamic_array<uint8_t>(kMemGeometry)};
     dynamic_array<MeshIntermediateRendererLink*> m_IntermediateRenderers{kMemGeometry};
     int32_t m_HighestBoneIndex = kBoneIndexUnknown;
     SharedGfxBuffer* m_SkinBuffers[3] = {}; // 4, 2 and 1 bones per vertex

@@ -148,6 +148,7 @@ void Mesh::MakeEmptyAfterDamage(const char* damage)
     m_Shared->skin.clear();
     m_Shapes.Clear();
     m_LocalAABB = AABB();
+    m_BoundsPending = false;
     m_Flags |= kFlagVerticesChanged | kFlagIndicesChanged;
 }
 
@@ -246,6 +247,8 @@ template <typename TransferFunction> void Mesh::Transfer(TransferFunction& trans
     constexpr bool kReads = kIsReadPass<TransferFunction>;
     transfer.SetVersion(8);
     NamedObject::Transfer(transfer);
+    if constexpr (!kReads)
+        ResolvePendingBounds();
     UnshareMeshData();
     transfer.Transfer(m_Shared->subMeshes, "m_SubMeshes", 1);
     transfer.Transfer(m_Shapes, "m_Shapes", 1);
@@ -261,9 +264,11 @@ template <typename TransferFunction> void Mesh::Transfer(TransferFunction& trans
     transfer.Transfer(m_LocalAABB, "m_LocalAABB", 1);
     transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", 1);
 
-    // Cooked collision bytes are handed to the physics module and never kept.
-    dynamic_array<uint8_t> baked[2] = {dynamic_array<uint8_t>(kMemTempAlloc),
-                                       dynamic_array<uint8_t>(kMemTempAlloc)};
+    // Cooked collision bytes read are handed to the physics module and never
+    // kept; the ones written are those a builder set.
+    dynamic_array<uint8_t> read[2] = {dynamic_array<uint8_t>(kMemTempAlloc),
+                                      dynamic_array<uint8_t>(kMemTempAlloc)};
+    dynamic_array<uint8_t>* baked = kReads ? read : m_BakedCollisionMeshes;
     transfer.Transfer(baked[0], "m_BakedConvexCollisionMesh", 1);
     transfer.Align();
     transfer.Transfer(baked[1], "m_BakedTriangleCollisionMesh", 1);
@@ -271,10 +276,15 @@ template <typename TransferFunction> void Mesh::Transfer(TransferFunction& trans
     if constexpr (kReads)
     {
         IPhysics* physics = GetIPhysics();
+        ReleaseSharedKitMeshes();
         for (int32_t kind = 0; kind < 2 && physics != nullptr; ++kind)
             if (!baked[kind].empty())
                 m_CollisionMeshes[kind] = physics->CreateCollisionMeshFromData(
                     kind == 0 ? 1 : 0, baked[kind].data(), uint32_t(baked[kind].size()));
+        // The boxes read are the mesh's own; nothing asked before the read is still pending.
+        m_BoundsPending = false;
+        for (SubMesh& subMesh : m_Shared->subMeshes)
+            subMesh.boundsPending = false;
         if (const char* damage = FindLoadedDamage())
             MakeEmptyAfterDamage(damage);
         m_Flags |= kFlagVerticesChanged | kFlagIndicesChanged;

@@ -78,31 +78,60 @@ int8_t FloatToSNorm8(float v)
     return int8_t(x);
 }
 
+// One element size per loop, so the copy of each vertex is a fixed-size move.
+template <uint32_t kBytes>
+void CopyStrided(uint32_t n, const uint8_t* source, uint32_t sourceStride, uint8_t* destination,
+                 uint32_t destinationStride)
+{
+    uint32_t i = 0;
+    // Four vertices a step: the moves, not the loop, take the time.
+    for (; i + 4 <= n;
+         i += 4, source += size_t(sourceStride) * 4, destination += size_t(destinationStride) * 4)
+    {
+        std::memcpy(destination, source, kBytes);
+        std::memcpy(destination + destinationStride, source + sourceStride, kBytes);
+        std::memcpy(destination + size_t(destinationStride) * 2, source + size_t(sourceStride) * 2, kBytes);
+        std::memcpy(destination + size_t(destinationStride) * 3, source + size_t(sourceStride) * 3, kBytes);
+    }
+    for (; i < n; ++i, source += sourceStride, destination += destinationStride)
+        std::memcpy(destination, source, kBytes);
+}
+
 void CopySameFormat(uint32_t n, const uint8_t* source, uint32_t sourceStride, uint32_t sourceBytes,
                     uint8_t* destination, uint32_t destinationStride, uint32_t destinationBytes)
 {
     const uint32_t bytes = std::min(sourceBytes, destinationBytes);
     const uint32_t zeroBytes = destinationBytes - bytes;
-    for (uint32_t i = 0; i < n; ++i, source += sourceStride, destination += destinationStride)
+    if (zeroBytes == 0 && sourceStride == bytes && destinationStride == bytes)
     {
-        switch (bytes)
-        {
-        case 4:
-            std::memcpy(destination, source, 4);
-            break;
-        case 8:
-            std::memcpy(destination, source, 8);
-            break;
-        case 12:
-            std::memcpy(destination, source, 12);
-            break;
-        default:
-            std::memcpy(destination, source, bytes);
-            break;
-        }
-        if (zeroBytes != 0)
-            std::memset(destination + bytes, 0, zeroBytes);
+        // Both sides packed: one block.
+        if (n > 0)
+            std::memcpy(destination, source, size_t(n) * bytes);
+        return;
     }
+    switch (bytes)
+    {
+    case 4:
+        CopyStrided<4>(n, source, sourceStride, destination, destinationStride);
+        break;
+    case 8:
+        CopyStrided<8>(n, source, sourceStride, destination, destinationStride);
+        break;
+    case 12:
+        CopyStrided<12>(n, source, sourceStride, destination, destinationStride);
+        break;
+    case 16:
+        CopyStrided<16>(n, source, sourceStride, destination, destinationStride);
+        break;
+    default:
+        for (uint32_t i = 0; i < n; ++i)
+            std::memcpy(destination + size_t(i) * destinationStride, source + size_t(i) * sourceStride,
+                        bytes);
+        break;
+    }
+    if (zeroBytes != 0)
+        for (uint32_t i = 0; i < n; ++i)
+            std::memset(destination + size_t(i) * destinationStride + bytes, 0, zeroBytes);
 }
 
 float ReadComponentAsFloat(uint8_t format, const uint8_t* p, uint32_t component)

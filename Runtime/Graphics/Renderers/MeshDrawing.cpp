@@ -85,6 +85,14 @@ void DrawMesh(const ChannelAssigns& channels, const Mesh& mesh)
     DrawMeshSubMesh(channels, mesh, 0);
 }
 
+void DrawMeshWithChannels(const ChannelAssigns& channels, const Mesh& mesh, uint32_t channelMask)
+{
+    if (channelMask == 0)
+        return;
+    for (int32_t subMesh = 0; subMesh < int32_t(mesh.GetSubMeshCount()); ++subMesh)
+        DrawMeshSubMesh(channels, mesh, subMesh);
+}
+
 void DrawMeshNow(const ChannelAssigns& channels, const Mesh& mesh, const Matrix4x4f& transform,
                  int32_t subMesh, uint32_t transformFlags)
 {

@@ -22,6 +22,9 @@ void DrawMeshSubMesh(const ChannelAssigns& channels, const Mesh& mesh, int32_t s
 void DrawMeshBuffersSubMesh(const MeshBuffers& buffers, const Mesh& mesh, const ChannelAssigns& channels,
                             int32_t subMesh);
 void DrawMesh(const ChannelAssigns& channels, const Mesh& mesh);
+// Every sub-mesh with the pass's channels. channelMask names the mesh channels the draw reads (bit per
+// VertexChannel); every device here reads them straight from the mesh's buffers.
+void DrawMeshWithChannels(const ChannelAssigns& channels, const Mesh& mesh, uint32_t channelMask);
 // Draws one sub-mesh, or every one in order for -1, with the transform and,
 // while a camera renders, that camera's view; the device's view and world
 // matrices are as they were afterwards.

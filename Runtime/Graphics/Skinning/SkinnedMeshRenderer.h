@@ -59,6 +59,10 @@ public:
     // renderer (Renderer::GetStaticBatchTransform); null for world space.
     Transform* GetRootBone() const;
     void SetQuality(int32_t quality) { m_Quality = quality; }
+    // The physics module's cloth driven by this renderer's skinned vertices
+    // (it links itself at initialisation and unlinks at cleanup), or null.
+    void* GetCloth() const { return m_Cloth; }
+    void SetCloth(void* cloth) { m_Cloth = cloth; }
 
     // The mesh's blend-shape channel count (0 without a mesh).
     uint32_t GetBlendShapeCount() const;
@@ -133,6 +137,7 @@ private:
     PPtr<Transform> m_RootBone;
     dynamic_array<float> m_BlendShapeWeights;
     int32_t m_Quality = 0;
+    void* m_Cloth = nullptr;
 
     dynamic_array<int32_t> m_SkeletonIndices;
     int32_t m_RootSkeletonIndex = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace appkit
@@ -16,7 +17,15 @@ class Screen;
 using DisplayAvailableQuery = bool (*)(const appkit::Screen& screen);
 
 // Rebuilds the list from the connected screens for which `displayAvailable`
-// answers true, and marks the displays-updated event pending.
+// answers true, hands the scripts' Display class the new handles (when the
+// scripts are loaded) and marks the displays-updated event pending.
 void IPhoneUpdateDisplayList(DisplayAvailableQuery displayAvailable);
 // Empty until the first update.
 const std::vector<const appkit::Screen*>& GetEngineDisplayList();
+
+// A display's handle as scripts hold it: its screen's address. Handle 0 is
+// the first display of the list, the one scripts know before any update.
+std::vector<intptr_t> GetEngineDisplayHandles();
+// The pixel size of the drawing surface the shell keeps for the display of
+// that handle; 0 x 0 for a handle of no listed display or without a shell.
+void GetDisplaySurfaceSize(intptr_t handle, int32_t* width, int32_t* height);

@@ -123,3 +123,11 @@ int32_t ShellGetDisplayCount()
 {
     return s_Callbacks.displayCount != nullptr ? s_Callbacks.displayCount() : 1;
 }
+
+void ShellGetDisplaySurfaceSize(const appkit::Screen& screen, int32_t* width, int32_t* height)
+{
+    *width = 0;
+    *height = 0;
+    if (s_Callbacks.displaySurfaceSize != nullptr)
+        s_Callbacks.displaySurfaceSize(screen, width, height);
+}

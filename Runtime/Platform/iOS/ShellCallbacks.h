@@ -7,6 +7,7 @@ struct ShellKeyboardFunctions;
 namespace appkit
 {
 class GLESContext;
+class Screen;
 class View;
 } // namespace appkit
 
@@ -54,6 +55,8 @@ struct ShellCallbacks
     void (*readMotionSensors)() = nullptr;
     // The number of displays the shell knows; without a shell, the main one.
     int32_t (*displayCount)() = nullptr;
+    // The pixel size of the drawing surface the shell keeps for a screen; 0 x 0 for none.
+    void (*displaySurfaceSize)(const appkit::Screen& screen, int32_t* width, int32_t* height) = nullptr;
 };
 
 void SetShellCallbacks(const ShellCallbacks& callbacks);
@@ -81,3 +84,5 @@ void ShellStartMotionSensors();
 void ShellReadMotionSensors();
 // 1 without a shell.
 int32_t ShellGetDisplayCount();
+// 0 x 0 without a shell.
+void ShellGetDisplaySurfaceSize(const appkit::Screen& screen, int32_t* width, int32_t* height);

@@ -1,4 +1,4 @@
-#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Camera/RenderTargetHelpers.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/MatrixStack.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
 #include "Runtime/Shaders/SetPassRecord.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include "Runtime/Mono/EngineValueTypes.h"
 
@@ -51,12 +52,19 @@ void LoadOrtho()
     device.SetWorldMatrix(Matrix4x4f().SetIdentity());
 }
 
+// Clearing depth clears stencil with it, so a script's depth clear leaves no stale stencil behind.
+int32_t ClearMaskOf(bool clearDepth, bool clearColor)
+{
+    return (clearColor ? kGfxClearColor : 0) | (clearDepth ? kGfxClearDepth | kGfxClearStencil : 0);
+}
+
+// Goes through the render-target clear, so a viewport smaller than the target clears only that viewport.
 void Clear(bool clearDepth, bool clearColor, OrvelEngine::Color* color, float depth)
 {
     if (!HasGfxDevice())
         return;
-    const int32_t flags = (clearColor ? kGfxClearColor : 0) | (clearDepth ? kGfxClearDepth : 0);
-    GetGfxDevice().Clear(flags, ColorRGBAf(color->r, color->g, color->b, color->a), depth, 0);
+    ClearRenderTarget(ClearMaskOf(clearDepth, clearColor), ColorRGBAf(color->r, color->g, color->b, color->a),
+                      depth, 0, GetGlobalPassContext().properties);
 }
 
 // The device's primitive type for a script's mode, -1 for a mode it has none for.
@@ -77,7 +85,8 @@ int32_t PrimitiveOfMode(int32_t mode)
     }
 }
 
-// Opens an immediate batch drawn with the pass the last Material.SetPass recorded.
+// Opens an immediate batch drawn with the pass the last Material.SetPass recorded; without one the device
+// draws with its own default channels.
 void Begin(int32_t mode)
 {
     const int32_t primitive = PrimitiveOfMode(mode);
@@ -86,12 +95,7 @@ void Begin(int32_t mode)
     if (!HasGfxDevice())
         return;
     const SetPassRecord* record = GetSetPassRecord();
-    if (record == nullptr)
-    {
-        ORVEL_LOG_ERROR("DrawMesh requires material.SetPass before!");
-        return;
-    }
-    GetGfxDevice().ImmediateBegin(primitive, record->channels);
+    GetGfxDevice().ImmediateBegin(primitive, record != nullptr ? record->channels : nullptr);
 }
 
 void ImmediateColor(OrvelEngine::Color* color)

@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
+#include "Runtime/Scripting/Bindings/IMGUIBindings.h"
 #include "Runtime/Scripting/Bindings/InternalCallTable.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
 
@@ -30,6 +31,12 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterAsyncOperationBindings, &RegisterTextAssetBindings,
     &RegisterResourcesBindings,      &RegisterMaterialPropertyBlockBindings,
     &RegisterCullingGroupBindings,   &RegisterQualitySettingsBindings,
+    &RegisterAudioBindings,          &RegisterSceneManagerBindings,
+    &RegisterTextBindings,           &RegisterPhysicsBindings,
+    &RegisterPhysics2DBindings,      &RegisterCanvasBindings,
+    &RegisterIMGUIBindings,          &RegisterAdvertisementBindings,
+    &RegisterAndroidJNIBindings,     &RegisterPlayableBindings,
+    &RegisterAnimationBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"
@@ -22,7 +23,9 @@
 namespace
 {
 // The mesh behind a call that reads or writes its CPU data; null (after
-// logging the message with the mesh's name) when it is not readable.
+// logging the message with the mesh's name) when it is not readable. The
+// name says which mesh; the entry names no object, as script-facing access
+// errors do.
 Mesh* ReadableMesh(ScriptingObjectPtr self, const char* message)
 {
     Mesh* mesh = GetNativeObjectOrThrow<Mesh>(self);
@@ -30,7 +33,7 @@ Mesh* ReadableMesh(ScriptingObjectPtr self, const char* message)
         return mesh;
     char text[256];
     std::snprintf(text, sizeof(text), message, mesh->GetName());
-    mesh->LogError(text);
+    LogString(text, 0, "", __LINE__, kLogModeError, 0, 0, nullptr);
     return nullptr;
 }
 

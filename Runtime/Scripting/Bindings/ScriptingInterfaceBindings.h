@@ -34,11 +34,24 @@ void RegisterAnimationCurveBindings();
 void RegisterRectOffsetBindings();
 void RegisterRectTransformBindings();
 void RegisterLightBindings();
+void RegisterCanvasBindings();
+void RegisterAdvertisementBindings();
+// The Java bridge, which answers zero: the player has no Java machine.
+void RegisterAndroidJNIBindings();
+void RegisterPhysicsBindings();
+void RegisterPhysics2DBindings();
 void RegisterPlayerPrefsBindings();
 void RegisterSystemInfoBindings();
 void RegisterAsyncOperationBindings();
 void RegisterTextAssetBindings();
 void RegisterResourcesBindings();
+void RegisterSceneManagerBindings();
 void RegisterMaterialPropertyBlockBindings();
 void RegisterCullingGroupBindings();
 void RegisterQualitySettingsBindings();
+void RegisterAudioBindings();
+// Displays; run by RegisterCameraBindings.
+void RegisterDisplayBindings();
+void RegisterTextBindings();
+void RegisterPlayableBindings();
+void RegisterAnimationBindings();

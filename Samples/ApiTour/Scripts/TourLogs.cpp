@@ -1,6 +1,5 @@
 #include "TourLogs.h"
 
-#include "Scripts/EngineAPI/Application.h"
 #include "Scripts/EngineAPI/ScriptLogger.h"
 
 using calvex::MObject;
@@ -76,7 +75,6 @@ void TourLogs::Start()
         "Exception", "outer",
         Exception("InvalidOperationException", "middle", Exception("ArgumentException", "inner", nullptr))));
     LogEngineException(*get_transform().Get());
-    OrvelEngine::Application::Quit();
 }
 
 void TourLogs::Update()

@@ -7,8 +7,9 @@ namespace Tour
 {
 // Walks the logging API in Start through real internal calls: each log type,
 // the logger's filter, a boxed value's text, composite formats, an exception
-// chain and an engine exception raised natively; then quits. With crash set
-// it leaves, instead, an object whose finalizer raises past every handler.
+// chain and an engine exception raised natively; the tour's last scene
+// quits. With crash set it leaves, instead, an object whose finalizer raises
+// past every handler.
 class TourLogs : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(TourLogs, OrvelEngine::MonoBehaviour);

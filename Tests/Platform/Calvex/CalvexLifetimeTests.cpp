@@ -64,6 +64,21 @@ TEST_F(CalvexLifetime, UnreferencedObjectsSurviveUntilTheSafePoint)
     EXPECT_EQ(Extra(), 0u);
 }
 
+TEST_F(CalvexLifetime, ReferencesInsideValueArrayElementsLiveAsLongAsTheArray)
+{
+    {
+        Ref<Array<Link>> links = Array<Link>::New(3);
+        links->Elements()[0].node = New<Node>();
+        links->Elements()[2].node = New<Node>();
+        ScriptingFrameSafePoint();
+        EXPECT_EQ(Extra(), 3u) << "the array and the two nodes its elements hold";
+        CollectGarbage();
+        EXPECT_EQ(Extra(), 3u) << "a held array keeps what its elements hold";
+    }
+    ScriptingFrameSafePoint();
+    EXPECT_EQ(Extra(), 0u) << "freeing the array releases its elements' nodes";
+}
+
 enum class Holds
 {
     Nothing,

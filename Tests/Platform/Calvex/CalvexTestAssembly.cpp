@@ -216,6 +216,12 @@ void RegisterCalvexTests(AssemblyBuilder& a)
     a.Class<Record>("CalvexTests", "Record", TA::Public, component);
     a.Class<FastComponent>("CalvexTests", "FastComponent");
     a.Class<Node>("CalvexTests", "Node");
+    a.Struct<Link>("CalvexTests", "Link",
+                   [](ClassBuilder<Link>& r)
+                   {
+                       r.Field("tag", &Link::tag, FA::Public);
+                       r.Field("node", &Link::node, FA::Public);
+                   });
     a.Class<Finalized>("CalvexTests", "Finalized");
     a.Class<Holder>("CalvexTests", "Holder");
     a.Class<Broken>("CalvexTests", "Broken");

@@ -104,6 +104,13 @@ public:
     int32_t value;
 };
 
+// A value record holding a reference, kept in arrays.
+struct Link
+{
+    int32_t tag;
+    Ref<Node> node;
+};
+
 // Counts finalizer runs and the thread they ran on; with s_Revive set, the
 // finalizer stores the object in s_Revived, bringing it back.
 class Finalized : public MObject

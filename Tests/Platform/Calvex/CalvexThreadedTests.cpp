@@ -19,6 +19,12 @@ class CalvexThreaded : public testing::Test
 {
 protected:
     static void SetUpTestSuite() { EnsureTestRuntime(); }
+    // Garbage an earlier test left would be collected in the middle of a count of live objects.
+    void SetUp() override
+    {
+        ScriptingFrameSafePoint();
+        CollectGarbage();
+    }
     void TearDown() override
     {
         ScriptingFrameSafePoint();

@@ -195,19 +195,23 @@ struct Rolloff
     }
 };
 
-TEST_F(SoundKitGraphTest, TheRolloffCallbackIsAskedInUpdateAndUsedFromTheNextBlock)
+// On the manual output a voice is asked before its first block (it may have started after the last update);
+// after that only updates ask, and their answer holds from the next block.
+TEST_F(SoundKitGraphTest, TheRolloffCallbackIsAskedBeforeAVoicesFirstBlockAndInEveryUpdate)
 {
     Rolloff::calls = 0;
     ASSERT_EQ(system->set3DRolloffCallback(Rolloff::Half), FMOD_OK);
     Channel* channel = Play(SineSound(44100, FMOD_3D));
     ASSERT_EQ(channel->set3DPanLevel(0.0f), FMOD_OK);
     MixBlock();
-    EXPECT_EQ(Rolloff::calls, 0);
-    EXPECT_NEAR(MixedAt(9), Sine(9), 1e-6);
-    ASSERT_EQ(system->update(), FMOD_OK);
     EXPECT_EQ(Rolloff::calls, 1);
+    EXPECT_NEAR(MixedAt(9), 0.5f * Sine(9), 1e-6);
     MixBlock();
-    EXPECT_NEAR(MixedAt(kBlock + 9), 0.5f * Sine(kBlock + 9), 1e-6);
+    EXPECT_EQ(Rolloff::calls, 1) << "an answered voice waits for the update";
+    ASSERT_EQ(system->update(), FMOD_OK);
+    EXPECT_EQ(Rolloff::calls, 2);
+    MixBlock();
+    EXPECT_NEAR(MixedAt(2 * kBlock + 9), 0.5f * Sine(2 * kBlock + 9), 1e-6);
 }
 
 TEST_F(SoundKitGraphTest, ThreeDPositionPansTowardsTheSourceAndSpreadCentresIt)

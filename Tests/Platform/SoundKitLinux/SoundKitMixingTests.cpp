@@ -420,3 +420,86 @@ TEST_F(SoundKitMixTest, SampleMemoryGoesThroughTheMemoryHooks)
               FMOD_ERR_INVALID_PARAM);
 }
 } // namespace
+
+namespace
+{
+// A reader that refuses its second piece and counts its calls.
+struct RefusingReader
+{
+    int calls = 0;
+    size_t frame = 0;
+};
+
+FMOD_RESULT RefuseSecondPiece(Sound* sound, void* data, unsigned int bytes)
+{
+    void* user = nullptr;
+    sound->getUserData(&user);
+    auto& reader = *static_cast<RefusingReader*>(user);
+    auto* out = static_cast<float*>(data);
+    bool refuse = ++reader.calls == 2;
+    for (unsigned int i = 0; i < bytes / 4; ++i, ++reader.frame)
+        out[i] = refuse ? 0.75f : Sine(reader.frame);
+    return refuse ? FMOD_ERR_FILE_EOF : FMOD_OK;
+}
+
+// A user sound is read in pieces of 4096 frames as its voice reaches them, while mixing: nothing at
+// creation, and a piece the reader refuses plays as silence (whatever it wrote) without being asked again.
+TEST_F(SoundKitMixTest, AUserSoundIsReadAsItsVoiceReachesEachPiece)
+{
+    RefusingReader reader;
+    FMOD_CREATESOUNDEXINFO info = UserSoundInfo(10000, RefuseSecondPiece, &reader);
+    Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(nullptr, FMOD_OPENUSER, &info, &sound), FMOD_OK);
+    EXPECT_EQ(reader.calls, 0) << "nothing is read when the sound is made";
+    Play(sound);
+    MixBlocks(1);
+    EXPECT_EQ(reader.calls, 1) << "the first block needs the first piece only";
+    WavSamples out = MixBlocks(6);
+    EXPECT_EQ(reader.calls, 3);
+    ASSERT_GE(out.Frames(), 10000u);
+    for (size_t frame : {size_t(0), size_t(1469), size_t(4095), size_t(8192), size_t(9999)})
+        EXPECT_NEAR(out.samples[2 * frame], Sine(frame), 1e-6) << frame;
+    for (size_t frame : {size_t(4096), size_t(6000), size_t(8191)})
+        EXPECT_EQ(out.samples[2 * frame], 0.0f) << frame << " belongs to the refused piece";
+    EXPECT_EQ(out.samples[2 * 10000], 0.0f) << "the voice ended with the sound";
+    Play(sound);
+    MixBlocks(8);
+    EXPECT_EQ(reader.calls, 3) << "a second voice replays the frames read";
+    EXPECT_EQ(sound->release(), FMOD_OK);
+}
+} // namespace
+
+namespace
+{
+// A group's audibility gain, multiplied down the tree, ranks its voices without scaling their mix: the
+// louder voice in a group of gain 0.1 under one of 2 (0.2 in all) loses the one real voice to the quieter
+// one; with the parent's gain raised (and clamped to 1000) it wins it back and plays at its own volume.
+TEST_F(SoundKitMixTest, AGroupsAudibilityGainRanksVoicesWithoutScalingTheMix)
+{
+    TearDown();
+    Start(1, 2);
+    ChannelGroup* parent = nullptr;
+    ChannelGroup* child = nullptr;
+    ASSERT_EQ(system->createChannelGroup("Parent", &parent), FMOD_OK);
+    ASSERT_EQ(system->createChannelGroup("Child", &child), FMOD_OK);
+    ASSERT_EQ(parent->addGroup(child), FMOD_OK);
+    Channel* quiet = Play(SineSound(44100));
+    ASSERT_EQ(quiet->setVolume(0.25f), FMOD_OK);
+    Channel* loud = Play(SineSound(44100));
+    ASSERT_EQ(loud->setVolume(0.5f), FMOD_OK);
+    ASSERT_EQ(loud->setChannelGroup(child), FMOD_OK);
+    ASSERT_EQ(child->setAudibilityGain(0.1f), FMOD_OK);
+    ASSERT_EQ(parent->setAudibilityGain(2.0f), FMOD_OK);
+    WavSamples out = MixBlocks(1);
+    for (size_t i = 0; i < kFrame; i += 31)
+        ASSERT_NEAR(out.samples[2 * i], 0.25f * Sine(i), 1e-6) << "0.5 x 0.2 ranks below 0.25";
+    ASSERT_EQ(parent->setAudibilityGain(5000.0f), FMOD_OK);
+    float gain = 0;
+    ASSERT_EQ(parent->getAudibilityGain(&gain), FMOD_OK);
+    EXPECT_EQ(gain, 1000.0f) << "clamped";
+    out = MixBlocks(1);
+    for (size_t i = 0; i < kFrame; i += 31)
+        ASSERT_NEAR(out.samples[2 * (kFrame + i)], 0.5f * Sine(kFrame + i), 1e-6)
+            << "ranked first again, heard at its own volume";
+}
+} // namespace

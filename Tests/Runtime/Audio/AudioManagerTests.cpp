@@ -1,13 +1,18 @@
+#include "Tests/Platform/SoundKitLinux/KitCallRecorder.h"
 #include "Tests/Platform/SoundKitLinux/SoundKitFixture.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include "Runtime/Audio/AudioHostRecord.h"
+#include "Runtime/Audio/AudioKitHooks.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Files/FilePaths.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
 
 #include <cstdlib>
 
@@ -325,8 +330,100 @@ TEST_F(AudioManagerTest, TheModuleForwardsPausesBypassAndSettingsAndItsOtherSlot
     EXPECT_EQ(volume, 0.25f);
     EXPECT_EQ(module.CreateAudioCustomFilter(nullptr), nullptr);
     EXPECT_EQ(module.GetOrCreateFilterDSP(nullptr), nullptr);
-    EXPECT_EQ(module.CreateAudioClipFromWWW(), nullptr);
+    EXPECT_EQ(module.CreateAudioClipFromWWW(nullptr, false, false, 0), nullptr);
     EXPECT_FALSE(module.IsFormatSupportedByPlatform("ogg"));
     GetManagerTable().SetManager(kAudioManagerSlot, nullptr);
+}
+} // namespace
+
+namespace
+{
+// An output that cannot start leaves audio off for good: the settings say so, no kit runs, and nothing
+// asks the kit for anything again.
+TEST_F(AudioManagerTest, AStartUpFailureDisablesAudioAndEveryOperationReturnsAtOnce)
+{
+    KitCallRecorder kit;
+    kit.Refuse("System::setSoftwareChannels", FMOD_ERR_INVALID_PARAM);
+    AudioManager& audio = Load();
+    EXPECT_TRUE(audio.m_DisableAudio);
+    EXPECT_EQ(audio.GetFMODSystem(), nullptr);
+    EXPECT_EQ(audio.GetLastErrorCode(), FMOD_ERR_INVALID_PARAM);
+    ASSERT_EQ(log.Messages(kLogTypeError).size(), 1u);
+    EXPECT_EQ(log.Messages(kLogTypeError)[0].rfind("FMOD failed to set software channel count ... ", 0), 0u);
+    size_t calls = kit.calls.size();
+    audio.m_DSPBufferSize = 512;
+    audio.AfterLoad(0);
+    audio.Update();
+    audio.MixManualOutput(1.0);
+    audio.SetPause(true);
+    audio.SetPlayerPause(true);
+    audio.RunConfigurationChangedCallback();
+    EXPECT_EQ(audio.GetDSPClock(), 0u);
+    EXPECT_EQ(audio.GetPausedTicks(), 0u);
+    EXPECT_EQ(kit.calls.size(), calls) << "no second start-up and no kit call";
+    EXPECT_EQ(log.Messages(kLogTypeError).size(), 1u);
+}
+
+// The kit reads files through the engine's file system (a memory file only it can open) and takes its
+// memory from the engine, labelled by the kit's memory type.
+TEST_F(AudioManagerTest, TheKitReadsThroughTheEngineFilesAndAllocatesThroughItsLabels)
+{
+    InitializeFileSystem();
+    AudioManager& audio = Load();
+    ASSERT_NE(audio.GetFMODSystem(), nullptr);
+    GetFileSystem()->MountMemoryFileSystem();
+    const char* path = "mem:/audio-hooks/silence.wav";
+    std::string wav = "RIFF";
+    auto u32 = [&](uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            wav.push_back(char((v >> (8 * i)) & 0xFF));
+    };
+    u32(36 + 8);
+    wav += "WAVEfmt ";
+    u32(16);
+    u32(1 | (1u << 16));
+    u32(44100);
+    u32(44100 * 2);
+    u32(2 | (16u << 16));
+    wav += "data";
+    u32(8);
+    wav.append(8, '\0');
+    ASSERT_TRUE(WriteBytesToFile(wav.data(), wav.size(), path));
+    Sound* sound = nullptr;
+    ASSERT_EQ(audio.GetFMODSystem()->createSound(path, FMOD_CREATESAMPLE, nullptr, &sound), FMOD_OK);
+    unsigned int frames = 0;
+    sound->getLength(&frames, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(frames, 4u);
+    sound->release();
+    DeletePathRecursively("mem:/audio-hooks");
+
+    unsigned int size = 0;
+    void* handle = nullptr;
+    EXPECT_EQ(AudioKitHooks::FileOpen("/no/such/file.wav", 0, &size, &handle, nullptr),
+              FMOD_ERR_FILE_NOTFOUND);
+    EXPECT_EQ(AudioKitHooks::FileClose(nullptr, nullptr), FMOD_ERR_FILE_BAD);
+    EXPECT_EQ(AudioKitHooks::FileRead(nullptr, nullptr, 4, &size, nullptr), FMOD_ERR_INTERNAL);
+    EXPECT_EQ(AudioKitHooks::FileSeek(nullptr, 0, nullptr), FMOD_ERR_INTERNAL);
+
+    struct Label
+    {
+        FMOD_MEMORY_TYPE type;
+        int32_t label;
+    } labels[] = {{1, kMemFMODStream},   {2, kMemFMODStream}, {4, kMemFMODSample},
+                  {8, kMemFMODExtraDSP}, {16, kMemFMOD},      {0x10004, kMemFMODSample}};
+    for (const Label& l : labels)
+        EXPECT_EQ(AudioKitHooks::MemoryLabelForKitType(l.type), l.label) << l.type;
+}
+
+TEST_F(AudioManagerTest, TheVolumeCarriesItsMetaFlagInTheTypeTree)
+{
+    manager = static_cast<AudioManager*>(
+        Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    TypeTree tree;
+    GenerateTypeTree(*manager, "AudioManager", tree, 0);
+    TypeTreeIterator volume = TypeTree::FindChildByPath(tree.Root(), "m_Volume");
+    ASSERT_FALSE(volume.IsNull());
+    EXPECT_EQ(volume.GetNode().m_MetaFlag & 0x800u, 0x800u);
 }
 } // namespace

@@ -23,6 +23,7 @@ struct ScriptedRaycast : IRaycast
         ++calls;
         return blocked;
     }
+    Orvel::GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
     bool blocked = false;
     Ray lastRay;
     uint32_t lastMask = 0;

@@ -241,15 +241,3 @@ TEST_F(AsyncReadManagerThreaded, EveryQueuedCommandCompletesAtShutdown)
     for (const auto& probe : probes)
         EXPECT_EQ(AsyncReadCommand::kFailed, probe->status.load());
 }
-
-TEST(StreamedResource, EqualWhenPathOffsetAndSizeAre)
-{
-    StreamedResource a{String("clip"), 10, 20};
-    StreamedResource b{String("clip"), 10, 20};
-    EXPECT_TRUE(a == b);
-    b.size = 21;
-    EXPECT_FALSE(a == b);
-    b.size = 20;
-    b.path = "Clip";
-    EXPECT_FALSE(a == b);
-}

@@ -60,7 +60,7 @@ TEST(InputEvent, CopiesOwnTheirCommandName)
 TEST_F(GUIEventQueue, NeverQueuedTypesAreDropped)
 {
     queue.QueueEvent(InputEvent());
-    queue.QueueEvent(Event(InputEvent::kLayout, 0));
+    queue.QueueEvent(Event(InputEvent::kNeverQueued, 0));
     EXPECT_EQ(queue.GetEventCount(), 0);
     queue.QueueEvent(Event(InputEvent::kUsed, 0));
     EXPECT_EQ(queue.GetEventCount(), 1) << "only the two never-queued types are refused";

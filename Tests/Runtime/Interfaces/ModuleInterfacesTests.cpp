@@ -8,6 +8,9 @@
 #include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Interfaces/ITextRendering.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2f.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@ struct FakeAudio : IAudio
 struct FakeRaycast : IRaycast
 {
     bool Raycast(const Ray&, uint32_t, int32_t, RaycastHit*, float) override { return false; }
+    Orvel::GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
 };
 
 struct FakePhysics2D : IPhysics2D
@@ -45,6 +49,23 @@ struct FakeEnlighten : IEnlighten
 
 struct FakeTextRendering : TextRendering::ITextRendering
 {
+    TextRenderingPrivate::TextMeshCacheEntry* GetTextMesh(const uint16_t*, int32_t,
+                                                          TextRenderingPrivate::Font*, int32_t, int32_t, bool,
+                                                          bool, const ColorRGBA32&, int32_t, float, float,
+                                                          float, float, int32_t) override
+    {
+        return nullptr;
+    }
+    Vector2f GetTextMeshCursorPosition(const TextRenderingPrivate::TextMeshCacheEntry&, const Rectf&,
+                                       int32_t) override
+    {
+        return Vector2f();
+    }
+    int32_t GetTextMeshCursorIndex(const TextRenderingPrivate::TextMeshCacheEntry&, const Rectf&,
+                                   const Vector2f&) override
+    {
+        return 0;
+    }
     void ClearCache() override {}
     int32_t GetCharacterIndexAtWidth(TextRenderingPrivate::Font&, const uint16_t*, int32_t, int32_t, int32_t,
                                      float) override

@@ -67,6 +67,9 @@ TEST_F(CoroutineTest, WaitInstructionsResumeInTheirPasses)
     RunFrame(0.02);
     EXPECT_EQ(TakeCalls(), (Calls{"co:AfterFixed", "co:Update", "co:LateUpdate", "co:AfterEndOfFrame"}))
         << "the next fixed step, before the frame's updates, then the end of that same frame";
+    RunFrame(0.0);
+    EXPECT_EQ(TakeCalls(), (Calls{"co:Update", "co:AfterFrameWait", "co:LateUpdate"}))
+        << "a wait instruction of no kind of its own resumes after the next frame's updates, as null does";
 }
 
 TEST_F(CoroutineTest, NestedCoroutineResumesItsCallerWhenItEnds)

@@ -342,8 +342,12 @@ TEST_F(ScriptFieldTransfer, EveryKindRoundTripsThroughFilesOfBothByteOrders)
             ExpectSame(*target, *source);
             EXPECT_EQ(target->hidden, 0);
             EXPECT_EQ(target->notSerialized, 0);
-            EXPECT_EQ(target->style->m_AfterDeserializeCalls, 1);
-            EXPECT_EQ((*target->styles)[0]->m_AfterDeserializeCalls, 1);
+            // The after-load call made the state wrappers again over the loaded records.
+            ASSERT_FALSE(target->style->m_OnFocused.IsNull());
+            EXPECT_EQ(target->style->m_OnFocused->m_Ptr,
+                      &target->style->m_Ptr->m_States[::GUIStyle::kOnFocused]);
+            ASSERT_FALSE((*target->styles)[0]->m_Normal.IsNull());
+            EXPECT_EQ((*target->styles)[0]->m_Normal->m_Ptr, &(*target->styles)[0]->m_Ptr->m_States[0]);
             EXPECT_EQ(Write(target, cache).size(), Write(source, cache).size());
         }
 }

@@ -54,5 +54,5 @@ TEST_F(ScriptMessages, FixedSlotsFollowTheNamesAndReturnTypes)
     EXPECT_FALSE(cache->methods[kSlotUpdate].IsNull());
     EXPECT_TRUE(cache->methods[kSlotFixedUpdate].IsNull());
     EXPECT_TRUE(LogsContaining("Script error").empty());
-    EXPECT_EQ(GetScriptMessageSlotName(21), nullptr) << "without the animation module";
+    EXPECT_STREQ(GetScriptMessageSlotName(21), "OnStateEnter") << "the animation module's, among the classes";
 }

@@ -180,6 +180,11 @@ TEST_F(ScriptingBridgeCore, TrackedRecordsKeepOneWrapperUntilTheirHandleIsGone)
     CollectScriptingGarbage();
     EXPECT_EQ(GetOrCreateTrackedScriptingObject(&record, klass), first) << "the handle keeps the wrapper";
 
+    // An operation's wrapper releases what its first field holds when finalized; these
+    // records are no operations, so each wrapper forgets its record before it can go.
+    const auto forget = [](ScriptingObjectPtr wrapper)
+    { std::memset(reinterpret_cast<uint8_t*>(wrapper) + 16, 0, sizeof(void*)); };
+    forget(first);
     FreeScriptingGCHandle(static_cast<ScriptingGCHandle>(record.gcHandle));
     ScriptingObjectPtr second = GetOrCreateTrackedScriptingObject(&record, klass);
     ASSERT_NE(second, nullptr) << "a freed handle gives a new wrapper";
@@ -196,6 +201,8 @@ TEST_F(ScriptingBridgeCore, TrackedRecordsKeepOneWrapperUntilTheirHandleIsGone)
     EXPECT_EQ(tooSmall.gcHandle, 0u);
     EXPECT_EQ(GetOrCreateTrackedScriptingObject(nullptr, klass), nullptr);
 
+    forget(second);
+    forget(fromCorrupted);
     FreeScriptingGCHandle(static_cast<ScriptingGCHandle>(record.gcHandle));
     FreeScriptingGCHandle(static_cast<ScriptingGCHandle>(corrupted.gcHandle));
     calvex::ScriptingFrameSafePoint();

@@ -7,9 +7,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleGeometry.h"
+#include "Runtime/Physics/PhysicsFilterShader.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Scene/HierarchyPaths.h"
 #include "Runtime/Scene/Transform.h"
 
 #include <limits>
@@ -170,5 +173,116 @@ TEST_F(ColliderTest, ResetFullWithoutARendererGivesTheUnitBox)
     box->ResetFull();
     EXPECT_EQ(box->GetSize(), Vector3f(1, 1, 1));
     EXPECT_FLOAT_EQ(HalfExtents(*box).x, 0.5f);
+}
+
+TEST_F(ColliderTest, IgnoredPairsAreSuppressedUntilEitherColliderGoes)
+{
+    BoxCollider* a = MakeBox("A");
+    BoxCollider* b = MakeBox("B");
+    BoxCollider* c = MakeBox("C");
+    a->AddIgnoredCollider(*b);
+    const auto ignored = [](BoxCollider* x, BoxCollider* y)
+    {
+        return PhysicsManager::IsCollisionIgnored(x->GetShape()->getSimulationFilterData(),
+                                                  y->GetShape()->getSimulationFilterData());
+    };
+    EXPECT_TRUE(ignored(a, b));
+    EXPECT_TRUE(ignored(b, a)) << "both sides hold the pair";
+    EXPECT_FALSE(ignored(a, c));
+    EXPECT_FALSE(
+        PhysicsManager::IsCollisionIgnored(pkit::FilterData{}, a->GetShape()->getSimulationFilterData()))
+        << "a record without a collider";
+    uint32_t pairFlags = 0;
+    EXPECT_EQ(PhysicsFilterShader(0, a->GetShape()->getSimulationFilterData(), 0,
+                                  b->GetShape()->getSimulationFilterData(), pairFlags),
+              uint32_t(pkit::kFilterSuppress));
+
+    b->GetGameObject()->Deactivate(0);
+    EXPECT_FALSE(a->IsIgnoring(b)) << "a deactivated collider leaves the other's set";
+    EXPECT_FALSE(b->IsIgnoring(a));
+    a->AddIgnoredCollider(*c);
+    DestroyObjectImmediate(c->GetGameObject(), true);
+    EXPECT_FALSE(a->IsIgnoring(c)) << "nor does a destroyed one stay behind";
+}
+
+TEST_F(ColliderTest, SettingAMaterialKeepsTheReferenceAndTheDefaultKitMaterial)
+{
+    BoxCollider* box = MakeBox("Box");
+    PPtr<PhysicMaterial> material;
+    material.SetInstanceID(12345);
+    box->SetMaterial(material);
+    EXPECT_EQ(box->GetMaterial().GetInstanceID(), 12345);
+    EXPECT_EQ(box->GetShape()->getMaterial(), GetDefaultPhysicsMaterial());
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(ColliderTest, CapsuleExtentsFollowTheScaleAndClampToTheirMinimum)
+{
+    BoxCollider* box = MakeBox("Capsule");
+    TransformOf(*box).SetLocalScale(Vector3f(2, 3, 0.5f));
+    const struct
+    {
+        CapsuleRecord capsule;
+        Vector3f scale;
+        float radius, cylinder;
+    } cases[] = {
+        {{0.5f, 1, 1, {}}, {1, 1, 1}, 0.5f, 1e-5f},    // 1 - 2 x 0.5 is below the minimum
+        {{0.5f, 2, 1, {}}, {2, 3, 0.5f}, 1, 4},        // y: 2 x 3 long, radius by the larger of x and z
+        {{0.5f, 2, 0, {}}, {2, 3, 0.5f}, 1.5f, 1},     // x: 4 long, radius 0.5 x 3
+        {{0.5f, 2, 2, {}}, {2, 3, 0.5f}, 1.5f, 1e-5f}, // z: 1 long, less both caps
+        {{0, 0, 1, {}}, {1, 1, 1}, 1e-5f, 1e-5f},
+    };
+    for (const auto& c : cases)
+    {
+        TransformOf(*box).SetLocalScale(c.scale);
+        const CapsuleExtents extents = ComputeCapsuleRadiusAndHeight(*box, c.capsule, Vector3f(1, 1, 1));
+        EXPECT_FLOAT_EQ(extents.radius, c.radius) << c.capsule.direction << " " << c.capsule.height;
+        EXPECT_FLOAT_EQ(extents.cylinderLength, c.cylinder) << c.capsule.direction << " " << c.capsule.height;
+    }
+}
+
+TEST_F(ColliderTest, ACapsuleHeightChangeRewritesTheShapeAndTheFrameTurnsByDirection)
+{
+    BoxCollider* box = MakeBox("Capsule", {"Transform", "Rigidbody", "BoxCollider"});
+    // The record stands for a capsule collider: its shape takes a capsule's geometry.
+    pkit::Geometry capsuleGeometry;
+    capsuleGeometry.type = pkit::kGeometryCapsule;
+    capsuleGeometry.radius = 0.5f;
+    capsuleGeometry.halfHeight = 0.5f;
+    box->GetShape()->setGeometry(capsuleGeometry);
+    CapsuleRecord capsule;
+    SetCapsuleHeight(*box, capsule, 5);
+    EXPECT_EQ(capsule.height, 5);
+    EXPECT_FLOAT_EQ(box->GetShape()->getGeometry().halfHeight, 2);
+    EXPECT_FLOAT_EQ(box->GetShape()->getGeometry().radius, 0.5f);
+
+    const Quaternionf z = CapsuleDirectionRotation(2);
+    EXPECT_FLOAT_EQ(z.y, 0.70710677f);
+    EXPECT_FLOAT_EQ(CapsuleDirectionRotation(1).z, -0.70710677f);
+    EXPECT_EQ(CapsuleDirectionRotation(7).w, 1);
+    capsule.center = Vector3f(0, 1, 0);
+    TransformOf(*box).SetLocalPosition(Vector3f(3, 0, 0));
+    const Matrix4x4f matrix = ComputeCapsuleWorldMatrix(*box, capsule);
+    EXPECT_FLOAT_EQ(matrix.GetPosition().x, 3);
+    EXPECT_FLOAT_EQ(matrix.GetPosition().y, 1);
+    // Direction y: the kit's x axis turned onto y.
+    EXPECT_NEAR(matrix.Get(1, 0), -1, 1e-6);
+}
+
+TEST_F(ColliderTest, DeferredWarningsAreLoggedWithTheirPathAtTheNextFixedStep)
+{
+    BoxCollider* kept = MakeBox("Kept");
+    BoxCollider* gone = MakeBox("Gone");
+    GetPhysicsManager().AddDeferredWarning(*kept, "The first warning.");
+    GetPhysicsManager().AddDeferredWarning(*gone, "The lost warning.");
+    GetPhysicsManager().AddDeferredWarning(*kept, "The second warning.");
+    DestroyObjectImmediate(gone->GetGameObject(), true);
+    EXPECT_TRUE(Log().empty());
+    PhysicsManager::Simulate();
+    ASSERT_EQ(Log().size(), 2u) << "in order, the destroyed collider's skipped";
+    EXPECT_EQ(Log()[0], "The first warning. " + FormatSceneHierarchyPath(kept));
+    EXPECT_EQ(Log()[1], "The second warning. " + FormatSceneHierarchyPath(kept));
+    PhysicsManager::Simulate();
+    EXPECT_EQ(Log().size(), 2u) << "each is logged once";
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Platform/PhysicsKitLinux/Scene.h"
 #include "Platform/PhysicsKitLinux/Shape.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Physics/PhysicsFilterShader.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -304,5 +305,29 @@ TEST_F(PhysicsManagerTest, FilterShaderPairs)
             << c.what;
         EXPECT_EQ(pairFlags, c.pairFlags) << c.what;
     }
+}
+
+TEST_F(PhysicsManagerTest, EveryPhysicsHookIsFilledAtSetUpAndEmptiedAtCleanup)
+{
+    const PlayerLoopSlot slots[] = {kHookPhysicsFixedStep, kHookPhysicsInterpolation,
+                                    kHookPhysicsAtZeroTimeScale, kHookPhysicsFrameStep,
+                                    kHookPhysicsSyncTransforms};
+    for (PlayerLoopSlot slot : slots)
+        EXPECT_NE(GetPlayerLoopCallbacks().hooks[slot], nullptr) << slot;
+    CallPlayerLoopHook(kHookPhysicsAtZeroTimeScale);
+    CallPlayerLoopHook(kHookPhysicsFrameStep);
+    PhysicsManager::CleanupPhysics();
+    for (PlayerLoopSlot slot : slots)
+        EXPECT_EQ(GetPlayerLoopCallbacks().hooks[slot], nullptr) << slot;
+    PhysicsManager::InitializePhysics();
+}
+
+TEST_F(SettingsTest, RayCastsAnswerFromKitSetUpToShutdown)
+{
+    EXPECT_EQ(GetIRaycast(), nullptr);
+    PhysicsManager::InitializePhysics();
+    EXPECT_NE(GetIRaycast(), nullptr);
+    PhysicsManager::CleanupPhysics();
+    EXPECT_EQ(GetIRaycast(), nullptr);
 }
 } // namespace

@@ -22,6 +22,7 @@ protected:
         SettingsTest::SetUp();
         CreateMessageDispatchTable();
         Object::CallClassInitializers();
+        InstallMessageHandlers();
         BuildMessageDispatchTable();
         ASSERT_NE(GetPhysicsScene(), nullptr);
         GetManagerTable().SetManager(kPhysicsManagerSlot, Produce<PhysicsManager>());
@@ -36,6 +37,8 @@ protected:
         GetManagerTable().SetManager(kPhysicsManagerSlot, nullptr);
         SettingsTest::TearDown();
     }
+    // Handlers a test adds to the dispatch table before it is built.
+    virtual void InstallMessageHandlers() {}
     static BoxCollider* MakeBox(const char* name,
                                 std::initializer_list<const char*> classes = {"Transform", "BoxCollider"})
     {

@@ -1,9 +1,12 @@
 #include "PhysicsSceneFixture.h"
 
 #include "Platform/PhysicsKitLinux/RigidActor.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics/PhysicsFilterShader.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Scene/AnimatorMoveRecord.h"
 
 #include <cmath>
 #include <limits>
@@ -31,6 +34,11 @@ protected:
         return static_cast<Rigidbody*>(gameObject.FindComponentOfClass(Rigidbody::kClassID));
     }
     static Transform& TransformOf(Rigidbody& body) { return *body.GetGameObject()->GetTransform(); }
+    static pkit::Shape* ShapeOf(Rigidbody& body)
+    {
+        return static_cast<BoxCollider*>(body.GetGameObject()->FindComponentOfClass(BoxCollider::kClassID))
+            ->GetShape();
+    }
     using PhysicsSceneFixture::TransformOf;
     static void Step(int count = 1)
     {
@@ -283,3 +291,105 @@ TEST_F(RigidbodyTest, TooDeepHierarchiesLogAndGoToTheLastList)
     EXPECT_EQ(body->m_DepthListDepth, 2);
 }
 } // namespace
+
+TEST_F(RigidbodyTest, ExplicitInertiaAndCentreOfMassOutliveMassChangesAndNewActors)
+{
+    Rigidbody* body = MakeBody("Box", 5);
+    EXPECT_TRUE(body->HasAutomaticInertia());
+    body->SetInertiaTensor(Vector3f(0, 1, 1));
+    EXPECT_EQ(
+        std::count(Log().begin(), Log().end(), "Inertia tensor must be larger then zero in all coordinates."),
+        1);
+    EXPECT_FALSE(body->HasAutomaticInertia()) << "cleared even when the tensor is refused";
+    EXPECT_GT(body->GetActor()->getMassSpaceInertiaTensor().x, 0) << "the refused tensor is not applied";
+
+    body->SetInertiaTensor(Vector3f(2, 3, 4));
+    body->SetCenterOfMass(Vector3f(0, 0.25f, 0));
+    body->SetMass(7);
+    const auto expectKept = [&](const char* when)
+    {
+        const pkit::Vec3 inertia = body->GetActor()->getMassSpaceInertiaTensor();
+        EXPECT_FLOAT_EQ(inertia.x, 2) << when;
+        EXPECT_FLOAT_EQ(inertia.y, 3) << when;
+        EXPECT_FLOAT_EQ(inertia.z, 4) << when;
+        EXPECT_FLOAT_EQ(body->GetActor()->getCMassLocalPose().p.y, 0.25f) << when;
+        EXPECT_FLOAT_EQ(body->GetActor()->getMass(), 7) << when;
+    };
+    expectKept("after a mass change");
+    body->Create(false);
+    expectKept("on the actor made out of the scene");
+    body->Create(true);
+    expectKept("back in the scene");
+}
+
+TEST_F(RigidbodyTest, AGivenCentreOfMassMovesTheInertiaToIt)
+{
+    Rigidbody* body = MakeBody("Box", 5);
+    const float about = body->GetActor()->getMassSpaceInertiaTensor().x;
+    body->SetCenterOfMass(Vector3f(0, 1, 0));
+    EXPECT_TRUE(body->HasAutomaticInertia());
+    const pkit::Vec3 inertia = body->GetActor()->getMassSpaceInertiaTensor();
+    // A unit cube of mass 1 moved by 1 along y: m d^2 more about x and z, the same about y.
+    const float sorted[3] = {std::min({inertia.x, inertia.y, inertia.z}), 0,
+                             std::max({inertia.x, inertia.y, inertia.z})};
+    EXPECT_NEAR(sorted[0], about, 1e-4);
+    EXPECT_NEAR(sorted[2], about + 1.0f, 1e-4);
+    EXPECT_FLOAT_EQ(body->GetActor()->getCMassLocalPose().p.y, 1);
+}
+
+TEST_F(RigidbodyTest, DetectionModeAndDetectCollisionsReachTheShapes)
+{
+    Rigidbody* body = MakeBody("Box", 2);
+    const auto word2 = [&] { return ShapeOf(*body)->getSimulationFilterData().word2; };
+    const struct
+    {
+        int32_t mode;
+        uint32_t word2;
+        bool ccd;
+    } modes[] = {{1, kFilterDynamic | kFilterContinuous, true},
+                 {2, kFilterDynamic | kFilterContinuous | kFilterContinuousDynamic, true},
+                 {0, kFilterDynamic, false}};
+    for (const auto& m : modes)
+    {
+        body->SetCollisionDetectionMode(m.mode);
+        EXPECT_EQ(body->GetCollisionDetectionMode(), m.mode);
+        EXPECT_EQ(word2(), m.word2) << m.mode;
+        EXPECT_EQ((body->GetActor()->getRigidBodyFlags() & pkit::kRigidBodyCCD) != 0, m.ccd) << m.mode;
+    }
+    body->SetDetectCollisions(false);
+    EXPECT_EQ(word2(), kFilterDynamic | kFilterCollisionsDisabled);
+    Step(100);
+    EXPECT_LT(body->GetPosition().y, -2.0f) << "no contact with the ground";
+    body->SetDetectCollisions(true);
+    EXPECT_EQ(word2(), kFilterDynamic);
+}
+
+TEST_F(RigidbodyTest, AnimatorMovesAreTakenOnce)
+{
+    Rigidbody* kinematic = MakeBody("Kinematic", 3);
+    kinematic->SetIsKinematic(true);
+    AnimatorMoveRecord record;
+    record.deltaPosition = Vector3f(1, 0, 0);
+    record.targetRotation = AboutZ(30);
+    MessageData data;
+    data.SetPointer(&record, kMessageParameterAnimatorMove);
+    kinematic->GetGameObject()->SendNativeMessage(kAnimatorMoveBuiltin, data);
+    EXPECT_TRUE(record.handled);
+    EXPECT_FLOAT_EQ(kinematic->GetPosition().x, 1);
+    EXPECT_NEAR(kinematic->GetRotation().z, AboutZ(30).z, 1e-6);
+    kinematic->GetGameObject()->SendNativeMessage(kAnimatorMoveBuiltin, data);
+    EXPECT_FLOAT_EQ(kinematic->GetPosition().x, 1) << "a handled record moves nothing";
+
+    Rigidbody* dynamic = MakeBody("Dynamic", 3);
+    TransformOf(*dynamic).SetLocalPosition(Vector3f(5, 3, 0));
+    AnimatorMoveRecord rootMotion;
+    rootMotion.deltaPosition = Vector3f(0.5f, 0, 0);
+    rootMotion.gravityWeight = 0;
+    data.SetPointer(&rootMotion, kMessageParameterAnimatorMove);
+    dynamic->GetGameObject()->SendNativeMessage(kAnimatorMoveBuiltin, data);
+    EXPECT_TRUE(rootMotion.handled);
+    const TimeManager* time = GetTimeManagerPtr();
+    EXPECT_FLOAT_EQ(dynamic->GetVelocity().x, 0.5f * (time != nullptr ? time->GetInvDeltaTime() : 0.0f));
+    Step();
+    EXPECT_NEAR(dynamic->GetVelocity().y, 0, 1e-5) << "weight 0: the force that cancels gravity";
+}

@@ -46,6 +46,7 @@ protected:
         SetIPhysics2D(new Physics2DManager());
         CreateMessageDispatchTable();
         Object::CallClassInitializers();
+        RegisterTestMessageHandlers();
         BuildMessageDispatchTable();
         m_Settings = static_cast<Physics2DSettings*>(Make(Physics2DSettings::kClassID));
         m_Settings->Reset();
@@ -73,6 +74,9 @@ protected:
         LogCapture::Current() = nullptr;
         FreshObjectRegistry::TearDown();
     }
+
+    // Handlers a suite adds to the classes' own, before the dispatch table is built.
+    virtual void RegisterTestMessageHandlers() {}
 
     static Object* Make(int32_t classID)
     {

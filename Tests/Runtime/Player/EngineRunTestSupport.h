@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,11 +139,17 @@ protected:
         return nullptr;
     }
 
-    bool Printed(const std::string& text) const { return m_Printed.find(text) != std::string::npos; }
+    // The preload thread prints too (file unloads): both sides take the lock while the engine runs.
+    bool Printed(const std::string& text) const
+    {
+        std::lock_guard<std::mutex> lock(m_PrintedLock);
+        return m_Printed.find(text) != std::string::npos;
+    }
 
     std::string m_Folder;
     std::string m_Bundle;
     std::string m_Printed;
+    mutable std::mutex m_PrintedLock;
 
 private:
     static EngineRunTest*& Current()
@@ -154,8 +161,11 @@ private:
     {
         char text[1024];
         std::vsnprintf(text, sizeof(text), format, arguments);
-        if (Current() != nullptr)
-            Current()->m_Printed += text;
+        if (EngineRunTest* test = Current())
+        {
+            std::lock_guard<std::mutex> lock(test->m_PrintedLock);
+            test->m_Printed += text;
+        }
         return 0;
     }
 };

@@ -228,9 +228,9 @@ const std::vector<std::string> kFrameWithOneFixedStep = {
     // the fixed step
     "h31", "h6", "audio.FixedUpdate", "h25", "h10", "h37", "h2", "h8", "h28", "delayed:1",
     // after the fixed steps
-    "h3", "h7", "h43", "SendMouseEvents.DoSendMouseEvents", "h0", "h32", "h23", "delayed:2", "h1", "h26",
-    "h10", "h27", "h36", "h20", "h38", "h40", "h24", "delayed:2", "h14", "h15", "h16", "audio.Update", "h22",
-    "h5", "h21", "Renderer::ApplyPendingChanges", "h33", "SkinnedMeshes::SkinFrame", "DeliverNativeMessages",
+    "h3", "h7", "h43", "h0", "h32", "h23", "delayed:2", "h1", "h26", "h10", "h27", "h36", "h20", "h38", "h40",
+    "h24", "delayed:2", "h14", "h15", "h16", "audio.Update", "h22", "h5", "h21",
+    "Renderer::ApplyPendingChanges", "h33", "SkinnedMeshes::SkinFrame", "DeliverNativeMessages",
     "audio.UpdateVideoTextures", "h29", "h11", "h12",
     // rendering, the end of the frame and the present decision
     "RenderManager::UpdatePendingRenderers", "RenderManager::RenderOffscreenCameras",

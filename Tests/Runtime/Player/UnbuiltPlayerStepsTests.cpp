@@ -29,7 +29,6 @@ struct UnbuiltStep
 const UnbuiltStep kUnbuiltSteps[] = {
     {"PollWWWAssetBundleStreams", "web transfers"},
     {"RunMainThreadTasks", "the main-thread task queue, which only web transfers and native plug-ins fill"},
-    {"SendMouseEvents.DoSendMouseEvents", "mouse events to scripts (the managed dispatcher is a stub)"},
     {"DeliverNativeMessages", "native messages"},
     {"CachingManager::Shutdown", "web downloads (the download cache's indexing)"},
 };

@@ -100,7 +100,8 @@ protected:
         for (MessageDescriptor* message :
              {&kTransformChanged, &kTransformParentChanged, &kTransformChildrenChanged,
               &kBeforeTransformParentChanged, &kLayersChanged, &kDidRemoveComponent,
-              &kRectTransformDimensionsChange, &kRectTransformRemoved})
+              &kRectTransformDimensionsChange, &kRectTransformRemoved, &kCanvasGroupChanged,
+              &kCanvasHierarchyChanged})
             RegisterClassMessageHandler(SceneProbeComponent::kClassID, *message, &SceneRecordMessage, 0);
         BuildMessageDispatchTable();
         s_Roots = &m_Roots;

@@ -226,6 +226,18 @@ TEST(PPtrTransfer, RemapHandsEveryPointerToTheFunctorWithItsMetaFlags)
     }
 }
 
+TEST(StreamedResource, EqualWhenPathOffsetAndSizeAre)
+{
+    StreamedResource a{String("clip"), 10, 20};
+    StreamedResource b{String("clip"), 10, 20};
+    EXPECT_TRUE(a == b);
+    b.m_Size = 21;
+    EXPECT_FALSE(a == b);
+    b.m_Size = 20;
+    b.m_Source = "Clip";
+    EXPECT_FALSE(a == b);
+}
+
 TEST(StreamedResourceTransfer, RangeTravelsThroughEveryPass)
 {
     StreamedResource resource;

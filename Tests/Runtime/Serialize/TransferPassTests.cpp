@@ -188,3 +188,73 @@ TEST(TransferPasses, ImpossibleCountsMarkTheStreamCorruptedBeforeAllocating)
         EXPECT_LE(read.raw.size(), c.bytes.size());
     }
 }
+
+namespace
+{
+// A record stored as its memory image: arrays of it are copied in one block by the fast read.
+struct PlainPair
+{
+    float weight = 0.0f;
+    int32_t index = 0;
+    static constexpr bool kStoredAsMemoryImage = true;
+    static const char* GetTypeString() { return "PlainPair"; }
+    template <typename F> void Transfer(F& transfer)
+    {
+        transfer.Transfer(weight, "weight");
+        transfer.Transfer(index, "index");
+    }
+    friend bool operator==(const PlainPair&, const PlainPair&) = default;
+};
+static_assert(sizeof(PlainPair) == 8 && SerializePlainRecord<PlainPair>);
+static_assert(!SerializePlainRecord<StreamingInfoLike>);
+
+struct PlainPairs
+{
+    dynamic_array<PlainPair> pairs;
+    int32_t after = 0;
+    static const char* GetTypeString() { return "PlainPairs"; }
+    template <typename F> void Transfer(F& transfer)
+    {
+        transfer.Transfer(pairs, "pairs");
+        transfer.Transfer(after, "after");
+    }
+};
+} // namespace
+
+// The block read gives what the field-by-field write wrote; the byte-swapped read still reverses each field;
+// a count the remaining bytes cannot hold whole records of fails before anything is read.
+TEST(TransferPasses, PlainRecordArraysReadAsTheirFieldsWereWritten)
+{
+    PlainPairs original;
+    original.pairs = {{1.5f, -2}, {0.25f, 7}, {-8.0f, 1 << 20}};
+    original.after = 99;
+    const dynamic_array<uint8_t> bytes = WriteToBytes(original);
+    ASSERT_EQ(bytes.size(), 4u + 3 * 8 + 4);
+    TypeTree tree;
+    GenerateTypeTree(original, "PlainPairs", tree, 0);
+    dynamic_array<uint8_t> reversed = bytes;
+    ASSERT_EQ(ReverseByTree(tree.Root(), reversed, 0), bytes.size());
+    for (bool swapped : {false, true})
+    {
+        SCOPED_TRACE(swapped ? "swapped" : "native");
+        PlainPairs copy;
+        copy.pairs = {{5.0f, 5}};
+        uint64_t end = 0;
+        EXPECT_TRUE(swapped ? ReadFromBytes<SwappedBinaryStreamReader>(copy, reversed, &end)
+                            : ReadFromBytes<BinaryStreamReader>(copy, bytes, &end));
+        EXPECT_EQ(end, bytes.size());
+        ASSERT_EQ(copy.pairs.size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_TRUE(copy.pairs[i] == original.pairs[i]) << i;
+        EXPECT_EQ(copy.after, 99);
+    }
+
+    // Three records claimed where 20 bytes follow the count: 2.5 records.
+    dynamic_array<uint8_t> short3 =
+        Bytes({3, 0, 0, 0, 0, 0, 0x80, 0x3F, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0});
+    PlainPairs damaged;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ReadFromBytes<BinaryStreamReader>(damaged, short3));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("is corrupted!"), std::string::npos);
+    EXPECT_TRUE(damaged.pairs.empty());
+}

@@ -139,6 +139,12 @@ TEST_F(MaterialTest, Setters)
              EXPECT_EQ(material.GetSavedProperties().m_Colors.at(Name("_Color")).b, 0.25f);
              EXPECT_EQ(material.GetColorProperty(Name("_Color")).b, 0.25f);
              EXPECT_EQ(material.GetColorProperty(Name("_Color")).r, 1.0f);
+             material.SetVectorComponent(Name("_Color"), 0, 0.75f);
+             material.SetVectorComponent(Name("_Wind"), 1, 2.0f);
+             material.SetVectorComponent(Name("_Wind"), -1, 9.0f);
+             EXPECT_EQ(material.GetSavedProperties().m_Colors.at(Name("_Color")).r, 0.75f);
+             EXPECT_EQ(material.GetColorProperty(Name("_Wind")).g, 2.0f) << "a new vector starts from zeros";
+             EXPECT_EQ(material.GetColorProperty(Name("_Wind")).r, 0.0f);
              material.SetTextureScaleOffsetComponent(Name("_MainTex"), 3, 0.5f);
              EXPECT_EQ(material.GetSavedProperties().m_TexEnvs.at(Name("_MainTex")).m_Offset.y, 0.5f);
              EXPECT_EQ(material.GetTextureScaleAndOffset(Name("_MainTex")).w, 0.5f);

@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
+#include "Platform/Calvex/Heap.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 
@@ -54,7 +55,10 @@ TEST_F(AsyncOperationScript, AHandleReadsAndWritesItsOperation)
     handle->set_priority(-5);
     EXPECT_EQ(handle->get_priority(), 0);
     EXPECT_EQ(LogsContaining("Priority can't be set to negative value").size(), 1u);
-    operation->Release();
+    // The handle's finaliser releases the operation it holds: releasing it here
+    // as well freed it before the finaliser ran.
+    handle = nullptr;
+    calvex::Heap::Drain();
 }
 
 TEST_F(AsyncOperationScript, AHandleWithoutAnOperationRaisesGetRef)

@@ -127,4 +127,24 @@ TEST_F(BehaviourAPI, UseGUILayoutPrintAndScriptableObjectCreation)
     EXPECT_EQ(LogsContaining("must be instantiated using the ScriptableObject.CreateInstance method").size(),
               1u);
 }
+
+// CreateInstance<T> makes an object of T's class and casts it to T; when the
+// object is of another class (here the class whose script record T's key
+// finds) the cast raises InvalidCastException.
+TEST_F(BehaviourAPI, CreateInstanceOfTRaisesInvalidCastForAnObjectOfAnotherClass)
+{
+    Ref<ScriptCoreTests::LeftPreset> left =
+        E::ScriptableObject::CreateInstance<ScriptCoreTests::LeftPreset>();
+    ASSERT_TRUE(left);
+    Ref<E::ScriptableObject> right =
+        E::ScriptableObject::CreateInstanceFromType(E::TypeOf<ScriptCoreTests::RightPreset>());
+    ASSERT_TRUE(right);
+    ASSERT_EQ(right->GetClass(), calvex::ClassOf<ScriptCoreTests::LeftPreset>())
+        << "both classes' key is \"ScriptCoreTests.dll::Holder+Preset\"";
+
+    EXPECT_TRUE(Raised([] { E::ScriptableObject::CreateInstance<ScriptCoreTests::RightPreset>(); })
+                    .starts_with("System.InvalidCastException"));
+    EXPECT_TRUE(E::ScriptableObject::CreateInstance<ScriptCoreTests::LeftPreset>())
+        << "a T's own object casts";
+}
 } // namespace

@@ -11,6 +11,7 @@
 #include "Scripts/EngineAPI/QualitySettings.h"
 #include "Scripts/EngineAPI/RenderTexture.h"
 
+#include <atomic>
 #include <vector>
 
 namespace
@@ -159,5 +160,42 @@ TEST_F(ColorSpaceScripts, LinearOnlyWhereTheDeviceRendersSRGB)
         EXPECT_EQ(native->GetSRGBReadWrite(), c.active == 1);
         DestroyObjectInstance(native);
     }
+}
+} // namespace
+
+namespace
+{
+std::atomic<int32_t> s_AsyncIndex{-1};
+
+void RecordAsync(CullingGroupEvent event)
+{
+    s_AsyncIndex = event.m_Index;
+}
+
+// The callback's asynchronous forms run it on the runtime's asynchronous-call thread.
+class CullingGroupScriptsThreaded : public ScriptFixture
+{
+};
+
+TEST_F(CullingGroupScriptsThreaded, BeginRunsTheCallbackWithTheEventAndEndWaitsForIt)
+{
+    s_AsyncIndex = -1;
+    const CullingGroup::StateChanged callback = CullingGroup::StateChanged::Bind<&RecordAsync>();
+    CullingGroupEvent event{};
+    event.m_Index = 7;
+    event.m_ThisState = 1;
+    const Ref<calvex::AsyncResult> result =
+        CullingGroup::BeginStateChanged(callback, event, calvex::AsyncCallback(), nullptr);
+    CullingGroup::EndStateChanged(callback, result);
+    EXPECT_EQ(s_AsyncIndex.load(), 7);
+    EXPECT_NE(Raised(
+                  []
+                  {
+                      CullingGroup::BeginStateChanged(CullingGroup::StateChanged(), CullingGroupEvent{},
+                                                      calvex::AsyncCallback(), nullptr);
+                  })
+                  .find("System.NullReferenceException"),
+              std::string::npos);
+    calvex::StopAsyncCalls();
 }
 } // namespace

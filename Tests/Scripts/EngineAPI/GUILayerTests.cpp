@@ -1,4 +1,5 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
+#include "Tests/Scripts/EngineAPI/ReflectedMethodCall.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUIElement.h"
@@ -124,6 +125,20 @@ TEST_F(GUILayerBindings, PixelInsetAndHitTestsReachTheNativeLayer)
     EXPECT_FALSE(scriptTexture->HitTest(Vector3{490.0f, 250.0f, 0.0f}, Ref<OrvelEngine::Camera>()));
     camera->SetTargetTexture(nullptr);
     DestroyObjectInstance(target);
+
+    // The bare wrappers the members call through are reflected beside them and answer alike.
+    OrvelEngine::Rect inset{-8.0f, -8.0f, 16.0f, 16.0f};
+    CallReflected(calvex::ClassOf<OrvelEngine::GUITexture>(), "INTERNAL_set_pixelInset", scriptTexture.Get(),
+                  {&inset});
+    EXPECT_EQ(texture->GetPixelInset(), (Rectf{-8.0f, -8.0f, 16.0f, 16.0f}));
+    Vector3 centre{100.0f, 50.0f, 0.0f};
+    EXPECT_TRUE(
+        UnboxedResult<bool>(CallReflected(calvex::ClassOf<OrvelEngine::GUIElement>(), "INTERNAL_CALL_HitTest",
+                                          nullptr, {scriptTexture.Get(), &centre, nullptr})));
+    GUIElementRegistry::ApplyPendingChanges();
+    EXPECT_EQ(CallReflected(calvex::ClassOf<OrvelEngine::GUILayer>(), "INTERNAL_CALL_HitTest", nullptr,
+                            {scriptLayer.Get(), &centre}),
+              scriptLayer->HitTest(centre).Get());
 }
 } // namespace
 

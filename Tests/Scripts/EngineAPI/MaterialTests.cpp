@@ -1,6 +1,8 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
+#include "Tests/Scripts/EngineAPI/ReflectedMethodCall.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Shaders/Vesperine/RuntimeShader.h"
 #include "Scripts/EngineAPI/GL.h"
 #include "Scripts/EngineAPI/Material.h"
+#include "Scripts/EngineAPI/MaterialPropertyBlock.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 
 namespace
@@ -198,9 +201,10 @@ TEST_F(MaterialBindings, SetTextureReachesTheMaterialAndNullClearsIt)
 
 TEST_F(MaterialBindings, SetPassChecksTheIndexAndRecordsThePassThatBeginDrawsWith)
 {
-    // Without a set pass, Begin draws nothing and says why.
+    // Without a set pass, Begin opens the batch with the device's default channels and says nothing.
     OrvelEngine::GL::Begin(OrvelEngine::GL::QUADS);
-    EXPECT_EQ(Logged("DrawMesh requires material.SetPass before!"), 1u);
+    OrvelEngine::GL::End();
+    EXPECT_EQ(Logged("DrawMesh requires material.SetPass before!"), 0u);
 
     Ref<OrvelEngine::Material> paint = Managed();
     for (int32_t pass : {1, -1})
@@ -221,7 +225,7 @@ TEST_F(MaterialBindings, SetPassChecksTheIndexAndRecordsThePassThatBeginDrawsWit
     OrvelEngine::GL::Vertex3(1, 1, 0);
     OrvelEngine::GL::Vertex3(1, 0, 0);
     OrvelEngine::GL::End();
-    EXPECT_EQ(Logged("DrawMesh requires"), 1u) << "only the first Begin";
+    EXPECT_EQ(Logged("DrawMesh requires"), 0u);
 }
 
 TEST_F(MaterialBindings, PropertiesByIDAndByNameReachTheSameEntries)
@@ -265,6 +269,41 @@ TEST_F(MaterialBindings, TextureOffsetAndScaleEachKeepTheOtherHalf)
     EXPECT_EQ(material->GetTextureScaleAndOffset(mainTex), Vector4f(2, 3, 0.75f, 0.5f));
     paint->SetTextureScale(Text("_MainTex"), OrvelEngine::Vector2{4.0f, 5.0f});
     EXPECT_EQ(material->GetTextureScaleAndOffset(mainTex), Vector4f(4, 5, 0.75f, 0.5f));
+}
+
+// The bare wrappers the members call through are reflected beside them and reach the same entries.
+TEST_F(MaterialBindings, TheBareWrappersReachTheMaterialAsTheirMembers)
+{
+    Ref<OrvelEngine::Material> paint = Managed();
+    const calvex::ClassInfo* materials = calvex::ClassOf<OrvelEngine::Material>();
+    int32_t colorID = PropertyNameToID("_Color");
+    OrvelEngine::Color color{0.5f, 0.25f, 0.125f, 1.0f};
+    CallReflected(materials, "INTERNAL_CALL_SetColor", nullptr, {paint.Get(), &colorID, &color});
+    EXPECT_EQ(material->GetColorProperty(FastPropertyName{colorID}).g, 0.25f);
+    OrvelEngine::Color read{};
+    CallReflected(materials, "INTERNAL_CALL_GetColor", nullptr, {paint.Get(), &colorID, &read});
+    EXPECT_TRUE(SameBytes(read, paint->GetColor(colorID)));
+
+    int32_t rotationID = PropertyNameToID("_Rotation");
+    OrvelEngine::Matrix4x4 matrix{};
+    matrix.m[5] = 2.0f;
+    CallReflected(materials, "INTERNAL_CALL_SetMatrix", nullptr, {paint.Get(), &rotationID, &matrix});
+    EXPECT_GE(material->GetSharedMaterialData().properties.FindMatrix(FastPropertyName{rotationID}), 0);
+
+    Ref<calvex::String> detail = Text("_Detail");
+    OrvelEngine::Vector2 offset{0.5f, 0.25f}, scale{2.0f, 4.0f};
+    CallReflected(materials, "INTERNAL_CALL_SetTextureOffset", nullptr, {paint.Get(), detail.Get(), &offset});
+    CallReflected(materials, "INTERNAL_CALL_SetTextureScale", nullptr, {paint.Get(), detail.Get(), &scale});
+    EXPECT_EQ(material->GetTextureScaleAndOffset(FastPropertyName{PropertyNameToID("_Detail")}),
+              Vector4f(2.0f, 4.0f, 0.5f, 0.25f));
+
+    Ref<OrvelEngine::MaterialPropertyBlock> block = calvex::New<OrvelEngine::MaterialPropertyBlock>();
+    const calvex::ClassInfo* blocks = calvex::ClassOf<OrvelEngine::MaterialPropertyBlock>();
+    CallReflected(blocks, "INTERNAL_CALL_SetColor", nullptr, {block.Get(), &colorID, &color});
+    CallReflected(blocks, "INTERNAL_CALL_SetMatrix", nullptr, {block.Get(), &rotationID, &matrix});
+    const auto& sheet = *static_cast<const ShaderPropertySheet*>(block->m_Ptr);
+    EXPECT_GE(sheet.FindVector(FastPropertyName{colorID}), 0);
+    EXPECT_GE(sheet.FindMatrix(FastPropertyName{rotationID}), 0);
 }
 
 TEST_F(MaterialBindings, CreationShaderQueueKeywordsAndCopies)

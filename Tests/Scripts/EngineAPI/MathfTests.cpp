@@ -114,4 +114,28 @@ TEST_F(MathfTest, GammaDecodingFollowsTheSRGBCurve)
     EXPECT_EQ(Mathf::GammaToLinearSpace(1.0f), 1.0f);
     EXPECT_EQ(Mathf::GammaToLinearSpace(2.0f), std::pow(2.0f, 2.2f));
 }
+TEST_F(MathfTest, RandomPositiveLongReadsEightBytesOfTheGeneratorWithoutTheTopBit)
+{
+    // The class library generator's bytes for these seeds, little-endian:
+    // 0xd8e4755d6f460c1a, 0x6fe3b92495c69371 and 0xffdfa65c1c84eaa2.
+    const struct
+    {
+        int32_t seed;
+        int64_t value;
+    } cases[] = {
+        {0, 0x58e4755d6f460c1a},
+        {2, 0x6fe3b92495c69371},
+        {9, 0x7fdfa65c1c84eaa2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Mathf::RandomPositiveLong(calvex::Random::New(c.seed)), c.value) << c.seed;
+
+    // The generator moves on by eight draws.
+    calvex::Ref<calvex::Random> generator = calvex::Random::New(0);
+    const int64_t first = Mathf::RandomPositiveLong(generator);
+    EXPECT_NE(Mathf::RandomPositiveLong(generator), first);
+
+    EXPECT_TRUE(Raised([] { Mathf::RandomPositiveLong(calvex::Ref<calvex::Random>()); })
+                    .starts_with("System.NullReferenceException"));
+}
 } // namespace

@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Graphics/Device/GLES/UniformColourPrograms.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
+#include "Tests/Scripts/EngineAPI/ReflectedMethodCall.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
@@ -252,7 +253,7 @@ TEST_F(MeshScripts, ANonReadableMeshAnswersEmptyWithItsMessagesButStillCountsIts
         EXPECT_EQ(c.call(), 0u);
         EXPECT_EQ(Errors(), c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
         for (const ScriptLogEntry& entry : m_Log)
-            EXPECT_EQ(entry.instanceID, mesh->GetInstanceID());
+            EXPECT_EQ(entry.instanceID, 0) << "the message names the mesh; the entry names no object";
     }
     EXPECT_EQ(managed->get_vertexCount(), 4);
     EXPECT_EQ(managed->get_bounds().m_Extents.x, 0.5f);
@@ -531,6 +532,25 @@ TEST_F(MeshScripts, IndexBoundsAndClearCallsOfTheTableFollowTheMeshWithTheirMess
         {"optimize changes nothing", [](ScriptMesh& m) { m.Optimize(); }, nullptr,
          [](ScriptMesh& m, Mesh&) {
              EXPECT_EQ(Values(m.get_triangles()), (std::vector<int32_t>{0, 1, 2, 0, 2, 3}));
+         }},
+        {"the bare bounds wrapper answers as the property", [](ScriptMesh&) {}, nullptr,
+         [&](ScriptMesh& m, Mesh&)
+         {
+             OrvelEngine::Bounds b{};
+             CallReflected(calvex::ClassOf<ScriptMesh>(), "INTERNAL_get_bounds", &m, {&b});
+             EXPECT_TRUE(SameBytes(b, m.get_bounds()));
+         }},
+        {"a second set of the same triangles keeps the sub-mesh and its bounds",
+         [&](ScriptMesh& m) {
+             m.set_triangles(Ints({2, 1, 0, 3, 2, 0}));
+         },
+         nullptr,
+         [&](ScriptMesh& m, Mesh& native)
+         {
+             EXPECT_EQ(Values(m.get_triangles()), (std::vector<int32_t>{2, 1, 0, 3, 2, 0}));
+             EXPECT_EQ(native.GetSubMeshCount(), 1u);
+             EXPECT_EQ(native.GetSubMesh(0).localAABB.GetMax(), (Vector3f{1, 1, 0}));
+             EXPECT_EQ(bounds(m), kQuadBounds);
          }},
     };
     for (const auto& c : cases)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/EngineValueTypes.h"
 #include "Runtime/Mono/GUIStyleRecord.h"
+#include "Scripts/EngineAPI/GUIStyle.h"
 
 #include <array>
 

@@ -1,4 +1,5 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
+#include "Tests/Scripts/EngineAPI/ReflectedMethodCall.h"
 
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
@@ -94,6 +95,26 @@ TEST_F(RenderTextureScripts, ANewTextureTakesItsSizeDepthAndFormatAndIsCheckedOn
         EXPECT_EQ(Native(texture).IsCreated(), c.created);
         EXPECT_EQ(Errors(), c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
     }
+}
+
+// The bare wrappers the members call through are reflected beside them and reach the same texture.
+TEST_F(RenderTextureScripts, TheBareWrappersReachTheTextureAsTheirMembers)
+{
+    Ref<ScriptRenderTexture> texture = Make(64, 32, 0, 0);
+    const calvex::ClassInfo* textures = calvex::ClassOf<ScriptRenderTexture>();
+    int32_t width = 48, height = 16;
+    CallReflected(textures, "Internal_SetWidth", nullptr, {texture.Get(), &width});
+    CallReflected(textures, "Internal_SetHeight", nullptr, {texture.Get(), &height});
+    EXPECT_EQ(UnboxedResult<int32_t>(CallReflected(textures, "Internal_GetWidth", nullptr, {texture.Get()})),
+              texture->get_width());
+    EXPECT_EQ(UnboxedResult<int32_t>(CallReflected(textures, "Internal_GetHeight", nullptr, {texture.Get()})),
+              16);
+    bool sRGB = true;
+    CallReflected(textures, "Internal_SetSRGBReadWrite", nullptr, {texture.Get(), &sRGB});
+    EXPECT_TRUE(
+        UnboxedResult<bool>(CallReflected(textures, "INTERNAL_CALL_Create", nullptr, {texture.Get()})));
+    EXPECT_TRUE(Native(texture).IsCreated());
+    EXPECT_EQ(Native(texture).GetDataWidth(), 48);
 }
 
 TEST_F(RenderTextureScripts, SettersAreRefusedOnceCreatedAndTheActiveTargetRoundTrips)

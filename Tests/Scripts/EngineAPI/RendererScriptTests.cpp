@@ -267,5 +267,18 @@ TEST_F(RendererScripts, CombineMeshesMergesTheInstancesAndLogsWhatItSkipsOrRefus
     OrvelEngine::CombineInstance combine = instance(left, 0);
     EXPECT_EQ(combine.get_mesh().Get(), left.Get());
     EXPECT_FALSE(instance(Ref<OrvelEngine::Mesh>(), 0).get_mesh());
+    Ref<OrvelEngine::Mesh> gone = calvex::New<OrvelEngine::Mesh>();
+    DestroyObjectInstance(GetCachedPtrFromScriptingObject(gone.Get()));
+    EXPECT_EQ(instance(gone, 0).m_MeshInstanceID, 0) << "a destroyed mesh is stored as none";
+
+    // The form with only the instances merges them into one sub-mesh.
+    auto both = calvex::Array<OrvelEngine::CombineInstance>::New(2);
+    (*both)[0] = instance(left, 0);
+    (*both)[1] = instance(right, 0);
+    Ref<OrvelEngine::Mesh> merged = MakeQuad("merged", 7);
+    merged->CombineMeshes(both);
+    EXPECT_EQ(merged->get_vertexCount(), 8);
+    EXPECT_EQ(merged->get_triangles()->Length(), 12u);
+    EXPECT_EQ(static_cast<Mesh*>(m_Made.back())->GetSubMeshCount(), 1u);
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Scripts/EngineAPI/Sprite.h"
+#include "Tests/Scripts/EngineAPI/ReflectedMethodCall.h"
 
 namespace
 {
@@ -96,6 +97,57 @@ TEST_F(SpriteScripts, ATightlyPackedSpriteRaisesForItsPackedRectangle)
     EXPECT_EQ(Raised([&] { sprite->get_textureRectOffset(); }),
               "OrvelEngine.OrvelException: Sprite is not rectangle-packed. TextureRectOffset is invalid.");
     EXPECT_EQ(sprite->get_rect().width, 200.0f); // the other getters answer as ever
+}
+
+// The bare wrappers the members call through are reflected beside them and
+// answer what the members answer.
+TEST_F(SpriteScripts, TheBareWrappersAnswerAsTheirMembers)
+{
+    Ref<OrvelEngine::Sprite> sprite = Managed();
+    const calvex::ClassInfo* sprites = calvex::ClassOf<OrvelEngine::Sprite>();
+    OrvelEngine::Rect rect{};
+    CallReflected(sprites, "INTERNAL_get_rect", sprite.Get(), {&rect});
+    EXPECT_TRUE(SameBytes(rect, sprite->get_rect()));
+    CallReflected(sprites, "INTERNAL_get_textureRect", sprite.Get(), {&rect});
+    EXPECT_TRUE(SameBytes(rect, sprite->get_textureRect()));
+    OrvelEngine::Vector4 border{};
+    CallReflected(sprites, "INTERNAL_get_border", sprite.Get(), {&border});
+    EXPECT_TRUE(SameBytes(border, sprite->get_border()));
+    OrvelEngine::Vector2 offset{};
+    CallReflected(sprites, "Internal_GetTextureRectOffset", nullptr, {sprite.Get(), &offset});
+    EXPECT_TRUE(SameBytes(offset, sprite->get_textureRectOffset()));
+
+    const calvex::ClassInfo* utility = calvex::ClassOf<DataUtility>();
+    const struct
+    {
+        const char* name;
+        OrvelEngine::Vector4 expected;
+    } uvs[] = {{"INTERNAL_CALL_GetInnerUV", DataUtility::GetInnerUV(sprite)},
+               {"INTERNAL_CALL_GetOuterUV", DataUtility::GetOuterUV(sprite)},
+               {"INTERNAL_CALL_GetPadding", DataUtility::GetPadding(sprite)}};
+    for (const auto& c : uvs)
+    {
+        SCOPED_TRACE(c.name);
+        OrvelEngine::Vector4 value{};
+        CallReflected(utility, c.name, nullptr, {sprite.Get(), &value});
+        EXPECT_TRUE(SameBytes(value, c.expected));
+    }
+    OrvelEngine::Vector2 minSize{};
+    CallReflected(utility, "Internal_GetMinSize", nullptr, {sprite.Get(), &minSize});
+    EXPECT_TRUE(SameBytes(minSize, DataUtility::GetMinSize(sprite)));
+
+    std::string error;
+    auto* renderer =
+        static_cast<SpriteRenderer*>(AddComponentByName(*MakeObject("Tinted"), "SpriteRenderer", &error));
+    ASSERT_NE(renderer, nullptr) << error;
+    auto* managed = static_cast<OrvelEngine::SpriteRenderer*>(GetOrCreateScriptingObject(renderer));
+    const calvex::ClassInfo* renderers = calvex::ClassOf<OrvelEngine::SpriteRenderer>();
+    OrvelEngine::Color tint{0.25f, 0.5f, 0.75f, 1.0f};
+    CallReflected(renderers, "INTERNAL_set_color", managed, {&tint});
+    EXPECT_EQ(renderer->GetColor().b, 0.75f);
+    OrvelEngine::Color read{};
+    CallReflected(renderers, "INTERNAL_get_color", managed, {&read});
+    EXPECT_TRUE(SameBytes(read, tint));
 }
 
 // A script sets the renderer's sprite (null clears it) and reads and writes

@@ -1,4 +1,5 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
+#include "Tests/Scripts/EngineAPI/ReflectedMethodCall.h"
 
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
@@ -80,6 +81,27 @@ TEST_F(Texture2DScripts, AScriptMakesATextureSetsAndSamplesPixelsAndApplies)
               "accessed from scripts. You can make the "
               "texture readable in the Texture Import Settings.");
     EXPECT_NE(Raised([&] { managed->GetPixel(0, 0); }).find("Texture '' is not readable"), std::string::npos);
+}
+
+// The bare wrappers the members call through are reflected beside them and reach the same texels.
+TEST_F(Texture2DScripts, TheBareWrappersReachTheTextureAsTheirMembers)
+{
+    Ref<OrvelEngine::Texture2D> managed = calvex::New<OrvelEngine::Texture2D>(4, 2, kTexFormatRGBA32, false);
+    const calvex::ClassInfo* textures = calvex::ClassOf<OrvelEngine::Texture2D>();
+    int32_t x = 2, y = 1;
+    OrvelEngine::Color color{0.0f, 1.0f, 0.0f, 1.0f};
+    CallReflected(textures, "INTERNAL_CALL_SetPixel", nullptr, {managed.Get(), &x, &y, &color});
+    OrvelEngine::Color read{};
+    CallReflected(textures, "INTERNAL_CALL_GetPixel", nullptr, {managed.Get(), &x, &y, &read});
+    EXPECT_TRUE(SameBytes(read, managed->GetPixel(2, 1)));
+    EXPECT_EQ(read.g, 1.0f);
+    float u = 2.0f / 4, v = 1.0f / 2;
+    CallReflected(textures, "INTERNAL_CALL_GetPixelBilinear", nullptr, {managed.Get(), &u, &v, &read});
+    EXPECT_TRUE(SameBytes(read, managed->GetPixelBilinear(u, v)));
+
+    const calvex::ClassInfo* base = calvex::ClassOf<OrvelEngine::Texture>();
+    EXPECT_EQ(UnboxedResult<int32_t>(CallReflected(base, "Internal_GetWidth", nullptr, {managed.Get()})), 4);
+    EXPECT_EQ(UnboxedResult<int32_t>(CallReflected(base, "Internal_GetHeight", nullptr, {managed.Get()})), 2);
 }
 
 TEST_F(Texture2DScripts, PixelsSetFromAScriptComeBackFromItsPNGBottomRowFirst)

@@ -133,7 +133,7 @@ TEST_F(VectorValueTypes, AnIndexOutsideTheComponentsRaisesAndChangesNothing)
 
 TEST_F(VectorValueTypes, TextFormsShowOneDecimal)
 {
-    // Halves round away from zero, on the float's exact value.
+    // Halves round away from zero.
     EXPECT_EQ(Text(Vector2{1.25f, -0.25f}.ToString()), "(1.3, -0.3)");
     EXPECT_EQ(Text(Vector3{1, 2, 3}.ToString()), "(1.0, 2.0, 3.0)");
     EXPECT_EQ(Text(Vector4{0.05f, 10, 100.75f, -3}.ToString()), "(0.1, 10.0, 100.8, -3.0)");

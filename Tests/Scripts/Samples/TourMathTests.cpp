@@ -4,14 +4,14 @@
 
 namespace
 {
-// The math script in a scene built by orvel-build from the manifest that
-// sets each of its math fields by stored names (the fuzz seed of those
-// fields), run by the player: every line it logs, the stored fields included.
+// The math script in the API tour's scene, whose manifest sets each of its
+// math fields by stored names, built by orvel-build and run by the player:
+// every line it logs, the stored fields included.
 TEST(TourMathScript, LogsTheMathAndTheFieldsItsManifestSet)
 {
     std::string log;
-    ASSERT_NO_FATAL_FAILURE(TourPlayback::BuildAndPlay(
-        std::string(ORVEL_TESTS_SOURCE_DIR) + "/Fuzz/Seeds/manifest-math-fields.toml", 3, "tourmath", log));
+    ASSERT_NO_FATAL_FAILURE(
+        TourPlayback::BuildAndPlay(ORVEL_API_TOUR_DIR "/ApiTour.toml", 10, "tourmath", log));
     TourPlayback::ExpectLinesInOrder(
         log, {
                  "math: vector equal at 1e-5 = false",

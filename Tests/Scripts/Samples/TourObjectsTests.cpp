@@ -4,13 +4,13 @@
 
 namespace
 {
-// The objects script in a scene built by orvel-build, run by the player for
-// four frames: every line it logs, in order.
+// The objects script in the API tour's scene, built by orvel-build and run
+// by the player until the tour quits: every line it logs, in order.
 TEST(TourObjectsScript, BuildsAndChecksAHierarchyFromCode)
 {
     std::string log;
-    ASSERT_NO_FATAL_FAILURE(TourPlayback::BuildAndPlay(
-        std::string(ORVEL_TESTS_SOURCE_DIR) + "/Scripts/Samples/tour-objects.toml", 4, "tourobjects", log));
+    ASSERT_NO_FATAL_FAILURE(
+        TourPlayback::BuildAndPlay(ORVEL_API_TOUR_DIR "/ApiTour.toml", 10, "tourobjects", log));
     TourPlayback::ExpectLinesInOrder(
         log,
         {

@@ -31,6 +31,8 @@
 #include "Tools/OrvelBuild/GltfImport.h"
 
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include "Tests/Tools/OrvelBuild/BuiltGameLoading.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -402,6 +404,10 @@ TEST(MeshBuild, BadEntriesAndSourcesAreRefusedAtTheirKey)
         {entry + "source = \"quad.gltf\"\nchannels = \"uv0\"\n", "6: meshes[0].channels: expected an array"},
         {entry + "source = \"quad.gltf\"\nchannels = [\"tangent\"]\n",
          "6: meshes[0].channels[0]: " + folder.path + "/quad.gltf: the mesh has no tangent channel"},
+        {entry + "source = \"quad.gltf\"\ncollision = [\"hull\"]\n",
+         "6: meshes[0].collision[0]: expected one of \"convex\", \"triangles\""},
+        {entry + "source = \"quad.gltf\"\ncollision = \"convex\"\n",
+         "6: meshes[0].collision: expected an array"},
         {entry + "source = \"quad.gltf\"\nindices16 = false\n",
          "6: meshes[0].indices16: meshes hold 16-bit indices only"},
         {entry + "source = \"quad.gltf\"\nreadable = 1\n", "6: meshes[0].readable: "},
@@ -433,6 +439,42 @@ TEST(MeshBuild, BadEntriesAndSourcesAreRefusedAtTheirKey)
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_NE(access((folder.path + "/Bad").c_str(), F_OK), 0) << "nothing is written for a bad manifest";
     }
+}
+
+// Cooked collision bytes go with a mesh that lists them; mesh colliders name
+// their mesh; the built scene plays without errors.
+TEST(MeshBuild, CookedCollisionMeshesAndMeshCollidersAreWrittenAndPlay)
+{
+    MeshFolder folder;
+    const std::string text =
+        kScene +
+        "[[scenes.objects]]\nname = \"Ramp\"\ncomponents = [{ type = \"MeshCollider\", fields = { m_Mesh = "
+        "\"Cube\" } }]\n"
+        "[[scenes.objects]]\nname = \"Rock\"\ncomponents = [{ type = \"Rigidbody\" }, { type = "
+        "\"MeshCollider\", fields = { m_Mesh = \"Cube\", m_Convex = true } }]\n"
+        "[[meshes]]\nname = \"Cube\"\nsource = \"cube.glb\"\ncollision = [\"triangles\", \"convex\"]\n"
+        "[[meshes]]\nname = \"Quad\"\nsource = \"quad.gltf\"\n";
+    const ToolResult built = folder.Run(text, "Colliders");
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.err, "");
+    const std::string assets = ReadAll(folder.path + "/Colliders/Data/sharedassets0.assets");
+    size_t cooked = 0;
+    for (size_t at = assets.find("PKCM"); at != std::string::npos; at = assets.find("PKCM", at + 4))
+        ++cooked;
+    EXPECT_EQ(cooked, 2u) << "the cube's convex and triangle meshes, none for the quad";
+    const std::string listing = folder.path + "/colliders.txt";
+    ASSERT_EQ(std::system(("'" + std::string(ORVEL_DATA_TOOL) + "' scene '" + folder.path +
+                           "/Colliders/Data' >'" + listing + "' 2>&1")
+                              .c_str()),
+              0);
+    EXPECT_NE(ReadAll(listing).find("MeshCollider"), std::string::npos) << ReadAll(listing);
+    const std::string played = folder.path + "/played.txt";
+    EXPECT_EQ(std::system((std::string("'") + ORVEL_PLAYER_TOOL + "' '" + folder.path +
+                           "/Colliders' --headless --frames 3 --deterministic >'" + played + "' 2>&1")
+                              .c_str()),
+              0)
+        << ReadAll(played);
+    EXPECT_NE(ReadAll(played).find("log errors: 0"), std::string::npos) << ReadAll(played);
 }
 
 // Mesh filters name their mesh and mesh renderers their settings as
@@ -527,21 +569,11 @@ protected:
         UserDefaultsOpenStore((m_Folder->path + "/PlayerPrefs").c_str());
         const ToolResult built = m_Folder->Run(WithCompression("high"), "Meshes");
         ASSERT_EQ(built.status, 0) << built.err;
-        InitializeFileSystem();
-        InitializeManagerTableClassIDs();
-        ASSERT_TRUE(CreateAsyncReadManager());
-        SetCurrentDirectory((m_Folder->path + "/Meshes/Data").c_str());
-        CreatePersistentManager();
-        RegisterBuiltinResourceFiles((m_Folder->path + "/Meshes").c_str());
+        OpenBuiltGame(m_Folder->path + "/Meshes", false);
     }
     void TearDown() override
     {
-        for (int32_t slot = 0; slot < ManagerTable::kSlotCount; ++slot)
-            GetManagerTable().SetManager(slot, nullptr);
-        DeleteEveryObject();
-        DestroyPersistentManager();
-        DestroyAsyncReadManager();
-        ResetCurrentDirectory();
+        CloseBuiltGame();
         UserDefaultsCloseStore();
         m_Folder.reset();
         SettingsTest::TearDown();

@@ -118,4 +118,46 @@ TEST_F(ObjectNamesTest, AmbiguousMismatchedAndNonTextReferencesAreRefused)
         }
     }
 }
+
+TEST_F(ObjectNamesTest, AComponentIsNamedByItsGameObjectAndClass)
+{
+    const ObjectNames names = MakeNames();
+    const auto part = [](const char* object, const char* component) {
+        return toml::table{{"object", object}, {"component", component}};
+    };
+    bool unknown = false;
+    EXPECT_EQ(names.Resolve(3, part("Hero", "Mover"), "PPtr<$Object>", "field", true, unknown), 16);
+    EXPECT_EQ(names.Resolve(3, part("Hero", "Spinner"), "PPtr<$Object>", "field", true, unknown), 14);
+    EXPECT_EQ(names.Resolve(3, part("Hero", "Transform"), "PPtr<$Component>", "field", true, unknown), 12);
+    EXPECT_EQ(names.Resolve(3, part("Hero", "Mover"), "PPtr<$Mover>", "field", true, unknown), 16);
+
+    const struct
+    {
+        toml::table value;
+        const char* type;
+        const char* message;
+    } cases[] = {
+        {part("Hero", "Camera"), "PPtr<$Object>", "\"Hero\" has no Camera"},
+        {part("Nobody", "Mover"), "PPtr<$Object>", "no game object here is named \"Nobody\""},
+        {part("Twin", "Mover"), "PPtr<$Object>", "several game objects are named \"Twin\""},
+        {part("Hero", "Spinner"), "PPtr<$Mover>", "the field takes a Mover, not a Spinner"},
+        {toml::table{{"object", "Hero"}}, "PPtr<$Object>", "a reference to a component is"},
+        {toml::table{{"object", "Hero"}, {"component", 3}}, "PPtr<$Object>", "a reference to a component is"},
+        {toml::table{{"object", "Hero"}, {"component", "Mover"}, {"extra", 1}}, "PPtr<$Object>",
+         "a reference to a component is"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        try
+        {
+            names.Resolve(3, c.value, c.type, "field", true, unknown);
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const ManifestError& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+}
 } // namespace

@@ -1,6 +1,7 @@
 #include "../../Runtime/Graphics/Image/ImageFileTestSupport.h"
 #include "../../Runtime/Misc/SettingsTestSupport.h"
 
+#include "Platform/SoundKitLinux/SoundBank.h"
 #include "Platform/UserDefaults.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameManagerLoading.h"
@@ -39,8 +40,10 @@
 
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -246,6 +249,34 @@ TEST_F(OrvelBuildTest, The2DSettingsBodiesAndCollidersAreWrittenAndPlay)
     EXPECT_NE(managers.find("m_VelocityIterations (int) = 6"), std::string::npos) << managers;
 }
 
+// A rect makes the transform a rect transform; the canvas classes go through their stored fields.
+TEST_F(OrvelBuildTest, RectTransformsAndCanvasClassesAreWrittenAndPlay)
+{
+    const std::string manifest = WriteManifest(
+        kScene +
+        "[[scenes.objects]]\nname = \"Front\"\nrect = { anchorMin = [0.0, 0.0], anchorMax = [0.0, 0.0] }\n"
+        "components = [{ type = \"Canvas\", fields = { m_RenderMode = 0, m_SortingOrder = 5 } }, "
+        "{ type = \"CanvasGroup\", fields = { m_Alpha = 0.5 } }]\n"
+        "children = [{ name = \"Image\", rect = { anchoredPosition = [10.0, 20.0], sizeDelta = [30.0, 40.0], "
+        "pivot = [0.0, 1.0] }, components = [{ type = \"CanvasRenderer\" }] }]\n");
+    ExpectBuildsChecksAndPlaysClean(manifest, m_Folder + "/Bundle", 10);
+    const std::string scene = Dump(m_Folder + "/Bundle", "level0");
+    for (const char* expected : {"RectTransform", "m_SizeDelta", "y (float) = 40",
+                                 "m_SortingOrder (SInt16) = 5", "m_Alpha (float) = 0.5", "CanvasRenderer"})
+        EXPECT_NE(scene.find(expected), std::string::npos) << expected << "\n" << scene;
+
+    const BadManifest cases[] = {
+        {kScene + "[[scenes.objects]]\nname = \"A\"\nrect = { anchor = [0.0, 0.0] }\n",
+         "5: scenes[0].objects[0].rect.anchor: unknown key"},
+        {kScene + "[[scenes.objects]]\nname = \"A\"\nrect = { pivot = [0.0] }\n",
+         "5: scenes[0].objects[0].rect.pivot: expected 2 numbers"},
+        {kScene + "[[scenes.objects]]\nname = \"A\"\ncomponents = [{ type = \"Canvas\", fields = { m_Mode = "
+                  "0 } }]\n",
+         "5: scenes[0].objects[0].components[0].fields.m_Mode: no such field in Canvas"},
+    };
+    ExpectRefused(cases);
+}
+
 TEST_F(OrvelBuildTest, TheShellsInterfaceKeysGoIntoInfoOnlyWhenSetAndBadOnesAreRefused)
 {
     const std::string bundle = m_Folder + "/Keys";
@@ -308,8 +339,8 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
         {kScene + "[[scenes.objects]]\nlayer = 32\n", "4: scenes[0].objects[0].layer: a layer is 0 to 31"},
         {kScene + "[[scenes.objects]]\nposition = [1.0, \"up\", 0.0]\n",
          "4: scenes[0].objects[0].position[1]: expected a number"},
-        {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"AudioSource\" }]\n",
-         "4: scenes[0].objects[0].components[0].type: component \"AudioSource\" is not written"},
+        {kScene + "[[scenes.objects]]\ncomponents = [{ type = \"WindZone\" }]\n",
+         "4: scenes[0].objects[0].components[0].type: component \"WindZone\" is not written"},
         {"[[assemblies]]\nname = \"Game.dll\"\n[[scripts]]\nclass = \"S\"\nassembly = \"Game.dll\"\n"
          "fields = { speed = 1 }\n" +
              kScene,
@@ -793,9 +824,12 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     } shaders[] = {{"Internal-ErrorShader.shader", "Hidden/InternalErrorShader"},
                    {"Internal-Clear.shader", "Hidden/Internal-Clear"},
                    {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture"},
+                   {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip"},
+                   {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText"},
                    {"Internal-Flare.shader", "Hidden/Internal-Flare"},
                    {"Internal-Halo.shader", "Hidden/Internal-Halo"},
                    {"Sprites-Default.shader", "Sprites/Default"},
+                   {"UI/UI-Default.shader", "UI/Default"},
                    {"Internal-BlitCopy.shader", "Hidden/BlitCopy"},
                    {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture"},
                    {"Internal-CubeBlend.shader", "Hidden/CubeBlend"},
@@ -857,6 +891,38 @@ TEST_F(OrvelBuildTest, ScriptFieldsReferToObjectsByNameAndCheckClean)
     EXPECT_NE(text.find("spawned Red(Clone) 1"), std::string::npos) << text;
     EXPECT_NE(text.find("spawned Opal(Clone) 1"), std::string::npos) << text;
     EXPECT_EQ(text.find("no prefab"), std::string::npos) << text;
+}
+
+// A script's style field is stored as the player reads a style: its offsets, alignment, text colour and
+// its normal background, referred to by the texture's name.
+TEST_F(OrvelBuildTest, ScriptStyleFieldsAreStoredAsThePlayerReadsThem)
+{
+    const std::vector<uint8_t> png = WritePngFixture({16, 16, PNG_COLOR_TYPE_RGB_ALPHA, 8});
+    std::ofstream(m_Folder + "/frame.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const std::string manifest =
+        WriteManifest("[[assemblies]]\nname = \"Game.dll\"\n"
+                      "[[scripts]]\nclass = \"StyleLogger\"\nnamespace = \"GUI\"\nassembly = \"Game.dll\"\n"
+                      "[[textures]]\nname = \"Frame\"\nsource = \"frame.png\"\n"
+                      "[[scenes]]\npath = \"Assets/A.scene\"\n"
+                      "[[scenes.objects]]\nname = \"Box\"\ncomponents = [{ type = \"MonoBehaviour\", script "
+                      "= \"GUI.StyleLogger\", "
+                      "fields = { style = { m_Name = \"box\", m_Alignment = 4, m_Border = { m_Left = 4, "
+                      "m_Right = 4, m_Top = 4, "
+                      "m_Bottom = 4 }, m_Normal = { m_Background = \"Frame\", m_TextColor = { r = 0.0, g = "
+                      "0.0, b = 0.0, a = 1.0 "
+                      "} } } } }]\n");
+    const std::string bundle = m_Folder + "/Styles";
+    const ToolResult built = Run(manifest, bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const std::string log = m_Folder + "/player.log";
+    const std::string play = std::string("'") + ORVEL_PLAYER_TOOL + "' '" + bundle +
+                             "' --headless --frames 3 --deterministic --log '" + log + "' >/dev/null";
+    ASSERT_EQ(std::system(play.c_str()), 0);
+    const std::string text = ReadAll(log);
+    EXPECT_NE(text.find("style box: alignment 4, border 4 4 4 4, normal background Frame, text 0 0 0 1"),
+              std::string::npos)
+        << text;
 }
 
 // Cameras are written with their stored fields (the rest at their defaults), check clean, and
@@ -1963,6 +2029,129 @@ TEST_F(OrvelBuildTest, PhysicsSettingsBodiesAndBoxCollidersAreWrittenAndBadSetti
          "2: physics.m_LayerCollisionMatrix: 32 entries expected (one per layer), 33 given"},
         {"[physics]\nm_BounceThreshold = \"high\"\n" + kScene, "2: physics.m_BounceThreshold: "},
         {"[physics]\nm_Gravitty = 1.0\n" + kScene, "2: physics.m_Gravitty: "},
+    };
+    ExpectRefused(bad);
+}
+} // namespace
+
+namespace
+{
+class AudioClipImportTest : public OrvelBuildTest
+{
+protected:
+    static float Sine(size_t frame) { return float(std::sin(2.0 * M_PI * 440.0 * double(frame) / 44100.0)); }
+
+    // 1 s of a 440 Hz sine of amplitude 1 at 44100 Hz, as a mono float WAV beside the manifest.
+    void WriteSine() const
+    {
+        std::vector<uint8_t> bytes;
+        auto u32 = [&](uint32_t v)
+        {
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(uint8_t(v >> (8 * i)));
+        };
+        auto text = [&](const char* t)
+        {
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(uint8_t(t[i]));
+        };
+        const uint32_t data = 44100 * 4;
+        text("RIFF");
+        u32(36 + data);
+        text("WAVE");
+        text("fmt ");
+        u32(16);
+        u32(3 | (1u << 16));
+        u32(44100);
+        u32(44100 * 4);
+        u32(4 | (32u << 16));
+        text("data");
+        u32(data);
+        for (size_t i = 0; i < 44100; ++i)
+        {
+            const float sample = Sine(i);
+            uint32_t bits = 0;
+            std::memcpy(&bits, &sample, 4);
+            u32(bits);
+        }
+        std::ofstream(m_Folder + "/sine.wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    // The banks of the stream file, one after another; each ends where its last sub-sound's data does.
+    static std::vector<std::vector<skit::DecodedSubSound>> Banks(const std::string& stream)
+    {
+        std::vector<std::vector<skit::DecodedSubSound>> banks;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(stream.data());
+        size_t at = 0;
+        while (at + skit::kSoundBankHeaderBytes + skit::kSoundBankEntryBytes <= stream.size())
+        {
+            uint32_t offset = 0, size = 0;
+            std::memcpy(&offset, bytes + at + skit::kSoundBankHeaderBytes + 28, 4);
+            std::memcpy(&size, bytes + at + skit::kSoundBankHeaderBytes + 32, 4);
+            std::vector<skit::DecodedSubSound> subs;
+            EXPECT_EQ(skit::ReadSoundBank(bytes + at, size_t(offset) + size, subs), skit::FMOD_OK) << at;
+            banks.push_back(std::move(subs));
+            at += size_t(offset) + size;
+        }
+        return banks;
+    }
+
+    static int ZeroCrossings(const std::vector<float>& samples, size_t from, size_t count)
+    {
+        int crossings = 0;
+        for (size_t i = from + 1; i < from + count && i < samples.size(); ++i)
+            crossings += (samples[i - 1] < 0.0f) != (samples[i] < 0.0f) ? 1 : 0;
+        return crossings;
+    }
+};
+
+// Each compression goes through its encoder into a bank of its own in the stream file; the kit decodes
+// every one back to the sine: PCM exactly, the others at 440 Hz with the peak within 5 %.
+TEST_F(AudioClipImportTest, EveryCompressionEncodesABankTheKitDecodesBackToTheSource)
+{
+    WriteSine();
+    std::string clips;
+    for (const char* compression : {"pcm", "vorbis", "adpcm", "mp3", "aac"})
+        clips += std::string("[[audioClips]]\nname = \"") + compression +
+                 "\"\nsource = \"sine.wav\"\ncompression = \"" + compression + "\"\n";
+    const std::string manifest = WriteManifest(kScene + clips + "loadType = \"stream\"\npreload = false\n");
+    const std::string bundle = m_Folder + "/Audio";
+    ExpectBuildsChecksAndPlaysClean(manifest, bundle, 3);
+    const auto banks = Banks(ReadAll(bundle + "/Data/sharedassets0.assets.resS"));
+    ASSERT_EQ(banks.size(), 5u);
+    const size_t lead[] = {0, 0, 0, 0, 2112};
+    for (size_t i = 0; i < banks.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(banks[i].size(), 1u);
+        const skit::DecodedPCM& pcm = banks[i][0].pcm;
+        EXPECT_EQ(pcm.channels, 1);
+        EXPECT_EQ(pcm.rate, 44100);
+        ASSERT_EQ(pcm.Frames(), 44100 + lead[i]);
+        EXPECT_NEAR(ZeroCrossings(pcm.samples, lead[i], 44100), 880, 2);
+        float peak = 0;
+        for (size_t f = lead[i]; f < pcm.Frames(); ++f)
+            peak = std::max(peak, std::fabs(pcm.samples[f]));
+        EXPECT_NEAR(peak, 1.0f, 0.05f);
+    }
+    for (size_t f = 0; f < 44100; ++f)
+        ASSERT_EQ(banks[0][0].pcm.samples[f], Sine(f)) << f;
+    EXPECT_EQ(Dump(bundle, "sharedassets0.assets").find("damaged"), std::string::npos);
+}
+
+TEST_F(AudioClipImportTest, BadEntriesAreRefusedWithTheirKeys)
+{
+    WriteSine();
+    std::ofstream(m_Folder + "/noise.txt") << "not audio";
+    const std::string clip = kScene + "[[audioClips]]\nname = \"Beep\"\n";
+    const BadManifest bad[] = {
+        {clip + "source = \"sine.wav\"\ncompression = \"flac\"\n",
+         "6: audioClips[0].compression: expected one of \"pcm\", \"vorbis\", \"adpcm\", \"mp3\", \"aac\""},
+        {clip + "source = \"sine.wav\"\nloadType = \"lazy\"\n", "6: audioClips[0].loadType: expected one of"},
+        {clip + "source = \"sine.wav\"\nloop = true\n", "6: audioClips[0].loop: "},
+        {clip + "source = \"noise.txt\"\n", "5: audioClips[0].source: "},
+        {clip + "source = \"missing.wav\"\n", "5: audioClips[0].source: cannot read"},
     };
     ExpectRefused(bad);
 }

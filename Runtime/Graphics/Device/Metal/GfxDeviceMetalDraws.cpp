@@ -292,15 +292,23 @@ const Matrix4x4f& GfxDeviceMetal::MakePerObjectMatrix(int32_t entry)
         matrix = m_World;
         break;
     case kMatrixWorldToObject:
-        Matrix4x4f::InvertGeneral3D(m_World, matrix);
+        // A world scaled below what the 3D inverse takes still has an inverse.
+        if (!Matrix4x4f::InvertGeneral3D(m_World, matrix))
+            InvertMatrix4x4Full(m_World, matrix);
         break;
     case kMatrixTransposeModelView:
         TransposeMatrix4x4(worldView, matrix);
         break;
     default:
     {
+        // A model-view matrix is affine but for odd callers: the 3D inverse is
+        // a quarter of the general one's cost there. A determinant too small
+        // for it still gets the general inverse.
+        const float* m = worldView.m_Data;
+        const bool affine = m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
         Matrix4x4f inverse;
-        InvertMatrix4x4Full(worldView, inverse);
+        if (!affine || !Matrix4x4f::InvertGeneral3D(worldView, inverse))
+            InvertMatrix4x4Full(worldView, inverse);
         TransposeMatrix4x4(inverse, matrix);
         break;
     }

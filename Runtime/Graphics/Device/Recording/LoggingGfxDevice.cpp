@@ -477,9 +477,11 @@ void LoggingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream
 
 void LoggingGfxDevice::EndAllGeometryJobs()
 {
-    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::EndAllGeometryJobs);
-    // The engine's jobs were scheduled on this layer; the inner device may have its own.
+    // The engine's jobs were scheduled on this layer; their buffer writes end
+    // first, each logged as any geometry job's end is, as a threaded client
+    // ends its jobs before it passes the call on. The inner device may have its own.
     GfxDevice::EndAllGeometryJobs();
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::EndAllGeometryJobs);
     m_Inner->EndAllGeometryJobs();
 }
 

@@ -558,8 +558,10 @@ void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStre
 
 void RecordingGfxDevice::EndAllGeometryJobs()
 {
-    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::EndAllGeometryJobs);
+    // The jobs' buffer writes end first, each logged as any geometry job's
+    // end is, as a threaded client ends its jobs before it passes the call on.
     GfxDevice::EndAllGeometryJobs();
+    GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::EndAllGeometryJobs);
 }
 
 void RecordingGfxDevice::SetRenderTargets(const RenderTargetSetup& setup)

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 #include <vector>
 
 // The human body's steps in double precision with exact trigonometry,
@@ -13,7 +15,9 @@
 // values to bone rotations over a rig's stored axes, the rig's globals, its
 // centre of mass and body orientation, and the whole muscles-to-skeleton
 // step. The retarget and inverse-kinematics tests and the humanoid benchmark
-// compare the runtime against it.
+// compare the runtime against it. A rig is anything with the HumanRig's
+// node(), nodes(), axes(), human() and restPose(): the tests' built rigs, or
+// an avatar loaded from a bundle.
 namespace human_reference
 {
 
@@ -80,7 +84,7 @@ inline std::vector<Transform> Locals(const trovant::SkeletonPose& pose)
     return r;
 }
 
-inline std::vector<Transform> Globals(const human_rig::HumanRig& rig, const std::vector<Transform>& locals)
+template <typename Rig> std::vector<Transform> Globals(const Rig& rig, const std::vector<Transform>& locals)
 {
     std::vector<Transform> g(locals.size());
     for (size_t i = 0; i < locals.size(); ++i)
@@ -91,7 +95,7 @@ inline std::vector<Transform> Globals(const human_rig::HumanRig& rig, const std:
     return g;
 }
 
-inline Vector3d BoneCentre(const human_rig::HumanRig& rig, const std::vector<Transform>& g, int bone)
+template <typename Rig> Vector3d BoneCentre(const Rig& rig, const std::vector<Transform>& g, int bone)
 {
     auto pos = [&](int b) { return g[rig.node(b)].t; };
     using namespace human;
@@ -113,7 +117,7 @@ inline Vector3d BoneCentre(const human_rig::HumanRig& rig, const std::vector<Tra
     return pos(bone);
 }
 
-inline Vector3d CenterOfMass(const human_rig::HumanRig& rig, const std::vector<Transform>& g)
+template <typename Rig> Vector3d CenterOfMass(const Rig& rig, const std::vector<Transform>& g)
 {
     Vector3d sum = Vector3d::Zero();
     double mass = 0.0;
@@ -126,7 +130,7 @@ inline Vector3d CenterOfMass(const human_rig::HumanRig& rig, const std::vector<T
     return sum / mass;
 }
 
-inline Quaterniond BodyOrientation(const human_rig::HumanRig& rig, const std::vector<Transform>& g)
+template <typename Rig> Quaterniond BodyOrientation(const Rig& rig, const std::vector<Transform>& g)
 {
     auto pos = [&](int b) { return g[rig.node(b)].t; };
     const Vector3d up = ((pos(human::kLeftUpperArm) + pos(human::kRightUpperArm)) / 2.0 -
@@ -143,15 +147,16 @@ inline Quaterniond BodyOrientation(const human_rig::HumanRig& rig, const std::ve
 
 // Rotates node by r in the world: its local rotation becomes
 // parent^-1 r global.
-inline void RotateNode(const human_rig::HumanRig& rig, std::vector<Transform>& locals,
-                       const std::vector<Transform>& g, int node, const Quaterniond& r)
+template <typename Rig>
+void RotateNode(const Rig& rig, std::vector<Transform>& locals, const std::vector<Transform>& g, int node,
+                const Quaterniond& r)
 {
     const int p = rig.nodes()[node].m_ParentIndex;
     const Quaterniond parent = p < 0 ? Quaterniond::Identity() : g[p].q;
     locals[node].q = (parent.conjugate() * r * g[node].q).normalized();
 }
 
-inline Quaterniond FrameRotation(const human_rig::HumanRig& rig, const std::vector<Transform>& g, int node)
+template <typename Rig> Quaterniond FrameRotation(const Rig& rig, const std::vector<Transform>& g, int node)
 {
     const int axes = rig.nodes()[node].m_AxesIndex;
     return axes < 0 ? g[node].q : (g[node].q * Q(rig.axes()[axes].m_PostRotation)).normalized();
@@ -159,8 +164,8 @@ inline Quaterniond FrameRotation(const human_rig::HumanRig& rig, const std::vect
 
 // The head turned three times towards the target with weight h^2 about its
 // gaze, -y of its frame from its position.
-inline void LookAt(const human_rig::HumanRig& rig, std::vector<Transform>& locals, const Vector3d& target,
-                   double h)
+template <typename Rig>
+void LookAt(const Rig& rig, std::vector<Transform>& locals, const Vector3d& target, double h)
 {
     const int head = rig.node(human::kHead);
     for (int i = 0; i < 3; ++i)
@@ -177,8 +182,8 @@ inline void LookAt(const human_rig::HumanRig& rig, std::vector<Transform>& local
 
 // The limb of a goal bent by the law of cosines to the goal's distance and
 // turned onto it, at full weight.
-inline void SolveLimb(const human_rig::HumanRig& rig, std::vector<Transform>& locals, uint32_t goal,
-                      const Vector3d& target)
+template <typename Rig>
+void SolveLimb(const Rig& rig, std::vector<Transform>& locals, uint32_t goal, const Vector3d& target)
 {
     const human::LimbChain& chain = human::kGoalChains[goal];
     const int top = rig.node(chain.top), middle = rig.node(chain.middle), end = rig.node(chain.end);
@@ -200,8 +205,9 @@ inline void SolveLimb(const human_rig::HumanRig& rig, std::vector<Transform>& lo
 
 // The local pose of pose on the rig under root, without a second pose or
 // translation degrees of freedom.
-inline std::vector<Transform> HumanPoseToSkeleton(const human_rig::HumanRig& rig,
-                                                  const trovant::HumanPose& pose, const Transform& root)
+template <typename Rig>
+std::vector<Transform> HumanPoseToSkeleton(const Rig& rig, const trovant::HumanPose& pose,
+                                           const Transform& root)
 {
     float values[human::kMuscleCount];
     std::copy(std::begin(pose.m_DoFArray), std::end(pose.m_DoFArray), values);
@@ -234,4 +240,33 @@ inline std::vector<Transform> HumanPoseToSkeleton(const human_rig::HumanRig& rig
     return l;
 }
 
+struct NamedPose
+{
+    std::string name;
+    trovant::HumanPose pose;
+};
+
+// Rest, each muscle alone at +1 and -1, and a random mix from the seed (with a
+// moved and turned root).
+inline std::vector<NamedPose> PoseTable(uint32_t seed)
+{
+    std::vector<NamedPose> poses{{"rest", {}}};
+    for (uint32_t m = 0; m < trovant::human::kMuscleCount; ++m)
+        for (float v : {1.0f, -1.0f})
+        {
+            NamedPose p{std::string(trovant::human::GetMuscleName(m)) + (v > 0 ? " +1" : " -1"), {}};
+            p.pose.m_DoFArray[m] = v;
+            poses.push_back(p);
+        }
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    NamedPose mix{"random mix", {}};
+    for (float& v : mix.pose.m_DoFArray)
+        v = value(random);
+    mix.pose.m_RootX.t = {0.1f, 0.9f, -0.2f, 0.0f};
+    mix.pose.m_RootX.q =
+        human_rig::F4(Eigen::Quaterniond(Eigen::AngleAxisd(0.4, Eigen::Vector3d(0, 1, 0.2).normalized())));
+    poses.push_back(mix);
+    return poses;
+}
 } // namespace human_reference

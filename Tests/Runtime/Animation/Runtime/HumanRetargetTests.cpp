@@ -38,35 +38,6 @@ RigShape ShortAPose()
     return shape;
 }
 
-struct NamedPose
-{
-    std::string name;
-    HumanPose pose;
-};
-
-// Rest, each muscle alone at +1 and -1, and a seeded random mix.
-std::vector<NamedPose> PoseTable()
-{
-    std::vector<NamedPose> poses{{"rest", {}}};
-    for (uint32_t m = 0; m < human::kMuscleCount; ++m)
-        for (float v : {1.0f, -1.0f})
-        {
-            NamedPose p{std::string(human::GetMuscleName(m)) + (v > 0 ? " +1" : " -1"), {}};
-            p.pose.m_DoFArray[m] = v;
-            poses.push_back(p);
-        }
-    std::mt19937 random(93);
-    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    NamedPose mix{"random mix", {}};
-    for (float& v : mix.pose.m_DoFArray)
-        v = value(random);
-    mix.pose.m_RootX.t = {0.1f, 0.9f, -0.2f, 0.0f};
-    mix.pose.m_RootX.q =
-        human_rig::F4(Eigen::Quaterniond(Eigen::AngleAxisd(0.4, Eigen::Vector3d(0, 1, 0.2).normalized())));
-    poses.push_back(mix);
-    return poses;
-}
-
 xform AvatarRoot()
 {
     xform w;
@@ -97,7 +68,7 @@ TEST_F(AnimationRuntimeHumanRetargetAvatar, OnePoseDrivesTwoRigsToTheSameMuscles
         const AvatarRecords records{*constant, *input, *memory, *workspace, *output};
         memory->m_AvatarX = root;
         const SkeletonPose& local = *output->m_HumanLocal;
-        for (const NamedPose& p : PoseTable())
+        for (const human_reference::NamedPose& p : human_reference::PoseTable(93))
         {
             *workspace->m_HumanPose = p.pose;
             AvatarRetargetHumanPose(records, true);

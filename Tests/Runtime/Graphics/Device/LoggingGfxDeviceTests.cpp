@@ -1,6 +1,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Device/GeometryJobs.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Runtime/Graphics/Device/Recording/LoggingGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -164,6 +166,66 @@ TEST(LoggingGfxDeviceTest, InFrontOfTheRecordingDeviceItLogsWhatTheRecordingDevi
     ASSERT_GT(recorded.GetRecordCount(), 60u);
     EXPECT_EQ(Text(forwarded), Text(recorded))
         << DescribeGfxLogDifference(CompareGfxLogs(recorded.GetBytes(), forwarded.GetBytes()));
+}
+
+// A geometry job still open when the frame ends all jobs: its buffer write ends in a record of its own just
+// before the end of all jobs, on the recording device and in front of it, where a threaded client, which ends
+// its own jobs before it passes the call on, has its device end the write.
+TEST(LoggingGfxDeviceTest, AJobStillOpenEndsItsWriteJustBeforeTheEndOfAllJobs)
+{
+    const auto leaveAJobOpen = [](GfxDevice& device)
+    {
+        GfxBuffer* vertices = device.CreateVertexBuffer();
+        device.UpdateBuffer(vertices, 1, 0, 8, nullptr, 0);
+        GeometryJobOutput output;
+        GeometryJobData job;
+        job.handle = device.AllocateGeometryJobHandle();
+        job.output = &output;
+        job.vertexBuffer = vertices;
+        job.vertexSize = 8;
+        device.ScheduleGeometryJobs(
+            [](void* data)
+            {
+                auto& out = *static_cast<GeometryJobOutput*>(data);
+                if (out.vertices != nullptr)
+                    std::memset(out.vertices, 7, 8);
+            },
+            &job, 1);
+        device.EndAllGeometryJobs();
+        EXPECT_EQ(static_cast<const RecordingGfxDevice&>(device).GetBufferBytes(vertices),
+                  std::vector<uint8_t>(8, 7));
+        device.DeleteBuffer(vertices);
+    };
+    GfxLogWriter recorded;
+    {
+        RecordingGfxDevice device(RecordingOptions(&recorded));
+        EXPECT_TRUE(device.Init(2));
+        leaveAJobOpen(device);
+    }
+    GfxLogWriter forwarded;
+    {
+        auto* inner = OrvelNew<RecordingGfxDevice>(kMemGfxDevice, RecordingOptions(nullptr));
+        LoggingGfxDevice device(inner, forwarded);
+        EXPECT_TRUE(device.Init(2));
+        GfxBuffer* vertices = device.CreateVertexBuffer();
+        device.UpdateBuffer(vertices, 1, 0, 8, nullptr, 0);
+        GeometryJobOutput output;
+        GeometryJobData job;
+        job.handle = device.AllocateGeometryJobHandle();
+        job.output = &output;
+        job.vertexBuffer = vertices;
+        job.vertexSize = 8;
+        device.ScheduleGeometryJobs([](void*) {}, &job, 1);
+        device.EndAllGeometryJobs();
+        device.DeleteBuffer(vertices);
+    }
+    for (const GfxLogWriter* log : {&recorded, &forwarded})
+    {
+        const std::string text = Text(*log);
+        const size_t end = text.find("\nEndBufferWrite buffer#0 ");
+        ASSERT_NE(end, std::string::npos) << text;
+        EXPECT_EQ(text.find('\n', end + 1), text.find("\nEndAllGeometryJobs\n")) << text;
+    }
 }
 
 // Built-in values the engine writes (a camera's depth parameters) survive

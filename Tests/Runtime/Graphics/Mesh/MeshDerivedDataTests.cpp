@@ -226,7 +226,12 @@ TEST_F(MeshDerivedData, BlendShapesWidenTheBoundsUntilTheMeshIsCleared)
     EXPECT_EQ(m_Capture.entries.size(), 1u);
     EXPECT_TRUE(mesh.GetBlendShapes().vertices.empty());
 
+    EXPECT_EQ(mesh.GetBlendShapeChannelIndex("smile"), -1);
+    shapes.channels.push_back(MeshBlendShapeChannel{"frown", 2, 0, 1});
     ASSERT_TRUE(mesh.SetBlendShapes(shapes));
+    EXPECT_EQ(mesh.GetBlendShapeChannelIndex("smile"), 0);
+    EXPECT_EQ(mesh.GetBlendShapeChannelIndex("frown"), 1);
+    EXPECT_EQ(mesh.GetBlendShapeChannelIndex("Smile"), -1) << "names are matched exactly";
     EXPECT_EQ(mesh.GetVertexData().GetStream(1).channelMask, 1u << kVertexChannelTexCoord0);
     mesh.RecalculateBounds();
     EXPECT_EQ(mesh.GetBounds().GetMin(), (Vector3f{0, 0, -2}));

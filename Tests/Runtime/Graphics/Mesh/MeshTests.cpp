@@ -62,6 +62,67 @@ TEST_F(MeshTest, PositionCountsUpToTheLimitAreAcceptedAndBoundsFollow)
     EXPECT_EQ(mesh.GetBounds().m_Extent.x, 0.0f);
 }
 
+// Bounds asked for by a change are those of the positions at that change,
+// whenever they are read, and come from the indices: an unreferenced far
+// vertex widens the mesh but not the sub-mesh.
+TEST_F(MeshTest, AskedForBoundsAreThoseOfTheirMomentAndSharedDataCarriesThem)
+{
+    Mesh mesh;
+    const Vector3f positions[5] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {9, 9, 9}, {1, 1, -1}};
+    ASSERT_TRUE(mesh.SetVertices(positions, 5));
+    const uint32_t two[6] = {0, 1, 2, 1, 4, 2};
+    ASSERT_TRUE(mesh.SetTriangles(two, 6, 0));
+    EXPECT_EQ(mesh.GetSubMesh(0).range.vertexCount, 5u);
+    EXPECT_EQ(mesh.GetSubMesh(0).localAABB.GetMax(), (Vector3f{1, 1, 0}));
+    EXPECT_EQ(mesh.GetSubMesh(0).localAABB.GetMin(), (Vector3f{0, 0, -1}));
+    EXPECT_EQ(mesh.GetBounds().GetMax(), (Vector3f{9, 9, 9}));
+
+    // Asked for, then the same positions again and then moved ones before anyone reads: the boxes are
+    // those of the positions when they were asked for.
+    mesh.RecalculateBounds();
+    ASSERT_TRUE(mesh.SetVertices(positions, 5));
+    const Vector3f moved[5] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {-9, -9, -9}, {2, 2, 0}};
+    ASSERT_TRUE(mesh.SetVertices(moved, 5));
+    EXPECT_EQ(mesh.GetBounds().GetMax(), (Vector3f{9, 9, 9}));
+    EXPECT_EQ(mesh.GetSubMesh(0).localAABB.GetMax(), (Vector3f{1, 1, 0}));
+    Vector3f readBack[5];
+    ASSERT_TRUE(mesh.GetVertices(readBack));
+    EXPECT_EQ(readBack[3], (Vector3f{-9, -9, -9}));
+
+    // Data handed to another thread carries computed boxes.
+    const uint32_t one[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh.SetTriangles(one, 3, 0));
+    SharedMeshData* held = mesh.AcquireSharedMeshData();
+    EXPECT_FALSE(held->subMeshes[0].boundsPending);
+    EXPECT_EQ(held->subMeshes[0].localAABB.GetMax(), (Vector3f{2, 2, 0}));
+    EXPECT_EQ(held->subMeshes[0].localAABB.GetMin(), (Vector3f{0, 0, 0}));
+    held->Release();
+}
+
+// While bounds are pending, positions set again are compared with the stored
+// ones: a change in any one coordinate of any vertex is stored and the boxes
+// keep the positions they were asked for.
+TEST_F(MeshTest, PositionsSetAgainWhileBoundsArePendingAreComparedInEveryCoordinate)
+{
+    const std::vector<Vector3f> positions = Positions(20);
+    for (uint32_t vertex : {0u, 3u, 7u, 8u, 15u, 16u, 17u, 18u, 19u})
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            SCOPED_TRACE(testing::Message() << "vertex " << vertex << ", axis " << axis);
+            Mesh mesh;
+            ASSERT_TRUE(mesh.SetVertices(positions.data(), 20));
+            ASSERT_TRUE(mesh.SetVertices(positions.data(), 20)) << "the same again, bounds pending";
+            std::vector<Vector3f> moved = positions;
+            float* coordinates = &moved[vertex].x;
+            coordinates[axis] += 100.0f;
+            ASSERT_TRUE(mesh.SetVertices(moved.data(), 20));
+            std::vector<Vector3f> stored(20);
+            ASSERT_TRUE(mesh.GetVertices(stored.data()));
+            EXPECT_EQ(stored[vertex], moved[vertex]);
+            EXPECT_EQ(mesh.GetBounds().GetMax(), (Vector3f{19, 6, 0})) << "the box of the first positions";
+        }
+}
+
 TEST_F(MeshTest, IndexSettersRefuseBadInputWithTheirMessages)
 {
     Mesh mesh;

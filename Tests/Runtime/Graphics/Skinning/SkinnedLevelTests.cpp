@@ -43,6 +43,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 constexpr int32_t kSize = 64;
@@ -196,7 +198,7 @@ bool Near(const std::array<int, 4>& a, const std::array<int, 4>& b)
 // llvmpipe by its camera through the render loop, first straight, then with
 // the elbow turned by the test a quarter turn up: once skinned by the jobs
 // and once by transform feedback. Each frame is written as a PNG file into
-// the test's output folder; chosen pixels show the arm in the material's
+// a temporary folder of the process; chosen pixels show the arm in the material's
 // colour where it must be and the camera's clear where it must not, and the
 // two paths' frames agree within 1 per channel.
 TEST_F(SkinnedLevel, TheBentArmFrameIsAlikeOnTheJobsAndTheDeviceGL)
@@ -222,7 +224,8 @@ TEST_F(SkinnedLevel, TheBentArmFrameIsAlikeOnTheJobsAndTheDeviceGL)
     target->SetHeight(kSize);
     camera->SetTargetTexture(target);
 
-    const std::filesystem::path folder = std::filesystem::current_path() / "SkinnedLevel.TheBentArmFrame";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("orvel-bent-arm-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     PlayerSettings& settings = GetPlayerSettings();
     const bool gpuSkinning = settings.gpuSkinning;

@@ -7,6 +7,7 @@
 #include "Runtime/Platform/iOS/GameCenterScriptInvoker.h"
 #include "Runtime/Player/GameCenterCallbacks.h"
 #include "Scripts/EngineAPI/GameCenterPlatform.h"
+#include "Scripts/EngineAPI/Texture2D.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -271,11 +272,17 @@ void OnLeaderboard(bool ok)
 {
     Record(std::string("leaderboard ") + (ok ? "true" : "false"));
 }
+// Seconds since 1970 of a record's date.
+int64_t EpochSeconds(calvex::DateTime date)
+{
+    constexpr int64_t kEpochTicks = 621355968000000000;
+    return (date.get_Ticks() - kEpochTicks) / calvex::DateTime::kTicksPerSecond;
+}
 void OnUsers(Ref<GameCenterPlatform::Profiles> users)
 {
     std::string text = "users";
     for (uint32_t i = 0; i < users->Length(); ++i)
-        text += " " + TextOf((*users)[i]->userID) + (((*users)[i]->isFriend != 0) ? "(friend)" : "");
+        text += " " + TextOf((*users)[i]->m_PlayerId) + ((*users)[i]->m_IsFriend ? "(friend)" : "");
     Record(text);
 }
 void OnDescriptions(Ref<GameCenterPlatform::Descriptions> descriptions)
@@ -290,14 +297,15 @@ void OnAchievements(Ref<GameCenterPlatform::Achievements> achievements)
         const auto& a = *(*achievements)[i];
         text += " " + TextOf(a.m_Identifier) + ":" + std::to_string(static_cast<int>(a.m_PercentCompleted)) +
                 ":" + std::to_string(a.m_Completed) + std::to_string(a.m_Hidden) + ":" +
-                std::to_string(a.m_LastReportedDate);
+                std::to_string(EpochSeconds(a.m_LastReportedDate));
     }
     Record(text);
 }
-std::string ScoreText(const GcScoreData& s)
+std::string ScoreText(const OrvelEngine::ScoreRecord& s)
 {
-    return TextOf(s.m_Category) + ":" + std::to_string(s.Value()) + ":" + std::to_string(s.m_Date) + ":" +
-           TextOf(s.m_FormattedValue) + ":" + TextOf(s.m_PlayerID) + ":" + std::to_string(s.m_Rank);
+    return TextOf(s.m_LeaderboardId) + ":" + std::to_string(s.m_Value) + ":" +
+           std::to_string(EpochSeconds(s.m_Date)) + ":" + TextOf(s.m_FormattedValue) + ":" +
+           TextOf(s.m_PlayerId) + ":" + std::to_string(s.m_Rank);
 }
 void OnScores(Ref<GameCenterPlatform::Scores> scores)
 {
@@ -345,9 +353,10 @@ protected:
         std::vector<std::string> result;
         for (uint32_t i = 0; i < list->Length(); ++i)
         {
-            const Ref<GcUserProfileData>& p = (*list)[i];
-            result.push_back(p ? TextOf(p->userName) + "/" + TextOf(p->userID) + "/" +
-                                     std::to_string(p->isFriend) + "/" + TextOf(p->image)
+            const Ref<OrvelEngine::PlayerProfile>& p = (*list)[i];
+            result.push_back(p ? TextOf(p->m_PlayerName) + "/" + TextOf(p->m_PlayerId) + "/" +
+                                     std::to_string(p->m_IsFriend) + "/" +
+                                     TextOf(Ref<calvex::MObject>(p->m_Image))
                                : "(none)");
         }
         return result;
@@ -501,13 +510,13 @@ TEST_F(GameCenterAnswersThreaded, AchievementDescriptionsArriveWithTheImagesThat
     ASSERT_EQ(cache->Length(), 2u);
     EXPECT_EQ(TextOf((*cache)[0]->m_Identifier), "first.win");
     EXPECT_EQ(TextOf((*cache)[0]->m_Title), "First win");
-    EXPECT_EQ(TextOf((*cache)[0]->m_AchievedDescription), "Won once");
-    EXPECT_EQ(TextOf((*cache)[0]->m_UnachievedDescription), "Win once");
+    EXPECT_EQ(TextOf((*cache)[0]->m_AchievedText), "Won once");
+    EXPECT_EQ(TextOf((*cache)[0]->m_UnachievedText), "Win once");
     EXPECT_EQ((*cache)[0]->m_Points, 10);
-    EXPECT_EQ(TextOf((*cache)[0]->m_Image), "(null)"); // its image failed to load
+    EXPECT_EQ(TextOf(Ref<calvex::MObject>((*cache)[0]->m_Image)), "(null)"); // its image failed to load
     EXPECT_EQ(TextOf((*cache)[1]->m_Title), "(null)");
-    EXPECT_EQ((*cache)[1]->m_Hidden, 1);
-    EXPECT_EQ(TextOf((*cache)[1]->m_Image), "png 32x16 1");
+    EXPECT_TRUE((*cache)[1]->m_Hidden);
+    EXPECT_EQ(TextOf(Ref<calvex::MObject>((*cache)[1]->m_Image)), "png 32x16 1");
     EXPECT_EQ(DeliverQueued(), 1);
     EXPECT_EQ(s_Answers, std::vector<std::string>{"descriptions 2"});
 
@@ -578,7 +587,8 @@ TEST_F(GameCenterAnswersThreaded, ALeaderboardLoadFillsItsObjectAndAnswersTheNex
     m_Service.scores = loaded;
     State().leaderboard = GameCenterPlatform::ResultCallback::Bind<&OnLeaderboard>();
     calvex::InvocationScope invocation;
-    Ref<GcLeaderboard> board = calvex::New<GcLeaderboard>();
+    Ref<OrvelEngine::LeaderboardRecord> record = calvex::New<OrvelEngine::LeaderboardRecord>();
+    Ref<GcLeaderboard> board = calvex::New<GcLeaderboard>(record);
     m_Service.Pause();
     board->Internal_LoadScores(calvex::NewString("daily"), 5, 20, 1, 0);
     EXPECT_TRUE(board->Loading());
@@ -590,12 +600,12 @@ TEST_F(GameCenterAnswersThreaded, ALeaderboardLoadFillsItsObjectAndAnswersTheNex
     EXPECT_EQ(q.identifier, "daily");
     EXPECT_EQ(std::vector<int32_t>({q.rangeFrom, q.rangeCount, q.playerScope, q.timeScope}),
               std::vector<int32_t>({5, 20, 1, 0}));
-    ASSERT_TRUE(board->m_Scores);
-    ASSERT_EQ(board->m_Scores->Length(), 1u);
-    EXPECT_EQ(ScoreText(*(*board->m_Scores)[0]), "daily:70:5:70:G:2:3");
-    EXPECT_EQ(ScoreText(*board->m_LocalScore), "daily:40:6:40:G:0:9");
-    EXPECT_EQ(board->m_MaxRange, 4000000000u);
-    EXPECT_EQ(TextOf(board->m_Title), "Daily");
+    ASSERT_TRUE(record->m_Scores);
+    ASSERT_EQ(record->m_Scores->Length(), 1u);
+    EXPECT_EQ(ScoreText(*(*record->m_Scores)[0]), "daily:70:5:70:G:2:3");
+    EXPECT_EQ(ScoreText(*record->m_LocalPlayerScore), "daily:40:6:40:G:0:9");
+    EXPECT_EQ(record->m_MaxRange, 4000000000u);
+    EXPECT_EQ(TextOf(record->m_Title), "Daily");
     EXPECT_TRUE(s_Answers.empty());
     EXPECT_EQ(DeliverQueued(), 1);
     EXPECT_EQ(s_Answers, std::vector<std::string>{"leaderboard true"});
@@ -621,8 +631,8 @@ TEST_F(GameCenterAnswersThreaded, ALeaderboardDisposedBeforeItsAnswerStillGetsIt
 {
     m_Service.scores = GameKit::LeaderboardScores{};
     calvex::InvocationScope invocation;
-    Ref<GcLeaderboard> board = calvex::New<GcLeaderboard>();
-    GcLeaderboard* raw = board.Get();
+    Ref<OrvelEngine::LeaderboardRecord> record = calvex::New<OrvelEngine::LeaderboardRecord>();
+    Ref<GcLeaderboard> board = calvex::New<GcLeaderboard>(record);
     State().leaderboard = GameCenterPlatform::ResultCallback::Bind<&OnLeaderboard>();
     // The service waits until the board is disposed and dropped.
     std::mutex gate;
@@ -638,7 +648,7 @@ TEST_F(GameCenterAnswersThreaded, ALeaderboardDisposedBeforeItsAnswerStillGetsIt
     }
     m_Service.Drain();
     // No safe point ran since: the board is still there to look at.
-    EXPECT_TRUE(raw->m_Scores) << "the answer kept its board alive";
+    EXPECT_TRUE(record->m_Scores) << "the answer kept its board alive";
     EXPECT_EQ(DeliverQueued(), 1);
     EXPECT_EQ(s_Answers, std::vector<std::string>{"leaderboard true"});
 }
@@ -659,11 +669,14 @@ TEST_F(GameCenterAnswersThreaded, TheUserImageIsThePhotoOnceSignedInElseANewBlan
     m_Service.Drain();
     m_Service.authenticated = true;
     EXPECT_EQ(DeliverQueued(), 1);
-    EXPECT_TRUE(State().localAuthenticated);
-    EXPECT_EQ(TextOf(State().localName), "Ada");
-    EXPECT_EQ(TextOf(State().localID), "G:0");
-    EXPECT_EQ(TextOf(State().localImage), "png 128x128 2");
-    EXPECT_EQ(GameCenterPlatform::Internal_UserImage().Get(), State().localImage.Get());
+    const auto& player = State().localPlayer;
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->m_Authenticated);
+    EXPECT_EQ(TextOf(player->m_PlayerName), "Ada");
+    EXPECT_EQ(TextOf(player->m_PlayerId), "G:0");
+    EXPECT_EQ(TextOf(Ref<calvex::MObject>(player->m_Image)), "png 128x128 2");
+    EXPECT_EQ(static_cast<calvex::MObject*>(GameCenterPlatform::Internal_UserImage().Get()),
+              static_cast<calvex::MObject*>(player->m_Image.Get()));
 }
 
 TEST_F(GameCenterAnswersThreaded, TheServiceViewsShowWhatWasAskedFor)

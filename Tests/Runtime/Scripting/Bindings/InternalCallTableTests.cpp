@@ -28,7 +28,7 @@ TEST(InternalCallTable, EachChapterListsItsCountOfRowsAndEachRegisteredFormIsOne
         {112, 11}, {113, 5},  {114, 23}, {115, 34}, {116, 13}, {117, 23}, {118, 23}, {119, 10},
         {120, 13}, {121, 6},  {122, 28}, {123, 30}, {124, 8},  {125, 12}, {126, 21}, {127, 8},
         {128, 22}, {129, 25}, {130, 33}, {131, 21}, {132, 55}, {134, 39}, {135, 22}, {137, 15},
-        {138, 26}, {139, 16}, {140, 45}, {141, 10}, {142, 50}, {144, 2},  {149, 22},
+        {138, 26}, {139, 16}, {140, 45}, {141, 10}, {142, 59}, {144, 2},  {149, 22},
     };
     std::map<int, int> found;
     std::set<std::string> forms;
@@ -39,7 +39,7 @@ TEST(InternalCallTable, EachChapterListsItsCountOfRowsAndEachRegisteredFormIsOne
             << "two rows for " << row.managedForm;
     }
     EXPECT_EQ(found, expected);
-    EXPECT_EQ(InternalCallTable().size(), 775u);
+    EXPECT_EQ(InternalCallTable().size(), 784u);
     EXPECT_EQ(InternalCallAdditions().size(), 22u);
     for (const char* addition : InternalCallAdditions())
         EXPECT_TRUE(forms.insert(addition).second) << addition << " is a row and an addition";
@@ -87,19 +87,15 @@ TEST(InternalCallTable, EachDeclaredSlotIsOneRowOrAdditionAndBodiesMatchTheirSta
                 << row.managedForm << ": the body takes " << entry.tag->name();
         }
     }
-    EXPECT_EQ(bound, 404);
+    EXPECT_EQ(bound, 711);
 }
 
 TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
 {
     // Each owner lowers its count as it binds its rows.
     const std::map<InternalCallOwner, int> expected = {
-        {InternalCallOwner::Application, 5},       {InternalCallOwner::CamerasAndInput, 35},
-        {InternalCallOwner::TextLayout, 16},       {InternalCallOwner::Canvas, 45},
-        {InternalCallOwner::ImmediateModeGUI, 72}, {InternalCallOwner::GUILayout, 2},
-        {InternalCallOwner::EventsSocialJava, 57}, {InternalCallOwner::Physics, 14},
-        {InternalCallOwner::Physics2D, 8},         {InternalCallOwner::Audio, 15},
-        {InternalCallOwner::LegacyAnimation, 26},  {InternalCallOwner::Director, 21},
+        {InternalCallOwner::GUILayout, 2},
+        {InternalCallOwner::LegacyAnimation, 16},
         {InternalCallOwner::NetworkingRound, 55},
     };
     std::map<InternalCallOwner, int> found;
@@ -114,11 +110,11 @@ TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
 
 TEST(InternalCallTable, APendingNameRaisesMissingMethodUntilItsBodyIsRegistered)
 {
-    const char* pending = "OrvelEngine.Input::GetKeyInt(System.Int32)";
+    const char* pending = "OrvelEngine.WWW::get_isDone()";
     calvex::ICall<int32_t(int32_t)> slot{pending};
     struct Forget
     {
-        ~Forget() { calvex::RegisterInternalCallAddress("OrvelEngine.Input::GetKeyInt", nullptr, nullptr); }
+        ~Forget() { calvex::RegisterInternalCallAddress("OrvelEngine.WWW::get_isDone", nullptr, nullptr); }
     } forget;
     calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
     calvex::InvocationScope invocation;
@@ -132,12 +128,12 @@ TEST(InternalCallTable, APendingNameRaisesMissingMethodUntilItsBodyIsRegistered)
         catch (const calvex::ManagedThrow& thrown)
         {
             EXPECT_EQ(calvex::FullNameOf(thrown.exception->GetClass()), "System.MissingMethodException");
-            EXPECT_NE(thrown.exception->_message->ToUtf8().find("OrvelEngine.Input::GetKeyInt"),
+            EXPECT_NE(thrown.exception->_message->ToUtf8().find("OrvelEngine.WWW::get_isDone"),
                       std::string::npos);
         }
     }
     calvex::RegisterInternalCall(
-        "OrvelEngine.Input::GetKeyInt", +[](int32_t key) { return key * 2; });
+        "OrvelEngine.WWW::get_isDone", +[](int32_t key) { return key * 2; });
     EXPECT_EQ(slot(3), 6);
 }
 
@@ -158,13 +154,13 @@ TEST(InternalCallTable, TheStartUpCheckNamesEachMisregisteredCall)
     EXPECT_TRUE(CheckInternalCallRegistrations(registrations).empty());
 
     registrations["OrvelEngine.Object::get_name"] = 2;
-    registrations["OrvelEngine.Input::GetKeyInt"] = 1;
+    registrations["OrvelEngine.WWW::get_isDone"] = 1;
     registrations["OrvelEngine.Nowhere::Stray"] = 1;
     registrations.erase("OrvelEngine.Object::set_name");
     const std::vector<std::string> expected = {
         "internal call registered 2 times: OrvelEngine.Object::get_name",
         "internal call registered 0 times: OrvelEngine.Object::set_name",
-        "pending internal call is registered: OrvelEngine.Input::GetKeyInt",
+        "pending internal call is registered: OrvelEngine.WWW::get_isDone",
         "internal call in no table: OrvelEngine.Nowhere::Stray",
     };
     const std::vector<std::string> problems = CheckInternalCallRegistrations(registrations);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -269,6 +271,78 @@ TEST_F(GfxDeviceMetalDrawTest, PrimitiveCountsAndWindingFollowTheRangeAndTheFlag
         ASSERT_EQ(passes[0].draws.size(), 1u);
         EXPECT_EQ(passes[0].draws[0].frontFacing, c.winding);
         Gfx().SetInvertProjectionMatrix(false);
+    }
+}
+
+// Each of the six per-object matrices a vertex stage may name, as the draw's
+// constants hold them, against the general inverse: for an ordinary world,
+// for one scaled so small that the 3D inverse gives up, and for a world that
+// is not affine.
+TEST_F(GfxDeviceMetalDrawTest, EveryPerObjectMatrixIsTheOneItsNameAsksFor)
+{
+    const char* const names[6] = {
+        "glstate_matrix_mvp", "glstate_matrix_modelview0",           "_Object2World",
+        "_World2Object",      "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0"};
+    m_VertexParams = GpuProgramParameters();
+    m_VertexParams.AddConstantBuffer("$Globals", 384);
+    for (int i = 0; i < 6; ++i)
+        m_VertexParams.AddMatrixParam(64 * i, 0, 4, 4, names[i], 0, nullptr);
+    MakeMesh();
+    Matrix4x4f view;
+    view.SetTRS(Vector3f(0.5f, -1, -5), AxisAngleToQuaternion(Normalize(Vector3f(1, 2, 0)), 0.4f),
+                Vector3f(1, 1, 1));
+    Matrix4x4f ordinary, tiny, projective;
+    ordinary.SetTRS(Vector3f(1, 2, 3), AxisAngleToQuaternion(Normalize(Vector3f(0, 1, 1)), 1.1f),
+                    Vector3f(2, 0.5f, 3));
+    tiny.SetTRS(Vector3f(1, 2, 3), AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.3f),
+                Vector3f(1e-5f, 1e-5f, 1e-5f));
+    projective = ordinary;
+    projective.m_Data[3] = 0.25f;
+    const struct
+    {
+        const char* name;
+        const Matrix4x4f& world;
+    } cases[] = {{"ordinary", ordinary}, {"tiny", tiny}, {"projective", projective}};
+    for (const auto& c : cases)
+    {
+        const Matrix4x4f& world = c.world;
+        Gfx().BeginFrame();
+        Gfx().Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+        Gfx().SetViewMatrix(view);
+        Gfx().SetWorldMatrix(world);
+        BindPrograms(kRed);
+        Draw();
+        EndFrame();
+        const std::vector<mtl::PassRecord> passes = Record();
+        ASSERT_EQ(passes.size(), 1u);
+        ASSERT_EQ(passes[0].draws.size(), 1u);
+        const mtl::BufferRead* constants = FindRead(passes[0].draws[0].vertexBuffers, 0);
+        ASSERT_NE(constants, nullptr);
+        ASSERT_GE(constants->bytes.size(), 384u);
+
+        Matrix4x4f expected[6];
+        MultiplyMatrices4x4(view, world, expected[1]);
+        MultiplyMatrices4x4(Gfx().GetDeviceProjectionMatrix(), expected[1], expected[0]);
+        expected[2] = world;
+        InvertMatrix4x4Full(world, expected[3]);
+        TransposeMatrix4x4(expected[1], expected[4]);
+        Matrix4x4f inverse;
+        InvertMatrix4x4Full(expected[1], inverse);
+        TransposeMatrix4x4(inverse, expected[5]);
+        for (int i = 0; i < 6; ++i)
+        {
+            // The world-to-object matrix is the 3D inverse of the world, which
+            // drops a bottom row that transforms never have.
+            if (i == 3 && &world == &projective)
+                continue;
+            Matrix4x4f got;
+            std::memcpy(got.m_Data, constants->bytes.data() + 64 * i, 64);
+            float largest = 0.0f;
+            for (float value : expected[i].m_Data)
+                largest = std::max(largest, std::fabs(value));
+            EXPECT_TRUE(CompareMatricesApproximately(got, expected[i], largest * 1e-5f))
+                << names[i] << " of world " << c.name;
+        }
     }
 }
 

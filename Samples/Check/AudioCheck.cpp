@@ -1,0 +1,318 @@
+#include "Samples/Check/AudioCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kRate = 44100;
+constexpr double kFrequency = 440.0;
+constexpr double kPi = 3.14159265358979323846;
+
+float Sine(int i)
+{
+    return float(std::sin(2.0 * kPi * kFrequency * i / kRate));
+}
+
+uint32_t U32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The interleaved float samples of a 32-bit float WAV file with `channels` channels; false with a message.
+bool ReadFloatWav(const char* path, int channels, std::vector<float>& samples)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+    {
+        std::fprintf(stderr, "%s:0: cannot open\n", path);
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t block[65536];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof(block), file)) > 0)
+        bytes.insert(bytes.end(), block, block + got);
+    std::fclose(file);
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    {
+        std::fprintf(stderr, "%s:0: not a WAV file\n", path);
+        return false;
+    }
+    bool formatOK = false;
+    for (size_t at = 12; at + 8 <= bytes.size();)
+    {
+        uint32_t size = U32(bytes.data() + at + 4);
+        size_t body = at + 8;
+        if (size > bytes.size() - body)
+            size = uint32_t(bytes.size() - body); // a writer that stopped early leaves the size unset
+        if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && size >= 16)
+        {
+            const uint8_t* f = bytes.data() + body;
+            unsigned tag = f[0] | f[1] << 8, count = f[2] | f[3] << 8, bits = f[14] | f[15] << 8;
+            formatOK = (tag == 3 || tag == 0xFFFE) && int(count) == channels && bits == 32 &&
+                       U32(f + 4) == uint32_t(kRate);
+        }
+        else if (std::memcmp(bytes.data() + at, "data", 4) == 0)
+        {
+            if (!formatOK)
+            {
+                std::fprintf(stderr, "%s:0: expected %d-channel 32-bit float at %d Hz\n", path, channels,
+                             kRate);
+                return false;
+            }
+            samples.resize(size / sizeof(float));
+            std::memcpy(samples.data(), bytes.data() + body, samples.size() * sizeof(float));
+            return true;
+        }
+        at = body + size + (size & 1);
+    }
+    std::fprintf(stderr, "%s:0: no data chunk\n", path);
+    return false;
+}
+// Both sides of the first `frames` frames of the stereo WAV at path against expected(i), within
+// 3e-6: false, after naming up to five samples that are off (`what` names the check), when the
+// file cannot be read, is too short or is off; the largest difference otherwise.
+template <typename Expected>
+bool MatchesOnBothSides(const char* path, const char* what, long frames, Expected expected, double& largest)
+{
+    std::vector<float> samples;
+    if (!ReadFloatWav(path, 2, samples))
+        return false;
+    if (samples.size() < size_t(frames) * 2)
+    {
+        std::fprintf(stderr, "%s:0: %zu frames, expected at least %ld\n", path, samples.size() / 2, frames);
+        return false;
+    }
+    constexpr double kTolerance = 3e-6;
+    int failures = 0;
+    largest = 0;
+    for (long i = 0; i < frames; ++i)
+        for (int side = 0; side < 2; ++side)
+        {
+            const double want = expected(i);
+            const double difference = std::fabs(samples[size_t(i) * 2 + side] - want);
+            largest = std::max(largest, difference);
+            if (difference > kTolerance && failures++ < 5)
+                std::fprintf(stderr, "%s:0: %s: sample %ld side %d is %.7f, expected %.7f\n", path, what, i,
+                             side, samples[size_t(i) * 2 + side], want);
+        }
+    if (failures > 0)
+        std::fprintf(stderr, "%s:0: %s: %d samples off\n", path, what, failures);
+    return failures == 0;
+}
+} // namespace
+
+int WriteAudioSine(const char* path)
+{
+    std::vector<float> samples(kRate);
+    for (int i = 0; i < kRate; ++i)
+        samples[i] = Sine(i);
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr)
+    {
+        std::fprintf(stderr, "%s:0: cannot write\n", path);
+        return 1;
+    }
+    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, file); };
+    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, file); };
+    const uint32_t dataBytes = uint32_t(samples.size() * sizeof(float));
+    std::fwrite("RIFF", 1, 4, file);
+    u32(36 + dataBytes);
+    std::fwrite("WAVEfmt ", 1, 8, file);
+    u32(16);
+    u16(3); // float
+    u16(1);
+    u32(kRate);
+    u32(kRate * 4);
+    u16(4);
+    u16(32);
+    std::fwrite("data", 1, 4, file);
+    u32(dataBytes);
+    std::fwrite(samples.data(), sizeof(float), samples.size(), file);
+    bool ok = std::fclose(file) == 0;
+    if (!ok)
+        std::fprintf(stderr, "%s:0: cannot write\n", path);
+    return ok ? 0 : 1;
+}
+
+int CheckAudioSources(const char* path)
+{
+    // Three sources: 0.5 (2D), 0.25 (logarithmic at 4) and 0.5 (linear at 6 of 1 to 11).
+    double largest = 0;
+    if (!MatchesOnBothSides(
+            path, "1.25 x the sine", kRate, [](long i) { return 1.25 * Sine(int(i)); }, largest))
+        return 1;
+    std::printf("%s: 44100 frames are 1.25 x the sine on both sides, largest difference %.2g\n", path,
+                largest);
+    return 0;
+}
+
+int CheckAudioCodecs(const char* path)
+{
+    std::vector<float> samples;
+    if (!ReadFloatWav(path, 2, samples))
+        return 1;
+    const char* names[2] = {"left (Vorbis)", "right (MP3)"};
+    int result = 0;
+    for (int side = 0; side < 2; ++side)
+    {
+        int crossings = 0;
+        float peak = 0, previous = 0;
+        for (size_t i = side; i < samples.size(); i += 2)
+        {
+            float s = samples[i];
+            peak = std::max(peak, std::fabs(s));
+            // Exact zeros (the silence around the sound) neither start nor end a half wave.
+            if (s == 0.0f)
+                continue;
+            if (previous != 0.0f && (s > 0.0f) != (previous > 0.0f))
+                ++crossings;
+            previous = s;
+        }
+        bool ok = std::abs(crossings - 880) <= 2 && std::fabs(peak - 1.0f) <= 0.05f;
+        std::printf("%s: %s: %d zero crossings, peak %.4f%s\n", path, names[side], crossings, peak,
+                    ok ? "" : " (expected 880 +- 2 and 1 +- 5 %)");
+        if (!ok)
+            result = 1;
+    }
+    return result;
+}
+
+namespace
+{
+constexpr int kFrameSamples = 1470; // one frame of 1/30 s at 44100 Hz
+
+// The clip's sample n: the sine within its one second, silence outside.
+double ClipSample(long n)
+{
+    return n >= 0 && n < kRate ? double(Sine(int(n))) : 0.0;
+}
+
+// What the scripted bundle `check` writes at output sample i, and the frames the run must give.
+bool ScriptedExpectation(const std::string& check, long& frames, double (*&expected)(long))
+{
+    if (check == "pitch")
+    {
+        // Pitch 2 from frame 10 on: every second clip sample, until the clip's end.
+        frames = 60L * kFrameSamples;
+        expected = [](long i)
+        {
+            const long from = 10L * kFrameSamples;
+            return 0.5 * ClipSample(i < from ? i : from + 2 * (i - from));
+        };
+        return true;
+    }
+    if (check == "oneshot")
+    {
+        // A second copy from frame 10 at half the source's volume.
+        frames = 60L * kFrameSamples;
+        expected = [](long i) { return 0.5 * ClipSample(i) + 0.25 * ClipSample(i - 10L * kFrameSamples); };
+        return true;
+    }
+    if (check == "delay")
+    {
+        // Play(44100) in frame 10: one second after the frame's first sample.
+        frames = 75L * kFrameSamples;
+        expected = [](long i) { return 0.5 * ClipSample(i - (10L * kFrameSamples + kRate)); };
+        return true;
+    }
+    if (check == "pause")
+    {
+        // A looping source; the listener pauses over frames 30 to 60 and the sine resumes where it stopped.
+        frames = 90L * kFrameSamples;
+        expected = [](long i)
+        {
+            const long from = 30L * kFrameSamples, until = 60L * kFrameSamples;
+            if (i >= from && i < until)
+                return 0.0;
+            const long played = i < from ? i : i - (until - from);
+            return 0.5 * ClipSample(played % kRate);
+        };
+        return true;
+    }
+    if (check == "filter")
+    {
+        // A source at volume 0.5 whose script filter halves it.
+        frames = 30L * kFrameSamples;
+        expected = [](long i) { return 0.25 * ClipSample(i); };
+        return true;
+    }
+    if (check == "listenerfilter")
+    {
+        // The listener's script filter halves a source at 0.5; one at 0.5 bypassing the listener's effects
+        // is heard as it is.
+        frames = 30L * kFrameSamples;
+        expected = [](long i) { return 0.25 * ClipSample(i) + 0.5 * ClipSample(i); };
+        return true;
+    }
+    return false;
+}
+
+// A clip-less source whose script filter writes a 220 Hz sine of amplitude 0.5: its crossings and peak
+// over the first second of the tone on both sides.
+int CheckAudioTone(const char* path)
+{
+    std::vector<float> samples;
+    if (!ReadFloatWav(path, 2, samples))
+        return 1;
+    // The second from the tone's first sample (the source starts at the first audio update).
+    size_t first = 0;
+    while (first < samples.size() && samples[first] == 0.0f)
+        ++first;
+    first -= first % 2;
+    if (samples.size() < first + size_t(kRate) * 2)
+    {
+        std::fprintf(stderr, "%s:0: %zu frames from the tone's start, expected at least %d\n", path,
+                     (samples.size() - std::min(first, samples.size())) / 2, kRate);
+        return 1;
+    }
+    int result = 0;
+    for (int side = 0; side < 2; ++side)
+    {
+        int crossings = 0;
+        float peak = 0, previous = 0;
+        for (size_t i = first + size_t(side); i < first + size_t(kRate) * 2; i += 2)
+        {
+            float s = samples[i];
+            peak = std::max(peak, std::fabs(s));
+            if (s == 0.0f)
+                continue;
+            if (previous != 0.0f && (s > 0.0f) != (previous > 0.0f))
+                ++crossings;
+            previous = s;
+        }
+        bool ok = std::abs(crossings - 440) <= 2 && std::fabs(peak - 0.5f) <= 0.005f;
+        std::printf("%s: tone: side %d: %d zero crossings, peak %.4f%s\n", path, side, crossings, peak,
+                    ok ? "" : " (expected 440 +- 2 and 0.5 +- 1 %)");
+        if (!ok)
+            result = 1;
+    }
+    return result;
+}
+} // namespace
+
+int CheckAudioScripted(const char* check, const char* path)
+{
+    if (std::string(check) == "tone")
+        return CheckAudioTone(path);
+    long frames = 0;
+    double (*expected)(long) = nullptr;
+    if (!ScriptedExpectation(check, frames, expected))
+    {
+        std::fprintf(stderr, "orvel-sample-check: unknown scripted audio check '%s'\n", check);
+        return 2;
+    }
+    double largest = 0;
+    if (!MatchesOnBothSides(path, check, frames, expected, largest))
+        return 1;
+    std::printf("%s: %s: %ld frames as the script's call gives on both sides, largest difference %.2g\n",
+                path, check, frames, largest);
+    return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// The Audio sample's asset and its checks (Samples/check-audio.sh): the 1 s,
+// 44100 Hz mono float sine of 440 Hz and amplitude 1 the manifests encode,
+// and the two --audio-wav runs' outputs (float stereo WAV files). Each
+// function prints its findings and answers the process exit code: 0 as
+// expected, 1 a failed check or an unreadable file.
+int WriteAudioSine(const char* path);
+// Samples 0 to 44099 of both sides are 1.25 x the sine within 1e-6 per source.
+int CheckAudioSources(const char* path);
+// Left (Vorbis) and right (MP3) each carry 880 +- 2 zero crossings and a peak within 5 % of 1.
+int CheckAudioCodecs(const char* path);
+// A scripted bundle's output ("pitch", "oneshot", "delay", "pause", or the script filters' "filter" and
+// "listenerfilter"): every sample of both sides is what the script's call should give within 3e-6; "tone"
+// (a clip-less source's 220 Hz filter): 440 +- 2 zero crossings and a peak of 0.5 +- 1 % over the first
+// second; 2 for an unknown check.
+int CheckAudioScripted(const char* check, const char* path);

@@ -1,0 +1,55 @@
+#!/bin/sh
+# Plays the GUI sample headless on the OpenGL ES device of the given level (3 or 2) at 320x240 for 3
+# frames, writing frame 3 as a PNG file, and fails on a non-zero exit, a logged error or objects still
+# registered after shut-down, unless the label's style box shows where OnGUI put it: the frame's red border
+# at the box's corners (21, 21) and (219, 79), its white centre under the text at (30, 40) and beside it at
+# (60, 30) and (160, 30), and the camera's black outside the box; and the text field's selection, from the
+# positions its script logged, shows the skin's selection colour (128, 128, 255) along the top of the line
+# (above the letters' x-height) and ends where the logged positions say; the blue box the last-registered
+# script draws shows below the label at (150, 100) and under it the label's white at (150, 60) (repaints run
+# back to front, so the first script draws last); and no ink right of the 40-pixel box (20 to 60) that
+# clips its longer white text, along the text's x-height at y 160.
+# Usage: Samples/check-gui.sh BUILD-FOLDER [3|2]
+set -eu
+cd "$(dirname "$0")/.."
+build=$(cd "$1" && pwd)
+level=${2:-3}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "check-gui: $*" >&2
+  cat "$work/log" "$work/out" >&2 || true
+  exit 1
+}
+
+"$build/Tools/orvel-player" "$build/Data/GUI" --headless --frames 3 --size 320x240 --gles-api "$level" \
+  --png-dir "$work/png" --png-frames 3 --log "$work/log" >"$work/out" || fail "the player failed"
+for line in "log errors: 0" "objects left: 0"; do
+  grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"
+done
+
+frame="$work/png/frame-00003.png"
+"$build/Samples/orvel-sample-check" --pixels "$frame" 21,21=255,0,0 219,79=255,0,0 30,40=255,255,255 \
+  60,30=255,255,255 160,30=255,255,255 10,10=0,0,0 300,200=0,0,0 || fail "frame 3 is not as expected"
+"$build/Samples/orvel-sample-check" --pixels "$frame" 150,100=0,0,255 199,119=0,0,255 150,60=255,255,255 \
+  210,70=255,255,255 || fail "the label is not drawn over the later script's blue box"
+beyond=""
+x=62
+while [ "$x" -le 160 ]; do
+  beyond="$beyond $x,160=0,0,0"
+  x=$((x + 3))
+done
+# shellcheck disable=SC2086 # one argument per pixel
+"$build/Samples/orvel-sample-check" --pixels "$frame" $beyond || fail "the clipped label leaves ink right of its box"
+
+positions=$(sed -n 's/.*selection from \([0-9]*\),\([0-9]*\) to \([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' "$work/log" |
+  head -n 1)
+[ -n "$positions" ] || fail "no selection positions in the log"
+set -- $positions
+"$build/Samples/orvel-sample-check" --pixels "$frame" "$(($1 + 1)),$(($2 + 1))=128,128,255" \
+  "$(($3 - 2)),$(($2 + 2))=128,128,255" "$(($3 + 2)),$(($2 + 1))=0,0,0" "$(($1 - 2)),$(($2 + 1))=0,0,0" ||
+  fail "the selection from ($1, $2) to ($3, $4) is not drawn in the selection colour"
+echo "check-gui: GL ES $level: the stored style's frame and centre where OnGUI drew the label, the selection" \
+  "in its colour where its positions say, the label over the later script's box, the clipped text in its" \
+  "box; no errors"

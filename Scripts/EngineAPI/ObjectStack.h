@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Platform/Calvex/Calvex.h"
+#include "Platform/Calvex/Collections.h"
+
+// The runtime's last-in, first-out object stack under an engine name, for the
+// immediate-mode GUI's layout groups. A new stack is empty.
+namespace OrvelEngine
+{
+class ObjectStack : public calvex::Stack
+{
+    CALVEX_CLASS(ObjectStack, calvex::Stack);
+
+public:
+    void Ctor() {}
+};
+} // namespace OrvelEngine

@@ -1,0 +1,234 @@
+#include "PhysicsMeshFixture.h"
+
+#include "Platform/PhysicsKitLinux/Cloth.h"
+#include "Platform/PhysicsKitLinux/Scene.h"
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics/Cloth.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+
+#include <cmath>
+
+namespace
+{
+// The cloth component a game would register: the engine's cloth under a class ID of its own.
+class TestCloth : public Cloth
+{
+public:
+    static constexpr int32_t kClassID = 295;
+    TestCloth(int32_t label, CreationMode mode) : Cloth(label, mode) {}
+    int32_t GetClassID() const override { return kClassID; }
+    static void Register()
+    {
+        Object::RegisterClass(kClassID, Orvel::Component::kClassID, "TestCloth", sizeof(TestCloth),
+                              &ProduceObject<TestCloth>, false);
+    }
+};
+
+// A skinned vertex as the renderer's buffer holds it: position, then normal.
+struct SkinnedVertex
+{
+    Vector3f position;
+    Vector3f normal;
+};
+
+constexpr int kGrid = 16;
+constexpr float kSpacing = 0.1f;
+
+class ClothTest : public PhysicsMeshFixture
+{
+protected:
+    void SetUp() override
+    {
+        Object::AddClassRegistration(TestCloth::kClassID, &TestCloth::Register, nullptr, nullptr, nullptr);
+        PhysicsMeshFixture::SetUp();
+        m_Time = Produce<TimeManager>();
+        GetManagerTable().SetManager(kTimeManagerSlot, m_Time);
+    }
+    void TearDown() override
+    {
+        GetManagerTable().SetManager(kTimeManagerSlot, nullptr);
+        PhysicsMeshFixture::TearDown();
+        // The scene goes with the first frame that finds no cloth.
+        PhysicsManager::UpdateClothScene();
+    }
+    // A 16 x 16 grid in the xz plane, row z = 0 first.
+    Mesh* Grid(std::vector<uint32_t> extraTriangle = {})
+    {
+        std::vector<Vector3f> vertices;
+        for (int z = 0; z < kGrid; ++z)
+            for (int x = 0; x < kGrid; ++x)
+                vertices.emplace_back(float(x) * kSpacing, 0.0f, float(z) * kSpacing);
+        std::vector<uint32_t> triangles;
+        for (int z = 0; z + 1 < kGrid; ++z)
+            for (int x = 0; x + 1 < kGrid; ++x)
+            {
+                const uint32_t a = uint32_t(z * kGrid + x), b = a + 1, c = a + kGrid, d = c + 1;
+                triangles.insert(triangles.end(), {a, c, b, b, c, d});
+            }
+        triangles.insert(triangles.end(), extraTriangle.begin(), extraTriangle.end());
+        return MakeMesh("Grid", vertices, {triangles}, {kTopologyTriangles});
+    }
+    TestCloth* MakeCloth(Mesh* mesh, bool withRenderer = true)
+    {
+        Orvel::GameObject* gameObject =
+            withRenderer ? CreateGameObject("Cloth", {"Transform", "SkinnedMeshRenderer", "TestCloth"})
+                         : CreateGameObject("Cloth", {"Transform", "TestCloth"});
+        if (withRenderer && mesh != nullptr)
+            static_cast<SkinnedMeshRenderer*>(gameObject->FindComponentOfClass(SkinnedMeshRenderer::kClassID))
+                ->SetMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+        return static_cast<TestCloth*>(gameObject->FindComponentOfClass(TestCloth::kClassID));
+    }
+    // Fixes the row z = 0 and lets the others move up to radius.
+    static void FixTopRow(Cloth& cloth, float radius)
+    {
+        std::vector<Cloth::Coefficient> coefficients(kGrid * kGrid);
+        for (int v = 0; v < kGrid * kGrid; ++v)
+            coefficients[size_t(v)].maxDistance = v < kGrid ? 0.0f : radius;
+        cloth.SetCoefficients(coefficients.data(), uint32_t(coefficients.size()));
+    }
+
+    TimeManager* m_Time = nullptr;
+};
+
+TEST_F(ClothTest, OutOfRangeSettingsAreLoggedAndClamped)
+{
+    TestCloth* cloth = MakeCloth(nullptr, false);
+    const struct
+    {
+        const char* what;
+        void (Cloth::*set)(float);
+        float (Cloth::*get)() const;
+        float value;
+        float stored;
+        const char* message;
+    } cases[] = {
+        {"stretching", &Cloth::SetStretchingStiffness, &Cloth::GetStretchingStiffness, -0.5f, 0.0f,
+         "value must be greater than 0"},
+        {"stretching", &Cloth::SetStretchingStiffness, &Cloth::GetStretchingStiffness, 0.0f, 0.0f,
+         "value must be greater than 0"},
+        {"stretching", &Cloth::SetStretchingStiffness, &Cloth::GetStretchingStiffness, 1.5f, 1.0f,
+         "value must be smaller than or equal to 1"},
+        {"stretching", &Cloth::SetStretchingStiffness, &Cloth::GetStretchingStiffness, 0.5f, 0.5f, nullptr},
+        {"bending", &Cloth::SetBendingStiffness, &Cloth::GetBendingStiffness, -1.0f, 0.0f,
+         "value must be greater than or equal to 0"},
+        {"bending", &Cloth::SetBendingStiffness, &Cloth::GetBendingStiffness, 0.0f, 0.0f, nullptr},
+        {"damping", &Cloth::SetDamping, &Cloth::GetDamping, 2.0f, 1.0f,
+         "value must be smaller than or equal to 1"},
+        {"friction", &Cloth::SetFriction, &Cloth::GetFriction, -0.1f, 0.0f,
+         "value must be greater than or equal to 0"},
+        {"collision mass scale", &Cloth::SetCollisionMassScale, &Cloth::GetCollisionMassScale, -1.0f, 0.0f,
+         "value must be greater than or equal to 0"},
+        {"collision mass scale", &Cloth::SetCollisionMassScale, &Cloth::GetCollisionMassScale, 7.0f, 7.0f,
+         nullptr},
+        {"sleep threshold", &Cloth::SetSleepThreshold, &Cloth::GetSleepThreshold, -2.0f, 0.0f,
+         "value must be greater than or equal to 0"},
+    };
+    for (const auto& c : cases)
+    {
+        Log().clear();
+        (cloth->*c.set)(c.value);
+        EXPECT_EQ((cloth->*c.get)(), c.stored) << c.what << " " << c.value;
+        if (c.message == nullptr)
+            EXPECT_TRUE(Log().empty()) << c.what << " " << c.value;
+        else
+        {
+            ASSERT_EQ(Log().size(), 1u) << c.what << " " << c.value;
+            EXPECT_EQ(Log()[0], c.message);
+        }
+    }
+    Log().clear();
+    cloth->SetSolverFrequency(0);
+    EXPECT_EQ(cloth->GetSolverFrequency(), 1u);
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0], "value must be greater than or equal to 1");
+}
+
+TEST_F(ClothTest, InitialisationNeedsARendererAFreeParticleAndDropsDegenerateTriangles)
+{
+    TestCloth* alone = MakeCloth(nullptr, false);
+    alone->Initialize();
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0], "Cannot initialize Cloth: Missing SkinnedMeshRenderer component");
+    EXPECT_EQ(alone->GetKitCloth(), nullptr);
+
+    Log().clear();
+    Mesh* grid = Grid({5, 5, 6});
+    TestCloth* fixed = MakeCloth(grid);
+    FixTopRow(*fixed, 0.0f);
+    fixed->Initialize();
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0], "All cloth particles are fixed so the Cloth component is not initialized");
+    EXPECT_EQ(fixed->GetKitCloth(), nullptr);
+
+    Log().clear();
+    FixTopRow(*fixed, 1.0f);
+    fixed->Initialize();
+    EXPECT_TRUE(Log().empty());
+    ASSERT_NE(fixed->GetKitCloth(), nullptr);
+    EXPECT_EQ(fixed->GetTriangleCount(), 2u * 15 * 15) << "the degenerate triangle is gone";
+    EXPECT_EQ(fixed->GetKitCloth()->getNbParticles(), uint32_t(kGrid * kGrid));
+    auto* renderer = static_cast<SkinnedMeshRenderer*>(
+        fixed->GetGameObject()->FindComponentOfClass(SkinnedMeshRenderer::kClassID));
+    EXPECT_EQ(renderer->GetCloth(), fixed);
+    fixed->Cleanup();
+    EXPECT_EQ(renderer->GetCloth(), nullptr);
+}
+
+TEST_F(ClothTest, AGridHangsFromItsTopRowAroundASphereAndWritesBackWhatItSimulates)
+{
+    Mesh* grid = Grid();
+    TestCloth* cloth = MakeCloth(grid);
+    const float radius = 2.0f;
+    FixTopRow(*cloth, radius);
+    cloth->SetSolverFrequency(240);
+    cloth->Initialize();
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    ASSERT_NE(GetPhysicsClothScene(), nullptr);
+    // A sphere under the middle of the grid, in the particles' way as they swing down.
+    const pkit::ClothCollisionSphere sphere{{0.75f, -0.6f, 0.5f}, 0.3f};
+    cloth->GetKitCloth()->setCollisionSpheres(&sphere, 1);
+
+    std::vector<SkinnedVertex> skinned(kGrid * kGrid);
+    std::vector<Vector3f> rest;
+    for (int v = 0; v < kGrid * kGrid; ++v)
+    {
+        rest.emplace_back(float(v % kGrid) * kSpacing, 0.0f, float(v / kGrid) * kSpacing);
+        skinned[size_t(v)] = SkinnedVertex{rest.back(), Vector3f(0, 1, 0)};
+    }
+    for (int frame = 1; frame <= 60; ++frame)
+    {
+        for (int v = 0; v < kGrid * kGrid; ++v)
+            skinned[size_t(v)] = SkinnedVertex{rest[size_t(v)], Vector3f(0, 1, 0)};
+        m_Module.UpdateClothSkinning(cloth, &skinned[0].position, &skinned[0].normal, nullptr,
+                                     int32_t(sizeof(SkinnedVertex)), frame == 60);
+        m_Time->BeginFrame(double(frame) / 60.0);
+        CallPlayerLoopHook(kHookPhysicsFrameStep);
+    }
+    m_Module.UpdateClothSkinning(cloth, &skinned[0].position, &skinned[0].normal, nullptr,
+                                 int32_t(sizeof(SkinnedVertex)), true);
+    const pkit::ClothParticle* particles = cloth->GetKitCloth()->getParticles();
+    float lowest = 0.0f;
+    for (int v = kGrid; v < kGrid * kGrid; ++v)
+    {
+        const Vector3f p(particles[v].pos.x, particles[v].pos.y, particles[v].pos.z);
+        EXPECT_LT(p.y, 0.0f) << "particle " << v << " lies below the top row";
+        EXPECT_LE(Magnitude(p - rest[size_t(v)]), radius + 1e-3f) << "particle " << v;
+        EXPECT_GE(Magnitude(p - Vector3f(0.75f, -0.6f, 0.5f)), 0.3f - 2e-3f) << "particle " << v;
+        lowest = std::min(lowest, p.y);
+        // Written back where the particle is, with a unit normal.
+        EXPECT_EQ(skinned[size_t(v)].position, p) << "vertex " << v;
+        EXPECT_NEAR(Magnitude(skinned[size_t(v)].normal), 1.0f, 1e-4f) << "vertex " << v;
+    }
+    for (int v = 0; v < kGrid; ++v)
+        EXPECT_EQ(skinned[size_t(v)].position, rest[size_t(v)]) << "the fixed row stays";
+    EXPECT_LT(lowest, -0.5f) << "the cloth fell";
+    EXPECT_LT(cloth->GetBoundsCenter().y, 0.0f);
+
+    // Without cloth the next late frame releases the cloth scene.
+    cloth->Cleanup();
+    ASSERT_NE(GetPhysicsClothScene(), nullptr);
+    CallPlayerLoopHook(kHookPhysicsFrameStep);
+    EXPECT_EQ(GetPhysicsClothScene(), nullptr);
+}
+} // namespace
