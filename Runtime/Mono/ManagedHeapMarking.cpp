@@ -17,11 +17,17 @@ struct HeapPass
     ScriptingLivenessState* liveness;
 };
 
+// A wrapper whose native is gone names nothing: its instance ID may since belong to another object (the
+// registry hands IDs out again after a restart), and a persistent object it named comes back from disk
+// when the wrapper is used again.
 void ReportReached(ScriptingObjectPtr* objects, int32_t count, void* userData)
 {
     const HeapPass& pass = *static_cast<const HeapPass*>(userData);
     for (int32_t i = 0; i < count; ++i)
-        pass.report(GetInstanceIDFromScriptingObject(objects[i]), pass.collector);
+    {
+        if (GetCachedPtrFromScriptingObject(objects[i]) != nullptr)
+            pass.report(GetInstanceIDFromScriptingObject(objects[i]), pass.collector);
+    }
 }
 
 // Only managed objects of engine classes carry an instance ID worth reporting.

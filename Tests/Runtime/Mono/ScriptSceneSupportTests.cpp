@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Scene/DestroyObject.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 #include "Tests/Scripts/SceneScriptTestAssembly.h"
 
@@ -163,6 +164,26 @@ TEST_F(ScriptSceneSupport, UnreferencedScriptObjectIsToldAndUnloadedAReferencedO
     EXPECT_EQ(Find(unreferencedID), nullptr);
     EXPECT_TRUE(Alive(referenced, referencedID));
     EXPECT_TRUE(Alive(asset, assetID));
+    EXPECT_EQ(SceneScriptTests::Calls(),
+              (std::vector<std::string>{"Cache:OnDisable", "Cache:OnDisableINTERNAL"}));
+}
+
+// A wrapper kept past its native's destruction still carries the old instance ID, which a restarted
+// registry may have handed to a new object: the wrapper must not keep that object.
+TEST_F(ScriptSceneSupport, AWrapperWhoseNativeIsGoneKeepsNoObjectThatTookItsInstanceID)
+{
+    MonoBehaviour* unreferenced = MakeScriptObject("Cache");
+    const int32_t unreferencedID = unreferenced->GetInstanceID();
+    calvex::Ref<OrvelEngine::Object> stale;
+    TextAsset* destroyed = MakeAsset("Destroyed", &stale);
+    DestroyObjectImmediate(destroyed, true);
+    ASSERT_EQ(GetCachedPtrFromScriptingObject(stale.Get()), nullptr);
+    SetInstanceIDOnScriptingObject(stale.Get(), unreferencedID);
+    AssetHolder::s_Held = stale;
+    SceneScriptTests::Calls().clear();
+
+    CollectUnusedAssets(true);
+    EXPECT_EQ(Find(unreferencedID), nullptr);
     EXPECT_EQ(SceneScriptTests::Calls(),
               (std::vector<std::string>{"Cache:OnDisable", "Cache:OnDisableINTERNAL"}));
 }
