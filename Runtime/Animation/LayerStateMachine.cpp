@@ -105,7 +105,8 @@ AnimationClipPlayable* AsClipPlayable(Playable* node)
     auto* animation = static_cast<AnimationPlayable*>(node);
     Object* asset = animation != nullptr ? animation->GetAsset() : nullptr;
     // The asset's own type decides, also for clips of derived classes.
-    return dynamic_cast<AnimationClip*>(asset) != nullptr ? static_cast<AnimationClipPlayable*>(node) : nullptr;
+    return dynamic_cast<AnimationClip*>(asset) != nullptr ? static_cast<AnimationClipPlayable*>(node)
+                                                          : nullptr;
 }
 
 bool ReadBool(const ValueArrayConstant* constant, const ValueArray* values, uint32_t id, bool& value)
