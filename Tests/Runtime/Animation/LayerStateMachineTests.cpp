@@ -6,7 +6,9 @@
 #include "Runtime/Animation/AnimationPosePlayable.h"
 #include "Runtime/Animation/PlayableEvaluation.h"
 #include "Tests/Runtime/Animation/Director/DirectorTestSupport.h"
+#include "Tests/Runtime/Animation/Runtime/ClipBuilder.h"
 #include "Tests/Runtime/Animation/Runtime/ControllerBuilder.h"
+#include "Tests/Runtime/Animation/Runtime/ValueConstantBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -470,6 +472,44 @@ TEST_F(LayerStateMachineUpdate, AControllerGoneDuringTheTestsStopsTheUpdate)
     SetBool(0, true);
     Step(0.1f);
     EXPECT_EQ(memory->m_InTransition, 0);
+}
+
+TEST_F(LayerStateMachineUpdate, TheMotionSetMixerEvaluatesTheBlendedClips)
+{
+    // Clip 0 (1 s) holds 10 and clip 1 (2 s) holds 20 in the animator's one float.
+    clips[0]->m_MuscleClip =
+        clip_builder::BuildAttributeClip(clips[0]->GetAllocator(), {{42, 10.0f, 0.0f, 0.0f}});
+    clips[1]->m_MuscleClip =
+        clip_builder::BuildAttributeClip(clips[1]->GetAllocator(), {{42, 20.0f, 0.0f, 0.0f}}, 0.0f, 2.0f);
+    ValueArrayConstant* animated = BuildValueConstant({kFloatType}, allocator);
+    ValueArray* defaults = CreateValueArray(*animated, allocator);
+    static constexpr int16_t kFloats[1] = {0};
+    ClipBindingEntry entries[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        entries[i].clip = clips[i].get();
+        entries[i].binding.floats = kFloats;
+    }
+    PlayableEvalConstant evaluation;
+    evaluation.valueConstant = animated;
+    evaluation.defaults = defaults;
+    evaluation.bindingEntryCount = 2;
+    evaluation.bindingEntries = entries;
+    PlayableEvalInput evaluationInput;
+    PlayableEvalOutput* result = CreatePlayableEvalOutput(*animated, false, false, false, allocator);
+
+    Start(build.Machine({build.State(1, {build.Tree1D(kX, {0, 1}, {0, 1})})}));
+    values->m_FloatValues[0] = 0.25f;
+    Step(0.1f);
+    AnimationPlayable::AllocateMemoryRecursive(*mixers[0], evaluation);
+    mixers[0]->Process(evaluation, evaluationInput, *result);
+    EXPECT_NEAR(result->values->m_FloatValues[0], 0.75f * 10.0f + 0.25f * 20.0f, 1e-4f);
+    EXPECT_NEAR(memory->m_CurrentStateDuration, 0.75f * 1.0f + 0.25f * 2.0f, 1e-5f);
+
+    Finish();
+    DestroyPlayableEvalOutput(result, allocator);
+    DestroyValueArray(defaults, allocator);
+    DestroyValueArrayConstant(animated, allocator);
 }
 
 } // namespace
