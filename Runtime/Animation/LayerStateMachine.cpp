@@ -25,6 +25,14 @@ struct UpdateContext
     StateMachineOutput& output;
     StateMachineMemory& memory;
     StateMachineWorkspace& workspace;
+    // The controller's parameters; empty ones when the controller set none.
+    const ValueArrayConstant& parameters;
+    const ValueArray& values;
+
+    float MotionSetWeight(uint32_t m) const
+    {
+        return input.m_MotionSetWeights != nullptr ? input.m_MotionSetWeights[m] : m == 0 ? 1.0f : 0.0f;
+    }
 };
 
 // The controller's clips for blend-tree durations: a table entry's muscle clip.
@@ -235,8 +243,8 @@ void PromoteNextStatePlayables(const StateMachineOutput& output, StateMachineMem
 // the state's trees; returns the duration the motion sets cover together.
 float EvaluateStateBlendTrees(const UpdateContext& c, const StateConstant& state, bool isCurrent)
 {
-    const ValueArrayConstant* constant = c.workspace.m_ValueConstant;
-    const ValueArray* values = c.input.m_Values;
+    const ValueArrayConstant* constant = &c.parameters;
+    const ValueArray* values = &c.values;
     bool mirror = state.m_Mirror != 0;
     if (state.m_MirrorParameter != 0)
         ReadBool(constant, values, state.m_MirrorParameter, mirror);
@@ -280,12 +288,11 @@ float EvaluateStateBlendTrees(const UpdateContext& c, const StateConstant& state
             info.reportedID = int32_t(state.m_ReportedID);
             info.reportedFlag = int32_t(state.m_ReportedFlag);
         }
-        const float* weights = c.input.m_MotionSetWeights;
         float covered = 1.0f;
         for (uint32_t n = state.m_BlendTreeIndexCount - 1; n > m; --n)
             if (GetStateBlendTree(state, n) != nullptr)
-                covered -= covered * weights[n];
-        sum += covered * (treeOutput.m_Duration * weights[m]);
+                covered -= covered * c.MotionSetWeight(n);
+        sum += covered * (treeOutput.m_Duration * c.MotionSetWeight(m));
     }
     return sum;
 }
@@ -301,7 +308,7 @@ void UpdateStateTime(const UpdateContext& c, const StateConstant& state, bool is
         d = 1.0f;
     float g = 1.0f;
     if (state.m_SpeedParameter != 0)
-        ReadFloat(c.workspace.m_ValueConstant, c.input.m_Values, state.m_SpeedParameter, g);
+        ReadFloat(&c.parameters, &c.values, state.m_SpeedParameter, g);
     speedModifier = g;
     const float h = g * std::fabs(state.m_Speed) * c.input.m_ControllerSpeed;
     duration = h == 0.0f ? kInfinity : d / std::fabs(h);
@@ -362,7 +369,7 @@ void UpdateStateTime(const UpdateContext& c, const StateConstant& state, bool is
 
 uint32_t ResolveDestinationState(const UpdateContext& c, uint32_t destination)
 {
-    const ValueArrayConstant& constant = *c.workspace.m_ValueConstant;
+    const ValueArrayConstant& constant = c.parameters;
     for (;;)
     {
         if (IsControllerGone(c.input) || destination == kNoDestination)
@@ -384,7 +391,7 @@ uint32_t ResolveDestinationState(const UpdateContext& c, uint32_t destination)
         for (uint32_t i = 0; i < node.m_TransitionCount && taken == nullptr; ++i)
         {
             const EntryExitTransition& t = *node.m_Transitions[i].Get();
-            if (EvaluateConditions(t.m_Conditions, t.m_ConditionCount, constant, *c.input.m_Values))
+            if (EvaluateConditions(t.m_Conditions, t.m_ConditionCount, constant, c.values))
                 taken = &t;
         }
         if (taken == nullptr)
@@ -412,7 +419,7 @@ bool EvaluateTransitionList(const UpdateContext& c, const OffsetPtr<ConstantRef<
             result.m_Fire = 0;
             continue;
         }
-        MarkConsumedTriggers(t.m_Conditions, t.m_ConditionCount, *c.workspace.m_ValueConstant,
+        MarkConsumedTriggers(t.m_Conditions, t.m_ConditionCount, c.parameters,
                              c.workspace.m_ConsumedTriggers);
         s.m_InInterruptedTransition = s.m_InTransition;
         s.m_InTransition = 1;
@@ -526,8 +533,7 @@ TestOutcome TestTransitions(const UpdateContext& c, float t0, float dt, bool was
             else if (position == k && kind != 2)
                 count = uint32_t(s.m_TransitionIndex);
         }
-        TransitionTimes times{c.workspace.m_ValueConstant, c.input.m_Values, s.m_CurrentStatePreviousTime,
-                              t0};
+        TransitionTimes times{&c.parameters, &c.values, s.m_CurrentStatePreviousTime, t0};
         int32_t source = list == 1 ? int32_t(s.m_CurrentStateIndex) : -1;
         if (list == 2)
         {
@@ -644,7 +650,17 @@ void UpdateLayerStateMachine(const StateMachineConstant& machine, const StateMac
                              StateMachineOutput& output, StateMachineMemory& memory,
                              StateMachineWorkspace& workspace)
 {
-    const UpdateContext c{machine, input, output, memory, workspace};
+    static const ValueArrayConstant kNoParameters;
+    static const ValueArray kNoValues;
+    const ValueArrayConstant& parameters =
+        workspace.m_ValueConstant != nullptr ? *workspace.m_ValueConstant : kNoParameters;
+    const UpdateContext c{machine,
+                          input,
+                          output,
+                          memory,
+                          workspace,
+                          parameters,
+                          input.m_Values != nullptr ? *input.m_Values : kNoValues};
     const float dt = input.m_DeltaTime * input.m_ControllerSpeed;
     output.m_Interrupted = 0;
     if (machine.m_StateCount == 0)
