@@ -107,6 +107,8 @@ TEST(ControllerValidation, EachBrokenIndexIsRefusedWithItsReason)
          [](Fixture& f) { f.direct->m_Nodes[0].Get()->m_BlendDirect->m_ParameterCount = 1; }},
         {"thresholds are not one per child", [](Fixture& f)
          { f.walk->m_BlendTrees[0].Get()->m_Nodes[0].Get()->m_Blend1d->m_ThresholdCount = 3; }},
+        {"thresholds do not ascend",
+         [](Fixture& f) { f.walk->m_BlendTrees[0].Get()->m_Nodes[0].Get()->m_Blend1d->m_Thresholds[0] = 2; }},
         {"has blend type 9", [](Fixture& f) { f.direct->m_Nodes[0].Get()->m_BlendType = 9; }},
         {"state 1 is missing", [](Fixture& f) { f.machine->m_States[1].Set(nullptr); }},
         {"3 entries but no list", [](Fixture& f) { f.controller->m_LayerArray.Set(nullptr); }},
