@@ -331,6 +331,53 @@ TEST_F(LayerStateMachineUpdate, AnInterruptionFreezesTheBlendIntoAPose)
     EXPECT_EQ(output->m_Interrupted, 0);
 }
 
+TEST_F(LayerStateMachineUpdate, InterruptionPlansChooseTheListsTested)
+{
+    struct Case
+    {
+        uint32_t lists;
+        bool ordered;
+        bool interrupterFirst; // the interrupting transition ahead of the running one in the source's list
+        bool interrupted;
+    };
+    const Case kCases[] = {
+        {kInterruptNone, false, false, false},
+        {kInterruptCurrent, false, false, true},
+        {kInterruptCurrent, true, false, false}, // ordered: only transitions ahead of the running one
+        {kInterruptCurrent, true, true, true},
+        {kInterruptNext, false, false, true}, // the destination's own transition
+        {kInterruptNextThenCurrent, false, false, true},
+        {5, false, false, false},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.lists << " " << c.ordered << " " << c.interrupterFirst);
+        Finish();
+        TransitionConstant* running = build.Transition(1, 1.0f, {If(kGo)});
+        running->m_InterruptLists = c.lists;
+        running->m_InterruptInOrder = c.ordered ? 1 : 0;
+        TransitionConstant* fromSource = build.Transition(2, 1.0f, {If(kOther)});
+        std::vector<TransitionConstant*> sourceList{running, fromSource};
+        if (c.interrupterFirst)
+            std::swap(sourceList[0], sourceList[1]);
+        // The destination's list only interrupts through the next-state plans.
+        StateConstant* destination = ClipState(2, 1, {build.Transition(2, 1.0f, {If(kOther)})});
+        if (c.lists != kInterruptNext && c.lists != kInterruptNextThenCurrent)
+            destination = ClipState(2, 1);
+        if (c.lists == kInterruptNext)
+            sourceList = {running};
+        Start(build.Machine({ClipState(1, 0, sourceList), destination, ClipState(3, 2)}));
+        SetBool(0, true);
+        Step(0.1f);
+        ASSERT_EQ(memory->m_NextStateIndex, 1u);
+        SetBool(0, false);
+        SetBool(1, true);
+        Step(0.1f);
+        EXPECT_EQ(output->m_Interrupted, c.interrupted ? 1 : 0);
+        EXPECT_EQ(memory->m_NextStateIndex, c.interrupted ? 2u : 1u);
+    }
+}
+
 TEST_F(LayerStateMachineUpdate, MotionSetsCoverEachOtherByWeight)
 {
     // Trees of 1 s and 3 s, the second set at weight 0.5: 0.5 * 1 + 3 * 0.5.
