@@ -412,12 +412,4 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
         output.m_Duration /= sum;
 }
 
-uint32_t CountBlendTreeLeaves(const BlendTreeConstant& tree)
-{
-    uint32_t count = 0;
-    for (uint32_t i = 0; i < tree.m_NodeCount; ++i)
-        count += tree.Node(i).IsLeaf() ? 1 : 0;
-    return count;
-}
-
 } // namespace trovant

@@ -216,7 +216,4 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
 void ComputeBlendWeights(const BlendTreeNodeConstant& node, BlendTreeMemory& memory, float* weights, float x,
                          float y);
 
-// The number of leaves of a tree.
-uint32_t CountBlendTreeLeaves(const BlendTreeConstant& tree);
-
 } // namespace trovant

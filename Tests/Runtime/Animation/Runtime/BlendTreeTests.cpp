@@ -197,7 +197,6 @@ TEST_F(BlendTrees, PortsNumberEveryLeafAndNestedNodesPassWeightDown)
     EXPECT_EQ(output->m_Leaves[1].m_Port, 2);
     EXPECT_EQ(output->m_Leaves[1].m_Mirror, 1);
     EXPECT_FLOAT_EQ(output->m_Leaves[1].m_CycleOffset, 0.3f);
-    EXPECT_EQ(CountBlendTreeLeaves(*tree), 3u);
 }
 
 TEST_F(BlendTrees, SimpleDirectionalWeights)

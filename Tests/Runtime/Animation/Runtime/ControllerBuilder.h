@@ -80,8 +80,8 @@ public:
         Array(constant->m_Count, constant->m_ValueArray, entries);
         return constant;
     }
-    trovant::ValueArray* Values(const trovant::ValueArrayConstant& constant,
-                                const std::vector<Parameter>& parameters)
+    // The default values of the parameters, in the sections Parameters lays out.
+    trovant::ValueArray* Values(const std::vector<Parameter>& parameters)
     {
         using namespace trovant;
         auto* values = New<ValueArray>();
@@ -104,7 +104,6 @@ public:
         values->m_BoolValues.Set(bools.empty() ? nullptr : boolArray);
         Array(values->m_IntCount, values->m_IntValues, ints);
         Array(values->m_FloatCount, values->m_FloatValues, floats);
-        (void)constant;
         return values;
     }
 
@@ -289,7 +288,7 @@ public:
         auto* c = New<trovant::ControllerConstant>();
         trovant::ValueArrayConstant* constant = Parameters(parameters);
         c->m_Values.Set(constant);
-        c->m_DefaultValues.Set(Values(*constant, parameters));
+        c->m_DefaultValues.Set(Values(parameters));
         List(c->m_LayerCount, c->m_LayerArray, layers);
         List(c->m_StateMachineCount, c->m_StateMachineArray, machines);
         return c;
