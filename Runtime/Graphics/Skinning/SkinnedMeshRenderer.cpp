@@ -632,7 +632,8 @@ void UpdateSkinnedMeshes(dynamic_array<SkinnedMeshRenderer*>* out)
         {
             if (renderer->GetCloth() == nullptr)
                 continue;
-            // The cloth reads and writes the vertices on the CPU: no GPU skin, no device buffer yet.
+            // The cloth reads and writes the vertices on the CPU: no GPU skin; the device buffer is
+            // filled after the cloth step.
             SkinningJob* job = renderer->PrepareSkinForFrame(SkinnedMeshRenderer::kPrepareKeepCPUCopy |
                                                                  SkinnedMeshRenderer::kPrepareAlwaysSkin,
                                                              &dispatcher);
