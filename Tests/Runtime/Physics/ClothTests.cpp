@@ -444,12 +444,17 @@ TEST_F(ClothTest, TheLateFrameSkinsTheClothsRendererAndKeepsTheSimulatedVertices
     Mesh* grid = Grid();
     TestCloth* cloth = MakeCloth(grid);
     FixTopRow(*cloth, 2.0f);
+    // A sphere collider where the grid's middle would be after 1 s of swinging down without it.
+    const Vector3f centre(0.72f, -0.8f, -0.61f);
+    const Cloth::SphereColliderPair pair{MakeSphere(centre, 0.3f)->GetInstanceID(), 0};
+    cloth->SetSphereColliders(&pair, 1);
+    cloth->SetSolverFrequency(240);
     cloth->Initialize();
     ASSERT_NE(cloth->GetKitCloth(), nullptr);
     SkinnedMeshRenderer& renderer = RendererOf(*cloth);
     ASSERT_TRUE(renderer.IsInSkinnedList());
     Log().clear();
-    for (int frame = 1; frame <= 40; ++frame)
+    for (int frame = 1; frame <= 60; ++frame)
     {
         m_Time->BeginFrame(double(frame) / 60.0);
         CallPlayerLoopHook(kHookPhysicsFrameStep);
@@ -470,6 +475,12 @@ TEST_F(ClothTest, TheLateFrameSkinsTheClothsRendererAndKeepsTheSimulatedVertices
     }
     renderer.UpdateTransformInfo();
     EXPECT_NEAR(renderer.GetLocalBounds().GetMin().y, lowest, 1e-5f) << "the bounds follow the cloth";
+    EXPECT_LT(lowest, -0.5f) << "the cloth fell";
+    const pkit::ClothParticle* particles = cloth->GetKitCloth()->getParticles();
+    for (int v = kGrid; v < kGrid * kGrid; ++v)
+        EXPECT_GE(Magnitude(Vector3f(particles[v].pos.x, particles[v].pos.y, particles[v].pos.z) - centre),
+                  0.3f - 2e-3f)
+            << "particle " << v << " stays outside the sphere collider";
     EXPECT_TRUE(Log().empty());
 }
 } // namespace
