@@ -9,8 +9,10 @@
 #include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Scene/Transform.h"
 
 #include <algorithm>
@@ -63,6 +65,25 @@ Vector3f FromKit(const pkit::Vec3& v)
 const Vector3f& VertexAt(const void* buffer, int32_t stride, uint32_t index)
 {
     return *reinterpret_cast<const Vector3f*>(static_cast<const uint8_t*>(buffer) + size_t(stride) * index);
+}
+
+template <typename T> T* LiveCollider(int32_t instanceID)
+{
+    return instanceID != 0 ? dynamic_cast<T*>(DereferenceInstanceID(instanceID)) : nullptr;
+}
+
+// Where `world` lies in the frame of the root's position and rotation.
+Vector3f ToRootFrame(const Vector3f& world, const Vector3f& rootPosition, const Quaternionf& rootRotation)
+{
+    return RotateVectorByQuat(Conjugate(rootRotation), world - rootPosition);
+}
+
+void SetKitSpheres(pkit::Cloth& cloth, const dynamic_array<Cloth::CollisionSphere>& spheres)
+{
+    dynamic_array<pkit::ClothCollisionSphere> kit(kMemTempAlloc);
+    for (const Cloth::CollisionSphere& sphere : spheres)
+        kit.push_back(pkit::ClothCollisionSphere{ToKit(sphere.center), sphere.radius});
+    cloth.setCollisionSpheres(kit.data(), uint32_t(kit.size()));
 }
 
 float AverageScale(const Transform& root)
@@ -230,6 +251,99 @@ void Cloth::SetCoefficients(const Coefficient* coefficients, uint32_t count)
     m_Coefficients.assign(coefficients, coefficients + count);
 }
 
+void Cloth::SetSphereColliders(const SphereColliderPair* pairs, uint32_t count)
+{
+    m_SphereColliders.assign(pairs, pairs + count);
+    if (m_Cloth != nullptr)
+        if (SkinnedMeshRenderer* renderer = FindRenderer())
+            SetUpCollisionShapes(*RootOf(*renderer));
+}
+
+void Cloth::SetCapsuleColliders(const int32_t* capsules, uint32_t count)
+{
+    m_CapsuleColliders.assign(capsules, capsules + count);
+    if (m_Cloth != nullptr)
+        if (SkinnedMeshRenderer* renderer = FindRenderer())
+            SetUpCollisionShapes(*RootOf(*renderer));
+}
+
+void Cloth::SetUpCollisionShapes(Transform& root)
+{
+    m_UsedSpheres.clear();
+    m_UsedCapsules.clear();
+    const auto indexOf = [&](int32_t id) -> int32_t
+    {
+        if (LiveCollider<SphereCollider>(id) == nullptr)
+            return -1;
+        const auto found = std::find(m_UsedSpheres.begin(), m_UsedSpheres.end(), id);
+        if (found != m_UsedSpheres.end())
+            return int32_t(found - m_UsedSpheres.begin());
+        m_UsedSpheres.push_back(id);
+        return int32_t(m_UsedSpheres.size() - 1);
+    };
+    dynamic_array<uint32_t> capsules(kMemTempAlloc);
+    for (const SphereColliderPair& pair : m_SphereColliders)
+    {
+        const int32_t first = indexOf(pair.first), second = indexOf(pair.second);
+        if (first >= 0 && second >= 0 && first != second)
+        {
+            capsules.push_back(uint32_t(first));
+            capsules.push_back(uint32_t(second));
+        }
+    }
+    for (int32_t id : m_CapsuleColliders)
+        if (LiveCollider<CapsuleCollider>(id) != nullptr)
+            m_UsedCapsules.push_back(id);
+    for (size_t c = 0; c < m_UsedCapsules.size(); ++c)
+    {
+        const uint32_t first = uint32_t(m_UsedSpheres.size() + 2 * c);
+        capsules.push_back(first);
+        capsules.push_back(first + 1);
+    }
+    BuildCollisionSpheres(root);
+    // The old capsules go with the old spheres before the new ones join.
+    m_Cloth->setCollisionSpheres(nullptr, 0);
+    SetKitSpheres(*m_Cloth, m_CollisionSpheres);
+    for (size_t c = 0; c + 1 < capsules.size(); c += 2)
+        m_Cloth->addCollisionCapsule(capsules[c], capsules[c + 1]);
+}
+
+void Cloth::BuildCollisionSpheres(Transform& root)
+{
+    Vector3f rootPosition;
+    Quaternionf rootRotation;
+    root.GetPositionAndRotation(rootPosition, rootRotation);
+    m_CollisionSpheres.clear();
+    // A collider gone since set-up keeps its place in the array with no radius: the capsules' indices stay.
+    for (int32_t id : m_UsedSpheres)
+    {
+        const SphereCollider* sphere = LiveCollider<SphereCollider>(id);
+        m_CollisionSpheres.push_back(
+            sphere != nullptr
+                ? CollisionSphere{ToRootFrame(sphere->GetWorldCenter(), rootPosition, rootRotation),
+                                  sphere->GetScaledRadius()}
+                : CollisionSphere{Vector3f(0, 0, 0), 0.0f});
+    }
+    for (int32_t id : m_UsedCapsules)
+    {
+        const CapsuleCollider* capsule = LiveCollider<CapsuleCollider>(id);
+        if (capsule == nullptr)
+        {
+            m_CollisionSpheres.push_back(CollisionSphere{Vector3f(0, 0, 0), 0.0f});
+            m_CollisionSpheres.push_back(CollisionSphere{Vector3f(0, 0, 0), 0.0f});
+            continue;
+        }
+        const CapsuleExtents extents =
+            ComputeCapsuleRadiusAndHeight(*capsule, capsule->GetCapsule(), Vector3f(1, 1, 1));
+        const Matrix4x4f frame = ComputeCapsuleWorldMatrix(*capsule, capsule->GetCapsule());
+        const float half = 0.5f * extents.cylinderLength;
+        for (float end : {half, -half})
+            m_CollisionSpheres.push_back(CollisionSphere{
+                ToRootFrame(frame.MultiplyPoint3(Vector3f(end, 0, 0)), rootPosition, rootRotation),
+                extents.radius});
+    }
+}
+
 void Cloth::ApplySettings()
 {
     SetBendingStiffness(m_BendingStiffness);
@@ -352,6 +466,7 @@ void Cloth::Initialize()
         return;
     }
     m_Cloth->userData = this;
+    SetUpCollisionShapes(*root);
     scene->addCloth(*m_Cloth);
     m_SkinnedVertices = m_SkinnedNormals = nullptr;
     m_SkinnedStride = 0;
@@ -454,6 +569,10 @@ void Cloth::UpdateSkinning(const void* vertices, const void* normals, const void
     m_SkinnedVertices = const_cast<void*>(vertices);
     m_SkinnedNormals = const_cast<void*>(normals);
     m_SkinnedStride = stride;
+    BuildCollisionSpheres(*root);
+    if (m_CollisionSpheres.empty())
+        return;
+    SetKitSpheres(*m_Cloth, m_CollisionSpheres);
 }
 
 void Cloth::WriteBack()

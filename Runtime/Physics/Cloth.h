@@ -24,6 +24,11 @@ class ClothFabric;
 // simulated positions and normals back into them. The renderer reaches it
 // through IPhysics::UpdateClothSkinning. No class of this build registers it:
 // a component deriving from it gives the class ID.
+//
+// Its collision shapes come from sphere colliders, taken one by one or in
+// pairs (a pair of two different spheres also makes the capsule between
+// them), and capsule colliders (two spheres and a capsule each); their spheres
+// follow the colliders every skinning update.
 class Cloth : public Orvel::Component
 {
 public:
@@ -34,6 +39,18 @@ public:
     {
         float maxDistance = 3.4028235e38f;
         float collisionSphereDistance = 3.4028235e38f;
+    };
+
+    // Two sphere colliders by instance ID (0 or the same ID twice: no capsule between them).
+    struct SphereColliderPair
+    {
+        int32_t first = 0;
+        int32_t second = 0;
+    };
+    struct CollisionSphere
+    {
+        Vector3f center;
+        float radius = 0.0f;
     };
 
     Cloth(int32_t label, CreationMode mode) : Orvel::Component(label, mode) {}
@@ -65,6 +82,12 @@ public:
     void SetSimulationWeight(float value) { m_SimulationWeight = value; }
     void SetCoefficients(const Coefficient* coefficients, uint32_t count);
     const dynamic_array<Coefficient>& GetCoefficients() const { return m_Coefficients; }
+    // Instance IDs that name no live collider of the kind are skipped.
+    void SetSphereColliders(const SphereColliderPair* pairs, uint32_t count);
+    void SetCapsuleColliders(const int32_t* capsules, uint32_t count);
+    // The next skinning update moves the particles onto the skinned vertices,
+    // without the motion in between (a teleport).
+    void ClearTransformMotion() { m_TeleportRequested = true; }
 
     // Builds the kit cloth anew; errors leave it without one.
     void Initialize();
@@ -83,12 +106,18 @@ public:
     uint32_t GetTriangleCount() const { return uint32_t(m_Indices.size() / 3); }
     const Vector3f& GetBoundsCenter() const { return m_BoundsCenter; }
     const Vector3f& GetBoundsExtents() const { return m_BoundsExtents; }
+    // The collision spheres of the last update, in the renderer root's frame.
+    const dynamic_array<CollisionSphere>& GetCollisionSpheres() const { return m_CollisionSpheres; }
 
 private:
     SkinnedMeshRenderer* FindRenderer() const;
     Transform* RootOf(SkinnedMeshRenderer& renderer) const;
     void StoreBounds();
     void ApplyStretchStiffness();
+    // Picks the live colliders, hands the kit their spheres and capsules.
+    void SetUpCollisionShapes(Transform& root);
+    // The spheres of the picked colliders in the root's frame without scale.
+    void BuildCollisionSpheres(Transform& root);
 
     float m_BendingStiffness = 1.0f;
     float m_StretchingStiffness = 1.0f;
@@ -104,6 +133,8 @@ private:
     float m_SleepThreshold = 0.1f;
     float m_SimulationWeight = 1.0f;
     dynamic_array<Coefficient> m_Coefficients{kMemPhysics};
+    dynamic_array<SphereColliderPair> m_SphereColliders{kMemPhysics};
+    dynamic_array<int32_t> m_CapsuleColliders{kMemPhysics};
 
     pkit::Cloth* m_Cloth = nullptr;
     pkit::ClothFabric* m_Fabric = nullptr;
@@ -115,6 +146,10 @@ private:
     dynamic_array<uint16_t> m_Indices{kMemPhysics};
     dynamic_array<uint16_t> m_Remap{kMemPhysics};
     dynamic_array<Vector3f> m_Normals{kMemPhysics};
+    // The colliders picked at set-up: each sphere gives one collision sphere, each capsule two after them.
+    dynamic_array<int32_t> m_UsedSpheres{kMemPhysics};
+    dynamic_array<int32_t> m_UsedCapsules{kMemPhysics};
+    dynamic_array<CollisionSphere> m_CollisionSpheres{kMemPhysics};
     bool m_HasFixedParticles = false;
     bool m_TeleportRequested = false;
     Vector3f m_RootPosition{0, 0, 0};

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Collider.h"
@@ -552,22 +553,32 @@ void PhysicsManager::UpdateClothScene()
     pkit::Scene* scene = s_Kit.clothScene;
     if (scene == nullptr)
         return;
+    // The skinned vertices of this frame drive the cloths (and take last step's simulation) before
+    // the step; their renderers upload them after it.
+    dynamic_array<SkinnedMeshRenderer*> skinned(kMemTempAlloc);
+    UpdateSkinnedMeshes(&skinned);
     if (scene->getNbActors(pkit::kActorCloth) == 0)
     {
         scene->release();
         s_Kit.clothScene = nullptr;
-        return;
     }
+    else
+        SimulateClothScene(*scene);
+    FinishSkinnedMeshes(skinned);
+}
+
+void PhysicsManager::SimulateClothScene(pkit::Scene& scene)
+{
     const TimeManager* time = GetTimeManagerPtr();
     const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
     if (dt > 0.0f)
-        StepPhysicsScene(*scene, s_Kit.clothCompletion, dt);
+        StepPhysicsScene(scene, s_Kit.clothCompletion, dt);
     else
-        scene->fetchResults(true);
+        scene.fetchResults(true);
     pkit::Cloth* cloths[64];
     for (uint32_t start = 0;; start += 64)
     {
-        const uint32_t count = scene->getCloths(cloths, 64, start);
+        const uint32_t count = scene.getCloths(cloths, 64, start);
         for (uint32_t i = 0; i < count; ++i)
             if (cloths[i]->userData != nullptr)
                 static_cast<Cloth*>(cloths[i]->userData)->PostStep();

@@ -103,9 +103,12 @@ public:
     // Player-loop hook 4, before the fixed steps at a time scale of about 0:
     // nothing needs doing.
     static void ZeroTimeScaleStep() {}
-    // Player-loop hook 5, late in a rendered frame: the cloth scene steps by
-    // the frame's delta time and each cloth takes its new bounds; the first
-    // frame that finds no cloth in it releases the cloth scene.
+    // Player-loop hook 5, late in a rendered frame, while a cloth scene
+    // exists: the renderers that carry cloth are skinned and drive their
+    // cloths (UpdateSkinnedMeshes), the cloth scene steps by the frame's delta
+    // time, each cloth takes its new bounds and the renderers upload their
+    // vertices (FinishSkinnedMeshes); the first frame that finds no cloth in
+    // it releases the cloth scene instead of stepping.
     static void UpdateClothScene();
     // The scene cloths simulate in, made on first use.
     pkit::Scene* GetOrCreateClothScene();
@@ -114,6 +117,9 @@ public:
 
 private:
     static void CreateScene(bool adaptiveForce);
+    // Steps the cloth scene by the frame's delta time (waits only, without time) and runs each cloth's
+    // post-step pass.
+    static void SimulateClothScene(pkit::Scene& scene);
     static void DestroyScene();
     void WriteBackRigidbodies();
     template <typename Visit> void ForEachRigidbody(Visit visit) const;

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Skinning/SkinningJob.h"
 #include "Runtime/Graphics/VertexKernels/MatrixArrays.h"
 #include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Player/PlayerSkinningStep.h"
@@ -336,6 +337,7 @@ void SkinnedMeshRenderer::PrepareDestination(const Mesh& mesh, uint32_t stride, 
 SkinningJob* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatchDispatcher* dispatcher)
 {
     m_Skinned = false;
+    m_UseClothBounds = false;
     Mesh* mesh = GetMesh();
     if (mesh == nullptr || mesh->GetVertexCount() == 0)
         return nullptr;
@@ -352,7 +354,8 @@ SkinningJob* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatchDispatcher
     if (!skin)
         boneCount = 0;
     const bool gpu = skin && activeShapes == 0 && (flags & kPrepareGPUAllowed) != 0 && UsesGPUSkinning();
-    if (!skin && activeShapes == 0)
+    const bool still = !skin && activeShapes == 0;
+    if (still && (flags & kPrepareAlwaysSkin) == 0)
         return nullptr;
 
     m_MeshChannels = mesh->GetChannelMask();
@@ -373,6 +376,8 @@ SkinningJob* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatchDispatcher
         if (!filled)
             return job->Release(), nullptr;
     }
+    else if (still)
+        job->bones[0] = StillMeshMatrix();
     if (activeShapes > 0)
     {
         for (uint32_t i = 0; i < activeShapes; ++i)
@@ -397,6 +402,16 @@ SkinningJob* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatchDispatcher
         job->destination = m_Readback.data();
     }
     return job;
+}
+
+Matrix4x4f SkinnedMeshRenderer::StillMeshMatrix() const
+{
+    // Skinned vertices lie in the root's space without scale; an undeformed mesh gets there by the
+    // transform's scale and rotation relative to it (the job moves positions by the 3x3 part).
+    const Transform* root = GetRootBone();
+    if (root == nullptr || !IsAttached())
+        return Matrix4x4f();
+    return root->GetWorldToLocalMatrixNoScale() * GetGameObject()->GetTransform()->GetLocalToWorldMatrix();
 }
 
 SkinningJob* SkinnedMeshRenderer::PrepareSkinForFrame(uint32_t flags, JobBatchDispatcher* dispatcher)
@@ -466,6 +481,63 @@ void SkinnedMeshRenderer::ScheduleSkinning(SkinningJob& job, bool lastGPUJob, Gf
     m_Skinned = true;
 }
 
+void SkinnedMeshRenderer::UpdateClothSkinning()
+{
+    IPhysics* physics = GetIPhysics();
+    const Mesh* mesh = GetMesh();
+    if (physics == nullptr || m_Cloth == nullptr || mesh == nullptr || m_Readback.empty())
+        return;
+    const VertexData& vertices = mesh->GetVertexData();
+    const uint32_t stride = vertices.GetStream(0).stride;
+    if (m_Readback.size() < size_t(stride) * mesh->GetVertexCount())
+        return;
+    const auto channel = [&](int32_t index) -> void*
+    {
+        // Skinning writes the first stream only.
+        if ((m_MeshChannels & (1u << index)) == 0 || vertices.GetChannel(index).stream != 0)
+            return nullptr;
+        return m_Readback.data() + vertices.GetChannel(index).offset;
+    };
+    physics->UpdateClothSkinning(m_Cloth, m_Readback.data(), channel(kVertexChannelNormal),
+                                 channel(kVertexChannelTangent), int32_t(stride), true);
+}
+
+void SkinnedMeshRenderer::FinishClothSkinning()
+{
+    const Mesh* mesh = GetMesh();
+    if (mesh == nullptr || m_Readback.empty())
+        return;
+    const uint32_t stride = mesh->GetVertexData().GetStream(0).stride;
+    const uint32_t count = mesh->GetVertexCount();
+    if (count == 0 || m_Readback.size() < size_t(stride) * count)
+        return;
+    Vector3f minimum, maximum;
+    std::memcpy(&minimum, m_Readback.data(), sizeof(Vector3f));
+    maximum = minimum;
+    for (uint32_t v = 1; v < count; ++v)
+    {
+        Vector3f p;
+        std::memcpy(&p, m_Readback.data() + size_t(stride) * v, sizeof(Vector3f));
+        minimum = Min(minimum, p);
+        maximum = Max(maximum, p);
+    }
+    m_ClothBounds = AABB{(minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f};
+    m_UseClothBounds = true;
+    m_ClothPassPending = true;
+    SetTransformAndBoundsDirty();
+    if (!HasGfxDevice() || m_Destination == nullptr)
+        return;
+    GetGfxDevice().UpdateBuffer(m_Destination, m_DestinationUsage, 0, stride * count, m_Readback.data(), 0);
+    m_Skinned = true;
+}
+
+bool SkinnedMeshRenderer::TakeClothPass()
+{
+    const bool pending = m_ClothPassPending;
+    m_ClothPassPending = false;
+    return pending;
+}
+
 void SkinnedMeshRenderer::Render(int32_t subsetIndex, const ChannelAssigns& channels)
 {
     Mesh* mesh = GetMesh();
@@ -500,6 +572,11 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
 
 void SkinnedMeshRenderer::UpdateLocalAABB()
 {
+    if (m_UseClothBounds)
+    {
+        m_LocalBounds = m_ClothBounds;
+        return;
+    }
     const Mesh* mesh = GetMesh();
     m_LocalBounds = mesh != nullptr ? mesh->GetBounds() : AABB();
 }
@@ -519,6 +596,8 @@ void UpdateSkinnedRenderers()
         JobBatchDispatcher dispatcher(kJobScheduleNormal, JobBatchDispatcher::kUnlimited);
         for (SkinnedMeshRenderer* renderer : listed)
         {
+            if (renderer->TakeClothPass())
+                continue;
             SkinningJob* job =
                 renderer->PrepareSkinForFrame(SkinnedMeshRenderer::kPrepareGPUAllowed, &dispatcher);
             if (job == nullptr)
@@ -539,6 +618,49 @@ void UpdateSkinnedRenderers()
     }
     if (!entries.empty())
         device.ScheduleGeometryJobs(&SkinningJob::Run, entries.data(), int32_t(entries.size()));
+}
+
+void UpdateSkinnedMeshes(dynamic_array<SkinnedMeshRenderer*>* out)
+{
+    dynamic_array<SkinnedMeshRenderer*> listed(kMemTempAlloc);
+    SkinnedMeshRenderer::GetSkinnedRenderers(listed);
+    dynamic_array<SkinnedMeshRenderer*> renderers(kMemTempAlloc);
+    dynamic_array<SkinningJob*> jobs(kMemTempAlloc);
+    {
+        JobBatchDispatcher dispatcher(kJobScheduleNormal, JobBatchDispatcher::kUnlimited);
+        for (SkinnedMeshRenderer* renderer : listed)
+        {
+            if (renderer->GetCloth() == nullptr)
+                continue;
+            // The cloth reads and writes the vertices on the CPU: no GPU skin; the device buffer is
+            // filled after the cloth step.
+            SkinningJob* job = renderer->PrepareSkinForFrame(SkinnedMeshRenderer::kPrepareKeepCPUCopy |
+                                                                 SkinnedMeshRenderer::kPrepareAlwaysSkin,
+                                                             &dispatcher);
+            if (job == nullptr)
+                continue;
+            renderers.push_back(renderer);
+            jobs.push_back(job);
+        }
+        dispatcher.KickJobs();
+    }
+    dynamic_array<JobFence> fences(kMemTempAlloc);
+    fences.resize(jobs.size(), JobFence());
+    for (size_t i = 0; i < jobs.size(); ++i)
+        ScheduleJobDepends(fences[i], &SkinningJob::Run, jobs[i], jobs[i]->poseFence);
+    for (size_t i = 0; i < renderers.size(); ++i)
+    {
+        SyncFence(fences[i]);
+        renderers[i]->UpdateClothSkinning();
+        if (out != nullptr)
+            out->push_back(renderers[i]);
+    }
+}
+
+void FinishSkinnedMeshes(const dynamic_array<SkinnedMeshRenderer*>& renderers)
+{
+    for (SkinnedMeshRenderer* renderer : renderers)
+        renderer->FinishClothSkinning();
 }
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(SkinnedMeshRenderer)

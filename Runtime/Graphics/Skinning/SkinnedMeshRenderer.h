@@ -34,6 +34,8 @@ public:
     {
         kPrepareSkipBuffer = 1,
         kPrepareKeepCPUCopy = 2,
+        // A job even when nothing deforms the mesh: its vertices into the root's space (cloth reads them).
+        kPrepareAlwaysSkin = 4,
         kPrepareGPUAllowed = 8,
     };
 
@@ -97,6 +99,16 @@ public:
     // Skinned this frame: Render draws the destination buffer.
     bool IsSkinned() const { return m_Skinned; }
 
+    // The cloth pass: the CPU copy (skinned by a kPrepareKeepCPUCopy job that
+    // has finished) is handed to the cloth link through
+    // IPhysics::UpdateClothSkinning, which writes the simulated vertices back.
+    void UpdateClothSkinning();
+    // Uploads the CPU copy to the destination buffer, takes its bounds and
+    // keeps the frame's skinning step away from this renderer once.
+    void FinishClothSkinning();
+    // True once after FinishClothSkinning: the frame's step skips the renderer.
+    bool TakeClothPass();
+
     // The renderers in the skinned-renderer list, in joining order.
     static void GetSkinnedRenderers(dynamic_array<SkinnedMeshRenderer*>& out);
     bool IsInSkinnedList() const { return m_ListNode.next != nullptr; }
@@ -131,6 +143,7 @@ private:
     bool FillMatricesFromTransforms(const Mesh& mesh, Matrix4x4f* out);
     bool ScheduleSkeletonPose(Mesh& mesh, SkinningJob& job, JobBatchDispatcher* dispatcher);
     void PrepareDestination(const Mesh& mesh, uint32_t stride, bool gpu);
+    Matrix4x4f StillMeshMatrix() const;
 
     PPtr<Mesh> m_Mesh;
     dynamic_array<PPtr<Transform>> m_Bones;
@@ -150,6 +163,10 @@ private:
     uint32_t m_MeshChannels = 0;
     uint32_t m_GeometryJob = 0;
     bool m_Skinned = false;
+    bool m_ClothPassPending = false;
+    // The bounds of the cloth-skinned vertices, in use until the next skin.
+    bool m_UseClothBounds = false;
+    AABB m_ClothBounds;
     ListNode m_ListNode;
 };
 
@@ -161,6 +178,12 @@ uint32_t CountActiveBlendShapes(const float* weights, uint32_t weightCount, uint
 // has something to skin is prepared, its bone-pose jobs kicked, and skinned
 // on the GPU or by geometry jobs on the workers.
 void UpdateSkinnedRenderers();
+// The cloth pass, before the frame's step: the listed renderers that carry
+// cloth are skinned on the CPU by jobs on the job queue, waited for, their
+// cloth driven (UpdateClothSkinning) and appended to `out` when given.
+void UpdateSkinnedMeshes(dynamic_array<SkinnedMeshRenderer*>* out);
+// FinishClothSkinning of each renderer.
+void FinishSkinnedMeshes(const dynamic_array<SkinnedMeshRenderer*>& renderers);
 
 void RegisterClass_SkinnedMeshRenderer();
 // Installs the frame's skinning step into the player loop; the clean-up removes it.

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Skinning/SkinningJob.h"
 #include "Runtime/Graphics/Skinning/SkinningRegistration.h"
 #include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Player/PlayerSkinningStep.h"
@@ -743,5 +744,106 @@ TEST_F(SkinnedRenderer, TheJobsAndTheDeviceSkinAnArmAlikeGL)
     m_Meshes.clear();
     current.reset();
     OrvelDelete(device, kMemGfxDevice);
+    DestroyJobQueue();
+}
+
+namespace
+{
+// Stands in for the physics module's cloth: records each call and moves every vertex up by 5, as a
+// simulation writing back would.
+class RecordingClothPhysics : public IPhysics
+{
+public:
+    struct Call
+    {
+        void* cloth;
+        std::vector<Vector3f> vertices;
+        bool hasNormals;
+        int32_t stride;
+        bool writeBack;
+    };
+    void UpdateClothSkinning(void* cloth, const void* vertices, const void* normals, const void*,
+                             int32_t stride, bool writeBack) override
+    {
+        Call call{cloth, {}, normals != nullptr, stride, writeBack};
+        auto* bytes = static_cast<uint8_t*>(const_cast<void*>(vertices));
+        for (uint32_t v = 0; v < vertexCount; ++v)
+        {
+            Vector3f p;
+            std::memcpy(&p, bytes + size_t(stride) * v, sizeof(p));
+            call.vertices.push_back(p);
+            p.y += 5.0f;
+            std::memcpy(bytes + size_t(stride) * v, &p, sizeof(p));
+        }
+        calls.push_back(call);
+    }
+    uint32_t vertexCount = 0;
+    std::vector<Call> calls;
+};
+} // namespace
+
+// The cloth pass skins the renderers that carry cloth on the CPU (an undeformed mesh too, into the
+// root's space), lets the cloth write its vertices back, uploads them and keeps the frame's step off
+// them for that frame only.
+TEST_F(SkinnedRenderer, TheClothPassHandsTheClothItsVerticesAndUploadsWhatItWroteBackThreaded)
+{
+    CreateJobQueue();
+    MeshUploadDevice device;
+    ScopedCurrentDevice current(device);
+    RecordingClothPhysics physics;
+    IPhysics* previous = GetIPhysics();
+    SetIPhysics(&physics);
+    Mesh& still = MakeMesh("still");
+    BuildTestMesh(still, 4, true, {{0, {0, 1, 2, 1, 3, 2}}});
+    physics.vertexCount = 4;
+    SkinnedMeshRenderer& cloth = MakeSkinned("cloth", &still);
+    SkinnedMeshRenderer& plain = MakeSkinned("plain", &still);
+    cloth.GetGameObject()->GetTransform()->SetLocalScale(Vector3f{2, 2, 2});
+    int marker = 0;
+    cloth.SetCloth(&marker);
+    const uint32_t stride = still.GetVertexData().GetStream(0).stride;
+
+    dynamic_array<SkinnedMeshRenderer*> skinned(kMemTempAlloc);
+    UpdateSkinnedMeshes(&skinned);
+    ASSERT_EQ(skinned.size(), 1u);
+    EXPECT_EQ(skinned[0], &cloth);
+    ASSERT_EQ(physics.calls.size(), 1u);
+    const RecordingClothPhysics::Call& call = physics.calls[0];
+    EXPECT_EQ(call.cloth, &marker);
+    EXPECT_EQ(call.stride, int32_t(stride));
+    EXPECT_TRUE(call.hasNormals);
+    EXPECT_TRUE(call.writeBack);
+    for (uint32_t v = 0; v < 4; ++v)
+        EXPECT_EQ(call.vertices[v], (Vector3f{2.0f * float(v), 0, 0})) << "scaled into the root's space";
+
+    FinishSkinnedMeshes(skinned);
+    ASSERT_TRUE(cloth.IsSkinned());
+    ASSERT_NE(cloth.GetDestinationBuffer(), nullptr);
+    const std::vector<uint8_t>& bytes = device.GetBufferBytes(cloth.GetDestinationBuffer());
+    ASSERT_EQ(bytes.size(), size_t(stride) * 4);
+    for (uint32_t v = 0; v < 4; ++v)
+        EXPECT_EQ(VertexPosition(bytes, stride, v), (Vector3f{2.0f * float(v), 5, 0})) << "vertex " << v;
+    cloth.UpdateTransformInfo();
+    EXPECT_EQ(cloth.GetLocalBounds().m_Center, (Vector3f{3, 5, 0}));
+    EXPECT_EQ(cloth.GetLocalBounds().m_Extent, (Vector3f{3, 0, 0}));
+
+    // The frame's step leaves this frame's cloth skin drawn; the next frame's step skins as usual.
+    ChannelAssigns channels;
+    channels.Bind(0, 0);
+    UpdateSkinnedRenderers();
+    EXPECT_TRUE(cloth.IsSkinned());
+    device.draws.clear();
+    cloth.Render(0, channels);
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].stream.buffer, cloth.GetDestinationBuffer());
+    UpdateSkinnedRenderers();
+    EXPECT_FALSE(cloth.IsSkinned()) << "nothing deforms the mesh without the cloth pass";
+    EXPECT_FALSE(plain.IsSkinned());
+    cloth.UpdateTransformInfo();
+    EXPECT_EQ(cloth.GetLocalBounds().m_Extent, still.GetBounds().m_Extent);
+
+    SetIPhysics(previous);
+    device.EndAllGeometryJobs();
+    EXPECT_TRUE(Errors().empty());
     DestroyJobQueue();
 }
