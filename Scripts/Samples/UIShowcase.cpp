@@ -3,12 +3,14 @@
 #include "Scripts/EngineAPI/Event.h"
 #include "Scripts/EngineAPI/GUILayout.h"
 #include "Scripts/EngineAPI/GUILayoutUtility.h"
+#include "Scripts/EngineAPI/Material.h"
 #include "Scripts/EngineAPI/TextEditor.h"
 #include "Scripts/Samples/SampleLog.h"
 
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 using calvex::Ref;
 using calvex::String;
@@ -37,6 +39,9 @@ void UIShowcase::Reflect(calvex::ClassBuilder<UIShowcase>& r)
 
 void UIShowcase::Start()
 {
+    // Glyph quads map the font texture's texels one to one onto pixels.
+    if (const Ref<OrvelEngine::Font> font = style->get_font())
+        font->get_material()->GetTexture(calvex::NewString(std::string_view("_MainTex")))->set_filterMode(0);
     // The way a widget kit moves text through the copy buffer: a fresh editor for each direction.
     const Ref<OrvelEngine::TextEditor> source = calvex::New<OrvelEngine::TextEditor>();
     source->set_content(calvex::New<GUIContent>(String::FromUtf8("copied text")));

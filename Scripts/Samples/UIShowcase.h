@@ -4,7 +4,8 @@
 #include "Scripts/EngineAPI/GUIContent.h"
 #include "Scripts/EngineAPI/GUIStyle.h"
 
-// The UI sample's laid-out labels: in Start it copies "copied text" with one text editor and pastes it into
+// The UI sample's laid-out labels: in Start it sets its style's font texture to point filtering (glyphs
+// map texels one to one onto pixels), copies "copied text" with one text editor and pastes it into
 // a fresh one ("pasted: <text>"); its OnGUI lays out three labels with the style its scene stored, the
 // pasted text last. On the first repaint it logs each label's measured size ("label I size W H"), the
 // rectangle the layout gave it ("label I rect X Y W H") and where the third label's first character lies
