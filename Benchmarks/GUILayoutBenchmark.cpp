@@ -159,6 +159,8 @@ void OnGUIFrame(benchmark::State& state, bool layout)
     {
         RunEvent(world, InputEvent::kLayout, layout);
         RunEvent(world, InputEvent::kRepaint, layout);
+        // A frame ends at the scripting safe point, which frees what the frame let go.
+        calvex::ScriptingFrameSafePoint();
     }
     EndOnGUI(*world.display);
 }

@@ -1,9 +1,7 @@
 #include "Scripts/EngineAPI/GUILayoutEntry.h"
 
-#include "Scripts/EngineAPI/GUILayoutUtility.h"
 #include "Scripts/EngineAPI/ScriptString.h"
 
-#include <cmath>
 #include <string>
 #include <utility>
 
@@ -23,11 +21,6 @@ std::string FloatText(float value)
     return ScriptString::Format("{0}", {value})->ToUtf8();
 }
 } // namespace
-
-float RoundToEven(float v)
-{
-    return static_cast<float>(std::nearbyint(static_cast<double>(v)));
-}
 
 void GUILayoutEntry::Reflect(calvex::ClassBuilder<GUILayoutEntry>& r)
 {
@@ -87,11 +80,13 @@ void GUILayoutEntry::set_style(Ref<GUIStyle> style)
     ApplyStyleSettings(std::move(style));
 }
 
-Ref<RectOffset> GUILayoutEntry::get_margin()
+RectOffset* GUILayoutEntry::Margin()
 {
     if (m_Style.IsNull())
         calvex::RaiseNullReference();
-    return m_Style->get_margin();
+    if (m_Style->m_Margin.IsNull())
+        (void)m_Style->get_margin();
+    return m_Style->m_Margin.Get();
 }
 
 void GUILayoutEntry::SetHorizontal(float x, float width)
@@ -170,12 +165,6 @@ void GUILayoutEntry::ApplyOptions(Ref<GUILayoutOptions> options)
         maxWidth = minWidth;
     if (maxHeight != 0.0f && maxHeight < minHeight)
         maxHeight = minHeight;
-}
-
-bool GUILayoutEntry::IsSpacer() const
-{
-    const GUIStyle* spacer = GUILayoutUtility::SpaceStyleIfMade();
-    return spacer != nullptr && m_Style.Get() == spacer;
 }
 
 Ref<String> GUILayoutEntry::Indentation() const

@@ -5,6 +5,7 @@
 #include "Scripts/EngineAPI/GUILayoutOption.h"
 #include "Scripts/EngineAPI/GUIStyle.h"
 
+#include <cmath>
 #include <cstdint>
 
 // One box of the automatic layout: the sizes it may take, how much it grows (a stretch weight of 0 does
@@ -29,7 +30,9 @@ public:
     // Stores the style and takes the stretch weights from it (ApplyStyleSettings).
     void set_style(calvex::Ref<GUIStyle> style);
 
-    virtual calvex::Ref<RectOffset> get_margin();
+    calvex::Ref<RectOffset> get_margin() { return calvex::Ref<RectOffset>(Margin()); }
+    // The margin without a counted reference: the style's (kept by the style), a group's own.
+    virtual RectOffset* Margin();
     virtual void CalcWidth() {}
     virtual void CalcHeight() {}
     virtual void SetHorizontal(float x, float width);
@@ -40,7 +43,7 @@ public:
     virtual calvex::Ref<calvex::String> ToString();
 
     // Whether the entry is a spacer: sized, but left out of margins and spacing.
-    bool IsSpacer() const;
+    bool IsSpacer() const { return s_SpacerStyle != nullptr && m_Style.Get() == s_SpacerStyle; }
 
     float minWidth;
     float maxWidth;
@@ -54,11 +57,23 @@ public:
     static inline const Rect kDummyRect{0.0f, 0.0f, 1.0f, 1.0f};
     // The debug text's nesting depth, in indentation steps of one space.
     static inline int32_t indent = 0;
+    // The spacers' style once the layout made it (GUILayoutUtility.spaceStyle), null before.
+    static inline const GUIStyle* s_SpacerStyle = nullptr;
 
 protected:
     calvex::Ref<calvex::String> Indentation() const;
 };
 
-// Integer value nearest to v, ties to the even one, as the placing passes round positions and sizes.
-float RoundToEven(float v);
+// Integer value nearest to v, ties to the even one, as the placing passes round positions and sizes: the
+// nearbyint of v's double. Adding and taking away 1.5 x 2^52 rounds a double so in the default rounding mode
+// without nearbyint's library call; floats from 2^23 on (and NaN, infinities) are whole already. The sign
+// goes back on so that -0.4 gives -0 as nearbyint does.
+inline float RoundToEven(float v)
+{
+    if (!(std::fabs(v) < 8388608.0f))
+        return v;
+    constexpr double kShift = 6755399441055744.0;
+    const double whole = (static_cast<double>(v) + kShift) - kShift;
+    return std::copysign(static_cast<float>(whole), v);
+}
 } // namespace OrvelEngine

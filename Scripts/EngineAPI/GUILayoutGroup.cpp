@@ -1,5 +1,7 @@
 #include "Scripts/EngineAPI/GUILayoutGroup.h"
 
+#include "Runtime/Mono/GUIStyleRecord.h"
+
 #include "Scripts/EngineAPI/Event.h"
 #include "Scripts/EngineAPI/Mathf.h"
 
@@ -8,7 +10,6 @@
 #include <utility>
 
 using calvex::Ref;
-using calvex::String;
 using calvex::MA::Public;
 using calvex::MA::Virtual;
 
@@ -18,18 +19,39 @@ namespace
 {
 using Option = GUILayoutOption;
 
-RectOffset& MarginOf(GUILayoutEntry& entry)
+// An offset's four values read from its record: the getters' internal calls would cost more than the sums
+// they serve, for every child on every pass.
+struct Offsets
 {
-    const Ref<RectOffset> margin = entry.get_margin();
-    if (margin.IsNull())
+    const ::RectOffset& record;
+    int32_t get_left() const { return record.m_Left; }
+    int32_t get_right() const { return record.m_Right; }
+    int32_t get_top() const { return record.m_Top; }
+    int32_t get_bottom() const { return record.m_Bottom; }
+    // Wrapping, as the getters add.
+    int32_t get_horizontal() const { return int32_t(uint32_t(record.m_Left) + uint32_t(record.m_Right)); }
+    int32_t get_vertical() const { return int32_t(uint32_t(record.m_Top) + uint32_t(record.m_Bottom)); }
+};
+
+Offsets OffsetsOf(const RectOffset* offset)
+{
+    if (offset == nullptr)
         calvex::RaiseNullReference();
-    return *margin; // the entry or its style keeps the offset alive
+    if (offset->m_Ptr == nullptr)
+        calvex::RaiseNullReference("GetRef");
+    return Offsets{*offset->m_Ptr};
 }
 
-RectOffset& PaddingOf(GUIStyle& style)
+Offsets MarginOf(GUILayoutEntry& entry)
 {
-    const Ref<RectOffset> padding = style.get_padding();
-    return *padding; // cached by the style
+    return OffsetsOf(entry.Margin());
+}
+
+Offsets PaddingOf(GUIStyle& style)
+{
+    if (style.m_Padding.IsNull())
+        (void)style.get_padding();
+    return OffsetsOf(style.m_Padding.Get());
 }
 
 float Lerp(float a, float b, float t)
@@ -207,7 +229,7 @@ void GUILayoutGroup::CalcWidth()
         {
             GUILayoutEntry& entry = *At(i);
             entry.CalcWidth();
-            RectOffset& m = MarginOf(entry);
+            const Offsets m = MarginOf(entry);
             m_StretchableCountX += entry.stretchWidth;
             if (entry.IsSpacer())
                 continue;
@@ -229,7 +251,7 @@ void GUILayoutGroup::CalcWidth()
         {
             GUILayoutEntry& entry = *At(i);
             entry.CalcWidth();
-            RectOffset& m = MarginOf(entry);
+            const Offsets m = MarginOf(entry);
             m_StretchableCountX += entry.stretchWidth;
             if (entry.IsSpacer())
             {
@@ -252,7 +274,7 @@ void GUILayoutGroup::CalcWidth()
     float padRight = 0.0f;
     if (!IsUnstyled() || m_UserSpecifiedWidth)
     {
-        RectOffset& padding = PaddingOf(*m_Style);
+        const Offsets padding = PaddingOf(*m_Style);
         padLeft = static_cast<float>(std::max(padding.get_left(), left));
         padRight = static_cast<float>(std::max(padding.get_right(), right));
     }
@@ -296,7 +318,7 @@ void GUILayoutGroup::CalcHeight()
         {
             GUILayoutEntry& entry = *At(i);
             entry.CalcHeight();
-            RectOffset& m = MarginOf(entry);
+            const Offsets m = MarginOf(entry);
             m_StretchableCountY += entry.stretchHeight;
             if (entry.IsSpacer())
             {
@@ -321,7 +343,7 @@ void GUILayoutGroup::CalcHeight()
         {
             GUILayoutEntry& entry = *At(i);
             entry.CalcHeight();
-            RectOffset& m = MarginOf(entry);
+            const Offsets m = MarginOf(entry);
             m_StretchableCountY += entry.stretchHeight;
             if (entry.IsSpacer())
                 continue;
@@ -336,7 +358,7 @@ void GUILayoutGroup::CalcHeight()
     float padBottom = 0.0f;
     if (!IsUnstyled() || m_UserSpecifiedHeight)
     {
-        RectOffset& padding = PaddingOf(*m_Style);
+        const Offsets padding = PaddingOf(*m_Style);
         padTop = static_cast<float>(std::max(padding.get_top(), top));
         padBottom = static_cast<float>(std::max(padding.get_bottom(), bottom));
     }
@@ -365,7 +387,7 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
 {
     GUILayoutEntry::SetHorizontal(x, width);
     float x0 = resetCoords ? 0.0f : x;
-    RectOffset& padding = PaddingOf(*m_Style);
+    const Offsets padding = PaddingOf(*m_Style);
     if (isVertical)
     {
         const bool unstyled = IsUnstyled();
@@ -374,7 +396,7 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
         for (int32_t i = 0; i < Count(); ++i)
         {
             GUILayoutEntry& entry = *At(i);
-            RectOffset& m = MarginOf(entry);
+            const Offsets m = MarginOf(entry);
             if (unstyled)
             {
                 entry.SetHorizontal(bx + static_cast<float>(m.get_left()),
@@ -410,7 +432,7 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
             Lerp(entry.minWidth, entry.maxWidth, d.t) + d.extra * static_cast<float>(entry.stretchWidth);
         if (!entry.IsSpacer())
         {
-            RectOffset& m = MarginOf(entry);
+            const Offsets m = MarginOf(entry);
             x0 += static_cast<float>(std::max(first ? 0 : m.get_left(), previousRight));
             previousRight = m.get_right();
             first = false;
@@ -426,7 +448,7 @@ void GUILayoutGroup::SetVertical(float y, float height)
     if (Count() == 0)
         return;
     float y0 = resetCoords ? 0.0f : y;
-    RectOffset& padding = PaddingOf(*m_Style);
+    const Offsets padding = PaddingOf(*m_Style);
     if (!isVertical)
     {
         const bool unstyled = IsUnstyled();
@@ -435,7 +457,7 @@ void GUILayoutGroup::SetVertical(float y, float height)
         for (int32_t i = 0; i < Count(); ++i)
         {
             GUILayoutEntry& entry = *At(i);
-            RectOffset& m = MarginOf(entry);
+            const Offsets m = MarginOf(entry);
             if (unstyled)
             {
                 entry.SetVertical(by + static_cast<float>(m.get_top()),
@@ -466,7 +488,7 @@ void GUILayoutGroup::SetVertical(float y, float height)
             Lerp(entry.minHeight, entry.maxHeight, d.t) + d.extra * static_cast<float>(entry.stretchHeight);
         if (!entry.IsSpacer())
         {
-            RectOffset& m = MarginOf(entry);
+            const Offsets m = MarginOf(entry);
             y0 += static_cast<float>(std::max(first ? 0 : m.get_top(), previousBottom));
             previousBottom = m.get_bottom();
             first = false;
@@ -476,7 +498,7 @@ void GUILayoutGroup::SetVertical(float y, float height)
     }
 }
 
-Ref<String> GUILayoutGroup::ToString()
+Ref<calvex::String> GUILayoutGroup::ToString()
 {
     const std::string indentation = Indentation()->ToUtf8();
     std::string text = indentation + GUILayoutEntry::ToString()->ToUtf8() +
@@ -485,6 +507,6 @@ Ref<String> GUILayoutGroup::ToString()
     for (int32_t i = 0; i < Count(); ++i)
         text += At(i)->ToString()->ToUtf8() + "\n";
     indent -= 4;
-    return String::FromUtf8(text + indentation + "}");
+    return calvex::String::FromUtf8(text + indentation + "}");
 }
 } // namespace OrvelEngine

@@ -23,7 +23,7 @@ public:
     void Ctor();
     static calvex::Ref<GUILayoutGroup> New();
 
-    calvex::Ref<RectOffset> get_margin() override { return m_Margin; }
+    RectOffset* Margin() override { return m_Margin.Get(); }
     void CalcWidth() override;
     void CalcHeight() override;
     void SetHorizontal(float x, float width) override;

@@ -73,6 +73,7 @@ void GUILayoutUtility::StaticInit()
     s_WindowCaches.clear();
     s_Current = nullptr;
     s_SpaceStyle = nullptr;
+    GUILayoutEntry::s_SpacerStyle = nullptr;
 }
 
 void GUILayoutUtility::ReleaseCaches()
@@ -262,7 +263,10 @@ Ref<GUIStyle> GUILayoutUtility::get_spaceStyle()
 {
     calvex::EnsureInitialized<GUILayoutUtility>();
     if (s_SpaceStyle.IsNull())
+    {
         s_SpaceStyle = calvex::New<GUIStyle>();
+        GUILayoutEntry::s_SpacerStyle = s_SpaceStyle.Get();
+    }
     s_SpaceStyle->set_stretchWidth(false);
     return s_SpaceStyle;
 }

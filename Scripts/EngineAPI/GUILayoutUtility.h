@@ -53,8 +53,6 @@ public:
                         calvex::Ref<GUILayoutOptions> options);
     // The style of spacers, made on first use; its stretch width is off at every call.
     static calvex::Ref<GUIStyle> get_spaceStyle();
-    // The spacer style if one was made (no entry can carry it before), without touching it.
-    static const GUIStyle* SpaceStyleIfMade() { return s_SpaceStyle.Get(); }
     static Rect Internal_GetWindowRect(int32_t windowID);
     static void Internal_MoveWindow(int32_t windowID, Rect rect);
 

@@ -4,6 +4,8 @@
 #include "Scripts/EngineAPI/GUILayoutUtility.h"
 #include "Scripts/EngineAPI/GUIScrollLayoutGroup.h"
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -298,5 +300,25 @@ TEST_F(GUILayoutGroups, GetNextHandsTheEntriesOutInOrderUntilReset)
     group->ResetCursor();
     EXPECT_EQ(group->GetNext().Get(), group->At(0));
     EXPECT_NE(group->ToString()->ToUtf8().find("GUILayoutEntry"), std::string::npos);
+}
+} // namespace
+
+namespace
+{
+TEST(GUILayoutRounding, GivesNearbyintOfTheDoubleBitForBit)
+{
+    std::vector<float> values = {2.5f,       3.5f,       -2.5f,       -0.4f, 0.5f,   -0.5f, 1.5f,
+                                 8388607.5f, 8388608.0f, 16777217.0f, 1e30f, -1e30f, 0.0f,  -0.0f};
+    for (int32_t k = -40000; k <= 40000; ++k)
+        values.push_back(float(k) * 0.125f + float(k % 7) * 1e-3f);
+    for (const float v : values)
+    {
+        const float expected = static_cast<float>(std::nearbyint(static_cast<double>(v)));
+        const float got = OrvelEngine::RoundToEven(v);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof(float)), 0)
+            << v << " gives " << got << ", not " << expected;
+    }
+    EXPECT_TRUE(std::isnan(OrvelEngine::RoundToEven(std::nanf(""))));
+    EXPECT_EQ(OrvelEngine::RoundToEven(INFINITY), INFINITY);
 }
 } // namespace
