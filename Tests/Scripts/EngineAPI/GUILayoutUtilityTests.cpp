@@ -10,6 +10,7 @@
 #include "Scripts/EngineAPI/GUILayout.h"
 #include "Scripts/EngineAPI/GUILayoutUtility.h"
 #include "Scripts/EngineAPI/GUIUtility.h"
+#include "Scripts/EngineAPI/GUIWordWrapEntry.h"
 
 #include <algorithm>
 #include <vector>
@@ -176,5 +177,42 @@ TEST_F(GUILayoutDriver, ABehavioursTopLevelIsLimitedByTheScreen)
                   .rfind("System.InvalidCastException", 0),
               0u)
         << "free window entries must be groups";
+}
+} // namespace
+
+namespace
+{
+TEST_F(GUILayoutDriver, AWrappedLabelTakesItsHeightFromThePlacedWidthUnlessForced)
+{
+    // Without a font in this process the measure is the padding's; what is checked is which width it is
+    // asked at and which sizes the options keep.
+    const Ref<GUIStyle> wrapped = New<GUIStyle>();
+    wrapped->set_wordWrap(true);
+    wrapped->get_padding()->set_top(3);
+    wrapped->get_padding()->set_bottom(5);
+    ASSERT_TRUE(wrapped->get_heightDependsOnWidth());
+    const Ref<GUIContent> text = Text("few words that wrap");
+    const auto options = [](int32_t kind, float value)
+    {
+        const Ref<GUILayoutOptions> array = GUILayoutOptions::New(1);
+        array->Elements()[0] = GUILayoutOption::New(kind, calvex::Boxed<float>::New(value));
+        return array;
+    };
+
+    SetEventType(8);
+    GUIUtility::BeginGUI(0, 14, 1);
+    (void)GUILayoutUtility::GetRect(text, wrapped, options(GUILayoutOption::kMaxWidth, 60));
+    (void)GUILayoutUtility::GetRect(text, wrapped, options(GUILayoutOption::kFixedHeight, 40));
+    OrvelEngine::GUILayoutGroup& topLevel = *GUILayoutUtility::Current().topLevel;
+    ASSERT_EQ(topLevel.At(0)->GetClass(), calvex::ClassOf<OrvelEngine::GUIWordWrapEntry>());
+    GUIUtility::EndGUI(1);
+
+    const OrvelEngine::Rect narrow = topLevel.At(0)->rect;
+    EXPECT_EQ(narrow.width, 60.0f);
+    EXPECT_EQ(narrow.height, wrapped->CalcHeight(text, 60)) << "measured at the width it was placed at";
+    EXPECT_EQ(topLevel.At(1)->rect.height, 40.0f) << "a fixed height stays";
+    float minWidth = 0.0f, maxWidth = 0.0f;
+    wrapped->CalcMinMaxWidth(text, minWidth, maxWidth);
+    EXPECT_EQ(topLevel.At(1)->maxWidth, maxWidth) << "unset widths come from the style's measure";
 }
 } // namespace
