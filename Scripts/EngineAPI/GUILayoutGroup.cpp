@@ -76,11 +76,17 @@ Distribution Distribute(float available, float childMin, float childMax, int32_t
     return d;
 }
 
+// Mathf.Clamp's rule, inline for the per-child loops.
+float ClampSize(float v, float min, float max)
+{
+    return v < min ? min : (v > max ? max : v);
+}
+
 float Fit(const GUILayoutEntry& entry, float size, bool horizontal)
 {
     if (horizontal)
-        return entry.stretchWidth != 0 ? size : Mathf::Clamp(size, entry.minWidth, entry.maxWidth);
-    return entry.stretchHeight != 0 ? size : Mathf::Clamp(size, entry.minHeight, entry.maxHeight);
+        return entry.stretchWidth != 0 ? size : ClampSize(size, entry.minWidth, entry.maxWidth);
+    return entry.stretchHeight != 0 ? size : ClampSize(size, entry.minHeight, entry.maxHeight);
 }
 } // namespace
 
