@@ -34,12 +34,16 @@
 #include "Scripts/EngineAPI/GUI.h"
 #include "Scripts/EngineAPI/GUIContent.h"
 #include "Scripts/EngineAPI/GUILayer.h"
+#include "Scripts/EngineAPI/GUILayout.h"
+#include "Scripts/EngineAPI/GUILayoutUtility.h"
+#include "Scripts/EngineAPI/GUIScrollLayoutGroup.h"
 #include "Scripts/EngineAPI/GUISettings.h"
 #include "Scripts/EngineAPI/GUISkin.h"
 #include "Scripts/EngineAPI/GUIStyle.h"
 #include "Scripts/EngineAPI/GUIStyleState.h"
 #include "Scripts/EngineAPI/GUITargetAttribute.h"
 #include "Scripts/EngineAPI/GUIUtility.h"
+#include "Scripts/EngineAPI/GUIWordWrapEntry.h"
 #include "Scripts/EngineAPI/GameCenterPlatform.h"
 #include "Scripts/EngineAPI/GenericEvents.h"
 #include "Scripts/EngineAPI/Graphics.h"
@@ -82,6 +86,7 @@
 #include "Scripts/EngineAPI/StackTraceUtility.h"
 #include "Scripts/EngineAPI/SystemInfo.h"
 #include "Scripts/EngineAPI/TextAsset.h"
+#include "Scripts/EngineAPI/TextEditor.h"
 #include "Scripts/EngineAPI/TextGenerator.h"
 #include "Scripts/EngineAPI/Texture.h"
 #include "Scripts/EngineAPI/Texture2D.h"
@@ -327,6 +332,15 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::GUISkin>(kEngine, "GUISkin");
     a.Class<E::GUITargetAttribute>(kEngine, "GUITargetAttribute");
     a.Class<E::SliderState>(kEngine, "SliderState");
+    a.Class<E::GUILayoutOption>(kEngine, "GUILayoutOption", calvex::TA::Public | calvex::TA::Sealed);
+    a.Class<E::GUILayoutEntry>(kEngine, "GUILayoutEntry", 0);
+    a.Class<E::GUIWordWrapEntry>(kEngine, "GUIWordWrapEntry", 0);
+    a.Class<E::GUILayoutGroup>(kEngine, "GUILayoutGroup", 0);
+    a.Class<E::GUIScrollLayoutGroup>(kEngine, "GUIScrollLayoutGroup", 0);
+    a.Class<E::GUILayoutCache>(kEngine, "GUILayoutCache", 0);
+    a.Class<E::GUILayoutUtility>(kEngine, "GUILayoutUtility");
+    a.Class<E::GUILayout>(kEngine, "GUILayout");
+    a.Class<E::TextEditor>(kEngine, "TextEditor");
     DeclareRest(a);
     E::RegisterScriptEventClasses(a);
     E::RegisterSocialPlatformClasses(a);

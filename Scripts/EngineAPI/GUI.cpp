@@ -3,7 +3,8 @@
 #include "Runtime/Mono/GUIStyleRecord.h"
 
 #include "Scripts/EngineAPI/Event.h"
-#include "Scripts/EngineAPI/GUILayoutSeam.h"
+#include "Scripts/EngineAPI/GUILayout.h"
+#include "Scripts/EngineAPI/GUILayoutUtility.h"
 #include "Scripts/EngineAPI/GUIUtility.h"
 #include "Scripts/EngineAPI/InternalCallSlot.h"
 
@@ -77,23 +78,32 @@ void GUI::CallWindowDelegate(WindowFunction function, int32_t id, Ref<GUISkin> s
                              float width, float height, Ref<GUIStyle> style)
 {
     constexpr int32_t kLayoutEvent = 8;
-    GUILayoutSeam* layout = GetGUILayoutSeam();
-    if (layout != nullptr)
-        layout->SelectCache(id, true);
+    GUILayoutUtility::SelectCache(id, true);
     const Ref<GUISkin> saved = get_skin();
     const auto isLayout = []
     {
         const Ref<Event> current = Event::get_current();
-        return !current.IsNull() && current->get_type() == kLayoutEvent;
+        if (current.IsNull())
+            calvex::RaiseNullReference();
+        return current->get_type() == kLayoutEvent;
     };
-    if (isLayout() && layout != nullptr)
-        layout->BeginWindow(id, style, forceRect != 0, width, height);
+    if (isLayout())
+    {
+        Ref<GUILayoutOptions> options;
+        if (forceRect != 0)
+        {
+            options = GUILayoutOptions::New(2);
+            options->Elements()[0] = GUILayout::Width(width);
+            options->Elements()[1] = GUILayout::Height(height);
+        }
+        GUILayoutUtility::BeginWindow(id, style, options);
+    }
     set_skin(skin);
     if (function.IsEmpty())
         calvex::RaiseNullReference();
     function(id);
-    if (isLayout() && layout != nullptr)
-        layout->Layout();
+    if (isLayout())
+        GUILayoutUtility::Layout();
     set_skin(saved);
 }
 

@@ -3,7 +3,7 @@
 #include "Scripts/EngineAPI/Event.h"
 #include "Scripts/EngineAPI/GUI.h"
 #include "Scripts/EngineAPI/GUIContent.h"
-#include "Scripts/EngineAPI/GUILayoutSeam.h"
+#include "Scripts/EngineAPI/GUILayoutUtility.h"
 #include "Scripts/EngineAPI/GUISkin.h"
 #include "Scripts/EngineAPI/InternalCallSlot.h"
 
@@ -119,11 +119,10 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useLayou
     s_OriginalID = instanceID;
     GUI::set_skin(nullptr);
     if (useLayout != 0)
-        if (GUILayoutSeam* layout = GetGUILayoutSeam())
-        {
-            layout->SelectCache(instanceID, false);
-            layout->Begin(instanceID);
-        }
+    {
+        GUILayoutUtility::SelectCache(instanceID, false);
+        GUILayoutUtility::Begin(instanceID);
+    }
     GUI::set_changed(false);
 }
 
@@ -137,16 +136,14 @@ void GUIUtility::EndGUI(int32_t layoutType)
     if (current.IsNull())
         calvex::RaiseNullReference();
     const int32_t type = current->get_type();
-    GUILayoutSeam* layout = GetGUILayoutSeam();
-    if (layoutType != 0 && type == kLayoutEvent && layout != nullptr)
+    if (layoutType != 0 && type == kLayoutEvent)
     {
         if (layoutType == 1)
-            layout->Layout();
+            GUILayoutUtility::Layout();
         else if (layoutType == 2)
-            layout->LayoutFullScreen();
+            GUILayoutUtility::LayoutFullScreen();
     }
-    if (layout != nullptr)
-        layout->SelectCache(s_OriginalID, false);
+    GUILayoutUtility::SelectCache(s_OriginalID, false);
     GUIContent::ClearTempContents();
 }
 

@@ -28,6 +28,7 @@
 #include "Scripts/Samples/Ticker.h"
 #include "Scripts/Samples/TourApp.h"
 #include "Scripts/Samples/TourDrawing.h"
+#include "Scripts/Samples/UIShowcase.h"
 
 namespace
 {
@@ -70,6 +71,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<GUIFrameLabel>("GUI", "FrameLabel");
     a.Class<GUISelectionField>("GUI", "SelectionField");
     a.Class<GUIOverlapBox>("GUI", "OverlapBox");
+    a.Class<UIShowcase>("UI", "UIShowcase");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()

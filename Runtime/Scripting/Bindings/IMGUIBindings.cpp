@@ -536,6 +536,20 @@ void GUIDoLabel(OrvelEngine::Rect* position, ScriptingObjectPtr content, void* s
         DoGUILabel(record, *state, ToRect(position), MarshalGUIContent(content, GetGUIContentRecord()));
 }
 
+void LayoutGetWindowRect(int32_t windowID, OrvelEngine::Rect* rect)
+{
+    const DisplayGUIState* state = GetCurrentDisplayGUIState();
+    const Rectf window =
+        state != nullptr ? GetGUIWindowRect(*state, windowID) : Rectf{0.0f, 0.0f, 0.0f, 0.0f};
+    *rect = OrvelEngine::Rect{window.x, window.y, window.width, window.height};
+}
+
+void LayoutMoveWindow(int32_t windowID, OrvelEngine::Rect* rect)
+{
+    if (DisplayGUIState* state = GetCurrentDisplayGUIState())
+        MoveGUIWindow(*state, windowID, ToRect(rect));
+}
+
 // The skin mode (game or editor skin) is not used: the player has the game skin only.
 ScriptingObjectPtr UtilityGetDefaultSkin(int32_t)
 {
@@ -639,6 +653,9 @@ void RegisterIMGUIBindings()
     RegisterBinding("OrvelEngine.GUIStyle::Internal_Draw", &StyleDraw);
     RegisterBinding("OrvelEngine.GUI::INTERNAL_CALL_DoLabel", &GUIDoLabel);
     RegisterBinding("OrvelEngine.GUI::set_changed", &GUISetChanged);
+    RegisterBinding("OrvelEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect",
+                    &LayoutGetWindowRect);
+    RegisterBinding("OrvelEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow", &LayoutMoveWindow);
     RegisterBinding("OrvelEngine.GUIUtility::Internal_GetDefaultSkin", &UtilityGetDefaultSkin);
     RegisterBinding("OrvelEngine.GUIStyle::Internal_DrawWithTextSelection", &StyleDrawWithTextSelection);
     RegisterBinding("OrvelEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor", &StyleDrawCursor);

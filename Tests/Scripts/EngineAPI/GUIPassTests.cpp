@@ -7,7 +7,7 @@
 #include "Scripts/EngineAPI/Event.h"
 #include "Scripts/EngineAPI/GUI.h"
 #include "Scripts/EngineAPI/GUIContent.h"
-#include "Scripts/EngineAPI/GUILayoutSeam.h"
+#include "Scripts/EngineAPI/GUILayoutUtility.h"
 #include "Scripts/EngineAPI/GUISkin.h"
 #include "Scripts/EngineAPI/GUIUtility.h"
 
@@ -20,32 +20,12 @@ using calvex::Ref;
 using OrvelEngine::Event;
 using OrvelEngine::GUI;
 using OrvelEngine::GUIContent;
+using OrvelEngine::GUILayoutGroup;
+using OrvelEngine::GUILayoutUtility;
 using OrvelEngine::GUISkin;
 using OrvelEngine::GUIUtility;
-using Steps = std::vector<std::string>;
 
-// The layout as a list of the steps the pass asked for.
-class RecordingLayout final : public OrvelEngine::GUILayoutSeam
-{
-public:
-    void SelectCache(int32_t id, bool isWindow) override
-    {
-        steps.push_back("select " + std::to_string(id) + (isWindow ? " window" : ""));
-    }
-    void Begin(int32_t id) override { steps.push_back("begin " + std::to_string(id)); }
-    void Layout() override { steps.push_back("layout"); }
-    void LayoutFullScreen() override { steps.push_back("full screen"); }
-    void BeginWindow(int32_t id, Ref<OrvelEngine::GUIStyle>, bool forceRect, float width,
-                     float height) override
-    {
-        steps.push_back(
-            "window " + std::to_string(id) +
-            (forceRect ? " " + std::to_string(int(width)) + "x" + std::to_string(int(height)) : ""));
-    }
-    Steps steps;
-};
-
-// Display 0 inside an OnGUI call, its master event current, with the recording layout installed.
+// Display 0 inside an OnGUI call, its master event current; the layout caches are given back after.
 class GUIPass : public ScriptFixture
 {
 protected:
@@ -57,11 +37,10 @@ protected:
         state = GetDisplayGUIState(0);
         BeginOnGUI(*state, m_Record);
         Event::Internal_MakeMasterEventCurrent(0);
-        OrvelEngine::SetGUILayoutSeam(&layout);
     }
     void TearDown() override
     {
-        OrvelEngine::SetGUILayoutSeam(nullptr);
+        GUILayoutUtility::ReleaseCaches();
         GUI::ReleaseSkins();
         EndOnGUI(*state);
         state->SetCurrentEvent(nullptr);
@@ -71,8 +50,19 @@ protected:
     }
     void SetEventType(int64_t type) { state->currentEvent->type = type; }
 
+    // The top level of the tree the layout calls now go to.
+    static const GUILayoutGroup* CurrentTopLevel() { return GUILayoutUtility::Current().topLevel.Get(); }
+    // A 30 x 10 box appended to the current tree, placed only when a layout runs.
+    static Ref<OrvelEngine::GUILayoutEntry> AddFixedBox()
+    {
+        const Ref<OrvelEngine::GUILayoutEntry> box = calvex::New<OrvelEngine::GUILayoutEntry>(
+            Ref<OrvelEngine::GUIStyle>(), 30.0f, 30.0f, 10.0f, 10.0f);
+        box->stretchWidth = box->stretchHeight = 0;
+        GUILayoutUtility::Current().topLevel->Add(box);
+        return box;
+    }
+
     DisplayGUIState* state = nullptr;
-    RecordingLayout layout;
 
 private:
     BehaviourGUIRecord m_Record;
@@ -82,8 +72,10 @@ private:
 TEST_F(GUIPass, BeginInstallsTheDefaultSkinAndBeginsLayoutOnlyForLayoutScripts)
 {
     state->changed = 1;
+    SetEventType(8);
+    const GUILayoutGroup* before = CurrentTopLevel();
     GUIUtility::BeginGUI(0, 42, 0);
-    EXPECT_TRUE(layout.steps.empty()) << "use-layout 0 touches no layout";
+    EXPECT_EQ(CurrentTopLevel(), before) << "use-layout 0 touches no layout";
     EXPECT_EQ(state->changed, 0);
     const Ref<GUISkin> skin = GUI::get_skin();
     ASSERT_FALSE(skin.IsNull());
@@ -91,28 +83,33 @@ TEST_F(GUIPass, BeginInstallsTheDefaultSkinAndBeginsLayoutOnlyForLayoutScripts)
     EXPECT_EQ(skin->get_label()->get_name()->ToUtf8(), "label") << "the default skin is enabled";
 
     GUIUtility::BeginGUI(0, 42, 1);
-    EXPECT_EQ(layout.steps, (Steps{"select 42", "begin 42"}));
+    EXPECT_NE(CurrentTopLevel(), before);
+    EXPECT_EQ(CurrentTopLevel(), GUILayoutUtility::SelectCache(42, false)->topLevel.Get())
+        << "the layout event gives the behaviour's cache a fresh tree";
     EXPECT_EQ(GUI::get_skin().Get(), skin.Get()) << "one default skin";
 }
 
 TEST_F(GUIPass, EndRunsTheLayoutOfItsTypeOnLayoutEventsOnlyAndAlwaysClearsTheTemporaries)
 {
-    GUIUtility::BeginGUI(0, 7, 0);
     struct Case
     {
         int64_t eventType;
         int32_t layoutType;
-        Steps steps;
+        bool placed;
     };
     for (const Case& c :
-         {Case{8, 0, {"select 7"}}, Case{7, 1, {"select 7"}}, Case{8, 1, {"layout", "select 7"}},
-          Case{8, 2, {"full screen", "select 7"}}, Case{8, 3, {"select 7"}}})
+         {Case{8, 0, false}, Case{7, 1, false}, Case{8, 1, true}, Case{8, 2, true}, Case{8, 3, false}})
     {
+        SetEventType(8);
+        GUIUtility::BeginGUI(0, 7, 1);
+        const Ref<OrvelEngine::GUILayoutEntry> box = AddFixedBox();
         SetEventType(c.eventType);
-        layout.steps.clear();
         GUIContent::TempText(calvex::String::FromUtf8("temporary"));
         GUIUtility::EndGUI(c.layoutType);
-        EXPECT_EQ(layout.steps, c.steps) << "event " << c.eventType << ", layout type " << c.layoutType;
+        EXPECT_EQ(box->rect.width, c.placed ? 30.0f : 0.0f)
+            << "event " << c.eventType << ", type " << c.layoutType;
+        EXPECT_EQ(CurrentTopLevel(), GUILayoutUtility::SelectCache(7, false)->topLevel.Get())
+            << "the pass's cache is selected again";
         EXPECT_TRUE(GUIContent::TempText(nullptr)->get_text().IsNull());
     }
 }
@@ -137,16 +134,21 @@ TEST_F(GUIPass, AWindowRunsWithItsSkinAndLaysOutOnLayoutEvents)
     const auto function = GUI::WindowFunction::Bind<&WindowContents>();
 
     SetEventType(8);
-    layout.steps.clear();
     GUI::CallWindowDelegate(function, 3, windowSkin, 1, 120.0f, 80.0f, GUISkin::get_error());
-    EXPECT_EQ(layout.steps, (Steps{"select 3 window", "window 3 120x80", "layout"}));
-    EXPECT_EQ(s_WindowCalls, (std::vector<std::string>{"3 own skin"}));
+    const OrvelEngine::Rect forced = GUILayoutUtility::SelectCache(3, true)->topLevel->rect;
+    EXPECT_EQ((std::vector<float>{forced.x, forced.y, forced.width, forced.height}),
+              (std::vector<float>{0.0f, 0.0f, 120.0f, 80.0f}))
+        << "a forced window gets its size";
+    GUI::CallWindowDelegate(function, 6, windowSkin, 0, 120.0f, 80.0f, GUISkin::get_error());
+    EXPECT_EQ(GUILayoutUtility::SelectCache(6, true)->topLevel->rect.width, 0.0f)
+        << "without force-rect the sizes before measuring, 0, limit it";
+    EXPECT_EQ(s_WindowCalls, (std::vector<std::string>{"3 own skin", "6 own skin"}));
     EXPECT_EQ(GUI::get_skin().Get(), outer.Get()) << "the skin before is back";
 
     SetEventType(7);
-    layout.steps.clear();
+    const GUILayoutGroup* stored = GUILayoutUtility::SelectCache(4, true)->topLevel.Get();
     GUI::CallWindowDelegate(function, 4, windowSkin, 0, 0.0f, 0.0f, GUISkin::get_error());
-    EXPECT_EQ(layout.steps, (Steps{"select 4 window"})) << "no layout on a repaint";
+    EXPECT_EQ(CurrentTopLevel(), stored) << "no new tree on a repaint, the window's cache is selected";
     EXPECT_EQ(Raised([&] { GUI::CallWindowDelegate(nullptr, 5, windowSkin, 0, 0.0f, 0.0f, nullptr); })
                   .rfind("System.NullReferenceException", 0),
               0u);
