@@ -11,7 +11,8 @@
 # clips its longer white text, along the text's x-height at y 160; and the hover box shows its normal
 # background in frame 1 and its hover background in frame 3 while the input script holds a finger on it from
 # frame 1 (the shell turns it into a mouse down that OnGUI sees in frame 3), whose down event its script
-# logged as type 0 at the finger's GUI position.
+# logged as type 0 at the finger's GUI position; and the default skin's "box" style shows the image the
+# content builder made for it.
 # Usage: Samples/check-gui.sh BUILD-FOLDER [3|2]
 set -eu
 cd "$(dirname "$0")/.."
@@ -62,6 +63,9 @@ grep -qF "touch down: type 0 at 270,180" "$work/log" || fail "the hover box's sc
   fail "frame 1 does not show the hover box's normal background"
 "$build/Samples/orvel-sample-check" --pixels "$frame" 270,180=0,0,255 241,161=0,0,255 ||
   fail "frame 3 does not show the hover box's hover background under the finger"
+# The default skin's box: the builder's 2-pixel edge (grey 40) around its fill (grey 70 at alpha 200 over black).
+"$build/Samples/orvel-sample-check" --pixels "$frame" 241,21=40,40,40 298,58=40,40,40 270,40=55,55,55 ||
+  fail "the default skin's box is not the content builder's skin"
 echo "check-gui: GL ES $level: the stored style's frame and centre where OnGUI drew the label, the selection" \
   "in its colour where its positions say, the label over the later script's box, the clipped text in its" \
-  "box, the hover background under the finger; no errors"
+  "box, the hover background under the finger, the built skin's box; no errors"

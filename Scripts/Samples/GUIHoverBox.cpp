@@ -1,6 +1,7 @@
 #include "Scripts/Samples/GUIHoverBox.h"
 
 #include "Scripts/EngineAPI/Event.h"
+#include "Scripts/EngineAPI/GUI.h"
 #include "Scripts/EngineAPI/GUIContent.h"
 #include "Scripts/Samples/SampleLog.h"
 
@@ -30,4 +31,7 @@ void GUIHoverBox::OnGUI()
         return;
     style->Draw(OrvelEngine::Rect{240.0f, 160.0f, 60.0f, 40.0f}, OrvelEngine::GUIContent::get_none(),
                 kControlID);
+    OrvelEngine::GUI::Label(OrvelEngine::Rect{240.0f, 20.0f, 60.0f, 40.0f},
+                            OrvelEngine::GUIContent::get_none(),
+                            OrvelEngine::GUI::get_skin()->GetStyle(calvex::String::FromUtf8("box")));
 }

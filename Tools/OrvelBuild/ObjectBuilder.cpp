@@ -1562,7 +1562,10 @@ void ObjectBuilder::BuildDefaultResources()
                                     std::string("the skin image ") + table[i].name + " cannot be made");
             skinImages[table[i].name] = image->GetInstanceID();
         }
+    // The script finds its class as the manifest's scripts do; without one there is no skin to store.
     MonoScript* skinScript = scripts["GUISkin"];
+    if (skinScript != nullptr)
+        skinScript->Rebuild();
     if (skinScript == nullptr || skinScript->GetClass() == nullptr)
         return;
     const toml::table styles = GameSkinStyles(
