@@ -1,14 +1,18 @@
 #!/bin/sh
 # Plays the GUI sample headless on the OpenGL ES device of the given level (3 or 2) at 320x240 for 3
-# frames, writing frame 3 as a PNG file, and fails on a non-zero exit, a logged error or objects still
-# registered after shut-down, unless the label's style box shows where OnGUI put it: the frame's red border
+# frames with a finger on the hover box from frame 1, writing frames 1 and 3 as PNG files, and fails on a
+# non-zero exit, a logged error or objects still registered after shut-down, unless the label's style box shows where OnGUI put it: the frame's red border
 # at the box's corners (21, 21) and (219, 79), its white centre under the text at (30, 40) and beside it at
 # (60, 30) and (160, 30), and the camera's black outside the box; and the text field's selection, from the
 # positions its script logged, shows the skin's selection colour (128, 128, 255) along the top of the line
 # (above the letters' x-height) and ends where the logged positions say; the blue box the last-registered
 # script draws shows below the label at (150, 100) and under it the label's white at (150, 60) (repaints run
 # back to front, so the first script draws last); and no ink right of the 40-pixel box (20 to 60) that
-# clips its longer white text, along the text's x-height at y 160.
+# clips its longer white text, along the text's x-height at y 160; and the hover box shows its normal
+# background in frame 1 and its hover background in frame 3 while the input script holds a finger on it from
+# frame 1 (the shell turns it into a mouse down that OnGUI sees in frame 3), whose down event its script
+# logged as type 0 at the finger's GUI position; and the default skin's "box" style shows the image the
+# content builder made for it.
 # Usage: Samples/check-gui.sh BUILD-FOLDER [3|2]
 set -eu
 cd "$(dirname "$0")/.."
@@ -23,8 +27,11 @@ fail() {
   exit 1
 }
 
+# A finger comes down on the hover box before frame 1 and stays there.
+echo "1 touch 0 down 270 180" >"$work/input"
 "$build/Tools/orvel-player" "$build/Data/GUI" --headless --frames 3 --size 320x240 --gles-api "$level" \
-  --png-dir "$work/png" --png-frames 3 --log "$work/log" >"$work/out" || fail "the player failed"
+  --input "$work/input" --png-dir "$work/png" --png-frames 1,3 --log "$work/log" >"$work/out" ||
+  fail "the player failed"
 for line in "log errors: 0" "objects left: 0"; do
   grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"
 done
@@ -50,6 +57,15 @@ set -- $positions
 "$build/Samples/orvel-sample-check" --pixels "$frame" "$(($1 + 1)),$(($2 + 1))=128,128,255" \
   "$(($3 - 2)),$(($2 + 2))=128,128,255" "$(($3 + 2)),$(($2 + 1))=0,0,0" "$(($1 - 2)),$(($2 + 1))=0,0,0" ||
   fail "the selection from ($1, $2) to ($3, $4) is not drawn in the selection colour"
+
+grep -qF "touch down: type 0 at 270,180" "$work/log" || fail "the hover box's script did not log the touch's down"
+"$build/Samples/orvel-sample-check" --pixels "$work/png/frame-00001.png" 270,180=255,255,255 241,161=255,0,0 ||
+  fail "frame 1 does not show the hover box's normal background"
+"$build/Samples/orvel-sample-check" --pixels "$frame" 270,180=0,0,255 241,161=0,0,255 ||
+  fail "frame 3 does not show the hover box's hover background under the finger"
+# The default skin's box: the builder's 2-pixel edge (grey 40) around its fill (grey 70 at alpha 200 over black).
+"$build/Samples/orvel-sample-check" --pixels "$frame" 241,21=40,40,40 298,58=40,40,40 270,40=55,55,55 ||
+  fail "the default skin's box is not the content builder's skin"
 echo "check-gui: GL ES $level: the stored style's frame and centre where OnGUI drew the label, the selection" \
   "in its colour where its positions say, the label over the later script's box, the clipped text in its" \
-  "box; no errors"
+  "box, the hover background under the finger, the built skin's box; no errors"

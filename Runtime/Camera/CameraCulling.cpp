@@ -200,7 +200,7 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacement, const char* r
     // Camera-space canvases are placed, then their batches brought up to date.
     CallPlayerLoopHook(kHookCanvasCameraSpaceLate);
     CallPlayerLoopHook(kHookCanvasWillRender);
-    GetCallbackRegistry().cameraRendering.Invoke();
+    GetCallbackRegistry().cameraRendering.Invoke(*this);
     const bool saveState = (flags & kStandaloneKeepRenderState) == 0 && PeekGfxDevice() != nullptr;
     SavedRenderState saved;
     if (saveState)

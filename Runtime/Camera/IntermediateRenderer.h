@@ -46,6 +46,9 @@ public:
     // Matrix and bounds never change after creation.
     void UpdateTransformInfo() override {}
     virtual Mesh* GetMesh() const { return nullptr; }
+    // The object whose canvas batch this draws (null: not a canvas batch), so
+    // an emitter can tell what a list already holds.
+    virtual const void* GetCanvasSource() const { return nullptr; }
     void FillDrawState(RendererDrawState& state) const override;
 
     // The per-draw properties: the block's values copied into the renderer's
@@ -124,10 +127,13 @@ public:
     const dynamic_array<SubBatch>& GetSubBatches() const { return m_SubBatches; }
     void Render(int32_t subsetIndex, const ChannelAssigns& channels) override;
     uint16_t GetSecondarySortKey() const override { return m_DrawOrder; }
+    void SetCanvasSource(const void* source) { m_Source = source; }
+    const void* GetCanvasSource() const override { return m_Source; }
 
 private:
     friend class IntermediateRenderer;
 
+    const void* m_Source = nullptr;
     uint16_t m_DrawOrder = 0;
     GfxBuffer* m_VertexBuffer = nullptr;
     GfxBuffer* m_IndexBuffer = nullptr;

@@ -22,3 +22,12 @@ void IntermediateRenderers::Clear(size_t first)
     m_Nodes.resize(first);
     m_Bounds.resize(first);
 }
+
+bool IntermediateRenderers::HoldsCanvasBatchOf(const void* source) const
+{
+    for (const SceneNode& node : m_Nodes)
+        if (node.renderer != nullptr &&
+            static_cast<const IntermediateRenderer*>(node.renderer)->GetCanvasSource() == source)
+            return true;
+    return false;
+}

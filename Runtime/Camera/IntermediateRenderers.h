@@ -27,6 +27,8 @@ public:
     void Clear(size_t first);
 
     size_t GetCount() const { return m_Nodes.size(); }
+    // Whether a listed canvas batch came from source.
+    bool HoldsCanvasBatchOf(const void* source) const;
     const SceneNode* GetNodes() const { return m_Nodes.data(); }
     const AABB* GetBounds() const { return m_Bounds.data(); }
     RendererCullData GetCullData() const

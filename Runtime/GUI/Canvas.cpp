@@ -631,8 +631,10 @@ void Canvas::DrawOverlay(float screenWidth, float screenHeight)
     }
 }
 
-void Canvas::EmitIntermediateRenderers(Camera* camera, int16_t& counter, bool onDemand)
+void Canvas::EmitIntermediateRenderers(Camera* camera, int16_t& counter, bool onDemand, const Canvas* source)
 {
+    if (source == nullptr)
+        source = this;
     m_BatchData.EndJobs();
     if (camera != nullptr && !onDemand && !camera->IsAddedToManager())
         return;
@@ -646,7 +648,7 @@ void Canvas::EmitIntermediateRenderers(Camera* camera, int16_t& counter, bool on
     if (batches.empty())
     {
         for (Canvas* nested : m_NestedCanvases)
-            nested->EmitIntermediateRenderers(camera, counter, onDemand);
+            nested->EmitIntermediateRenderers(camera, counter, onDemand, source);
         return;
     }
     const dynamic_array<CanvasDrawCallRecord>& calls = m_BatchData.GetDrawCalls();
@@ -656,7 +658,7 @@ void Canvas::EmitIntermediateRenderers(Camera* camera, int16_t& counter, bool on
         if (batch.nested != 0)
         {
             if (nextNested < m_NestedCanvases.size())
-                m_NestedCanvases[nextNested++]->EmitIntermediateRenderers(camera, counter, onDemand);
+                m_NestedCanvases[nextNested++]->EmitIntermediateRenderers(camera, counter, onDemand, source);
             continue;
         }
         ++counter;
@@ -674,6 +676,7 @@ void Canvas::EmitIntermediateRenderers(Camera* camera, int16_t& counter, bool on
             m_BatchData.GetIndexBuffer(), matrix, uint16_t(counter), local, batch.material, layer, camera);
         if (renderer == nullptr)
             continue;
+        renderer->SetCanvasSource(source);
         renderer->SetSortingLayerAndOrder(SortingLayerValueOf(sorting.m_SortingLayerID),
                                           sorting.m_SortingOrder);
         for (int32_t i = 0; i < batch.drawCallCount; ++i)

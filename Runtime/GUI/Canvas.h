@@ -134,8 +134,10 @@ public:
     void DrawOverlay(float screenWidth, float screenHeight);
     // One one-frame renderer per batch, for the camera (the renderer scene
     // without one), numbered by counter; nothing for a disabled camera
-    // unless on demand.
-    void EmitIntermediateRenderers(Camera* camera, int16_t& counter, bool onDemand);
+    // unless on demand. Each renderer names source (this canvas when null) as
+    // its canvas source: nested canvases are emitted under their lister's.
+    void EmitIntermediateRenderers(Camera* camera, int16_t& counter, bool onDemand,
+                                   const Canvas* source = nullptr);
     bool GetPendingDimensionsChange() const { return m_PendingDimensionsChange; }
     void SetPendingDimensionsChange(bool pending) { m_PendingDimensionsChange = pending; }
 

@@ -3,6 +3,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GUI/Canvas.h"
 #include "Runtime/GUI/CanvasRenderer.h"
 #include "Runtime/GUI/CanvasScriptCalls.h"
@@ -222,13 +225,29 @@ void EmitCanvasesForCamera(Camera& camera)
 {
     GetGlobalPassContext().properties.SetFloat(ZTestModeName(), 4.0f, false);
     int16_t counter = 0;
+    const IntermediateRenderers& scene = GetRendererScene().GetIntermediateRenderers();
+    const IntermediateRenderers& own = camera.GetIntermediateRenderers();
     for (Canvas* canvas : ListedCanvases())
     {
+        // What the frame's steps already listed (world space in the scene, this camera's canvases in
+        // its own list) is drawn by this render as it is: listing it again would draw it twice.
         const CanvasRenderMode mode = canvas->GetRenderMode();
-        if (mode == kWorldSpace || (mode == kScreenSpaceCamera && canvas->GetWorldCamera() == &camera))
+        if (mode == kWorldSpace && !scene.HoldsCanvasBatchOf(canvas) && !own.HoldsCanvasBatchOf(canvas))
+            canvas->EmitIntermediateRenderers(&camera, counter, true);
+        else if (mode == kScreenSpaceCamera && canvas->GetWorldCamera() == &camera &&
+                 !own.HoldsCanvasBatchOf(canvas))
             canvas->EmitIntermediateRenderers(&camera, counter, true);
     }
 }
+
+namespace
+{
+void EmitCanvasesForScriptRender(Camera& camera)
+{
+    if (s_Manager != nullptr)
+        EmitCanvasesForCamera(camera);
+}
+} // namespace
 
 void ReleaseAllCanvasBatchResources()
 {
@@ -248,6 +267,7 @@ void InstallCanvasFrameSteps()
     loop.hooks[kHookCanvasWorldSpace] = &EmitWorldSpaceCanvases;
     loop.hooks[kHookCanvasCameraSpace] = &EmitCameraSpaceCanvases;
     GetGfxDeviceCallbacks().lists[3].Register(&ReleaseAllCanvasBatchResources);
+    GetCallbackRegistry().cameraRendering.Register(&EmitCanvasesForScriptRender);
     InitializeCanvasPropertyNames();
 }
 
@@ -261,6 +281,7 @@ void RemoveCanvasFrameSteps()
     loop.hooks[kHookCanvasWorldSpace] = nullptr;
     loop.hooks[kHookCanvasCameraSpace] = nullptr;
     GetGfxDeviceCallbacks().lists[3].Unregister(&ReleaseAllCanvasBatchResources);
+    GetCallbackRegistry().cameraRendering.Unregister(&EmitCanvasesForScriptRender);
 }
 
 CanvasManager* GetCanvasManagerPtr()

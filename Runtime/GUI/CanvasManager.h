@@ -52,9 +52,9 @@ void PlaceCameraCanvases();
 void UpdateCanvasBatches();
 void DrawOverlayCanvases(int32_t display);
 // One-frame renderers of the world-space canvases (renderer scene), of the
-// camera-mode canvases (their cameras), and, for a camera rendered on demand,
-// of both kinds that it sees (for that render path to call; the camera-render
-// callbacks run on every render, after culling, so it is not installed there).
+// camera-mode canvases (their cameras), and, for a camera rendered on demand
+// (a script-driven render calls it), of both kinds that it sees, leaving out
+// canvases whose batches the scene or the camera already lists this frame.
 void EmitWorldSpaceCanvases();
 void EmitCameraSpaceCanvases();
 void EmitCanvasesForCamera(Camera& camera);

@@ -9,6 +9,7 @@
 #include "Scripts/Samples/ContactLogger2D.h"
 #include "Scripts/Samples/FieldKinds.h"
 #include "Scripts/Samples/GUIFrameLabel.h"
+#include "Scripts/Samples/GUIHoverBox.h"
 #include "Scripts/Samples/GUIOverlapBox.h"
 #include "Scripts/Samples/GUISelectionField.h"
 #include "Scripts/Samples/GUIStyleLogger.h"
@@ -72,6 +73,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<GUISelectionField>("GUI", "SelectionField");
     a.Class<GUIOverlapBox>("GUI", "OverlapBox");
     a.Class<UIShowcase>("UI", "UIShowcase");
+    a.Class<GUIHoverBox>("GUI", "HoverBox");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()

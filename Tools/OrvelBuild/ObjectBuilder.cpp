@@ -68,6 +68,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/OrvelBuild/AudioClipImport.h"
+#include "Tools/OrvelBuild/BuiltinGameSkin.h"
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 #include "Tools/OrvelBuild/EnumFields.h"
 #include "Tools/OrvelBuild/GlslCheck.h"
@@ -84,6 +85,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -1547,9 +1549,31 @@ void ObjectBuilder::BuildDefaultResources()
             if (!MakeSoftSpotCookie(*cookie))
                 throw ManifestError(m_ManifestPath, 1, "default resources", "the spot cookie cannot be made");
         }
+    // The skin's images, then the skin naming them where its script has a class here.
+    std::map<std::string, int64_t, std::less<>> skinImages;
+    for (size_t i = 0; i < count; ++i)
+        if (table[i].classID == Texture2D::kClassID && IsGameSkinImage(table[i].name))
+        {
+            auto* image =
+                static_cast<Texture2D*>(Make(kDefaultResourcesFile, table[i].localID, Texture2D::kClassID,
+                                             nullptr, "default resources", true));
+            if (!MakeGameSkinImage(table[i].name, *image))
+                throw ManifestError(m_ManifestPath, 1, "default resources",
+                                    std::string("the skin image ") + table[i].name + " cannot be made");
+            skinImages[table[i].name] = image->GetInstanceID();
+        }
+    // The script finds its class as the manifest's scripts do; without one there is no skin to store.
     MonoScript* skinScript = scripts["GUISkin"];
+    if (skinScript != nullptr)
+        skinScript->Rebuild();
     if (skinScript == nullptr || skinScript->GetClass() == nullptr)
         return;
+    const toml::table styles = GameSkinStyles(
+        [&skinImages](std::string_view name) -> int64_t
+        {
+            const auto found = skinImages.find(name);
+            return found != skinImages.end() ? found->second : 0;
+        });
     for (size_t i = 0; i < count; ++i)
         if (table[i].classID == MonoBehaviour::kClassID)
         {
@@ -1561,6 +1585,8 @@ void ObjectBuilder::BuildDefaultResources()
             FieldValues stored(m_Empty, "default resources");
             stored.Make("m_Name", std::string("GameSkin"));
             stored.Make("m_Script", int64_t(skinScript->GetInstanceID()));
+            for (const auto& [field, style] : styles)
+                stored.Make(field.str(), toml::table(*style.as_table()));
             Fill(*skin, stored, "default resources", {true, false});
         }
 }

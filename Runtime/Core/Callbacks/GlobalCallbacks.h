@@ -39,7 +39,7 @@ struct GlobalCallbacks
     CallbackArray emptySlots20To21[2];                                  // 20-21
     CallbackArray rendererScenePendingChanges;                          // 22: graphics start-up; not invoked
     CallbackArrayOf<Camera&> cameraRender;                              // 23: each camera render
-    CallbackArray cameraRendering;                                      // 24: during camera rendering
+    CallbackArrayOf<Camera&> cameraRendering;                           // 24: each script-driven render
     CallbackArray renderLoop;                                           // 25: during the render loop
     CallbackArray cameraEvents[11];                                     // 26-36: one per camera event
     CallbackArrayOf<const char*, const char*, LogType, bool> logMessage; // 37: message, stack, type, main

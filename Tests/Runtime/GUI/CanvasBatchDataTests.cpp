@@ -2,6 +2,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GUI/Canvas.h"
 #include "Runtime/GUI/CanvasBatchData.h"
@@ -170,21 +171,52 @@ TEST_F(CanvasBatchDataTest, WorldSpaceBatchesBecomeRenderersOfTheScene)
     scene.Clear(0);
 }
 
-TEST_F(CanvasBatchDataTest, ADisabledCamerasCanvasIsEmittedOnlyOnDemand)
+// A script-driven render lists, through the registry's list 24, what its camera sees and the frame has not
+// already listed: a canvas listed in the scene or the camera's list again would draw twice.
+TEST_F(CanvasBatchDataTest, AScriptDrivenRenderListsEachCanvasItSeesOnce)
 {
-    Orvel::GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
-    auto* camera = static_cast<Camera*>(cameraObject->FindComponentOfClass(Camera::kClassID));
-    Canvas* canvas = MakeCanvas("CameraCanvas", nullptr, UI::kScreenSpaceCamera);
-    canvas->SetWorldCamera(camera);
-    Element(canvas, 0, 0, 10, 10);
-    camera->SetEnabled(false);
-    UI::UpdateCanvasBatches();
-    IntermediateRenderers& list = camera->GetIntermediateRenderers();
-    UI::EmitCameraSpaceCanvases();
-    EXPECT_EQ(list.GetCount(), 0u);
-    UI::EmitCanvasesForCamera(*camera);
-    EXPECT_EQ(list.GetCount(), 1u);
-    list.Clear(0);
+    struct Case
+    {
+        const char* name;
+        UI::CanvasRenderMode mode;
+        bool cameraEnabled;
+        bool frameEmitted; // the frame's slot for that mode ran first
+        bool nested;       // the elements sit in a nested canvas under the listed one
+        size_t sceneCount, cameraCountBefore, cameraCountAfter;
+    };
+    const Case cases[] = {
+        {"disabled camera's canvas: only on demand", UI::kScreenSpaceCamera, false, true, false, 0, 0, 1},
+        {"enabled camera's canvas already listed", UI::kScreenSpaceCamera, true, true, false, 0, 1, 1},
+        {"enabled camera's canvas before its slot", UI::kScreenSpaceCamera, true, false, false, 0, 0, 1},
+        {"world space before its slot", UI::kWorldSpace, true, false, false, 0, 0, 1},
+        {"world space already in the scene", UI::kWorldSpace, true, true, false, 1, 0, 0},
+        {"nested world space already in the scene", UI::kWorldSpace, true, true, true, 1, 0, 0},
+    };
+    IntermediateRenderers& scene = GetRendererScene().GetIntermediateRenderers();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scene.Clear(0);
+        Orvel::GameObject* cameraObject = CreateGameObject("Camera", {"Transform", "Camera"});
+        auto* camera = static_cast<Camera*>(cameraObject->FindComponentOfClass(Camera::kClassID));
+        Canvas* canvas = MakeCanvas("Canvas", nullptr, c.mode);
+        if (c.mode == UI::kScreenSpaceCamera)
+            canvas->SetWorldCamera(camera);
+        Element(c.nested ? MakeCanvas("Nested", canvas->GetGameObject()) : canvas, 0, 0, 10, 10);
+        camera->SetEnabled(c.cameraEnabled);
+        UI::UpdateCanvasBatches();
+        if (c.frameEmitted)
+            c.mode == UI::kWorldSpace ? UI::EmitWorldSpaceCanvases() : UI::EmitCameraSpaceCanvases();
+        IntermediateRenderers& list = camera->GetIntermediateRenderers();
+        EXPECT_EQ(list.GetCount(), c.cameraCountBefore);
+        GetCallbackRegistry().cameraRendering.Invoke(*camera);
+        EXPECT_EQ(list.GetCount(), c.cameraCountAfter);
+        EXPECT_EQ(scene.GetCount(), c.sceneCount);
+        list.Clear(0);
+        scene.Clear(0);
+        DestroyObjectImmediate(canvas->GetGameObject(), true);
+        DestroyObjectImmediate(cameraObject, true);
+    }
 }
 
 // Batch jobs of one canvas run on workers while the main thread changes and syncs another.

@@ -35,6 +35,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Shaders/Vesperine/ShaderDeviceTestSupport.h"
+#include "Tools/OrvelBuild/BuiltinGameSkin.h"
 #include "Tools/OrvelBuild/SoftSpotCookie.h"
 #include "Tools/OrvelBuild/TextureCompression.h"
 
@@ -807,6 +808,12 @@ TEST_F(OrvelBuildLoadThreaded, SettingsScenesAndResourcesLoadThroughStartUp)
     EXPECT_EQ(level.GetRow(half)[half / 2], level.GetRow(half / 2)[half]) << "round";
     EXPECT_GT(level.GetRow(half)[half / 2], 0);
     EXPECT_LT(level.GetRow(half)[half / 2], 255) << "soft";
+    // The game skin's images are generated too (the skin itself needs the GUI scripts, which this build
+    // lacks).
+    auto* button = static_cast<Texture2D*>(builtins.GetResource(Texture2D::kClassID, "GameSkin/button.png"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetDataWidth(), kGameSkinImageSize);
+    EXPECT_STREQ(button->GetName(), "button");
     // Every build carries the built-in shaders, compiled from their source; they parse after load.
     ShaderDeviceTesting::ScopedShaderTestDevice device;
     // Sprite renderers start with the sprite material over the sprite shader.
