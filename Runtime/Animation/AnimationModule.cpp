@@ -29,7 +29,9 @@ void ForwardSkinPoseJob(void* data)
         s_Forwarders.skinPoseJob(data);
 }
 
-void NothingToRegister() {}
+void NothingToRegister()
+{
+}
 
 // The node of the skeleton whose name has that hash, or -1.
 int32_t FindBoneByNameHash(const trovant::AvatarConstant& avatar, uint32_t hash)
@@ -121,8 +123,8 @@ void AnimationStateNetworkProvider::WriteStates(Animation& animation, AnimationS
     }
 }
 
-void AnimationStateNetworkProvider::ReadStates(Animation& animation, const AnimationStateNetworkRecord* records,
-                                               int32_t count)
+void AnimationStateNetworkProvider::ReadStates(Animation& animation,
+                                               const AnimationStateNetworkRecord* records, int32_t count)
 {
     const int32_t read = ClampToStates(animation, count);
     for (int32_t i = 0; i < read; ++i)

@@ -140,8 +140,8 @@ int16_t* NewMap(memory::Allocator& allocator, uint32_t count)
     return map;
 }
 
-void FillClipMaps(AnimationSetBindings& set, SetClipMaps& maps, const std::map<BindingKey, MergedBinding>& merged,
-                  memory::Allocator& allocator)
+void FillClipMaps(AnimationSetBindings& set, SetClipMaps& maps,
+                  const std::map<BindingKey, MergedBinding>& merged, memory::Allocator& allocator)
 {
     maps.positions = NewMap(allocator, set.positionCount);
     maps.rotations = NewMap(allocator, set.rotationCount);
@@ -224,7 +224,8 @@ void FillLookup(AnimationSetBindings& set, memory::Allocator& allocator)
     for (uint32_t i = 0; i < set.referenceCount; ++i)
         set.lookup[next++] = {set.references[i].attribute, kLookupReference, i};
     for (uint32_t i = 0; i < set.transformCount; ++i)
-        set.lookup[next++] = {set.transforms[i].path, uint32_t(kLookupPosition + set.transforms[i].channel - 1),
+        set.lookup[next++] = {set.transforms[i].path,
+                              uint32_t(kLookupPosition + set.transforms[i].channel - 1),
                               set.transformOutputs[i]};
     const uint32_t gravity = CRC32("GravityWeight", 13);
     for (uint32_t i = 0; i < set.genericCount && set.gravityWeightIndex < 0; ++i)
@@ -480,7 +481,8 @@ void DestroyAnimationSetBindings(AnimationSetBindings* set, memory::Allocator& a
     for (uint32_t c = 0; c < set->clipCount; ++c)
     {
         const SetClipMaps& maps = set->clips[c];
-        for (int16_t* map : {maps.positions, maps.rotations, maps.eulers, maps.scales, maps.floats, maps.references})
+        for (int16_t* map :
+             {maps.positions, maps.rotations, maps.eulers, maps.scales, maps.floats, maps.references})
             FreeElements(allocator, map);
         FreeElements(allocator, maps.eulerOrders);
     }
@@ -623,7 +625,8 @@ void WriteGenericReferenceValues(const AnimatorGenericBindings& bound, const Val
 {
     const int32_t* ints = values.m_IntValues.Get();
     WriteValues(bound.references, bound.set->referenceCount,
-                [ints](const GenericBoundValue& value, uint32_t i) { return SetBoundCurveIntValue(value, ints[i]); });
+                [ints](const GenericBoundValue& value, uint32_t i)
+                { return SetBoundCurveIntValue(value, ints[i]); });
 }
 
 void WriteTransformValues(const AnimatorGenericBindings& bound, const ValueArray& values)
@@ -700,7 +703,8 @@ ClipTable* CreateClipTable(const AnimationSetBindings& set, const uint32_t* para
     return table;
 }
 
-ClipTable* CreateClipTableFromClips(AnimationClip* const* clips, uint32_t clipCount, memory::Allocator& allocator)
+ClipTable* CreateClipTableFromClips(AnimationClip* const* clips, uint32_t clipCount,
+                                    memory::Allocator& allocator)
 {
     AnimationSetBindings* set = CreateAnimationSetBindings(clips, clipCount, allocator);
     ClipTable* table = CreateClipTable(*set, nullptr, 0, allocator);

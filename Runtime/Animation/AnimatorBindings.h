@@ -129,9 +129,9 @@ struct AnimatorGenericBindings
     Transform* root = nullptr;
     uint32_t transformCount = 0;
     BoundTransformOutput* transforms = nullptr;
-    GenericBoundValue* generics = nullptr;    // set->genericCount
-    GenericBoundValue* references = nullptr;  // set->referenceCount
-    uint32_t channelFlags = 0;                // 3 with any transform bound, 11 with a scale too
+    GenericBoundValue* generics = nullptr;   // set->genericCount
+    GenericBoundValue* references = nullptr; // set->referenceCount
+    uint32_t channelFlags = 0;               // 3 with any transform bound, 11 with a scale too
     bool hasRectTransforms = false;
     bool allConstantsMatch = false;
     int32_t rootPosition = -1;

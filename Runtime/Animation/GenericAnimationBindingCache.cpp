@@ -185,9 +185,9 @@ int32_t BindFromFieldTable(const GenericFieldTable& table, const GenericBinding&
 {
     const GenericFieldEntry* begin = table.Entries();
     const GenericFieldEntry* end = begin + table.count;
-    const GenericFieldEntry* found =
-        std::lower_bound(begin, end, binding.attribute,
-                         [](const GenericFieldEntry& entry, uint32_t hash) { return entry.attributeHash < hash; });
+    const GenericFieldEntry* found = std::lower_bound(begin, end, binding.attribute,
+                                                      [](const GenericFieldEntry& entry, uint32_t hash)
+                                                      { return entry.attributeHash < hash; });
     if (found == end || found->attributeHash != binding.attribute)
     {
         bound.kind = kGenericBoundNone;
@@ -364,8 +364,8 @@ int32_t GenericAnimationBindingCache::BindScriptField(const GenericBinding& bind
     {
         TypeTree tree(kMemTempAlloc);
         GenerateScriptTypeTree(*behaviour, instance, tree);
-        m_ScriptTables.push_back(BuildGenericFieldTable(tree, GenericFieldTableMode::kScript,
-                                                        kScriptComponentClassID, klass));
+        m_ScriptTables.push_back(
+            BuildGenericFieldTable(tree, GenericFieldTableMode::kScript, kScriptComponentClassID, klass));
         table = m_ScriptTables.back();
     }
     return BindFromFieldTable(*table, binding, instance, *behaviour, bound);
@@ -413,8 +413,8 @@ bool SetBoundCurveFloatValue(const GenericBoundValue& bound, float value)
         return changed;
     }
     case kGenericBoundActive:
-        static_cast<Orvel::GameObject*>(bound.target.targetObject)->SetActive(value > kTrueThreshold ||
-                                                                              value < -kTrueThreshold);
+        static_cast<Orvel::GameObject*>(bound.target.targetObject)
+            ->SetActive(value > kTrueThreshold || value < -kTrueThreshold);
         return false;
     default:
         if (IsCustomKind(bound.kind))

@@ -118,7 +118,8 @@ public:
     uint32_t GetScriptTableCount() const { return uint32_t(m_ScriptTables.size()); }
 
 private:
-    int32_t BindCustom(const GenericBinding& binding, Orvel::GameObject& gameObject, GenericBoundValue& bound);
+    int32_t BindCustom(const GenericBinding& binding, Orvel::GameObject& gameObject,
+                       GenericBoundValue& bound);
     int32_t BindClassField(const GenericBinding& binding, Orvel::GameObject& gameObject,
                            GenericBoundValue& bound);
     int32_t BindScriptField(const GenericBinding& binding, Orvel::GameObject& gameObject,

@@ -19,7 +19,9 @@ void Animated::Reflect(calvex::ClassBuilder<Animated>& r)
     r.Field("anything", &Animated::anything, calvex::FA::Public);
 }
 
-void AnimatedChild::Reflect(calvex::ClassBuilder<AnimatedChild>&) {}
+void AnimatedChild::Reflect(calvex::ClassBuilder<AnimatedChild>&)
+{
+}
 
 calvex::AssemblyEntry GetAnimationBindingScriptTestsAssemblyEntry()
 {

@@ -198,7 +198,8 @@ TEST_F(AnimationModuleTest, BoneIndicesComeFromTheAvatarSkeletonOfAnOptimisedAni
     InstallFakeAnimator();
     Orvel::GameObject* animator = CreateGameObject("Animator", {"Transform"});
     ThreeBoneAvatar bones;
-    auto* avatar = static_cast<Avatar*>(Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    auto* avatar =
+        static_cast<Avatar*>(Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreationModeNormal));
     avatar->SetName("Hero");
     const uint32_t hashes[3] = {0x33, 0x99, 0x11};
 
@@ -212,9 +213,10 @@ TEST_F(AnimationModuleTest, BoneIndicesComeFromTheAvatarSkeletonOfAnOptimisedAni
     EXPECT_TRUE(m_Module.GetBoneIndices(*animator, hashes, 0, out));
     EXPECT_EQ(out[0], 7) << "count 0 touches nothing";
 
-    const std::string mismatch = "The input bones do not match the skeleton of the Avatar(%s).\nPlease check if "
-                                 "the Avatar is generated in optimized mode, or if the Avatar is valid for the "
-                                 "attached SkinnedMeshRenderer.";
+    const std::string mismatch =
+        "The input bones do not match the skeleton of the Avatar(%s).\nPlease check if "
+        "the Avatar is generated in optimized mode, or if the Avatar is valid for the "
+        "attached SkinnedMeshRenderer.";
     auto named = [&](const char* name)
     {
         std::string text = mismatch;
@@ -276,7 +278,8 @@ TEST_F(AnimationModuleTest, WriteStatesBuildsTheStatesAndStopsAtTheirCount)
 TEST_F(AnimationModuleTest, ReadStatesSetsEnabledWeightAndTime)
 {
     Animation& animation = MakeAnimated("Runner");
-    AnimationStateNetworkRecord records[3] = {{3, {}, 0.75f, 0.5f}, {2, {}, 0.5f, 1.25f}, {1, {}, 1.0f, 9.0f}};
+    AnimationStateNetworkRecord records[3] = {
+        {3, {}, 0.75f, 0.5f}, {2, {}, 0.5f, 1.25f}, {1, {}, 1.0f, 9.0f}};
     m_Provider.ReadStates(animation, records, 3);
     ASSERT_EQ(animation.GetStateCount(), 2u);
     const AnimationState& walk = *animation.GetStateAt(0);

@@ -83,7 +83,8 @@ protected:
     {
         RendererFixture::RegisterTestClasses();
         RegisterAnimationSubsystem();
-        Object::AddClassRegistration(BindingProbe::kClassID, &BindingProbe::Register, nullptr, nullptr, nullptr);
+        Object::AddClassRegistration(BindingProbe::kClassID, &BindingProbe::Register, nullptr, nullptr,
+                                     nullptr);
     }
     void TearDown() override
     {
@@ -218,7 +219,8 @@ TEST_F(AnimatorBindingsTest, RotationAndEulerCurvesOfAPathShareOneOutput)
 {
     const uint32_t path = Hash("a");
     AnimationClip* quaternion = MakeClip({TransformBinding(path, kTransformRotation)}, 4);
-    AnimationClip* euler = MakeClip({FieldBinding(path, 23, "m_Enabled"), TransformBinding(path, kTransformEuler, 14)}, 4);
+    AnimationClip* euler =
+        MakeClip({FieldBinding(path, 23, "m_Enabled"), TransformBinding(path, kTransformEuler, 14)}, 4);
     AnimationSetBindings& set = MakeSet({quaternion, euler});
     ASSERT_EQ(set.rotationCount, 1u);
     EXPECT_EQ(set.genericCount, 1u);
@@ -286,10 +288,10 @@ TEST_F(AnimatorBindingsTest, WritesTellChangedObjectsOnceAndSkipDestroyedTargets
     auto* probe = static_cast<BindingProbe*>(AddComponent(*child, BindingProbe::kClassID, error));
     ASSERT_NE(probe, nullptr) << error;
     const uint32_t a = Hash("a");
-    AnimationClip* clip = MakeClip({FieldBinding(a, BindingProbe::kClassID, "m_A"),
-                                    FieldBinding(a, BindingProbe::kClassID, "m_B"),
-                                    FieldBinding(a, 1, "m_IsActive")},
-                                   3);
+    AnimationClip* clip =
+        MakeClip({FieldBinding(a, BindingProbe::kClassID, "m_A"),
+                  FieldBinding(a, BindingProbe::kClassID, "m_B"), FieldBinding(a, 1, "m_IsActive")},
+                 3);
     MakeSet({clip});
     AnimatorGenericBindings& bound = Bind(root);
     ASSERT_EQ(m_Set->genericCount, 3u);

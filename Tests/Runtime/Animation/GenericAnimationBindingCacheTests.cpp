@@ -110,8 +110,8 @@ TEST(GenericFieldTable, KindsPerFieldTypeAndMetaFlag)
     const TypeTreeIterator root = tree.Root();
     tree.SetTypeName(root, "Thing");
     tree.SetFieldName(root, "Base");
-    auto add = [&](TypeTreeIterator parent, const char* type, const char* name, uint32_t offset,
-                   uint32_t flags = 0)
+    auto add =
+        [&](TypeTreeIterator parent, const char* type, const char* name, uint32_t offset, uint32_t flags = 0)
     {
         TypeTreeIterator child = tree.AddChild(parent);
         tree.SetTypeName(child, type);
@@ -289,7 +289,7 @@ TEST_F(GenericAnimationBindingCacheTest, BoolFieldsStoreTrueBeyondAThousandthAnd
         float value;
         bool stored;
         bool changed;
-    } writes[] = {{0.0f, false, true}, {-0.5f, true, true}, {0.5f, true, false},
+    } writes[] = {{0.0f, false, true},   {-0.5f, true, true},     {0.5f, true, false},
                   {0.001f, false, true}, {-0.001f, false, false}, {0.0011f, true, true}};
     for (const auto& w : writes)
     {
@@ -342,8 +342,8 @@ TEST_F(GenericAnimationBindingCacheTest, ScriptFieldsBindInTheManagedObjectAndRe
         bool reference;
         int32_t type;
     } cases[] = {
-        {"speed", false, 100002}, {"lit", false, 100001},    {"icon", true, Sprite::kClassID},
-        {"speed", true, -1},      {"icon", false, -1},       {"anything", true, -1},
+        {"speed", false, 100002}, {"lit", false, 100001}, {"icon", true, Sprite::kClassID},
+        {"speed", true, -1},      {"icon", false, -1},    {"anything", true, -1},
         {"m_Enabled", false, -1}, {"missing", false, -1},
     };
     for (int pass = 0; pass < 2; ++pass)
@@ -353,9 +353,9 @@ TEST_F(GenericAnimationBindingCacheTest, ScriptFieldsBindInTheManagedObjectAndRe
             SCOPED_TRACE(std::string(c.attribute) + (c.reference ? " (reference)" : "") + " pass " +
                          std::to_string(pass));
             GenericBoundValue bound;
-            const int32_t type = c.reference ? m_Cache.BindPPtrGeneric(ScriptBinding(c.attribute, true),
-                                                                       transform, bound)
-                                             : m_Cache.BindGeneric(ScriptBinding(c.attribute), transform, bound);
+            const int32_t type =
+                c.reference ? m_Cache.BindPPtrGeneric(ScriptBinding(c.attribute, true), transform, bound)
+                            : m_Cache.BindGeneric(ScriptBinding(c.attribute), transform, bound);
             EXPECT_EQ(type, c.type);
             EXPECT_EQ(bound.kind != 0, c.type != -1);
             if (c.type != -1)
@@ -381,7 +381,8 @@ TEST_F(GenericAnimationBindingCacheTest, ReferenceFieldsStoreTheWrapperOfTheInst
     Orvel::GameObject* gameObject = CreateGameObject("Scripted", {"Transform"});
     MonoBehaviour& behaviour = MakeAnimatedWithScript(*gameObject);
     auto* fields = static_cast<Animated*>(behaviour.GetInstance());
-    auto* sprite = static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    auto* sprite =
+        static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreationModeNormal));
     GenericBoundValue icon;
     ASSERT_EQ(m_Cache.BindPPtrGeneric(ScriptBinding("icon", true), *gameObject->GetTransform(), icon), 213);
     EXPECT_EQ(GetBoundCurveIntValue(icon), 0);
