@@ -2,8 +2,10 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/PlayableEvaluation.h"
+#include "Runtime/Animation/Runtime/Avatar.h"
 #include "Runtime/Animation/Runtime/ClipMuscleConstant.h"
 #include "Runtime/Animation/Runtime/Skeleton.h"
+#include "Runtime/Animation/Runtime/SkeletonPose.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -659,6 +661,78 @@ bool HasRootTransformBindings(const AnimatorGenericBindings& bound, bool skipPos
     if (bound.rootScale != -1)
         return true;
     return !skipPositionAndRotation && (bound.rootPosition != -1 || bound.rootRotation != -1);
+}
+
+namespace
+{
+void OnBoundNodeEvent(void* userData, Object* sender, int32_t eventCode)
+{
+    if (eventCode != kObjectWillDestroyEvent)
+        return;
+    auto& bindings = *static_cast<AvatarBindings*>(userData);
+    for (uint32_t i = 0; i < bindings.nodeCount; ++i)
+        if (bindings.transforms[i] == sender)
+            bindings.transforms[i] = nullptr;
+}
+} // namespace
+
+AvatarBindings* CreateAvatarBindings(Transform& root, const AvatarConstant& avatar,
+                                     memory::Allocator& allocator)
+{
+    auto* bindings = memory::NewRecord<AvatarBindings>(allocator);
+    bindings->allocator = &allocator;
+    bindings->rootInstanceID = root.GetGameObject() != nullptr ? root.GetGameObject()->GetInstanceID() : 0;
+    const Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    if (skeleton == nullptr)
+        return bindings;
+    bindings->nodeCount = skeleton->m_NodeCount;
+    bindings->transforms = NewArray<Transform*>(allocator, skeleton->m_NodeCount);
+    bindings->defaultPose = CreateSkeletonPose(*skeleton, allocator);
+    dynamic_array<TransformBindingRecord> records(kMemTempAlloc);
+    GenerateTransformBindingMap(root, skeleton, records);
+    for (const TransformBindingRecord& record : records)
+    {
+        if (record.skeletonIndex < 0 || bindings->transforms[record.skeletonIndex] != nullptr)
+            continue;
+        bindings->transforms[record.skeletonIndex] = record.transform;
+        bindings->flags = 3;
+        const Vector3f& p = record.transform->GetLocalPosition();
+        const Quaternionf& q = record.transform->GetLocalRotation();
+        math::xform& pose = bindings->defaultPose->m_Transforms.Get()[record.skeletonIndex];
+        pose.t = math::float4(p.x, p.y, p.z, 0.0f);
+        pose.q = math::float4(q.x, q.y, q.z, q.w);
+        if (!Object::HasEventListener(record.transform, &OnBoundNodeEvent, bindings))
+            Object::AddEventListener(record.transform, &OnBoundNodeEvent, bindings);
+    }
+    return bindings;
+}
+
+void DestroyAvatarBindings(AvatarBindings* bindings)
+{
+    if (bindings == nullptr)
+        return;
+    for (uint32_t i = 0; i < bindings->nodeCount; ++i)
+        if (Transform* transform = bindings->transforms[i];
+            transform != nullptr && Object::HasEventListener(transform, &OnBoundNodeEvent, bindings))
+            Object::RemoveEventListener(transform, &OnBoundNodeEvent, bindings);
+    memory::Allocator& allocator = *bindings->allocator;
+    DestroySkeletonPose(bindings->defaultPose, allocator);
+    FreeElements(allocator, bindings->transforms);
+    memory::DeleteRecord(allocator, bindings);
+}
+
+void WriteSkeletonPose(const AvatarBindings& bindings, const SkeletonPose& pose, uint32_t startNode)
+{
+    const uint32_t count = std::min(bindings.nodeCount, pose.m_Count);
+    for (uint32_t i = startNode; i < count; ++i)
+    {
+        Transform* transform = bindings.transforms[i];
+        if (transform == nullptr)
+            continue;
+        const math::xform& x = pose.m_Transforms.Get()[i];
+        transform->SetLocalPositionIfChanged(ToVector3(x.t));
+        transform->SetLocalRotationIfChanged(NormalizeSafe(Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w)));
+    }
 }
 
 ClipTable* CreateClipTable(const AnimationSetBindings& set, const uint32_t* parameterHashes,

@@ -12,8 +12,10 @@ class Transform;
 struct ClipTable;
 namespace trovant
 {
+struct AvatarConstant;
 struct Skeleton;
-}
+struct SkeletonPose;
+} // namespace trovant
 
 // The animator's binding layer between its evaluation and the scene. A binding set merges the curve
 // bindings of every clip of a controller into one ordered list of outputs (positions, rotations, scales,
@@ -163,6 +165,24 @@ void WriteTransformValues(const AnimatorGenericBindings& bound, const trovant::V
 void WriteRootTransformValues(const AnimatorGenericBindings& bound, const trovant::ValueArray& values,
                               bool skipPositionAndRotation);
 bool HasRootTransformBindings(const AnimatorGenericBindings& bound, bool skipPositionAndRotation);
+
+// An avatar's skeleton nodes bound to the transforms of the same path below the root (null where none),
+// with the bound nodes' local poses as the default pose; a destroyed transform is unbound at once.
+struct AvatarBindings
+{
+    uint32_t nodeCount = 0;
+    Transform** transforms = nullptr;
+    int32_t rootInstanceID = 0;
+    uint32_t flags = 0; // 3 when any node is bound
+    trovant::SkeletonPose* defaultPose = nullptr;
+    trovant::memory::Allocator* allocator = nullptr;
+};
+AvatarBindings* CreateAvatarBindings(Transform& root, const trovant::AvatarConstant& avatar,
+                                     trovant::memory::Allocator& allocator);
+void DestroyAvatarBindings(AvatarBindings* bindings);
+// From startNode on, each bound node's transform takes the pose's position and normalised rotation; the
+// changes are sent later.
+void WriteSkeletonPose(const AvatarBindings& bindings, const trovant::SkeletonPose& pose, uint32_t startNode);
 
 // The clip table of a controller's set: one entry per clip with its needed-curve count and copies of its
 // maps, the set's value layout and the parameter index table (per parameter hash, the generic output

@@ -3,7 +3,9 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationRegistration.h"
 #include "Runtime/Animation/PlayableEvaluation.h"
+#include "Runtime/Animation/Runtime/Avatar.h"
 #include "Runtime/Animation/Runtime/Skeleton.h"
+#include "Runtime/Animation/Runtime/SkeletonPose.h"
 #include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
@@ -423,5 +425,41 @@ TEST_F(AnimatorBindingsTest, ClipTablesCarryEachClipsMapsCountsAndParameters)
     EXPECT_EQ(fromClips->entries[0].curveCount, 12);
     EXPECT_EQ(fromClips->parameterIndexCount, 0u);
     DestroyClipTable(fromClips, m_Allocator);
+}
+// Skeleton nodes bind to the transforms of their path, take their local pose as the default and are
+// written from the start node on; a destroyed transform is unbound.
+TEST_F(AnimatorBindingsTest, AvatarNodesBindByPathAndTakeThePose)
+{
+    Transform& root = MakeRoot({"a", "b"});
+    Transform& a = root.GetChild(0);
+    a.SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
+    Skeleton skeleton;
+    SkeletonNode nodes[3] = {{-1, -1}, {0, -1}, {1, -1}};
+    uint32_t ids[3] = {0, Hash("a"), Hash("missing")};
+    skeleton.m_NodeCount = 3;
+    skeleton.m_Nodes.Set(nodes);
+    skeleton.m_NodeIDs.Set(ids);
+    AvatarConstant avatar;
+    avatar.m_AvatarSkeleton.Set(&skeleton);
+    AvatarBindings* bindings = CreateAvatarBindings(root, avatar, m_Allocator);
+    ASSERT_EQ(bindings->nodeCount, 3u);
+    EXPECT_EQ(bindings->transforms[0], &root);
+    EXPECT_EQ(bindings->transforms[1], &a);
+    EXPECT_EQ(bindings->transforms[2], nullptr);
+    EXPECT_EQ(bindings->flags, 3u);
+    EXPECT_EQ(bindings->defaultPose->m_Transforms.Get()[1].t.y, 1.0f);
+
+    SkeletonPose* pose = CreateSkeletonPose(skeleton, m_Allocator);
+    for (uint32_t i = 0; i < 3; ++i)
+        pose->m_Transforms.Get()[i].t = math::float4(float(i) + 4.0f, 0.0f, 0.0f, 0.0f);
+    WriteSkeletonPose(*bindings, *pose, 1);
+    EXPECT_EQ(root.GetLocalPosition().x, 0.0f) << "before the start node";
+    EXPECT_EQ(a.GetLocalPosition().x, 5.0f);
+    DestroyObjectImmediate(a.GetGameObject(), true);
+    EXPECT_EQ(bindings->transforms[1], nullptr);
+    WriteSkeletonPose(*bindings, *pose, 0);
+    EXPECT_EQ(root.GetLocalPosition().x, 4.0f);
+    DestroySkeletonPose(pose, m_Allocator);
+    DestroyAvatarBindings(bindings);
 }
 } // namespace
