@@ -280,13 +280,16 @@ TEST_F(AnimationModuleTest, ReadStatesSetsEnabledWeightAndTime)
     Animation& animation = MakeAnimated("Runner");
     AnimationStateNetworkRecord records[3] = {
         {3, {}, 0.75f, 0.5f}, {2, {}, 0.5f, 1.25f}, {1, {}, 1.0f, 9.0f}};
+    animation.BuildStates();
+    animation.GetStateAt(0)->SetWeightTarget(1.0f, 0.5f, false);
+    animation.GetStateAt(1)->SetEnabled(true);
     m_Provider.ReadStates(animation, records, 3);
     ASSERT_EQ(animation.GetStateCount(), 2u);
     const AnimationState& walk = *animation.GetStateAt(0);
     const AnimationState& run = *animation.GetStateAt(1);
     EXPECT_TRUE(walk.IsEnabled());
     EXPECT_EQ(walk.GetWeight(), 0.75f);
-    EXPECT_EQ(walk.GetTargetWeight(), 0.75f) << "no fade";
+    EXPECT_FALSE(walk.IsFading());
     EXPECT_EQ(walk.GetTime(), 0.5);
     EXPECT_FALSE(run.IsEnabled()) << "an enabled byte of 2 disables";
     EXPECT_EQ(run.GetWeight(), 0.5f);

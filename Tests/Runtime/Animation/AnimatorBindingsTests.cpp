@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Runtime/Skeleton.h"
 #include "Runtime/Animation/Runtime/SkeletonPose.h"
 #include "Runtime/Core/Services/CRC32.h"
+#include "Runtime/Graphics/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Tests/Runtime/Animation/Runtime/ClipBuilder.h"
@@ -336,17 +337,24 @@ TEST_F(AnimatorBindingsTest, WritesTellChangedObjectsOnceAndSkipDestroyedTargets
     DestroyValueArray(values, m_Allocator);
 }
 
-// Destroying a bound renderer clears the values bound to it.
+// Destroying a bound renderer clears the values bound to it (here a material property's).
 TEST_F(AnimatorBindingsTest, DestroyingABoundRendererClearsItsValues)
 {
     MeshRenderer& renderer = MakeRenderer("Painted");
     Transform& root = *renderer.GetGameObject()->GetTransform();
-    MakeSet({MakeClip({FieldBinding(0, MeshRenderer::kClassID, "m_Enabled")}, 1)});
+    RendererMaterialAnimationBinding material;
+    m_Cache.RegisterIAnimationBinding(Renderer::kClassID, 22, &material);
+    GenericBinding colour;
+    ASSERT_TRUE(material.GenerateBinding("material._Color.r", false, colour));
+    colour.classID = uint16_t(Renderer::kClassID);
+    colour.customType = 22;
+    MakeSet({MakeClip({colour}, 1)});
     AnimatorGenericBindings& bound = Bind(root);
-    ASSERT_EQ(bound.generics[0].kind, uint32_t(kGenericBoundBool));
-    EXPECT_EQ(bound.defaults->m_FloatValues.Get()[0], 1.0f);
+    ASSERT_EQ(bound.generics[0].kind, 22u);
+    ASSERT_EQ(bound.generics[0].target.targetObject, &renderer);
     DestroyObjectImmediate(&renderer, true);
     EXPECT_EQ(bound.generics[0].kind, 0u);
+    EXPECT_EQ(bound.generics[0].target.targetObject, nullptr);
     ValueArray* values = CreateValueArray(*m_Set->valueConstant, m_Allocator);
     WriteGenericFloatValues(bound, *values);
     DestroyValueArray(values, m_Allocator);
