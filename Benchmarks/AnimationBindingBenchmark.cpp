@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
@@ -82,7 +83,7 @@ void DirectSheetSetVector(benchmark::State& state)
 constexpr int kComponents = 100;
 constexpr int kBindings = 10000;
 
-// 100 lights and, for each, 100 bindings cycling over the animatable fields of the light's layout.
+// 100 cameras and, for each, 100 bindings of the animatable fields of the camera's layout.
 struct GenericBench
 {
     std::vector<Transform*> transforms;
@@ -92,21 +93,24 @@ struct GenericBench
     {
         StartEngineClasses();
         for (int i = 0; i < kComponents; ++i)
-            transforms.push_back(CreateGameObject("Lamp", {"Transform", "Light"})->GetTransform());
+            transforms.push_back(CreateGameObject("Eye", {"Transform", "Camera"})->GetTransform());
         TypeTree tree(kMemTempAlloc);
-        GenerateObjectTypeTree(*transforms[0]->GetGameObject()->FindComponentOfClass(Light::kClassID), tree,
+        GenerateObjectTypeTree(*transforms[0]->GetGameObject()->FindComponentOfClass(Camera::kClassID), tree,
                                0);
         GenericFieldTable* table =
-            BuildGenericFieldTable(tree, GenericFieldTableMode::kNative, Light::kClassID, nullptr);
+            BuildGenericFieldTable(tree, GenericFieldTableMode::kNative, Camera::kClassID, nullptr);
         fields.assign(table->Entries(), table->Entries() + table->count);
         FreeGenericFieldTable(table);
         // The layout's order rather than the table's, as a list built by walking the layout has it.
         std::reverse(fields.begin(), fields.end());
+        // Each clip names the fields in an order of its own: a fixed pseudo-random one, the same for both.
+        uint32_t seed = 12345;
         for (int i = 0; i < kBindings; ++i)
         {
+            seed = seed * 1664525u + 1013904223u;
             GenericBinding binding;
-            binding.classID = Light::kClassID;
-            binding.attribute = fields[size_t(i) % fields.size()].attributeHash;
+            binding.classID = Camera::kClassID;
+            binding.attribute = fields[(seed >> 8) % fields.size()].attributeHash;
             bindings.push_back(binding);
         }
     }
@@ -130,6 +134,7 @@ void CacheBindGeneric(benchmark::State& state)
         benchmark::DoNotOptimize(bound);
     }
     state.SetItemsProcessed(state.iterations() * kBindings);
+    state.counters["fields"] = double(bench.fields.size());
 }
 
 void LinearFieldScan(benchmark::State& state)

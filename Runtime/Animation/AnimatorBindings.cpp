@@ -620,7 +620,15 @@ void WriteGenericFloatValues(const AnimatorGenericBindings& bound, const ValueAr
     const float* floats = values.m_FloatValues.Get();
     WriteValues(bound.generics, bound.set->genericCount,
                 [floats](const GenericBoundValue& value, uint32_t i)
-                { return SetBoundCurveFloatValue(value, floats[i]); });
+                {
+                    // Plain float fields, nearly every generic value, are stored here without a call.
+                    if (value.kind != kGenericBoundFloat)
+                        return SetBoundCurveFloatValue(value, floats[i]);
+                    float& field = *static_cast<float*>(value.address);
+                    const bool changed = field != floats[i];
+                    field = floats[i];
+                    return changed;
+                });
 }
 
 void WriteGenericReferenceValues(const AnimatorGenericBindings& bound, const ValueArray& values)

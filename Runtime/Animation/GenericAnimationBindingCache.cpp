@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace
 {
@@ -148,6 +149,41 @@ void DestroyCache(void*)
 
 const InitializeAndCleanupRegistration s_CacheRegistration(&CreateCache, &DestroyCache);
 
+constexpr uint32_t kCountedSearchLimit = 64;
+
+// The index of the first hash not below `hash`. Small tables count the hashes below it four at a time
+// (the padding never counts); larger ones halve without branching on the comparison.
+uint32_t LowerBound(const GenericFieldTable& table, uint32_t hash)
+{
+    const uint32_t* hashes = table.Hashes();
+    const uint32_t count = table.count;
+    if (count <= kCountedSearchLimit)
+    {
+        // Unsigned order through signed compares: both sides with the top bit flipped.
+        const __m128i bias = _mm_set1_epi32(INT32_MIN);
+        const __m128i key = _mm_xor_si128(_mm_set1_epi32(int32_t(hash)), bias);
+        __m128i below = _mm_setzero_si128();
+        for (uint32_t i = 0; i < count; i += 4)
+        {
+            const __m128i four =
+                _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(hashes + i)), bias);
+            below = _mm_sub_epi32(below, _mm_cmplt_epi32(four, key));
+        }
+        below = _mm_add_epi32(below, _mm_shuffle_epi32(below, _MM_SHUFFLE(1, 0, 3, 2)));
+        below = _mm_add_epi32(below, _mm_shuffle_epi32(below, _MM_SHUFFLE(2, 3, 0, 1)));
+        return uint32_t(_mm_cvtsi128_si32(below));
+    }
+    const uint32_t* base = hashes;
+    uint32_t length = count;
+    while (length > 1)
+    {
+        const uint32_t half = length / 2;
+        base = base[half] < hash ? base + half : base;
+        length -= half;
+    }
+    return uint32_t(base - hashes) + (*base < hash ? 1u : 0u);
+}
+
 bool IsCustomKind(uint32_t kind)
 {
     return kind > kGenericBoundReference && kind < uint32_t(GenericAnimationBindingCache::kCustomTypeCount);
@@ -164,13 +200,27 @@ GenericFieldTable* BuildGenericFieldTable(const TypeTree& tree, GenericFieldTabl
     std::stable_sort(walk.entries.begin(), walk.entries.end(),
                      [](const GenericFieldEntry& a, const GenericFieldEntry& b)
                      { return a.attributeHash < b.attributeHash; });
-    const size_t bytes = sizeof(GenericFieldTable) + walk.entries.size() * sizeof(GenericFieldEntry);
+    return CreateGenericFieldTable(walk.entries.data(), uint32_t(walk.entries.size()), classID,
+                                   mode == GenericFieldTableMode::kScript ? klass : nullptr);
+}
+
+GenericFieldTable* CreateGenericFieldTable(const GenericFieldEntry* sorted, uint32_t count, int32_t classID,
+                                           ScriptingClassPtr key)
+{
+    const size_t hashBytes = GenericFieldTable::HashBytes(count);
+    const size_t bytes = sizeof(GenericFieldTable) + hashBytes + count * sizeof(GenericFieldEntry);
     auto* table = static_cast<GenericFieldTable*>(ORVEL_MALLOC(kMemAnimation, bytes));
-    table->key = mode == GenericFieldTableMode::kScript ? klass : nullptr;
+    table->key = key;
     table->classID = classID;
-    table->count = uint32_t(walk.entries.size());
-    if (!walk.entries.empty())
-        std::memcpy(table + 1, walk.entries.data(), walk.entries.size() * sizeof(GenericFieldEntry));
+    table->count = count;
+    auto* hashes = reinterpret_cast<uint32_t*>(table + 1);
+    // The padding is above every hash, so a count of the hashes below one never includes it.
+    std::fill_n(hashes, hashBytes / sizeof(uint32_t), UINT32_MAX);
+    for (uint32_t i = 0; i < count; ++i)
+        hashes[i] = sorted[i].attributeHash;
+    if (count != 0)
+        std::memcpy(const_cast<GenericFieldEntry*>(table->Entries()), sorted,
+                    count * sizeof(GenericFieldEntry));
     return table;
 }
 
@@ -183,27 +233,27 @@ void FreeGenericFieldTable(GenericFieldTable* table)
 int32_t BindFromFieldTable(const GenericFieldTable& table, const GenericBinding& binding, void* base,
                            Object& target, GenericBoundValue& bound)
 {
-    const GenericFieldEntry* begin = table.Entries();
-    const GenericFieldEntry* end = begin + table.count;
-    const GenericFieldEntry* found = std::lower_bound(begin, end, binding.attribute,
-                                                      [](const GenericFieldEntry& entry, uint32_t hash)
-                                                      { return entry.attributeHash < hash; });
-    if (found == end || found->attributeHash != binding.attribute)
+    const uint32_t index = LowerBound(table, binding.attribute);
+    if (index == table.count || table.Hashes()[index] != binding.attribute)
     {
         bound.kind = kGenericBoundNone;
         return kGenericBindFailed;
     }
+    const GenericFieldEntry* found = table.Entries() + index;
     bound.address = static_cast<uint8_t*>(base) + found->offset;
     bound.kind = found->kind;
     bound.target.targetObject = &target;
-    if (binding.isPPtrCurve == 0 && found->kind == kGenericBoundBool)
-        return kGenericBindBool;
-    if (binding.isPPtrCurve == 0 && found->kind == kGenericBoundFloat)
-        return kGenericBindFloat;
-    if (binding.isPPtrCurve != 0 && found->kind == kGenericBoundReference)
-        return found->valueClassID;
-    Unbind(bound);
-    return kGenericBindFailed;
+    const uint32_t kind = found->kind;
+    const bool fits = binding.isPPtrCurve != 0 ? kind == kGenericBoundReference
+                                               : kind == kGenericBoundFloat || kind == kGenericBoundBool;
+    if (!fits)
+    {
+        Unbind(bound);
+        return kGenericBindFailed;
+    }
+    // Selected rather than branched on: the fields of one component come in no order a predictor learns.
+    const int32_t valueType = kind == kGenericBoundBool ? kGenericBindBool : kGenericBindFloat;
+    return binding.isPPtrCurve != 0 ? found->valueClassID : valueType;
 }
 
 GenericAnimationBindingCache::GenericAnimationBindingCache()
@@ -323,12 +373,16 @@ int32_t GenericAnimationBindingCache::BindClassField(const GenericBinding& bindi
     Orvel::Component* component = gameObject.FindComponentOfClass(binding.classID);
     if (component == nullptr)
         return kGenericBindFailed;
-    return BindFromFieldTable(ClassTable(*component), binding, component, *component, bound);
+    const int32_t classID = component->GetCachedClassID();
+    const GenericFieldTable* table =
+        classID >= 0 && classID < kClassTableCount ? m_ClassTables[classID] : nullptr;
+    return BindFromFieldTable(table != nullptr ? *table : ClassTable(*component), binding, component,
+                              *component, bound);
 }
 
 const GenericFieldTable& GenericAnimationBindingCache::ClassTable(Object& component)
 {
-    const int32_t classID = component.GetClassID();
+    const int32_t classID = component.GetCachedClassID();
     GenericFieldTable** slot = nullptr;
     if (classID >= 0 && classID < kClassTableCount)
         slot = &m_ClassTables[classID];

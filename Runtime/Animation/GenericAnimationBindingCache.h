@@ -55,15 +55,26 @@ struct GenericFieldEntry
 };
 static_assert(sizeof(GenericFieldEntry) == 16, "field entries are packed for the binary search");
 
-// A field table in one block: the header, then `count` entries sorted by unsigned attribute hash.
+// A field table in one block: the header, the `count` attribute hashes in ascending unsigned order (padded to
+// 16 bytes), then the entries in the same order.
 struct GenericFieldTable
 {
     ScriptingClassPtr key; // the script's managed class; null for a class table
     int32_t classID;
     uint32_t count;
-    const GenericFieldEntry* Entries() const { return reinterpret_cast<const GenericFieldEntry*>(this + 1); }
+    static size_t HashBytes(uint32_t count) { return (size_t(count) * sizeof(uint32_t) + 15) & ~size_t(15); }
+    const uint32_t* Hashes() const { return reinterpret_cast<const uint32_t*>(this + 1); }
+    const GenericFieldEntry* Entries() const
+    {
+        return reinterpret_cast<const GenericFieldEntry*>(reinterpret_cast<const uint8_t*>(this + 1) +
+                                                          HashBytes(count));
+    }
 };
+static_assert(sizeof(GenericFieldTable) % 16 == 0, "the hashes and entries follow the header aligned");
 
+// A table of entries already sorted by hash (equal hashes keep their order).
+GenericFieldTable* CreateGenericFieldTable(const GenericFieldEntry* sorted, uint32_t count, int32_t classID,
+                                           ScriptingClassPtr key);
 enum class GenericFieldTableMode
 {
     kNative, // fields inside the object (offset's top bit clear)

@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -175,15 +176,11 @@ TEST(GenericFieldTable, KindsPerFieldTypeAndMetaFlag)
 // fit the curve clears the whole value.
 TEST(GenericFieldTable, LookupFitsTheCurveToTheEntryKind)
 {
-    struct
-    {
-        GenericFieldTable header;
-        GenericFieldEntry entries[4];
-    } block{{nullptr, 1, 4},
-            {{10, 0, kGenericBoundFloat, -1},
-             {20, 4, kGenericBoundBool, -1},
-             {20, 8, kGenericBoundFloat, -1},
-             {30, 12, kGenericBoundReference, 213}}};
+    const GenericFieldEntry entries[4] = {{10, 0, kGenericBoundFloat, -1},
+                                          {20, 4, kGenericBoundBool, -1},
+                                          {20, 8, kGenericBoundFloat, -1},
+                                          {30, 12, kGenericBoundReference, 213}};
+    GenericFieldTable* table = CreateGenericFieldTable(entries, 4, 1, nullptr);
     uint8_t base[16] = {};
     Object* owner = reinterpret_cast<Object*>(base);
     const struct
@@ -208,7 +205,7 @@ TEST(GenericFieldTable, LookupFitsTheCurveToTheEntryKind)
         binding.attribute = c.hash;
         binding.isPPtrCurve = c.reference ? 1 : 0;
         GenericBoundValue bound;
-        EXPECT_EQ(BindFromFieldTable(block.header, binding, base, *owner, bound), c.type);
+        EXPECT_EQ(BindFromFieldTable(*table, binding, base, *owner, bound), c.type);
         EXPECT_EQ(bound.kind, c.kind);
         if (c.offset >= 0)
         {
@@ -220,6 +217,36 @@ TEST(GenericFieldTable, LookupFitsTheCurveToTheEntryKind)
             EXPECT_EQ(bound.address, nullptr);
             EXPECT_EQ(bound.target.targetObject, nullptr);
         }
+    }
+    FreeGenericFieldTable(table);
+}
+
+// Tables small enough to be counted and larger ones searched by halving find the same entries.
+TEST(GenericFieldTable, SmallAndLargeTablesFindTheSameEntries)
+{
+    for (uint32_t count : {0u, 1u, 5u, 64u, 65u, 300u})
+    {
+        SCOPED_TRACE(count);
+        std::vector<GenericFieldEntry> entries;
+        for (uint32_t i = 0; i < count; ++i)
+            entries.push_back({0x80000000u + 2 * i, int32_t(i), kGenericBoundFloat, -1});
+        GenericFieldTable* table = CreateGenericFieldTable(entries.data(), count, 1, nullptr);
+        uint8_t base[4] = {};
+        for (uint32_t i = 0; i <= count; ++i)
+        {
+            GenericBinding binding;
+            GenericBoundValue bound;
+            binding.attribute = 0x80000000u + 2 * i;
+            EXPECT_EQ(BindFromFieldTable(*table, binding, base, *reinterpret_cast<Object*>(base), bound),
+                      i < count ? kGenericBindFloat : kGenericBindFailed);
+            if (i < count)
+            {
+                EXPECT_EQ(bound.address, base + i);
+            }
+            binding.attribute -= 1;
+            EXPECT_EQ(BindFromFieldTable(*table, binding, base, *reinterpret_cast<Object*>(base), bound), -1);
+        }
+        FreeGenericFieldTable(table);
     }
 }
 
