@@ -230,8 +230,11 @@ void FreeGenericFieldTable(GenericFieldTable* table)
         ORVEL_FREE(kMemAnimation, table);
 }
 
-int32_t BindFromFieldTable(const GenericFieldTable& table, const GenericBinding& binding, void* base,
-                           Object& target, GenericBoundValue& bound)
+namespace
+{
+// Inlined into the class path, where most bindings go, and behind the public lookup.
+[[gnu::always_inline]] inline int32_t BindField(const GenericFieldTable& table, const GenericBinding& binding,
+                                                void* base, Object& target, GenericBoundValue& bound)
 {
     const uint32_t index = LowerBound(table, binding.attribute);
     if (index == table.count || table.Hashes()[index] != binding.attribute)
@@ -254,6 +257,13 @@ int32_t BindFromFieldTable(const GenericFieldTable& table, const GenericBinding&
     // Selected rather than branched on: the fields of one component come in no order a predictor learns.
     const int32_t valueType = kind == kGenericBoundBool ? kGenericBindBool : kGenericBindFloat;
     return binding.isPPtrCurve != 0 ? found->valueClassID : valueType;
+}
+} // namespace
+
+int32_t BindFromFieldTable(const GenericFieldTable& table, const GenericBinding& binding, void* base,
+                           Object& target, GenericBoundValue& bound)
+{
+    return BindField(table, binding, base, target, bound);
 }
 
 GenericAnimationBindingCache::GenericAnimationBindingCache()
@@ -376,8 +386,8 @@ int32_t GenericAnimationBindingCache::BindClassField(const GenericBinding& bindi
     const int32_t classID = component->GetCachedClassID();
     const GenericFieldTable* table =
         classID >= 0 && classID < kClassTableCount ? m_ClassTables[classID] : nullptr;
-    return BindFromFieldTable(table != nullptr ? *table : ClassTable(*component), binding, component,
-                              *component, bound);
+    return BindField(table != nullptr ? *table : ClassTable(*component), binding, component, *component,
+                     bound);
 }
 
 const GenericFieldTable& GenericAnimationBindingCache::ClassTable(Object& component)
