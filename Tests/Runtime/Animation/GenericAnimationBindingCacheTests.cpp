@@ -442,4 +442,51 @@ TEST_F(GenericAnimationBindingCacheTest, ScriptBindingsNeedAScriptAssetAndMatchD
     EXPECT_EQ(m_Cache.BindPPtrGeneric(Binding(Light::kClassID, "m_Cookie"), transform, bound), -1)
         << "only script fields hold reference bindings";
 }
+// Bindings of a damaged clip (any class, attribute, custom type and path) on a small hierarchy bind only
+// fields inside their component, and writing every bound value stays inside them.
+TEST_F(GenericAnimationBindingCacheTest, ArbitraryBindingsOnlyBindFieldsInsideTheirComponent)
+{
+    Light& light = MakeLight("Lamp");
+    Orvel::GameObject* child = CreateGameObject("Child", {"Transform", "Camera"});
+    Parent(child, light.GetGameObject());
+    const uint32_t known[] = {Hash("m_Enabled"),  Hash("m_BounceIntensity"),
+                              Hash("m_IsActive"), Hash("m_LocalPosition.x"),
+                              Hash("m_Depth"),    Hash("m_NormalizedViewPortRect.width")};
+    uint32_t seed = 99;
+    auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    int bound = 0;
+    for (int i = 0; i < 4000; ++i)
+    {
+        GenericBinding binding;
+        binding.classID = uint16_t(next() % 400);
+        binding.attribute = next() % 2 == 0 ? known[next() % 6] : next();
+        binding.customType = next() % 4 == 0 ? uint8_t(next() % 30) : 0;
+        binding.path = next() % 2;
+        binding.isPPtrCurve = next() % 8 == 0 ? 1 : 0;
+        Transform& transform = *(next() % 2 == 0 ? light.GetGameObject() : child)->GetTransform();
+        GenericBoundValue value;
+        const int32_t type = binding.isPPtrCurve != 0 ? m_Cache.BindPPtrGeneric(binding, transform, value)
+                                                      : m_Cache.BindGeneric(binding, transform, value);
+        if (type == -1)
+        {
+            EXPECT_EQ(value.kind, 0u);
+            continue;
+        }
+        if (value.kind != kGenericBoundFloat && value.kind != kGenericBoundBool)
+            continue;
+        ++bound;
+        const auto* start = reinterpret_cast<const uint8_t*>(value.target.targetObject);
+        const auto* info = Object::ClassIDToClassInfo(value.target.targetObject->GetClassID());
+        ASSERT_NE(info, nullptr);
+        const auto* address = static_cast<const uint8_t*>(value.address);
+        ASSERT_GE(address, start);
+        ASSERT_LE(address + (value.kind == kGenericBoundFloat ? 4 : 1), start + info->size);
+        SetBoundCurveFloatValue(value, GetBoundCurveFloatValue(value));
+    }
+    EXPECT_GT(bound, 0);
+}
 } // namespace
