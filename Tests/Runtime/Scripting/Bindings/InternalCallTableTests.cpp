@@ -87,14 +87,13 @@ TEST(InternalCallTable, EachDeclaredSlotIsOneRowOrAdditionAndBodiesMatchTheirSta
                 << row.managedForm << ": the body takes " << entry.tag->name();
         }
     }
-    EXPECT_EQ(bound, 713);
+    EXPECT_EQ(bound, 729);
 }
 
 TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
 {
     // Each owner lowers its count as it binds its rows.
     const std::map<InternalCallOwner, int> expected = {
-        {InternalCallOwner::LegacyAnimation, 16},
         {InternalCallOwner::NetworkingRound, 55},
     };
     std::map<InternalCallOwner, int> found;
