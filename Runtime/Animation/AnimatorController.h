@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Runtime/Animation/Runtime/Allocator.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Serialize/ReadPass.h"
+
+#include <string>
+
+struct ClipTable;
+
+// The engine's controller asset: parameters, layers and state machines compiled into a controller
+// constant, the clips its blend trees index, clip override pairs, the state-machine behaviours its
+// states carry and the sorted table of which behaviours listen where. What a read brings is checked
+// before anything uses it: a bad controller logs one error naming it and has no constant (animators
+// using it are not ready). Every read or change tells the users "OnDidModifyAnimatorController".
+class AnimatorController : public RuntimeAnimatorController
+{
+public:
+    static constexpr int32_t kClassID = 312;
+
+    explicit AnimatorController(int32_t label = kMemBaseObject, CreationMode mode = kCreationModeNormal)
+        : RuntimeAnimatorController(label, mode)
+    {
+    }
+    ~AnimatorController() override;
+
+    int32_t GetClassID() const override { return kClassID; }
+    void PrepareForDestroy() override;
+
+    const trovant::ControllerConstant* GetAsset() override { return m_Constant; }
+    const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const override { return m_AnimationClips; }
+    ClipTable* GetClipTable() override;
+    std::span<const ClipOverridePair> GetClipOverrides() const override
+    {
+        return {m_ClipOverrides.data(), m_ClipOverrides.size()};
+    }
+    const dynamic_array<PPtr<MonoBehaviour>>& GetStateMachineBehaviours() const override
+    {
+        return m_StateMachineBehaviours;
+    }
+    std::span<const StateMachineBehaviourRange> GetStateMachineBehaviourRanges() const override
+    {
+        return {m_StateMachineBehaviourRanges.data(), m_StateMachineBehaviourRanges.size()};
+    }
+
+    // The builder's setters; each change is checked and announced as a read is.
+    void SetAnimationClips(dynamic_array<PPtr<AnimationClip>> clips);
+    void SetClipOverrides(dynamic_array<ClipOverridePair> overrides);
+    void SetStateMachineBehaviours(dynamic_array<PPtr<MonoBehaviour>> behaviours,
+                                   dynamic_array<StateMachineBehaviourRange> ranges);
+
+    static const char* GetTypeString() { return "AnimatorController"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
+    ORVEL_DECLARE_OBJECT_SERIALIZE()
+
+private:
+    // Checks what was read or set and tells the users; false (logged once) when refused.
+    bool Rebuild();
+    // Why the behaviour table cannot be used, "" when it can.
+    std::string CheckBehaviourRanges() const;
+    void FreeClipTable();
+
+    trovant::ControllerConstant* m_Constant = nullptr;
+    dynamic_array<PPtr<AnimationClip>> m_AnimationClips{kMemAnimation};
+    dynamic_array<ClipOverridePair> m_ClipOverrides{kMemAnimation};
+    dynamic_array<PPtr<MonoBehaviour>> m_StateMachineBehaviours{kMemAnimation};
+    dynamic_array<StateMachineBehaviourRange> m_StateMachineBehaviourRanges{kMemAnimation};
+    ClipTable* m_ClipTable = nullptr;
+    trovant::memory::TrovantAllocator m_Allocator{kMemAnimation};
+};
+
+// Registers the controller under RuntimeAnimatorController (registered first when it is not yet).
+void RegisterClass_AnimatorController();
+
+template <typename TransferFunction> void AnimatorController::Transfer(TransferFunction& transfer)
+{
+    NamedObject::Transfer(transfer);
+    transfer.Transfer(m_AnimationClips, "m_AnimationClips");
+    transfer.Transfer(m_ClipOverrides, "m_ClipOverrides");
+    transfer.Transfer(m_StateMachineBehaviours, "m_StateMachineBehaviours");
+    transfer.Transfer(m_StateMachineBehaviourRanges, "m_StateMachineBehaviourRanges");
+    if constexpr (kIsReadPass<TransferFunction>)
+        Rebuild();
+}
