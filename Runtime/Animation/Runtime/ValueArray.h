@@ -37,6 +37,17 @@ template <typename Bool, typename Int, typename Float, typename Vector> struct V
     OffsetPtr<Vector> m_QuaternionValues;
     uint32_t m_ScaleCount = 0;
     OffsetPtr<Vector> m_ScaleValues;
+
+    // The blob passes (BlobSize, BlobWriter), for the default values a controller constant holds.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferBlobArray(m_BoolCount, m_BoolValues, "m_BoolValues");
+        transfer.TransferBlobArray(m_IntCount, m_IntValues, "m_IntValues");
+        transfer.TransferBlobArray(m_FloatCount, m_FloatValues, "m_FloatValues");
+        transfer.TransferBlobArray(m_PositionCount, m_PositionValues, "m_PositionValues");
+        transfer.TransferBlobArray(m_QuaternionCount, m_QuaternionValues, "m_QuaternionValues");
+        transfer.TransferBlobArray(m_ScaleCount, m_ScaleValues, "m_ScaleValues");
+    }
 };
 
 // Bools and triggers one byte (0 or 1), ints i32, floats f32, the rest float4.
