@@ -22,5 +22,5 @@ void RegisterAnimationSubsystem()
                                  nullptr);
     // The controller registers its abstract RuntimeAnimatorController base first.
     Object::AddClassRegistration(AnimatorController::kClassID, &RegisterClass_AnimatorController,
-                                 nullptr, nullptr, nullptr);
+                                 &InitializeAnimatorControllerClass, nullptr, nullptr);
 }

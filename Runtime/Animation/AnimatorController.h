@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/ControllerStoredForm.h"
 #include "Runtime/Animation/Runtime/Allocator.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
@@ -31,9 +33,9 @@ public:
     const trovant::ControllerConstant* GetAsset() override { return m_Constant; }
     const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const override { return m_AnimationClips; }
     ClipTable* GetClipTable() override;
-    std::span<const ClipOverridePair> GetClipOverrides() const override
+    std::span<const trovant::ClipOverridePair> GetClipOverrides() const override
     {
-        return {m_ClipOverrides.data(), m_ClipOverrides.size()};
+        return {m_RuntimeOverrides.data(), m_RuntimeOverrides.size()};
     }
     const dynamic_array<PPtr<MonoBehaviour>>& GetStateMachineBehaviours() const override
     {
@@ -44,9 +46,12 @@ public:
         return {m_StateMachineBehaviourRanges.data(), m_StateMachineBehaviourRanges.size()};
     }
 
-    // The builder's setters; each change is checked and announced as a read is.
-    void SetAnimationClips(dynamic_array<PPtr<AnimationClip>> clips);
-    void SetClipOverrides(dynamic_array<ClipOverridePair> overrides);
+    const trovant::StoredControllerConstant& GetStoredForm() const { return m_Stored; }
+
+    // The builder's setters; each change is checked and announced as a read is. False when refused.
+    bool SetControllerForm(trovant::StoredControllerConstant&& form,
+                           dynamic_array<PPtr<AnimationClip>> clips);
+    void SetClipOverrides(dynamic_array<StoredClipOverride> overrides);
     void SetStateMachineBehaviours(dynamic_array<PPtr<MonoBehaviour>> behaviours,
                                    dynamic_array<StateMachineBehaviourRange> ranges);
 
@@ -61,21 +66,31 @@ private:
     std::string CheckBehaviourRanges() const;
     void FreeClipTable();
 
+    void FreeConstant();
+
+    trovant::StoredControllerConstant m_Stored;
     trovant::ControllerConstant* m_Constant = nullptr;
-    dynamic_array<PPtr<AnimationClip>> m_AnimationClips{kMemAnimation};
-    dynamic_array<ClipOverridePair> m_ClipOverrides{kMemAnimation};
-    dynamic_array<PPtr<MonoBehaviour>> m_StateMachineBehaviours{kMemAnimation};
-    dynamic_array<StateMachineBehaviourRange> m_StateMachineBehaviourRanges{kMemAnimation};
+    dynamic_array<PPtr<AnimationClip>> m_AnimationClips = dynamic_array<PPtr<AnimationClip>>(kMemAnimation);
+    dynamic_array<StoredClipOverride> m_ClipOverrides = dynamic_array<StoredClipOverride>(kMemAnimation);
+    dynamic_array<trovant::ClipOverridePair> m_RuntimeOverrides =
+        dynamic_array<trovant::ClipOverridePair>(kMemAnimation);
+    dynamic_array<PPtr<MonoBehaviour>> m_StateMachineBehaviours =
+        dynamic_array<PPtr<MonoBehaviour>>(kMemAnimation);
+    dynamic_array<StateMachineBehaviourRange> m_StateMachineBehaviourRanges =
+        dynamic_array<StateMachineBehaviourRange>(kMemAnimation);
     ClipTable* m_ClipTable = nullptr;
     trovant::memory::TrovantAllocator m_Allocator{kMemAnimation};
 };
 
 // Registers the controller under RuntimeAnimatorController (registered first when it is not yet).
 void RegisterClass_AnimatorController();
+// The stored constant's field renames.
+void InitializeAnimatorControllerClass();
 
 template <typename TransferFunction> void AnimatorController::Transfer(TransferFunction& transfer)
 {
     NamedObject::Transfer(transfer);
+    transfer.Transfer(m_Stored, "m_Controller");
     transfer.Transfer(m_AnimationClips, "m_AnimationClips");
     transfer.Transfer(m_ClipOverrides, "m_ClipOverrides");
     transfer.Transfer(m_StateMachineBehaviours, "m_StateMachineBehaviours");

@@ -9,6 +9,6 @@ void RegisterClass_RuntimeAnimatorController()
 {
     if (Object::ClassIDToClassInfo(NamedObject::kClassID) == nullptr)
         RegisterClass_NamedObject();
-    Object::RegisterClass(RuntimeAnimatorController::kClassID, NamedObject::kClassID, "RuntimeAnimatorController",
-                          sizeof(RuntimeAnimatorController), nullptr, true);
+    Object::RegisterClass(RuntimeAnimatorController::kClassID, NamedObject::kClassID,
+                          "RuntimeAnimatorController", sizeof(RuntimeAnimatorController), nullptr, true);
 }

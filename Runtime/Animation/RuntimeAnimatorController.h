@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Animation/LayerStateMachine.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -11,14 +12,9 @@
 class AnimationClip;
 class MonoBehaviour;
 struct ClipTable;
-namespace trovant
-{
-struct ControllerConstant;
-}
 
-// A clip a controller plays, replaced by another: the replaced clip's instance ID first, as the state
-// machines search the pairs by it.
-struct ClipOverridePair
+// A clip a controller plays, replaced by another, as a controller file stores the pair.
+struct StoredClipOverride
 {
     PPtr<AnimationClip> m_OriginalClip;
     PPtr<AnimationClip> m_OverrideClip;
@@ -30,7 +26,6 @@ struct ClipOverridePair
         transfer.Transfer(m_OverrideClip, "m_OverrideClip");
     }
 };
-static_assert(sizeof(ClipOverridePair) == 8, "the state machines read the pairs as {i32 instance ID, PPtr}");
 
 // Which state-machine behaviours, as a range of the controller's behaviour list, listen to a state
 // (its third identifier, or a sub-machine's selector) on a layer. A controller's ranges are sorted by
@@ -51,7 +46,8 @@ struct StateMachineBehaviourRange
         transfer.Transfer(m_Count, "m_Count");
     }
 };
-static_assert(sizeof(StateMachineBehaviourRange) == 16, "the controller playable reads the ranges as four words");
+static_assert(sizeof(StateMachineBehaviourRange) == 16,
+              "the controller playable reads the ranges as four words");
 
 // Whether a orders before b in a controller's range table.
 bool BehaviourRangeLess(const StateMachineBehaviourRange& a, uint32_t stateID, int32_t layerIndex);
@@ -63,7 +59,8 @@ class RuntimeAnimatorController : public NamedObject
 public:
     static constexpr int32_t kClassID = 93;
 
-    explicit RuntimeAnimatorController(int32_t label = kMemBaseObject, CreationMode mode = kCreationModeNormal)
+    explicit RuntimeAnimatorController(int32_t label = kMemBaseObject,
+                                       CreationMode mode = kCreationModeNormal)
         : NamedObject(label, mode)
     {
     }
@@ -77,7 +74,8 @@ public:
     virtual const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const = 0;
     // The clip bindings' table with the parameter index table, made on first use; null without a constant.
     virtual ClipTable* GetClipTable() = 0;
-    virtual std::span<const ClipOverridePair> GetClipOverrides() const = 0;
+    // The override pairs as the state machines search them: by the replaced clip's instance ID.
+    virtual std::span<const trovant::ClipOverridePair> GetClipOverrides() const = 0;
     virtual const dynamic_array<PPtr<MonoBehaviour>>& GetStateMachineBehaviours() const = 0;
     virtual std::span<const StateMachineBehaviourRange> GetStateMachineBehaviourRanges() const = 0;
 

@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Tools/OrvelBuild/AnimatorControllerManifest.h"
+#include "Tools/OrvelBuild/ControllerFormWriter.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/ObjectBuilder.h"
 
@@ -22,9 +23,9 @@ void CollectClips(const MotionSource& motion, std::vector<const MotionSource*>& 
 {
     if (motion.isClip)
     {
-        if (!motion.clip.empty() && std::none_of(clips.begin(), clips.end(), [&](const MotionSource* other) {
-                return other->clip == motion.clip;
-            }))
+        if (!motion.clip.empty() &&
+            std::none_of(clips.begin(), clips.end(),
+                         [&](const MotionSource* other) { return other->clip == motion.clip; }))
             clips.push_back(&motion);
         return;
     }
@@ -49,20 +50,28 @@ void ObjectBuilder::BuildAnimatorControllers(int32_t file)
                 for (const MotionSource& motion : state.motions)
                     CollectClips(motion, named);
         dynamic_array<PPtr<AnimationClip>> clips(kMemAnimation);
+        std::vector<std::string> clipNames;
         for (const MotionSource* motion : named)
-            clips.push_back(PPtr<AnimationClip>(AnimatorClipNamed(*motion->clipAt, motion->clip, key)));
+        {
+            clips.push_back(
+                PPtr<AnimationClip>(AnimatorClipNamed(*motion->clipAt, motion->clip, motion->clipKey)));
+            clipNames.push_back(motion->clip);
+        }
 
         auto* controller = static_cast<AnimatorController*>(
             Make(file, m_Files[file].nextLocalID++, AnimatorController::kClassID, nullptr, key, true));
         controller->SetName(source.name.c_str());
-        controller->SetAnimationClips(std::move(clips));
-        BuildStateMachineBehaviours(file, source, *controller, key);
+        // The reader checked every name and kind: a refusal here is the builder's own fault.
+        if (!controller->SetControllerForm(WriteControllerForm(source, clipNames), std::move(clips)))
+            FailAt(entry, key, "the controller does not compile into a valid constant");
+        BuildStateMachineBehaviours(file, source, *controller);
         m_Assets[source.name] = controller->GetInstanceID();
         m_Names.AddObjectAsset(source.name, controller->GetInstanceID(), "AnimatorController");
     }
 }
 
-int32_t ObjectBuilder::AnimatorClipNamed(const toml::node& at, const std::string& name, const std::string& key)
+int32_t ObjectBuilder::AnimatorClipNamed(const toml::node& at, const std::string& name,
+                                         const std::string& key)
 {
     const auto asset = m_Assets.find(name);
     Object* object = asset != m_Assets.end() ? m_References.LoadObject(asset->second) : nullptr;
@@ -77,7 +86,7 @@ int32_t ObjectBuilder::AnimatorClipNamed(const toml::node& at, const std::string
 }
 
 void ObjectBuilder::BuildStateMachineBehaviours(int32_t file, const ControllerSource& source,
-                                                AnimatorController& controller, const std::string& key)
+                                                AnimatorController& controller)
 {
     dynamic_array<PPtr<MonoBehaviour>> behaviours(kMemAnimation);
     dynamic_array<StateMachineBehaviourRange> ranges(kMemAnimation);
@@ -91,21 +100,22 @@ void ObjectBuilder::BuildStateMachineBehaviours(int32_t file, const ControllerSo
         {
             if (state.behaviours.empty())
                 continue;
-            ranges.push_back({state.fullPathID, int32_t(l), int32_t(behaviours.size()), int32_t(state.behaviours.size())});
+            ranges.push_back(
+                {state.fullPathID, int32_t(l), int32_t(behaviours.size()), int32_t(state.behaviours.size())});
             for (size_t b = 0; b < state.behaviours.size(); ++b)
-                behaviours.push_back(PPtr<MonoBehaviour>(
-                    MakeStateMachineBehaviour(file, state.behaviours[b], *state.behavioursAt->as_array()->get(b),
-                                              key)));
+                behaviours.push_back(PPtr<MonoBehaviour>(MakeStateMachineBehaviour(
+                    file, state.behaviours[b], *state.behavioursAt->as_array()->get(b),
+                    state.behavioursKey + "[" + std::to_string(b) + "]")));
         }
     }
-    std::sort(ranges.begin(), ranges.end(), [](const StateMachineBehaviourRange& a, const StateMachineBehaviourRange& b) {
-        return BehaviourRangeLess(a, b.m_StateID, b.m_LayerIndex);
-    });
+    std::sort(ranges.begin(), ranges.end(),
+              [](const StateMachineBehaviourRange& a, const StateMachineBehaviourRange& b)
+              { return BehaviourRangeLess(a, b.m_StateID, b.m_LayerIndex); });
     controller.SetStateMachineBehaviours(std::move(behaviours), std::move(ranges));
 }
 
-int32_t ObjectBuilder::MakeStateMachineBehaviour(int32_t file, const std::string& script, const toml::node& at,
-                                                 const std::string& key)
+int32_t ObjectBuilder::MakeStateMachineBehaviour(int32_t file, const std::string& script,
+                                                 const toml::node& at, const std::string& key)
 {
     const int32_t scriptID = ScriptFor(script);
     if (scriptID == 0)

@@ -95,8 +95,8 @@ private:
                            "a second parameter \"" + parameter.name + "\"");
             parameter.id = NameHash(parameter.name);
             static constexpr ControllerParameterKind kinds[] = {
-                ControllerParameterKind::kFloat, ControllerParameterKind::kInt, ControllerParameterKind::kBool,
-                ControllerParameterKind::kTrigger};
+                ControllerParameterKind::kFloat, ControllerParameterKind::kInt,
+                ControllerParameterKind::kBool, ControllerParameterKind::kTrigger};
             parameter.kind = kinds[ChoiceIn(table, "type", where, {"float", "int", "bool", "trigger"}, 0)];
             if (Find(table, "type") == nullptr)
                 FailAt(table, Joined(where, "type"), "missing: \"float\", \"int\", \"bool\" or \"trigger\"");
@@ -105,7 +105,8 @@ private:
         }
     }
 
-    static double ReadDefault(const toml::table& table, const std::string& where, ControllerParameterKind kind)
+    static double ReadDefault(const toml::table& table, const std::string& where,
+                              ControllerParameterKind kind)
     {
         const toml::node* value = Find(table, "default");
         if (value == nullptr)
@@ -169,7 +170,8 @@ private:
                        "a layer's name is not empty and holds no '.' (it starts its states' paths)");
             for (const LayerSource& earlier : m_Source.layers)
                 if (earlier.name == layer.name)
-                    FailAt(*Find(table, "name"), Joined(where, "name"), "a second layer \"" + layer.name + "\"");
+                    FailAt(*Find(table, "name"), Joined(where, "name"),
+                           "a second layer \"" + layer.name + "\"");
             m_Source.layers.push_back(std::move(layer));
             tables.push_back(&table);
         }
@@ -258,8 +260,8 @@ private:
         {
             for (uint32_t m = 0; m < trovant::human::kMuscleCount; ++m)
                 for (const char* prefix : musclePrefixes[part - 1])
-                    if (prefix != nullptr && std::strncmp(trovant::human::kMuscleNames[m], prefix,
-                                                          std::strlen(prefix)) == 0)
+                    if (prefix != nullptr &&
+                        std::strncmp(trovant::human::kMuscleNames[m], prefix, std::strlen(prefix)) == 0)
                         bits.push_back(1 + m);
             // The head's group holds the jaw, which no prefix above names.
             if (part == 2)
@@ -275,7 +277,8 @@ private:
     {
         for (const char* synced : {"syncedTiming", "motions"})
             if (const toml::node* value = Find(table, synced))
-                FailAt(*value, Joined(where, synced), "only a synced layer (syncedLayer = ...) takes this key");
+                FailAt(*value, Joined(where, synced),
+                       "only a synced layer (syncedLayer = ...) takes this key");
         layer.stateMachine = uint32_t(m_Source.stateMachines.size());
         layer.motionSet = 0;
         StateMachineSource machine;
@@ -312,7 +315,8 @@ private:
             node.name = TextOf(nodeTable, "name", at, nullptr);
             for (const NodeSource& earlier : machine.nodes)
                 if (earlier.name == node.name)
-                    FailAt(*Find(nodeTable, "name"), Joined(at, "name"), "a second node \"" + node.name + "\"");
+                    FailAt(*Find(nodeTable, "name"), Joined(at, "name"),
+                           "a second node \"" + node.name + "\"");
             for (const StateSource& state : machine.states)
                 if (state.name == node.name)
                     FailAt(*Find(nodeTable, "name"), Joined(at, "name"),
@@ -336,6 +340,7 @@ private:
         state.footIK = FlagOf(table, "footIK", at, false);
         state.writeDefaults = FlagOf(table, "writeDefaults", at, true);
         state.behavioursAt = Find(table, "behaviours");
+        state.behavioursKey = Joined(at, "behaviours");
         const toml::array& behaviours = ArrayOf(table, "behaviours", at);
         for (size_t i = 0; i < behaviours.size(); ++i)
         {
@@ -354,7 +359,8 @@ private:
         const std::string source = TextOf(table, "syncedLayer", where, nullptr);
         int32_t synced = -1;
         for (size_t i = 0; i < m_Source.layers.size(); ++i)
-            if (m_Source.layers[i].name == source && m_Source.layers[i].syncedLayer < 0 && int32_t(i) != index)
+            if (m_Source.layers[i].name == source && m_Source.layers[i].syncedLayer < 0 &&
+                int32_t(i) != index)
                 synced = int32_t(i);
         if (synced < 0)
             FailAt(*Find(table, "syncedLayer"), Joined(where, "syncedLayer"),
@@ -375,8 +381,9 @@ private:
                 const std::string stateKey = Joined(at, name.str());
                 const int32_t state = StateNamed(machine, std::string(name.str()));
                 if (state < 0)
-                    FailAt(value, stateKey, "no state \"" + std::string(name.str()) + "\" in layer \"" +
-                                                m_Source.layers[size_t(synced)].name + "\"");
+                    FailAt(value, stateKey,
+                           "no state \"" + std::string(name.str()) + "\" in layer \"" +
+                               m_Source.layers[size_t(synced)].name + "\"");
                 machine.states[size_t(state)].motions[layer.motionSet] = MotionOf(value, stateKey, 0);
             }
         }
@@ -408,6 +415,7 @@ private:
             if (motion.clip.empty())
                 FailAt(value, key, "expected a clip's name");
             motion.clipAt = &value;
+            motion.clipKey = key;
             return motion;
         }
         if (!value.is_table())
@@ -419,8 +427,9 @@ private:
         motion.isClip = false;
         if (Find(tree, "type") == nullptr)
             FailAt(tree, Joined(key, "type"), "missing: the blend tree's type");
-        motion.kind = BlendTreeKind(ChoiceIn(
-            tree, "type", key, {"1D", "simpleDirectional", "freeformDirectional", "freeformCartesian", "direct"}, 0));
+        motion.kind = BlendTreeKind(
+            ChoiceIn(tree, "type", key,
+                     {"1D", "simpleDirectional", "freeformDirectional", "freeformCartesian", "direct"}, 0));
         const bool direct = motion.kind == BlendTreeKind::kDirect;
         const bool twoD = !direct && motion.kind != BlendTreeKind::k1D;
         motion.parameterX = FloatParameterIn(tree, "parameter", key);
@@ -430,7 +439,8 @@ private:
         if (twoD && motion.parameterY < 0)
             FailAt(tree, Joined(key, "parameterY"), "missing: a 2D tree's second float parameter");
         if (!twoD && Find(tree, "parameterY") != nullptr)
-            FailAt(*Find(tree, "parameterY"), Joined(key, "parameterY"), "only a 2D tree has a second parameter");
+            FailAt(*Find(tree, "parameterY"), Joined(key, "parameterY"),
+                   "only a 2D tree has a second parameter");
         if (direct && Find(tree, "parameter") != nullptr)
             FailAt(*Find(tree, "parameter"), Joined(key, "parameter"),
                    "a direct tree's children name their own parameters");
@@ -460,11 +470,19 @@ private:
             motion.children.push_back(MotionOf(*childMotion, Joined(at, "motion"), depth + 1));
             MotionPlacement placement;
             placement.timeScale = FloatIn(child, "timeScale", at, 1.0f, -1e6, 1e6);
+            if (placement.timeScale == 0.0f)
+                FailAt(*Find(child, "timeScale"), Joined(at, "timeScale"),
+                       "a child plays at a speed other than 0");
             placement.mirror = FlagOf(child, "mirror", at, false);
             placement.cycleOffset = FloatIn(child, "cycleOffset", at, 0.0f, -1e6, 1e6);
             CheckPlacementKeys(child, at, motion.kind);
             if (motion.kind == BlendTreeKind::k1D)
+            {
                 placement.threshold = FloatIn(child, "threshold", at, float(i), -1e6, 1e6);
+                if (i > 0 && placement.threshold < motion.placements.back().threshold)
+                    FailAt(Find(child, "threshold") != nullptr ? *Find(child, "threshold") : children[i],
+                           Joined(at, "threshold"), "thresholds ascend from child to child");
+            }
             if (direct)
             {
                 placement.parameter = FloatParameterIn(child, "parameter", at);
@@ -477,7 +495,8 @@ private:
                 for (size_t j = 0; j < positions.size(); ++j)
                     if (positions[j] == placement.position)
                         FailAt(*Find(child, "position"), Joined(at, "position"),
-                               "the same position as child " + std::to_string(j) + ": the blend cannot tell them apart");
+                               "the same position as child " + std::to_string(j) +
+                                   ": the blend cannot tell them apart");
                 positions.push_back(placement.position);
             }
             motion.placements.push_back(placement);
@@ -496,9 +515,11 @@ private:
         const bool direct = kind == BlendTreeKind::kDirect;
         const bool twoD = !direct && kind != BlendTreeKind::k1D;
         if (kind != BlendTreeKind::k1D && Find(child, "threshold") != nullptr)
-            FailAt(*Find(child, "threshold"), Joined(at, "threshold"), "only a 1D tree's children have thresholds");
+            FailAt(*Find(child, "threshold"), Joined(at, "threshold"),
+                   "only a 1D tree's children have thresholds");
         if (!twoD && Find(child, "position") != nullptr)
-            FailAt(*Find(child, "position"), Joined(at, "position"), "only a 2D tree's children have positions");
+            FailAt(*Find(child, "position"), Joined(at, "position"),
+                   "only a 2D tree's children have positions");
         if (!direct && Find(child, "parameter") != nullptr)
             FailAt(*Find(child, "parameter"), Joined(at, "parameter"),
                    "only a direct tree's children have parameters");
@@ -523,16 +544,16 @@ private:
         for (size_t i = 0; i < states.size(); ++i)
         {
             const std::string at = Indexed(Joined(where, "states"), i);
-            machine.states[i].transitions =
-                TransitionsIn(*states[i].as_table(), "transitions", at, layer, ManifestTable::kControllerTransition);
+            machine.states[i].transitions = TransitionsIn(*states[i].as_table(), "transitions", at, layer,
+                                                          ManifestTable::kControllerTransition);
         }
         machine.anyStateTransitions =
             TransitionsIn(table, "anyStateTransitions", where, layer, ManifestTable::kControllerTransition);
         const toml::array& nodes = ArrayOf(table, "nodes", where);
         for (size_t i = 0; i < nodes.size(); ++i)
-            machine.nodes[i].transitions = TransitionsIn(*nodes[i].as_table(), "transitions",
-                                                         Indexed(Joined(where, "nodes"), i), layer,
-                                                         ManifestTable::kControllerNodeTransition);
+            machine.nodes[i].transitions =
+                TransitionsIn(*nodes[i].as_table(), "transitions", Indexed(Joined(where, "nodes"), i), layer,
+                              ManifestTable::kControllerNodeTransition);
         if (const toml::node* value = Find(table, "defaultState"))
         {
             const std::string text = TextOf(table, "defaultState", where, nullptr);
@@ -550,7 +571,8 @@ private:
                                   const std::string& name)
     {
         const std::string prefix = layer.name + ".";
-        const std::string shortName = name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
+        const std::string shortName =
+            name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
         for (const std::string& candidate : {name, shortName})
             if (const int32_t state = StateNamed(machine, candidate); state >= 0)
                 return state;
@@ -560,8 +582,9 @@ private:
         return -1;
     }
 
-    std::vector<TransitionSource> TransitionsIn(const toml::table& table, const char* name, const std::string& where,
-                                                const LayerSource& layer, ManifestTable kind)
+    std::vector<TransitionSource> TransitionsIn(const toml::table& table, const char* name,
+                                                const std::string& where, const LayerSource& layer,
+                                                ManifestTable kind)
     {
         const StateMachineSource& machine = m_Source.stateMachines[layer.stateMachine];
         std::vector<TransitionSource> transitions;
@@ -600,7 +623,8 @@ private:
         transition.duration = FloatIn(entry, "duration", at, 0.0f, 0.0, 1e6);
         transition.offset = FloatIn(entry, "offset", at, 0.0f, 0.0, 1.0);
         transition.interruptionSource =
-            ChoiceIn(entry, "interruptionSource", at, {"none", "current", "next", "currentThenNext", "nextThenCurrent"}, 0);
+            ChoiceIn(entry, "interruptionSource", at,
+                     {"none", "current", "next", "currentThenNext", "nextThenCurrent"}, 0);
         transition.orderedInterruption = FlagOf(entry, "orderedInterruption", at, true);
         transition.canTransitionToSelf = FlagOf(entry, "canTransitionToSelf", at, false);
     }
@@ -616,23 +640,29 @@ private:
             CheckKeys(table, ManifestTable::kControllerCondition, at);
             if (Find(table, "mode") == nullptr)
                 FailAt(table, Joined(at, "mode"), "missing: the condition's test");
-            static constexpr ConditionMode modes[] = {ConditionMode::kIf,     ConditionMode::kIfNot,
+            static constexpr ConditionMode modes[] = {ConditionMode::kIf,      ConditionMode::kIfNot,
                                                       ConditionMode::kGreater, ConditionMode::kLess,
-                                                      ConditionMode::kEquals, ConditionMode::kNotEqual};
+                                                      ConditionMode::kEquals,  ConditionMode::kNotEqual};
             ConditionSource condition;
-            condition.mode = modes[ChoiceIn(table, "mode", at, {"if", "ifNot", "greater", "less", "equals", "notEqual"}, 0)];
+            condition.mode = modes[ChoiceIn(table, "mode", at,
+                                            {"if", "ifNot", "greater", "less", "equals", "notEqual"}, 0)];
             using K = ControllerParameterKind;
             if (Find(table, "parameter") == nullptr)
                 FailAt(table, Joined(at, "parameter"), "missing: the parameter the condition tests");
             if (condition.mode == ConditionMode::kIf || condition.mode == ConditionMode::kIfNot)
-                condition.parameter = ParameterIn(table, "parameter", at, {K::kBool, K::kTrigger}, "a bool or a trigger");
+                condition.parameter =
+                    ParameterIn(table, "parameter", at, {K::kBool, K::kTrigger}, "a bool or a trigger");
             else if (condition.mode == ConditionMode::kGreater || condition.mode == ConditionMode::kLess)
-                condition.parameter = ParameterIn(table, "parameter", at, {K::kFloat, K::kInt}, "a float or an int");
+                condition.parameter =
+                    ParameterIn(table, "parameter", at, {K::kFloat, K::kInt}, "a float or an int");
             else
-                condition.parameter = ParameterIn(table, "parameter", at, {K::kInt}, "an int (floats are never equal)");
-            const bool tested = condition.mode != ConditionMode::kIf && condition.mode != ConditionMode::kIfNot;
+                condition.parameter =
+                    ParameterIn(table, "parameter", at, {K::kInt}, "an int (floats are never equal)");
+            const bool tested =
+                condition.mode != ConditionMode::kIf && condition.mode != ConditionMode::kIfNot;
             if (!tested && Find(table, "threshold") != nullptr)
-                FailAt(*Find(table, "threshold"), Joined(at, "threshold"), "\"if\" and \"ifNot\" take no threshold");
+                FailAt(*Find(table, "threshold"), Joined(at, "threshold"),
+                       "\"if\" and \"ifNot\" take no threshold");
             condition.threshold = FloatIn(table, "threshold", at, 0.0f, -3.4e38, 3.4e38);
             conditions.push_back(condition);
         }

@@ -57,6 +57,7 @@ struct MotionSource
     bool isClip = true;
     std::string clip;
     const toml::node* clipAt = nullptr;
+    std::string clipKey;
     BlendTreeKind kind = BlendTreeKind::k1D;
     int32_t parameterX = -1;
     int32_t parameterY = -1;
@@ -105,10 +106,10 @@ struct StateSource
 {
     std::string name;
     std::string tag;
-    uint32_t nameID = 0;     // CRC-32 of the short name
-    uint32_t pathID = 0;     // CRC-32 of "Layer.State"
-    uint32_t fullPathID = 0; // the same path: behaviours and messages key on it
-    uint32_t tagID = 0;      // CRC-32 of the tag, 0 without one
+    uint32_t nameID = 0;               // CRC-32 of the short name
+    uint32_t pathID = 0;               // CRC-32 of "Layer.State"
+    uint32_t fullPathID = 0;           // the same path: behaviours and messages key on it
+    uint32_t tagID = 0;                // CRC-32 of the tag, 0 without one
     std::vector<MotionSource> motions; // one per motion set; a state without motion there has a clip of ""
     float speed = 1.0f;
     int32_t speedParameter = -1;
@@ -120,6 +121,7 @@ struct StateSource
     bool writeDefaults = true;
     std::vector<std::string> behaviours; // script classes as [[scripts]] names them
     const toml::node* behavioursAt = nullptr;
+    std::string behavioursKey;
     std::vector<TransitionSource> transitions;
 };
 

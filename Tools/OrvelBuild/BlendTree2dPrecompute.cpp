@@ -41,7 +41,8 @@ Blend2dPrecomputed PrecomputeBlend2d(Blend2dKind kind, const std::vector<std::ar
             }
             else
             {
-                const std::array<float, 2> d = {positions[j][0] - positions[i][0], positions[j][1] - positions[i][1]};
+                const std::array<float, 2> d = {positions[j][0] - positions[i][0],
+                                                positions[j][1] - positions[i][1]};
                 const float squared = d[0] * d[0] + d[1] * d[1];
                 data.pairVectors[at] = d;
                 data.pairFactors[at] = squared > 0.0f ? 1.0f / squared : 0.0f;

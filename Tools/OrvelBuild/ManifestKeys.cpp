@@ -346,7 +346,8 @@ constexpr ManifestKey kAnimationClipEventKeys[] = {
 constexpr ManifestKey kAnimatorControllerKeys[] = {
     {"name", "string", "", "The controller's name, unique among the assets."},
     {"parameters", "array of tables", "-", "The parameters: animatorControllers[].parameters[]."},
-    {"layers", "array of tables", "-", "The layers, the first at the bottom: animatorControllers[].layers[]."},
+    {"layers", "array of tables", "-",
+     "The layers, the first at the bottom: animatorControllers[].layers[]."},
 };
 constexpr ManifestKey kControllerParameterKeys[] = {
     {"name", "string", "", "The parameter's name, unique in the controller; scripts address it by it."},
@@ -355,7 +356,7 @@ constexpr ManifestKey kControllerParameterKeys[] = {
 };
 constexpr ManifestKey kControllerLayerKeys[] = {
     {"name", "string", "", "The layer's name, unique in the controller and without '.'."},
-    {"weight", "number", "1", "The layer's weight, 0 to 1 (the first layer always weighs 1)."},
+    {"weight", "number", "1", "The layer's weight, 0 to 1."},
     {"blending", "string", "\"override\"", "\"override\" or \"additive\"."},
     {"mask", "table", "-", "The parts the layer animates: animatorControllers[].layers[].mask."},
     {"ikPass", "boolean", "false", "Scripts get the layer's inverse-kinematics callback."},
@@ -376,7 +377,8 @@ constexpr ManifestKey kControllerMaskKeys[] = {
 constexpr ManifestKey kControllerStateKeys[] = {
     {"name", "string", "", "The state's name, unique in its layer; \"Layer.State\" addresses it too."},
     {"tag", "string", "\"\"", "A tag scripts read from the state's information."},
-    {"motion", "string or table", "-", "A clip's name, or a blend tree: animatorControllers[].layers[].states[].motion."},
+    {"motion", "string or table", "-",
+     "A clip's name, or a blend tree: animatorControllers[].layers[].states[].motion."},
     {"speed", "number", "1", "The playing speed; negative plays backwards."},
     {"speedParameter", "string", "-", "A float parameter multiplying the speed."},
     {"mirror", "boolean", "false", "Plays humanoid clips mirrored."},
@@ -398,17 +400,19 @@ constexpr ManifestKey kControllerBlendTreeKeys[] = {
 };
 constexpr ManifestKey kControllerBlendChildKeys[] = {
     {"motion", "string or table", "", "A clip's name or a blend tree."},
-    {"threshold", "number", "the child's index", "A 1D child's parameter value."},
+    {"threshold", "number", "the child's index", "A 1D child's parameter value; they ascend."},
     {"position", "[x, y]", "", "A 2D child's parameter values; no two children share one."},
     {"parameter", "string", "", "A direct child's float parameter, its weight."},
-    {"timeScale", "number", "1", "Scales the child's speed."},
+    {"timeScale", "number", "1", "Scales the child's speed; not 0."},
     {"mirror", "boolean", "false", "Plays the child mirrored."},
     {"cycleOffset", "number", "0", "Shifts the child's normalized time."},
 };
 constexpr ManifestKey kControllerTransitionKeys[] = {
     {"destination", "string", "", "A state (by name or \"Layer.State\") or a node of the layer."},
-    {"conditions", "array of tables", "-", "Conditions, all of which must hold: ...transitions[].conditions[]."},
-    {"exitTime", "number", "-", "Fires once the state's normalized time passes this; absent: conditions only."},
+    {"conditions", "array of tables", "-",
+     "Conditions, all of which must hold: ...transitions[].conditions[]."},
+    {"exitTime", "number", "-",
+     "Fires once the state's normalized time passes this; absent: conditions only."},
     {"duration", "number", "0", "The blend's length: in the state's normalized time, or seconds if fixed."},
     {"fixedDuration", "boolean", "false", "The duration is in seconds."},
     {"offset", "number", "0", "The destination's normalized start time, 0 to 1."},
@@ -525,7 +529,8 @@ constexpr ManifestSection kSections[] = {
      kControllerParameterKeys, "{ name = \"Jump\", type = \"trigger\" }"},
     {ManifestTable::kControllerLayer, "animatorControllers[].layers[]",
      "A layer: its own state machine, or a synced layer's motions for another layer's states.",
-     kControllerLayerKeys, "{ name = \"Upper\", weight = 0.5, syncedLayer = \"Base\", motions = { Walk = \"Wave\" } }"},
+     kControllerLayerKeys,
+     "{ name = \"Upper\", weight = 0.5, syncedLayer = \"Base\", motions = { Walk = \"Wave\" } }"},
     {ManifestTable::kControllerMask, "animatorControllers[].layers[].mask", "What a layer animates.",
      kControllerMaskKeys, "mask = { human = [\"Body\", \"Head\"], transforms = [\"Hips/Spine\"] }"},
     {ManifestTable::kControllerState, "animatorControllers[].layers[].states[]", "A state of a layer.",
@@ -546,9 +551,9 @@ constexpr ManifestSection kSections[] = {
      kControllerNodeKeys, "{ name = \"Enter\", transitions = [{ destination = \"Idle\" }] }"},
     {ManifestTable::kControllerNodeTransition, "animatorControllers[].layers[].nodes[].transitions[]",
      "Where a node leads.", kControllerNodeTransitionKeys, "{ destination = \"Idle\" }"},
-    {ManifestTable::kControllerCondition, "animatorControllers[].layers[].states[].transitions[].conditions[]",
-     "A condition of a transition.", kControllerConditionKeys,
-     "{ parameter = \"Speed\", mode = \"greater\", threshold = 0.5 }"},
+    {ManifestTable::kControllerCondition,
+     "animatorControllers[].layers[].states[].transitions[].conditions[]", "A condition of a transition.",
+     kControllerConditionKeys, "{ parameter = \"Speed\", mode = \"greater\", threshold = 0.5 }"},
 };
 
 constexpr ManifestClassSection kClassSections[] = {

@@ -240,8 +240,8 @@ private:
     // after them; each state's behaviours become script objects of the controller's file.
     void BuildAnimatorControllers(int32_t file);
     int32_t AnimatorClipNamed(const toml::node& at, const std::string& name, const std::string& key);
-    void BuildStateMachineBehaviours(int32_t file, const ControllerSource& source, AnimatorController& controller,
-                                     const std::string& key);
+    void BuildStateMachineBehaviours(int32_t file, const ControllerSource& source,
+                                     AnimatorController& controller);
     int32_t MakeStateMachineBehaviour(int32_t file, const std::string& script, const toml::node& at,
                                       const std::string& key);
     // The built-in font "Arial.ttf", its texture and material over "Font.shader", in the default resources.

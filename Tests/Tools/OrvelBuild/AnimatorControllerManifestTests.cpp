@@ -118,7 +118,8 @@ TEST(AnimatorControllerManifest, ResolvesNamesKindsAndMotionSets)
     EXPECT_FLOAT_EQ(move.motions[0].placements[1].threshold, 1.0f);
     EXPECT_FLOAT_EQ(move.motions[0].placements[1].timeScale, 2.0f);
     EXPECT_EQ(move.motions[1].clip, "WaveClip");
-    EXPECT_EQ(machine.states[0].motions[1].clip, "") << "a state the synced layer leaves out plays nothing there";
+    EXPECT_EQ(machine.states[0].motions[1].clip, "")
+        << "a state the synced layer leaves out plays nothing there";
 
     ASSERT_EQ(machine.anyStateTransitions.size(), 1u);
     EXPECT_EQ(machine.anyStateTransitions[0].destination, 2u);
@@ -177,9 +178,10 @@ TEST(AnimatorControllerManifest, PrecomputesTheTwoDimensionalData)
 
 TEST(AnimatorControllerManifest, RefusesAtTheKeyAndLine)
 {
-    const std::string head = "[[animatorControllers]]\nname = \"C\"\n"
-                             "parameters = [{ name = \"F\", type = \"float\" }, { name = \"B\", type = \"bool\" }, "
-                             "{ name = \"I\", type = \"int\" }]\n";
+    const std::string head =
+        "[[animatorControllers]]\nname = \"C\"\n"
+        "parameters = [{ name = \"F\", type = \"float\" }, { name = \"B\", type = \"bool\" }, "
+        "{ name = \"I\", type = \"int\" }]\n";
     const std::string layer = "[[animatorControllers.layers]]\nname = \"L\"\n";
     const std::string idle = "[[animatorControllers.layers.states]]\nname = \"Idle\"\n";
     const std::string base = head + layer + idle;
@@ -204,36 +206,53 @@ TEST(AnimatorControllerManifest, RefusesAtTheKeyAndLine)
         {base + "speedParameter = \"Fast\"\n",
          at + "8: animatorControllers[0].layers[0].states[0].speedParameter: no parameter \"Fast\""},
         {base + "transitions = [{ destination = \"Run\" }]\n",
-         at + "8: animatorControllers[0].layers[0].states[0].transitions[0].destination: no state or node \"Run\""},
-        {base + "transitions = [{ destination = \"Idle\", conditions = [{ parameter = \"B\", mode = \"greater\" }] }]\n",
-         at + "8: animatorControllers[0].layers[0].states[0].transitions[0].conditions[0].parameter: parameter \"B\" "
+         at + "8: animatorControllers[0].layers[0].states[0].transitions[0].destination: no state or node "
+              "\"Run\""},
+        {base + "transitions = [{ destination = \"Idle\", conditions = [{ parameter = \"B\", mode = "
+                "\"greater\" }] }]\n",
+         at + "8: animatorControllers[0].layers[0].states[0].transitions[0].conditions[0].parameter: "
+              "parameter \"B\" "
               "is not a float or an int"},
-        {base + "transitions = [{ destination = \"Idle\", conditions = [{ parameter = \"F\", mode = \"equals\" }] }]\n",
-         at + "8: animatorControllers[0].layers[0].states[0].transitions[0].conditions[0].parameter: parameter \"F\" "
+        {base + "transitions = [{ destination = \"Idle\", conditions = [{ parameter = \"F\", mode = "
+                "\"equals\" }] }]\n",
+         at + "8: animatorControllers[0].layers[0].states[0].transitions[0].conditions[0].parameter: "
+              "parameter \"F\" "
               "is not an int"},
-        {base + "transitions = [{ destination = \"Idle\", conditions = [{ parameter = \"I\", mode = \"if\" }] }]\n",
-         at + "8: animatorControllers[0].layers[0].states[0].transitions[0].conditions[0].parameter: parameter \"I\" "
+        {base + "transitions = [{ destination = \"Idle\", conditions = [{ parameter = \"I\", mode = \"if\" "
+                "}] }]\n",
+         at + "8: animatorControllers[0].layers[0].states[0].transitions[0].conditions[0].parameter: "
+              "parameter \"I\" "
               "is not a bool or a trigger"},
-        {base + "transitions = [{ destination = \"Idle\", conditions = [{ parameter = \"B\", mode = \"if\", threshold = 1 }] }]\n",
-         at + "8: animatorControllers[0].layers[0].states[0].transitions[0].conditions[0].threshold: \"if\" and"},
-        {base + "transitions = [{ destination = \"Idle\", conditions = [{ parameter = \"Nope\", mode = \"if\" }] }]\n",
-         at + "8: animatorControllers[0].layers[0].states[0].transitions[0].conditions[0].parameter: no parameter"},
+        {base + "transitions = [{ destination = \"Idle\", conditions = [{ parameter = \"B\", mode = \"if\", "
+                "threshold = 1 }] }]\n",
+         at + "8: animatorControllers[0].layers[0].states[0].transitions[0].conditions[0].threshold: \"if\" "
+              "and"},
+        {base + "transitions = [{ destination = \"Idle\", conditions = [{ parameter = \"Nope\", mode = "
+                "\"if\" }] }]\n",
+         at + "8: animatorControllers[0].layers[0].states[0].transitions[0].conditions[0].parameter: no "
+              "parameter"},
         {base + "transitions = [{ destination = \"Idle\", exitTime = -1.0 }]\n",
-         at + "8: animatorControllers[0].layers[0].states[0].transitions[0].exitTime: expected a number from 0"},
+         at + "8: animatorControllers[0].layers[0].states[0].transitions[0].exitTime: expected a number from "
+              "0"},
         {base + idle, at + "9: animatorControllers[0].layers[0].states[1].name: a second state \"Idle\""},
         {base + "motion = { type = \"1D\", children = [{ motion = \"A\" }] }\n",
          at + "8: animatorControllers[0].layers[0].states[0].motion.parameter: missing"},
         {base + "motion = { type = \"1D\", parameter = \"I\", children = [{ motion = \"A\" }] }\n",
-         at + "8: animatorControllers[0].layers[0].states[0].motion.parameter: parameter \"I\" is not a float"},
+         at + "8: animatorControllers[0].layers[0].states[0].motion.parameter: parameter \"I\" is not a "
+              "float"},
         {base + "motion = { type = \"1D\", parameter = \"F\", children = [] }\n",
          at + "8: animatorControllers[0].layers[0].states[0].motion.children: a blend tree needs"},
-        {base + "motion = { type = \"1D\", parameter = \"F\", children = [{ motion = \"A\", position = [0.0, 1.0] }] }\n",
+        {base + "motion = { type = \"1D\", parameter = \"F\", children = [{ motion = \"A\", position = [0.0, "
+                "1.0] }] }\n",
          at + "8: animatorControllers[0].layers[0].states[0].motion.children[0].position: only a 2D tree's"},
-        {base + "motion = { type = \"simpleDirectional\", parameter = \"F\", children = [{ motion = \"A\", position = [0.0, 1.0] }] }\n",
+        {base + "motion = { type = \"simpleDirectional\", parameter = \"F\", children = [{ motion = \"A\", "
+                "position = [0.0, 1.0] }] }\n",
          at + "8: animatorControllers[0].layers[0].states[0].motion.parameterY: missing"},
-        {base + "motion = { type = \"freeformDirectional\", parameter = \"F\", parameterY = \"F\", children = "
-                "[{ motion = \"A\", position = [1.0, 0.5] }, { motion = \"B\", position = [1.0, 0.5] }] }\n",
-         at + "8: animatorControllers[0].layers[0].states[0].motion.children[1].position: the same position as "
+        {base +
+             "motion = { type = \"freeformDirectional\", parameter = \"F\", parameterY = \"F\", children = "
+             "[{ motion = \"A\", position = [1.0, 0.5] }, { motion = \"B\", position = [1.0, 0.5] }] }\n",
+         at + "8: animatorControllers[0].layers[0].states[0].motion.children[1].position: the same position "
+              "as "
               "child 0"},
         {base + "motion = { type = \"direct\", children = [{ motion = \"A\" }] }\n",
          at + "8: animatorControllers[0].layers[0].states[0].motion.children[0].parameter: missing"},
@@ -242,7 +261,8 @@ TEST(AnimatorControllerManifest, RefusesAtTheKeyAndLine)
         {base + layer, at + "9: animatorControllers[0].layers[1].name: a second layer \"L\""},
         {base + "[[animatorControllers.layers]]\nname = \"S\"\nsyncedLayer = \"Top\"\n",
          at + "10: animatorControllers[0].layers[1].syncedLayer: no layer \"Top\""},
-        {base + "[[animatorControllers.layers]]\nname = \"S\"\nsyncedLayer = \"L\"\nmotions = { Run = \"A\" }\n",
+        {base +
+             "[[animatorControllers.layers]]\nname = \"S\"\nsyncedLayer = \"L\"\nmotions = { Run = \"A\" }\n",
          at + "11: animatorControllers[0].layers[1].motions.Run: no state \"Run\" in layer \"L\""},
         {base + "[[animatorControllers.layers]]\nname = \"S\"\nsyncedLayer = \"L\"\nstates = []\n",
          at + "11: animatorControllers[0].layers[1].states: a synced layer plays the states"},
@@ -252,7 +272,8 @@ TEST(AnimatorControllerManifest, RefusesAtTheKeyAndLine)
          at + "6: animatorControllers[0].layers[0].defaultState: no state \"Walk\""},
         {head + layer + "mask = { human = [\"Tail\"] }\n",
          at + "6: animatorControllers[0].layers[0].mask.human[0]: no body part \"Tail\""},
-        {head + layer + "weight = 2.0\n", at + "6: animatorControllers[0].layers[0].weight: expected a number from 0"},
+        {head + layer + "weight = 2.0\n",
+         at + "6: animatorControllers[0].layers[0].weight: expected a number from 0"},
         {head + "[[animatorControllers.layers]]\nname = \"A.B\"\n",
          at + "5: animatorControllers[0].layers[0].name: a layer's name"},
     };
@@ -268,9 +289,11 @@ TEST(AnimatorControllerManifest, NestedTreesStopAtTheirDepthLimit)
     std::string motion = "\"A\"";
     for (int i = 0; i < 17; ++i)
         motion = "{ type = \"1D\", parameter = \"F\", children = [{ motion = " + motion + " }] }";
-    const std::string text = "[[animatorControllers]]\nname = \"C\"\nparameters = [{ name = \"F\", type = \"float\" }]\n"
-                             "[[animatorControllers.layers]]\nname = \"L\"\n[[animatorControllers.layers.states]]\n"
-                             "name = \"S\"\nmotion = " + motion + "\n";
+    const std::string text =
+        "[[animatorControllers]]\nname = \"C\"\nparameters = [{ name = \"F\", type = \"float\" }]\n"
+        "[[animatorControllers.layers]]\nname = \"L\"\n[[animatorControllers.layers.states]]\n"
+        "name = \"S\"\nmotion = " +
+        motion + "\n";
     EXPECT_NE(Refusal(text).find("blend trees nest at most 16 deep"), std::string::npos) << Refusal(text);
 }
 } // namespace
