@@ -135,6 +135,16 @@ public:
     // The owning layer's state-machine memory (the controller's), read for looping event windows.
     void SetStateMemory(const trovant::StateMachineMemory* memory) { m_StateMemory = memory; }
     const trovant::StateMachineMemory* GetStateMemory() const { return m_StateMemory; }
+    // A controller state sets both times of its clip from the state's normalized times.
+    void SetTimes(float time, float previousTime)
+    {
+        m_Time = time;
+        m_PreviousTime = previousTime;
+    }
+    float GetPlaybackSpeed() const { return m_PlaybackSpeed; }
+    bool IsMirrored() const { return m_Mirrored != 0; }
+    float GetExtraCycleOffset() const { return m_ExtraCycleOffset; }
+    bool GetKeepUnanimatedValues() const { return m_KeepUnanimatedValues != 0; }
 
 private:
     void FreeClipMemory();

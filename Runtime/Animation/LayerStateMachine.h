@@ -8,6 +8,7 @@
 
 class AnimationClip;
 class AnimationMixerPlayable;
+class AnimationPlayable;
 class Object;
 struct ClipTable;
 
@@ -65,8 +66,7 @@ void UpdateLayerStateMachine(const StateMachineConstant& machine, const StateMac
                              StateMachineWorkspace& workspace);
 
 // The state playable of one side (input 0 current, 1 next) of motion set m, or null.
-AnimationMixerPlayable* GetStatePlayable(const StateMachineOutput& output, uint32_t motionSet,
-                                         bool isCurrent);
+AnimationPlayable* GetStatePlayable(const StateMachineOutput& output, uint32_t motionSet, bool isCurrent);
 // Tears down whatever the motion-set mixers hold below them (not the mixers themselves).
 void ReleaseStatePlayables(const StateMachineOutput& output, const StateMachineMemory& memory);
 

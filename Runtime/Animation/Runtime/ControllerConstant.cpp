@@ -152,7 +152,13 @@ bool CheckBlendData(const BlendTreeNodeConstant& node, const std::string& what, 
     case kBlend1D:
         if (node.m_Blend1d.IsNull() || node.m_Blend1d->m_ThresholdCount != n)
             return check.Fail(what + "'s thresholds are not one per child");
-        return check.Array(n, node.m_Blend1d->m_Thresholds, what + " thresholds");
+        if (!check.Array(n, node.m_Blend1d->m_Thresholds, what + " thresholds"))
+            return false;
+        // The weights clamp the parameter between the first and last threshold.
+        for (uint32_t k = 1; k < n; ++k)
+            if (!(node.m_Blend1d->m_Thresholds[k - 1] <= node.m_Blend1d->m_Thresholds[k]))
+                return check.Fail(what + "'s thresholds do not ascend");
+        return true;
     case kBlendSimpleDirectional2D:
     case kBlendFreeformDirectional2D:
     case kBlendFreeformCartesian2D:

@@ -181,12 +181,13 @@ void EvaluateTransition(const TransitionConstant& transition, const TransitionTi
         }
         result.m_Fire = 1;
     }
-    if (transition.m_ConditionCount == 0 || times.m_ValueConstant == nullptr || times.m_Values == nullptr)
+    if (transition.m_ConditionCount == 0)
         return;
-    result.m_Fire = EvaluateConditions(transition.m_Conditions, transition.m_ConditionCount,
-                                       *times.m_ValueConstant, *times.m_Values)
-                        ? 1
-                        : 0;
+    // Without parameters no condition can hold.
+    const bool holds = times.m_ValueConstant != nullptr && times.m_Values != nullptr &&
+                       EvaluateConditions(transition.m_Conditions, transition.m_ConditionCount,
+                                          *times.m_ValueConstant, *times.m_Values);
+    result.m_Fire = holds ? 1 : 0;
 }
 
 void MarkConsumedTriggers(const OffsetPtr<ConstantRef<ConditionConstant>>& conditions, uint32_t count,
