@@ -2,7 +2,10 @@
 
 #include "Platform/UserDefaults.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationMixerPlayable.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Director/DirectorManager.h"
+#include "Runtime/Animation/LayerStateMachine.h"
 #include "Runtime/Animation/PlayableEvaluation.h"
 #include "Runtime/Animation/Runtime/HumanoidAttributes.h"
 #include "Runtime/BaseClasses/GameManagerLoading.h"
@@ -26,6 +29,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -188,5 +192,89 @@ TEST_F(AnimatorControllerBuildLoad, TheLoadedControllerHoldsItsConstantAndClips)
     ClipTable* table = controller->GetClipTable();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->entries[1].clip, clips[1].Dereference());
+}
+
+// Answers as a controller without behaviours.
+class QuietSender final : public StateMachineBehaviourSender
+{
+public:
+    bool HasBehaviours() const override { return false; }
+    bool IsControllerAlive() const override { return true; }
+    void SendStateMachineMessage(uint32_t, uint32_t, uint32_t) override {}
+};
+
+// The loaded controller's base layer stepped at 0.1 s: Idle (the 1 s Walk) leaves by its exit time 0.75 for
+// Move, whose tree plays the loaded Walk and Run on the state playable's ports 0 and 1.
+TEST_F(AnimatorControllerBuildLoad, TheLoadedControllerWalksItsStatesFrameByFrame)
+{
+    auto* controller = static_cast<AnimatorController*>(
+        GetResourceManager().Load("controllers/Walker", AnimatorController::kClassID));
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->GetAsset(), nullptr);
+    const ControllerConstant& constant = *controller->GetAsset();
+    const bool hadManager = GetDirectorManagerPtr() != nullptr;
+    DestroyDirectorManager();
+    CreateDirectorManager();
+    memory::TrovantAllocator allocator(kMemAnimation);
+    ControllerMemory* memory = CreateControllerMemory(constant, allocator);
+    ControllerWorkspace* workspace = CreateControllerWorkspace(constant, allocator);
+    StateMachineMemory& machineMemory = memory->StateMachine(0);
+    StateMachineWorkspace& machineWorkspace = *workspace->m_StateMachineWorkspaces[0];
+    machineWorkspace.m_ValueConstant = constant.m_Values.Get();
+    machineWorkspace.m_ConsumedTriggers = workspace->m_ConsumedTriggers;
+    StateMachineOutput& output = *workspace->m_StateMachineOutputs[0];
+    AnimationMixerPlayable* mixers[2] = {new AnimationMixerPlayable(), new AnimationMixerPlayable()};
+    output.m_MotionSetMixers = mixers;
+    const float motionSetWeights[2] = {1.0f, 0.0f};
+    GotoStateRequest request;
+    QuietSender sender;
+    StateMachineInput input;
+    input.m_Clips = controller->GetClipTable();
+    input.m_Values = memory->m_Values.Get();
+    input.m_MotionSetWeights = motionSetWeights;
+    input.m_GotoRequest = &request;
+    input.m_Sender = &sender;
+    input.m_FirstEvaluation = 1;
+    input.m_DeltaTime = 0.1f;
+
+    std::vector<uint32_t> states;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        UpdateLayerStateMachine(constant.StateMachine(0), input, output, machineMemory, machineWorkspace);
+        input.m_FirstEvaluation = 2;
+        states.push_back(machineMemory.m_CurrentStateIndex);
+    }
+    EXPECT_EQ(states, (std::vector<uint32_t>{0, 0, 0, 0, 0, 0, 0, 1, 1, 1}));
+    AnimationPlayable* move = GetStatePlayable(output, 0, true);
+    ASSERT_NE(move, nullptr);
+    ASSERT_EQ(move->GetInputCount(), 2);
+    const auto& clips = controller->GetAnimationClips();
+    EXPECT_EQ(static_cast<AnimationClipPlayable*>(move->GetInput(0))->GetClip(), clips[0].Dereference());
+    EXPECT_EQ(static_cast<AnimationClipPlayable*>(move->GetInput(1))->GetClip(), clips[1].Dereference());
+    EXPECT_EQ(move->GetInputWeightAt(0), 1.0f) << "Speed starts at 0: all of Walk";
+
+    ReleaseStatePlayables(output, machineMemory);
+    for (AnimationMixerPlayable* mixer : mixers)
+        mixer->DestroyTree();
+    DestroyControllerWorkspace(workspace, allocator);
+    DestroyControllerMemory(memory, allocator);
+    DestroyDirectorManager();
+    if (hadManager)
+        CreateDirectorManager();
+}
+
+TEST_F(AnimatorControllerBuildLoad, OverridePairsReachTheStateMachinesByTheReplacedClipsID)
+{
+    auto* controller = static_cast<AnimatorController*>(
+        GetResourceManager().Load("controllers/Walker", AnimatorController::kClassID));
+    ASSERT_NE(controller, nullptr);
+    const auto& clips = controller->GetAnimationClips();
+    dynamic_array<StoredClipOverride> overrides(kMemAnimation);
+    overrides.push_back({clips[0], clips[1]});
+    controller->SetClipOverrides(std::move(overrides));
+    ASSERT_EQ(controller->GetClipOverrides().size(), 1u);
+    EXPECT_EQ(controller->GetClipOverrides()[0].m_OriginalInstanceID, clips[0].GetInstanceID());
+    EXPECT_EQ(controller->GetClipOverrides()[0].m_Replacement.GetInstanceID(), clips[1].GetInstanceID());
+    EXPECT_NE(controller->GetAsset(), nullptr) << "a change keeps a sound constant";
 }
 } // namespace
