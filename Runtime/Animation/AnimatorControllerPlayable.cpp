@@ -7,6 +7,10 @@
 #include "Runtime/Animation/Runtime/ValueArrayConstant.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scene/DestroyObject.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,6 +20,14 @@ using namespace trovant;
 
 namespace
 {
+constexpr uint32_t kBehaviourCloneHideFlags = 61;
+
+bool IsShared(const MonoBehaviour& behaviour)
+{
+    const MonoScriptCache* cache = behaviour.GetScriptCache();
+    return cache != nullptr && cache->sharedBetweenAnimators;
+}
+
 void LogWarning(const char* message, int32_t instanceID)
 {
     LogString(message, 0, "", __LINE__, kLogModeWarning, instanceID, 0, nullptr);
@@ -62,6 +74,49 @@ void AnimatorControllerPlayable::AddAssetUsers(UserList& users)
     if (m_Controller != nullptr)
         m_Controller->GetUserList().AddUser(users);
     AnimationPlayable::AddAssetUsers(users);
+}
+
+bool AnimatorControllerPlayable::CreateStateMachineBehaviours(Object* animator)
+{
+    if (m_Controller != nullptr && m_Behaviours.empty() && m_Controller->GetAsset() != nullptr)
+    {
+        const dynamic_array<PPtr<MonoBehaviour>>& listed = m_Controller->GetStateMachineBehaviours();
+        m_Behaviours.reserve(listed.size());
+        m_MessageAnimator = animator;
+        for (const PPtr<MonoBehaviour>& entry : listed)
+        {
+            auto* behaviour = static_cast<MonoBehaviour*>(
+                DereferenceInstanceIDOfClass(entry.GetInstanceID(), MonoBehaviour::kClassID));
+            if (behaviour == nullptr)
+                continue;
+            if (IsShared(*behaviour))
+            {
+                m_Behaviours.push_back(behaviour->GetInstanceID());
+                continue;
+            }
+            Object* clone = CloneObject(*behaviour);
+            const bool isBehaviour = clone != nullptr && clone->IsDerivedFrom(MonoBehaviour::kClassID);
+            if (isBehaviour)
+                clone->SetHideFlags(kBehaviourCloneHideFlags);
+            m_Behaviours.push_back(isBehaviour ? clone->GetInstanceID() : 0);
+        }
+    }
+    const bool made = !m_Behaviours.empty();
+    return AnimationPlayable::CreateStateMachineBehaviours(animator) || made;
+}
+
+void AnimatorControllerPlayable::DestroyStateMachineBehaviours()
+{
+    for (int32_t id : m_Behaviours)
+    {
+        auto* behaviour =
+            static_cast<MonoBehaviour*>(DereferenceInstanceIDOfClass(id, MonoBehaviour::kClassID));
+        if (behaviour != nullptr && !IsShared(*behaviour))
+            DestroyObjectImmediate(behaviour, true);
+    }
+    m_Behaviours.clear();
+    m_MessageAnimator = nullptr;
+    AnimationPlayable::DestroyStateMachineBehaviours();
 }
 
 void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)

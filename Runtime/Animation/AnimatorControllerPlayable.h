@@ -65,8 +65,16 @@ public:
     bool GotoState(int32_t layer, uint32_t stateID, float normalizedTime, float transitionDuration,
                    float transitionTime);
 
-    // The behaviour sender: behaviours are not instantiated here yet, so no message has a listener.
-    bool HasBehaviours() const override { return false; }
+    // The controller's state-machine behaviours for one animator: shared ones (their script carries
+    // SharedBetweenAnimatorsAttribute) as they are, the others cloned with hide flags 61. Only once per
+    // binding, and only with a constant.
+    bool CreateStateMachineBehaviours(Object* animator) override;
+    // Destroys the clones at once and forgets every behaviour.
+    void DestroyStateMachineBehaviours() override;
+    const dynamic_array<int32_t>& GetBehaviours() const { return m_Behaviours; }
+
+    // The behaviour sender; messages to the behaviours are not sent yet.
+    bool HasBehaviours() const override { return !m_Behaviours.empty(); }
     bool IsControllerAlive() const override { return m_Memory != nullptr; }
     void SendStateMachineMessage(uint32_t, uint32_t, uint32_t) override {}
 
@@ -87,4 +95,6 @@ private:
     trovant::ControllerWorkspace* m_Workspace = nullptr;
     // Per state machine, one mixer per motion set (owned by the graph below the layer mixer).
     std::vector<std::vector<AnimationMixerPlayable*>> m_LayerStatePlayables;
+    dynamic_array<int32_t> m_Behaviours = dynamic_array<int32_t>(kMemDynamicArray);
+    Object* m_MessageAnimator = nullptr;
 };

@@ -5,7 +5,10 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/PlayableEvaluation.h"
 #include "Runtime/Core/Services/CRC32.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Player/IncludedClasses.h"
 #include "Tests/Runtime/Animation/Director/DirectorTestSupport.h"
+#include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tools/OrvelBuild/AnimatorControllerManifest.h"
 #include "Tools/OrvelBuild/ControllerFormWriter.h"
@@ -213,5 +216,79 @@ TEST_F(AnimatorControllerPlayableTest, AChangedConstantRebindsOnTheNextFrame)
     playable->GetFloat(Hash("Speed"), speed);
     EXPECT_EQ(speed, 0.5f) << "fresh memories start from the defaults";
     EXPECT_TRUE(playable->IsBound());
+}
+
+// Behaviours are per animator: each listed one cloned with hide flags 61, made once, the clones destroyed.
+class AnimatorControllerPlayableBehaviours : public FreshObjectRegistry
+{
+protected:
+    void SetUp() override
+    {
+        FreshObjectRegistry::SetUp();
+        RegisterIncludedClasses();
+        Object::SetUpClassRegistry();
+        m_HadManager = GetDirectorManagerPtr() != nullptr;
+        DestroyDirectorManager();
+        CreateDirectorManager();
+    }
+    void TearDown() override
+    {
+        DestroyDirectorManager();
+        if (m_HadManager)
+            CreateDirectorManager();
+        FreshObjectRegistry::TearDown();
+    }
+    bool m_HadManager = false;
+};
+
+TEST_F(AnimatorControllerPlayableBehaviours, EachAnimatorGetsClonesWithHideFlags61)
+{
+    const toml::table manifest = ParseManifest(kManifest, "ctl.toml");
+    const ControllerSource source =
+        ReadControllerSource(*manifest["animatorControllers"][0].as_table(), "animatorControllers[0]");
+    dynamic_array<PPtr<AnimationClip>> clips(kMemAnimation);
+    clips.push_back(PPtr<AnimationClip>(0));
+    AnimatorController controller;
+    ASSERT_TRUE(controller.SetControllerForm(WriteControllerForm(source, {"A"}), std::move(clips)));
+    Object* listed[2] = {};
+    dynamic_array<PPtr<MonoBehaviour>> behaviours(kMemAnimation);
+    for (Object*& object : listed)
+    {
+        object = Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreationModeNormal);
+        ASSERT_NE(object, nullptr);
+        behaviours.push_back(PPtr<MonoBehaviour>(object->GetInstanceID()));
+    }
+    behaviours.push_back(PPtr<MonoBehaviour>(987654)); // resolves to nothing
+    dynamic_array<StateMachineBehaviourRange> ranges(kMemAnimation);
+    ranges.push_back({Hash("Base.Idle"), 0, 0, 3});
+    controller.SetStateMachineBehaviours(std::move(behaviours), std::move(ranges));
+    ASSERT_NE(controller.GetAsset(), nullptr);
+
+    auto* playable = new AnimatorControllerPlayable();
+    EXPECT_FALSE(playable->CreateStateMachineBehaviours(nullptr)) << "no controller, nothing made";
+    playable->SetController(&controller);
+    ASSERT_TRUE(playable->CreateStateMachineBehaviours(nullptr));
+    const dynamic_array<int32_t> made = playable->GetBehaviours();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_TRUE(playable->HasBehaviours());
+    for (size_t i = 0; i < 2; ++i)
+    {
+        Object* clone = DereferenceInstanceID(made[i]);
+        ASSERT_NE(clone, nullptr);
+        EXPECT_NE(clone, listed[i]);
+        EXPECT_EQ(clone->GetHideFlags(), 61u);
+    }
+    EXPECT_TRUE(playable->CreateStateMachineBehaviours(nullptr));
+    EXPECT_EQ(playable->GetBehaviours().size(), 2u) << "made once";
+    playable->DestroyStateMachineBehaviours();
+    EXPECT_FALSE(playable->HasBehaviours());
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(DereferenceInstanceID(made[i]), nullptr) << "a clone is destroyed at once";
+        EXPECT_NE(DereferenceInstanceID(listed[i]->GetInstanceID()), nullptr) << "the controller's own stays";
+    }
+    playable->DestroyTree();
+    for (Object* object : listed)
+        DestroyObjectInstance(object);
 }
 } // namespace
