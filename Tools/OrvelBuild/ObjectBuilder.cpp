@@ -1633,6 +1633,7 @@ void ObjectBuilder::BuildAll()
     BuildFonts(kFirstSceneFile + 1);
     BuildTextAssets(kFirstSceneFile + 1);
     BuildAnimationClips(kFirstSceneFile + 1);
+    BuildAnimatorControllers(kFirstSceneFile + 1);
     BuildResources();
     BuildAssetBundles();
     if (!m_MissingClasses.empty())
