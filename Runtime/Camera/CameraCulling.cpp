@@ -292,6 +292,7 @@ void GatherBlock(void* userData, uint32_t index)
         record.renderer = node.renderer;
         record.list = block.list;
         record.nodeIndex = nodeIndex;
+        record.layer = node.layer;
         const CullingParameters& parameters = results.parameters;
         record.lodFade = node.lodMask != 0 && node.lodGroupIndex < parameters.lodGroupCount
                              ? ComputeRendererLODFade(node.lodGroupIndex, node.lodMask,
@@ -475,6 +476,8 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
             record.renderer = nullptr;
             continue;
         }
+        if (record.list == kStaticRenderers || record.list == kDynamicRenderers)
+            record.layer = scene.GetNodes()[record.nodeIndex].layer;
         BaseRenderer& renderer = *record.renderer;
         if (renderer.IsTransformDirty() || renderer.IsBoundsDirty())
         {
