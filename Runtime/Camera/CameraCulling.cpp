@@ -276,6 +276,17 @@ void CopyRendererState(const BaseRenderer& renderer, CulledRenderer& record)
     record.transformType = renderer.GetTransformType();
 }
 
+constexpr int32_t kGatherPrefetchAhead = 8;
+
+// The matrix, bounds and transform type CopyRendererState reads (three lines).
+void PrefetchRendererState(const BaseRenderer& renderer)
+{
+    const auto* state = reinterpret_cast<const char*>(&renderer.GetWorldMatrix());
+    __builtin_prefetch(state);
+    __builtin_prefetch(state + 64);
+    __builtin_prefetch(state + 128);
+}
+
 void GatherBlock(void* userData, uint32_t index)
 {
     CameraCullingOutput& results = *static_cast<CameraCullingOutput*>(userData);
@@ -286,6 +297,10 @@ void GatherBlock(void* userData, uint32_t index)
     const SceneNode* nodes = results.parameters.renderers[block.list].nodes;
     for (int32_t k = 0; k < block.count; ++k)
     {
+        // Renderers lie scattered in memory: the state copied from one is
+        // asked for a few nodes early, so the misses overlap.
+        if (k + kGatherPrefetchAhead < block.count)
+            PrefetchRendererState(*nodes[visible.indices[block.first + k + kGatherPrefetchAhead]].renderer);
         const int32_t nodeIndex = visible.indices[block.first + k];
         const SceneNode& node = nodes[nodeIndex];
         CulledRenderer& record = results.nodes[size_t(block.output + k)];
