@@ -276,6 +276,17 @@ void CopyRendererState(const BaseRenderer& renderer, CulledRenderer& record)
     record.transformType = renderer.GetTransformType();
 }
 
+constexpr int32_t kGatherPrefetchAhead = 8;
+
+// The matrix, bounds and transform type CopyRendererState reads (three lines).
+void PrefetchRendererState(const BaseRenderer& renderer)
+{
+    const auto* state = reinterpret_cast<const char*>(&renderer.GetWorldMatrix());
+    __builtin_prefetch(state);
+    __builtin_prefetch(state + 64);
+    __builtin_prefetch(state + 128);
+}
+
 void GatherBlock(void* userData, uint32_t index)
 {
     CameraCullingOutput& results = *static_cast<CameraCullingOutput*>(userData);
@@ -286,12 +297,17 @@ void GatherBlock(void* userData, uint32_t index)
     const SceneNode* nodes = results.parameters.renderers[block.list].nodes;
     for (int32_t k = 0; k < block.count; ++k)
     {
+        // Renderers lie scattered in memory: the state copied from one is
+        // asked for a few nodes early, so the misses overlap.
+        if (k + kGatherPrefetchAhead < block.count)
+            PrefetchRendererState(*nodes[visible.indices[block.first + k + kGatherPrefetchAhead]].renderer);
         const int32_t nodeIndex = visible.indices[block.first + k];
         const SceneNode& node = nodes[nodeIndex];
         CulledRenderer& record = results.nodes[size_t(block.output + k)];
         record.renderer = node.renderer;
         record.list = block.list;
         record.nodeIndex = nodeIndex;
+        record.layer = node.layer;
         const CullingParameters& parameters = results.parameters;
         record.lodFade = node.lodMask != 0 && node.lodGroupIndex < parameters.lodGroupCount
                              ? ComputeRendererLODFade(node.lodGroupIndex, node.lodMask,
@@ -475,6 +491,8 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
             record.renderer = nullptr;
             continue;
         }
+        if (record.list == kStaticRenderers || record.list == kDynamicRenderers)
+            record.layer = scene.GetNodes()[record.nodeIndex].layer;
         BaseRenderer& renderer = *record.renderer;
         if (renderer.IsTransformDirty() || renderer.IsBoundsDirty())
         {

@@ -28,6 +28,9 @@ struct CulledRenderer
     float lodFade = 0.0f;
     int32_t list = 0;
     int32_t nodeIndex = 0;
+    // The renderer's layer, from its scene node: what the light lists and
+    // light blocks test against the lights' culling masks.
+    uint32_t layer = 0;
     // Set by the light lists when off-screen lights reach the renderer.
     uint8_t offScreenLights = 0;
     // Filled as the render loop makes the frame's items (BuildRenderItems).

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/ForwardShadows.h"
+#include "Runtime/Camera/KeyRadixSort.h"
 #include "Runtime/Camera/ParallelIntroSort.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderable.h"
@@ -198,7 +199,169 @@ template <typename Key> struct SortRecord
 };
 using OpaqueSortRecord = SortRecord<OpaqueSortKey>;
 using TransparentSortRecord = SortRecord<TransparentSortKey>;
+
+// Every field of an opaque key that orders before its distance: entries
+// sharing all of these differ only in distance, renderer order and item
+// index. Member order is the key's order.
+struct OpaqueGroup
+{
+    uint64_t lead = 0;
+    uint64_t lightmapsAndBatch = 0;
+    uint64_t shaderAndMaterial = 0;
+    uint32_t passIndex = 0;
+
+    auto operator<=>(const OpaqueGroup&) const = default;
+};
+
+OpaqueGroup GroupOf(const OpaqueSortKey& key)
+{
+    return {key.lead, key.lightmapsAndBatch, key.shaderAndMaterial, key.passIndex};
+}
+
+uint32_t HashGroup(const OpaqueGroup& group)
+{
+    uint64_t h = group.lead * 0x9E3779B97F4A7C15ull;
+    h = (h ^ group.lightmapsAndBatch) * 0xC2B2AE3D27D4EB4Full;
+    h = (h ^ group.shaderAndMaterial) * 0x165667B19E3779F9ull;
+    h = (h ^ group.passIndex) * 0x9E3779B97F4A7C15ull;
+    return uint32_t(h >> 32);
+}
+
+// Distances greater first as ascending unsigned numbers; -0 is +0, as the
+// comparison has them equal.
+uint32_t DescendingDistanceBits(float distance)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(distance + 0.0f);
+    const uint32_t ascending = (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u);
+    return ~ascending;
+}
+
+// An entry beside its whole order in one number: its group's rank (16 bits),
+// its distance (32), its renderer order (16). The item index is left to the
+// stable sort, the entries coming in item order.
+constexpr uint32_t kMaxOpaqueGroups = 1u << 16;
+struct KeyedEntry
+{
+    uint64_t key = 0;
+    ForwardPassEntry entry;
+};
+
+// The opaque order through one key per entry, with its kept memory: the keyed
+// entries, the distinct groups and an open-addressed table of them (indices
+// + 1, 0 empty). Sort fails, leaving the entries as they were, where the
+// entries are not in item order, hold more groups than the key has room
+// for, or memory runs out.
+struct ForwardOpaqueKeySort
+{
+    dynamic_array<KeyedEntry> keyed{kMemDynamicArray};
+    dynamic_array<KeyedEntry> scratch{kMemDynamicArray};
+    dynamic_array<OpaqueGroup> groups{kMemDynamicArray};
+    dynamic_array<uint32_t> table{kMemDynamicArray};
+    dynamic_array<uint32_t> ranks{kMemDynamicArray};
+
+    bool Sort(const RenderItem* items, dynamic_array<ForwardPassEntry>& entries, bool distanceSort);
+
+private:
+    bool FindOrAdd(const OpaqueGroup& group, uint32_t& index);
+    bool Grow();
+};
+
+bool ForwardOpaqueKeySort::Grow()
+{
+    const size_t size = std::max<size_t>(64, table.size() * 2);
+    if (!table.resize(size, 0u))
+        return false;
+    std::fill(table.begin(), table.end(), 0u);
+    const uint32_t mask = uint32_t(size - 1);
+    for (uint32_t g = 0; g < groups.size(); ++g)
+    {
+        uint32_t slot = HashGroup(groups[g]) & mask;
+        while (table[slot] != 0)
+            slot = (slot + 1) & mask;
+        table[slot] = g + 1;
+    }
+    return true;
+}
+
+bool ForwardOpaqueKeySort::FindOrAdd(const OpaqueGroup& group, uint32_t& index)
+{
+    const uint32_t mask = uint32_t(table.size() - 1);
+    uint32_t slot = HashGroup(group) & mask;
+    for (; table[slot] != 0; slot = (slot + 1) & mask)
+    {
+        if (groups[table[slot] - 1] == group)
+        {
+            index = table[slot] - 1;
+            return true;
+        }
+    }
+    index = uint32_t(groups.size());
+    if (index >= kMaxOpaqueGroups || groups.push_back(group) == nullptr)
+        return false;
+    table[slot] = index + 1;
+    // Kept at most half full, so probes stay short and always end.
+    return groups.size() * 2 <= table.size() || Grow();
+}
+
+bool ForwardOpaqueKeySort::Sort(const RenderItem* items, dynamic_array<ForwardPassEntry>& entries,
+                                bool distanceSort)
+{
+    const size_t count = entries.size();
+    if (count < 2)
+        return true;
+    if (count > UINT32_MAX || !keyed.resize_uninitialized(count) || !scratch.resize_uninitialized(count))
+        return false;
+    groups.resize_uninitialized(0);
+    table.resize_uninitialized(0);
+    if (!Grow())
+        return false;
+    OpaqueGroup last;
+    uint32_t lastIndex = UINT32_MAX;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ForwardPassEntry& entry = entries[i];
+        // The item index only breaks ties by list order, which needs entries in item order.
+        if (i != 0 && entry.itemIndex < entries[i - 1].itemIndex)
+            return false;
+        const OpaqueSortKey key = MakeOpaqueKey(items[entry.itemIndex], entry, distanceSort);
+        const OpaqueGroup group = GroupOf(key);
+        if (lastIndex == UINT32_MAX || !(group == last))
+        {
+            if (!FindOrAdd(group, lastIndex))
+                return false;
+            last = group;
+        }
+        const uint64_t order = (key.orderAndItem >> 32) & 0xFFFFu;
+        keyed[i] = {(uint64_t(lastIndex) << 48) | (uint64_t(DescendingDistanceBits(key.sortDistance)) << 16) |
+                        order,
+                    entry};
+    }
+    // Groups by rank: few in a scene, sorted once.
+    const uint32_t groupCount = uint32_t(groups.size());
+    if (!ranks.resize_uninitialized(groupCount * 2))
+        return false;
+    uint32_t* order = ranks.data() + groupCount;
+    for (uint32_t g = 0; g < groupCount; ++g)
+        order[g] = g;
+    std::sort(order, order + groupCount, [this](uint32_t a, uint32_t b) { return groups[a] < groups[b]; });
+    for (uint32_t r = 0; r < groupCount; ++r)
+        ranks[order[r]] = r;
+    for (KeyedEntry& record : keyed)
+        record.key = (uint64_t(ranks[uint32_t(record.key >> 48)]) << 48) | (record.key & 0xFFFFFFFFFFFFull);
+    RadixSortByKey(keyed.data(), scratch.data(), count);
+    for (size_t i = 0; i < count; ++i)
+        entries[i] = keyed[i].entry;
+    return true;
+}
+
 } // namespace
+
+bool SortForwardOpaqueEntries(const RenderItem* items, dynamic_array<ForwardPassEntry>& entries,
+                              bool distanceSort)
+{
+    ForwardOpaqueKeySort sort;
+    return sort.Sort(items, entries, distanceSort);
+}
 
 struct ForwardRenderStorage
 {
@@ -207,6 +370,7 @@ struct ForwardRenderStorage
     dynamic_array<ForwardPassEntry> entries{kMemDynamicArray};
     dynamic_array<OpaqueSortRecord> opaqueRecords{kMemDynamicArray};
     dynamic_array<TransparentSortRecord> transparentRecords{kMemDynamicArray};
+    ForwardOpaqueKeySort opaqueKeySort;
     dynamic_array<BatchInstance> batch{kMemDynamicArray};
     bool inUse = false; // a call drawing through another call of the same loop makes its own
 };
@@ -556,6 +720,12 @@ JobFence StartEntrySort(ForwardRenderState& state, bool opaque)
     {
         dynamic_array<OpaqueSortRecord>& records = state.storage.opaqueRecords;
         const bool distanceSort = UsesDistanceSort();
+        // Sorted here and now, in place: no records to copy back.
+        if (state.storage.opaqueKeySort.Sort(items, state.entries, distanceSort))
+        {
+            records.clear();
+            return JobFence();
+        }
         if (!records.resize_uninitialized(entries.size()))
         {
             records.clear();

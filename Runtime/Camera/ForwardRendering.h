@@ -91,6 +91,14 @@ struct ForwardTransparentEntryLess
     const RenderItem* items = nullptr;
     bool operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const;
 };
+// Sorts entries made in item order into ForwardOpaqueEntryLess's order, the
+// way the forward pass does: one 64-bit key an entry (the rank of everything
+// that orders before the distance, the distance, the renderer order) in a
+// stable radix sort. False, the entries left as they were, for entries out
+// of item order, of more than 65,536 groups, or without memory; the caller
+// then sorts by comparison.
+bool SortForwardOpaqueEntries(const RenderItem* items, dynamic_array<ForwardPassEntry>& entries,
+                              bool distanceSort);
 
 // The LOD fade of the next draws: |fade| to the device, bit 30 of the
 // context's keyword flags for a positive fade, bit 29 for a negative one.

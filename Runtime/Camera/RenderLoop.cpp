@@ -401,12 +401,33 @@ int32_t FindReplacementSubShader(const Orvel::Material& material, const Shader& 
     return replacement.GetSubShaderWithTagValue(replacementTag, value);
 }
 
+namespace
+{
+constexpr size_t kItemsPrefetchAhead = 4;
+
+// The renderer's own lines that making its items reads (the first five).
+void PrefetchRendererObject(const BaseRenderer* renderer)
+{
+    if (renderer == nullptr)
+        return;
+    const auto* bytes = reinterpret_cast<const char*>(renderer);
+    for (size_t line = 0; line < 5; ++line)
+        __builtin_prefetch(bytes + 64 * line);
+}
+} // namespace
+
 void BuildRenderItems(RenderLoopState& state, CameraCullingOutput& output, Shader* replacement,
                       int32_t replacementTag)
 {
     const Matrix4x4f& view = state.worldToCamera;
-    for (CulledRenderer& node : output.nodes)
+    for (size_t n = 0; n < output.nodes.size(); ++n)
     {
+        CulledRenderer& node = output.nodes[n];
+        // Each renderer is read through many calls and lies anywhere in
+        // memory: the ones a few records on are asked for now, so the misses
+        // overlap instead of each stalling its items.
+        if (n + kItemsPrefetchAhead < output.nodes.size())
+            PrefetchRendererObject(output.nodes[n + kItemsPrefetchAhead].renderer);
         const BaseRenderer* renderer = node.renderer;
         if (renderer == nullptr || renderer->GetCastShadows() == 3)
             continue;

@@ -155,7 +155,7 @@ bool BuildForwardLightsBlock(GrowableBuffer& output, const ObjectLightEntry* lis
                              const ForwardLightsSettings& settings)
 {
     const BaseRenderer& renderer = *object.renderer;
-    const uint32_t layerBit = 1u << (renderer.GetLayer() & 31u);
+    const uint32_t layerBit = 1u << (object.layer & 31u);
     const bool usesProbes =
         RendererUsesLightProbes(renderer, (settings.flags & kForwardLightsProbeTetrahedra) != 0,
                                 (settings.flags & kForwardLightsProbePositions) != 0);

@@ -166,7 +166,7 @@ void ListRendererLights(const ObjectLightJobData& data, CulledRenderer& renderer
                         dynamic_array<ObjectLightEntry>& entries)
 {
     const BaseRenderer& owner = *renderer.renderer;
-    const uint32_t layerBit = 1u << (owner.GetLayer() & 31u);
+    const uint32_t layerBit = 1u << (renderer.layer & 31u);
     const bool bakedLit = owner.GetLightmapIndex() < kFirstNoLightmapIndex ||
                           (data.renderPath != 0 && UsesLightProbes(owner, data.probes));
     const ActiveLight* records = data.lights->lights.data();

@@ -1,5 +1,8 @@
 #include "Runtime/Animation/Runtime/ValueArrayBlend.h"
 
+#include <cstring>
+#include <emmintrin.h>
+
 namespace trovant
 {
 namespace
@@ -43,6 +46,48 @@ void AccumulateLinear(uint32_t count, T* sum, float* weights, bool* ready, const
                    w += weight;
                    s += weight * in;
                });
+}
+
+// Four mask entries (bytes of 0 or 1) as four lanes of all ones or zeros.
+inline __m128 LaneMask(const bool* entries)
+{
+    int32_t bytes = 0;
+    std::memcpy(&bytes, entries, sizeof(bytes));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i words = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+    return _mm_castsi128_ps(_mm_cmpgt_epi32(words, zero));
+}
+
+inline __m128 Select(__m128 mask, __m128 yes, __m128 no)
+{
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+
+// AccumulateLinear of floats, four at a time without branches: the sums are
+// a mixer's inner loop, fed once per input. The lanes compute exactly what
+// the scalar form does (0 + w x for a value fed first, s + w x after).
+void AccumulateFloats(uint32_t count, float* sum, float* weights, bool* ready, const float* input,
+                      const bool* mask, float weight)
+{
+    const __m128 w = _mm_set1_ps(weight);
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128 selected = LaneMask(mask + i);
+        const __m128 started = LaneMask(ready + i);
+        const __m128 oldSum = _mm_loadu_ps(sum + i);
+        const __m128 oldWeight = _mm_loadu_ps(weights + i);
+        const __m128 newSum = _mm_add_ps(_mm_and_ps(started, oldSum), _mm_mul_ps(w, _mm_loadu_ps(input + i)));
+        const __m128 newWeight = _mm_add_ps(_mm_and_ps(started, oldWeight), w);
+        _mm_storeu_ps(sum + i, Select(selected, newSum, oldSum));
+        _mm_storeu_ps(weights + i, Select(selected, newWeight, oldWeight));
+        uint32_t readyBytes = 0, maskBytes = 0;
+        std::memcpy(&readyBytes, ready + i, sizeof(readyBytes));
+        std::memcpy(&maskBytes, mask + i, sizeof(maskBytes));
+        readyBytes |= maskBytes;
+        std::memcpy(ready + i, &readyBytes, sizeof(readyBytes));
+    }
+    AccumulateLinear(count - i, sum + i, weights + i, ready + i, input + i, mask + i, weight);
 }
 
 template <typename T>
@@ -116,7 +161,7 @@ void AccumulateValueArray(ValueArray& output, ValueArrayWeight& weights, ValueAr
     AccumulateLinear(output.m_ScaleCount, output.m_ScaleValues.Get(), weights.m_ScaleValues.Get(),
                      ready.m_ScaleValues.Get(), input.m_ScaleValues.Get(), inputMask.m_ScaleValues.Get(),
                      weight);
-    AccumulateLinear(output.m_FloatCount, output.m_FloatValues.Get(), weights.m_FloatValues.Get(),
+    AccumulateFloats(output.m_FloatCount, output.m_FloatValues.Get(), weights.m_FloatValues.Get(),
                      ready.m_FloatValues.Get(), input.m_FloatValues.Get(), inputMask.m_FloatValues.Get(),
                      weight);
     // Ints are not summed: the largest weight wins, the first of equal ones.

@@ -146,6 +146,37 @@ TEST_F(MixerPlayables, AMixerBlendsRootMotionByWeight)
     mixer->DestroyTree();
 }
 
+// A mixer whose memory is allocated keeps its scratch output from frame to
+// frame; every frame must still blend as with a new one: an input that writes
+// nothing adds nothing, whatever an earlier frame's inputs wrote.
+TEST_F(MixerPlayables, AKeptScratchBlendsEachFrameAsANewOneWould)
+{
+    std::vector<float> results[2];
+    for (const bool allocated : {false, true})
+    {
+        SCOPED_TRACE(allocated ? "kept scratch" : "temporary scratch");
+        auto* mixer = new AnimationMixerPlayable();
+        Feed(mixer, {{4.0f, 0.5f}});
+        auto* silent = new AnimationPlayable();
+        ASSERT_TRUE(AnimationPlayable::ConnectInternal(silent, mixer, -1, -1));
+        Playable::SetInputWeight(mixer, 1, 0.5f);
+        if (allocated)
+            mixer->AllocateMemory(m_Constant);
+        for (const float writerWeight : {0.5f, 0.0f, 0.25f})
+        {
+            Playable::SetInputWeight(mixer, 0, writerWeight);
+            mixer->Process(m_Constant, m_Input, Output());
+            const bool marked = Output().mask->m_FloatValues[0];
+            EXPECT_EQ(marked, writerWeight > 0.0f);
+            results[allocated].push_back(marked ? Output().values->m_FloatValues[0] : -1.0f);
+        }
+        if (allocated)
+            mixer->ReleaseScriptHandle();
+        mixer->DestroyTree();
+    }
+    EXPECT_EQ(results[0], results[1]);
+}
+
 TEST_F(MixerPlayables, LayersOverrideAndAddInPortOrder)
 {
     struct Case

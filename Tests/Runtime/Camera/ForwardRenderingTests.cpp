@@ -281,6 +281,66 @@ TEST_F(ForwardOrderTest, EqualOpaqueEntriesKeepTheirItemOrderThroughTheSort)
     }
 }
 
+// The forward pass sorts opaque entries through one key each; the order
+// must be the comparison's exactly. Every field of the key takes a few
+// values, distances repeat and include -0, +0 and NaN, and half the items
+// have a second, later pass, so ties fall to every level of the order.
+TEST_F(ForwardOrderTest, TheKeyedOpaqueSortGivesTheComparisonsOrder)
+{
+    const float distances[] = {-0.0f,
+                               0.0f,
+                               -1.0f,
+                               -1.5f,
+                               -300.0f,
+                               2.0f,
+                               std::numeric_limits<float>::quiet_NaN(),
+                               -std::numeric_limits<float>::infinity()};
+    for (const bool distanceSort : {true, false})
+        for (const size_t count : {size_t(0), size_t(1), size_t(2), size_t(7), size_t(600), size_t(20000)})
+        {
+            SCOPED_TRACE(testing::Message() << count << (distanceSort ? " distance-sorted" : ""));
+            std::mt19937 random(uint32_t(count) + 11);
+            const auto pick = [&](uint32_t n) { return random() % n; };
+            std::vector<RenderItem> items(count, Base());
+            dynamic_array<ForwardPassEntry> entries;
+            for (size_t i = 0; i < count; ++i)
+            {
+                RenderItem& item = items[i];
+                item.sortingKey = pick(3) == 0 ? 0x80007FFFu : 0x80008000u;
+                item.queue = int16_t(pick(4) == 0 ? -5 : 2000 + int32_t(pick(2)));
+                item.lightmapIndices = pick(2) == 0 ? 0xFFFFFFFFu : 0xFFFF0000u + pick(3);
+                item.staticBatchKey = int32_t(pick(3)) - 1;
+                item.rendererOrder = uint16_t(pick(4) == 0 ? 0xFFFF : pick(2));
+                item.sortDistance = pick(3) == 0 ? distances[pick(8)] : -float(pick(5000)) * 0.25f;
+                entries.push_back(Entry(int32_t(i), 0, true));
+                if (pick(2) == 0)
+                    entries.push_back(Entry(int32_t(i), 1 + int32_t(pick(2)), false));
+            }
+            std::vector<ForwardPassEntry> expected(entries.begin(), entries.end());
+            std::sort(expected.begin(), expected.end(), ForwardOpaqueEntryLess{items.data(), distanceSort});
+            ASSERT_TRUE(SortForwardOpaqueEntries(items.data(), entries, distanceSort));
+            ASSERT_EQ(entries.size(), expected.size());
+            for (size_t e = 0; e < expected.size(); ++e)
+            {
+                ASSERT_EQ(entries[e].itemIndex, expected[e].itemIndex) << "entry " << e;
+                ASSERT_EQ(entries[e].word, expected[e].word) << "entry " << e;
+            }
+        }
+}
+
+TEST_F(ForwardOrderTest, TheKeyedOpaqueSortRefusesEntriesOutOfItemOrder)
+{
+    std::vector<RenderItem> items(3, Base());
+    items[0].sortDistance = -9.0f;
+    dynamic_array<ForwardPassEntry> entries;
+    for (int32_t i : {0, 2, 1})
+        entries.push_back(Entry(i));
+    EXPECT_FALSE(SortForwardOpaqueEntries(items.data(), entries, true));
+    EXPECT_EQ(entries[0].itemIndex, 0);
+    EXPECT_EQ(entries[1].itemIndex, 2);
+    EXPECT_EQ(entries[2].itemIndex, 1);
+}
+
 TEST_F(ForwardOrderTest, NaNDistancesLeaveEveryOtherEntryInOrder)
 {
     // One item in twenty with a NaN distance, as a renderer moved to a NaN position gives.

@@ -101,6 +101,7 @@ protected:
             EXPECT_EQ(draw.ReceivesShadows(), renderer.GetReceiveShadows());
             EXPECT_EQ(draw.CanBatch(), renderer.CanBatch());
             EXPECT_EQ(draw.rendererType, renderer.GetRendererType());
+            EXPECT_EQ(record.layer, renderer.GetLayer());
             EXPECT_TRUE(CompareApproximately(record.worldMatrix, renderer.GetWorldMatrix(), 0.0f));
         }
         const RenderItemList& items = camera->GetRenderLoop().opaqueItems;
@@ -145,6 +146,7 @@ TEST_F(RendererDrawStateTest, RecordsHoldTheRenderersStateAfterEveryKindOfChange
              name.Init("_Tint");
              r.GetCustomPropertiesForWrite().SetVector(name, Vector4f{1, 2, 3, float(value)}, false);
          }},
+        {"layer", [](MeshRenderer& r, int32_t value) { r.GetGameObject()->SetLayer(value == 1 ? 5 : 0); }},
         {"shadows and lightmap",
          [](MeshRenderer& r, int32_t value)
          {

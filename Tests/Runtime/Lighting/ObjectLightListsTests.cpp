@@ -35,6 +35,7 @@ public:
             renderer->UpdateTransformInfo();
             CulledRenderer record;
             record.renderer = renderer.get();
+            record.layer = renderer->GetLayer();
             record.worldMatrix = renderer->GetWorldMatrix();
             record.worldBounds = renderer->GetWorldBounds();
             record.localBounds = renderer->GetLocalBounds();

@@ -165,6 +165,55 @@ TEST_F(AnimationRuntimeValueBlend, WeightedSums)
     }
 }
 
+// Floats are summed four at a time: every lane, and the ones past the last
+// full four, must give the scalar sum, and values a mask leaves out keep
+// their bits in sums and weights.
+TEST_F(AnimationRuntimeValueBlend, FloatSumsOfEveryLaneEqualTheScalarSum)
+{
+    constexpr uint32_t kCount = 11;
+    ValueArrayConstant* floats = BuildValueConstant({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, allocator);
+    ValueArray* output = CreateValueArray(*floats, allocator);
+    ValueArrayWeight* weights = CreateValueArrayWeight(*floats, allocator);
+    ValueArrayMask* ready = CreateValueArrayMask(*floats, allocator);
+    ValueArray* input = CreateValueArray(*floats, allocator);
+    ValueArrayMask* mask = CreateValueArrayMask(*floats, allocator);
+    float wantSum[kCount], wantWeight[kCount];
+    bool started[kCount] = {};
+    for (uint32_t k = 0; k < kCount; ++k)
+        output->m_FloatValues[k] = weights->m_FloatValues[k] = wantSum[k] = wantWeight[k] = kNaN;
+    const float inputWeights[] = {0.3f, 0.45f, 0.25f};
+    for (uint32_t n = 0; n < 3; ++n)
+    {
+        for (uint32_t k = 0; k < kCount; ++k)
+        {
+            // Value 2 is never fed; the others start at different inputs.
+            mask->m_FloatValues[k] = k != 2 && (k + n) % 3 != 0;
+            input->m_FloatValues[k] = mask->m_FloatValues[k] ? float(k) * 1.7f - float(n) : kNaN;
+            if (!mask->m_FloatValues[k])
+                continue;
+            if (!started[k])
+                wantSum[k] = wantWeight[k] = 0.0f;
+            started[k] = true;
+            wantWeight[k] += inputWeights[n];
+            wantSum[k] += inputWeights[n] * input->m_FloatValues[k];
+        }
+        AccumulateValueArray(*output, *weights, *ready, *input, *mask, inputWeights[n]);
+    }
+    for (uint32_t k = 0; k < kCount; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(ready->m_FloatValues[k], started[k]);
+        EXPECT_EQ(std::memcmp(&output->m_FloatValues[k], &wantSum[k], sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(&weights->m_FloatValues[k], &wantWeight[k], sizeof(float)), 0);
+    }
+    DestroyValueArrayMask(mask, allocator);
+    DestroyValueArray(input, allocator);
+    DestroyValueArrayMask(ready, allocator);
+    DestroyValueArrayWeight(weights, allocator);
+    DestroyValueArray(output, allocator);
+    DestroyValueArrayConstant(floats, allocator);
+}
+
 TEST_F(AnimationRuntimeValueBlend, OppositeRotationsAlignAndEmptySumsBecomeIdentity)
 {
     ValueArray& output = Array({});
