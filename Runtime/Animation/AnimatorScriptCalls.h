@@ -26,9 +26,10 @@ struct AnimatorScriptCalls
 enum AnimatorParameterStatus : int32_t
 {
     kAnimatorParameterOK = 1,
-    kAnimatorParameterNotFound = 2,
-    kAnimatorParameterTypeMismatch = 4,
-    kAnimatorParameterControlledByCurve = 8,
+    kAnimatorParameterTypeMismatch = 2,
+    kAnimatorParameterNotFound = 4,
+    kAnimatorParameterNoControllerMemory = 8,
+    kAnimatorParameterControlledByCurve = 16,
     kAnimatorNoController = 64,
 };
 
