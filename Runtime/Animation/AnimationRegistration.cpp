@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -19,4 +20,7 @@ void RegisterAnimationSubsystem()
                                  nullptr);
     Object::AddClassRegistration(kAnimatorClassID, &RegisterClass_AnimatorPlaceholder, nullptr, nullptr,
                                  nullptr);
+    // The controller registers its abstract RuntimeAnimatorController base first.
+    Object::AddClassRegistration(AnimatorController::kClassID, &RegisterClass_AnimatorController,
+                                 &InitializeAnimatorControllerClass, nullptr, nullptr);
 }

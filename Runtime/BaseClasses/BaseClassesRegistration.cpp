@@ -42,7 +42,6 @@ constexpr CoreClass kCoreClasses[] = {
     {9, "GameManager", 0, true, &RegisterClass_GameManager},
     {18, "EditorExtension", 0, false, &RegisterClass_EditorExtension},
     {78, "TagManager", 6, false, &RegisterClass_TagManager},
-    {93, "RuntimeAnimatorController", 130, true},
     {130, "NamedObject", 18, true, &RegisterClass_NamedObject},
     {148, "NetworkView", 8, false},
     {258, "LightProbes", 130, false},

@@ -50,6 +50,8 @@ constexpr ManifestKey kRootKeys[] = {
     {"textAssets", "array of tables", "-", "Text or bytes from files: [[textAssets]]."},
     {"animationClips", "array of tables", "-",
      "Animation clips from keys or glTF animations: [[animationClips]]."},
+    {"animatorControllers", "array of tables", "-",
+     "Animator controllers: layered state machines of clips and blend trees: [[animatorControllers]]."},
 };
 constexpr ManifestKey kBundleKeys[] = {
     {"identifier", "string", "\"com.Company.ProductName\"",
@@ -341,6 +343,102 @@ constexpr ManifestKey kAnimationClipEventKeys[] = {
     {"object", "string", "-", "An asset parameter, by name."},
 };
 
+constexpr ManifestKey kAnimatorControllerKeys[] = {
+    {"name", "string", "", "The controller's name, unique among the assets."},
+    {"parameters", "array of tables", "-", "The parameters: animatorControllers[].parameters[]."},
+    {"layers", "array of tables", "-",
+     "The layers, the first at the bottom: animatorControllers[].layers[]."},
+};
+constexpr ManifestKey kControllerParameterKeys[] = {
+    {"name", "string", "", "The parameter's name, unique in the controller; scripts address it by it."},
+    {"type", "string", "", "\"float\", \"int\", \"bool\" or \"trigger\"."},
+    {"default", "number or boolean", "0", "The value it starts with (a boolean for bools and triggers)."},
+};
+constexpr ManifestKey kControllerLayerKeys[] = {
+    {"name", "string", "", "The layer's name, unique in the controller and without '.'."},
+    {"weight", "number", "1", "The layer's weight, 0 to 1."},
+    {"blending", "string", "\"override\"", "\"override\" or \"additive\"."},
+    {"mask", "table", "-", "The parts the layer animates: animatorControllers[].layers[].mask."},
+    {"ikPass", "boolean", "false", "Scripts get the layer's inverse-kinematics callback."},
+    {"syncedLayer", "string", "-", "Plays the states of this other layer with motions of its own."},
+    {"syncedTiming", "boolean", "false", "A synced layer's weight also times the shared states."},
+    {"motions", "table", "-", "A synced layer's motions by state name: a clip's name or a blend tree."},
+    {"states", "array of tables", "-", "The states: animatorControllers[].layers[].states[]."},
+    {"anyStateTransitions", "array of tables", "-", "Transitions taken from whatever state plays."},
+    {"nodes", "array of tables", "-", "Entry and exit nodes: animatorControllers[].layers[].nodes[]."},
+    {"defaultState", "string", "the first state", "The state the layer starts in, by name."},
+};
+constexpr ManifestKey kControllerMaskKeys[] = {
+    {"human", "array of strings", "every part",
+     "Body parts: \"Root\", \"Body\", \"Head\", \"LeftLeg\", \"RightLeg\", \"LeftArm\", \"RightArm\", "
+     "\"LeftFingers\", \"RightFingers\", \"LeftFootIK\", \"RightFootIK\", \"LeftHandIK\", \"RightHandIK\"."},
+    {"transforms", "array of strings", "every transform", "Transform paths below the animator."},
+};
+constexpr ManifestKey kControllerStateKeys[] = {
+    {"name", "string", "", "The state's name, unique in its layer; \"Layer.State\" addresses it too."},
+    {"tag", "string", "\"\"", "A tag scripts read from the state's information."},
+    {"motion", "string or table", "-",
+     "A clip's name, or a blend tree: animatorControllers[].layers[].states[].motion."},
+    {"speed", "number", "1", "The playing speed; negative plays backwards."},
+    {"speedParameter", "string", "-", "A float parameter multiplying the speed."},
+    {"mirror", "boolean", "false", "Plays humanoid clips mirrored."},
+    {"mirrorParameter", "string", "-", "A bool parameter in place of mirror."},
+    {"cycleOffset", "number", "0", "The normalized time the state starts at."},
+    {"cycleOffsetParameter", "string", "-", "A float parameter in place of cycleOffset."},
+    {"footIK", "boolean", "false", "Runs the feet's inverse-kinematics pass while the state plays."},
+    {"writeDefaults", "boolean", "true", "Values no clip of the state animates go back to their defaults."},
+    {"behaviours", "array of strings", "-", "StateMachineBehaviour scripts under [[scripts]], by class."},
+    {"transitions", "array of tables", "-", "The transitions, in priority order: ...states[].transitions[]."},
+};
+constexpr ManifestKey kControllerBlendTreeKeys[] = {
+    {"type", "string", "",
+     "\"1D\", \"simpleDirectional\", \"freeformDirectional\", \"freeformCartesian\" or \"direct\"."},
+    {"parameter", "string", "", "The float parameter blended by (x for 2D trees); not for direct trees."},
+    {"parameterY", "string", "-", "A 2D tree's second float parameter."},
+    {"normalize", "boolean", "true", "A direct tree divides its weights by their sum when it exceeds 1."},
+    {"children", "array of tables", "", "The children: ...motion.children[]."},
+};
+constexpr ManifestKey kControllerBlendChildKeys[] = {
+    {"motion", "string or table", "", "A clip's name or a blend tree."},
+    {"threshold", "number", "the child's index", "A 1D child's parameter value; they ascend."},
+    {"position", "[x, y]", "", "A 2D child's parameter values; no two children share one."},
+    {"parameter", "string", "", "A direct child's float parameter, its weight."},
+    {"timeScale", "number", "1", "Scales the child's speed; not 0."},
+    {"mirror", "boolean", "false", "Plays the child mirrored."},
+    {"cycleOffset", "number", "0", "Shifts the child's normalized time."},
+};
+constexpr ManifestKey kControllerTransitionKeys[] = {
+    {"destination", "string", "", "A state (by name or \"Layer.State\") or a node of the layer."},
+    {"conditions", "array of tables", "-",
+     "Conditions, all of which must hold: ...transitions[].conditions[]."},
+    {"exitTime", "number", "-",
+     "Fires once the state's normalized time passes this; absent: conditions only."},
+    {"duration", "number", "0", "The blend's length: in the state's normalized time, or seconds if fixed."},
+    {"fixedDuration", "boolean", "false", "The duration is in seconds."},
+    {"offset", "number", "0", "The destination's normalized start time, 0 to 1."},
+    {"interruptionSource", "string", "\"none\"",
+     "Which transitions may interrupt it: \"none\", \"current\", \"next\", \"currentThenNext\" or "
+     "\"nextThenCurrent\"."},
+    {"orderedInterruption", "boolean", "true", "Only transitions before it in its list interrupt it."},
+    {"canTransitionToSelf", "boolean", "false", "An any-state transition may restart its own destination."},
+};
+constexpr ManifestKey kControllerNodeKeys[] = {
+    {"name", "string", "", "The node's name; transitions name it as their destination."},
+    {"entry", "boolean", "true", "An entry node, else an exit node."},
+    {"transitions", "array of tables", "-", "Where the node leads: destination and conditions."},
+};
+constexpr ManifestKey kControllerNodeTransitionKeys[] = {
+    {"destination", "string", "", "A state or a node of the layer."},
+    {"conditions", "array of tables", "-", "Conditions, all of which must hold."},
+};
+constexpr ManifestKey kControllerConditionKeys[] = {
+    {"parameter", "string", "", "The parameter tested."},
+    {"mode", "string", "",
+     "\"if\", \"ifNot\" (bools, triggers), \"greater\", \"less\" (floats, ints), \"equals\", \"notEqual\" "
+     "(ints)."},
+    {"threshold", "number", "0", "What greater, less, equals and notEqual compare with."},
+};
+
 constexpr ManifestSection kSections[] = {
     {ManifestTable::kRoot, "(the manifest)", "The top level of the manifest names its sections.", kRootKeys,
      "[[scenes]]\npath = \"Assets/Scenes/Main.scene\""},
@@ -423,6 +521,39 @@ constexpr ManifestSection kSections[] = {
      kAnimationClipKeyKeys, "{ time = 0.5, value = [0, 2, 0], inSlope = [0, 0, 0], outSlope = [0, 0, 0] }"},
     {ManifestTable::kAnimationClipEvent, "animationClips[].events[]", "An animation event.",
      kAnimationClipEventKeys, "{ time = 0.5, function = \"Step\", int = 1 }"},
+    {ManifestTable::kAnimatorController, "[[animatorControllers]]",
+     "An animator controller: parameters and layers of state machines.", kAnimatorControllerKeys,
+     "[[animatorControllers]]\nname = \"Walker\"\nparameters = [{ name = \"Speed\", type = \"float\" }]\n"
+     "layers = [{ name = \"Base\", states = [{ name = \"Walk\", motion = \"WalkClip\" }] }]"},
+    {ManifestTable::kControllerParameter, "animatorControllers[].parameters[]", "A controller parameter.",
+     kControllerParameterKeys, "{ name = \"Jump\", type = \"trigger\" }"},
+    {ManifestTable::kControllerLayer, "animatorControllers[].layers[]",
+     "A layer: its own state machine, or a synced layer's motions for another layer's states.",
+     kControllerLayerKeys,
+     "{ name = \"Upper\", weight = 0.5, syncedLayer = \"Base\", motions = { Walk = \"Wave\" } }"},
+    {ManifestTable::kControllerMask, "animatorControllers[].layers[].mask", "What a layer animates.",
+     kControllerMaskKeys, "mask = { human = [\"Body\", \"Head\"], transforms = [\"Hips/Spine\"] }"},
+    {ManifestTable::kControllerState, "animatorControllers[].layers[].states[]", "A state of a layer.",
+     kControllerStateKeys,
+     "{ name = \"Run\", motion = \"RunClip\", speedParameter = \"Pace\", transitions = [{ destination = "
+     "\"Idle\", exitTime = 0.9, duration = 0.1 }] }"},
+    {ManifestTable::kControllerBlendTree, "animatorControllers[].layers[].states[].motion",
+     "A blend tree (a motion given as a table).", kControllerBlendTreeKeys,
+     "motion = { type = \"1D\", parameter = \"Speed\", children = [{ motion = \"Walk\", threshold = 0 }, "
+     "{ motion = \"Run\", threshold = 1 }] }"},
+    {ManifestTable::kControllerBlendChild, "animatorControllers[].layers[].states[].motion.children[]",
+     "A child of a blend tree.", kControllerBlendChildKeys, "{ motion = \"Left\", position = [-1.0, 0.0] }"},
+    {ManifestTable::kControllerTransition, "animatorControllers[].layers[].states[].transitions[]",
+     "A transition from a state, or from any state.", kControllerTransitionKeys,
+     "{ destination = \"Jump\", conditions = [{ parameter = \"Jump\", mode = \"if\" }], duration = 0.25, "
+     "fixedDuration = true }"},
+    {ManifestTable::kControllerNode, "animatorControllers[].layers[].nodes[]", "An entry or exit node.",
+     kControllerNodeKeys, "{ name = \"Enter\", transitions = [{ destination = \"Idle\" }] }"},
+    {ManifestTable::kControllerNodeTransition, "animatorControllers[].layers[].nodes[].transitions[]",
+     "Where a node leads.", kControllerNodeTransitionKeys, "{ destination = \"Idle\" }"},
+    {ManifestTable::kControllerCondition,
+     "animatorControllers[].layers[].states[].transitions[].conditions[]", "A condition of a transition.",
+     kControllerConditionKeys, "{ parameter = \"Speed\", mode = \"greater\", threshold = 0.5 }"},
 };
 
 constexpr ManifestClassSection kClassSections[] = {

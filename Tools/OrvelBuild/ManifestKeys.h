@@ -44,6 +44,17 @@ enum class ManifestTable
     kAnimationClipFloatCurve,
     kAnimationClipKey,
     kAnimationClipEvent,
+    kAnimatorController,
+    kControllerParameter,
+    kControllerLayer,
+    kControllerMask,
+    kControllerState,
+    kControllerBlendTree,
+    kControllerBlendChild,
+    kControllerTransition,
+    kControllerNode,
+    kControllerNodeTransition,
+    kControllerCondition,
 };
 
 struct ManifestKey

@@ -1607,6 +1607,7 @@ void ObjectBuilder::BuildAll()
     BuildFonts(kFirstSceneFile + 1);
     BuildTextAssets(kFirstSceneFile + 1);
     BuildAnimationClips(kFirstSceneFile + 1);
+    BuildAnimatorControllers(kFirstSceneFile + 1);
     BuildResources();
     BuildAssetBundles();
     if (!m_MissingClasses.empty())

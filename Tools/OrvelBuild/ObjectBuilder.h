@@ -19,7 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
+class AnimatorController;
 class BuildSettings;
+struct ControllerSource;
 class GlslCheck;
 class MonoScript;
 class Object;
@@ -234,6 +236,14 @@ private:
     // [[animationClips]] (AnimationClipBuild.cpp): legacy clips from their keys; made after the other
     // assets, which their events may name.
     void BuildAnimationClips(int32_t file);
+    // [[animatorControllers]] (AnimatorControllerBuild.cpp): controllers over the animator clips, made
+    // after them; each state's behaviours become script objects of the controller's file.
+    void BuildAnimatorControllers(int32_t file);
+    int32_t AnimatorClipNamed(const toml::node& at, const std::string& name, const std::string& key);
+    void BuildStateMachineBehaviours(int32_t file, const ControllerSource& source,
+                                     AnimatorController& controller);
+    int32_t MakeStateMachineBehaviour(int32_t file, const std::string& script, const toml::node& at,
+                                      const std::string& key);
     // The built-in font "Arial.ttf", its texture and material over "Font.shader", in the default resources.
     void BuildBuiltinFont(int32_t file);
     // A dynamic font's Alpha8 256 x 256 texture and its material over "Font.shader".

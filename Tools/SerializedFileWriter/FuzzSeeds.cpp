@@ -14,6 +14,7 @@
 #include "Platform/UserDefaults.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Runtime/ClipMuscleConstantTransfer.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -48,7 +49,10 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
+#include "Tools/OrvelBuild/AnimatorControllerManifest.h"
 #include "Tools/OrvelBuild/BuildEngine.h"
+#include "Tools/OrvelBuild/ControllerFormWriter.h"
+#include "Tools/OrvelBuild/Manifest.h"
 #include "Tools/OrvelBuild/OrvelBuild.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
 #include "Tools/SerializedFileWriter/AnimationClipSeeds.h"
@@ -694,6 +698,70 @@ bool WriteAvatarEngineClassSeeds(const std::string& folder)
         written = avatar->SetStoredForm(MakeAvatarSeedForm(kind)) &&
                   WriteEngineClassSeed(folder + "/engine-class-avatar-" + name, *avatar) && written;
     DestroyObjectInstance(avatar);
+    StopBuildEngine();
+    return written;
+}
+
+// Controllers as orvel-build writes them: two plain layers, a synced masked layer over one machine with
+// nodes, and a state of every blend kind nested, for the engine-class target.
+bool WriteAnimatorControllerEngineClassSeeds(const std::string& folder)
+{
+    const std::string head =
+        "[[animatorControllers]]\nname = \"C\"\nparameters = [{ name = \"X\", type = \"float\" }, "
+        "{ name = \"Y\", type = \"float\" }, { name = \"Go\", type = \"trigger\" }, "
+        "{ name = \"N\", type = \"int\", default = 2 }]\n";
+    const std::string idle =
+        "{ name = \"Idle\", motion = \"A\", transitions = [{ destination = \"Walk\", exitTime = 0.5, "
+        "duration = 0.25, conditions = [{ parameter = \"Go\", mode = \"if\" }] }] }, "
+        "{ name = \"Walk\", motion = \"B\", speedParameter = \"X\" }";
+    const std::pair<const char*, std::string> seeds[] = {
+        {"layered", head + "layers = [{ name = \"Base\", states = [" + idle +
+                        "] }, { name = \"Arms\", weight = 0.5, "
+                        "blending = \"additive\", states = [" +
+                        idle + "] }]\n"},
+        {"synced",
+         head +
+             "layers = [{ name = \"Base\", nodes = [{ name = \"In\", transitions = [{ destination = "
+             "\"Walk\" }] }, { name = \"Out\", entry = false }], anyStateTransitions = [{ destination = "
+             "\"In\", conditions = [{ parameter = \"N\", mode = \"equals\", threshold = 0 }] }], states = [" +
+             idle +
+             "] }, { name = \"Top\", syncedLayer = \"Base\", syncedTiming = true, mask = { human = "
+             "[\"Head\"], transforms = [\"Hips/Spine\"] }, motions = { Walk = \"A\" } }]\n"},
+        {"blendtrees",
+         head +
+             "layers = [{ name = \"Base\", states = [{ name = \"All\", motion = { type = \"1D\", "
+             "parameter = \"X\", children = [{ motion = { type = \"simpleDirectional\", parameter = "
+             "\"X\", parameterY = \"Y\", children = [{ motion = \"A\", position = [1.0, 0.0] }, { motion "
+             "= \"B\", position = [-1.0, 0.0] }] } }, { motion = { type = \"freeformDirectional\", "
+             "parameter = \"X\", parameterY = \"Y\", children = [{ motion = \"A\", position = [0.0, 0.0] "
+             "}, { motion = \"B\", position = [0.0, 2.0] }] } }, { motion = { type = \"freeformCartesian\", "
+             "parameter = \"X\", parameterY = \"Y\", children = [{ motion = \"A\", position = [0.0, 0.0] "
+             "}, { motion = \"B\", position = [1.0, 1.0] }] } }, { motion = { type = \"direct\", children = "
+             "[{ motion = \"A\", parameter = \"X\" }, { motion = \"B\", parameter = \"Y\", timeScale = "
+             "2.0 }] } }] } }] }]\n"},
+    };
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* controller = static_cast<AnimatorController*>(
+        Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    controller->SetName("C");
+    bool written = true;
+    for (const auto& [name, text] : seeds)
+    {
+        const toml::table manifest = ParseManifest(text, "seed.toml");
+        const ControllerSource source =
+            ReadControllerSource(*manifest["animatorControllers"][0].as_table(), "animatorControllers[0]");
+        dynamic_array<PPtr<AnimationClip>> clips(kMemAnimation);
+        clips.push_back(PPtr<AnimationClip>(0));
+        clips.push_back(PPtr<AnimationClip>(0));
+        written = controller->SetControllerForm(WriteControllerForm(source, {"A", "B"}), std::move(clips)) &&
+                  WriteEngineClassSeed(folder + "/engine-class-animatorcontroller-" + name, *controller) &&
+                  written;
+    }
+    DestroyObjectInstance(controller);
     StopBuildEngine();
     return written;
 }
@@ -1382,6 +1450,12 @@ int main(int argc, char** argv)
     if (!WriteAvatarEngineClassSeeds(folder))
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-avatar-*'\n",
+                     folder.c_str());
+        written = false;
+    }
+    if (!WriteAnimatorControllerEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-animatorcontroller-*'\n",
                      folder.c_str());
         written = false;
     }
