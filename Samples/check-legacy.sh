@@ -4,7 +4,9 @@
 # shut-down, or unless orvel-sample-check --legacy, working the clip's curves
 # out from the manifest alone, finds every logged pose on the curve within
 # 1e-5 (the culled cube at its stored pose until the camera moves onto it at
-# frame 60) and the blinking child active exactly while its curve is off 0.
+# frame 60) and the blinking child active exactly while its curve is off 0,
+# and the Dancer's events, states and out-of-bounds look-up where the clip
+# times put them.
 # Usage: Samples/check-legacy.sh BUILD-FOLDER
 set -eu
 cd "$(dirname "$0")/.."

@@ -49,6 +49,9 @@ Animation::~Animation()
 void Animation::PrepareForDestroy()
 {
     m_UpdateLink.Leave();
+    // The destructor may run off the main thread, where the managed runtime is not to be touched.
+    for (const std::unique_ptr<AnimationState>& state : m_States)
+        state->ReleaseScriptingObject();
     Behaviour::PrepareForDestroy();
 }
 

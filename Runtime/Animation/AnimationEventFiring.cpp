@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationEventFiring.h"
 
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -20,7 +21,7 @@ namespace
 {
 // The argument the method's one parameter takes, added to the invocation; false when it takes none of
 // the event's arguments.
-bool AddEventArgument(ScriptingInvocation& invocation, const AnimationEvent& event)
+bool AddEventArgument(ScriptingInvocation& invocation, const AnimationEvent& event, AnimationState* sender)
 {
     ScriptingClassPtr parameter =
         GetScriptingClassFromType(GetScriptingMethodParamType(invocation.method, 0));
@@ -33,6 +34,14 @@ bool AddEventArgument(ScriptingInvocation& invocation, const AnimationEvent& eve
         invocation.arguments.AddInt(event.intParameter);
     else if (parameter == common.string)
         invocation.arguments.AddString(event.data);
+    else if (ScriptingClassPtr record = GetAnimationScriptingClasses().animationEvent;
+             record != nullptr && parameter == record)
+    {
+        ScriptingObjectPtr argument = CreateAnimationEventScriptObject(event, sender);
+        if (argument == nullptr)
+            return false;
+        invocation.arguments.AddObject(argument);
+    }
     else if (ScriptingClassPtr engineObject = GetEngineScriptingClasses().object;
              engineObject != nullptr && ScriptingClassIsSubclassOf(parameter, engineObject))
     {
@@ -64,7 +73,7 @@ void LogUnsupportedSignature(const char* method, const MonoBehaviour& behaviour)
 }
 } // namespace
 
-bool FireAnimationEvent(const AnimationEvent& event, Orvel::Component& target, AnimationState* /*sender*/)
+bool FireAnimationEvent(const AnimationEvent& event, Orvel::Component& target, AnimationState* sender)
 {
     Orvel::GameObject* gameObject = target.GetGameObject();
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
@@ -109,7 +118,7 @@ bool FireAnimationEvent(const AnimationEvent& event, Orvel::Component& target, A
         invocation.target = instance;
         invocation.objectInstanceIDContextForException = behaviour->GetInstanceID();
         const int32_t parameters = GetScriptingMethodParamCount(method);
-        if (parameters > 1 || (parameters == 1 && !AddEventArgument(invocation, event)))
+        if (parameters > 1 || (parameters == 1 && !AddEventArgument(invocation, event, sender)))
         {
             LogUnsupportedSignature(GetScriptingMethodName(method), *behaviour);
             continue;

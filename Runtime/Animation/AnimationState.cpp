@@ -2,8 +2,10 @@
 
 #include "Runtime/Animation/AnimationEventFiring.h"
 
+#include "Platform/Calvex/MObject.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/ScriptingGarbageCollection.h"
 #include "Runtime/Scene/Transform.h"
 
 #include <cmath>
@@ -53,8 +55,32 @@ float WrapAnimationTime(std::pair<float, float> range, int32_t mode, float t)
 
 AnimationState::~AnimationState()
 {
+    ReleaseScriptingObject();
     FreeCurveBindings();
     m_ClipLink.Detach();
+}
+
+ScriptingObjectPtr AnimationState::GetScriptingObject() const
+{
+    return m_ScriptingHandle != 0 ? GetScriptingGCHandleTarget(m_ScriptingHandle) : nullptr;
+}
+
+void AnimationState::SetScriptingObject(ScriptingObjectPtr object)
+{
+    ReleaseScriptingObject();
+    m_ScriptingHandle = object != nullptr ? NewScriptingGCHandle(object) : 0;
+}
+
+void AnimationState::ReleaseScriptingObject()
+{
+    if (m_ScriptingHandle == 0)
+        return;
+    // The managed object may outlive the state: its pointer back must not dangle.
+    if (ScriptingObjectPtr object = GetScriptingGCHandleTarget(m_ScriptingHandle); object != nullptr)
+        *reinterpret_cast<AnimationState**>(reinterpret_cast<uint8_t*>(object) + calvex::kObjectHeaderSize) =
+            nullptr;
+    FreeScriptingGCHandle(m_ScriptingHandle);
+    m_ScriptingHandle = 0;
 }
 
 AnimationState& StateOfClipLink(AnimationClipStateLink& link)

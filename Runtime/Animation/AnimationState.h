@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/BaseClasses/ScriptingHandles.h"
 #include "Runtime/Core/Strings/String.h"
 
 #include <cstdint>
@@ -163,6 +164,14 @@ public:
     {
         m_Flags = on ? uint16_t(m_Flags | flag) : uint16_t(m_Flags & ~flag);
     }
+    // The managed AnimationState scripts hold, kept alive by a strong handle while the state lives; its
+    // first field points back here. Release clears that field (later calls on it raise "GetRef") and frees
+    // the handle; the destructor releases too, but a component being destroyed releases its states'
+    // objects first, on the main thread.
+    ScriptingObjectPtr GetScriptingObject() const;
+    void SetScriptingObject(ScriptingObjectPtr object);
+    void ReleaseScriptingObject();
+
     // Collected and cleared by the component after each update.
     int32_t GetChangeMask() const { return m_ChangeMask; }
     void ClearChangeMask() { m_ChangeMask = 0; }
@@ -195,6 +204,7 @@ private:
     CursorMode m_CursorMode = kCursorResync;
     std::pair<float, float> m_Range{0.0f, 0.0f};
     AnimationClip* m_Clip = nullptr;
+    ScriptingGCHandle m_ScriptingHandle = 0;
 
 public:
     // Membership in the clip's list of states (the clip's callback finds the state from it).

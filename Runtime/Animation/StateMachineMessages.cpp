@@ -1,5 +1,6 @@
 #include "Runtime/Animation/StateMachineMessages.h"
 
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/EngineScriptingClasses.h"
@@ -33,11 +34,6 @@ ScriptingMethodPtr FindOwnMethod(ScriptingClassPtr klass, const char* name)
     return ScriptingMethodPtr{};
 }
 
-ScriptingClassPtr EngineClass(const char* name)
-{
-    return FindScriptingClass("OrvelEngine.dll", "OrvelEngine", name);
-}
-
 ScriptingMethodPtr Check(ScriptingMethodPtr found, ScriptingClassPtr klass, Object* logObject, bool withState)
 {
     ScriptingMethodPtr method = FindOwnMethod(klass, GetScriptingMethodName(found));
@@ -45,12 +41,13 @@ ScriptingMethodPtr Check(ScriptingMethodPtr found, ScriptingClassPtr klass, Obje
         return method;
     const ScriptingClassPtr animator = GetEngineScriptingClasses().animator;
     const ScriptingClassPtr index = GetCommonScriptingClasses().int32;
-    const ScriptingClassPtr playable = EngineClass("AnimatorControllerPlayable");
+    const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
+    const ScriptingClassPtr playable = classes.animatorControllerPlayable;
     ScriptingClassPtr expected[4];
     int32_t count = 0;
     expected[count++] = animator;
     if (withState)
-        expected[count++] = EngineClass("AnimatorStateInfo");
+        expected[count++] = classes.animatorStateInfo;
     expected[count++] = index;
     expected[count] = playable;
     const int32_t parameters = GetScriptingMethodParamCount(method);

@@ -15,6 +15,12 @@
 // the frame the camera's CameraMover moves the camera (it is not seen before)
 // and from the next frame follows the curve at the same global time. Every
 // animated object must log every frame from 1 to the last one logged, its
-// game times never decreasing.
+// game times never decreasing. An object a Legacy.Dancer script plays (its
+// Animation does not play automatically) is checked by the script's lines
+// instead: the events of its first clip in the frames the state crosses them
+// (from 0 at frame 1, at the logged game-time steps, reversed from the script's
+// reverse frame; exactly before its cross-fade frame, then what the fade-out
+// may still fire), the state lines' times, speeds and lengths, and the
+// out-of-bounds answer for state index 2.
 // Report lines go to report; false when anything differs or fails.
 bool CheckLegacySample(const std::string& manifest, const std::string& log, std::vector<std::string>& report);

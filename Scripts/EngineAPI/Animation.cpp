@@ -2,6 +2,8 @@
 
 #include "Scripts/EngineAPI/InternalCallSlot.h"
 
+#include <limits>
+
 using calvex::MObject;
 using calvex::Ref;
 using calvex::String;
@@ -23,6 +25,11 @@ InternalCall<bool(MObject*, String*, int32_t)> s_Play{
 InternalCall<void(MObject*, String*, float, int32_t)> s_CrossFade{
     "OrvelEngine.Animation::CrossFade(System.String,System.Single,OrvelEngine.PlayMode)"};
 InternalCall<int32_t(MObject*)> s_GetStateCount{"OrvelEngine.Animation::GetStateCount()"};
+InternalCall<void(MObject*, MObject*, String*, int32_t, int32_t, bool)> s_AddClip{
+    "OrvelEngine.Animation::AddClip(OrvelEngine.AnimationClip,System.String,System.Int32,System.Int32,"
+    "System.Boolean)"};
+InternalCall<MObject*(MObject*, int32_t)> s_GetStateAtIndex{
+    "OrvelEngine.Animation::GetStateAtIndex(System.Int32)"};
 
 // What a cross-fade without a length takes, in seconds.
 constexpr float kDefaultFadeLength = 0.3f;
@@ -45,6 +52,64 @@ void Animation::Reflect(calvex::ClassBuilder<Animation>& r)
     r.Method("CrossFade", static_cast<void (Self::*)(Ref<String>, float, PlayMode)>(&Self::CrossFade),
              Public);
     r.Method("GetStateCount", &Self::GetStateCount, Private);
+    r.Method("AddClip", static_cast<void (Self::*)(Ref<AnimationClip>, Ref<String>)>(&Self::AddClip), Public);
+    r.Method("AddClip",
+             static_cast<void (Self::*)(Ref<AnimationClip>, Ref<String>, int32_t, int32_t)>(&Self::AddClip),
+             Public);
+    r.Method(
+        "AddClip",
+        static_cast<void (Self::*)(Ref<AnimationClip>, Ref<String>, int32_t, int32_t, bool)>(&Self::AddClip),
+        Public);
+    r.Method("GetEnumerator", &Self::GetEnumerator, Public);
+    r.Method("GetStateAtIndex", &Self::GetStateAtIndex, Private);
+}
+
+void AnimationStateEnumerator::Reflect(calvex::ClassBuilder<AnimationStateEnumerator>& r)
+{
+    r.Implements<calvex::IEnumerator>();
+    r.Field("outer", &AnimationStateEnumerator::m_Outer, calvex::FA::Private);
+    r.Field("currentIndex", &AnimationStateEnumerator::m_CurrentIndex, calvex::FA::Private);
+    r.Method("MoveNext", &AnimationStateEnumerator::MoveNext);
+    r.Property("Current", &AnimationStateEnumerator::get_Current);
+    r.Method("Reset", &AnimationStateEnumerator::Reset);
+}
+
+bool AnimationStateEnumerator::MoveNext()
+{
+    const int32_t count = m_Outer->GetStateCount();
+    ++m_CurrentIndex;
+    return m_CurrentIndex < count;
+}
+
+Ref<MObject> AnimationStateEnumerator::get_Current()
+{
+    return Ref<MObject>(m_Outer->GetStateAtIndex(m_CurrentIndex).Get());
+}
+
+void Animation::AddClip(Ref<AnimationClip> clip, Ref<String> newName)
+{
+    AddClip(clip, newName, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), false);
+}
+
+void Animation::AddClip(Ref<AnimationClip> clip, Ref<String> newName, int32_t firstFrame, int32_t lastFrame)
+{
+    AddClip(clip, newName, firstFrame, lastFrame, false);
+}
+
+void Animation::AddClip(Ref<AnimationClip> clip, Ref<String> newName, int32_t firstFrame, int32_t lastFrame,
+                        bool addLoopFrame)
+{
+    s_AddClip(this, clip.Get(), newName.Get(), firstFrame, lastFrame, addLoopFrame);
+}
+
+Ref<AnimationStateEnumerator> Animation::GetEnumerator()
+{
+    return calvex::New<AnimationStateEnumerator>(Ref<Animation>(this));
+}
+
+Ref<AnimationState> Animation::GetStateAtIndex(int32_t index)
+{
+    return Ref<AnimationState>(static_cast<AnimationState*>(s_GetStateAtIndex(this, index)));
 }
 
 void Animation::Stop()

@@ -3,6 +3,7 @@
 #include "Scripts/EngineAPI/AdvertisementViews.h"
 #include "Scripts/EngineAPI/Animation.h"
 #include "Scripts/EngineAPI/AnimationClip.h"
+#include "Scripts/EngineAPI/AnimationEvent.h"
 #include "Scripts/EngineAPI/Animator.h"
 #include "Scripts/EngineAPI/Application.h"
 #include "Scripts/EngineAPI/AssetBundle.h"
@@ -165,6 +166,12 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     a.Class<E::GcUserProfileData>(kGameCenter, "GcUserProfileData");
     a.Class<E::GcLeaderboard>(kGameCenter, "GcLeaderboard");
     E::RegisterJavaBridgeClasses(a);
+    a.Struct<E::AnimatorStateInfo>(kEngine, "AnimatorStateInfo", &E::ReflectAnimatorStateInfo);
+    a.Struct<E::AnimatorTransitionInfo>(kEngine, "AnimatorTransitionInfo", &E::ReflectAnimatorTransitionInfo);
+    a.Struct<E::AnimatorClipInfo>(kEngine, "AnimatorClipInfo", &E::ReflectAnimatorClipInfo);
+    a.Struct<E::HumanLimit>(kEngine, "HumanLimit", &E::ReflectHumanLimit);
+    a.Struct<E::HumanBone>(kEngine, "HumanBone", &E::ReflectHumanBone);
+    a.Struct<E::SkeletonBone>(kEngine, "SkeletonBone", &E::ReflectSkeletonBone);
     a.Class<E::Animator>(kEngine, "Animator");
     a.Enum<E::PlayMode>(kEngine, "PlayMode");
     a.Class<E::Animation>(kEngine, "Animation");
@@ -286,6 +293,10 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::TextAsset>(kEngine, "TextAsset");
     a.Class<E::Motion>(kEngine, "Motion");
     a.Class<E::AnimationClip>(kEngine, "AnimationClip");
+    a.Class<E::AnimationState>(kEngine, "AnimationState");
+    a.Class<E::AnimationStateEnumerator>(kEngine, "AnimationStateEnumerator");
+    a.Class<E::AnimationEvent>(kEngine, "AnimationEvent");
+    a.Class<E::RuntimeAnimatorController>(kEngine, "RuntimeAnimatorController");
     a.Class<E::Resources>(kEngine, "Resources");
     a.Class<E::AssetBundleRequest>(kEngine, "AssetBundleRequest");
     a.Class<E::ResourceRequest>(kEngine, "ResourceRequest");

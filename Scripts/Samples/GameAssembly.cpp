@@ -12,6 +12,7 @@
 #include "Scripts/Samples/GUIOverlapBox.h"
 #include "Scripts/Samples/GUISelectionField.h"
 #include "Scripts/Samples/GUIStyleLogger.h"
+#include "Scripts/Samples/LegacyDancer.h"
 #include "Scripts/Samples/LegacyPoseLogger.h"
 #include "Scripts/Samples/Mover.h"
 #include "Scripts/Samples/PhysicsProbe.h"
@@ -62,6 +63,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<TextDrawer>("Text", "TextDrawer");
     a.Class<LegacyPoseLogger>("Legacy", "PoseLogger");
     a.Class<LegacyCameraMover>("Legacy", "CameraMover");
+    a.Class<LegacyDancer>("Legacy", "Dancer");
     a.Class<AudioDirector>("Audio", "AudioDirector");
     a.Class<CanvasFiller>("Canvas", "CanvasFiller");
     a.Class<AudioHalver>("Audio", "AudioHalver");

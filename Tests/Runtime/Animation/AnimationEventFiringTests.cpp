@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Scene/DestroyObject.h"
+#include "Scripts/EngineAPI/AnimationEvent.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,7 @@ class Stepper : public E::MonoBehaviour
         r.Method("OnDestroyObject", &Stepper::OnDestroyObject);
         r.Method("OnPark", &Stepper::OnPark);
         r.Method("OnReverse", &Stepper::OnReverse);
+        r.Method("OnRecord", &Stepper::OnRecord);
     }
 
 public:
@@ -78,6 +80,19 @@ public:
         Heard().push_back(std::string("OnTransform(") + (value.IsNull() ? "null" : "transform") + ")");
     }
     void OnTwo(int32_t, int32_t) { Heard().push_back("OnTwo"); }
+    // "OnRecord(<time> <function> <string> <object> <float> <int> <options> <source> <state>)".
+    void OnRecord(Ref<E::AnimationEvent> event)
+    {
+        Ref<E::AnimationState> state = event->get_animationState();
+        Heard().push_back("OnRecord(" + Number(event->get_time()) + " " +
+                          event->get_functionName()->ToUtf8() + " " + event->get_stringParameter()->ToUtf8() +
+                          " " + (event->get_objectReferenceParameter().IsNull() ? "null" : "object") + " " +
+                          Number(event->get_floatParameter()) + " " +
+                          std::to_string(event->get_intParameter()) + " " +
+                          std::to_string(event->get_messageOptions()) + " " +
+                          (event->get_isFiredByLegacy() ? "legacy" : "other") + " " +
+                          (state.IsNull() ? std::string("null") : state->get_name()->ToUtf8()) + ")");
+    }
     void OnBool(bool) { Heard().push_back("OnBool"); }
     calvex::Enumerator OnRoutine()
     {
@@ -436,5 +451,25 @@ TEST_F(LegacyEventWalkTest, TheComponentFiresItsPlayingClipsEventsOnItsObjectsSc
     for (int frame = 37; frame <= 60; ++frame)
         animation->UpdateAnimation(frame / 30.0);
     EXPECT_TRUE(Heard().empty());
+}
+
+// An AnimationEvent parameter gets every field of the event, fired by the legacy state that sent it.
+TEST_F(AnimationEventFiringTest, ARecordParameterGetsTheWholeEventAndItsSender)
+{
+    AnimationEvent event = Event("OnRecord", 2.5f, 7, "left", m_Object->GetTransform()->GetInstanceID());
+    event.time = 0.55f;
+    event.messageOptions = 1;
+    AnimationState sender;
+    sender.SetName(String("Steps"));
+    EXPECT_TRUE(FireAnimationEvent(event, *m_Stepper, &sender));
+    EXPECT_TRUE(FireAnimationEvent(event, *m_Stepper, nullptr));
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"OnRecord(0.55 OnRecord left object 2.5 7 1 legacy Steps)",
+                                                 "OnRecord(0.55 OnRecord left object 2.5 7 1 legacy null)"}));
+    EXPECT_TRUE(LogsContaining("Failed to call AnimationEvent").empty());
+    ScriptingObjectPtr managed = sender.GetScriptingObject();
+    ASSERT_NE(managed, nullptr);
+    sender.ReleaseScriptingObject();
+    EXPECT_EQ(Raised([&] { static_cast<E::AnimationState*>(managed)->get_time(); }),
+              "System.NullReferenceException: GetRef");
 }
 } // namespace

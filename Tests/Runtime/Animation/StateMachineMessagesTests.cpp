@@ -1,6 +1,7 @@
 #include "Runtime/Animation/StateMachineMessages.h"
 
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Scripts/EngineAPI/Animator.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,25 +11,26 @@ namespace
 namespace E = OrvelEngine;
 using calvex::Ref;
 
-// Message functions of the parameter lists the slots take or refuse. The engine API has no
-// AnimatorStateInfo yet, so three parameters of a state message match nothing.
+// Message functions of the parameter lists the slots take or refuse.
 class Machine : public E::MonoBehaviour
 {
     CALVEX_CLASS(Machine, E::MonoBehaviour)
     {
         r.Method("OnStateEnter", &Machine::OnStateEnter);
         r.Method("OnStateExit", &Machine::OnStateExit);
+        r.Method("OnStateMove", &Machine::OnStateMove);
         r.Method("OnStateIK", &Machine::OnStateIK);
         r.Method("OnStateMachineEnter", &Machine::OnStateMachineEnter);
         r.Method("OnStateMachineExit", &Machine::OnStateMachineExit);
     }
 
 public:
-    void OnStateEnter(Ref<E::Object>, int32_t) {}        // two: kept unchecked
-    void OnStateExit(Ref<E::Object>, float, int32_t) {}  // three of other types: refused
-    void OnStateIK() {}                                  // none: kept unchecked
-    void OnStateMachineEnter(Ref<E::Object>, int32_t) {} // an animator and an int: kept
-    void OnStateMachineExit(Ref<E::Object>, float) {}    // refused
+    void OnStateEnter(Ref<E::Object>, int32_t) {}                        // two: kept unchecked
+    void OnStateExit(Ref<E::Object>, float, int32_t) {}                  // three of other types: refused
+    void OnStateMove(Ref<E::Animator>, E::AnimatorStateInfo, int32_t) {} // the full list: kept
+    void OnStateIK() {}                                                  // none: kept unchecked
+    void OnStateMachineEnter(Ref<E::Object>, int32_t) {}                 // an animator and an int: kept
+    void OnStateMachineExit(Ref<E::Object>, float) {}                    // refused
 };
 
 // Declares none of the messages itself.
@@ -79,6 +81,7 @@ TEST_F(StateMachineMessagesTest, SlotsKeepTheFunctionsOfTheParameterListsTheyTak
         EXPECT_FALSE(cache->methods[21].IsNull()) << "two parameters";
         EXPECT_TRUE(cache->methods[22].IsNull()) << "(Object, Single, Int32)";
         EXPECT_TRUE(cache->methods[23].IsNull()) << "not declared";
+        EXPECT_FALSE(cache->methods[24].IsNull()) << "(Animator, AnimatorStateInfo, Int32)";
         EXPECT_FALSE(cache->methods[25].IsNull()) << "no parameters";
         EXPECT_FALSE(cache->methods[26].IsNull()) << "(Object, Int32)";
         EXPECT_TRUE(cache->methods[27].IsNull()) << "(Object, Single)";

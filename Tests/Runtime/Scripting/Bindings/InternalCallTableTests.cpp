@@ -87,7 +87,7 @@ TEST(InternalCallTable, EachDeclaredSlotIsOneRowOrAdditionAndBodiesMatchTheirSta
                 << row.managedForm << ": the body takes " << entry.tag->name();
         }
     }
-    EXPECT_EQ(bound, 711);
+    EXPECT_EQ(bound, 727);
 }
 
 TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
@@ -95,7 +95,6 @@ TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
     // Each owner lowers its count as it binds its rows.
     const std::map<InternalCallOwner, int> expected = {
         {InternalCallOwner::GUILayout, 2},
-        {InternalCallOwner::LegacyAnimation, 16},
         {InternalCallOwner::NetworkingRound, 55},
     };
     std::map<InternalCallOwner, int> found;
