@@ -1,0 +1,293 @@
+#include "Runtime/Animation/Animator.h"
+
+#include "Runtime/Animation/AnimatorScriptCalls.h"
+#include "Runtime/Animation/Director/DirectorGraph.h"
+#include "Runtime/Animation/HumanNameLists.h"
+#include "Runtime/Animation/Runtime/HumanoidAttributes.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/Scene/Transform.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+Animator::Animator(int32_t label, CreationMode mode) : DirectorPlayer(label, mode)
+{
+}
+
+Animator::~Animator() = default;
+
+void Animator::PrepareForDestroy()
+{
+    ClearBindings();
+    RemoveRendererListeners();
+    DirectorPlayer::PrepareForDestroy();
+}
+
+void Animator::AfterLoad(int32_t mode)
+{
+    DirectorPlayer::AfterLoad(mode);
+    m_RootPlayable = nullptr;
+    CollectRenderers();
+}
+
+void Animator::Reset()
+{
+    DirectorPlayer::Reset();
+    m_CullingMode = kAlwaysAnimate;
+    m_ApplyRootMotion = false;
+    m_UpdateMode = kUpdateNormal;
+    m_HasTransformHierarchy = true;
+}
+
+void Animator::Deactivate(int32_t mode)
+{
+    DirectorPlayer::Deactivate(mode);
+    ClearBindings();
+    RemoveRendererListeners();
+}
+
+void Animator::AddToManager()
+{
+    // The controller's own playable joins the director when the controller playable exists; a graph a
+    // script binds is played by that script.
+}
+
+void Animator::RemoveFromManager()
+{
+    Stop();
+}
+
+namespace
+{
+// The per-frame preparation of every animator of a phase: the graph's root becomes the animator's root
+// playable and what was cleared is bound again. Animators that are not ready are left out of the rest.
+void AnimatorPrePass(const DirectorBatchEntry* entries, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto* animator = static_cast<Animator*>(entries[i].player);
+        animator->SetRootPlayable(entries[i].root);
+        animator->PrepareForUpdate();
+    }
+}
+
+void AnimatorPostPass(const DirectorBatchEntry*, size_t)
+{
+}
+} // namespace
+
+void Animator::GetBatchCallbacks(dynamic_array<DirectorBatchCallbackRequest>& callbacks)
+{
+    const bool physics = m_UpdateMode == kUpdateAnimatePhysics;
+    callbacks.push_back(DirectorBatchCallbackRequest{&AnimatorPrePass, physics ? 0 : 3});
+    callbacks.push_back(DirectorBatchCallbackRequest{&AnimatorPostPass, physics ? 1 : 4});
+}
+
+void Animator::SetPreparePhase()
+{
+    if (m_Graph != nullptr && m_Graph->registered == 0)
+        m_Graph->preparePhase = m_UpdateMode == kUpdateAnimatePhysics ? 0 : 3;
+}
+
+int32_t Animator::SetTrigger(int32_t)
+{
+    // Parameters live in the controller playables of the root's graph; none can be found without a root.
+    return kNoControllerPlayable;
+}
+
+int32_t Animator::ResetTrigger(int32_t)
+{
+    return kNoControllerPlayable;
+}
+
+bool Animator::GetCurrentAnimatorStateInfo(int32_t, OrvelEngine::ManagedAnimatorStateInfo&)
+{
+    return false;
+}
+
+void Animator::Play(int32_t, int32_t, float)
+{
+}
+
+RuntimeAnimatorController* Animator::GetRuntimeAnimatorController() const
+{
+    return ObjectCast<RuntimeAnimatorController>(GetInstanceIDMap()->FindObject(m_Controller.GetInstanceID()));
+}
+
+void Animator::ReportParameterError(int32_t status, const char* name) const
+{
+    const char* format = status == kParameterControlledByCurve ? "Parameter '%s' is controlled by a curve."
+                         : status == kParameterMissing         ? "Parameter '%s' does not exist."
+                         : status == kParameterTypeMismatch    ? "Parameter type '%s' does not match."
+                                                               : nullptr;
+    if (format == nullptr)
+        return;
+    std::string message(format);
+    message.replace(message.find("%s"), 2, name != nullptr ? name : "");
+    LogString(message.c_str(), 0, "", __LINE__, kLogModeWarning, GetInstanceID(), 0, nullptr);
+}
+
+void Animator::Update(float)
+{
+    PrepareForUpdate();
+}
+
+bool Animator::PrepareForUpdate()
+{
+    return IsReady();
+}
+
+void Animator::ClearBindings()
+{
+    m_Bound = false;
+}
+
+bool Animator::IsOwnerActive() const
+{
+    return IsAttached() && GetGameObject()->IsActiveInHierarchy();
+}
+
+void Animator::CollectRenderers()
+{
+    if (!IsOwnerActive())
+        return;
+    RemoveRendererListeners();
+    if (m_CullingMode == kAlwaysAnimate)
+    {
+        m_Visible = true;
+        return;
+    }
+    std::vector<Transform*> pending;
+    if (Transform* root = GetGameObject()->GetTransform())
+        pending.push_back(root);
+    while (!pending.empty())
+    {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        if (Orvel::GameObject* owner = transform->GetGameObject())
+            if (auto* renderer = ObjectCast<Renderer>(owner->FindComponentOfClass(Renderer::kClassID)))
+            {
+                m_Renderers.push_back(renderer->GetInstanceID());
+                Object::AddEventListener(renderer, &Animator::OnRendererEvent, this);
+            }
+        // Children in order, depth first.
+        for (size_t c = transform->GetChildrenCount(); c > 0; --c)
+            pending.push_back(&transform->GetChild(c - 1));
+    }
+    // With renderers the visibility follows their events; without, nothing will ever be seen.
+    if (m_Renderers.empty())
+        m_Visible = AnyRendererVisible();
+}
+
+bool Animator::AnyRendererVisible() const
+{
+    for (int32_t instanceID : m_Renderers)
+        if (auto* renderer = ObjectCast<Renderer>(GetInstanceIDMap()->FindObject(instanceID)))
+            if (renderer->IsVisible())
+                return true;
+    return false;
+}
+
+void Animator::RemoveRendererListeners()
+{
+    for (int32_t instanceID : m_Renderers)
+        if (Object* renderer = GetInstanceIDMap()->FindObject(instanceID))
+            Object::RemoveEventListener(renderer, &Animator::OnRendererEvent, this);
+    m_Renderers.clear();
+}
+
+void Animator::OnRendererEvent(void* userData, Object* sender, int32_t eventCode)
+{
+    Animator& self = *static_cast<Animator*>(userData);
+    switch (eventCode)
+    {
+    case kObjectBecameVisibleEvent:
+        self.SetVisible(true);
+        break;
+    case kObjectBecameInvisibleEvent:
+        self.SetVisible(self.AnyRendererVisible());
+        break;
+    case kObjectWillDestroyEvent:
+    {
+        auto found = std::find(self.m_Renderers.begin(), self.m_Renderers.end(), sender->GetInstanceID());
+        if (found != self.m_Renderers.end())
+        {
+            *found = self.m_Renderers.back();
+            self.m_Renderers.pop_back();
+        }
+        self.SetVisible(self.AnyRendererVisible());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Animator::OnAssetChanged(Object* receiver, int32_t, const MessageData&)
+{
+    static_cast<Animator*>(receiver)->ClearBindings();
+}
+
+void Animator::OnDidAddComponent(Object* receiver, int32_t, const MessageData& data)
+{
+    const auto* component = static_cast<const Object*>(data.GetPointer());
+    if (component != nullptr && component->IsDerivedFrom(Renderer::kClassID))
+        static_cast<Animator*>(receiver)->CollectRenderers();
+}
+
+ORVEL_IMPLEMENT_OBJECT_SERIALIZE(Animator)
+
+namespace
+{
+Animator& AnimatorOf(Object& object)
+{
+    return static_cast<Animator&>(object);
+}
+
+const AnimatorScriptCalls kAnimatorCalls{
+    [](Object& animator, int32_t hash) { return AnimatorOf(animator).SetTrigger(hash); },
+    [](Object& animator, int32_t hash) { return AnimatorOf(animator).ResetTrigger(hash); },
+    [](Object& animator, int32_t layer, OrvelEngine::ManagedAnimatorStateInfo& info) {
+        return AnimatorOf(animator).GetCurrentAnimatorStateInfo(layer, info);
+    },
+    [](Object& animator, int32_t layer, int32_t hash, float time) { AnimatorOf(animator).Play(layer, hash, time); },
+    [](Object& animator) -> Object* { return AnimatorOf(animator).GetRuntimeAnimatorController(); },
+    [](Object& animator, float deltaTime) { AnimatorOf(animator).Update(deltaTime); },
+    [](Object& animator, int32_t status, const char* name) {
+        AnimatorOf(animator).ReportParameterError(status, name);
+    },
+};
+} // namespace
+
+void RegisterClass_Animator()
+{
+    if (Object::ClassIDToClassInfo(DirectorPlayer::kClassID) == nullptr)
+        RegisterClass_DirectorPlayer();
+    Object::RegisterClass(Animator::kClassID, DirectorPlayer::kClassID, "Animator", sizeof(Animator),
+                          &ProduceObject<Animator>, false);
+}
+
+void InitializeAnimatorClass()
+{
+    RegisterClassMessageHandler(Animator::kClassID, kDidModifyAnimatorController, &Animator::OnAssetChanged, 0);
+    RegisterClassMessageHandler(Animator::kClassID, kDidModifyMotion, &Animator::OnAssetChanged, 0);
+    RegisterClassMessageHandler(Animator::kClassID, kDidDeleteMotion, &Animator::OnAssetChanged, 0);
+    RegisterClassMessageHandler(Animator::kClassID, kDidModifyAvatar, &Animator::OnAssetChanged, 0);
+    RegisterClassMessageHandler(Animator::kClassID, kDidAddComponent, &Animator::OnDidAddComponent, 0);
+    trovant::InitializeHumanoidAttributes();
+    BuildHumanNameLists();
+    SetAnimatorScriptCalls(&kAnimatorCalls);
+}
+
+void CleanupAnimatorClass()
+{
+    SetAnimatorScriptCalls(nullptr);
+    FreeHumanNameLists();
+}
