@@ -19,8 +19,8 @@ void RegisterAnimationSubsystem()
                                  nullptr, &CleanupAnimationClass);
     Object::AddClassRegistration(DirectorPlayer::kClassID, &RegisterClass_DirectorPlayer, nullptr, nullptr,
                                  nullptr);
-    Object::AddClassRegistration(Animator::kClassID, &RegisterClass_Animator, &InitializeAnimatorClass, nullptr,
-                                 &CleanupAnimatorClass);
+    Object::AddClassRegistration(Animator::kClassID, &RegisterClass_Animator, &InitializeAnimatorClass,
+                                 nullptr, &CleanupAnimatorClass);
     // The controller registers its abstract RuntimeAnimatorController base first.
     Object::AddClassRegistration(AnimatorController::kClassID, &RegisterClass_AnimatorController,
                                  &InitializeAnimatorControllerClass, nullptr, nullptr);

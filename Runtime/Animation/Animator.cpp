@@ -5,10 +5,10 @@
 #include "Runtime/Animation/HumanNameLists.h"
 #include "Runtime/Animation/Runtime/HumanoidAttributes.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Scene/Transform.h"
@@ -118,7 +118,8 @@ void Animator::Play(int32_t, int32_t, float)
 
 RuntimeAnimatorController* Animator::GetRuntimeAnimatorController() const
 {
-    return ObjectCast<RuntimeAnimatorController>(GetInstanceIDMap()->FindObject(m_Controller.GetInstanceID()));
+    return ObjectCast<RuntimeAnimatorController>(
+        GetInstanceIDMap()->FindObject(m_Controller.GetInstanceID()));
 }
 
 void Animator::ReportParameterError(int32_t status, const char* name) const
@@ -254,15 +255,14 @@ Animator& AnimatorOf(Object& object)
 const AnimatorScriptCalls kAnimatorCalls{
     [](Object& animator, int32_t hash) { return AnimatorOf(animator).SetTrigger(hash); },
     [](Object& animator, int32_t hash) { return AnimatorOf(animator).ResetTrigger(hash); },
-    [](Object& animator, int32_t layer, OrvelEngine::ManagedAnimatorStateInfo& info) {
-        return AnimatorOf(animator).GetCurrentAnimatorStateInfo(layer, info);
-    },
-    [](Object& animator, int32_t layer, int32_t hash, float time) { AnimatorOf(animator).Play(layer, hash, time); },
+    [](Object& animator, int32_t layer, OrvelEngine::ManagedAnimatorStateInfo& info)
+    { return AnimatorOf(animator).GetCurrentAnimatorStateInfo(layer, info); },
+    [](Object& animator, int32_t layer, int32_t hash, float time)
+    { AnimatorOf(animator).Play(layer, hash, time); },
     [](Object& animator) -> Object* { return AnimatorOf(animator).GetRuntimeAnimatorController(); },
     [](Object& animator, float deltaTime) { AnimatorOf(animator).Update(deltaTime); },
-    [](Object& animator, int32_t status, const char* name) {
-        AnimatorOf(animator).ReportParameterError(status, name);
-    },
+    [](Object& animator, int32_t status, const char* name)
+    { AnimatorOf(animator).ReportParameterError(status, name); },
 };
 } // namespace
 
@@ -276,7 +276,8 @@ void RegisterClass_Animator()
 
 void InitializeAnimatorClass()
 {
-    RegisterClassMessageHandler(Animator::kClassID, kDidModifyAnimatorController, &Animator::OnAssetChanged, 0);
+    RegisterClassMessageHandler(Animator::kClassID, kDidModifyAnimatorController, &Animator::OnAssetChanged,
+                                0);
     RegisterClassMessageHandler(Animator::kClassID, kDidModifyMotion, &Animator::OnAssetChanged, 0);
     RegisterClassMessageHandler(Animator::kClassID, kDidDeleteMotion, &Animator::OnAssetChanged, 0);
     RegisterClassMessageHandler(Animator::kClassID, kDidModifyAvatar, &Animator::OnAssetChanged, 0);
