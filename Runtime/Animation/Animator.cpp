@@ -247,22 +247,56 @@ ORVEL_IMPLEMENT_OBJECT_SERIALIZE(Animator)
 
 namespace
 {
-Animator& AnimatorOf(Object& object)
+// A script's native object that is not an animator gets the answers of an animator without a controller.
+Animator* AnimatorOf(Object& object)
 {
-    return static_cast<Animator&>(object);
+    return ObjectCast<Animator>(&object);
+}
+
+const AnimatorScriptCalls& Fallback()
+{
+    return GetDefaultAnimatorScriptCalls();
 }
 
 const AnimatorScriptCalls kAnimatorCalls{
-    [](Object& animator, int32_t hash) { return AnimatorOf(animator).SetTrigger(hash); },
-    [](Object& animator, int32_t hash) { return AnimatorOf(animator).ResetTrigger(hash); },
-    [](Object& animator, int32_t layer, OrvelEngine::ManagedAnimatorStateInfo& info)
-    { return AnimatorOf(animator).GetCurrentAnimatorStateInfo(layer, info); },
-    [](Object& animator, int32_t layer, int32_t hash, float time)
-    { AnimatorOf(animator).Play(layer, hash, time); },
-    [](Object& animator) -> Object* { return AnimatorOf(animator).GetRuntimeAnimatorController(); },
-    [](Object& animator, float deltaTime) { AnimatorOf(animator).Update(deltaTime); },
-    [](Object& animator, int32_t status, const char* name)
-    { AnimatorOf(animator).ReportParameterError(status, name); },
+    [](Object& object, int32_t hash)
+    {
+        Animator* animator = AnimatorOf(object);
+        return animator != nullptr ? animator->SetTrigger(hash) : Fallback().setTrigger(object, hash);
+    },
+    [](Object& object, int32_t hash)
+    {
+        Animator* animator = AnimatorOf(object);
+        return animator != nullptr ? animator->ResetTrigger(hash) : Fallback().resetTrigger(object, hash);
+    },
+    [](Object& object, int32_t layer, OrvelEngine::ManagedAnimatorStateInfo& info)
+    {
+        Animator* animator = AnimatorOf(object);
+        return animator != nullptr ? animator->GetCurrentAnimatorStateInfo(layer, info)
+                                   : Fallback().getCurrentStateInfo(object, layer, info);
+    },
+    [](Object& object, int32_t layer, int32_t hash, float time)
+    {
+        if (Animator* animator = AnimatorOf(object))
+            animator->Play(layer, hash, time);
+    },
+    [](Object& object) -> Object*
+    {
+        Animator* animator = AnimatorOf(object);
+        return animator != nullptr ? animator->GetRuntimeAnimatorController() : nullptr;
+    },
+    [](Object& object, float deltaTime)
+    {
+        if (Animator* animator = AnimatorOf(object))
+            animator->Update(deltaTime);
+    },
+    [](Object& object, int32_t status, const char* name)
+    {
+        if (Animator* animator = AnimatorOf(object))
+            animator->ReportParameterError(status, name);
+        else
+            Fallback().reportParameterError(object, status, name);
+    },
 };
 } // namespace
 

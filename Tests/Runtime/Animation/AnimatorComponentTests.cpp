@@ -1,0 +1,351 @@
+#include "Runtime/Animation/Animator.h"
+
+#include "Runtime/Animation/AnimationRegistration.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorScriptCalls.h"
+#include "Runtime/Animation/HumanNameLists.h"
+#include "Runtime/Graphics/Renderers/MeshFilter.h"
+#include "Runtime/Graphics/Renderers/MeshRenderer.h"
+#include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Scene/GameObjectUtility.h"
+#include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// The engine log's entries while it lives, printing nothing.
+struct ScopedLogCapture : LogCapture
+{
+    ScopedLogCapture()
+    {
+        Current() = this;
+        SetConsolePrintHook(&LogCapture::ConsoleHook);
+        GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
+    }
+    ~ScopedLogCapture()
+    {
+        GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
+        SetConsolePrintHook(nullptr);
+        Current() = nullptr;
+    }
+};
+
+// Game objects with animators and renderers, with the animation classes set up as the player does.
+class AnimatorComponentTest : public RendererFixture
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        RendererFixture::RegisterTestClasses();
+        RegisterInputSubsystem();
+        RegisterAnimationSubsystem();
+    }
+
+    static Animator& AnimatorOn(Orvel::GameObject& gameObject)
+    {
+        return *static_cast<Animator*>(gameObject.FindComponentOfClass(Animator::kClassID));
+    }
+    static Animator& MakeAnimator(const char* name, int32_t cullingMode, bool withRenderer = false)
+    {
+        Orvel::GameObject* gameObject =
+            withRenderer ? CreateGameObject(name, {"Transform", "MeshFilter", "MeshRenderer", "Animator"})
+                         : CreateGameObject(name, {"Transform", "Animator"});
+        Animator& animator = AnimatorOn(*gameObject);
+        animator.m_CullingMode = cullingMode;
+        animator.CollectRenderers();
+        return animator;
+    }
+    static Animator* Produce()
+    {
+        return static_cast<Animator*>(
+            Object::Produce(Animator::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    }
+};
+
+TEST_F(AnimatorComponentTest, IsAConcreteDirectorPlayerWithItsDefaultsAndReset)
+{
+    const auto* info = Object::ClassIDToClassInfo(Animator::kClassID);
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(info->className, "Animator");
+    ASSERT_NE(info->base, nullptr);
+    EXPECT_EQ(info->base->classID, DirectorPlayer::kClassID);
+    EXPECT_FALSE(info->isAbstract);
+
+    Animator* animator = Produce();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->m_CullingMode, 0);
+    EXPECT_EQ(animator->m_UpdateMode, 0);
+    EXPECT_FALSE(animator->m_ApplyRootMotion);
+    EXPECT_FALSE(animator->m_LinearVelocityBlending);
+    EXPECT_TRUE(animator->m_HasTransformHierarchy);
+    EXPECT_TRUE(animator->m_AllowConstantClipSamplingOptimization);
+    EXPECT_FALSE(animator->IsReady());
+
+    animator->m_CullingMode = 2;
+    animator->m_UpdateMode = 2;
+    animator->m_ApplyRootMotion = true;
+    animator->m_LinearVelocityBlending = true;
+    animator->m_HasTransformHierarchy = false;
+    animator->m_AllowConstantClipSamplingOptimization = false;
+    animator->Reset();
+    EXPECT_EQ(animator->m_CullingMode, 0);
+    EXPECT_EQ(animator->m_UpdateMode, 0);
+    EXPECT_FALSE(animator->m_ApplyRootMotion);
+    EXPECT_TRUE(animator->m_HasTransformHierarchy);
+    EXPECT_TRUE(animator->m_LinearVelocityBlending) << "Reset leaves the rest";
+    EXPECT_FALSE(animator->m_AllowConstantClipSamplingOptimization);
+    DestroyObjectInstance(animator);
+}
+
+// The fields in their stored order, the toggles marked, and every one back after a write and a read.
+TEST_F(AnimatorComponentTest, StoredFieldsRoundTripInTheirOrder)
+{
+    Animator* written = Produce();
+    written->m_Avatar = PPtr<Avatar>(12);
+    written->m_Controller = PPtr<RuntimeAnimatorController>(14);
+    written->m_CullingMode = 2;
+    written->m_UpdateMode = 1;
+    written->m_ApplyRootMotion = true;
+    written->m_LinearVelocityBlending = true;
+    written->m_HasTransformHierarchy = false;
+    written->m_AllowConstantClipSamplingOptimization = false;
+
+    TypeTree tree;
+    GenerateTypeTree(*written, "Animator", tree, 0);
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 3);
+    std::vector<std::string> names;
+    std::vector<uint32_t> flags;
+    for (TypeTreeIterator it = tree.Root().FirstChild(); !it.IsNull(); it = it.NextSibling())
+    {
+        names.push_back(it.Name());
+        flags.push_back(it.GetNode().m_MetaFlag & 0x800000u);
+    }
+    const std::vector<std::string> expected{"m_GameObject",
+                                            "m_Enabled",
+                                            "m_Avatar",
+                                            "m_Controller",
+                                            "m_CullingMode",
+                                            "m_UpdateMode",
+                                            "m_ApplyRootMotion",
+                                            "m_LinearVelocityBlending",
+                                            "m_HasTransformHierarchy",
+                                            "m_AllowConstantClipSamplingOptimization"};
+    ASSERT_EQ(names, expected);
+    EXPECT_EQ(flags, (std::vector<uint32_t>{0, 0, 0, 0, 0, 0, 0x800000u, 0x800000u, 0x800000u, 0x800000u}));
+
+    const dynamic_array<uint8_t> bytes = WriteToBytes(*written);
+    dynamic_array<uint8_t> swapped = bytes;
+    ASSERT_EQ(ReverseByTree(tree.Root(), swapped, 0), bytes.size());
+    for (const char* pass : {"binary", "swapped", "tolerant"})
+    {
+        SCOPED_TRACE(pass);
+        Animator* read = Produce();
+        const std::string name(pass);
+        if (name == "binary")
+            ASSERT_TRUE(ReadFromBytes<BinaryStreamReader>(*read, bytes));
+        else if (name == "swapped")
+            ASSERT_TRUE(ReadFromBytes<SwappedBinaryStreamReader>(*read, swapped));
+        else
+            ASSERT_TRUE(ReadTolerantFromBytes(*read, "Animator", tree, bytes));
+        EXPECT_EQ(read->m_Avatar.GetInstanceID(), 12);
+        EXPECT_EQ(read->m_Controller.GetInstanceID(), 14);
+        EXPECT_EQ(read->m_CullingMode, 2);
+        EXPECT_EQ(read->m_UpdateMode, 1);
+        EXPECT_TRUE(read->m_ApplyRootMotion);
+        EXPECT_TRUE(read->m_LinearVelocityBlending);
+        EXPECT_FALSE(read->m_HasTransformHierarchy);
+        EXPECT_FALSE(read->m_AllowConstantClipSamplingOptimization);
+        DestroyObjectInstance(read);
+    }
+    DestroyObjectInstance(written);
+}
+
+// What older files stored: version 2 had only the physics flag, which becomes the update mode.
+struct OlderAnimator
+{
+    int16_t version = 2;
+    bool withAnimatePhysics = false;
+    bool animatePhysics = false;
+    int32_t updateMode = 0;
+
+    static const char* GetTypeString() { return "Animator"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        int32_t culling = 1;
+        transfer.SetVersion(version);
+        transfer.Transfer(culling, "m_CullingMode");
+        if (version > 2)
+            transfer.Transfer(updateMode, "m_UpdateMode");
+        if (withAnimatePhysics)
+        {
+            transfer.Transfer(animatePhysics, "m_AnimatePhysics");
+            transfer.Align();
+        }
+    }
+};
+
+TEST_F(AnimatorComponentTest, AnOldPhysicsFlagGivesTheUpdateMode)
+{
+    const struct
+    {
+        const char* name;
+        OlderAnimator stored;
+        int32_t updateMode;
+    } cases[] = {
+        {"version 2, animate physics", {2, true, true, 0}, 1},
+        {"version 2, not", {2, true, false, 0}, 0},
+        {"version 2 without the flag", {2, false, false, 0}, 0},
+        {"version 3 keeps its mode", {3, true, true, 2}, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OlderAnimator stored = c.stored;
+        TypeTree tree;
+        GenerateTypeTree(stored, "Animator", tree, 0);
+        Animator* read = Produce();
+        read->m_UpdateMode = 2;
+        ASSERT_TRUE(ReadTolerantFromBytes(*read, "Animator", tree, WriteToBytes(stored)));
+        EXPECT_EQ(read->m_UpdateMode, c.updateMode);
+        EXPECT_EQ(read->m_CullingMode, 1);
+        DestroyObjectInstance(read);
+    }
+}
+
+TEST_F(AnimatorComponentTest, UpdateModeChoosesThePhasesAndTheClock)
+{
+    const struct
+    {
+        int32_t updateMode;
+        int32_t prePhase;
+        int32_t postPhase;
+        int32_t timeMode;
+    } cases[] = {{0, 3, 4, 1}, {1, 0, 1, 1}, {2, 3, 4, 2}};
+    Animator* animator = Produce();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.updateMode);
+        animator->m_UpdateMode = c.updateMode;
+        dynamic_array<DirectorBatchCallbackRequest> callbacks(kMemTempAlloc);
+        animator->GetBatchCallbacks(callbacks);
+        ASSERT_EQ(callbacks.size(), 2u);
+        EXPECT_EQ(callbacks[0].phase, c.prePhase);
+        EXPECT_EQ(callbacks[1].phase, c.postPhase);
+        EXPECT_NE(callbacks[0].callback, callbacks[1].callback);
+        EXPECT_EQ(animator->GetTimeUpdateMode(), c.timeMode);
+    }
+    DestroyObjectInstance(animator);
+}
+
+// Culling watches the first renderer of the object and of each descendant; without one nothing is ever seen.
+TEST_F(AnimatorComponentTest, CullingFollowsTheRenderersBelowTheObject)
+{
+    Animator& always = MakeAnimator("Always", Animator::kAlwaysAnimate, true);
+    EXPECT_TRUE(always.IsVisible());
+    EXPECT_TRUE(always.GetRendererIDs().empty()) << "mode 0 watches nothing";
+
+    for (int32_t mode : {Animator::kCullUpdateTransforms, Animator::kCullCompletely})
+    {
+        SCOPED_TRACE(mode);
+        Animator& bare = MakeAnimator("Bare", mode);
+        EXPECT_FALSE(bare.IsVisible());
+        EXPECT_TRUE(bare.GetRendererIDs().empty());
+    }
+
+    Animator& animator = MakeAnimator("Seen", Animator::kCullUpdateTransforms, true);
+    Orvel::GameObject* child = CreateGameObject("Child", {"Transform", "MeshFilter", "MeshRenderer"});
+    child->GetTransform()->SetParentWithFlags(animator.GetGameObject()->GetTransform(), 0);
+    animator.CollectRenderers();
+    ASSERT_EQ(animator.GetRendererIDs().size(), 2u);
+    EXPECT_TRUE(animator.IsVisible()) << "kept until a renderer reports";
+    auto* own = static_cast<Renderer*>(animator.GetGameObject()->FindComponentOfClass(Renderer::kClassID));
+    auto* childRenderer = static_cast<Renderer*>(child->FindComponentOfClass(Renderer::kClassID));
+    own->RendererBecameInvisible();
+    EXPECT_FALSE(animator.IsVisible());
+    childRenderer->RendererBecameVisible();
+    EXPECT_TRUE(animator.IsVisible());
+    own->RendererBecameInvisible();
+    EXPECT_TRUE(animator.IsVisible()) << "the child is still seen";
+    childRenderer->RendererBecameInvisible();
+    EXPECT_FALSE(animator.IsVisible());
+    childRenderer->RendererBecameVisible();
+    DestroyObjectImmediate(child, true);
+    EXPECT_EQ(animator.GetRendererIDs().size(), 1u);
+    EXPECT_FALSE(animator.IsVisible()) << "the one left is not seen";
+}
+
+TEST_F(AnimatorComponentTest, AddingARendererCollectsAgain)
+{
+    Animator& animator = MakeAnimator("Later", Animator::kCullCompletely);
+    ASSERT_TRUE(animator.GetRendererIDs().empty());
+    std::string error;
+    ASSERT_NE(AddComponent(*animator.GetGameObject(), MeshFilter::kClassID, error), nullptr) << error;
+    EXPECT_TRUE(animator.GetRendererIDs().empty()) << "not a renderer";
+    ASSERT_NE(AddComponent(*animator.GetGameObject(), MeshRenderer::kClassID, error), nullptr) << error;
+    EXPECT_EQ(animator.GetRendererIDs().size(), 1u);
+}
+
+// The installed script calls reach the animator: no controller playable answers 64 silently, the refused
+// statuses log their texts, and the controller comes back while loaded.
+TEST_F(AnimatorComponentTest, ScriptCallsReachTheAnimator)
+{
+    Animator& animator = MakeAnimator("Scripted", Animator::kAlwaysAnimate);
+    const AnimatorScriptCalls& calls = GetAnimatorScriptCalls();
+    ASSERT_NE(&calls, &GetDefaultAnimatorScriptCalls());
+    ASSERT_FALSE(GetHumanBoneNames().empty()) << "the class set-up builds the name lists";
+
+    ScopedLogCapture log;
+    EXPECT_EQ(calls.setTrigger(animator, 5), 64);
+    EXPECT_EQ(calls.resetTrigger(animator, 5), 64);
+    OrvelEngine::ManagedAnimatorStateInfo info;
+    EXPECT_FALSE(calls.getCurrentStateInfo(animator, 0, info));
+    calls.update(animator, 0.1f);
+    EXPECT_TRUE(log.entries.empty());
+
+    const struct
+    {
+        int32_t status;
+        const char* logged; // null: nothing
+    } cases[] = {
+        {4, "Parameter 'Jump' does not exist."},
+        {2, "Parameter type 'Jump' does not match."},
+        {16, "Parameter 'Jump' is controlled by a curve."},
+        {1, nullptr},
+        {8, nullptr},
+        {64, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        log.entries.clear();
+        calls.reportParameterError(animator, c.status, "Jump");
+        if (c.logged == nullptr)
+            EXPECT_TRUE(log.entries.empty());
+        else
+        {
+            ASSERT_EQ(log.entries.size(), 1u);
+            EXPECT_EQ(log.entries[0].message, c.logged);
+        }
+    }
+
+    EXPECT_EQ(calls.getController(animator), nullptr);
+    auto* controller = static_cast<AnimatorController*>(
+        Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    animator.m_Controller = PPtr<RuntimeAnimatorController>(controller->GetInstanceID());
+    EXPECT_EQ(calls.getController(animator), controller);
+    const int32_t gone = controller->GetInstanceID();
+    DestroyObjectInstance(controller);
+    animator.m_Controller = PPtr<RuntimeAnimatorController>(gone);
+    EXPECT_EQ(calls.getController(animator), nullptr) << "unloaded";
+
+    // A script's native object that is not an animator answers as one without a controller.
+    EXPECT_EQ(calls.setTrigger(*animator.GetGameObject(), 5), 64);
+    EXPECT_EQ(calls.getController(*animator.GetGameObject()), nullptr);
+}
+} // namespace
