@@ -8,9 +8,13 @@
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializedAssetFile.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tools/SerializedFileWriter/AnimatorVersions.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +219,58 @@ TEST_F(AnimatorComponentTest, AnOldPhysicsFlagGivesTheUpdateMode)
         EXPECT_EQ(read->m_UpdateMode, c.updateMode);
         EXPECT_EQ(read->m_CullingMode, 1);
         DestroyObjectInstance(read);
+    }
+}
+
+// A component our writer stores in an older form loads through the file's tolerant read: the physics flag
+// gives the update mode, the other fields come back as written.
+TEST_F(AnimatorComponentTest, AnOlderComponentInAFileLoadsWithItsUpdateMode)
+{
+    const struct
+    {
+        const char* name;
+        StoredAnimatorForm form;
+        int32_t written;
+        int32_t read;
+        int16_t version;
+    } cases[] = {
+        {"version 2, physics", StoredAnimatorForm::kAnimatePhysics, 1, 1, 2},
+        {"version 2, normal", StoredAnimatorForm::kAnimatePhysics, 0, 0, 2},
+        {"version 2, unscaled is not physics", StoredAnimatorForm::kAnimatePhysics, 2, 0, 2},
+        {"version 2 without the flag", StoredAnimatorForm::kWithoutAnimatePhysics, 1, 0, 2},
+        {"version 3", StoredAnimatorForm::kCurrent, 2, 2, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Animator* written = Produce();
+        written->m_Controller = PPtr<RuntimeAnimatorController>(14);
+        written->m_CullingMode = 2;
+        written->m_UpdateMode = c.written;
+        written->m_ApplyRootMotion = true;
+        written->m_AllowConstantClipSamplingOptimization = false;
+        SerializedFileWriter writer(SerializedFileWriteSettings{});
+        AddAnimatorVersion(writer, 1, *written, c.form);
+        dynamic_array<uint8_t> file(kMemTempAlloc);
+        ASSERT_TRUE(writer.Write(file));
+
+        MemoryCacheReader source(file);
+        SerializedAssetFile stored;
+        ASSERT_EQ(stored.InitializeRead(source, 0, 0, int64_t(file.size())), kSerializedFileOpened);
+        Animator* read = Produce();
+        read->m_UpdateMode = 2;
+        const TypeTree* tree = nullptr;
+        bool tolerant = false;
+        stored.ReadObject(1, 1, true, &tree, &tolerant, *read);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->Root().GetNode().m_Version, c.version);
+        EXPECT_EQ(tolerant, c.version == 2);
+        EXPECT_EQ(read->m_UpdateMode, c.read);
+        EXPECT_EQ(read->m_CullingMode, 2);
+        EXPECT_TRUE(read->m_ApplyRootMotion);
+        EXPECT_FALSE(read->m_AllowConstantClipSamplingOptimization);
+        for (Animator* animator : {written, read})
+            DestroyObjectInstance(animator);
     }
 }
 
