@@ -1,5 +1,6 @@
 #include "Runtime/Player/LinkedModules.h"
 
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/GUI/IMGUIModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -13,4 +14,5 @@ void RegisterLinkedModules()
     RegisterAudioModule();
     RegisterPhysics2DModule();
     RegisterIMGUIModule();
+    RegisterAnimationModule();
 }
