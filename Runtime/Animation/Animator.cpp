@@ -1,8 +1,11 @@
 #include "Runtime/Animation/Animator.h"
 
+#include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorScriptCalls.h"
+#include "Runtime/Animation/AvatarRootSearch.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/HumanNameLists.h"
+#include "Runtime/Animation/Runtime/Avatar.h"
 #include "Runtime/Animation/Runtime/HumanoidAttributes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
@@ -26,6 +29,7 @@ Animator::~Animator() = default;
 void Animator::PrepareForDestroy()
 {
     ClearBindings();
+    m_AvatarNode.Clear();
     RemoveRendererListeners();
     DirectorPlayer::PrepareForDestroy();
 }
@@ -34,6 +38,7 @@ void Animator::AfterLoad(int32_t mode)
 {
     DirectorPlayer::AfterLoad(mode);
     m_RootPlayable = nullptr;
+    Rebind();
     CollectRenderers();
 }
 
@@ -142,12 +147,106 @@ void Animator::Update(float)
 
 bool Animator::PrepareForUpdate()
 {
+    if (!IsReady())
+        Rebind();
     return IsReady();
+}
+
+void Animator::Rebind()
+{
+    if (!IsOwnerActive())
+        return;
+    ClearBindings();
+    auto* avatar =
+        ObjectCast<Avatar>(DereferenceInstanceIDOfClass(m_Avatar.GetInstanceID(), Avatar::kClassID));
+    if (avatar != nullptr)
+    {
+        m_AvatarConstant = avatar->GetAsset();
+        m_AvatarNode.SetTarget(avatar->GetUserList());
+    }
+    if (m_AvatarConstant == nullptr)
+    {
+        m_OwnedAvatarConstant = trovant::CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1,
+                                                              trovant::math::xform(), m_AvatarAllocator);
+        m_AvatarConstant = m_OwnedAvatarConstant;
+    }
+    const trovant::AvatarConstant& constant = *m_AvatarConstant;
+    m_AvatarMemory = trovant::CreateAvatarMemory(constant, m_AvatarAllocator);
+    m_AvatarInput = trovant::CreateAvatarInput(constant, m_AvatarAllocator);
+    m_AvatarOutput = trovant::CreateAvatarOutput(constant, m_AvatarAllocator);
+    m_AvatarWorkspace = trovant::CreateAvatarWorkspace(constant, m_HasTransformHierarchy, m_ApplyRootMotion,
+                                                       m_AvatarAllocator);
+    m_AvatarBindings = CreateAvatarBindings(FindAvatarRoot(), constant, m_AvatarAllocator);
+    m_Bound = true;
+    OnTransformChanged(1 | 2 | 8);
+}
+
+Transform& Animator::FindAvatarRoot() const
+{
+    auto* avatar =
+        ObjectCast<Avatar>(DereferenceInstanceIDOfClass(m_Avatar.GetInstanceID(), Avatar::kClassID));
+    return ::FindAvatarRoot(*GetGameObject()->GetTransform(),
+                            avatar != nullptr ? avatar->GetAsset() : nullptr, m_HasTransformHierarchy);
+}
+
+void Animator::OnTransformChanged(int32_t mask)
+{
+    if (!m_Bound || !IsAttached())
+        return;
+    Transform* transform = GetGameObject()->GetTransform();
+    if (transform == nullptr)
+        return;
+    trovant::math::xform& x = m_AvatarMemory->m_AvatarX;
+    constexpr int32_t kPosition = 1, kRotation = 2, kScale = 8;
+    if ((mask & (kPosition | kRotation)) == (kPosition | kRotation))
+    {
+        Vector3f p;
+        Quaternionf q;
+        transform->GetPositionAndRotation(p, q);
+        x.t = trovant::math::float4(p.x, p.y, p.z, 0.0f);
+        x.q = trovant::math::float4(q.x, q.y, q.z, q.w);
+    }
+    else if ((mask & kPosition) != 0)
+    {
+        const Vector3f p = transform->GetPosition();
+        x.t = trovant::math::float4(p.x, p.y, p.z, 0.0f);
+    }
+    else if ((mask & kRotation) != 0)
+    {
+        const Quaternionf q = transform->GetRotation();
+        x.q = trovant::math::float4(q.x, q.y, q.z, q.w);
+    }
+    if ((mask & kScale) != 0)
+    {
+        const Vector3f s = transform->GetWorldScaleLossy();
+        x.s = trovant::math::float4(s.x, s.y, s.z, 1.0f);
+    }
 }
 
 void Animator::ClearBindings()
 {
+    // Skinned renderers reading this animator's pose forget it before the pose goes.
+    Object::SendEvent(this, kObjectAnimatorClearEvent);
+    DestroyAvatarSet();
+    m_AvatarNode.Clear();
     m_Bound = false;
+}
+
+void Animator::DestroyAvatarSet()
+{
+    trovant::DestroyAvatarConstant(m_OwnedAvatarConstant, m_AvatarAllocator);
+    trovant::DestroyAvatarInput(m_AvatarInput, m_AvatarAllocator);
+    trovant::DestroyAvatarWorkspace(m_AvatarWorkspace, m_AvatarAllocator);
+    trovant::DestroyAvatarMemory(m_AvatarMemory, m_AvatarAllocator);
+    trovant::DestroyAvatarOutput(m_AvatarOutput, m_AvatarAllocator);
+    DestroyAvatarBindings(m_AvatarBindings);
+    m_OwnedAvatarConstant = nullptr;
+    m_AvatarConstant = nullptr;
+    m_AvatarInput = nullptr;
+    m_AvatarWorkspace = nullptr;
+    m_AvatarMemory = nullptr;
+    m_AvatarOutput = nullptr;
+    m_AvatarBindings = nullptr;
 }
 
 bool Animator::IsOwnerActive() const
@@ -236,6 +335,11 @@ void Animator::OnAssetChanged(Object* receiver, int32_t, const MessageData&)
     static_cast<Animator*>(receiver)->ClearBindings();
 }
 
+void Animator::OnTransformChangedMessage(Object* receiver, int32_t, const MessageData& data)
+{
+    static_cast<Animator*>(receiver)->OnTransformChanged(data.GetInt());
+}
+
 void Animator::OnDidAddComponent(Object* receiver, int32_t, const MessageData& data)
 {
     const auto* component = static_cast<const Object*>(data.GetPointer());
@@ -316,6 +420,8 @@ void InitializeAnimatorClass()
     RegisterClassMessageHandler(Animator::kClassID, kDidDeleteMotion, &Animator::OnAssetChanged, 0);
     RegisterClassMessageHandler(Animator::kClassID, kDidModifyAvatar, &Animator::OnAssetChanged, 0);
     RegisterClassMessageHandler(Animator::kClassID, kDidAddComponent, &Animator::OnDidAddComponent, 0);
+    RegisterClassMessageHandler(Animator::kClassID, kTransformChanged, &Animator::OnTransformChangedMessage,
+                                0);
     trovant::InitializeHumanoidAttributes();
     BuildHumanNameLists();
     SetAnimatorScriptCalls(&kAnimatorCalls);

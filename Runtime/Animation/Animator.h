@@ -3,9 +3,11 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Animation/ManagedAnimationRecords.h"
+#include "Runtime/Animation/Runtime/Allocator.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Misc/UserList.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/TolerantBinaryReader.h"
 
@@ -13,7 +15,17 @@
 #include <type_traits>
 
 class Playable;
+class Transform;
+struct AvatarBindings;
 struct MessageData;
+namespace trovant
+{
+struct AvatarConstant;
+struct AvatarInput;
+struct AvatarMemory;
+struct AvatarOutput;
+struct AvatarWorkspace;
+} // namespace trovant
 
 ORVEL_PPTR_TYPE_NAME(Avatar, "Avatar")
 ORVEL_PPTR_TYPE_NAME(RuntimeAnimatorController, "RuntimeAnimatorController")
@@ -78,12 +90,26 @@ public:
     // Brings the animator up to date by deltaTime at once, outside the player loop.
     void Update(float deltaTime);
 
-    // Ready when the avatar is bound and the controller bindings exist.
+    // Ready when the avatar set is bound.
     bool IsReady() const { return m_Bound; }
     // Ready after rebinding what was cleared.
     bool PrepareForUpdate();
-    // Drops the bindings; the next update binds again.
+    // Binds afresh: the avatar's constant (a default one without an avatar, or when it has none), the
+    // records made for it and its skeleton's transforms below the avatar root. Nothing for an object that
+    // is not active.
+    void Rebind();
+    // Drops the bindings, first telling the renderers that read the pose; the next update binds again.
     void ClearBindings();
+    // The transform the avatar's skeleton binds under.
+    Transform& FindAvatarRoot() const;
+    // Copies the moved channels of the object's transform (1 position, 2 rotation, 8 scale) into the
+    // avatar memory, so root motion starts from where the object is; only while bound.
+    void OnTransformChanged(int32_t mask);
+
+    // The avatar set while bound, else null.
+    const trovant::AvatarConstant* GetAvatarConstant() const { return m_AvatarConstant; }
+    trovant::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
+    const AvatarBindings* GetAvatarBindings() const { return m_AvatarBindings; }
     // The graph being evaluated: the own controller playable, or one a script bound.
     void SetRootPlayable(Playable* playable) { m_RootPlayable = playable; }
     Playable* GetRootPlayable() const { return m_RootPlayable; }
@@ -109,6 +135,7 @@ public:
 private:
     static void OnRendererEvent(void* userData, Object* sender, int32_t eventCode);
     static void OnAssetChanged(Object* receiver, int32_t, const MessageData&);
+    static void OnTransformChangedMessage(Object* receiver, int32_t, const MessageData& data);
     static void OnDidAddComponent(Object* receiver, int32_t, const MessageData& data);
     friend void InitializeAnimatorClass();
 
@@ -116,11 +143,23 @@ private:
     bool AnyRendererVisible() const;
     void RemoveRendererListeners();
     bool IsOwnerActive() const;
+    void DestroyAvatarSet();
 
     bool m_Visible = false;
     bool m_Bound = false;
     Playable* m_RootPlayable = nullptr;
     dynamic_array<int32_t> m_Renderers = dynamic_array<int32_t>(kMemAnimation);
+
+    trovant::memory::TrovantAllocator m_AvatarAllocator{kMemAnimation};
+    const trovant::AvatarConstant* m_AvatarConstant = nullptr;
+    trovant::AvatarConstant* m_OwnedAvatarConstant = nullptr; // the default one, when it had to be made
+    trovant::AvatarInput* m_AvatarInput = nullptr;
+    trovant::AvatarWorkspace* m_AvatarWorkspace = nullptr;
+    trovant::AvatarMemory* m_AvatarMemory = nullptr;
+    trovant::AvatarOutput* m_AvatarOutput = nullptr;
+    AvatarBindings* m_AvatarBindings = nullptr;
+    // The avatar's list of users, which tells the animator when the avatar changes.
+    UserListNode m_AvatarNode{this};
 };
 
 // Class 95 under DirectorPlayer (registered first when missing), in place of the placeholder row.
