@@ -4,10 +4,13 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorScriptCalls.h"
 #include "Runtime/Animation/HumanNameLists.h"
+#include "Runtime/Animation/Runtime/Avatar.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedAssetFile.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
@@ -403,5 +406,83 @@ TEST_F(AnimatorComponentTest, ScriptCallsReachTheAnimator)
     // A script's native object that is not an animator answers as one without a controller.
     EXPECT_EQ(calls.setTrigger(*animator.GetGameObject(), 5), 64);
     EXPECT_EQ(calls.getController(*animator.GetGameObject()), nullptr);
+}
+
+// Every event an object sends its listeners.
+struct EventRecorder
+{
+    std::vector<int32_t> codes;
+    static void OnEvent(void* userData, Object*, int32_t code)
+    {
+        static_cast<EventRecorder*>(userData)->codes.push_back(code);
+    }
+};
+
+// Without an avatar the animator binds a default constant it owns, and its memory starts from where the
+// object is and follows the object's moves; clearing tells the pose readers first.
+TEST_F(AnimatorComponentTest, BindingMirrorsTheObjectIntoTheAvatarMemory)
+{
+    Animator& animator = MakeAnimator("Bound", Animator::kAlwaysAnimate);
+    Transform& transform = *animator.GetGameObject()->GetTransform();
+    ASSERT_TRUE(animator.IsReady()) << "bound when loaded on an active object";
+    ASSERT_NE(animator.GetAvatarConstant(), nullptr);
+    EXPECT_EQ(animator.GetAvatarConstant()->m_AvatarSkeleton.Get(), nullptr);
+
+    transform.SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    const trovant::math::xform& x = animator.GetAvatarMemory()->m_AvatarX;
+    EXPECT_EQ(x.t.x, 1.0f);
+    EXPECT_EQ(x.t.z, 3.0f);
+    const Quaternionf turned = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 0.5f);
+    transform.SetRotation(turned);
+    EXPECT_NEAR(x.q.y, turned.y, 1e-6f);
+    EXPECT_NEAR(x.q.w, turned.w, 1e-6f);
+    transform.SetLocalScale(Vector3f(2.0f, 3.0f, 4.0f));
+    EXPECT_NEAR(x.s.y, 3.0f, 1e-5f);
+    EXPECT_EQ(x.s.w, 1.0f);
+    EXPECT_EQ(x.t.x, 1.0f) << "a scale change leaves the position";
+
+    EventRecorder events;
+    Object::AddEventListener(&animator, &EventRecorder::OnEvent, &events);
+    animator.ClearBindings();
+    Object::RemoveEventListener(&animator, &EventRecorder::OnEvent, &events);
+    EXPECT_EQ(events.codes, std::vector<int32_t>{kObjectAnimatorClearEvent});
+    EXPECT_FALSE(animator.IsReady());
+    EXPECT_EQ(animator.GetAvatarMemory(), nullptr);
+    transform.SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(animator.PrepareForUpdate()) << "the update binds again";
+    EXPECT_EQ(animator.GetAvatarMemory()->m_AvatarX.t.x, 5.0f);
+}
+
+TEST_F(AnimatorComponentTest, AssetChangesAndDeactivationClearTheBindings)
+{
+    const MessageDescriptor* messages[] = {&kDidModifyAnimatorController, &kDidModifyMotion,
+                                           &kDidDeleteMotion, &kDidModifyAvatar};
+    Animator& animator = MakeAnimator("Watched", Animator::kAlwaysAnimate);
+    for (const MessageDescriptor* message : messages)
+    {
+        SCOPED_TRACE(message->name);
+        ASSERT_TRUE(animator.PrepareForUpdate());
+        animator.GetGameObject()->SendNativeMessage(*message, MessageData());
+        EXPECT_FALSE(animator.IsReady());
+    }
+
+    // The avatar's own change reaches the animator through its user list.
+    auto* avatar =
+        static_cast<Avatar*>(Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    animator.m_Avatar = PPtr<Avatar>(avatar->GetInstanceID());
+    animator.Rebind();
+    ASSERT_TRUE(animator.IsReady());
+    EXPECT_NE(animator.GetAvatarConstant(), nullptr) << "an avatar without a constant gets the default one";
+    avatar->GetUserList().SendMessage(kDidModifyAvatar);
+    EXPECT_FALSE(animator.IsReady());
+    animator.Rebind();
+    DestroyObjectInstance(avatar);
+    EXPECT_TRUE(animator.IsReady()) << "a going avatar unlinks itself";
+
+    animator.GetGameObject()->SetActive(false);
+    EXPECT_FALSE(animator.IsReady());
+    EXPECT_FALSE(animator.PrepareForUpdate()) << "an inactive object does not bind";
+    animator.GetGameObject()->SetActive(true);
+    EXPECT_TRUE(animator.PrepareForUpdate());
 }
 } // namespace
