@@ -45,6 +45,36 @@ void AnimationPlayable::CollectAnimationClips(dynamic_array<AnimationClip*>& cli
     }
 }
 
+void AnimationPlayable::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (auto* input = static_cast<AnimationPlayable*>(GetInput(i)))
+            input->CollectControllerPlayables(playables);
+}
+
+void AnimationPlayable::AddAssetUsers(UserList& users)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (auto* input = static_cast<AnimationPlayable*>(GetInput(i)))
+            input->AddAssetUsers(users);
+}
+
+bool AnimationPlayable::CreateStateMachineBehaviours(Object* animator)
+{
+    bool made = false;
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (auto* input = static_cast<AnimationPlayable*>(GetInput(i)))
+            made = input->CreateStateMachineBehaviours(animator) || made;
+    return made;
+}
+
+void AnimationPlayable::DestroyStateMachineBehaviours()
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (auto* input = static_cast<AnimationPlayable*>(GetInput(i)))
+            input->DestroyStateMachineBehaviours();
+}
+
 void AnimationPlayable::DestroyTree()
 {
     // A node that ends clears its ports on this one: take the inputs first.

@@ -8,7 +8,9 @@
 #include <cstdint>
 
 class AnimationClip;
+class AnimatorControllerPlayable;
 class Object;
+class UserList;
 namespace trovant
 {
 struct StateMachineMemory;
@@ -58,6 +60,13 @@ public:
     // Every clip below, in input order.
     virtual void CollectAnimationClips(dynamic_array<AnimationClip*>& clips);
     virtual Object* GetAsset() const { return nullptr; }
+    // The controller playables below, in input order (a controller playable lists itself first).
+    virtual void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables);
+    // Links the assets below with an animator's user list, so their changes reach it.
+    virtual void AddAssetUsers(UserList& users);
+    // The animator's state-machine behaviours below: made for it, or destroyed; true when any was made.
+    virtual bool CreateStateMachineBehaviours(Object* animator);
+    virtual void DestroyStateMachineBehaviours();
     virtual void SetEventMode(int32_t) {}
     // Ends every node below, then this one.
     void DestroyTree();

@@ -71,17 +71,23 @@ std::string AnimatorController::CheckBehaviourRanges() const
 bool AnimatorController::Rebuild()
 {
     FreeClipTable();
-    FreeConstant();
     m_RuntimeOverrides.clear();
     for (const StoredClipOverride& pair : m_ClipOverrides)
         m_RuntimeOverrides.push_back(
             {pair.m_OriginalClip.GetInstanceID(), PPtr<Object>(pair.m_OverrideClip.GetInstanceID())});
+    // The new block is made while the old one still lives: controller playables notice a change by the
+    // constant's address, which a freed block handed out again would hide.
     std::string error = CheckBehaviourRanges();
-    if (error.empty())
-        m_Constant = trovant::BuildControllerConstantBlock(m_Stored, m_Allocator, error);
-    if (m_Constant != nullptr &&
-        !trovant::ValidateControllerConstant(*m_Constant, uint32_t(m_AnimationClips.size()), error))
-        FreeConstant();
+    trovant::ControllerConstant* constant =
+        error.empty() ? trovant::BuildControllerConstantBlock(m_Stored, m_Allocator, error) : nullptr;
+    if (constant != nullptr &&
+        !trovant::ValidateControllerConstant(*constant, uint32_t(m_AnimationClips.size()), error))
+    {
+        m_Allocator.Deallocate(constant);
+        constant = nullptr;
+    }
+    FreeConstant();
+    m_Constant = constant;
     if (m_Constant == nullptr)
     {
         const std::string message =

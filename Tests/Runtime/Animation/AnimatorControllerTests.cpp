@@ -252,6 +252,28 @@ TEST_F(AnimatorControllerAsset, ADamagedControllerLogsOneErrorAndHasNoConstant)
     }
 }
 
+// A count no stream could hold, or an index no machine has, read from a damaged file: no constant.
+TEST_F(AnimatorControllerAsset, ACountBeyondTheBytesFailsTheRead)
+{
+    AnimatorController source;
+    source.SetName("Walker");
+    ASSERT_TRUE(source.SetControllerForm(Fixture(), FiveClips()));
+    dynamic_array<uint8_t> bytes = WriteToBytes(source);
+    // The name's length and six characters padded to 4, then the layer list's count and its first machine
+    // index.
+    ASSERT_EQ(bytes[12], 2);
+    for (size_t offset : {size_t(12), size_t(16)})
+    {
+        SCOPED_TRACE(offset);
+        dynamic_array<uint8_t> damaged = bytes;
+        damaged[offset] = damaged[offset + 1] = damaged[offset + 2] = 0xFF;
+        damaged[offset + 3] = 0x7F;
+        AnimatorController read;
+        const bool ok = ReadFromBytes<BinaryStreamReader>(read, damaged);
+        EXPECT_TRUE(!ok || read.GetAsset() == nullptr);
+    }
+}
+
 TEST_F(AnimatorControllerAsset, BehaviourRangesMustLieInsideTheListAndStaySorted)
 {
     const auto ranges = [](std::initializer_list<StateMachineBehaviourRange> list)

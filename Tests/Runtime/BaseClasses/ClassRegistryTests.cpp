@@ -49,9 +49,9 @@ protected:
 
 // The skinned renderer, the procedural classes and the LOD group (137, 184-186,
 // 205) are among them: content holding one once loaded as nothing in the player.
-TEST_F(IncludedClassRegistry, RegistersTheEightySevenClassesOfThisBuild)
+TEST_F(IncludedClassRegistry, RegistersTheEightyEightClassesOfThisBuild)
 {
-    EXPECT_EQ(RegisteredIDs().size(), 87u);
+    EXPECT_EQ(RegisteredIDs().size(), 88u);
     const struct
     {
         int32_t classID;
@@ -64,6 +64,8 @@ TEST_F(IncludedClassRegistry, RegistersTheEightySevenClassesOfThisBuild)
         {4, "Transform", 2, false},
         {18, "EditorExtension", 0, false},
         {95, "Animator", 320, false},
+        {93, "RuntimeAnimatorController", 130, true},
+        {312, "AnimatorController", 93, false},
         {130, "NamedObject", 18, true},
         {224, "RectTransform", 4, false},
         {320, "DirectorPlayer", 8, true},
