@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorScriptCalls.h"
 #include "Runtime/Animation/AvatarRootSearch.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
@@ -31,7 +32,16 @@ void Animator::PrepareForDestroy()
     ClearBindings();
     m_AvatarNode.Clear();
     RemoveRendererListeners();
+    // The graph lets go of its root before the root goes.
     DirectorPlayer::PrepareForDestroy();
+    if (m_ControllerPlayable != nullptr)
+    {
+        if (m_RootPlayable == m_ControllerPlayable)
+            m_RootPlayable = nullptr;
+        AnimationPlayable::DeallocateMemoryRecursive(*m_ControllerPlayable);
+        m_ControllerPlayable->DestroyTree();
+        m_ControllerPlayable = nullptr;
+    }
 }
 
 void Animator::AfterLoad(int32_t mode)
@@ -60,8 +70,9 @@ void Animator::Deactivate(int32_t mode)
 
 void Animator::AddToManager()
 {
-    // The controller's own playable joins the director when the controller playable exists; a graph a
-    // script binds is played by that script.
+    // A graph a script binds is played by that script.
+    if (m_ControllerPlayable != nullptr)
+        DirectorPlayer::Play(m_ControllerPlayable, nullptr);
 }
 
 void Animator::RemoveFromManager()
@@ -101,24 +112,76 @@ void Animator::SetPreparePhase()
         m_Graph->preparePhase = m_UpdateMode == kUpdateAnimatePhysics ? 0 : 3;
 }
 
-int32_t Animator::SetTrigger(int32_t)
+AnimatorControllerPlayable* Animator::FirstControllerPlayable()
 {
-    // Parameters live in the controller playables of the root's graph; none can be found without a root.
-    return kNoControllerPlayable;
+    auto* root = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
+    if (root == nullptr)
+        return nullptr;
+    if (m_ControllerPlayables.empty())
+        root->CollectControllerPlayables(m_ControllerPlayables);
+    return m_ControllerPlayables.empty() ? nullptr : m_ControllerPlayables[0];
 }
 
-int32_t Animator::ResetTrigger(int32_t)
+int32_t Animator::SetTrigger(int32_t nameHash)
 {
-    return kNoControllerPlayable;
+    AnimatorControllerPlayable* playable = FirstControllerPlayable();
+    return playable != nullptr ? playable->SetTrigger(uint32_t(nameHash)) : kNoControllerPlayable;
 }
 
-bool Animator::GetCurrentAnimatorStateInfo(int32_t, OrvelEngine::ManagedAnimatorStateInfo&)
+int32_t Animator::ResetTrigger(int32_t nameHash)
 {
-    return false;
+    AnimatorControllerPlayable* playable = FirstControllerPlayable();
+    return playable != nullptr ? playable->ResetTrigger(uint32_t(nameHash)) : kNoControllerPlayable;
 }
 
-void Animator::Play(int32_t, int32_t, float)
+bool Animator::GetCurrentAnimatorStateInfo(int32_t layer, OrvelEngine::ManagedAnimatorStateInfo& info)
 {
+    AnimatorControllerPlayable* playable = FirstControllerPlayable();
+    AnimatorStateInfo state;
+    if (playable == nullptr || !playable->GetStateInfo(layer, 0, state))
+        return false;
+    // Scripts see the layer path ("Base Layer.Idle") as the full path.
+    info.m_Name = state.ids[0];
+    info.m_FullPath = state.ids[1];
+    info.m_Path = state.ids[2];
+    info.m_NormalizedTime = state.normalizedTime;
+    info.m_Length = state.length;
+    info.m_Speed = state.speed;
+    info.m_SpeedMultiplier = state.speedMultiplier;
+    info.m_Tag = state.reportedID;
+    info.m_Loop = state.reportedFlag;
+    return true;
+}
+
+void Animator::Play(int32_t layer, int32_t stateNameHash, float normalizedTime)
+{
+    if (m_ControllerPlayable == nullptr || m_Controller.GetInstanceID() == 0 ||
+        FirstControllerPlayable() == nullptr)
+        return;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        playable->GotoState(layer, uint32_t(stateNameHash), normalizedTime, 0.0f, 0.0f);
+}
+
+void Animator::SetRootPlayable(Playable* playable)
+{
+    if (playable == m_RootPlayable)
+        return;
+    if (m_RootPlayable != nullptr && m_RootPlayable == m_ControllerPlayable)
+    {
+        m_Controller = PPtr<RuntimeAnimatorController>();
+        ClearBindings();
+        AnimationPlayable::DeallocateMemoryRecursive(*m_ControllerPlayable);
+        m_ControllerPlayable->DestroyTree();
+        m_ControllerPlayable = nullptr;
+    }
+    m_RootPlayable = playable;
+}
+
+const dynamic_array<int32_t>* Animator::GetStateMachineBehaviourIDs() const
+{
+    if (m_Controller.GetInstanceID() == 0 || m_ControllerPlayable == nullptr)
+        return nullptr;
+    return &m_ControllerPlayable->GetBehaviours();
 }
 
 RuntimeAnimatorController* Animator::GetRuntimeAnimatorController() const
@@ -179,6 +242,30 @@ void Animator::Rebind()
     m_AvatarBindings = CreateAvatarBindings(FindAvatarRoot(), constant, m_AvatarAllocator);
     m_Bound = true;
     OnTransformChanged(1 | 2 | 8);
+    CreateControllerPlayable();
+}
+
+void Animator::CreateControllerPlayable()
+{
+    auto* controller = ObjectCast<RuntimeAnimatorController>(
+        DereferenceInstanceIDOfClass(m_Controller.GetInstanceID(), RuntimeAnimatorController::kClassID));
+    if (controller == nullptr)
+    {
+        if (auto* root = dynamic_cast<AnimationPlayable*>(m_RootPlayable))
+            root->CreateStateMachineBehaviours(this);
+        return;
+    }
+    controller->GetUserList().AddUser(m_Users);
+    if (m_ControllerPlayable == nullptr)
+        m_ControllerPlayable = new AnimatorControllerPlayable();
+    m_ControllerPlayable->SetController(controller);
+    m_RootPlayable = m_ControllerPlayable;
+    m_ControllerPlayable->CreateStateMachineBehaviours(this);
+    if (IsAddedToManager() &&
+        (m_Graph == nullptr || m_Graph->roots.empty() || m_Graph->roots[0] != m_ControllerPlayable))
+        DirectorPlayer::Play(m_ControllerPlayable, nullptr);
+    m_ControllerPlayables.clear();
+    m_ControllerPlayable->CollectControllerPlayables(m_ControllerPlayables);
 }
 
 Transform& Animator::FindAvatarRoot() const
@@ -228,6 +315,14 @@ void Animator::ClearBindings()
     // Skinned renderers reading this animator's pose forget it before the pose goes.
     Object::SendEvent(this, kObjectAnimatorClearEvent);
     DestroyAvatarSet();
+    if (m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->SetController(nullptr);
+    m_ControllerPlayables.clear();
+    if (auto* root = dynamic_cast<AnimationPlayable*>(m_RootPlayable))
+        root->DestroyStateMachineBehaviours();
+    if (!IsAddedToManager())
+        Stop();
+    m_Users.Clear();
     m_AvatarNode.Clear();
     m_Bound = false;
 }

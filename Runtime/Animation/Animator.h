@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <type_traits>
 
+class AnimatorControllerPlayable;
 class Playable;
 class Transform;
 struct AvatarBindings;
@@ -78,8 +79,10 @@ public:
     int32_t GetTimeUpdateMode() const override { return m_UpdateMode == kUpdateUnscaledTime ? 2 : 1; }
     void SetPreparePhase() override;
 
-    // The script calls. Without a root playable, or with no controller playable in it, the trigger calls
-    // answer 64 and the state information is absent.
+    // The script calls, answered by the first controller playable of the graph. Without a root playable,
+    // or with no controller playable in it, the trigger calls answer 64 and the state information is
+    // absent; otherwise the controller playable's statuses (1 done, 2 not a trigger, 4 no such parameter,
+    // 8 not bound, 16 driven by a curve).
     int32_t SetTrigger(int32_t nameHash);
     int32_t ResetTrigger(int32_t nameHash);
     bool GetCurrentAnimatorStateInfo(int32_t layer, OrvelEngine::ManagedAnimatorStateInfo& info);
@@ -110,9 +113,15 @@ public:
     const trovant::AvatarConstant* GetAvatarConstant() const { return m_AvatarConstant; }
     trovant::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
     const AvatarBindings* GetAvatarBindings() const { return m_AvatarBindings; }
-    // The graph being evaluated: the own controller playable, or one a script bound.
-    void SetRootPlayable(Playable* playable) { m_RootPlayable = playable; }
+    // The graph being evaluated: the own controller playable, or one a script bound. A script's playable
+    // replacing the own controller playable clears m_Controller and destroys that playable; the next
+    // update binds the new one.
+    void SetRootPlayable(Playable* playable);
     Playable* GetRootPlayable() const { return m_RootPlayable; }
+    // The playable the animator makes for m_Controller, or null.
+    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    // The instance IDs of the own controller playable's state-machine behaviours, or null.
+    const dynamic_array<int32_t>* GetStateMachineBehaviourIDs() const;
 
     // Culling: watches the first renderer of the object and of each descendant (culling modes 1 and 2).
     void CollectRenderers();
@@ -144,6 +153,10 @@ private:
     void RemoveRendererListeners();
     bool IsOwnerActive() const;
     void DestroyAvatarSet();
+    // Makes the own controller playable for m_Controller and plays it; nothing without a controller.
+    void CreateControllerPlayable();
+    // The controller playables of the root's graph, collected when the list is empty; null when none.
+    AnimatorControllerPlayable* FirstControllerPlayable();
 
     bool m_Visible = false;
     bool m_Bound = false;
@@ -160,6 +173,11 @@ private:
     AvatarBindings* m_AvatarBindings = nullptr;
     // The avatar's list of users, which tells the animator when the avatar changes.
     UserListNode m_AvatarNode{this};
+    // Linked with the controller's list, which tells the animator when the controller changes.
+    UserList m_Users{this};
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables =
+        dynamic_array<AnimatorControllerPlayable*>(kMemAnimation);
 };
 
 // Class 95 under DirectorPlayer (registered first when missing), in place of the placeholder row.

@@ -1,11 +1,14 @@
 #include "Runtime/Animation/Animator.h"
 
+#include "Runtime/Animation/AnimationMixerPlayable.h"
 #include "Runtime/Animation/AnimationRegistration.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorScriptCalls.h"
 #include "Runtime/Animation/HumanNameLists.h"
 #include "Runtime/Animation/Runtime/Avatar.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Input/InputRegistration.h"
@@ -16,11 +19,15 @@
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tools/OrvelBuild/AnimatorControllerManifest.h"
+#include "Tools/OrvelBuild/ControllerFormWriter.h"
+#include "Tools/OrvelBuild/Manifest.h"
 #include "Tools/SerializedFileWriter/AnimatorVersions.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -484,5 +491,87 @@ TEST_F(AnimatorComponentTest, AssetChangesAndDeactivationClearTheBindings)
     EXPECT_FALSE(animator.PrepareForUpdate()) << "an inactive object does not bind";
     animator.GetGameObject()->SetActive(true);
     EXPECT_TRUE(animator.PrepareForUpdate());
+}
+
+int32_t NameHash(const char* text)
+{
+    return int32_t(CRC32(text, std::strlen(text)));
+}
+
+// A base layer Idle -> Move on the trigger Go, with a float Speed.
+const char kControllerManifest[] = R"([[animatorControllers]]
+name = "Ctl"
+parameters = [{ name = "Speed", type = "float", default = 0.5 }, { name = "Go", type = "trigger" }]
+[[animatorControllers.layers]]
+name = "Base"
+[[animatorControllers.layers.states]]
+name = "Idle"
+motion = "A"
+transitions = [{ destination = "Move", conditions = [{ parameter = "Go", mode = "if" }] }]
+[[animatorControllers.layers.states]]
+name = "Move"
+motion = "A"
+)";
+
+AnimatorController* MakeController()
+{
+    const toml::table manifest = ParseManifest(kControllerManifest, "ctl.toml");
+    const ControllerSource source =
+        ReadControllerSource(*manifest["animatorControllers"][0].as_table(), "animatorControllers[0]");
+    auto* controller = static_cast<AnimatorController*>(
+        Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    controller->SetName("Ctl");
+    dynamic_array<PPtr<AnimationClip>> clips(kMemAnimation);
+    clips.push_back(PPtr<AnimationClip>(0));
+    EXPECT_TRUE(controller->SetControllerForm(WriteControllerForm(source, {"A"}), std::move(clips)));
+    return controller;
+}
+
+// With a controller the animator plays its own controller playable, and the script calls reach it: trigger
+// statuses, the current state, and a script playable that replaces it clears the controller.
+TEST_F(AnimatorComponentTest, AControllerIsPlayedThroughTheAnimatorsOwnPlayable)
+{
+    AnimatorController* controller = MakeController();
+    Animator& animator = MakeAnimator("Controlled", Animator::kAlwaysAnimate);
+    animator.m_Controller = PPtr<RuntimeAnimatorController>(controller->GetInstanceID());
+    animator.Rebind();
+    AnimatorControllerPlayable* own = animator.GetControllerPlayable();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(animator.GetRootPlayable(), own);
+    EXPECT_TRUE(own->IsBound());
+    ASSERT_NE(animator.GetStateMachineBehaviourIDs(), nullptr);
+
+    const AnimatorScriptCalls& calls = GetAnimatorScriptCalls();
+    ScopedLogCapture log;
+    EXPECT_EQ(calls.setTrigger(animator, NameHash("Go")), 1);
+    EXPECT_EQ(calls.resetTrigger(animator, NameHash("Go")), 1);
+    EXPECT_EQ(calls.setTrigger(animator, NameHash("Speed")), 2) << "not a trigger";
+    EXPECT_EQ(calls.setTrigger(animator, NameHash("Jump")), 4);
+    OrvelEngine::ManagedAnimatorStateInfo info;
+    ASSERT_TRUE(calls.getCurrentStateInfo(animator, 0, info));
+    EXPECT_EQ(info.m_Name, NameHash("Idle"));
+    EXPECT_EQ(info.m_FullPath, NameHash("Base.Idle"));
+    EXPECT_FALSE(calls.getCurrentStateInfo(animator, 3, info)) << "no such layer";
+    EXPECT_EQ(calls.getController(animator), controller);
+    log.entries.clear();
+
+    // A change of the controller clears the bindings; the update binds the same playable again.
+    controller->GetUserList().SendMessage(kDidModifyAnimatorController);
+    EXPECT_FALSE(animator.IsReady());
+    EXPECT_FALSE(own->IsBound()) << "the controller playable let its memories go";
+    ASSERT_TRUE(animator.PrepareForUpdate());
+    EXPECT_EQ(animator.GetControllerPlayable(), own);
+    EXPECT_TRUE(own->IsBound());
+
+    auto* scripted = new AnimationMixerPlayable();
+    animator.SetRootPlayable(scripted);
+    EXPECT_EQ(animator.m_Controller.GetInstanceID(), 0) << "a script's playable replaces the controller";
+    EXPECT_EQ(animator.GetControllerPlayable(), nullptr);
+    EXPECT_EQ(animator.GetRootPlayable(), scripted);
+    EXPECT_EQ(calls.setTrigger(animator, NameHash("Go")), 64) << "no controller playable below the mixer";
+    EXPECT_TRUE(log.entries.empty());
+    animator.SetRootPlayable(nullptr);
+    scripted->DestroyTree();
+    DestroyObjectInstance(controller);
 }
 } // namespace
