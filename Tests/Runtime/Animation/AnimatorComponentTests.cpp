@@ -570,7 +570,14 @@ TEST_F(AnimatorComponentTest, AControllerIsPlayedThroughTheAnimatorsOwnPlayable)
     EXPECT_EQ(animator.GetRootPlayable(), scripted);
     EXPECT_EQ(calls.setTrigger(animator, NameHash("Go")), 64) << "no controller playable below the mixer";
     EXPECT_TRUE(log.entries.empty());
-    animator.SetRootPlayable(nullptr);
+    // The phase's pre pass takes the graph's root and binds what was cleared.
+    dynamic_array<DirectorBatchCallbackRequest> callbacks(kMemTempAlloc);
+    animator.GetBatchCallbacks(callbacks);
+    animator.ClearBindings();
+    const DirectorBatchEntry entry{nullptr, &animator, 0, nullptr, 0};
+    callbacks[0].callback(&entry, 1);
+    EXPECT_TRUE(animator.IsReady());
+    EXPECT_EQ(animator.GetRootPlayable(), nullptr);
     scripted->DestroyTree();
     DestroyObjectInstance(controller);
 }
