@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorScriptCalls.h"
+#include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/HumanNameLists.h"
 #include "Runtime/Animation/Runtime/Avatar.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -580,5 +581,36 @@ TEST_F(AnimatorComponentTest, AControllerIsPlayedThroughTheAnimatorsOwnPlayable)
     EXPECT_EQ(animator.GetRootPlayable(), nullptr);
     scripted->DestroyTree();
     DestroyObjectInstance(controller);
+}
+
+// While enabled the director plays the own controller playable, prepared in the phase of the update mode.
+TEST_F(AnimatorComponentTest, TheDirectorPlaysTheControllerWhileTheAnimatorIsEnabled)
+{
+    const bool hadManager = GetDirectorManagerPtr() != nullptr;
+    DestroyDirectorManager();
+    CreateDirectorManager();
+    AnimatorController* controller = MakeController();
+    for (int32_t updateMode : {0, 1})
+    {
+        SCOPED_TRACE(updateMode);
+        Animator& animator = MakeAnimator("Played", Animator::kAlwaysAnimate);
+        animator.m_UpdateMode = updateMode;
+        animator.m_Controller = PPtr<RuntimeAnimatorController>(controller->GetInstanceID());
+        animator.Rebind();
+        ASSERT_NE(animator.GetGraph(), nullptr);
+        ASSERT_EQ(animator.GetGraph()->roots.size(), 1u);
+        EXPECT_EQ(animator.GetGraph()->roots[0], animator.GetControllerPlayable());
+        EXPECT_EQ(animator.GetGraph()->preparePhase, updateMode == 1 ? 0 : 3);
+        animator.SetEnabled(false);
+        EXPECT_EQ(animator.GetGraph(), nullptr);
+        animator.SetEnabled(true);
+        ASSERT_NE(animator.GetGraph(), nullptr) << "enabled again, played again";
+        EXPECT_EQ(animator.GetGraph()->roots[0], animator.GetControllerPlayable());
+        DestroyObjectImmediate(animator.GetGameObject(), true);
+    }
+    DestroyObjectInstance(controller);
+    DestroyDirectorManager();
+    if (hadManager)
+        CreateDirectorManager();
 }
 } // namespace
