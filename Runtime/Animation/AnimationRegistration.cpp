@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
@@ -18,8 +19,8 @@ void RegisterAnimationSubsystem()
                                  nullptr, &CleanupAnimationClass);
     Object::AddClassRegistration(DirectorPlayer::kClassID, &RegisterClass_DirectorPlayer, nullptr, nullptr,
                                  nullptr);
-    Object::AddClassRegistration(kAnimatorClassID, &RegisterClass_AnimatorPlaceholder, nullptr, nullptr,
-                                 nullptr);
+    Object::AddClassRegistration(Animator::kClassID, &RegisterClass_Animator, &InitializeAnimatorClass,
+                                 nullptr, &CleanupAnimatorClass);
     // The controller registers its abstract RuntimeAnimatorController base first.
     Object::AddClassRegistration(AnimatorController::kClassID, &RegisterClass_AnimatorController,
                                  &InitializeAnimatorControllerClass, nullptr, nullptr);

@@ -14,6 +14,7 @@
 #include "Platform/UserDefaults.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Runtime/ClipMuscleConstantTransfer.h"
@@ -58,6 +59,7 @@
 #include "Tools/SerializedFileWriter/AnimationClipSeeds.h"
 #include "Tools/SerializedFileWriter/AnimationClipVersions.h"
 #include "Tools/SerializedFileWriter/AnimationVersions.h"
+#include "Tools/SerializedFileWriter/AnimatorVersions.h"
 #include "Tools/SerializedFileWriter/AvatarSeeds.h"
 #include "Tools/SerializedFileWriter/CommandBufferSeeds.h"
 #include "Tools/SerializedFileWriter/CompressedBlockBuilder.h"
@@ -871,6 +873,59 @@ bool WriteAnimationEngineClassSeeds(const std::string& folder)
     return written;
 }
 
+// Animators in the current version with each update mode for the engine-class target, and whole files of
+// version 2 with and without "m_AnimatePhysics" for the serialized-file target.
+bool WriteAnimatorEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    bool written = true;
+    for (int32_t updateMode : {0, 1, 2})
+    {
+        auto* animator = static_cast<Animator*>(
+            Object::Produce(Animator::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        animator->m_Avatar = PPtr<Avatar>(12);
+        animator->m_Controller = PPtr<RuntimeAnimatorController>(14);
+        animator->m_CullingMode = Animator::kCullUpdateTransforms;
+        animator->m_UpdateMode = updateMode;
+        animator->m_ApplyRootMotion = true;
+        written = WriteEngineClassSeed(folder + "/engine-class-animator-update" + std::to_string(updateMode),
+                                       *animator) &&
+                  written;
+        DestroyObjectInstance(animator);
+    }
+    const struct
+    {
+        const char* name;
+        StoredAnimatorForm form;
+    } files[] = {{"v2-physics", StoredAnimatorForm::kAnimatePhysics},
+                 {"v2-oldest", StoredAnimatorForm::kWithoutAnimatePhysics},
+                 {"v3", StoredAnimatorForm::kCurrent}};
+    for (const auto& entry : files)
+    {
+        auto* animator = static_cast<Animator*>(
+            Object::Produce(Animator::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        animator->m_UpdateMode = Animator::kUpdateAnimatePhysics;
+        SerializedFileWriter writer{SerializedFileWriteSettings()};
+        dynamic_array<uint8_t> file(kMemTempAlloc);
+        std::vector<uint8_t> seed(1, 0);
+        AddAnimatorVersion(writer, 1, *animator, entry.form);
+        if (writer.Write(file))
+        {
+            seed.insert(seed.end(), file.begin(), file.end());
+            written = WriteBytes(folder + "/sfile-animator-" + entry.name, seed) && written;
+        }
+        else
+            written = false;
+        DestroyObjectInstance(animator);
+    }
+    StopBuildEngine();
+    return written;
+}
+
 // Animation clips, plain and compressed, with a muscle clip, and one whose recorded muscle clip size is 4
 // GiB, for the engine-class target; damaged ones and the older versions.
 bool WriteAnimationClipEngineClassSeeds(const std::string& folder)
@@ -1476,6 +1531,14 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "orvel-fuzz-seeds: unable to write '%s/engine-class-animation*' and '%s/sfile-animation-*'\n",
+            folder.c_str(), folder.c_str());
+        written = false;
+    }
+    if (!WriteAnimatorEngineClassSeeds(folder))
+    {
+        std::fprintf(
+            stderr,
+            "orvel-fuzz-seeds: unable to write '%s/engine-class-animator-*' and '%s/sfile-animator-*'\n",
             folder.c_str(), folder.c_str());
         written = false;
     }

@@ -140,10 +140,3 @@ void RegisterClass_DirectorPlayer()
         Object::RegisterClass(DirectorPlayer::kClassID, Behaviour::kClassID, "DirectorPlayer",
                               sizeof(DirectorPlayer), &ProduceNothing, true);
 }
-
-void RegisterClass_AnimatorPlaceholder()
-{
-    if (Object::ClassIDToClassInfo(DirectorPlayer::kClassID) == nullptr)
-        RegisterClass_DirectorPlayer();
-    RegisterPlaceholderClass(kAnimatorClassID, "Animator", DirectorPlayer::kClassID, false);
-}

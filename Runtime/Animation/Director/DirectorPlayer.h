@@ -60,9 +60,8 @@ void ReleaseDirectorGraph(DirectorGraph* graph);
 
 // Class 320 under Behaviour.
 void RegisterClass_DirectorPlayer();
-// The Animator arrives with its own subsystem; until then class 95 is known by ID, name and base.
+// The Animator's class ID, for those that find it by class without its header.
 constexpr int32_t kAnimatorClassID = 95;
-void RegisterClass_AnimatorPlaceholder();
 
 template <typename TransferFunction> void DirectorPlayer::Transfer(TransferFunction& transfer)
 {

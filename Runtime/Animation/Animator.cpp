@@ -1,0 +1,529 @@
+#include "Runtime/Animation/Animator.h"
+
+#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimatorScriptCalls.h"
+#include "Runtime/Animation/AvatarRootSearch.h"
+#include "Runtime/Animation/Director/DirectorGraph.h"
+#include "Runtime/Animation/HumanNameLists.h"
+#include "Runtime/Animation/Runtime/Avatar.h"
+#include "Runtime/Animation/Runtime/HumanoidAttributes.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/Scene/Transform.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+Animator::Animator(int32_t label, CreationMode mode) : DirectorPlayer(label, mode)
+{
+}
+
+Animator::~Animator() = default;
+
+void Animator::PrepareForDestroy()
+{
+    ClearBindings();
+    m_AvatarNode.Clear();
+    RemoveRendererListeners();
+    // The graph lets go of its root before the root goes.
+    DirectorPlayer::PrepareForDestroy();
+    if (m_ControllerPlayable != nullptr)
+    {
+        if (m_RootPlayable == m_ControllerPlayable)
+            m_RootPlayable = nullptr;
+        AnimationPlayable::DeallocateMemoryRecursive(*m_ControllerPlayable);
+        m_ControllerPlayable->DestroyTree();
+        m_ControllerPlayable = nullptr;
+    }
+}
+
+void Animator::AfterLoad(int32_t mode)
+{
+    DirectorPlayer::AfterLoad(mode);
+    m_RootPlayable = nullptr;
+    Rebind();
+    CollectRenderers();
+}
+
+void Animator::Reset()
+{
+    DirectorPlayer::Reset();
+    m_CullingMode = kAlwaysAnimate;
+    m_ApplyRootMotion = false;
+    m_UpdateMode = kUpdateNormal;
+    m_HasTransformHierarchy = true;
+}
+
+void Animator::Deactivate(int32_t mode)
+{
+    DirectorPlayer::Deactivate(mode);
+    ClearBindings();
+    RemoveRendererListeners();
+}
+
+void Animator::AddToManager()
+{
+    // A graph a script binds is played by that script.
+    if (m_ControllerPlayable != nullptr)
+        DirectorPlayer::Play(m_ControllerPlayable, nullptr);
+}
+
+void Animator::RemoveFromManager()
+{
+    Stop();
+}
+
+namespace
+{
+// The per-frame preparation of every animator of a phase: the graph's root becomes the animator's root
+// playable and what was cleared is bound again. Animators that are not ready are left out of the rest.
+void AnimatorPrePass(const DirectorBatchEntry* entries, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto* animator = static_cast<Animator*>(entries[i].player);
+        animator->SetRootPlayable(entries[i].root);
+        animator->PrepareForUpdate();
+    }
+}
+
+void AnimatorPostPass(const DirectorBatchEntry*, size_t)
+{
+}
+} // namespace
+
+void Animator::GetBatchCallbacks(dynamic_array<DirectorBatchCallbackRequest>& callbacks)
+{
+    const bool physics = m_UpdateMode == kUpdateAnimatePhysics;
+    callbacks.push_back(DirectorBatchCallbackRequest{&AnimatorPrePass, physics ? 0 : 3});
+    callbacks.push_back(DirectorBatchCallbackRequest{&AnimatorPostPass, physics ? 1 : 4});
+}
+
+void Animator::SetPreparePhase()
+{
+    if (m_Graph != nullptr && m_Graph->registered == 0)
+        m_Graph->preparePhase = m_UpdateMode == kUpdateAnimatePhysics ? 0 : 3;
+}
+
+AnimatorControllerPlayable* Animator::FirstControllerPlayable()
+{
+    auto* root = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
+    if (root == nullptr)
+        return nullptr;
+    if (m_ControllerPlayables.empty())
+        root->CollectControllerPlayables(m_ControllerPlayables);
+    return m_ControllerPlayables.empty() ? nullptr : m_ControllerPlayables[0];
+}
+
+int32_t Animator::SetTrigger(int32_t nameHash)
+{
+    AnimatorControllerPlayable* playable = FirstControllerPlayable();
+    return playable != nullptr ? playable->SetTrigger(uint32_t(nameHash)) : kNoControllerPlayable;
+}
+
+int32_t Animator::ResetTrigger(int32_t nameHash)
+{
+    AnimatorControllerPlayable* playable = FirstControllerPlayable();
+    return playable != nullptr ? playable->ResetTrigger(uint32_t(nameHash)) : kNoControllerPlayable;
+}
+
+bool Animator::GetCurrentAnimatorStateInfo(int32_t layer, OrvelEngine::ManagedAnimatorStateInfo& info)
+{
+    AnimatorControllerPlayable* playable = FirstControllerPlayable();
+    AnimatorStateInfo state;
+    if (playable == nullptr || !playable->GetStateInfo(layer, 0, state))
+        return false;
+    // Scripts see the layer path ("Base Layer.Idle") as the full path.
+    info.m_Name = state.ids[0];
+    info.m_FullPath = state.ids[1];
+    info.m_Path = state.ids[2];
+    info.m_NormalizedTime = state.normalizedTime;
+    info.m_Length = state.length;
+    info.m_Speed = state.speed;
+    info.m_SpeedMultiplier = state.speedMultiplier;
+    info.m_Tag = state.reportedID;
+    info.m_Loop = state.reportedFlag;
+    return true;
+}
+
+void Animator::Play(int32_t layer, int32_t stateNameHash, float normalizedTime)
+{
+    if (m_ControllerPlayable == nullptr || m_Controller.GetInstanceID() == 0 ||
+        FirstControllerPlayable() == nullptr)
+        return;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        playable->GotoState(layer, uint32_t(stateNameHash), normalizedTime, 0.0f, 0.0f);
+}
+
+void Animator::SetRootPlayable(Playable* playable)
+{
+    if (playable == m_RootPlayable)
+        return;
+    if (m_RootPlayable != nullptr && m_RootPlayable == m_ControllerPlayable)
+    {
+        m_Controller = PPtr<RuntimeAnimatorController>();
+        ClearBindings();
+        AnimationPlayable::DeallocateMemoryRecursive(*m_ControllerPlayable);
+        m_ControllerPlayable->DestroyTree();
+        m_ControllerPlayable = nullptr;
+    }
+    m_RootPlayable = playable;
+}
+
+const dynamic_array<int32_t>* Animator::GetStateMachineBehaviourIDs() const
+{
+    if (m_Controller.GetInstanceID() == 0 || m_ControllerPlayable == nullptr)
+        return nullptr;
+    return &m_ControllerPlayable->GetBehaviours();
+}
+
+RuntimeAnimatorController* Animator::GetRuntimeAnimatorController() const
+{
+    return ObjectCast<RuntimeAnimatorController>(
+        GetInstanceIDMap()->FindObject(m_Controller.GetInstanceID()));
+}
+
+void Animator::ReportParameterError(int32_t status, const char* name) const
+{
+    const char* format = status == kParameterControlledByCurve ? "Parameter '%s' is controlled by a curve."
+                         : status == kParameterMissing         ? "Parameter '%s' does not exist."
+                         : status == kParameterTypeMismatch    ? "Parameter type '%s' does not match."
+                                                               : nullptr;
+    if (format == nullptr)
+        return;
+    std::string message(format);
+    message.replace(message.find("%s"), 2, name != nullptr ? name : "");
+    LogString(message.c_str(), 0, "", __LINE__, kLogModeWarning, GetInstanceID(), 0, nullptr);
+}
+
+void Animator::Update(float)
+{
+    PrepareForUpdate();
+}
+
+bool Animator::PrepareForUpdate()
+{
+    if (!IsReady())
+        Rebind();
+    return IsReady();
+}
+
+void Animator::Rebind()
+{
+    if (!IsOwnerActive())
+        return;
+    ClearBindings();
+    auto* avatar =
+        ObjectCast<Avatar>(DereferenceInstanceIDOfClass(m_Avatar.GetInstanceID(), Avatar::kClassID));
+    if (avatar != nullptr)
+    {
+        m_AvatarConstant = avatar->GetAsset();
+        m_AvatarNode.SetTarget(avatar->GetUserList());
+    }
+    if (m_AvatarConstant == nullptr)
+    {
+        m_OwnedAvatarConstant = trovant::CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1,
+                                                              trovant::math::xform(), m_AvatarAllocator);
+        m_AvatarConstant = m_OwnedAvatarConstant;
+    }
+    const trovant::AvatarConstant& constant = *m_AvatarConstant;
+    m_AvatarMemory = trovant::CreateAvatarMemory(constant, m_AvatarAllocator);
+    m_AvatarInput = trovant::CreateAvatarInput(constant, m_AvatarAllocator);
+    m_AvatarOutput = trovant::CreateAvatarOutput(constant, m_AvatarAllocator);
+    m_AvatarWorkspace = trovant::CreateAvatarWorkspace(constant, m_HasTransformHierarchy, m_ApplyRootMotion,
+                                                       m_AvatarAllocator);
+    m_AvatarBindings = CreateAvatarBindings(FindAvatarRoot(), constant, m_AvatarAllocator);
+    m_Bound = true;
+    OnTransformChanged(1 | 2 | 8);
+    CreateControllerPlayable();
+}
+
+void Animator::CreateControllerPlayable()
+{
+    auto* controller = ObjectCast<RuntimeAnimatorController>(
+        DereferenceInstanceIDOfClass(m_Controller.GetInstanceID(), RuntimeAnimatorController::kClassID));
+    if (controller == nullptr)
+    {
+        if (auto* root = dynamic_cast<AnimationPlayable*>(m_RootPlayable))
+            root->CreateStateMachineBehaviours(this);
+        return;
+    }
+    controller->GetUserList().AddUser(m_Users);
+    if (m_ControllerPlayable == nullptr)
+        m_ControllerPlayable = new AnimatorControllerPlayable();
+    m_ControllerPlayable->SetController(controller);
+    m_RootPlayable = m_ControllerPlayable;
+    m_ControllerPlayable->CreateStateMachineBehaviours(this);
+    if (IsAddedToManager() &&
+        (m_Graph == nullptr || m_Graph->roots.empty() || m_Graph->roots[0] != m_ControllerPlayable))
+        DirectorPlayer::Play(m_ControllerPlayable, nullptr);
+    m_ControllerPlayables.clear();
+    m_ControllerPlayable->CollectControllerPlayables(m_ControllerPlayables);
+}
+
+Transform& Animator::FindAvatarRoot() const
+{
+    auto* avatar =
+        ObjectCast<Avatar>(DereferenceInstanceIDOfClass(m_Avatar.GetInstanceID(), Avatar::kClassID));
+    return ::FindAvatarRoot(*GetGameObject()->GetTransform(),
+                            avatar != nullptr ? avatar->GetAsset() : nullptr, m_HasTransformHierarchy);
+}
+
+void Animator::OnTransformChanged(int32_t mask)
+{
+    if (!m_Bound || !IsAttached())
+        return;
+    Transform* transform = GetGameObject()->GetTransform();
+    if (transform == nullptr)
+        return;
+    trovant::math::xform& x = m_AvatarMemory->m_AvatarX;
+    constexpr int32_t kPosition = 1, kRotation = 2, kScale = 8;
+    if ((mask & (kPosition | kRotation)) == (kPosition | kRotation))
+    {
+        Vector3f p;
+        Quaternionf q;
+        transform->GetPositionAndRotation(p, q);
+        x.t = trovant::math::float4(p.x, p.y, p.z, 0.0f);
+        x.q = trovant::math::float4(q.x, q.y, q.z, q.w);
+    }
+    else if ((mask & kPosition) != 0)
+    {
+        const Vector3f p = transform->GetPosition();
+        x.t = trovant::math::float4(p.x, p.y, p.z, 0.0f);
+    }
+    else if ((mask & kRotation) != 0)
+    {
+        const Quaternionf q = transform->GetRotation();
+        x.q = trovant::math::float4(q.x, q.y, q.z, q.w);
+    }
+    if ((mask & kScale) != 0)
+    {
+        const Vector3f s = transform->GetWorldScaleLossy();
+        x.s = trovant::math::float4(s.x, s.y, s.z, 1.0f);
+    }
+}
+
+void Animator::ClearBindings()
+{
+    // Skinned renderers reading this animator's pose forget it before the pose goes.
+    Object::SendEvent(this, kObjectAnimatorClearEvent);
+    DestroyAvatarSet();
+    if (m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->SetController(nullptr);
+    m_ControllerPlayables.clear();
+    if (auto* root = dynamic_cast<AnimationPlayable*>(m_RootPlayable))
+        root->DestroyStateMachineBehaviours();
+    if (!IsAddedToManager())
+        Stop();
+    m_Users.Clear();
+    m_AvatarNode.Clear();
+    m_Bound = false;
+}
+
+void Animator::DestroyAvatarSet()
+{
+    trovant::DestroyAvatarConstant(m_OwnedAvatarConstant, m_AvatarAllocator);
+    trovant::DestroyAvatarInput(m_AvatarInput, m_AvatarAllocator);
+    trovant::DestroyAvatarWorkspace(m_AvatarWorkspace, m_AvatarAllocator);
+    trovant::DestroyAvatarMemory(m_AvatarMemory, m_AvatarAllocator);
+    trovant::DestroyAvatarOutput(m_AvatarOutput, m_AvatarAllocator);
+    DestroyAvatarBindings(m_AvatarBindings);
+    m_OwnedAvatarConstant = nullptr;
+    m_AvatarConstant = nullptr;
+    m_AvatarInput = nullptr;
+    m_AvatarWorkspace = nullptr;
+    m_AvatarMemory = nullptr;
+    m_AvatarOutput = nullptr;
+    m_AvatarBindings = nullptr;
+}
+
+bool Animator::IsOwnerActive() const
+{
+    return IsAttached() && GetGameObject()->IsActiveInHierarchy();
+}
+
+void Animator::CollectRenderers()
+{
+    if (!IsOwnerActive())
+        return;
+    RemoveRendererListeners();
+    if (m_CullingMode == kAlwaysAnimate)
+    {
+        m_Visible = true;
+        return;
+    }
+    std::vector<Transform*> pending;
+    if (Transform* root = GetGameObject()->GetTransform())
+        pending.push_back(root);
+    while (!pending.empty())
+    {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        if (Orvel::GameObject* owner = transform->GetGameObject())
+            if (auto* renderer = ObjectCast<Renderer>(owner->FindComponentOfClass(Renderer::kClassID)))
+            {
+                m_Renderers.push_back(renderer->GetInstanceID());
+                Object::AddEventListener(renderer, &Animator::OnRendererEvent, this);
+            }
+        // Children in order, depth first.
+        for (size_t c = transform->GetChildrenCount(); c > 0; --c)
+            pending.push_back(&transform->GetChild(c - 1));
+    }
+    // With renderers the visibility follows their events; without, nothing will ever be seen.
+    if (m_Renderers.empty())
+        m_Visible = AnyRendererVisible();
+}
+
+bool Animator::AnyRendererVisible() const
+{
+    for (int32_t instanceID : m_Renderers)
+        if (auto* renderer = ObjectCast<Renderer>(GetInstanceIDMap()->FindObject(instanceID)))
+            if (renderer->IsVisible())
+                return true;
+    return false;
+}
+
+void Animator::RemoveRendererListeners()
+{
+    for (int32_t instanceID : m_Renderers)
+        if (Object* renderer = GetInstanceIDMap()->FindObject(instanceID))
+            Object::RemoveEventListener(renderer, &Animator::OnRendererEvent, this);
+    m_Renderers.clear();
+}
+
+void Animator::OnRendererEvent(void* userData, Object* sender, int32_t eventCode)
+{
+    Animator& self = *static_cast<Animator*>(userData);
+    switch (eventCode)
+    {
+    case kObjectBecameVisibleEvent:
+        self.SetVisible(true);
+        break;
+    case kObjectBecameInvisibleEvent:
+        self.SetVisible(self.AnyRendererVisible());
+        break;
+    case kObjectWillDestroyEvent:
+    {
+        auto found = std::find(self.m_Renderers.begin(), self.m_Renderers.end(), sender->GetInstanceID());
+        if (found != self.m_Renderers.end())
+        {
+            *found = self.m_Renderers.back();
+            self.m_Renderers.pop_back();
+        }
+        self.SetVisible(self.AnyRendererVisible());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Animator::OnAssetChanged(Object* receiver, int32_t, const MessageData&)
+{
+    static_cast<Animator*>(receiver)->ClearBindings();
+}
+
+void Animator::OnTransformChangedMessage(Object* receiver, int32_t, const MessageData& data)
+{
+    static_cast<Animator*>(receiver)->OnTransformChanged(data.GetInt());
+}
+
+void Animator::OnDidAddComponent(Object* receiver, int32_t, const MessageData& data)
+{
+    const auto* component = static_cast<const Object*>(data.GetPointer());
+    if (component != nullptr && component->IsDerivedFrom(Renderer::kClassID))
+        static_cast<Animator*>(receiver)->CollectRenderers();
+}
+
+ORVEL_IMPLEMENT_OBJECT_SERIALIZE(Animator)
+
+namespace
+{
+// A script's native object that is not an animator gets the answers of an animator without a controller.
+Animator* AnimatorOf(Object& object)
+{
+    return ObjectCast<Animator>(&object);
+}
+
+const AnimatorScriptCalls& Fallback()
+{
+    return GetDefaultAnimatorScriptCalls();
+}
+
+const AnimatorScriptCalls kAnimatorCalls{
+    [](Object& object, int32_t hash)
+    {
+        Animator* animator = AnimatorOf(object);
+        return animator != nullptr ? animator->SetTrigger(hash) : Fallback().setTrigger(object, hash);
+    },
+    [](Object& object, int32_t hash)
+    {
+        Animator* animator = AnimatorOf(object);
+        return animator != nullptr ? animator->ResetTrigger(hash) : Fallback().resetTrigger(object, hash);
+    },
+    [](Object& object, int32_t layer, OrvelEngine::ManagedAnimatorStateInfo& info)
+    {
+        Animator* animator = AnimatorOf(object);
+        return animator != nullptr ? animator->GetCurrentAnimatorStateInfo(layer, info)
+                                   : Fallback().getCurrentStateInfo(object, layer, info);
+    },
+    [](Object& object, int32_t layer, int32_t hash, float time)
+    {
+        if (Animator* animator = AnimatorOf(object))
+            animator->Play(layer, hash, time);
+    },
+    [](Object& object) -> Object*
+    {
+        Animator* animator = AnimatorOf(object);
+        return animator != nullptr ? animator->GetRuntimeAnimatorController() : nullptr;
+    },
+    [](Object& object, float deltaTime)
+    {
+        if (Animator* animator = AnimatorOf(object))
+            animator->Update(deltaTime);
+    },
+    [](Object& object, int32_t status, const char* name)
+    {
+        if (Animator* animator = AnimatorOf(object))
+            animator->ReportParameterError(status, name);
+        else
+            Fallback().reportParameterError(object, status, name);
+    },
+};
+} // namespace
+
+void RegisterClass_Animator()
+{
+    if (Object::ClassIDToClassInfo(DirectorPlayer::kClassID) == nullptr)
+        RegisterClass_DirectorPlayer();
+    Object::RegisterClass(Animator::kClassID, DirectorPlayer::kClassID, "Animator", sizeof(Animator),
+                          &ProduceObject<Animator>, false);
+}
+
+void InitializeAnimatorClass()
+{
+    RegisterClassMessageHandler(Animator::kClassID, kDidModifyAnimatorController, &Animator::OnAssetChanged,
+                                0);
+    RegisterClassMessageHandler(Animator::kClassID, kDidModifyMotion, &Animator::OnAssetChanged, 0);
+    RegisterClassMessageHandler(Animator::kClassID, kDidDeleteMotion, &Animator::OnAssetChanged, 0);
+    RegisterClassMessageHandler(Animator::kClassID, kDidModifyAvatar, &Animator::OnAssetChanged, 0);
+    RegisterClassMessageHandler(Animator::kClassID, kDidAddComponent, &Animator::OnDidAddComponent, 0);
+    RegisterClassMessageHandler(Animator::kClassID, kTransformChanged, &Animator::OnTransformChangedMessage,
+                                0);
+    trovant::InitializeHumanoidAttributes();
+    BuildHumanNameLists();
+    SetAnimatorScriptCalls(&kAnimatorCalls);
+}
+
+void CleanupAnimatorClass()
+{
+    SetAnimatorScriptCalls(nullptr);
+    FreeHumanNameLists();
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Director/DirectorPlayer.h"
+#include "Runtime/Animation/ManagedAnimationRecords.h"
+#include "Runtime/Animation/Runtime/Allocator.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Misc/UserList.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Serialize/TolerantBinaryReader.h"
+
+#include <cstdint>
+#include <type_traits>
+
+class AnimatorControllerPlayable;
+class Playable;
+class Transform;
+struct AvatarBindings;
+struct MessageData;
+namespace trovant
+{
+struct AvatarConstant;
+struct AvatarInput;
+struct AvatarMemory;
+struct AvatarOutput;
+struct AvatarWorkspace;
+} // namespace trovant
+
+ORVEL_PPTR_TYPE_NAME(Avatar, "Avatar")
+ORVEL_PPTR_TYPE_NAME(RuntimeAnimatorController, "RuntimeAnimatorController")
+
+// The component that animates its game object from a controller, or from a graph a script binds, through an
+// avatar (class 95). The director manager drives it through the player loop's phases: its batch callbacks
+// run in phases 3 and 4, or 0 and 1 when it animates physics. It watches the renderers under its object so
+// culling can skip what nobody sees, and it answers the animator script calls. Bindings to the transforms
+// below it are made on demand; until they exist the animator is not ready and the update leaves it out.
+// Main thread.
+class Animator : public DirectorPlayer
+{
+public:
+    static constexpr int32_t kClassID = kAnimatorClassID;
+
+    enum CullingMode : int32_t
+    {
+        kAlwaysAnimate = 0,
+        kCullUpdateTransforms = 1,
+        kCullCompletely = 2,
+    };
+    enum UpdateMode : int32_t
+    {
+        kUpdateNormal = 0,
+        kUpdateAnimatePhysics = 1,
+        kUpdateUnscaledTime = 2,
+    };
+    // What a parameter write of a controller answers; 1 alone is success.
+    enum ParameterStatus : int32_t
+    {
+        kParameterDone = 1,
+        kParameterTypeMismatch = 2,
+        kParameterMissing = 4,
+        kParameterNoController = 8,
+        kParameterControlledByCurve = 16,
+        kNoControllerPlayable = 64,
+    };
+
+    Animator(int32_t label, CreationMode mode);
+    ~Animator() override;
+
+    int32_t GetClassID() const override { return kClassID; }
+    void PrepareForDestroy() override;
+    void AfterLoad(int32_t mode) override;
+    void Reset() override;
+    void Deactivate(int32_t mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    void GetBatchCallbacks(dynamic_array<DirectorBatchCallbackRequest>& callbacks) override;
+    int32_t GetTimeUpdateMode() const override { return m_UpdateMode == kUpdateUnscaledTime ? 2 : 1; }
+    void SetPreparePhase() override;
+
+    // The script calls, answered by the first controller playable of the graph. Without a root playable,
+    // or with no controller playable in it, the trigger calls answer 64 and the state information is
+    // absent; otherwise the controller playable's statuses (1 done, 2 not a trigger, 4 no such parameter,
+    // 8 not bound, 16 driven by a curve).
+    int32_t SetTrigger(int32_t nameHash);
+    int32_t ResetTrigger(int32_t nameHash);
+    bool GetCurrentAnimatorStateInfo(int32_t layer, OrvelEngine::ManagedAnimatorStateInfo& info);
+    void Play(int32_t layer, int32_t stateNameHash, float normalizedTime);
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    // Logs the text for statuses 2, 4 and 16 with the parameter's name, against the animator.
+    void ReportParameterError(int32_t status, const char* name) const;
+    // Brings the animator up to date by deltaTime at once, outside the player loop.
+    void Update(float deltaTime);
+
+    // Ready when the avatar set is bound.
+    bool IsReady() const { return m_Bound; }
+    // Ready after rebinding what was cleared.
+    bool PrepareForUpdate();
+    // Binds afresh: the avatar's constant (a default one without an avatar, or when it has none), the
+    // records made for it and its skeleton's transforms below the avatar root. Nothing for an object that
+    // is not active.
+    void Rebind();
+    // Drops the bindings, first telling the renderers that read the pose; the next update binds again.
+    void ClearBindings();
+    // The transform the avatar's skeleton binds under.
+    Transform& FindAvatarRoot() const;
+    // Copies the moved channels of the object's transform (1 position, 2 rotation, 8 scale) into the
+    // avatar memory, so root motion starts from where the object is; only while bound.
+    void OnTransformChanged(int32_t mask);
+
+    // The avatar set while bound, else null.
+    const trovant::AvatarConstant* GetAvatarConstant() const { return m_AvatarConstant; }
+    trovant::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
+    const AvatarBindings* GetAvatarBindings() const { return m_AvatarBindings; }
+    // The graph being evaluated: the own controller playable, or one a script bound. A script's playable
+    // replacing the own controller playable clears m_Controller and destroys that playable; the next
+    // update binds the new one.
+    void SetRootPlayable(Playable* playable);
+    Playable* GetRootPlayable() const { return m_RootPlayable; }
+    // The playable the animator makes for m_Controller, or null.
+    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    // The instance IDs of the own controller playable's state-machine behaviours, or null.
+    const dynamic_array<int32_t>* GetStateMachineBehaviourIDs() const;
+
+    // Culling: watches the first renderer of the object and of each descendant (culling modes 1 and 2).
+    void CollectRenderers();
+    void SetVisible(bool visible) { m_Visible = visible; }
+    bool IsVisible() const { return m_Visible; }
+    const dynamic_array<int32_t>& GetRendererIDs() const { return m_Renderers; }
+
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
+    ORVEL_DECLARE_OBJECT_SERIALIZE()
+
+    PPtr<Avatar> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int32_t m_CullingMode = kAlwaysAnimate;
+    int32_t m_UpdateMode = kUpdateNormal;
+    bool m_ApplyRootMotion = false;
+    bool m_LinearVelocityBlending = false;
+    bool m_HasTransformHierarchy = true;
+    bool m_AllowConstantClipSamplingOptimization = true;
+
+private:
+    static void OnRendererEvent(void* userData, Object* sender, int32_t eventCode);
+    static void OnAssetChanged(Object* receiver, int32_t, const MessageData&);
+    static void OnTransformChangedMessage(Object* receiver, int32_t, const MessageData& data);
+    static void OnDidAddComponent(Object* receiver, int32_t, const MessageData& data);
+    friend void InitializeAnimatorClass();
+
+    // Any collected renderer is seen.
+    bool AnyRendererVisible() const;
+    void RemoveRendererListeners();
+    bool IsOwnerActive() const;
+    void DestroyAvatarSet();
+    // Makes the own controller playable for m_Controller and plays it; nothing without a controller.
+    void CreateControllerPlayable();
+    // The controller playables of the root's graph, collected when the list is empty; null when none.
+    AnimatorControllerPlayable* FirstControllerPlayable();
+
+    bool m_Visible = false;
+    bool m_Bound = false;
+    Playable* m_RootPlayable = nullptr;
+    dynamic_array<int32_t> m_Renderers = dynamic_array<int32_t>(kMemAnimation);
+
+    trovant::memory::TrovantAllocator m_AvatarAllocator{kMemAnimation};
+    const trovant::AvatarConstant* m_AvatarConstant = nullptr;
+    trovant::AvatarConstant* m_OwnedAvatarConstant = nullptr; // the default one, when it had to be made
+    trovant::AvatarInput* m_AvatarInput = nullptr;
+    trovant::AvatarWorkspace* m_AvatarWorkspace = nullptr;
+    trovant::AvatarMemory* m_AvatarMemory = nullptr;
+    trovant::AvatarOutput* m_AvatarOutput = nullptr;
+    AvatarBindings* m_AvatarBindings = nullptr;
+    // The avatar's list of users, which tells the animator when the avatar changes.
+    UserListNode m_AvatarNode{this};
+    // Linked with the controller's list, which tells the animator when the controller changes.
+    UserList m_Users{this};
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables =
+        dynamic_array<AnimatorControllerPlayable*>(kMemAnimation);
+};
+
+// Class 95 under DirectorPlayer (registered first when missing), in place of the placeholder row.
+void RegisterClass_Animator();
+// The asset-change, transform and component messages, the human name lists, the humanoid attribute table
+// and the animator script calls; the clean-up takes the calls and the name lists back.
+void InitializeAnimatorClass();
+void CleanupAnimatorClass();
+
+template <typename TransferFunction> void Animator::Transfer(TransferFunction& transfer)
+{
+    // Marks the bool toggles for editors that show them as check boxes.
+    constexpr uint32_t kToggleFlag = 0x800000;
+    DirectorPlayer::Transfer(transfer);
+    transfer.SetVersion(3);
+    transfer.Transfer(m_Avatar, "m_Avatar");
+    transfer.Transfer(m_Controller, "m_Controller");
+    if constexpr (std::is_same_v<TransferFunction, PPtrRemapper>)
+        return;
+    else
+    {
+        transfer.Transfer(m_CullingMode, "m_CullingMode");
+        // Version 2 and older stored only whether the animator followed the physics step.
+        if constexpr (std::is_same_v<TransferFunction, TolerantBinaryReader>)
+            if (transfer.IsStoredVersionAtMost(2))
+            {
+                bool animatePhysics = false;
+                transfer.Transfer(animatePhysics, "m_AnimatePhysics");
+                m_UpdateMode = animatePhysics ? kUpdateAnimatePhysics : kUpdateNormal;
+            }
+        transfer.Transfer(m_UpdateMode, "m_UpdateMode");
+        transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion", kToggleFlag);
+        transfer.Transfer(m_LinearVelocityBlending, "m_LinearVelocityBlending", kToggleFlag);
+        transfer.Align();
+        transfer.Transfer(m_HasTransformHierarchy, "m_HasTransformHierarchy", kToggleFlag);
+        transfer.Transfer(m_AllowConstantClipSamplingOptimization, "m_AllowConstantClipSamplingOptimization",
+                          kToggleFlag);
+        transfer.Align();
+    }
+}
