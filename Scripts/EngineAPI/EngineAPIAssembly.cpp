@@ -161,7 +161,7 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<10>>(a, kEngine, "NetworkPlayer");
     Declare<Declared<11>>(a, kEngine, "NetworkViewID");
     Declare<Declared<13>>(a, kEngine, "RPC");
-    Declare<Declared<14>>(a, kEngine, "SharedBetweenAnimatorsAttribute");
+    a.Class<E::SharedBetweenAnimatorsAttribute>(kEngine, "SharedBetweenAnimatorsAttribute");
     a.Class<E::StateMachineBehaviour>(kEngine, "StateMachineBehaviour");
     Declare<Declared<16>>(a, "OrvelEngine.Experimental.Director", "Playable");
     a.Class<E::LocalNotification>(kIOS, "LocalNotification");

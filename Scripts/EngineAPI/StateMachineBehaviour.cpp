@@ -2,6 +2,10 @@
 
 namespace OrvelEngine
 {
+void SharedBetweenAnimatorsAttribute::Reflect(calvex::ClassBuilder<SharedBetweenAnimatorsAttribute>&)
+{
+}
+
 void StateMachineBehaviour::Reflect(calvex::ClassBuilder<StateMachineBehaviour>& r)
 {
     using Self = StateMachineBehaviour;

@@ -11,6 +11,13 @@
 // that runs the state; only the methods a script declares itself are called, so these stay empty.
 namespace OrvelEngine
 {
+// On a behaviour's class: every animator of the controller shares the controller's own object in place
+// of a clone of its own.
+class SharedBetweenAnimatorsAttribute : public calvex::MObject
+{
+    CALVEX_CLASS(SharedBetweenAnimatorsAttribute, calvex::MObject);
+};
+
 class StateMachineBehaviour : public ScriptableObject
 {
     CALVEX_CLASS(StateMachineBehaviour, ScriptableObject);
