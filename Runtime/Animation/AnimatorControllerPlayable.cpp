@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/AnimationMixerPlayable.h"
 #include "Runtime/Animation/ManagedAnimationRecords.h"
+#include "Runtime/Animation/PlayableEvaluation.h"
 #include "Runtime/Animation/Runtime/StateMachineConstant.h"
 #include "Runtime/Animation/Runtime/ValueArrayConstant.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -147,6 +148,52 @@ void AnimatorControllerPlayable::DestroyStateMachineBehaviours()
     m_Behaviours.clear();
     m_MessageAnimator = nullptr;
     AnimationPlayable::DestroyStateMachineBehaviours();
+}
+
+void AnimatorControllerPlayable::PreProcess(const PlayableEvalConstant& constant, PlayableEvalOutput*)
+{
+    if (m_Controller == nullptr || GetInputCount() == 0 || GetInput(0) == nullptr)
+        return;
+    m_InputsChanged = 0;
+    auto* layerMixer = static_cast<AnimationLayerMixerPlayable*>(GetInput(0));
+    layerMixer->PreProcessLayers(constant);
+    for (uint32_t l = 0;
+         m_Constant != nullptr && l < m_Constant->m_LayerCount && int32_t(l) < layerMixer->GetInputCount();
+         ++l)
+        layerMixer->GetLayer(int32_t(l)).humanMask = &m_Constant->Layer(l).m_BodyMask;
+}
+
+void AnimatorControllerPlayable::Process(const PlayableEvalConstant& constant, const PlayableEvalInput& input,
+                                         PlayableEvalOutput& output)
+{
+    ProcessInputs(*this, constant, input, output);
+    const ClipTable* table = m_Controller != nullptr ? m_Controller->GetClipTable() : nullptr;
+    if (table == nullptr || m_Memory == nullptr || output.values == nullptr ||
+        constant.valueConstant == nullptr)
+        return;
+    const ValueArrayConstant& parameters = *m_Constant->m_Values;
+    const ValueArrayConstant& animated = *constant.valueConstant;
+    const ValueArray& from = *output.values;
+    ValueArray& to = *m_Memory->m_Values;
+    for (uint32_t i = 0; i < table->parameterIndexCount && i < parameters.m_Count; ++i)
+    {
+        const int32_t source = table->parameterIndices[i];
+        if (source < 0 || uint32_t(source) >= animated.m_Count)
+            continue;
+        const ValueConstant& parameter = parameters.m_ValueArray[i];
+        const ValueConstant& value = animated.m_ValueArray[uint32_t(source)];
+        if (parameter.m_Type != value.m_Type)
+            continue;
+        if (parameter.m_Type == kFloatType && value.m_Index < from.m_FloatCount &&
+            parameter.m_Index < to.m_FloatCount)
+            to.m_FloatValues[parameter.m_Index] = from.m_FloatValues[value.m_Index];
+        else if (parameter.m_Type == kIntType && value.m_Index < from.m_IntCount &&
+                 parameter.m_Index < to.m_IntCount)
+            to.m_IntValues[parameter.m_Index] = from.m_IntValues[value.m_Index];
+        else if ((parameter.m_Type == kBoolType || parameter.m_Type == kTriggerType) &&
+                 value.m_Index < from.m_BoolCount && parameter.m_Index < to.m_BoolCount)
+            to.m_BoolValues[parameter.m_Index] = from.m_BoolValues[value.m_Index];
+    }
 }
 
 void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)

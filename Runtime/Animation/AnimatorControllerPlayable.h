@@ -40,6 +40,11 @@ public:
     void CollectAnimationClips(dynamic_array<AnimationClip*>& clips) override;
     void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override;
     void AddAssetUsers(UserList& users) override;
+    // Each layer's input is pre-processed into that layer's output, under the layer's human mask.
+    void PreProcess(const PlayableEvalConstant& constant, PlayableEvalOutput* output) override;
+    // After the inputs, the parameters an animated value drives take its evaluated value.
+    void Process(const PlayableEvalConstant& constant, const PlayableEvalInput& input,
+                 PlayableEvalOutput& output) override;
 
     void SetController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetController() const { return m_Controller; }
