@@ -265,4 +265,47 @@ TEST_F(StateMachineBehaviourTest, ASharedBehaviourIsOneObjectForTwoPlayablesOthe
     a.DestroyStateMachineBehaviours();
     EXPECT_NE(DereferenceInstanceID(shared->GetInstanceID()), nullptr) << "a shared one is never destroyed";
 }
+// Played by a director player and stepped at fixed deltas, the controller walks its states as its
+// transition says and its behaviour hears each state change in the frame it happens.
+TEST_F(StateMachineBehaviourTest, ADirectorPlayerStepsTheControllerFrameByFrame)
+{
+    List({MakeBehaviour("Recorder")}, {Hash("Base.Idle"), Hash("Base.Move")});
+    AnimatorControllerPlayable& playable = *MakePlayable();
+    TestDirectorPlayer player;
+    player.Play(&playable, nullptr);
+    struct Step
+    {
+        bool trigger;
+        uint32_t state;
+        float normalizedTime;
+        std::vector<std::string> heard;
+    };
+    const Step kSteps[] = {
+        {false, 0, 0.25f, {"enter Idle 0"}},
+        {false, 0, 0.5f, {"update Idle 0"}},
+        {true, 1, 0.0f, {"exit Idle 0", "enter Move 0"}}, // entered at its start
+        {false, 1, 0.25f, {"update Move 0"}},
+    };
+    double now = 0.0;
+    for (const Step& step : kSteps)
+    {
+        SCOPED_TRACE(now);
+        if (step.trigger)
+            playable.SetTrigger(Hash("Go"));
+        now += 0.25;
+        m_Time->BeginFrame(now);
+        GetDirectorManagerPtr()->AdvanceFrameTime();
+        GetDirectorManagerPtr()->RunPhase(player.preparePhase);
+        playable.SendStateMessages(7);
+        playable.EndFirstEvaluation();
+        AnimatorStateInfo info;
+        ASSERT_TRUE(playable.GetStateInfo(0, 0, info));
+        EXPECT_EQ(playable.GetMemory()->StateMachine(0).m_CurrentStateIndex, step.state);
+        EXPECT_FLOAT_EQ(info.normalizedTime, step.normalizedTime);
+        EXPECT_EQ(Received(), step.heard);
+        Received().clear();
+    }
+    player.Stop();
+    GetDirectorManagerPtr()->RunPhase(player.preparePhase);
+}
 } // namespace
