@@ -164,3 +164,12 @@ void AnimationLayerMixerPlayable::Process(const PlayableEvalConstant& constant,
     }
     InvertValueArrayMask(*output.mask);
 }
+
+void AnimationLayerMixerPlayable::PreProcessLayers(const PlayableEvalConstant& constant)
+{
+    m_InputsChanged = 0;
+    const bool kept = m_KeepLayerOutputs && m_LayerOutputs.size() == size_t(GetInputCount());
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (auto* input = static_cast<AnimationPlayable*>(GetInput(i)))
+            input->PreProcess(constant, kept ? m_LayerOutputs[size_t(i)] : nullptr);
+}

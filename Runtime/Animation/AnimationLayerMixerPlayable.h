@@ -32,6 +32,9 @@ public:
     // The layer of an input port (the ports the caller connected).
     LayerMixerLayer& GetLayer(int32_t index);
     void SetKeepLayerOutputs(bool keep) { m_KeepLayerOutputs = keep ? 1 : 0; }
+    // Clears the change mark and pre-processes each input into its layer's kept output (null when the
+    // outputs are not kept or not made yet).
+    void PreProcessLayers(const PlayableEvalConstant& constant);
 
 private:
     void SyncLayers();

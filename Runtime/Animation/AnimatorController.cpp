@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/PlayableEvaluation.h"
 #include "Runtime/Animation/Runtime/StateMachineConstant.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -22,10 +23,17 @@ ClipTable* AnimatorController::GetClipTable()
 {
     if (m_ClipTable != nullptr || m_Constant == nullptr)
         return m_ClipTable;
-    m_ClipTable = AllocateClipTable(uint32_t(m_AnimationClips.size()), m_Constant->m_LayerCount,
-                                    m_Constant->m_Values.Get()->m_Count, m_Allocator);
-    for (size_t i = 0; i < m_AnimationClips.size(); ++i)
-        m_ClipTable->entries[i].clip = m_AnimationClips[i].Dereference();
+    // The clips' bindings merged into one value layout, and per parameter the animated value driving it.
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    for (const PPtr<AnimationClip>& clip : m_AnimationClips)
+        clips.push_back(clip.Dereference());
+    const trovant::ValueArrayConstant& parameters = *m_Constant->m_Values;
+    dynamic_array<uint32_t> hashes(kMemTempAlloc);
+    for (uint32_t i = 0; i < parameters.m_Count; ++i)
+        hashes.push_back(parameters.m_ValueArray[i].m_ID);
+    AnimationSetBindings* set = CreateAnimationSetBindings(clips.data(), uint32_t(clips.size()), m_Allocator);
+    m_ClipTable = CreateClipTable(*set, hashes.data(), uint32_t(hashes.size()), m_Allocator);
+    DestroyAnimationSetBindings(set, m_Allocator);
     return m_ClipTable;
 }
 

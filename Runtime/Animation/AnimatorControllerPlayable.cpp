@@ -3,6 +3,8 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/AnimationMixerPlayable.h"
+#include "Runtime/Animation/ManagedAnimationRecords.h"
+#include "Runtime/Animation/PlayableEvaluation.h"
 #include "Runtime/Animation/Runtime/StateMachineConstant.h"
 #include "Runtime/Animation/Runtime/ValueArrayConstant.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -10,8 +12,12 @@
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingMethods.h"
+#include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Scene/DestroyObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <span>
@@ -31,6 +37,31 @@ bool IsShared(const MonoBehaviour& behaviour)
 void LogWarning(const char* message, int32_t instanceID)
 {
     LogString(message, 0, "", __LINE__, kLogModeWarning, instanceID, 0, nullptr);
+}
+
+// The script message slot of a behaviour message (one bit of seven), -1 for any other value.
+int32_t MessageSlot(uint32_t message)
+{
+    constexpr int32_t kFirstSlot = 21;
+    for (int32_t bit = 0; bit < 7; ++bit)
+        if (message == (1u << bit))
+            return kFirstSlot + bit;
+    return -1;
+}
+
+OrvelEngine::ManagedAnimatorStateInfo ToManaged(const AnimatorStateInfo& info)
+{
+    OrvelEngine::ManagedAnimatorStateInfo managed;
+    managed.m_Name = info.ids[0];
+    managed.m_Path = info.ids[1];
+    managed.m_FullPath = info.ids[2];
+    managed.m_NormalizedTime = info.normalizedTime;
+    managed.m_Length = info.length;
+    managed.m_Speed = info.speed;
+    managed.m_SpeedMultiplier = info.speedMultiplier;
+    managed.m_Tag = info.reportedID;
+    managed.m_Loop = info.reportedFlag;
+    return managed;
 }
 } // namespace
 
@@ -117,6 +148,52 @@ void AnimatorControllerPlayable::DestroyStateMachineBehaviours()
     m_Behaviours.clear();
     m_MessageAnimator = nullptr;
     AnimationPlayable::DestroyStateMachineBehaviours();
+}
+
+void AnimatorControllerPlayable::PreProcess(const PlayableEvalConstant& constant, PlayableEvalOutput*)
+{
+    if (m_Controller == nullptr || GetInputCount() == 0 || GetInput(0) == nullptr)
+        return;
+    m_InputsChanged = 0;
+    auto* layerMixer = static_cast<AnimationLayerMixerPlayable*>(GetInput(0));
+    layerMixer->PreProcessLayers(constant);
+    for (uint32_t l = 0;
+         m_Constant != nullptr && l < m_Constant->m_LayerCount && int32_t(l) < layerMixer->GetInputCount();
+         ++l)
+        layerMixer->GetLayer(int32_t(l)).humanMask = &m_Constant->Layer(l).m_BodyMask;
+}
+
+void AnimatorControllerPlayable::Process(const PlayableEvalConstant& constant, const PlayableEvalInput& input,
+                                         PlayableEvalOutput& output)
+{
+    ProcessInputs(*this, constant, input, output);
+    const ClipTable* table = m_Controller != nullptr ? m_Controller->GetClipTable() : nullptr;
+    if (table == nullptr || m_Memory == nullptr || output.values == nullptr ||
+        constant.valueConstant == nullptr)
+        return;
+    const ValueArrayConstant& parameters = *m_Constant->m_Values;
+    const ValueArrayConstant& animated = *constant.valueConstant;
+    const ValueArray& from = *output.values;
+    ValueArray& to = *m_Memory->m_Values;
+    for (uint32_t i = 0; i < table->parameterIndexCount && i < parameters.m_Count; ++i)
+    {
+        const int32_t source = table->parameterIndices[i];
+        if (source < 0 || uint32_t(source) >= animated.m_Count)
+            continue;
+        const ValueConstant& parameter = parameters.m_ValueArray[i];
+        const ValueConstant& value = animated.m_ValueArray[uint32_t(source)];
+        if (parameter.m_Type != value.m_Type)
+            continue;
+        if (parameter.m_Type == kFloatType && value.m_Index < from.m_FloatCount &&
+            parameter.m_Index < to.m_FloatCount)
+            to.m_FloatValues[parameter.m_Index] = from.m_FloatValues[value.m_Index];
+        else if (parameter.m_Type == kIntType && value.m_Index < from.m_IntCount &&
+                 parameter.m_Index < to.m_IntCount)
+            to.m_IntValues[parameter.m_Index] = from.m_IntValues[value.m_Index];
+        else if ((parameter.m_Type == kBoolType || parameter.m_Type == kTriggerType) &&
+                 value.m_Index < from.m_BoolCount && parameter.m_Index < to.m_BoolCount)
+            to.m_BoolValues[parameter.m_Index] = from.m_BoolValues[value.m_Index];
+    }
 }
 
 void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)
@@ -517,4 +594,101 @@ bool AnimatorControllerPlayable::GotoState(int32_t layer, uint32_t stateID, floa
     request.m_TransitionDuration = transitionDuration;
     request.m_TransitionTime = transitionTime;
     return true;
+}
+
+bool AnimatorControllerPlayable::SendBehaviourMessage(uint32_t key, int32_t layer, uint32_t message,
+                                                      const AnimatorStateInfo* state)
+{
+    if (m_Controller == nullptr)
+        return false;
+    const std::span<const StateMachineBehaviourRange> ranges = m_Controller->GetStateMachineBehaviourRanges();
+    const auto found = std::lower_bound(ranges.begin(), ranges.end(), key,
+                                        [layer](const StateMachineBehaviourRange& range, uint32_t id)
+                                        { return BehaviourRangeLess(range, id, layer); });
+    if (found == ranges.end() || found->m_StateID != key || found->m_LayerIndex != layer)
+        return false;
+    // Widened so that a damaged range cannot overflow the end index.
+    const int64_t first = found->m_FirstIndex;
+    const int64_t end = first + found->m_Count;
+    bool received = false;
+    for (int64_t i = std::max<int64_t>(first, 0); i < end && IsControllerAlive(); ++i)
+    {
+        if (i >= int64_t(m_Behaviours.size()))
+            break;
+        auto* behaviour = static_cast<MonoBehaviour*>(
+            DereferenceInstanceIDOfClass(m_Behaviours[size_t(i)], MonoBehaviour::kClassID));
+        if (behaviour == nullptr || behaviour->GetInstance() == nullptr || !behaviour->GetEnabled())
+            continue;
+        const int32_t slot = MessageSlot(message);
+        if (slot < 0)
+        {
+            char text[48];
+            std::snprintf(text, sizeof text, "Unknow Message ID: %x", message);
+            LogWarning(text, m_MessageAnimator != nullptr ? m_MessageAnimator->GetInstanceID() : 0);
+            continue;
+        }
+        received = InvokeBehaviour(*behaviour, slot, layer, key, state) || received;
+    }
+    return received;
+}
+
+bool AnimatorControllerPlayable::InvokeBehaviour(MonoBehaviour& behaviour, int32_t slot, int32_t layer,
+                                                 uint32_t key, const AnimatorStateInfo* state)
+{
+    const ScriptingMethodPtr method = behaviour.GetMethod(slot);
+    if (method.IsNull())
+        return false;
+    ScriptingInvocation invocation(method);
+    invocation.target = behaviour.GetInstance();
+    invocation.objectInstanceIDContextForException = behaviour.GetInstanceID();
+    invocation.resultUnused = true;
+    invocation.arguments.AddObject(
+        m_MessageAnimator != nullptr ? GetOrCreateScriptingObject(m_MessageAnimator) : nullptr);
+    OrvelEngine::ManagedAnimatorStateInfo record;
+    if (state != nullptr)
+    {
+        record = ToManaged(*state);
+        invocation.arguments.AddStruct(&record);
+        invocation.arguments.AddInt(layer);
+    }
+    else
+        invocation.arguments.AddInt(int32_t(key));
+    invocation.arguments.AddObject(GetScriptingObject());
+    invocation.AdjustArgumentCount();
+    ScriptingExceptionPtr raised = nullptr;
+    invocation.Invoke(&raised);
+    return raised == nullptr;
+}
+
+bool AnimatorControllerPlayable::SendStateMessages(uint32_t mask)
+{
+    constexpr uint32_t kExitMessage = 2;
+    if (m_Memory == nullptr || !HasBehaviours() || m_Memory->m_FirstEval == 0)
+        return false;
+    bool received = false;
+    // A behaviour may take the controller away: nothing of it is read after that.
+    for (uint32_t m = 0; m_Memory != nullptr && m < m_Constant->m_StateMachineCount; ++m)
+        for (uint32_t l = 0; m_Memory != nullptr && l < m_Constant->m_LayerCount; ++l)
+        {
+            if (m_Constant->Layer(l).m_StateMachineIndex != m)
+                continue;
+            const StateMachineOutput& output = *m_Workspace->m_StateMachineOutputs[m];
+            const StateMachineMemory& memory = m_Memory->StateMachine(m);
+            const bool exited = (output.m_CurrentStateMessages & kExitMessage) != 0;
+            const uint32_t current = exited ? memory.m_ExitStateIndex : memory.m_CurrentStateIndex;
+            const uint32_t next = exited ? memory.m_CurrentStateIndex : memory.m_NextStateIndex;
+            const uint32_t nextMessages = output.m_NextStateMessages & mask;
+            received = SendStateRecord(l, current, output.m_CurrentStateMessages & mask) || received;
+            if (m_Memory != nullptr)
+                received = SendStateRecord(l, next, nextMessages) || received;
+        }
+    return received;
+}
+
+bool AnimatorControllerPlayable::SendStateRecord(uint32_t layer, uint32_t stateIndex, uint32_t messages)
+{
+    AnimatorStateInfo info;
+    if (messages == 0 || !BuildStateInfo(int32_t(layer), stateIndex, info))
+        return false;
+    return SendBehaviourMessage(uint32_t(info.ids[2]), int32_t(layer), messages, &info);
 }

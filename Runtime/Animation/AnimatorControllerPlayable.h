@@ -8,6 +8,7 @@
 #include <vector>
 
 class AnimationMixerPlayable;
+class MonoBehaviour;
 class RuntimeAnimatorController;
 class UserList;
 
@@ -39,6 +40,11 @@ public:
     void CollectAnimationClips(dynamic_array<AnimationClip*>& clips) override;
     void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override;
     void AddAssetUsers(UserList& users) override;
+    // Each layer's input is pre-processed into that layer's output, under the layer's human mask.
+    void PreProcess(const PlayableEvalConstant& constant, PlayableEvalOutput* output) override;
+    // After the inputs, the parameters an animated value drives take its evaluated value.
+    void Process(const PlayableEvalConstant& constant, const PlayableEvalInput& input,
+                 PlayableEvalOutput& output) override;
 
     void SetController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetController() const { return m_Controller; }
@@ -54,6 +60,14 @@ public:
     int32_t SetBool(uint32_t id, bool value);
     int32_t ResetTrigger(uint32_t id) { return SetBool(id, false); }
     int32_t SetTrigger(uint32_t id) { return SetBool(id, true); }
+
+    // The animator's evaluation after the first one with time passing: states now report updates, not
+    // entries.
+    void EndFirstEvaluation()
+    {
+        if (m_Memory != nullptr && m_Memory->m_FirstEval == 1)
+            m_Memory->m_FirstEval = 2;
+    }
 
     int32_t GetLayerCount() const;
     // Logs "Invalid Layer Index '%d'" for a bound controller's index out of range.
@@ -73,10 +87,23 @@ public:
     void DestroyStateMachineBehaviours() override;
     const dynamic_array<int32_t>& GetBehaviours() const { return m_Behaviours; }
 
-    // The behaviour sender; messages to the behaviours are not sent yet.
+    // Sends one message to the behaviours the controller lists for (key, layer). A state message (1 enter,
+    // 2 exit, 4 update, 8 move, 16 IK) has the state's full-path identifier as key and carries the
+    // animator, the state's record and the layer; a state-machine message (32 enter, 64 exit) has the
+    // node's identifier as key and carries the animator and that identifier. Behaviours that are gone,
+    // have no script instance or are disabled are skipped; an unknown message is logged and the others
+    // still get theirs. True when at least one script method ran without raising.
+    bool SendBehaviourMessage(uint32_t key, int32_t layer, uint32_t message, const AnimatorStateInfo* state);
+    // This frame's state messages that mask selects, layer by layer: first the current state's (the state
+    // left when it exits), then the next state's. What the animator sends after each evaluation.
+    bool SendStateMessages(uint32_t mask);
+
     bool HasBehaviours() const override { return !m_Behaviours.empty(); }
     bool IsControllerAlive() const override { return m_Memory != nullptr; }
-    void SendStateMachineMessage(uint32_t, uint32_t, uint32_t) override {}
+    void SendStateMachineMessage(uint32_t mask, uint32_t nodeID, uint32_t layerIndex) override
+    {
+        SendBehaviourMessage(nodeID, int32_t(layerIndex), mask, nullptr);
+    }
 
 private:
     void BindController();
@@ -87,6 +114,9 @@ private:
     const trovant::ValueConstant* FindParameter(uint32_t id, int32_t& failure) const;
     bool IsAnimatedParameter(uint32_t id) const;
     const trovant::StateMachineMemory* LayerMemory(int32_t layer) const;
+    bool SendStateRecord(uint32_t layer, uint32_t stateIndex, uint32_t messages);
+    bool InvokeBehaviour(MonoBehaviour& behaviour, int32_t slot, int32_t layer, uint32_t key,
+                         const AnimatorStateInfo* state);
 
     RuntimeAnimatorController* m_Controller = nullptr;
     const trovant::ControllerConstant* m_Constant = nullptr;

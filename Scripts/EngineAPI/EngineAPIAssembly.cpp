@@ -85,6 +85,7 @@
 #include "Scripts/EngineAPI/SortingLayer.h"
 #include "Scripts/EngineAPI/Sprite.h"
 #include "Scripts/EngineAPI/StackTraceUtility.h"
+#include "Scripts/EngineAPI/StateMachineBehaviour.h"
 #include "Scripts/EngineAPI/SystemInfo.h"
 #include "Scripts/EngineAPI/TextAsset.h"
 #include "Scripts/EngineAPI/TextEditor.h"
@@ -160,8 +161,8 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<10>>(a, kEngine, "NetworkPlayer");
     Declare<Declared<11>>(a, kEngine, "NetworkViewID");
     Declare<Declared<13>>(a, kEngine, "RPC");
-    Declare<Declared<14>>(a, kEngine, "SharedBetweenAnimatorsAttribute");
-    Declare<Declared<15, E::ScriptableObject>>(a, kEngine, "StateMachineBehaviour");
+    a.Class<E::SharedBetweenAnimatorsAttribute>(kEngine, "SharedBetweenAnimatorsAttribute");
+    a.Class<E::StateMachineBehaviour>(kEngine, "StateMachineBehaviour");
     Declare<Declared<16>>(a, "OrvelEngine.Experimental.Director", "Playable");
     a.Class<E::LocalNotification>(kIOS, "LocalNotification");
     a.Class<E::RemoteNotification>(kIOS, "RemoteNotification");

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/IncludedClasses.h"
 #include "Tests/Runtime/Animation/Director/DirectorTestSupport.h"
+#include "Tests/Runtime/Animation/Runtime/ValueConstantBuilder.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tools/OrvelBuild/AnimatorControllerManifest.h"
@@ -216,6 +217,44 @@ TEST_F(AnimatorControllerPlayableTest, AChangedConstantRebindsOnTheNextFrame)
     playable->GetFloat(Hash("Speed"), speed);
     EXPECT_EQ(speed, 0.5f) << "fresh memories start from the defaults";
     EXPECT_TRUE(playable->IsBound());
+}
+
+// A parameter an animated value drives takes that value after each evaluation, when the kinds agree.
+TEST_F(AnimatorControllerPlayableTest, EvaluationCopiesAnimatedValuesIntoTheParametersTheyDrive)
+{
+    memory::TrovantAllocator allocator(kMemAnimation);
+    ValueArrayConstant* animated = BuildValueConstant({kFloatType, kFloatType}, allocator);
+    ValueArray* defaults = CreateValueArray(*animated, allocator);
+    defaults->m_FloatValues[0] = 7.0f;
+    defaults->m_FloatValues[1] = 9.0f;
+    PlayableEvalConstant constant;
+    constant.valueConstant = animated;
+    constant.defaults = defaults;
+    PlayableEvalOutput* output = CreatePlayableEvalOutput(*animated, false, false, true, allocator);
+    ClipTable& table = *controller.GetClipTable();
+    table.parameterIndices[0] = 1; // Speed (float) from value 1
+    table.parameterIndices[2] = 0; // Count (int) from a float: kinds differ, left alone
+    playable->SetController(&controller);
+    Frame(0.0, 0.1);
+    AnimationPlayable::AllocateMemoryRecursive(*playable, constant);
+    playable->PreProcess(constant, output);
+    auto* layers = static_cast<AnimationLayerMixerPlayable*>(playable->GetInput(0));
+    for (int32_t l = 0; l < 2; ++l)
+        EXPECT_NE(layers->GetLayer(l).humanMask, nullptr) << "each layer evaluates under its own human mask";
+    playable->Process(constant, PlayableEvalInput{}, *output);
+    float speed = 0.0f;
+    int32_t count = 0;
+    playable->GetFloat(Hash("Speed"), speed);
+    playable->GetInteger(Hash("Count"), count);
+    EXPECT_EQ(speed, output->values->m_FloatValues[1]);
+    EXPECT_NE(speed, 0.5f) << "the default was replaced";
+    EXPECT_EQ(count, 2);
+    table.parameterIndices[0] = -1;
+    table.parameterIndices[2] = -1;
+    AnimationPlayable::DeallocateMemoryRecursive(*playable);
+    DestroyPlayableEvalOutput(output, allocator);
+    DestroyValueArray(defaults, allocator);
+    DestroyValueArrayConstant(animated, allocator);
 }
 
 // Behaviours are per animator: each listed one cloned with hide flags 61, made once, the clones destroyed.

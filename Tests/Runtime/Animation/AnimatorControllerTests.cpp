@@ -390,8 +390,8 @@ TEST_F(AnimatorControllerAsset, TheClipTableIsMadeOnFirstUseFromTheClipList)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->entryCount, 5u);
     EXPECT_EQ(table->parameterIndexCount, 4u);
-    EXPECT_EQ(table->parameterIndices[3], -1) << "no animated value drives a parameter yet";
-    EXPECT_EQ(table->maskCount, 2u);
+    EXPECT_EQ(table->parameterIndices[3], -1) << "no clip animates a parameter";
+    EXPECT_NE(table->valueConstant, nullptr) << "the clips' merged value layout";
     EXPECT_EQ(controller.GetClipTable(), table) << "made once";
 }
 
