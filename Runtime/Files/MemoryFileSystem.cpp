@@ -345,21 +345,23 @@ bool MemoryFileSystem::Delete(FileSystemEntry& entry, bool recursive)
         return false;
     Mutex::AutoLock lock(m_Lock);
     auto it = m_Nodes.find(key);
-    if (it == m_Nodes.end())
-        return false;
-    if (it->second.data != nullptr)
+    if (it != m_Nodes.end() && it->second.data != nullptr)
     {
         EraseLocked(it);
         return true;
     }
     // Members sort together right after key + "/" (keys such as "a-b" may
     // sort between "a" and "a/x", so the search starts there, not at "a").
+    // A file written below a folder never created makes no node for it:
+    // its members alone make the folder, and a recursive delete takes them.
     String members(key);
     members.Append("/", 1);
     auto first = m_Nodes.lower_bound(members.view());
     auto last = first;
     while (last != m_Nodes.end() && StartsWith(last->first.view(), members.view()))
         ++last;
+    if (it == m_Nodes.end() && first == last)
+        return false;
     if (first != last && !recursive)
         return false;
     while (first != last)
@@ -367,7 +369,8 @@ bool MemoryFileSystem::Delete(FileSystemEntry& entry, bool recursive)
         ReleaseData(first->second.data);
         first = m_Nodes.erase(first);
     }
-    EraseLocked(m_Nodes.find(key));
+    if (it != m_Nodes.end())
+        EraseLocked(it);
     return true;
 }
 

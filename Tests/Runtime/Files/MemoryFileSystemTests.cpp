@@ -149,6 +149,19 @@ TEST_F(MemoryFileSystemTest, RecursiveDeleteRemovesMembersOnly)
     EXPECT_FALSE(m_Memory.Delete(missing, true));
 }
 
+// Files written below a folder that was never created: the folder is there through them alone.
+TEST_F(MemoryFileSystemTest, AFolderMadeOnlyByItsMembersIsDeletedWithThem)
+{
+    ASSERT_TRUE(WriteFile("mem:/hooks/a.wav", "x"));
+    ASSERT_TRUE(WriteFile("mem:/hooks/deep/b.wav", "y"));
+    FileSystemEntry hooks = Entry("mem:/hooks");
+    EXPECT_FALSE(m_Memory.Delete(hooks, false));
+    EXPECT_EQ("x", ReadFile("mem:/hooks/a.wav"));
+    EXPECT_TRUE(m_Memory.Delete(hooks, true));
+    EXPECT_TRUE(m_Memory.HasOnlyRoot());
+    EXPECT_FALSE(m_Memory.Delete(hooks, true));
+}
+
 TEST_F(MemoryFileSystemTest, DeletingAnOpenFileLeavesTheViewWorking)
 {
     ASSERT_TRUE(WriteFile("mem:/f", "kept"));
