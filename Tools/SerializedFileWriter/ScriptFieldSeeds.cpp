@@ -110,11 +110,15 @@ bool WriteUIStyleScriptFieldSeeds(const std::string& folder)
         StopBuildEngine();
         return false;
     }
+    // The font and texture take fixed IDs, as assets loaded from the sample's files have, so the seeds'
+    // bytes do not depend on how many objects the seeds written before them made.
     using TextRenderingPrivate::Font;
-    auto* font = static_cast<Font*>(Object::Produce(Font::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    auto* font = static_cast<Font*>(Object::Produce(Font::kClassID, 2, kMemBaseObject, kCreationModeNormal));
     font->Reset();
     font->SetName("Sans");
-    Texture2D* white = CreateTexture2DObject();
+    auto* white =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 4, kMemBaseObject, kCreationModeNormal));
+    white->Reset();
     white->SetName("White");
     const bool written = WriteFieldSeeds(folder, font->GetInstanceID(), white->GetInstanceID());
     DestroyObjectInstance(white);
