@@ -9,7 +9,8 @@
 // movies of the media layer's test clips, small asset bundles that
 // orvel-build writes (with and without type trees), the threaded device's
 // command streams and rendering command-buffer streams (one with property
-// sheets at the edge of their data), animation clips in every stored version.
+// sheets at the edge of their data), animation clips in every stored version, and
+// script fields holding the UI sample's style.
 #include "Platform/MediaLinux/TestClipWriter.h"
 #include "Platform/UserDefaults.h"
 #include "Runtime/Animation/Animation.h"
@@ -65,6 +66,7 @@
 #include "Tools/SerializedFileWriter/CompressedBlockBuilder.h"
 #include "Tools/SerializedFileWriter/GfxStreamSeeds.h"
 #include "Tools/SerializedFileWriter/MuscleClipSeeds.h"
+#include "Tools/SerializedFileWriter/ScriptFieldSeeds.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/SerializedFileWriter/TextureFileWriter.h"
 #include "Tools/ShaderBlobWriter/ShaderBlobWriter.h"
@@ -1664,6 +1666,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/%s'\n", folder.c_str(), stream.name);
             written = false;
         }
+    if (!WriteUIStyleScriptFieldSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/script-fields-ui-style-*'\n",
+                     folder.c_str());
+        written = false;
+    }
     CleanupMemory();
     return written ? 0 : 1;
 }
