@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/FieldRenames.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Misc/UserListTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 #include "Tools/OrvelBuild/AnimatorControllerManifest.h"
 #include "Tools/OrvelBuild/ControllerFormWriter.h"
@@ -408,13 +409,7 @@ protected:
     void SetUp() override
     {
         FreshObjectRegistry::SetUp();
-        RegisterIncludedClasses();
-        Object::AddClassRegistration(TestThing::kClassID, &RegisterClass_TestThing, nullptr, nullptr,
-                                     nullptr);
-        Object::SetUpClassRegistry();
-        CreateMessageDispatchTable();
-        RegisterClassMessageHandler(TestThing::kClassID, kDidModifyAnimatorController, &CountModified, 0);
-        BuildMessageDispatchTable();
+        RegisterClassesWithTestThingUsers({{kDidModifyAnimatorController, &CountModified}});
         s_Modified = 0;
     }
     void TearDown() override

@@ -8,6 +8,7 @@
 #include "Tests/Runtime/Animation/Runtime/HumanRig.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Misc/UserListTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include <gtest/gtest.h>
@@ -294,13 +295,7 @@ protected:
     void SetUp() override
     {
         FreshObjectRegistry::SetUp();
-        RegisterIncludedClasses();
-        Object::AddClassRegistration(TestThing::kClassID, &RegisterClass_TestThing, nullptr, nullptr,
-                                     nullptr);
-        Object::SetUpClassRegistry();
-        CreateMessageDispatchTable();
-        RegisterClassMessageHandler(TestThing::kClassID, kDidModifyAvatar, &CountModified, 0);
-        BuildMessageDispatchTable();
+        RegisterClassesWithTestThingUsers({{kDidModifyAvatar, &CountModified}});
         s_Modified = 0;
     }
     void TearDown() override

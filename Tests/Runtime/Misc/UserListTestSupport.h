@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/Player/IncludedClasses.h"
+#include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+
+#include <initializer_list>
+
+// A message a TestThing user receives and the handler it runs for it.
+struct TestThingHandler
+{
+    const MessageDescriptor& message;
+    MessageHandler handler;
+};
+
+// Registers this build's classes and TestThing and builds a dispatch table in
+// which TestThing runs each of HANDLERS: the start of a test of what an object
+// tells the users on its list. FreshObjectRegistry's TearDown undoes both.
+inline void RegisterClassesWithTestThingUsers(std::initializer_list<TestThingHandler> handlers)
+{
+    RegisterIncludedClasses();
+    Object::AddClassRegistration(TestThing::kClassID, &RegisterClass_TestThing, nullptr, nullptr, nullptr);
+    Object::SetUpClassRegistry();
+    CreateMessageDispatchTable();
+    for (const TestThingHandler& entry : handlers)
+        RegisterClassMessageHandler(TestThing::kClassID, entry.message, entry.handler, 0);
+    BuildMessageDispatchTable();
+}
