@@ -396,32 +396,19 @@ TEST_F(AnimatorControllerAsset, TheClipTableIsMadeOnFirstUseFromTheClipList)
     EXPECT_EQ(controller.GetClipTable(), table) << "made once";
 }
 
-int s_Modified = 0;
-
-void CountModified(Object*, int32_t, const MessageData&)
-{
-    ++s_Modified;
-}
-
-class AnimatorControllerUsers : public FreshObjectRegistry
+class AnimatorControllerUsers : public CountingUsersTest
 {
 protected:
     void SetUp() override
     {
-        FreshObjectRegistry::SetUp();
-        RegisterClassesWithTestThingUsers({{kDidModifyAnimatorController, &CountModified}});
-        s_Modified = 0;
+        CountingUsersTest::SetUp();
+        StartCounting(kDidModifyAnimatorController);
     }
     void TearDown() override
     {
-        DestroyObjectInstance(user);
-        DestroyObjectInstance(controller);
-        FreshObjectRegistry::TearDown();
+        CountingUsersTest::TearDown();
         ClearFieldRenames();
     }
-
-    Object* controller = nullptr;
-    Object* user = nullptr;
 };
 
 // The class list registers the controller over its abstract base; each change and each read reach the users.
@@ -433,18 +420,18 @@ TEST_F(AnimatorControllerUsers, TheClassIsRegisteredAndChangesTellEveryUser)
               nullptr)
         << "the base is abstract";
     EXPECT_TRUE(IsDerivedFromClassID(AnimatorController::kClassID, RuntimeAnimatorController::kClassID));
-    controller = Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreationModeNormal);
-    ASSERT_NE(controller, nullptr);
+    watched = Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreationModeNormal);
+    ASSERT_NE(watched, nullptr);
     user = Object::Produce(TestThing::kClassID, 0, kMemBaseObject, kCreationModeNormal);
-    auto& asset = *static_cast<AnimatorController*>(controller);
+    auto& asset = *static_cast<AnimatorController*>(watched);
     UserListNode link(user);
     link.SetTarget(asset.GetUserList());
     ASSERT_TRUE(asset.SetControllerForm(Fixture(), FiveClips()));
-    EXPECT_EQ(s_Modified, 1);
+    EXPECT_EQ(Received(), 1);
     AnimatorController source;
     ASSERT_TRUE(source.SetControllerForm(Fixture(), FiveClips()));
     ASSERT_TRUE(ReadFromBytes<BinaryStreamReader>(asset, WriteToBytes(source)));
-    EXPECT_EQ(s_Modified, 2);
+    EXPECT_EQ(Received(), 2);
     link.Clear();
 }
 } // namespace

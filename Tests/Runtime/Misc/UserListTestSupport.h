@@ -26,3 +26,33 @@ inline void RegisterClassesWithTestThingUsers(std::initializer_list<TestThingHan
         RegisterClassMessageHandler(TestThing::kClassID, entry.message, entry.handler, 0);
     BuildMessageDispatchTable();
 }
+
+// A fresh registry whose TestThing users count the one message StartCounting
+// names; TearDown destroys `user` and `watched`, which a test may leave null.
+class CountingUsersTest : public FreshObjectRegistry
+{
+protected:
+    void StartCounting(const MessageDescriptor& message)
+    {
+        RegisterClassesWithTestThingUsers({{message, &Count}});
+        Received() = 0;
+    }
+    void TearDown() override
+    {
+        DestroyObjectInstance(user);
+        DestroyObjectInstance(watched);
+        FreshObjectRegistry::TearDown();
+    }
+    // How many of the message the users got since StartCounting.
+    static int& Received()
+    {
+        static int s_Received = 0;
+        return s_Received;
+    }
+
+    Object* watched = nullptr; // the object whose user list is under test
+    Object* user = nullptr;
+
+private:
+    static void Count(Object*, int32_t, const MessageData&) { ++Received(); }
+};
