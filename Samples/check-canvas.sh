@@ -16,23 +16,10 @@
 # Usage: Samples/check-canvas.sh BUILD-FOLDER [3|2]
 set -eu
 cd "$(dirname "$0")/.."
-build=$(cd "$1" && pwd)
-level=${2:-3}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. Samples/common-check.sh
+check_start check-canvas "$@"
 
-fail() {
-  echo "check-canvas: $*" >&2
-  cat "$work/log" "$work/out" >&2 || true
-  exit 1
-}
-
-"$build/Tools/orvel-player" "$build/Data/Canvas" --headless --frames 3 --size 320x240 --gles-api "$level" \
-  --png-dir "$work/png" --png-frames 3 --gfx-log "$work/gfx.txt" --log "$work/log" >"$work/out" ||
-  fail "the player failed"
-for line in "log errors: 0" "objects left: 0"; do
-  grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"
-done
+play_sample Canvas --png-dir "$work/png" --png-frames 3 --gfx-log "$work/gfx.txt"
 
 # From the top left: blue alone, green over blue, the faded red, yellow, cyan, then background pixels
 # that the display-1 canvas's full-screen magenta would cover.

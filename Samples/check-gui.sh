@@ -16,25 +16,12 @@
 # Usage: Samples/check-gui.sh BUILD-FOLDER [3|2]
 set -eu
 cd "$(dirname "$0")/.."
-build=$(cd "$1" && pwd)
-level=${2:-3}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "check-gui: $*" >&2
-  cat "$work/log" "$work/out" >&2 || true
-  exit 1
-}
+. Samples/common-check.sh
+check_start check-gui "$@"
 
 # A finger comes down on the hover box before frame 1 and stays there.
 echo "1 touch 0 down 270 180" >"$work/input"
-"$build/Tools/orvel-player" "$build/Data/GUI" --headless --frames 3 --size 320x240 --gles-api "$level" \
-  --input "$work/input" --png-dir "$work/png" --png-frames 1,3 --log "$work/log" >"$work/out" ||
-  fail "the player failed"
-for line in "log errors: 0" "objects left: 0"; do
-  grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"
-done
+play_sample GUI --input "$work/input" --png-dir "$work/png" --png-frames 1,3
 
 frame="$work/png/frame-00003.png"
 "$build/Samples/orvel-sample-check" --pixels "$frame" 21,21=255,0,0 219,79=255,0,0 30,40=255,255,255 \

@@ -11,22 +11,10 @@
 # Usage: Samples/check-ui.sh BUILD-FOLDER [3|2]
 set -eu
 cd "$(dirname "$0")/.."
-build=$(cd "$1" && pwd)
-level=${2:-3}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. Samples/common-check.sh
+check_start check-ui "$@"
 
-fail() {
-  echo "check-ui: $*" >&2
-  cat "$work/log" "$work/out" >&2 || true
-  exit 1
-}
-
-"$build/Tools/orvel-player" "$build/Data/UI" --headless --frames 3 --size 320x240 --gles-api "$level" \
-  --png-dir "$work/png" --png-frames 3 --log "$work/log" >"$work/out" || fail "the player failed"
-for line in "log errors: 0" "objects left: 0"; do
-  grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"
-done
+play_sample UI --png-dir "$work/png" --png-frames 3
 grep -qF "pasted: copied text" "$work/log" || fail "the pasted text is not logged"
 
 # The sizes the style measures and the rectangles the layout gave, in label order.

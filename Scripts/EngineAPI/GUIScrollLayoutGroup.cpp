@@ -31,6 +31,20 @@ float HorizontalBarHeight(const Ref<GUIStyle>& bar)
     GUIStyle& style = StyleOf(bar);
     return style.get_fixedHeight() + static_cast<float>(style.get_margin()->get_top());
 }
+
+// A scrolling axis asks its parent for at most kMinScrollSize of the contents' size; a minimum or maximum
+// set on the group itself (SAVEDMIN, SAVEDMAX, 0 when unset) wins, and a set maximum stops it stretching.
+void AskScrollSize(float savedMin, float savedMax, float& minSize, float& maxSize, int32_t& stretch)
+{
+    minSize = std::min(minSize, kMinScrollSize);
+    if (savedMin != 0.0f)
+        minSize = savedMin;
+    if (savedMax != 0.0f)
+    {
+        maxSize = savedMax;
+        stretch = 0;
+    }
+}
 } // namespace
 
 void GUIScrollLayoutGroup::Reflect(calvex::ClassBuilder<GUIScrollLayoutGroup>& r)
@@ -71,16 +85,8 @@ void GUIScrollLayoutGroup::CalcWidth()
     GUILayoutGroup::CalcWidth();
     calcMinWidth = minWidth;
     calcMaxWidth = maxWidth;
-    if (!allowHorizontalScroll)
-        return;
-    minWidth = std::min(minWidth, kMinScrollSize);
-    if (savedMin != 0.0f)
-        minWidth = savedMin;
-    if (savedMax != 0.0f)
-    {
-        maxWidth = savedMax;
-        stretchWidth = 0;
-    }
+    if (allowHorizontalScroll)
+        AskScrollSize(savedMin, savedMax, minWidth, maxWidth, stretchWidth);
 }
 
 void GUIScrollLayoutGroup::SetHorizontal(float x, float width)
@@ -122,16 +128,8 @@ void GUIScrollLayoutGroup::CalcHeight()
         minHeight += bar;
         maxHeight += bar;
     }
-    if (!allowVerticalScroll)
-        return;
-    minHeight = std::min(minHeight, kMinScrollSize);
-    if (savedMin != 0.0f)
-        minHeight = savedMin;
-    if (savedMax != 0.0f)
-    {
-        maxHeight = savedMax;
-        stretchHeight = 0;
-    }
+    if (allowVerticalScroll)
+        AskScrollSize(savedMin, savedMax, minHeight, maxHeight, stretchHeight);
 }
 
 void GUIScrollLayoutGroup::SetVertical(float y, float height)

@@ -26,6 +26,16 @@ uint32_t NameHash(const std::string& text)
     return CRC32(text.data(), text.size());
 }
 
+// Fails at TABLE's name with MESSAGE when an entry of EARLIER already has NAME.
+template <typename Entries>
+void FailIfTaken(const Entries& earlier, const std::string& name, const toml::table& table,
+                 const std::string& where, const std::string& message)
+{
+    for (const auto& entry : earlier)
+        if (entry.name == name)
+            FailAt(*Find(table, "name"), Joined(where, "name"), message);
+}
+
 float FloatOf(const toml::node& value, const std::string& key, double low, double high)
 {
     const std::optional<double> number = value.value<double>();
@@ -89,10 +99,8 @@ private:
             parameter.name = TextOf(table, "name", where, nullptr);
             if (parameter.name.empty())
                 FailAt(*Find(table, "name"), Joined(where, "name"), "a parameter needs a name");
-            for (const ControllerParameterSource& earlier : m_Source.parameters)
-                if (earlier.name == parameter.name)
-                    FailAt(*Find(table, "name"), Joined(where, "name"),
-                           "a second parameter \"" + parameter.name + "\"");
+            FailIfTaken(m_Source.parameters, parameter.name, table, where,
+                        "a second parameter \"" + parameter.name + "\"");
             parameter.id = NameHash(parameter.name);
             static constexpr ControllerParameterKind kinds[] = {
                 ControllerParameterKind::kFloat, ControllerParameterKind::kInt,
@@ -168,10 +176,7 @@ private:
             if (layer.name.empty() || layer.name.find('.') != std::string::npos)
                 FailAt(*Find(table, "name"), Joined(where, "name"),
                        "a layer's name is not empty and holds no '.' (it starts its states' paths)");
-            for (const LayerSource& earlier : m_Source.layers)
-                if (earlier.name == layer.name)
-                    FailAt(*Find(table, "name"), Joined(where, "name"),
-                           "a second layer \"" + layer.name + "\"");
+            FailIfTaken(m_Source.layers, layer.name, table, where, "a second layer \"" + layer.name + "\"");
             m_Source.layers.push_back(std::move(layer));
             tables.push_back(&table);
         }
@@ -292,10 +297,8 @@ private:
             state.name = TextOf(stateTable, "name", at, nullptr);
             if (state.name.empty())
                 FailAt(*Find(stateTable, "name"), Joined(at, "name"), "a state needs a name");
-            for (const StateSource& earlier : machine.states)
-                if (earlier.name == state.name)
-                    FailAt(*Find(stateTable, "name"), Joined(at, "name"),
-                           "a second state \"" + state.name + "\" in layer \"" + layer.name + "\"");
+            FailIfTaken(machine.states, state.name, stateTable, at,
+                        "a second state \"" + state.name + "\" in layer \"" + layer.name + "\"");
             state.tag = TextOf(stateTable, "tag", at, "");
             state.nameID = NameHash(state.name);
             state.pathID = NameHash(layer.name + "." + state.name);
@@ -313,14 +316,9 @@ private:
             CheckKeys(nodeTable, ManifestTable::kControllerNode, at);
             NodeSource node;
             node.name = TextOf(nodeTable, "name", at, nullptr);
-            for (const NodeSource& earlier : machine.nodes)
-                if (earlier.name == node.name)
-                    FailAt(*Find(nodeTable, "name"), Joined(at, "name"),
-                           "a second node \"" + node.name + "\"");
-            for (const StateSource& state : machine.states)
-                if (state.name == node.name)
-                    FailAt(*Find(nodeTable, "name"), Joined(at, "name"),
-                           "\"" + node.name + "\" already names a state");
+            FailIfTaken(machine.nodes, node.name, nodeTable, at, "a second node \"" + node.name + "\"");
+            FailIfTaken(machine.states, node.name, nodeTable, at,
+                        "\"" + node.name + "\" already names a state");
             node.id = NameHash(node.name);
             node.isEntry = FlagOf(nodeTable, "entry", at, true);
             machine.nodes.push_back(std::move(node));

@@ -6,6 +6,7 @@
 #include "Runtime/Player/IncludedClasses.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Misc/UserListTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -357,14 +358,8 @@ protected:
     void SetUp() override
     {
         FreshObjectRegistry::SetUp();
-        RegisterIncludedClasses();
-        Object::AddClassRegistration(TestThing::kClassID, &RegisterClass_TestThing, nullptr, nullptr,
-                                     nullptr);
-        Object::SetUpClassRegistry();
-        CreateMessageDispatchTable();
-        RegisterClassMessageHandler(TestThing::kClassID, kDidModifyMotion, &CountModified, 0);
-        RegisterClassMessageHandler(TestThing::kClassID, kDidDeleteMotion, &CountDeleted, 0);
-        BuildMessageDispatchTable();
+        RegisterClassesWithTestThingUsers(
+            {{kDidModifyMotion, &CountModified}, {kDidDeleteMotion, &CountDeleted}});
         s_Modified = 0;
         s_Deleted = 0;
         s_Changed.clear();

@@ -24,23 +24,6 @@
 
 namespace
 {
-// The engine log's entries while it lives, printing nothing.
-struct ScopedLogCapture : LogCapture
-{
-    ScopedLogCapture()
-    {
-        Current() = this;
-        SetConsolePrintHook(&LogCapture::ConsoleHook);
-        GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
-    }
-    ~ScopedLogCapture()
-    {
-        GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
-        SetConsolePrintHook(nullptr);
-        Current() = nullptr;
-    }
-};
-
 // Records the change mask of every "OnTransformChanged" its game object gets.
 class TransformChangeProbe : public Behaviour
 {

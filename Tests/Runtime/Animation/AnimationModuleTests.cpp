@@ -60,23 +60,6 @@ TEST(AnimationModule, AnswersBetweenStartUpAndShutdownAndTakesTheRendererBinding
     CleanupRendererAnimationBindings();
 }
 
-// The engine log's entries while it lives, printing nothing.
-struct ScopedLogCapture : LogCapture
-{
-    ScopedLogCapture()
-    {
-        Current() = this;
-        SetConsolePrintHook(&LogCapture::ConsoleHook);
-        GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
-    }
-    ~ScopedLogCapture()
-    {
-        GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
-        SetConsolePrintHook(nullptr);
-        Current() = nullptr;
-    }
-};
-
 // An avatar constant of three named skeleton nodes.
 struct ThreeBoneAvatar
 {

@@ -10,23 +10,6 @@
 
 namespace
 {
-// The engine log's entries while it lives, printing nothing.
-struct ScopedLogCapture : LogCapture
-{
-    ScopedLogCapture()
-    {
-        Current() = this;
-        SetConsolePrintHook(&LogCapture::ConsoleHook);
-        GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
-    }
-    ~ScopedLogCapture()
-    {
-        GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
-        SetConsolePrintHook(nullptr);
-        Current() = nullptr;
-    }
-};
-
 // A clip whose keys run from start to stop.
 void FillRange(AnimationClip& clip, float start, float stop)
 {

@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/FieldRenames.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Misc/UserListTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 #include "Tools/OrvelBuild/AnimatorControllerManifest.h"
 #include "Tools/OrvelBuild/ControllerFormWriter.h"
@@ -395,38 +396,19 @@ TEST_F(AnimatorControllerAsset, TheClipTableIsMadeOnFirstUseFromTheClipList)
     EXPECT_EQ(controller.GetClipTable(), table) << "made once";
 }
 
-int s_Modified = 0;
-
-void CountModified(Object*, int32_t, const MessageData&)
-{
-    ++s_Modified;
-}
-
-class AnimatorControllerUsers : public FreshObjectRegistry
+class AnimatorControllerUsers : public CountingUsersTest
 {
 protected:
     void SetUp() override
     {
-        FreshObjectRegistry::SetUp();
-        RegisterIncludedClasses();
-        Object::AddClassRegistration(TestThing::kClassID, &RegisterClass_TestThing, nullptr, nullptr,
-                                     nullptr);
-        Object::SetUpClassRegistry();
-        CreateMessageDispatchTable();
-        RegisterClassMessageHandler(TestThing::kClassID, kDidModifyAnimatorController, &CountModified, 0);
-        BuildMessageDispatchTable();
-        s_Modified = 0;
+        CountingUsersTest::SetUp();
+        StartCounting(kDidModifyAnimatorController);
     }
     void TearDown() override
     {
-        DestroyObjectInstance(user);
-        DestroyObjectInstance(controller);
-        FreshObjectRegistry::TearDown();
+        CountingUsersTest::TearDown();
         ClearFieldRenames();
     }
-
-    Object* controller = nullptr;
-    Object* user = nullptr;
 };
 
 // The class list registers the controller over its abstract base; each change and each read reach the users.
@@ -438,18 +420,18 @@ TEST_F(AnimatorControllerUsers, TheClassIsRegisteredAndChangesTellEveryUser)
               nullptr)
         << "the base is abstract";
     EXPECT_TRUE(IsDerivedFromClassID(AnimatorController::kClassID, RuntimeAnimatorController::kClassID));
-    controller = Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreationModeNormal);
-    ASSERT_NE(controller, nullptr);
+    watched = Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreationModeNormal);
+    ASSERT_NE(watched, nullptr);
     user = Object::Produce(TestThing::kClassID, 0, kMemBaseObject, kCreationModeNormal);
-    auto& asset = *static_cast<AnimatorController*>(controller);
+    auto& asset = *static_cast<AnimatorController*>(watched);
     UserListNode link(user);
     link.SetTarget(asset.GetUserList());
     ASSERT_TRUE(asset.SetControllerForm(Fixture(), FiveClips()));
-    EXPECT_EQ(s_Modified, 1);
+    EXPECT_EQ(Received(), 1);
     AnimatorController source;
     ASSERT_TRUE(source.SetControllerForm(Fixture(), FiveClips()));
     ASSERT_TRUE(ReadFromBytes<BinaryStreamReader>(asset, WriteToBytes(source)));
-    EXPECT_EQ(s_Modified, 2);
+    EXPECT_EQ(Received(), 2);
     link.Clear();
 }
 } // namespace

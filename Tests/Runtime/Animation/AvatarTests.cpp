@@ -8,6 +8,7 @@
 #include "Tests/Runtime/Animation/Runtime/HumanRig.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Misc/UserListTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include <gtest/gtest.h>
@@ -281,56 +282,33 @@ TEST_F(AvatarAsset, OldFieldNamesReadThroughTheTolerantPass)
     EXPECT_TRUE(m_Capture.entries.empty());
 }
 
-int s_Modified = 0;
-
-void CountModified(Object*, int32_t, const MessageData&)
-{
-    ++s_Modified;
-}
-
-class AvatarUsers : public FreshObjectRegistry
+class AvatarUsers : public CountingUsersTest
 {
 protected:
     void SetUp() override
     {
-        FreshObjectRegistry::SetUp();
-        RegisterIncludedClasses();
-        Object::AddClassRegistration(TestThing::kClassID, &RegisterClass_TestThing, nullptr, nullptr,
-                                     nullptr);
-        Object::SetUpClassRegistry();
-        CreateMessageDispatchTable();
-        RegisterClassMessageHandler(TestThing::kClassID, kDidModifyAvatar, &CountModified, 0);
-        BuildMessageDispatchTable();
-        s_Modified = 0;
+        CountingUsersTest::SetUp();
+        StartCounting(kDidModifyAvatar);
     }
-    void TearDown() override
-    {
-        DestroyObjectInstance(user);
-        DestroyObjectInstance(avatar);
-        FreshObjectRegistry::TearDown();
-    }
-
-    Object* avatar = nullptr;
-    Object* user = nullptr;
 };
 
 // The class list registers the avatar; each change and each read reach its users.
 TEST_F(AvatarUsers, ChangesAndReadsTellEveryUser)
 {
     EXPECT_EQ(Object::ClassIDOfName("Avatar"), Avatar::kClassID);
-    avatar = Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreationModeNormal);
-    ASSERT_NE(avatar, nullptr);
+    watched = Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreationModeNormal);
+    ASSERT_NE(watched, nullptr);
     user = Object::Produce(TestThing::kClassID, 0, kMemBaseObject, kCreationModeNormal);
-    Avatar& asset = *static_cast<Avatar*>(avatar);
+    Avatar& asset = *static_cast<Avatar*>(watched);
     UserListNode link(user);
     link.SetTarget(asset.GetUserList());
     StoredAvatarConstant form;
     form.m_AvatarSkeleton.m_Node = {SkeletonNode{-1, -1}};
     form.m_AvatarSkeleton.m_ID = {1};
     ASSERT_TRUE(asset.SetStoredForm(std::move(form)));
-    EXPECT_EQ(s_Modified, 1);
+    EXPECT_EQ(Received(), 1);
     ReadFromBytes<BinaryStreamReader>(asset, WriteToBytes(asset));
-    EXPECT_EQ(s_Modified, 2);
+    EXPECT_EQ(Received(), 2);
     EXPECT_NE(asset.GetAsset(), nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/UserList.h"
 #include "Runtime/Player/IncludedClasses.h"
+#include "Tests/Runtime/Misc/UserListTestSupport.h"
 
 #include <map>
 #include <memory>
@@ -28,13 +29,7 @@ protected:
     void SetUp() override
     {
         FreshObjectRegistry::SetUp();
-        RegisterIncludedClasses();
-        Object::AddClassRegistration(TestThing::kClassID, &RegisterClass_TestThing, nullptr, nullptr,
-                                     nullptr);
-        Object::SetUpClassRegistry();
-        CreateMessageDispatchTable();
-        RegisterClassMessageHandler(TestThing::kClassID, kDidModifyMotion, &RecordReceipt, 0);
-        BuildMessageDispatchTable();
+        RegisterClassesWithTestThingUsers({{kDidModifyMotion, &RecordReceipt}});
         s_Received.clear();
         s_NodeOf.clear();
         s_UnlinkOnReceipt = nullptr;

@@ -286,6 +286,14 @@ TEST_F(GUILayoutGroups, AScrollGroupMeasuresSmallAndPlacesItsContentsWhole)
     EXPECT_FALSE(scroll->needsHorizontalScrollbar) << "room enough";
     EXPECT_EQ(scroll->clientWidth, 150.0f);
 
+    scroll->minHeight = 40;
+    scroll->maxHeight = 80;
+    scroll->stretchHeight = 1;
+    scroll->CalcHeight();
+    EXPECT_EQ((std::vector<float>{scroll->minHeight, scroll->maxHeight, float(scroll->stretchHeight)}),
+              (std::vector<float>{40, 80, 0}))
+        << "sizes set on the group win over the scrolling minimum, and a set maximum stops the stretch";
+
     scroll->allowHorizontalScroll = false;
     scroll->minWidth = scroll->maxWidth = 0;
     scroll->CalcWidth();

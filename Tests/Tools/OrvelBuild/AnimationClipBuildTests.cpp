@@ -12,6 +12,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include "Tests/Tools/OrvelBuild/BuildToolFolder.h"
 
 #include "Tests/Tools/OrvelBuild/BuiltGameLoading.h"
 
@@ -28,41 +29,8 @@
 
 namespace
 {
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-struct ToolFolder
-{
-    ToolFolder()
-    {
-        char pattern[] = "/tmp/orvel-build-clips-XXXXXX";
-        EXPECT_NE(mkdtemp(pattern), nullptr);
-        path = pattern;
-    }
-    ~ToolFolder() { EXPECT_EQ(std::system(("rm -rf '" + path + "'").c_str()), 0); }
-
-    // The tool's exit status; its error text in err.
-    int Run(const std::string& command, std::string& err) const
-    {
-        const int status = std::system((command + " 2>'" + path + "/err.txt'").c_str());
-        err = ReadAll(path + "/err.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    int Build(const std::string& manifestText, const std::string& bundle, std::string& err) const
-    {
-        std::ofstream(path + "/manifest.toml") << manifestText;
-        return Run("'" + std::string(ORVEL_BUILD_TOOL) + "' '" + path + "/manifest.toml' '" + path + "/" +
-                       bundle + "' >/dev/null",
-                   err);
-    }
-
-    std::string path;
-};
+using buildtest::ReadAll;
+using buildtest::ToolFolder;
 
 const std::string kScene = "[[scenes]]\npath = \"Assets/A.scene\"\n";
 
@@ -89,7 +57,7 @@ std::string Hop(const char* name, bool compressed)
 
 TEST(AnimationClipBuild, BadEntriesAreRefusedAtTheirKey)
 {
-    ToolFolder folder;
+    ToolFolder folder("clips");
     const std::string clip = kScene + "[[animationClips]]\nname = \"A\"\n";
     const struct
     {
@@ -150,7 +118,7 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        m_Folder = std::make_unique<ToolFolder>();
+        m_Folder = std::make_unique<ToolFolder>("clips");
         UserDefaultsOpenStore((m_Folder->path + "/PlayerPrefs").c_str());
         std::string err;
         ASSERT_EQ(m_Folder->Build(kScene + Hop("Hop", false) + Hop("Packed", true), "Clips", err), 0) << err;
@@ -244,7 +212,7 @@ TEST_F(AnimationClipBuildLoad, TheDumpShowsTheClipsFields)
 // An Animation component names its clips by name; the level stores the references and settings.
 TEST(AnimationClipBuild, AnimationComponentsNameTheirClips)
 {
-    ToolFolder folder;
+    ToolFolder folder("clips");
     const std::string text =
         kScene +
         "[[scenes.objects]]\nname = \"Cube\"\ncomponents = [{ type = \"Animation\", fields = { m_Animation = "

@@ -17,6 +17,8 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include "Tests/Tools/OrvelBuild/BuildToolFolder.h"
+#include "Tests/Tools/OrvelBuild/BuiltGameLoading.h"
 #include "Tests/Tools/OrvelBuild/GltfModelMaker.h"
 
 #include <gtest/gtest.h>
@@ -38,41 +40,7 @@ namespace
 {
 using namespace trovant;
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-struct ToolFolder
-{
-    ToolFolder()
-    {
-        char pattern[] = "/tmp/orvel-build-animator-XXXXXX";
-        EXPECT_NE(mkdtemp(pattern), nullptr);
-        path = pattern;
-    }
-    ~ToolFolder() { EXPECT_EQ(std::system(("rm -rf '" + path + "'").c_str()), 0); }
-
-    // The tool's exit status; its error text in err.
-    int Build(const std::string& manifestText, const std::string& bundle, std::string& err) const
-    {
-        std::ofstream(path + "/manifest.toml") << manifestText;
-        const std::string command = "'" + std::string(ORVEL_BUILD_TOOL) + "' '" + path + "/manifest.toml' '" +
-                                    path + "/" + bundle + "' >/dev/null 2>'" + path + "/err.txt'";
-        const int status = std::system(command.c_str());
-        err = ReadAll(path + "/err.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void Write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(path + "/" + name, std::ios::binary) << bytes;
-    }
-
-    std::string path;
-};
+using buildtest::ToolFolder;
 
 // "Root" > "Hips": Hips slides along a linear sampler at 10 frames a second and turns by a cubic spline.
 std::string SlideGltf()
@@ -180,7 +148,7 @@ std::string Resources()
 
 TEST(AnimatorClipBuild, BadEntriesAreRefusedAtTheirKey)
 {
-    ToolFolder folder;
+    ToolFolder folder("animator");
     folder.Write("broken.gltf", "{\"asset\": {\"version\": \"2.0\"}, \"accessors\": [{\"count\": -4}]");
     folder.Write("slide.gltf", SlideGltf());
     const std::string clip = kScene + "[[animationClips]]\nname = \"A\"\n";
@@ -229,33 +197,19 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        m_Folder = std::make_unique<ToolFolder>();
+        m_Folder = std::make_unique<ToolFolder>("animator");
         m_Folder->Write("slide.gltf", SlideGltf());
         UserDefaultsOpenStore((m_Folder->path + "/PlayerPrefs").c_str());
         std::string err;
         ASSERT_EQ(m_Folder->Build(kScene + kClips + Resources(), "Clips", err), 0) << err;
         EXPECT_EQ(err, "");
-        InitializeFileSystem();
-        InitializeManagerTableClassIDs();
         // The clip class's start-up fills the humanoid attribute table; the builder runs in its own process.
         InitializeHumanoidAttributes();
-        ASSERT_TRUE(CreateAsyncReadManager());
-        SetCurrentDirectory((m_Folder->path + "/Clips/Data").c_str());
-        CreatePersistentManager();
-        RegisterBuiltinResourceFiles((m_Folder->path + "/Clips").c_str());
-        ASSERT_STREQ(
-            LoadGlobalManagers("globalgamemanagers", "globalgamemanagers.assets", 1u << kResourceManagerSlot)
-                .c_str(),
-            "");
+        OpenBuiltGame(m_Folder->path + "/Clips", true);
     }
     void TearDown() override
     {
-        for (int32_t slot = 0; slot < ManagerTable::kSlotCount; ++slot)
-            GetManagerTable().SetManager(slot, nullptr);
-        DeleteEveryObject();
-        DestroyPersistentManager();
-        DestroyAsyncReadManager();
-        ResetCurrentDirectory();
+        CloseBuiltGame();
         UserDefaultsCloseStore();
         m_Folder.reset();
         SettingsTest::TearDown();

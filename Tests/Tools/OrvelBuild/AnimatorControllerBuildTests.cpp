@@ -19,6 +19,8 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include "Tests/Tools/OrvelBuild/BuildToolFolder.h"
+#include "Tests/Tools/OrvelBuild/BuiltGameLoading.h"
 
 #include <gtest/gtest.h>
 
@@ -35,37 +37,7 @@ namespace
 {
 using namespace trovant;
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-struct ToolFolder
-{
-    ToolFolder()
-    {
-        char pattern[] = "/tmp/orvel-build-controller-XXXXXX";
-        EXPECT_NE(mkdtemp(pattern), nullptr);
-        path = pattern;
-    }
-    ~ToolFolder() { EXPECT_EQ(std::system(("rm -rf '" + path + "'").c_str()), 0); }
-
-    // The tool's exit status; its error text in err.
-    int Build(const std::string& manifestText, const std::string& bundle, std::string& err) const
-    {
-        std::ofstream(path + "/manifest.toml") << manifestText;
-        const std::string command = "'" + std::string(ORVEL_BUILD_TOOL) + "' '" + path + "/manifest.toml' '" +
-                                    path + "/" + bundle + "' >/dev/null 2>'" + path + "/err.txt'";
-        const int status = std::system(command.c_str());
-        err = ReadAll(path + "/err.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string path;
-};
+using buildtest::ToolFolder;
 
 const std::string kScene = "[[scenes]]\npath = \"Assets/A.scene\"\n";
 const std::string kClips = R"([[animationClips]]
@@ -89,7 +61,7 @@ name = "Base"
 
 TEST(AnimatorControllerBuild, BadControllersAreRefusedWithOneErrorAtTheirKey)
 {
-    ToolFolder folder;
+    ToolFolder folder("controller");
     const std::string base = kScene + kClips + kController;
     const struct
     {
@@ -129,7 +101,7 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        m_Folder = std::make_unique<ToolFolder>();
+        m_Folder = std::make_unique<ToolFolder>("controller");
         UserDefaultsOpenStore((m_Folder->path + "/PlayerPrefs").c_str());
         std::string err;
         const std::string controller =
@@ -142,26 +114,12 @@ protected:
             "[[resources]]\npath = \"controllers/Walker\"\nasset = \"Walker\"\n";
         ASSERT_EQ(m_Folder->Build(kScene + kClips + controller, "Game", err), 0) << err;
         EXPECT_EQ(err, "");
-        InitializeFileSystem();
-        InitializeManagerTableClassIDs();
         InitializeHumanoidAttributes();
-        ASSERT_TRUE(CreateAsyncReadManager());
-        SetCurrentDirectory((m_Folder->path + "/Game/Data").c_str());
-        CreatePersistentManager();
-        RegisterBuiltinResourceFiles((m_Folder->path + "/Game").c_str());
-        ASSERT_STREQ(
-            LoadGlobalManagers("globalgamemanagers", "globalgamemanagers.assets", 1u << kResourceManagerSlot)
-                .c_str(),
-            "");
+        OpenBuiltGame(m_Folder->path + "/Game", true);
     }
     void TearDown() override
     {
-        for (int32_t slot = 0; slot < ManagerTable::kSlotCount; ++slot)
-            GetManagerTable().SetManager(slot, nullptr);
-        DeleteEveryObject();
-        DestroyPersistentManager();
-        DestroyAsyncReadManager();
-        ResetCurrentDirectory();
+        CloseBuiltGame();
         UserDefaultsCloseStore();
         m_Folder.reset();
         SettingsTest::TearDown();

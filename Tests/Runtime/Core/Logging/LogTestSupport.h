@@ -78,6 +78,23 @@ struct LogCapture
     }
 };
 
+// For tests outside a LogTest fixture: the engine log's entries while it lives, printing nothing.
+struct ScopedLogCapture : LogCapture
+{
+    ScopedLogCapture()
+    {
+        Current() = this;
+        SetConsolePrintHook(&LogCapture::ConsoleHook);
+        GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
+    }
+    ~ScopedLogCapture()
+    {
+        GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
+        SetConsolePrintHook(nullptr);
+        Current() = nullptr;
+    }
+};
+
 class LogTest : public testing::Test
 {
 protected:
