@@ -157,22 +157,13 @@ bool Font::AddGlyphToTexture(uint32_t code, int32_t size, int32_t style, float s
                    -float(rows + 2 * p) / texH};
     AddCharacterInfo(uv, vert, code, flipped, size, style, glyph.advance);
     if (pixels == nullptr && glyph.advance == 0.0f)
-    {
-        // Read back as absent, it would be drawn again on every request.
-        CharacterInfo key;
-        key.index = code;
-        key.size = size;
-        key.style = style;
-        m_Undrawable.push_back(key);
-    }
+        m_Undrawable.emplace(code, size, style); // read back as absent, it would be drawn again on every request
     return true;
 }
 
 bool Font::IsKnownUndrawable(uint32_t code, int32_t size, int32_t style) const
 {
-    return std::any_of(m_Undrawable.begin(), m_Undrawable.end(),
-                       [&](const CharacterInfo& c)
-                       { return c.index == code && c.size == size && c.style == style; });
+    return m_Undrawable.count({code, size, style}) != 0;
 }
 
 void Font::CollectCharactersUsedThisFrame(const uint16_t* characters, int32_t count, CollectedCharacters& out)

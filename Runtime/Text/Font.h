@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace TextRenderingPrivate
@@ -165,8 +167,8 @@ private:
     GlyphPacker m_Packer;
     uint32_t m_AreaSize = 1;
     uint32_t m_AreaIndex = 0;
-    // Characters below 256 no face draws, per texture build: drawn once, not again.
-    std::vector<CharacterInfo> m_Undrawable;
+    // Characters no face draws (code, size, style), per texture build: drawn once, not again.
+    std::set<std::tuple<uint32_t, int32_t, int32_t>> m_Undrawable;
 };
 
 // What InvokeTextureRebuiltCallback calls with the font; the scripting side

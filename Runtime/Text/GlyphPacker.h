@@ -34,7 +34,11 @@ struct PackPointOrder
 // Places rectangles into one square area of a dynamic font's texture: each
 // placed rectangle offers its right and lower corners as candidates, a
 // rectangle goes to the first free candidate from the cursor (left by the
-// last placement) and then slides left and up while it stays free.
+// last placement) and then slides left and up while it stays free. Placed
+// rectangles are indexed by the 32-pixel cells they cover, so a freedom test
+// reads only its neighbourhood: a full texture of small glyphs would
+// otherwise cost every placement a pass over all placed rectangles per
+// candidate tried.
 class GlyphPacker
 {
 public:
@@ -58,7 +62,16 @@ private:
     // Moves the rectangle one pixel at a time along one axis while it stays free and above 0.
     void Slide(PackRect& rect, int32_t areaSize, bool alongX) const;
 
+    void Index(uint32_t placedIndex);
+    // The cells a rectangle covers, a zero extent counting as one pixel so
+    // that empty rectangles are found by the rectangles around them.
+    void CellRange(const PackRect& rect, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const;
+
     std::vector<PackRect> m_Placed;
+    // m_GridSide x m_GridSide cells, row-major, each listing the placed
+    // rectangles over it; grown to cover every placed rectangle.
+    std::vector<std::vector<uint32_t>> m_Cells;
+    int32_t m_GridSide = 0;
     Candidates m_Candidates;
     Candidates::iterator m_Cursor;
 };
