@@ -12,7 +12,8 @@
 # background in frame 1 and its hover background in frame 3 while the input script holds a finger on it from
 # frame 1 (the shell turns it into a mouse down that OnGUI sees in frame 3), whose down event its script
 # logged as type 0 at the finger's GUI position; and the default skin's "box" style shows the image the
-# content builder made for it.
+# content builder made for it; and the label's 'O', drawn through the font texture's bilinear filter, is
+# FreeType's own coverage of the glyph (the built-in font at size 16, no hinting) in black on the box's white.
 # Usage: Samples/check-gui.sh BUILD-FOLDER [3|2]
 set -eu
 cd "$(dirname "$0")/.."
@@ -53,6 +54,12 @@ grep -qF "touch down: type 0 at 270,180" "$work/log" || fail "the hover box's sc
 # The default skin's box: the builder's 2-pixel edge (grey 40) around its fill (grey 70 at alpha 200 over black).
 "$build/Samples/orvel-sample-check" --pixels "$frame" 241,21=40,40,40 298,58=40,40,40 270,40=55,55,55 ||
   fail "the default skin's box is not the content builder's skin"
+font=$(sed -n 's/^ORVEL_BUILTIN_FONT_FILE:FILEPATH=//p' "$build/CMakeCache.txt")
+quad=$(sed -n 's/.*label first glyph: left \(-*[0-9]*\) top \(-*[0-9]*\) right \(-*[0-9]*\) bottom \(-*[0-9]*\).*/\1,\2,\3,\4/p' \
+  "$work/log" | head -n 1)
+[ -n "$quad" ] || fail "no glyph position of the label in the log"
+"$build/Samples/orvel-sample-check" --glyph "$frame" "$font" 79 16 "$quad" 0,0,0 255,255,255 ||
+  fail "the 'O' of the label is not FreeType's glyph"
 echo "check-gui: GL ES $level: the stored style's frame and centre where OnGUI drew the label, the selection" \
   "in its colour where its positions say, the label over the later script's box, the clipped text in its" \
-  "box, the hover background under the finger, the built skin's box; no errors"
+  "box, the hover background under the finger, the built skin's box, FreeType's 'O' in the label; no errors"

@@ -74,6 +74,9 @@ bool Font::UpdateDynamicTexture()
     if (texture == nullptr)
         return false;
     texture->SetOwnerManaged(true);
+    // Glyphs are drawn texel for texel and the store has no mip chain for anisotropic taps to pick from;
+    // a sampler that takes them anyway (a forced anisotropy level) blurs every glyph.
+    texture->SetAnisoLevelNoApply(0);
     if (!texture->InitTexture(int32_t(m_TextureWidth), int32_t(m_TextureHeight), kTexFormatAlpha8, 0, 1, 1))
         return false;
     if (!HasGfxDevice())
@@ -156,8 +159,9 @@ bool Font::AddGlyphToTexture(uint32_t code, int32_t size, int32_t style, float s
     const Rectf uv{float(x) / texW, float(y + rows + 2 * p) / texH, float(width + 2 * p) / texW,
                    -float(rows + 2 * p) / texH};
     AddCharacterInfo(uv, vert, code, flipped, size, style, glyph.advance);
+    // An undrawable character read back as absent would be drawn again on every request.
     if (pixels == nullptr && glyph.advance == 0.0f)
-        m_Undrawable.emplace(code, size, style); // read back as absent, it would be drawn again on every request
+        m_Undrawable.emplace(code, size, style);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <set>
 
 using TextRenderingPrivate::Font;
@@ -226,6 +227,54 @@ TEST_F(DynamicFontTexture, MonochromeModeLeavesOnlyEmptyAndFullCoverage)
     std::set<uint8_t> values(m_SubData->pixels.begin(), m_SubData->pixels.end());
     EXPECT_EQ(values, (std::set<uint8_t>{0, 255}));
 }
+
+// A forced anisotropy level would make samplers that honour it take extra taps around each glyph texel, which
+// blurs glyphs drawn texel for texel (bilinear sampling at texel centres is otherwise exact).
+TEST_F(DynamicFontTexture, GlyphsAreSampledWithoutAnisotropyWhateverTheQualityForces)
+{
+    Texture::SetAnisotropicFilteringMode(2, true);
+    Texture2D* plain = NewTexture();
+    plain->ApplySettings();
+    ASSERT_FALSE(m_SubData->params.empty());
+    ASSERT_EQ(m_SubData->params.back().aniso, 9) << "the forced mode lifts a plain texture's level";
+
+    Font* font = NewDynamicFont(16);
+    ASSERT_TRUE(Request(*font, u"O"));
+    Texture* texture = font->m_Texture.Dereference();
+    ASSERT_NE(texture, nullptr);
+    const int32_t id = texture->GetTextureID().m_ID;
+    auto sentLevels = [&]
+    {
+        std::vector<int32_t> levels;
+        for (const auto& p : m_SubData->params)
+            if (p.texture == id)
+                levels.push_back(p.aniso);
+        m_SubData->params.clear();
+        return levels;
+    };
+    const struct
+    {
+        const char* step;
+        std::function<void()> run;
+    } steps[] = {
+        {"loaded", [] {}},
+        {"rebuilt larger",
+         [&]
+         {
+             font->GrowDynamicTexture(16);
+             EXPECT_TRUE(font->UpdateDynamicTexture());
+         }},
+        {"quality applied again", [] { Texture::SetAnisotropicFilteringMode(2, true); }},
+    };
+    for (const auto& s : steps)
+    {
+        s.run();
+        const std::vector<int32_t> levels = sentLevels();
+        EXPECT_FALSE(levels.empty()) << s.step;
+        EXPECT_EQ(levels, std::vector<int32_t>(levels.size(), 1)) << s.step;
+    }
+}
+
 // With a time manager counting frames: a rebuild keeps what this frame used.
 class DynamicFontRebuild : public DynamicFontTexture
 {

@@ -96,8 +96,9 @@ TEST(GlyphPacker, FreedomThroughTheCellIndexMatchesAScanOfEveryPlacedRectangle)
         ASSERT_FALSE(packer.GetPlaced().empty());
         for (int32_t q = 0; q < 4000; ++q)
         {
-            const PackRect r{int32_t(random() % uint32_t(area + 8)) - 4, int32_t(random() % uint32_t(area + 8)) - 4,
-                             int32_t(random() % 70), int32_t(random() % 70)};
+            const PackRect r{int32_t(random() % uint32_t(area + 8)) - 4,
+                             int32_t(random() % uint32_t(area + 8)) - 4, int32_t(random() % 70),
+                             int32_t(random() % 70)};
             bool expected = r.x >= 0 && r.y >= 0 && r.x + r.width <= area && r.y + r.height <= area;
             for (const PackRect& p : packer.GetPlaced())
                 expected = expected && !(r.x < p.x + p.width && r.y < p.y + p.height && p.x < r.x + r.width &&
@@ -121,9 +122,11 @@ struct ReferencePacker
     {
         if (r.x < 0 || r.y < 0 || r.x + r.width > area || r.y + r.height > area)
             return false;
-        return std::none_of(placed.begin(), placed.end(), [&](const PackRect& p)
-                            { return r.x < p.x + p.width && r.y < p.y + p.height && p.x < r.x + r.width &&
-                                     p.y < r.y + r.height; });
+        return std::none_of(placed.begin(), placed.end(),
+                            [&](const PackRect& p) {
+                                return r.x < p.x + p.width && r.y < p.y + p.height && p.x < r.x + r.width &&
+                                       p.y < r.y + r.height;
+                            });
     }
     bool PlaceFrom(int32_t w, int32_t h, int32_t area, PackRect& out)
     {
@@ -170,11 +173,13 @@ TEST(GlyphPacker, PlacesAsThePlainScanOfEveryRectangleAndPixelWould)
             const int32_t height = int32_t(1 + random() % 30);
             PackRect got, want;
             const bool placed = packer.Place(width, height, area, got);
-            ASSERT_EQ(placed, reference.Place(width, height, area, want)) << "area " << area << " rectangle " << n;
+            ASSERT_EQ(placed, reference.Place(width, height, area, want))
+                << "area " << area << " rectangle " << n;
             if (!placed)
                 continue;
-            ASSERT_TRUE(got.x == want.x && got.y == want.y) << "area " << area << " rectangle " << n << ": " << got.x
-                                                            << "," << got.y << " not " << want.x << "," << want.y;
+            ASSERT_TRUE(got.x == want.x && got.y == want.y)
+                << "area " << area << " rectangle " << n << ": " << got.x << "," << got.y << " not " << want.x
+                << "," << want.y;
         }
     }
 }
