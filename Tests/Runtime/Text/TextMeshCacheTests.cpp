@@ -8,6 +8,9 @@
 #include "Tests/Runtime/Text/TextLayoutTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 using TextRenderingPrivate::Font;
 using TextRenderingPrivate::GetTextMesh;
@@ -141,5 +144,49 @@ TEST_F(TextMeshCacheTest, CursorPositionsAndIndices)
     for (const auto& c : points)
         EXPECT_EQ(TextRenderingPrivate::GetTextMeshCursorIndex(*entry, rect, c.point), c.index)
             << c.point.x << "," << c.point.y;
+}
+
+// Drawn at its placement, every glyph quad of a pixel-correct label covers whole pixels and maps them one to
+// one onto whole texels of the font texture, whatever the anchor and rectangle (odd widths and heights, a
+// fractional corner): filtered sampling at pixel centres then reads texel centres, not blends of neighbours.
+TEST_F(TextMeshCacheTest, GlyphQuadsCoverWholePixelsOneToOneOnTexelsAtEveryAnchor)
+{
+    Font* font = NewDynamicFont(16);
+    const Rectf rects[] = {
+        {99.0f, 20.0f, 43.0f, 19.0f}, {20.0f, 20.0f, 200.0f, 60.0f}, {7.5f, 3.25f, 51.0f, 33.0f}};
+    const std::u16string text = u"Orvel gO";
+    for (int32_t anchor = 0; anchor < 9; ++anchor)
+        for (const Rectf& rect : rects)
+        {
+            TextMeshCacheEntry* entry = Label(text, anchor, 3, 16, font);
+            ASSERT_TRUE(entry != nullptr && entry->mesh != nullptr);
+            const uint32_t count = entry->mesh->GetVertexCount();
+            ASSERT_GE(count, uint32_t(4 * 7));
+            std::vector<Vector3f> positions(count);
+            std::vector<Vector2f> uvs(count);
+            ASSERT_TRUE(entry->mesh->GetVertices(positions.data()));
+            ASSERT_TRUE(entry->mesh->GetUVs(0, 2, &uvs.data()->x));
+            const Vector2f origin = TextRenderingPrivate::GetTextMeshPlacement(*entry, rect);
+            const float texW = float(font->m_TextureWidth), texH = float(font->m_TextureHeight);
+            auto whole = [](float v) { return v == std::round(v); };
+            for (uint32_t q = 0; q + 3 < count; q += 4)
+            {
+                const Vector3f& a = positions[q];
+                const Vector3f& c = positions[q + 2];
+                const Vector2f& ua = uvs[q];
+                const Vector2f& uc = uvs[q + 2];
+                const std::string where = "anchor " + std::to_string(anchor) + " rect x " +
+                                          std::to_string(rect.x) + " quad " + std::to_string(q / 4);
+                EXPECT_TRUE(whole(a.x + origin.x) && whole(a.y + origin.y) && whole(c.x + origin.x) &&
+                            whole(c.y + origin.y))
+                    << where << ": " << a.x + origin.x << "," << a.y + origin.y;
+                EXPECT_TRUE(whole(ua.x * texW) && whole(ua.y * texH) && whole(uc.x * texW) &&
+                            whole(uc.y * texH))
+                    << where << ": " << ua.x * texW << "," << ua.y * texH;
+                EXPECT_EQ(std::fabs(c.x - a.x) * std::fabs(c.y - a.y),
+                          std::fabs(uc.x - ua.x) * texW * std::fabs(uc.y - ua.y) * texH)
+                    << where << ": a quad's pixels are as many as its texels";
+            }
+        }
 }
 } // namespace
