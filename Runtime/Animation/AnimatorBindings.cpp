@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Scene/RectTransform.h"
 #include "Runtime/Scene/Transform.h"
 
 #include <algorithm>
@@ -412,6 +413,14 @@ void WriteTransformOutput(const BoundTransformOutput& out, const ValueArray& val
     }
 }
 
+// A target whose values changed: a rect transform is marked, and the object told once for the run.
+void NotifyChanged(Object& target)
+{
+    if (target.IsDerivedFrom(kRectTransformClassID))
+        static_cast<UI::RectTransform&>(target).SetAnimationChanged();
+    target.AfterLoad(kAfterAnimatorWrite);
+}
+
 template <typename Set> void WriteValues(const GenericBoundValue* values, uint32_t count, Set set)
 {
     Object* previous = nullptr;
@@ -422,11 +431,11 @@ template <typename Set> void WriteValues(const GenericBoundValue* values, uint32
             continue;
         Object* target = value.target.targetObject;
         if (previous != nullptr && previous != target)
-            previous->AfterLoad(kAfterAnimatorWrite);
+            NotifyChanged(*previous);
         previous = target;
     }
     if (previous != nullptr)
-        previous->AfterLoad(kAfterAnimatorWrite);
+        NotifyChanged(*previous);
 }
 } // namespace
 

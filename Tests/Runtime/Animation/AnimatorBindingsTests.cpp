@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Skinning/SkinningRegistration.h"
 #include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Scene/RectTransform.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Tests/Runtime/Animation/Runtime/ClipBuilder.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
@@ -637,5 +638,27 @@ TEST_F(AnimatorBindingsTest, AnOptimisedAvatarBindingListsTheExposedSkins)
     DestroyObjectImmediate(root.GetChild(2).GetGameObject(), true);
     EXPECT_EQ(bindings->exposed[1].transform, nullptr);
     DestroyAvatarBindings(bindings);
+}
+// A changed animated field of a rect transform marks it; an unchanged write does not.
+TEST_F(AnimatorBindingsTest, AChangedRectTransformGetsItsAnimationChangeFlag)
+{
+    Transform& root = MakeRoot();
+    Orvel::GameObject* panel = CreateGameObject("panel", {"RectTransform"});
+    auto& rect = static_cast<UI::RectTransform&>(*panel->GetTransform());
+    rect.SetParentWithFlags(&root, kKeepLocalValues);
+    MakeSet(
+        {MakeClip({FieldBinding(Hash("panel"), UI::RectTransform::kClassID, "m_AnchoredPosition.x")}, 1)});
+    AnimatorGenericBindings& bound = Bind(root);
+    ASSERT_NE(bound.generics[0].kind, 0u);
+    ValueArray* values = CreateValueArray(*m_Set->valueConstant, m_Allocator);
+    values->m_FloatValues.Get()[0] = 5.0f;
+    EXPECT_FALSE(rect.WasAnimationChanged());
+    WriteGenericFloatValues(bound, *values);
+    EXPECT_TRUE(rect.WasAnimationChanged());
+    EXPECT_EQ(rect.GetAnchoredPosition().x, 5.0f);
+    rect.ClearAnimationChanged();
+    WriteGenericFloatValues(bound, *values);
+    EXPECT_FALSE(rect.WasAnimationChanged()) << "the value did not change";
+    DestroyValueArray(values, m_Allocator);
 }
 } // namespace
