@@ -80,9 +80,7 @@ void WriteIdentities(Matrix4x4f* output, int32_t count)
 SkinPose GetSkinPose(const AnimatorPoseSource& source, trovant::memory::Allocator& temporaryAllocator)
 {
     SkinPose result;
-    if (source.pose == nullptr)
-        return result;
-    if (source.outputReady)
+    if (source.pose != nullptr && source.outputReady)
     {
         result.pose = source.pose;
         return result;

@@ -24,8 +24,9 @@ struct AnimatorPoseSource
     bool outputReady = false;
 };
 
-// The global pose to skin from: the animator's own when it is output-ready, else a temporary made from the
-// avatar's default pose (returned as both, freed with FreeSkinPose); no pose when the workspace has none.
+// The global pose to skin from: the animator's own when it is output-ready, else (its workspace keeping none,
+// or the evaluation not having written it) a temporary made from the avatar's default pose, returned as both
+// and freed with FreeSkinPose; no pose without an avatar skeleton.
 struct SkinPose
 {
     const trovant::SkeletonMatrixPose* pose = nullptr;

@@ -215,8 +215,8 @@ struct TwoBoneAvatar
     ~TwoBoneAvatar() { trovant::DestroySkeletonMatrixPose(animated, allocator); }
 };
 
-// An output-ready pose is used as it is; otherwise the default pose, made global, stands in for it; a
-// workspace without a matrix pose has none.
+// An output-ready pose is used as it is; otherwise, or when the workspace keeps none, the default pose made
+// global stands in for it; without a skeleton there is none.
 TEST(SkinPoseJob, UsesTheReadyPoseOrATemporaryDefaultPose)
 {
     TwoBoneAvatar rig;
@@ -234,8 +234,11 @@ TEST(SkinPoseJob, UsesTheReadyPoseOrATemporaryDefaultPose)
     FreeSkinPose(fallback, temporary);
     EXPECT_EQ(fallback.temporary, nullptr);
 
-    EXPECT_EQ(GetSkinPose({&rig.avatar, nullptr, true}, temporary).pose, nullptr);
-    EXPECT_EQ(GetSkinPose({nullptr, rig.animated, false}, temporary).pose, nullptr);
+    SkinPose noWorkspacePose = GetSkinPose({&rig.avatar, nullptr, true}, temporary);
+    ASSERT_NE(noWorkspacePose.temporary, nullptr) << "a workspace without a pose skins in the default pose";
+    EXPECT_EQ(noWorkspacePose.pose->m_Matrices[1].t, float4(2, 1, 0, 0));
+    FreeSkinPose(noWorkspacePose, temporary);
+    EXPECT_EQ(GetSkinPose({nullptr, rig.animated, false}, temporary).pose, nullptr) << "no skeleton";
 }
 
 // The pose source the test installs in place of an animator's.
