@@ -75,11 +75,13 @@ int32_t Port(bool isCurrent)
     return isCurrent ? 0 : 1;
 }
 
+// Read straight from the ports: the update asks this for every clip of every layer each frame.
 AnimationPlayable* InputOf(const Playable* node, int32_t port)
 {
-    return node != nullptr && port < node->GetInputCount()
-               ? static_cast<AnimationPlayable*>(node->GetInput(port))
-               : nullptr;
+    if (node == nullptr || port < 0 || port >= node->GetInputCount())
+        return nullptr;
+    Playable* source = node->GetConnections().inputs[size_t(port)].source;
+    return Playable::IsNode(source) ? static_cast<AnimationPlayable*>(source) : nullptr;
 }
 
 // Takes the input out of its port and ends it with everything below it.
@@ -342,12 +344,17 @@ void UpdateStateTime(const UpdateContext& c, const StateConstant& state, bool is
         if (GetStateBlendTree(state, m) != nullptr)
             for (int32_t i = 0; i < playable->GetInputCount(); ++i)
             {
-                AnimationClipPlayable* clip = AsClipPlayable(InputOf(playable, i));
+                // The side's message mask is decided here, in the one pass over its clips.
+                AnimationPlayable* input = InputOf(playable, i);
+                AnimationClipPlayable* clip = AsClipPlayable(input);
                 if (clip == nullptr)
+                {
+                    if (input != nullptr)
+                        input->SetEventMode(int32_t(kStateMessagesUndecided));
                     continue;
-                if ((clip->GetEventMode() & kStateMessagesUndecided) != 0 &&
-                    playable->GetInputWeightAt(i) > 0.0f)
-                    clip->SetEventMode(playing);
+                }
+                clip->SetEventMode(playable->GetInputWeightAt(i) > 0.0f ? playing
+                                                                        : int32_t(kStateMessagesUndecided));
                 const float length = ClipLength(clip->GetClip());
                 clip->SetTimes(now * length, start * length);
                 clip->SetStateMemory(&s);
@@ -670,8 +677,12 @@ void UpdateLayerStateMachine(const StateMachineConstant& machine, const StateMac
     }
     output.m_CurrentStateMessages = kStateMessagesUndecided;
     output.m_NextStateMessages = kStateMessagesUndecided;
-    SetStateMessageMask(kStateMessagesUndecided, memory, output, true);
-    SetStateMessageMask(kStateMessagesUndecided, memory, output, false);
+    // The current side's clips are reset by its time update below; an interrupted current side gets none.
+    if (memory.m_InInterruptedTransition != 0)
+        SetStateMessageMask(kStateMessagesUndecided, memory, output, true);
+    // Only a transition, running or just completed, leaves a next side.
+    if (memory.m_InTransition != 0 || memory.m_PlayablesSwapPending != 0)
+        SetStateMessageMask(kStateMessagesUndecided, memory, output, false);
     if (memory.m_PlayablesSwapPending != 0)
         PromoteNextStatePlayables(output, memory);
     if (GetStatePlayable(output, 0, true) == nullptr)
