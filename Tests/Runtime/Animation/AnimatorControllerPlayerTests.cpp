@@ -1,0 +1,267 @@
+// Controllers written from manifest text, played by a director player and stepped at fixed deltas: the
+// state each layer is in, its normalized time, the transition's progress and the weights of the graph
+// below the controller, frame by frame.
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationMixerPlayable.h"
+#include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/AnimationPosePlayable.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Runtime/ClipMuscleConstant.h"
+#include "Runtime/Core/Services/CRC32.h"
+#include "Tests/Runtime/Animation/Director/DirectorTestSupport.h"
+#include "Tests/Runtime/Mono/ScriptTestSupport.h"
+#include "Tools/OrvelBuild/AnimatorControllerManifest.h"
+#include "Tools/OrvelBuild/ControllerFormWriter.h"
+#include "Tools/OrvelBuild/Manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace trovant;
+
+constexpr float kSkip = std::numeric_limits<float>::quiet_NaN();
+
+uint32_t Hash(const std::string& text)
+{
+    return CRC32(text.data(), text.size());
+}
+
+// One controller "Ctl" with the given parameters and layers (each "[[animatorControllers.layers]]" table
+// is written by the case), over the clips A (1 s), B (2 s) and C (3 s).
+std::string Controller(const std::string& parameters, const std::string& layers)
+{
+    return "[[animatorControllers]]\nname = \"Ctl\"\nparameters = [" + parameters + "]\n" + layers;
+}
+std::string OneLayer(const std::string& parameters, const std::string& states)
+{
+    return Controller(parameters,
+                      "[[animatorControllers.layers]]\nname = \"Base\"\nstates = [\n" + states + "\n]\n");
+}
+
+class ControllerThroughPlayer : public ScriptFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        m_HadManager = GetDirectorManagerPtr() != nullptr;
+        DestroyDirectorManager();
+        CreateDirectorManager();
+        const float lengths[] = {1.0f, 2.0f, 3.0f};
+        for (int i = 0; i < 3; ++i)
+        {
+            m_Clips[i] = std::make_unique<AnimationClip>();
+            m_Clips[i]->m_MuscleClip = CreateClipMuscleConstant(m_Clips[i]->GetAllocator());
+            m_Clips[i]->m_MuscleClip->m_StopTime = lengths[i];
+            m_Clips[i]->m_MuscleClipSize = 4096;
+        }
+    }
+    void TearDown() override
+    {
+        Finish();
+        for (auto& clip : m_Clips)
+            clip.reset();
+        DestroyDirectorManager();
+        if (m_HadManager)
+            CreateDirectorManager();
+        ScriptFixture::TearDown();
+    }
+    void Finish()
+    {
+        if (m_Player != nullptr)
+        {
+            m_Player->Stop();
+            GetDirectorManagerPtr()->RunPhase(m_Player->preparePhase);
+            m_Player.reset();
+        }
+        if (m_Playable != nullptr)
+            m_Playable->DestroyTree();
+        m_Playable = nullptr;
+        m_Controller.reset();
+    }
+
+    // Writes the manifest's controller, binds its clip list to A, B and C and plays it.
+    void Play(const std::string& manifestText)
+    {
+        Finish();
+        const toml::table manifest = ParseManifest(manifestText, "ctl.toml");
+        const ControllerSource source =
+            ReadControllerSource(*manifest["animatorControllers"][0].as_table(), "animatorControllers[0]");
+        dynamic_array<PPtr<AnimationClip>> list(kMemAnimation);
+        for (int i = 0; i < 3; ++i)
+            list.push_back(PPtr<AnimationClip>(0));
+        m_Controller = std::make_unique<AnimatorController>();
+        ASSERT_TRUE(
+            m_Controller->SetControllerForm(WriteControllerForm(source, {"A", "B", "C"}), std::move(list)));
+        // As the animator's binding fills the table from the loaded clips.
+        ClipTable* table = m_Controller->GetClipTable();
+        ASSERT_NE(table, nullptr);
+        for (uint32_t i = 0; i < 3 && i < table->entryCount; ++i)
+            table->entries[i].clip = m_Clips[i].get();
+        m_Playable = new AnimatorControllerPlayable();
+        m_Playable->SetController(m_Controller.get());
+        ASSERT_TRUE(m_Playable->IsBound());
+        m_Player = std::make_unique<TestDirectorPlayer>();
+        m_Player->Play(m_Playable, nullptr);
+    }
+    void Step(float dt)
+    {
+        m_Now += dt;
+        m_Time->BeginFrame(m_Now);
+        GetDirectorManagerPtr()->AdvanceFrameTime();
+        GetDirectorManagerPtr()->RunPhase(m_Player->preparePhase);
+        m_Playable->EndFirstEvaluation();
+    }
+    void Set(const std::string& name, float value)
+    {
+        if (m_Playable->SetFloat(Hash(name), value) == AnimatorControllerPlayable::kParameterDone)
+            return;
+        if (m_Playable->SetBool(Hash(name), value != 0.0f) == AnimatorControllerPlayable::kParameterDone)
+            return;
+        ASSERT_EQ(m_Playable->SetInteger(Hash(name), int32_t(value)),
+                  AnimatorControllerPlayable::kParameterDone)
+            << name;
+    }
+    const StateMachineMemory& Layer(uint32_t layer = 0) const
+    {
+        return m_Playable->GetMemory()->StateMachine(
+            m_Controller->GetAsset()->Layer(layer).m_StateMachineIndex);
+    }
+    // The layer's two-port mixer: input 0 the current state's playable, 1 the next state's.
+    Playable* LayerMixer(uint32_t layer = 0) const
+    {
+        return m_Playable->GetInput(0)->GetInput(int32_t(layer));
+    }
+    Playable* StatePlayable(bool isCurrent, uint32_t layer = 0) const
+    {
+        return LayerMixer(layer)->GetInput(isCurrent ? 0 : 1);
+    }
+    AnimationClipPlayable* Clip(int32_t port, bool isCurrent = true, uint32_t layer = 0) const
+    {
+        return static_cast<AnimationClipPlayable*>(StatePlayable(isCurrent, layer)->GetInput(port));
+    }
+    std::vector<float> StateWeights(bool isCurrent = true) const
+    {
+        std::vector<float> weights;
+        const Playable* state = StatePlayable(isCurrent);
+        for (int32_t i = 0; i < state->GetInputCount(); ++i)
+            weights.push_back(state->GetInputWeightAt(i));
+        return weights;
+    }
+
+    std::unique_ptr<AnimationClip> m_Clips[3];
+    std::unique_ptr<AnimatorController> m_Controller;
+    AnimatorControllerPlayable* m_Playable = nullptr;
+    std::unique_ptr<TestDirectorPlayer> m_Player;
+    bool m_HadManager = false;
+};
+
+void ExpectWeights(const std::vector<float>& got, const std::vector<float>& want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], 1e-3f) << "port " << i;
+}
+
+// One frame of 0.1 s into a state playing the tree: the weights of its clips, the state's duration in
+// seconds and the first clip's playback speed.
+TEST_F(ControllerThroughPlayer, BlendTreesWeightTheStateClips)
+{
+    struct Case
+    {
+        const char* what;
+        std::string parameters;
+        std::string motion;
+        std::vector<float> weights;
+        float duration;
+        float speed = kSkip;
+    };
+    const std::string x = "{ name = \"X\", type = \"float\", default = ";
+    const std::string d = "{ name = \"D0\", type = \"float\", default = ";
+    const std::string e = "{ name = \"D1\", type = \"float\", default = ";
+    const std::string oneD =
+        R"({ type = "1D", parameter = "X", children = [{ motion = "A", threshold = 0.0 }, { motion = "B", threshold = 1.0 }] })";
+    const std::string direct =
+        R"(children = [{ motion = "A", parameter = "D0" }, { motion = "B", parameter = "D1" }] })";
+    // Children A, B and C at the given positions.
+    auto Directional = [](const char* a, const char* b, const char* c)
+    {
+        return std::string(
+                   R"({ type = "simpleDirectional", parameter = "X", parameterY = "Y", children = [)") +
+               "{ motion = \"A\", position = " + a + " }, { motion = \"B\", position = " + b +
+               " }, { motion = \"C\", position = " + c + " }] }";
+    };
+    const std::string y = "{ name = \"Y\", type = \"float\", default = ";
+    const Case kCases[] = {
+        {"1D inside", x + "0.25 }", oneD, {0.75f, 0.25f}, 1.25f},
+        {"1D below", x + "-3.0 }", oneD, {1, 0}, 1.0f},
+        {"1D above", x + "5.0 }", oneD, {0, 1}, 2.0f},
+        {"direct normalised",
+         d + "0.8 }, " + e + "0.6 }",
+         R"({ type = "direct", )" + direct,
+         {0.571f, 0.429f},
+         1.4286f},
+        {"direct as given",
+         d + "0.8 }, " + e + "0.6 }",
+         R"({ type = "direct", normalize = false, )" + direct,
+         {0.8f, 0.6f},
+         kSkip},
+        // The negative value lists nothing but still lowers the total to 1.1.
+        {"direct negative",
+         d + "1.6 }, " + e + "-0.5 }",
+         R"({ type = "direct", )" + direct,
+         {1.6f / 1.1f, 0},
+         kSkip},
+        // Weights 0.25 + 0.25 over 1 s and 2 s: (0.25 + 0.5) / 0.5.
+        {"direct half",
+         d + "0.25 }, " + e + "0.25 }",
+         R"({ type = "direct", normalize = false, )" + direct,
+         {0.25f, 0.25f},
+         1.5f},
+        {"direct nothing", d + "0.0 }, " + e + "0.0 }", R"({ type = "direct", )" + direct, {0, 0}, 1.0f},
+        // One leaf of the 3 s clip at time scale 2: weight 1, 1.5 s.
+        {"one leaf",
+         x + "0.0 }",
+         R"({ type = "1D", parameter = "X", children = [{ motion = "C", threshold = 0.0, timeScale = 2.0 }] })",
+         {1},
+         1.5f,
+         2.0f},
+        {"centre child",
+         x + "0.0 }, " + y + "0.0 }",
+         Directional("[0.0, 0.0]", "[1.0, 0.0]", "[0.0, 1.0]"),
+         {1, 0, 0},
+         1.0f},
+        // Opposite candidates: a zero determinant gives the centre child everything, never infinities.
+        {"opposite pair",
+         x + "0.0 }, " + y + "1.0 }",
+         Directional("[0.0, 0.0]", "[1.0, 0.0]", "[-1.0, 0.0]"),
+         {1, 0, 0},
+         1.0f},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        Play(OneLayer(c.parameters, "{ name = \"S\", motion = " + c.motion + " }"));
+        Step(0.1f);
+        ExpectWeights(StateWeights(), c.weights);
+        if (!std::isnan(c.duration))
+        {
+            EXPECT_NEAR(Layer().m_CurrentStateDuration, c.duration, 1e-3f);
+        }
+        if (!std::isnan(c.speed))
+        {
+            EXPECT_FLOAT_EQ(Clip(0)->GetPlaybackSpeed(), c.speed);
+        }
+        EXPECT_NEAR(Layer().m_CurrentStatePreviousTime, 0.1f / Layer().m_CurrentStateDuration, 1e-5f);
+    }
+}
+} // namespace
