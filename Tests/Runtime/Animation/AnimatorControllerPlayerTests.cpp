@@ -41,10 +41,11 @@ std::string Controller(const std::string& parameters, const std::string& layers)
 {
     return "[[animatorControllers]]\nname = \"Ctl\"\nparameters = [" + parameters + "]\n" + layers;
 }
-std::string OneLayer(const std::string& parameters, const std::string& states)
+// A controller of one layer "Base"; more of the layer's keys may follow its states.
+std::string OneLayer(const std::string& parameters, const std::string& states, const std::string& more = "")
 {
-    return Controller(parameters,
-                      "[[animatorControllers.layers]]\nname = \"Base\"\nstates = [\n" + states + "\n]\n");
+    return Controller(parameters, "[[animatorControllers.layers]]\nname = \"Base\"\nstates = [\n" + states +
+                                      "\n]\n" + more);
 }
 
 class ControllerThroughPlayer : public ScriptFixture
@@ -262,6 +263,159 @@ TEST_F(ControllerThroughPlayer, BlendTreesWeightTheStateClips)
             EXPECT_FLOAT_EQ(Clip(0)->GetPlaybackSpeed(), c.speed);
         }
         EXPECT_NEAR(Layer().m_CurrentStatePreviousTime, 0.1f / Layer().m_CurrentStateDuration, 1e-5f);
+    }
+}
+
+// Frame by frame: the current state's index and normalized time and the running transition's progress
+// (0 when none), after each step of dt with a parameter set before it.
+TEST_F(ControllerThroughPlayer, TransitionsFireAsTheirTestsSay)
+{
+    struct Frame
+    {
+        float dt;
+        const char* set;
+        uint32_t state;
+        float time;
+        float progress = 0.0f;
+        float value = 1.0f; // what set takes
+    };
+    struct Case
+    {
+        const char* what;
+        std::string parameters;
+        std::string states;
+        std::vector<Frame> frames;
+        std::string more = "";
+    };
+    const std::string go = R"({ name = "Go", type = "bool" })";
+    auto TwoStates = [](const std::string& transition)
+    {
+        return R"({ name = "S", motion = "A", transitions = [)" + transition + R"(] },
+                  { name = "T", motion = "A" })";
+    };
+    // Four frames to 0.9 of the 1 s state.
+    const std::vector<Frame> toNine = {
+        {0.25f, "", 0, 0.25f}, {0.25f, "", 0, 0.5f}, {0.25f, "", 0, 0.75f}, {0.15f, "", 0, 0.9f}};
+    auto Then = [](std::vector<Frame> frames, std::initializer_list<Frame> more)
+    {
+        frames.insert(frames.end(), more);
+        return frames;
+    };
+    const std::vector<Frame> toTwo =
+        Then(toNine, {{0.1f, "", 0, 1.0f}, {0.5f, "", 0, 1.5f}, {0.5f, "", 0, 2.0f}});
+    const std::string state3 = R"({ name = "S", motion = "A" },
+            { name = "T", motion = "A", transitions = [{ destination = "N", exitTime = 0.5 }] },
+            { name = "U", motion = "A" })";
+    const std::string node = R"(defaultState = "T"
+nodes = [{ name = "N", transitions = [{ destination = "U", conditions = [{ parameter = "Go", mode = "if" }] }] }])";
+    const Case kCases[] = {
+        {"neither exit time nor conditions",
+         "",
+         TwoStates(R"({ destination = "T" })"),
+         {{0.5f, "", 0, 0.5f}, {0.5f, "", 0, 1.0f}, {0.5f, "", 0, 1.5f}}},
+        // Fired from 0.4 to 0.6 with 0.1 left, which the destination starts with.
+        {"exit time 0.5",
+         "",
+         TwoStates(R"({ destination = "T", exitTime = 0.5 })"),
+         {{0.2f, "", 0, 0.2f}, {0.2f, "", 0, 0.4f}, {0.2f, "", 1, 0.1f}}},
+        {"exit 0.05 over a loop", go,
+         TwoStates(
+             R"({ destination = "T", exitTime = 0.05, conditions = [{ parameter = "Go", mode = "if" }] })"),
+         Then(toNine, {{0.2f, "Go", 1, 0.05f}})},
+        {"exit 0.95 over a loop", go,
+         TwoStates(
+             R"({ destination = "T", exitTime = 0.95, conditions = [{ parameter = "Go", mode = "if" }] })"),
+         Then(toNine, {{0.2f, "Go", 1, 0.15f}})},
+        {"exit 2.5 in its own loop", "", TwoStates(R"({ destination = "T", exitTime = 2.5 })"),
+         Then(toTwo, {{0.25f, "", 0, 2.25f}, {0.3f, "", 1, 0.05f}})},
+        // Once past, an exit time above 1 never comes again.
+        {"exit 2.5 only once", go,
+         TwoStates(
+             R"({ destination = "T", exitTime = 2.5, conditions = [{ parameter = "Go", mode = "if" }] })"),
+         Then(toTwo,
+              {{0.55f, "", 0, 2.55f}, {0.25f, "Go", 0, 2.8f}, {0.5f, "", 0, 3.3f}, {0.25f, "", 0, 3.55f}})},
+        {"greater 3 with 3",
+         R"({ name = "Lives", type = "int", default = 3 })",
+         TwoStates(
+             R"({ destination = "T", conditions = [{ parameter = "Lives", mode = "greater", threshold = 3 }] })"),
+         {{0.1f, "", 0, 0.1f}}},
+        {"greater 3 with 4",
+         R"({ name = "Lives", type = "int", default = 4 })",
+         TwoStates(
+             R"({ destination = "T", conditions = [{ parameter = "Lives", mode = "greater", threshold = 3 }] })"),
+         {{0.1f, "", 1, 0.1f}}}, // fired at the player's first evaluation, at time 0; T then played 0.1
+        // Set to 4 after a frame: T starts at 0 and the zero-duration transition completes at once.
+        {"greater 3 with 3 then 4",
+         R"({ name = "Lives", type = "int", default = 3 })",
+         TwoStates(
+             R"({ destination = "T", conditions = [{ parameter = "Lives", mode = "greater", threshold = 3 }] })"),
+         {{0.1f, "", 0, 0.1f}, {0.1f, "Lives", 1, 0.0f, 0.0f, 4.0f}}},
+        {"a self transition is ignored",
+         "",
+         TwoStates(R"({ destination = "S", exitTime = 0.5 })"),
+         {{0.3f, "", 0, 0.3f}, {0.3f, "", 0, 0.6f}}},
+        {"unless allowed",
+         "",
+         TwoStates(R"({ destination = "S", exitTime = 0.5, canTransitionToSelf = true })"),
+         {{0.3f, "", 0, 0.3f}, {0.3f, "", 0, 0.1f}}},
+        // A normalized 0.5 transition over the 1 s state: 0.2 s steps add 0.4.
+        {"a transition in progress",
+         "",
+         TwoStates(R"({ destination = "T", exitTime = 0.5, duration = 0.5 })"),
+         {{0.2f, "", 0, 0.2f},
+          {0.2f, "", 0, 0.4f},
+          {0.2f, "", 0, 0.6f, 0.2f},
+          {0.2f, "", 0, 0.8f, 0.6f},
+          {0.2f, "", 1, 0.5f}}}, // T began at 0.1 with the 0.1 s left
+        // From T into the node N: its one transition fails, so the machine goes to its state 0.
+        {"an entry node whose transitions fail",
+         go,
+         state3,
+         {{0.3f, "", 1, 0.3f}, {0.3f, "", 0, 0.1f}},
+         node},
+        {"an entry node whose transition holds",
+         go,
+         state3,
+         {{0.3f, "Go", 1, 0.3f}, {0.3f, "", 2, 0.1f}},
+         node},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        Play(OneLayer(c.parameters, c.states, c.more));
+        int32_t index = 0;
+        for (const Frame& frame : c.frames)
+        {
+            SCOPED_TRACE(index++);
+            if (*frame.set != 0)
+                Set(frame.set, frame.value);
+            Step(frame.dt);
+            EXPECT_EQ(Layer().m_CurrentStateIndex, frame.state);
+            EXPECT_NEAR(Layer().m_CurrentStatePreviousTime, frame.time, 1e-4f);
+            EXPECT_NEAR(Layer().m_InTransition != 0 ? Layer().m_TransitionTime : 0.0f, frame.progress, 1e-4f);
+        }
+    }
+}
+
+TEST_F(ControllerThroughPlayer, AFiredTransitionsTriggersAreResetAfterTheFrameOthersStay)
+{
+    Play(OneLayer(
+        R"({ name = "Go", type = "trigger" }, { name = "Also", type = "trigger" })",
+        R"({ name = "S", motion = "A", transitions = [{ destination = "T", conditions = [{ parameter = "Go", mode = "if" }, { parameter = "Also", mode = "if" }] }] },
+                     { name = "T", motion = "A" })"));
+    Set("Also", 1.0f);
+    Step(0.1f);
+    bool value = false;
+    EXPECT_EQ(m_Playable->GetBool(Hash("Also"), value), AnimatorControllerPlayable::kParameterDone);
+    EXPECT_TRUE(value) << "its transition did not fire";
+    EXPECT_EQ(Layer().m_CurrentStateIndex, 0u);
+    Set("Go", 1.0f);
+    Step(0.1f);
+    EXPECT_EQ(Layer().m_CurrentStateIndex, 1u);
+    for (const char* name : {"Go", "Also"})
+    {
+        ASSERT_EQ(m_Playable->GetBool(Hash(name), value), AnimatorControllerPlayable::kParameterDone);
+        EXPECT_FALSE(value) << name;
     }
 }
 } // namespace
