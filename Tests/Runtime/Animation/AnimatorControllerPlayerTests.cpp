@@ -418,4 +418,155 @@ TEST_F(ControllerThroughPlayer, AFiredTransitionsTriggersAreResetAfterTheFrameOt
         EXPECT_FALSE(value) << name;
     }
 }
+
+// The layer update's bookkeeping of the graph, each case driving a written controller through the player.
+TEST_F(ControllerThroughPlayer, TheLayerUpdateKeepsTheGraphInStep)
+{
+    const std::string go = R"({ name = "Go", type = "trigger" })";
+    const std::string byGo = R"(conditions = [{ parameter = "Go", mode = "if" }])";
+    struct Case
+    {
+        const char* what;
+        std::string manifest;
+        std::function<void()> run;
+    };
+    const Case kCases[] = {
+        {"the first evaluation enters, later frames play", OneLayer("", R"({ name = "S", motion = "A" })"),
+         [&]
+         {
+             Step(0.1f);
+             EXPECT_EQ(Clip(0)->GetEventMode(), 25);
+             Step(0.1f);
+             EXPECT_EQ(Clip(0)->GetEventMode(), 28);
+         }},
+        {"a zero-duration transition completes at once, its playables move next frame",
+         OneLayer(go, R"({ name = "S", motion = "A", transitions = [{ destination = "T", )" + byGo + R"( }] },
+                         { name = "T", motion = "B" })"),
+         [&]
+         {
+             Step(0.1f);
+             Set("Go", 1.0f);
+             Step(0.1f);
+             EXPECT_EQ(Layer().m_CurrentStateIndex, 1u);
+             EXPECT_EQ(Layer().m_InTransition, 0);
+             EXPECT_EQ(Clip(0, false)->GetClip(), m_Clips[1].get()) << "T's playable still on input 1";
+             Step(0.1f);
+             EXPECT_EQ(Clip(0)->GetClip(), m_Clips[1].get());
+             EXPECT_EQ(StatePlayable(false), nullptr);
+         }},
+        // 0.1 s frames over a fixed 0.25 s transition from a 2 s state: 0.4 each.
+        {"a fixed transition advances by seconds",
+         OneLayer(
+             go,
+             R"({ name = "S", motion = "B", transitions = [{ destination = "T", duration = 0.25, fixedDuration = true, )" +
+                 byGo + R"( }] }, { name = "T", motion = "A" })"),
+         [&]
+         {
+             Set("Go", 1.0f);
+             for (float progress : {0.0f, 0.4f, 0.8f})
+             {
+                 Step(0.1f);
+                 EXPECT_NEAR(Layer().m_TransitionTime, progress, 1e-5f);
+                 EXPECT_NEAR(LayerMixer()->GetInputWeightAt(1), progress, 1e-5f);
+             }
+             Step(0.1f);
+             EXPECT_EQ(Layer().m_CurrentStateIndex, 1u);
+         }},
+        // ...and a normalized 0.25 one by the state's 2 s: 0.2 each.
+        {"a normalized transition advances by the state's duration",
+         OneLayer(go, R"({ name = "S", motion = "B", transitions = [{ destination = "T", duration = 0.25, )" +
+                          byGo + R"( }] }, { name = "T", motion = "A" })"),
+         [&]
+         {
+             Set("Go", 1.0f);
+             for (float progress : {0.0f, 0.2f, 0.4f, 0.6f, 0.8f})
+             {
+                 Step(0.1f);
+                 EXPECT_NEAR(Layer().m_TransitionTime, progress, 1e-5f);
+             }
+         }},
+        // Fired 0.1 past exit time 0.5 of the 2 s state: T (3 s) starts at its offset plus 0.2 s.
+        {"the remainder starts the destination",
+         OneLayer(
+             "",
+             R"({ name = "S", motion = "B", transitions = [{ destination = "T", exitTime = 0.5, duration = 0.5, offset = 0.1 }] },
+                         { name = "T", motion = "C" })"),
+         [&]
+         {
+             for (int i = 0; i < 4; ++i)
+                 Step(0.3f);
+             ASSERT_EQ(Layer().m_InTransition, 1);
+             EXPECT_NEAR(Layer().m_NextStatePreviousTime, 0.1f + 0.2f / 3.0f, 1e-5f);
+         }},
+        {"speed -1 plays backwards",
+         OneLayer(R"({ name = "Sp", type = "float", default = -1.0 })",
+                  R"({ name = "S", motion = "B", speedParameter = "Sp" })"),
+         [&]
+         {
+             Step(0.5f);
+             EXPECT_NEAR(Layer().m_CurrentStatePreviousTime, -0.25f, 1e-5f);
+             EXPECT_FLOAT_EQ(Layer().m_CurrentStateDuration, 2.0f);
+         }},
+        {"speed 0 freezes",
+         OneLayer(R"({ name = "Sp", type = "float", default = 0.0 })",
+                  R"({ name = "S", motion = "B", speedParameter = "Sp" })"),
+         [&]
+         {
+             Step(0.5f);
+             EXPECT_EQ(Layer().m_CurrentStatePreviousTime, 0.0f);
+             EXPECT_TRUE(std::isinf(Layer().m_CurrentStateDuration));
+         }},
+        {"a mirror parameter shifts the cycle offset by half",
+         OneLayer(R"({ name = "M", type = "bool", default = true })",
+                  R"({ name = "S", motion = "A", mirrorParameter = "M", cycleOffset = 0.25 })"),
+         [&]
+         {
+             Step(0.1f);
+             EXPECT_TRUE(Clip(0)->IsMirrored());
+             EXPECT_FLOAT_EQ(Clip(0)->GetExtraCycleOffset(), 0.75f);
+         }},
+        {"an interruption freezes the blend in a pose",
+         OneLayer(
+             go + R"(, { name = "Cut", type = "trigger" })",
+             R"({ name = "S", motion = "A", transitions = [{ destination = "T", duration = 0.5, interruptionSource = "next", )" +
+                 byGo + R"( }] },
+                     { name = "T", motion = "B", transitions = [{ destination = "U", duration = 0.5, conditions = [{ parameter = "Cut", mode = "if" }] }] },
+                     { name = "U", motion = "C" })"),
+         [&]
+         {
+             Set("Go", 1.0f);
+             Step(0.1f);
+             ASSERT_EQ(Layer().m_InTransition, 1);
+             EXPECT_NE(dynamic_cast<AnimationClipPlayable*>(Clip(0)), nullptr);
+             Set("Cut", 1.0f);
+             Step(0.1f);
+             EXPECT_EQ(Layer().m_NextStateIndex, 2u);
+             EXPECT_NE(dynamic_cast<AnimationPosePlayable*>(StatePlayable(true)), nullptr);
+             EXPECT_EQ(Clip(0, false)->GetClip(), m_Clips[2].get());
+         }},
+        // The base layer's 1 s clip and the timing-synced layer's 3 s one at weight 0.5: 2 s.
+        {"a timing-synced layer weighs the duration", Controller("", R"([[animatorControllers.layers]]
+name = "Base"
+states = [{ name = "S", motion = "A" }]
+[[animatorControllers.layers]]
+name = "Top"
+syncedLayer = "Base"
+syncedTiming = true
+weight = 0.5
+motions = { S = "C" }
+)"),
+         [&]
+         {
+             Step(0.1f);
+             EXPECT_FLOAT_EQ(Layer().m_CurrentStateDuration, 2.0f);
+             EXPECT_EQ(Clip(0, true, 1)->GetClip(), m_Clips[2].get());
+         }},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        Play(c.manifest);
+        c.run();
+    }
+}
 } // namespace
