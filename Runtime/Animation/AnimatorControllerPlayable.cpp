@@ -214,9 +214,10 @@ void AnimatorControllerPlayable::TearDown()
         output.m_MotionSetMixers = m_LayerStatePlayables[i].data();
         ReleaseStatePlayables(output, m_Memory->StateMachine(uint32_t(i)));
     }
-    DestroyControllerInput(m_Input, m_Allocator);
-    DestroyControllerMemory(m_Memory, m_Allocator);
-    DestroyControllerWorkspace(m_Workspace, m_Allocator);
+    DestroyControllerInput(m_Input, m_Records);
+    DestroyControllerMemory(m_Memory, m_Records);
+    DestroyControllerWorkspace(m_Workspace, m_Records);
+    m_Records.Release();
     m_Constant = nullptr;
     m_Input = nullptr;
     m_Memory = nullptr;
@@ -231,9 +232,9 @@ void AnimatorControllerPlayable::BindController()
     if (constant != nullptr)
     {
         m_Constant = constant;
-        m_Input = CreateControllerInput(*constant, m_Allocator);
-        m_Memory = CreateControllerMemory(*constant, m_Allocator);
-        m_Workspace = CreateControllerWorkspace(*constant, m_Allocator);
+        m_Input = CreateControllerInput(*constant, m_Records);
+        m_Memory = CreateControllerMemory(*constant, m_Records);
+        m_Workspace = CreateControllerWorkspace(*constant, m_Records);
     }
     BuildGraph();
 }

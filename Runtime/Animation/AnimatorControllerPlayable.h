@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/LayerStateMachine.h"
+#include "Runtime/Animation/Runtime/ChainedAllocator.h"
 #include "Runtime/Animation/Runtime/ControllerMemory.h"
 
 #include <cstdint>
@@ -123,6 +124,8 @@ private:
     trovant::ControllerInput* m_Input = nullptr;
     trovant::ControllerMemory* m_Memory = nullptr;
     trovant::ControllerWorkspace* m_Workspace = nullptr;
+    // The memories, input and workspace above, laid out together: the frame's update walks all of them.
+    trovant::memory::ChainedAllocator m_Records;
     // Per state machine, one mixer per motion set (owned by the graph below the layer mixer).
     std::vector<std::vector<AnimationMixerPlayable*>> m_LayerStatePlayables;
     dynamic_array<int32_t> m_Behaviours = dynamic_array<int32_t>(kMemDynamicArray);

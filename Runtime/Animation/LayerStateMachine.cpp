@@ -75,11 +75,13 @@ int32_t Port(bool isCurrent)
     return isCurrent ? 0 : 1;
 }
 
+// Read straight from the ports: the update asks this for every clip of every layer each frame.
 AnimationPlayable* InputOf(const Playable* node, int32_t port)
 {
-    return node != nullptr && port < node->GetInputCount()
-               ? static_cast<AnimationPlayable*>(node->GetInput(port))
-               : nullptr;
+    if (node == nullptr || port < 0 || port >= node->GetInputCount())
+        return nullptr;
+    Playable* source = node->GetConnections().inputs[size_t(port)].source;
+    return Playable::IsNode(source) ? static_cast<AnimationPlayable*>(source) : nullptr;
 }
 
 // Takes the input out of its port and ends it with everything below it.
@@ -108,13 +110,20 @@ AnimationPosePlayable* NewCapturingPose()
     return pose;
 }
 
-AnimationClipPlayable* AsClipPlayable(Playable* node)
+bool HasLeaves(const BlendTreeConstant& tree)
 {
-    auto* animation = static_cast<AnimationPlayable*>(node);
-    Object* asset = animation != nullptr ? animation->GetAsset() : nullptr;
-    // The asset's own type decides, also for clips of derived classes.
-    return dynamic_cast<AnimationClip*>(asset) != nullptr ? static_cast<AnimationClipPlayable*>(node)
-                                                          : nullptr;
+    for (uint32_t i = 0; i < tree.m_NodeCount; ++i)
+        if (tree.Node(i).IsLeaf())
+            return true;
+    return false;
+}
+
+// Below a tree with leaves a state playable's inputs are the clip playables made for them, one per leaf;
+// below a leafless one there is at most a capturing pose. So the inputs' kind is known from the tree
+// without asking each input for its type, and the calls on them need not be virtual.
+AnimationClipPlayable* LeafClip(AnimationPlayable* input, bool treeHasLeaves)
+{
+    return treeHasLeaves ? static_cast<AnimationClipPlayable*>(input) : nullptr;
 }
 
 bool ReadBool(const ValueArrayConstant* constant, const ValueArray* values, uint32_t id, bool& value)
@@ -339,25 +348,34 @@ void UpdateStateTime(const UpdateContext& c, const StateConstant& state, bool is
         AnimationPlayable* playable = InputOf(Mixer(c.output, m), Port(isCurrent));
         if (playable == nullptr)
             continue;
-        if (GetStateBlendTree(state, m) != nullptr)
-            for (int32_t i = 0; i < playable->GetInputCount(); ++i)
+        const BlendTreeConstant* tree = GetStateBlendTree(state, m);
+        const bool hasLeaves = tree != nullptr && HasLeaves(*tree);
+        for (int32_t i = 0; tree != nullptr && i < playable->GetInputCount(); ++i)
+        {
+            // The side's message mask is decided here, in the one pass over its clips; an unbound clip
+            // plays nothing and stays undecided.
+            AnimationPlayable* input = InputOf(playable, i);
+            AnimationClipPlayable* clip = LeafClip(input, hasLeaves);
+            if (clip == nullptr || clip->GetClip() == nullptr)
             {
-                AnimationClipPlayable* clip = AsClipPlayable(InputOf(playable, i));
-                if (clip == nullptr)
-                    continue;
-                if ((clip->GetEventMode() & kStateMessagesUndecided) != 0 &&
-                    playable->GetInputWeightAt(i) > 0.0f)
-                    clip->SetEventMode(playing);
-                const float length = ClipLength(clip->GetClip());
-                clip->SetTimes(now * length, start * length);
-                clip->SetStateMemory(&s);
-                clip->SetKeepUnanimatedValues(state.m_KeepValues != 0);
-                AnimatorStateInfo& info = clip->GetStateInfo();
-                info.normalizedTime = now;
-                info.length = duration;
-                info.speed = state.m_Speed;
-                info.speedMultiplier = speedModifier;
+                if (clip != nullptr)
+                    clip->AnimationClipPlayable::SetEventMode(int32_t(kStateMessagesUndecided));
+                else if (input != nullptr)
+                    input->SetEventMode(int32_t(kStateMessagesUndecided));
+                continue;
             }
+            clip->AnimationClipPlayable::SetEventMode(
+                playable->GetInputWeightAt(i) > 0.0f ? playing : int32_t(kStateMessagesUndecided));
+            const float length = ClipLength(clip->GetClip());
+            clip->SetTimes(now * length, start * length);
+            clip->SetStateMemory(&s);
+            clip->SetKeepUnanimatedValues(state.m_KeepValues != 0);
+            AnimatorStateInfo& info = clip->GetStateInfo();
+            info.normalizedTime = now;
+            info.length = duration;
+            info.speed = state.m_Speed;
+            info.speedMultiplier = speedModifier;
+        }
         if (playable->GetInputCount() == 0 && state.m_KeepValues == 0)
             AnimationPlayable::ConnectInternal(NewCapturingPose(), playable, -1, -1);
     }
@@ -670,8 +688,12 @@ void UpdateLayerStateMachine(const StateMachineConstant& machine, const StateMac
     }
     output.m_CurrentStateMessages = kStateMessagesUndecided;
     output.m_NextStateMessages = kStateMessagesUndecided;
-    SetStateMessageMask(kStateMessagesUndecided, memory, output, true);
-    SetStateMessageMask(kStateMessagesUndecided, memory, output, false);
+    // The current side's clips are reset by its time update below; an interrupted current side gets none.
+    if (memory.m_InInterruptedTransition != 0)
+        SetStateMessageMask(kStateMessagesUndecided, memory, output, true);
+    // Only a transition, running or just completed, leaves a next side.
+    if (memory.m_InTransition != 0 || memory.m_PlayablesSwapPending != 0)
+        SetStateMessageMask(kStateMessagesUndecided, memory, output, false);
     if (memory.m_PlayablesSwapPending != 0)
         PromoteNextStatePlayables(output, memory);
     if (GetStatePlayable(output, 0, true) == nullptr)
