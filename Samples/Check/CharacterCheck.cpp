@@ -159,6 +159,16 @@ struct Checker
     std::string path;
     bool ok = true;
     double largest = 0.0;
+    std::string largestAt; // where the largest difference was seen
+
+    void Note(double difference, const std::string& at)
+    {
+        if (difference > largest)
+        {
+            largest = difference;
+            largestAt = at;
+        }
+    }
 
     void Fail(int32_t line, const std::string& text)
     {
@@ -188,7 +198,7 @@ void CheckStates(const TimelineCharacter& character, const std::map<int32_t, Log
                                          std::to_string(want.shortNameHash));
         const double timeOff = std::fabs(state.normalized - want.normalizedTime);
         const double lengthOff = std::fabs(state.length - want.length);
-        checker.largest = std::max({checker.largest, timeOff, lengthOff});
+        checker.Note(std::max(timeOff, lengthOff), at + "state");
         if (!(timeOff <= kTolerance) || !(lengthOff <= kTolerance))
             checker.Fail(state.line, at + "normalized time " + std::to_string(state.normalized) + " length " +
                                          std::to_string(state.length) + ", expected " +
@@ -225,7 +235,7 @@ void CheckBones(const std::string& name, const std::map<int32_t, std::map<std::s
             for (size_t c = 0; c < 3; ++c)
                 positionOff = std::max(positionOff, std::fabs(bone->second.position[c] - want.position[c]));
             const double rotationOff = RotationDifference(bone->second.rotation, want.rotation);
-            checker.largest = std::max({checker.largest, positionOff, rotationOff});
+            checker.Note(std::max(positionOff, rotationOff), at + ": " + want.path);
             if (!(positionOff <= kTolerance))
                 checker.Fail(bone->second.line, at + ": " + want.path + " position " +
                                                     Describe(bone->second.position.data(), 3) +
@@ -288,7 +298,7 @@ bool CheckCharacterLog(const std::string& manifest, const std::string& log, std:
     std::vector<double> deltaTimes;
     if (!ReadAll(manifest, log, sample, logged, deltaTimes, report))
         return false;
-    Checker checker{report, log};
+    Checker checker{report, log, true, 0.0, std::string()};
     size_t states = 0;
     for (const TimelineCharacter& character : sample.characters)
     {
@@ -318,10 +328,11 @@ bool CheckCharacterLog(const std::string& manifest, const std::string& log, std:
         CheckBones(first->name, bones->second,
                    EvaluateCharacterTimeline(sample, deltaTimes, first->jumpFrame), lastLine, checker);
     }
-    char summary[256];
+    char summary[512];
     std::snprintf(summary, sizeof summary,
-                  "%zu frames, %zu state lines and %zu transforms of %s checked, largest difference %.3g",
-                  deltaTimes.size(), states, sample.rest.size(), first->name.c_str(), checker.largest);
+                  "%zu frames, %zu state lines and %zu transforms of %s checked, largest difference %.3g%s%s",
+                  deltaTimes.size(), states, sample.rest.size(), first->name.c_str(), checker.largest,
+                  checker.largestAt.empty() ? "" : " at ", checker.largestAt.c_str());
     report.push_back(summary);
     return checker.ok;
 }

@@ -396,7 +396,7 @@ bool WriteHumanoidAssets(const std::filesystem::path& folder)
 }
 
 // The Character sample's figure, facing the camera at -z with y up: seven
-// joints under "Armature", their rest rotations the identity, so each inverse
+// joints under "Figure/Armature", their rest rotations the identity, so each inverse
 // bind matrix is a move by minus the joint's place. Each bone carries one
 // quad weighted wholly to it (the head's above its joint, the hand's beyond
 // it), so a bone's pixels move exactly with it.
@@ -452,16 +452,20 @@ bool WriteCharacterAssets(const std::filesystem::path& folder)
         AddAccessor(model, joints, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, 4);
     primitive.attributes["WEIGHTS_0"] =
         AddAccessor(model, weights, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_FLOAT, 4);
-    // Node 0 the mesh, 1 the armature, 2 + k bone k.
+    // Node 0 the mesh, 1 the armature, 2 + k bone k, 9 the figure above the armature: the avatar's root,
+    // so the skeleton's paths ("Armature", "Armature/Hips", ...) are the joints' paths from the skin's
+    // skeleton node, the armature, which stays at the figure's origin.
     tinygltf::Skin skin;
     skin.name = "Character";
     skin.skeleton = 1;
     skin.inverseBindMatrices =
         AddAccessor(model, inverseBinds, TINYGLTF_TYPE_MAT4, TINYGLTF_COMPONENT_TYPE_FLOAT, 16);
-    model.nodes.resize(9);
+    model.nodes.resize(10);
     model.nodes[0].mesh = 0;
     model.nodes[0].skin = 0;
     model.nodes[1].name = "Armature";
+    model.nodes[9].name = "Figure";
+    model.nodes[9].children = {1};
     for (int bone = 0; bone < 7; ++bone)
     {
         const CharacterBone& b = kCharacterBones[bone];
@@ -474,7 +478,7 @@ bool WriteCharacterAssets(const std::filesystem::path& folder)
     }
     model.skins.push_back(skin);
     model.scenes.push_back({});
-    model.scenes[0].nodes = {0, 1};
+    model.scenes[0].nodes = {0, 9};
     model.defaultScene = 0;
     tinygltf::TinyGLTF writer;
     return writer.WriteGltfSceneToFile(&model, (folder / "character.gltf").string(), true, true, true, false);

@@ -86,7 +86,7 @@ TEST_F(CharacterSampleTest, TheManifestHoldsTheIssuesClipsControllerAndCharacter
     EXPECT_TRUE(m_Sample.characters[0].hasHierarchy);
     EXPECT_FALSE(m_Sample.characters[1].hasHierarchy) << "the second character is optimized";
     EXPECT_EQ(m_Sample.characters[1].jumpFrame, 60);
-    EXPECT_EQ(m_Sample.rest.size(), 8u) << "seven bones and the skinned renderer's object";
+    EXPECT_EQ(m_Sample.rest.size(), 9u) << "the armature, seven bones and the skinned renderer's object";
 }
 
 // Move lasts 0.75 x 1 s + 0.25 x 0.6 s; the trigger of frame 60 starts a fixed 0.1 s blend, so Jump is
@@ -138,10 +138,10 @@ TEST_F(CharacterSampleTest, TheArmsLayerMovesItsMaskHalfwayAndLeavesTheHead)
     for (size_t f = 0; f < frames.size(); ++f)
     {
         // Point turns the head about y and the upper arm about y; Walk and Run turn neither about y.
-        EXPECT_EQ(bone(f, "Hips/Spine/Head").rotation[1], 0.0) << "frame " << f + 1;
-        EXPECT_GT(bone(f, "Hips/Spine/RightUpperArm").rotation[1], 0.0) << "frame " << f + 1;
+        EXPECT_EQ(bone(f, "Armature/Hips/Spine/Head").rotation[1], 0.0) << "frame " << f + 1;
+        EXPECT_GT(bone(f, "Armature/Hips/Spine/RightUpperArm").rotation[1], 0.0) << "frame " << f + 1;
         EXPECT_EQ(bone(f, "HeroBody").rotation, (Quat{0, 0, 0, 1})) << "nothing animates it";
-        const Quat q = bone(f, "Hips/Spine/RightUpperArm").rotation;
+        const Quat q = bone(f, "Armature/Hips/Spine/RightUpperArm").rotation;
         EXPECT_NEAR(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3], 1.0, 1e-12);
     }
 }
@@ -154,8 +154,8 @@ TEST_F(CharacterSampleTest, TheChecksOwnLogPassesAndDamagedOnesAreRefusedAtTheir
         << Joined(report);
 
     const size_t hand =
-        LineOf(own, "animator bone frame 90 Hero Hips/Spine/RightUpperArm/RightForearm/RightHand ");
-    const size_t hips = LineOf(own, "animator bone frame 12 Hero Hips ");
+        LineOf(own, "animator bone frame 90 Hero Armature/Hips/Spine/RightUpperArm/RightForearm/RightHand ");
+    const size_t hips = LineOf(own, "animator bone frame 12 Hero Armature/Hips ");
     const size_t state = LineOf(own, "animator state frame 100 Ghost ");
     const size_t fifth = LineOf(own, "animator state frame 5 Hero ");
     struct Case
@@ -169,19 +169,19 @@ TEST_F(CharacterSampleTest, TheChecksOwnLogPassesAndDamagedOnesAreRefusedAtTheir
     { return [line, text](std::vector<std::string>& lines) { lines[line - 1] = text; }; };
     const Case cases[] = {
         {"a turned hand",
-         replace(hand, "animator bone frame 90 Hero Hips/Spine/RightUpperArm/RightForearm/RightHand "
+         replace(hand, "animator bone frame 90 Hero Armature/Hips/Spine/RightUpperArm/RightForearm/RightHand "
                        "0.3 0 0 0 0 0.2 0.98"),
          hand, "RightHand rotation"},
-        {"a moved hips", replace(hips, "animator bone frame 12 Hero Hips 0 1.2 0 0 0 0 1"), hips,
+        {"a moved hips", replace(hips, "animator bone frame 12 Hero Armature/Hips 0 1.2 0 0 0 0 1"), hips,
          "Hips position"},
         {"a wrong state",
          replace(state, "animator state frame 100 Ghost time 3 dt 0.0333333351 full 1 short 2 "
                         "normalized 0.5 length 0.9"),
          state, "state hashes"},
-        {"an unreadable bone line", replace(hips, "animator bone frame 12 Hero Hips 0 1"), hips,
+        {"an unreadable bone line", replace(hips, "animator bone frame 12 Hero Armature/Hips 0 1"), hips,
          "a bone line the check cannot read"},
-        {"a value not finite", replace(hips, "animator bone frame 12 Hero Hips 0 nan 0 0 0 0 1"), hips,
-         "not finite"},
+        {"a value not finite", replace(hips, "animator bone frame 12 Hero Armature/Hips 0 nan 0 0 0 0 1"),
+         hips, "not finite"},
         {"a frame logged twice",
          [&](std::vector<std::string>& lines) { lines.insert(lines.begin(), lines[hips - 1]); }, hips + 1,
          "logged twice"},
