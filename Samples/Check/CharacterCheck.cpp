@@ -210,6 +210,10 @@ void CheckStates(const TimelineCharacter& character, const std::map<int32_t, Log
 void CheckBones(const std::string& name, const std::map<int32_t, std::map<std::string, LoggedBone>>& logged,
                 const std::vector<TimelineFrame>& frames, int32_t lastLine, Checker& checker)
 {
+    for (const auto& [frame, paths] : logged)
+        if (size_t(frame) > frames.size())
+            checker.Fail(paths.begin()->second.line, name + " frame " + std::to_string(frame) +
+                                                         ": bones logged past the state lines' frames");
     for (size_t f = 0; f < frames.size(); ++f)
     {
         const auto found = logged.find(int32_t(f + 1));
@@ -386,6 +390,11 @@ bool CheckCharacterPixels(const std::string& manifest, const std::string& log, c
     std::vector<double> deltaTimes;
     if (!ReadAll(manifest, log, sample, logged, deltaTimes, report))
         return false;
+    if (!sample.cameraOrthographic)
+    {
+        report.push_back(manifest + ": the pixels are placed for an orthographic camera only");
+        return false;
+    }
     const std::string head = PathEndingIn(sample.rest, "Head");
     const std::string hand = PathEndingIn(sample.rest, "RightHand");
     if (head.empty() || hand.empty())

@@ -365,8 +365,12 @@ void ReadObjects(const toml::table& manifest, const toml::array& objects, Charac
         const toml::table& object = TableAt(node, "a scene object");
         if (const toml::table* camera = ComponentOf(object, "Camera"))
         {
+            Refuse(object, {"rotation"}, "the camera");
             Numbers(object.get("position"), sample.cameraPosition.data(), 3);
+            sample.cameraOrthographic = (*camera)["fields"]["orthographic"].value_or(false);
             sample.cameraSize = (*camera)["fields"]["orthographic size"].value_or(5.0);
+            if (!(sample.cameraSize > 0.0) || !std::isfinite(sample.cameraSize))
+                Fail(camera, "the camera's orthographic size is not positive");
         }
         if (const toml::table* animator = ComponentOf(object, "Animator"))
         {

@@ -102,7 +102,8 @@ struct CharacterSample
     // The first character with bone objects: its transforms in depth-first order.
     std::vector<RestTransform> rest;
     Vec3 cameraPosition{};
-    double cameraSize = 5.0;
+    bool cameraOrthographic = false;
+    double cameraSize = 5.0; // half the view's height, positive
 };
 
 // False with "MANIFEST: reason" (or "MANIFEST:LINE: reason" where the
