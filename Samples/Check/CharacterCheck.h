@@ -28,7 +28,9 @@ std::vector<std::string> CharacterLogLines(const CharacterSample& sample,
 // Checks the PNG frames "frame-NNNNN.png" of folder: in each, the centres of
 // every character's head and right-hand quads (placed by the figure
 // orvel-scene-assets --character writes, posed by the timeline of that frame
-// from the log's delta times, projected by the scene's orthographic camera)
-// show the character's material colour within 2 per channel.
+// from the log's delta times, projected by the scene's orthographic camera;
+// another camera is refused) show the character's material colour within 2
+// per channel. The optimized character is posed like the first one: both
+// share the avatar, so the first one's rest transforms stand for its bones.
 bool CheckCharacterPixels(const std::string& manifest, const std::string& log, const std::string& folder,
                           std::vector<std::string>& report);
