@@ -1,3 +1,5 @@
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
+#include "Runtime/Graphics/Image/PngEncoder.h"
 #include "Samples/Check/CharacterCheck.h"
 #include "Samples/Check/CharacterTimeline.h"
 
@@ -29,6 +31,25 @@ std::string Joined(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         text += line + "\n";
     return text;
+}
+
+void AppendTo(void* output, const void* data, size_t length)
+{
+    auto* out = static_cast<std::string*>(output);
+    out->append(static_cast<const char*>(data), length);
+}
+
+// A frame of the player's size whose left half has one colour and right half another.
+std::string HalvesPng(const uint8_t (&left)[3], const uint8_t (&right)[3])
+{
+    constexpr int32_t kWidth = 1136, kHeight = 640;
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 3);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            std::memcpy(&pixels[(size_t(y) * kWidth + size_t(x)) * 3], x < kWidth / 2 ? left : right, 3);
+    std::string file;
+    EXPECT_TRUE(EncodePNG(pixels.data(), kWidth, kHeight, kWidth * 3, kTexFormatRGB24, &file, AppendTo));
+    return file;
 }
 
 class CharacterSampleTest : public ::testing::Test
@@ -217,6 +238,35 @@ TEST_F(CharacterSampleTest, ALateTriggerIsSeenWhereTheJumpBegins)
                         ": Hero frame 63"),
               std::string::npos)
         << text;
+}
+
+// Hero stands left of the camera and Ghost right of it, in every pose: a frame of their two colours in halves
+// passes, the halves swapped fail at each head and hand, and frames the log does not reach are refused.
+TEST_F(CharacterSampleTest, ThePixelCheckFindsEachCharacterOnItsSideInItsColour)
+{
+    const std::string log = Write("own.log", Joined(OwnLog()));
+    const uint8_t hero[3] = {255, 204, 51}, ghost[3] = {51, 153, 255};
+    std::filesystem::create_directories(m_Folder / "png");
+    for (const char* name : {"frame-00030.png", "frame-00090.png", "frame-00150.png"})
+        Write(std::string("png/") + name, HalvesPng(hero, ghost));
+    std::vector<std::string> report;
+    EXPECT_TRUE(CheckCharacterPixels(kCharacterManifest, log, (m_Folder / "png").string(), report))
+        << Joined(report);
+
+    Write("png/frame-00090.png", HalvesPng(ghost, hero));
+    report.clear();
+    EXPECT_FALSE(CheckCharacterPixels(kCharacterManifest, log, (m_Folder / "png").string(), report));
+    size_t failures = 0;
+    for (const std::string& line : report)
+        failures += line.rfind("frame-00090.png: ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(failures, 4u) << "both heads and both hands: " << Joined(report);
+
+    Write("png/frame-00090.png", HalvesPng(hero, ghost));
+    Write("png/frame-00200.png", HalvesPng(hero, ghost));
+    report.clear();
+    EXPECT_FALSE(CheckCharacterPixels(kCharacterManifest, log, (m_Folder / "png").string(), report));
+    EXPECT_NE(Joined(report).find("frame-00200.png: a frame the log does not reach"), std::string::npos)
+        << Joined(report);
 }
 
 TEST_F(CharacterSampleTest, ManifestsTheCheckDoesNotModelAreRefusedAtTheirLine)
