@@ -26,6 +26,10 @@
 // sample's sine, and checks its two --audio-wav runs (see AudioCheck.h).
 // orvel-sample-check --legacy MANIFEST LOG: checks the Legacy sample's pose
 // lines in a player log against its clip's curves (see LegacyCheck.h).
+// orvel-sample-check --animator MANIFEST LOG [--pixels PNG-FOLDER]: checks the
+// Character sample's state and bone lines in a player log against the
+// timeline worked out from its manifest, and with --pixels the heads and
+// right hands in its PNG frames (see CharacterCheck.h).
 // orvel-sample-check --threaded-log DIRECT THREADED: compares the --gfx-log
 // files of a direct and a --gfx-threaded run (see ThreadedLogComparison.h);
 // exits 1 with the first difference.
@@ -34,6 +38,7 @@
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Runtime/Graphics/Device/Recording/ThreadedLogComparison.h"
 #include "Samples/Check/AudioCheck.h"
+#include "Samples/Check/CharacterCheck.h"
 #include "Samples/Check/ExpectedValues.h"
 #include "Samples/Check/GlyphCheck.h"
 #include "Samples/Check/LegacyCheck.h"
@@ -67,7 +72,8 @@ constexpr const char* kUsage =
     "       orvel-sample-check --physics-meshes FOLDER\n"
     "       orvel-sample-check --audio-sine WAV | --audio-sources WAV | --audio-codecs WAV |\n"
     "                          --audio-scripted pitch|oneshot|delay|pause|filter|listenerfilter|tone WAV\n"
-    "       orvel-sample-check --legacy MANIFEST LOG\n";
+    "       orvel-sample-check --legacy MANIFEST LOG\n"
+    "       orvel-sample-check --animator MANIFEST LOG [--pixels PNG-FOLDER]\n";
 constexpr int32_t kTolerance = 2;
 
 // FreeType's coverage and the device's blend of it with the text colour meet within one rounding.
@@ -275,6 +281,17 @@ int CheckLegacy(char** argv)
         std::fprintf(close ? stdout : stderr, "%s%s\n", close ? "" : "orvel-sample-check: ", line.c_str());
     return close ? 0 : 1;
 }
+
+int CheckCharacter(int argc, char** argv)
+{
+    std::vector<std::string> report;
+    bool close = CheckCharacterLog(argv[2], argv[3], report);
+    if (argc == 6)
+        close = CheckCharacterPixels(argv[2], argv[3], argv[5], report) && close;
+    for (const std::string& line : report)
+        std::fprintf(close ? stdout : stderr, "%s%s\n", close ? "" : "orvel-sample-check: ", line.c_str());
+    return close ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -316,6 +333,9 @@ int main(int argc, char** argv)
     }
     if (argc == 4 && std::strcmp(argv[1], "--legacy") == 0)
         return CheckLegacy(argv);
+    if ((argc == 4 || (argc == 6 && std::strcmp(argv[4], "--pixels") == 0)) &&
+        std::strcmp(argv[1], "--animator") == 0)
+        return CheckCharacter(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--audio-sine") == 0)
         return WriteAudioSine(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--audio-sources") == 0)

@@ -3,7 +3,8 @@
 // small tile) and the two images (a PNG checker and a JPEG gradient); with
 // --lit, the lit samples' quad and texture instead (its normals towards the camera); with
 // --skinned, the skinned level's two-bone arm; with --humanoid, two 24-bone
-// humanoid rigs as glTF skins (tall.gltf and short.gltf). The
+// humanoid rigs as glTF skins (tall.gltf and short.gltf); with --character,
+// the Character sample's seven-bone skinned figure (character.gltf). The
 // build runs it before orvel-build, so the samples keep no binary files.
 #include <stb/stb_image_write.h>
 #include <tiny_gltf.h>
@@ -394,7 +395,97 @@ bool WriteHumanoidAssets(const std::filesystem::path& folder)
     return WriteRig(folder / "tall.gltf", true) && WriteRig(folder / "short.gltf", false);
 }
 
-constexpr const char* kUsage = "usage: orvel-scene-assets [--lit | --skinned | --humanoid] FOLDER\n";
+// The Character sample's figure, facing the camera at -z with y up: seven
+// joints under "Figure/Armature", their rest rotations the identity, so each inverse
+// bind matrix is a move by minus the joint's place. Each bone carries one
+// quad weighted wholly to it (the head's above its joint, the hand's beyond
+// it), so a bone's pixels move exactly with it.
+struct CharacterBone
+{
+    const char* name;
+    int parent;      // into kCharacterBones, -1 for the armature
+    float offset[3]; // rest place relative to the parent
+    float quad[4];   // x0, y0, x1, y1 of its quad, relative to the joint
+};
+constexpr CharacterBone kCharacterBones[7] = {
+    {"Hips", -1, {0.0f, 1.0f, 0.0f}, {-0.15f, -0.1f, 0.15f, 0.1f}},
+    {"Spine", 0, {0.0f, 0.3f, 0.0f}, {-0.12f, -0.2f, 0.12f, 0.45f}},
+    {"Head", 1, {0.0f, 0.5f, 0.0f}, {-0.12f, 0.0f, 0.12f, 0.25f}},
+    {"LeftUpperArm", 1, {-0.25f, 0.4f, 0.0f}, {-0.35f, -0.05f, 0.0f, 0.05f}},
+    {"RightUpperArm", 1, {0.25f, 0.4f, 0.0f}, {0.0f, -0.05f, 0.35f, 0.05f}},
+    {"RightForearm", 4, {0.35f, 0.0f, 0.0f}, {0.0f, -0.05f, 0.3f, 0.05f}},
+    {"RightHand", 5, {0.3f, 0.0f, 0.0f}, {0.0f, -0.08f, 0.16f, 0.08f}},
+};
+
+bool WriteCharacterAssets(const std::filesystem::path& folder)
+{
+    Shape body;
+    std::vector<uint8_t> joints;
+    std::vector<float> weights;
+    std::vector<float> inverseBinds;
+    float rest[7][3] = {};
+    for (uint8_t bone = 0; bone < 7; ++bone)
+    {
+        const CharacterBone& b = kCharacterBones[bone];
+        for (int c = 0; c < 3; ++c)
+            rest[bone][c] = b.offset[c] + (b.parent >= 0 ? rest[b.parent][c] : 0.0f);
+        body.AddQuad(rest[bone][0] + b.quad[0], rest[bone][1] + b.quad[1], rest[bone][0] + b.quad[2],
+                     rest[bone][1] + b.quad[3], 0.0f);
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            body.normals.insert(body.normals.end(), {0.0f, 0.0f, 1.0f});
+            joints.insert(joints.end(), {bone, 0, 0, 0});
+            weights.insert(weights.end(), {1.0f, 0.0f, 0.0f, 0.0f});
+        }
+        inverseBinds.insert(inverseBinds.end(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -rest[bone][0],
+                                                 -rest[bone][1], -rest[bone][2], 1});
+    }
+    tinygltf::Model model;
+    model.asset.version = "2.0";
+    model.asset.generator = "orvel-scene-assets";
+    model.buffers.emplace_back();
+    model.meshes.emplace_back();
+    model.meshes[0].name = "Character";
+    AddPrimitive(model, body);
+    tinygltf::Primitive& primitive = model.meshes[0].primitives[0];
+    primitive.attributes["JOINTS_0"] =
+        AddAccessor(model, joints, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, 4);
+    primitive.attributes["WEIGHTS_0"] =
+        AddAccessor(model, weights, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_FLOAT, 4);
+    // Node 0 the mesh, 1 the armature, 2 + k bone k, 9 the figure above the armature: the avatar's root,
+    // so the skeleton's paths ("Armature", "Armature/Hips", ...) are the joints' paths from the skin's
+    // skeleton node, the armature, which stays at the figure's origin.
+    tinygltf::Skin skin;
+    skin.name = "Character";
+    skin.skeleton = 1;
+    skin.inverseBindMatrices =
+        AddAccessor(model, inverseBinds, TINYGLTF_TYPE_MAT4, TINYGLTF_COMPONENT_TYPE_FLOAT, 16);
+    model.nodes.resize(10);
+    model.nodes[0].mesh = 0;
+    model.nodes[0].skin = 0;
+    model.nodes[1].name = "Armature";
+    model.nodes[9].name = "Figure";
+    model.nodes[9].children = {1};
+    for (int bone = 0; bone < 7; ++bone)
+    {
+        const CharacterBone& b = kCharacterBones[bone];
+        tinygltf::Node& node = model.nodes[size_t(bone + 2)];
+        node.name = b.name;
+        // The file's axes hold z negated.
+        node.translation = {b.offset[0], b.offset[1], -b.offset[2]};
+        model.nodes[size_t(b.parent + 2)].children.push_back(bone + 2);
+        skin.joints.push_back(bone + 2);
+    }
+    model.skins.push_back(skin);
+    model.scenes.push_back({});
+    model.scenes[0].nodes = {0, 9};
+    model.defaultScene = 0;
+    tinygltf::TinyGLTF writer;
+    return writer.WriteGltfSceneToFile(&model, (folder / "character.gltf").string(), true, true, true, false);
+}
+
+constexpr const char* kUsage =
+    "usage: orvel-scene-assets [--lit | --skinned | --humanoid | --character] FOLDER\n";
 } // namespace
 
 int main(int argc, char** argv)
@@ -404,14 +495,15 @@ int main(int argc, char** argv)
         std::printf(
             "%swrites the Scene sample's meshes and images into FOLDER (with --lit, the lit "
             "samples' quad and texture; with --skinned, the skinned level's arm; with --humanoid, two "
-            "humanoid rigs)\n",
+            "humanoid rigs; with --character, the Character sample's figure)\n",
             kUsage);
         return 0;
     }
     const bool lit = argc == 3 && std::strcmp(argv[1], "--lit") == 0;
     const bool skinned = argc == 3 && std::strcmp(argv[1], "--skinned") == 0;
     const bool humanoid = argc == 3 && std::strcmp(argv[1], "--humanoid") == 0;
-    if (argc != 2 && !lit && !skinned && !humanoid)
+    const bool character = argc == 3 && std::strcmp(argv[1], "--character") == 0;
+    if (argc != 2 && !lit && !skinned && !humanoid && !character)
     {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
@@ -424,6 +516,15 @@ int main(int argc, char** argv)
         if (!WriteHumanoidAssets(folder))
         {
             std::fprintf(stderr, "%s: cannot write the humanoid rigs\n", folder.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (character)
+    {
+        if (!WriteCharacterAssets(folder))
+        {
+            std::fprintf(stderr, "%s: cannot write the Character sample's figure\n", folder.c_str());
             return 1;
         }
         return 0;

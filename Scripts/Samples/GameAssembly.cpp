@@ -4,6 +4,7 @@
 #include "Scripts/Samples/AudioFilters.h"
 #include "Scripts/Samples/BundleLoader.h"
 #include "Scripts/Samples/CanvasFiller.h"
+#include "Scripts/Samples/CharacterLoggers.h"
 #include "Scripts/Samples/ColourInverter.h"
 #include "Scripts/Samples/ContactLogger.h"
 #include "Scripts/Samples/ContactLogger2D.h"
@@ -76,6 +77,8 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<GUIOverlapBox>("GUI", "OverlapBox");
     a.Class<UIShowcase>("UI", "UIShowcase");
     a.Class<GUIHoverBox>("GUI", "HoverBox");
+    a.Class<CharacterJumper>("Character", "Jumper");
+    a.Class<CharacterBoneLogger>("Character", "BoneLogger");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()

@@ -613,6 +613,10 @@ constexpr ManifestClassSection kClassSections[] = {
      "{ type = \"AudioSource\", fields = { m_audioClip = \"Beep\", m_Volume = 0.5 } }"},
     {"Animation", "Animation", "An engine component: plays legacy clips ([[animationClips]], by name).",
      "{ type = \"Animation\", fields = { m_Animation = \"Bob\", m_Animations = [\"Bob\"] } }"},
+    {"Animator", "Animator",
+     "An engine component: animates its game object from a controller ([[animatorControllers]]) through an "
+     "avatar ([[avatars]]), both by name.",
+     "{ type = \"Animator\", fields = { m_Avatar = \"Hero\", m_Controller = \"Walker\" } }"},
 };
 
 std::span<const ManifestKey> KeysOf(ManifestTable kind)

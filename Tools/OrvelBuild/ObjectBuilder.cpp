@@ -5,6 +5,7 @@
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/ResolvedPath.h"
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -852,7 +853,8 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         {"Canvas", UI::Canvas::kClassID},
         {"CanvasGroup", UI::CanvasGroup::kClassID},
         {"CanvasRenderer", UI::CanvasRenderer::kClassID},
-        {"Animation", Animation::kClassID}};
+        {"Animation", Animation::kClassID},
+        {"Animator", Animator::kClassID}};
     for (const auto& [name, classID] : kStoredComponents)
         if (type == name)
         {
@@ -861,14 +863,14 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         }
     CheckKeys(component, ManifestTable::kComponent, key);
     if (type != "MonoBehaviour")
-        FailAt(
-            *Find(component, "type"), key + ".type",
-            "component \"" + type +
-                "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter, "
-                "MeshRenderer, SpriteRenderer, SkinnedMeshRenderer, LODGroup, Rigidbody, BoxCollider, "
-                "MeshCollider, "
-                "Rigidbody2D, BoxCollider2D, AudioListener, AudioSource, Canvas, CanvasGroup, CanvasRenderer "
-                "and Animation are)");
+        FailAt(*Find(component, "type"), key + ".type",
+               "component \"" + type +
+                   "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter, "
+                   "MeshRenderer, SpriteRenderer, SkinnedMeshRenderer, LODGroup, Rigidbody, BoxCollider, "
+                   "MeshCollider, "
+                   "Rigidbody2D, BoxCollider2D, AudioListener, AudioSource, Canvas, CanvasGroup, "
+                   "CanvasRenderer, "
+                   "Animation and Animator are)");
     const std::string script = TextOf(component, "script", key, nullptr);
     const int32_t scriptID = ScriptFor(script);
     if (scriptID == 0)
