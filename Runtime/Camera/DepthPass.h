@@ -52,8 +52,8 @@ public:
 
     // Renderers that only cast shadows are left out; the replacement may be
     // null. Each record drawn gets its draw state from its renderer first.
-    void PrepareFromVisible(const Camera& camera, dynamic_array<CulledRenderer>& visible,
-                            Shader* replacement, int32_t tag, bool noBatching);
+    void PrepareFromVisible(const Camera& camera, dynamic_array<CulledRenderer>& visible, Shader* replacement,
+                            int32_t tag, bool noBatching);
     void PrepareFromItems(const Camera& camera, const RenderItemList& items, Shader* replacement, int32_t tag,
                           bool noBatching);
     void Schedule(const ShaderPassContext& context);

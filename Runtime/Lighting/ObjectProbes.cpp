@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <iterator>
 
-void ComputeObjectSH(const RendererDrawState& renderer, const AABB& bounds, const SphericalHarmonicsL2& ambient,
-                     bool hasProbes, SHCoefficientsRecord& out)
+void ComputeObjectSH(const RendererDrawState& renderer, const AABB& bounds,
+                     const SphericalHarmonicsL2& ambient, bool hasProbes, SHCoefficientsRecord& out)
 {
     if (hasProbes && renderer.UsesLightProbes(true, true))
     {

@@ -15,8 +15,8 @@ struct SphericalHarmonicsL2;
 // The object's 27 coefficients: light probes interpolated at its bounds'
 // centre when the renderer takes them (and probes exist), else the ambient
 // probe. The renderer is read from its draw state of the frame.
-void ComputeObjectSH(const RendererDrawState& renderer, const AABB& bounds, const SphericalHarmonicsL2& ambient,
-                     bool hasProbes, SHCoefficientsRecord& out);
+void ComputeObjectSH(const RendererDrawState& renderer, const AABB& bounds,
+                     const SphericalHarmonicsL2& ambient, bool hasProbes, SHCoefficientsRecord& out);
 
 // The default reflection record: both probes sample the render settings'
 // default reflection cube (texture 0 without one) with its intensity's
