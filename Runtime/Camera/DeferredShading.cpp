@@ -126,9 +126,9 @@ void ApplyObjectValues(const RenderItem& item, ObjectValueSetters& setters)
     }
     if (setters.probes != nullptr)
     {
-        ReflectionProbeRecord probes;
-        ComputeObjectReflectionProbes(*node.renderer, node.worldBounds, setters.defaultProbes, probes);
-        setters.probes->Apply(probes);
+        ReflectionProbeRecord scratch;
+        setters.probes->Apply(
+            ComputeObjectReflectionProbes(node.draw, node.worldBounds, setters.defaultProbes, scratch));
     }
 }
 

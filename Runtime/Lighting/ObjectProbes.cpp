@@ -46,10 +46,11 @@ void InitReflectionProbeData(ReflectionProbeRecord& out)
     out.blend = 1.0f;
 }
 
-void ComputeObjectReflectionProbes(const BaseRenderer&, const AABB&, const ReflectionProbeRecord& defaults,
-                                   ReflectionProbeRecord& out)
+const ReflectionProbeRecord& ComputeObjectReflectionProbes(const RendererDrawState&, const AABB&,
+                                                           const ReflectionProbeRecord& defaults,
+                                                           ReflectionProbeRecord&)
 {
     // No reflection probe is baked or placed in this build: every object
     // samples the default reflection.
-    out = defaults;
+    return defaults;
 }

@@ -23,6 +23,10 @@ void ComputeObjectSH(const RendererDrawState& renderer, const AABB& bounds,
 // decode values, no box (zero extents, position w = 0), blend 1.
 void InitReflectionProbeData(ReflectionProbeRecord& out);
 
-// The object's blended probes; without placed probes the default record.
-void ComputeObjectReflectionProbes(const BaseRenderer& renderer, const AABB& bounds,
-                                   const ReflectionProbeRecord& defaults, ReflectionProbeRecord& out);
+// The object's blended probes: without placed probes the defaults
+// themselves, so a caller knows an unchanged record by its address;
+// otherwise written into scratch.
+const ReflectionProbeRecord& ComputeObjectReflectionProbes(const RendererDrawState& renderer,
+                                                           const AABB& bounds,
+                                                           const ReflectionProbeRecord& defaults,
+                                                           ReflectionProbeRecord& scratch);
