@@ -15,10 +15,10 @@ enum RendererDrawFlags : uint8_t
 };
 
 // What the draw loops read of a visible renderer, copied out of it once per
-// camera frame (BaseRenderer::FillDrawState, when the frame's items are made)
-// so the loops walk the culling records instead of chasing each renderer
-// again per draw. Valid for that frame's drawing only: the pointers are the
-// renderer's own and are not counted.
+// camera frame (BaseRenderer::FillDrawState, when the frame's items are made,
+// and by a depth texture drawn before them) so the loops walk the culling
+// records instead of chasing each renderer again per draw. Valid for that
+// frame's drawing only: the pointers are the renderer's own and are not counted.
 struct RendererDrawState
 {
     // What every draw reads first, then what only lightmapped draws read.
