@@ -4,6 +4,8 @@
 #include "Runtime/Camera/RendererDrawState.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 
+#include <algorithm>
+
 BaseRenderer::BaseRenderer(uint8_t rendererType) : m_RendererType(rendererType)
 {
 }
@@ -30,6 +32,7 @@ void BaseRenderer::FillDrawState(RendererDrawState& state) const
     state.dynamicLightmapST = m_DynamicLightmapST;
     state.lightmapIndex = m_LightmapIndex;
     state.dynamicLightmapIndex = m_DynamicLightmapIndex;
+    state.lightProbeUsage = uint8_t(std::min<uint32_t>(m_LightProbeUsage, 0xFF));
     state.rendererType = m_RendererType;
     state.flags = uint8_t((CanBatch() ? kRendererDrawCanBatch : 0) |
                           (m_ReceiveShadows != 0 ? kRendererDrawReceiveShadows : 0));

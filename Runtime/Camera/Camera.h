@@ -228,9 +228,10 @@ public:
     uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
     // Sets "SOFTPARTICLES_ON" as the path and quality level ask and draws
     // the depth textures the mode and path need into pooled textures.
-    // The depth pass and the replacement pass draw the output's visible renderers.
-    void PrepareDepthTextures(ShaderPassContext& context, const CameraCullingOutput& output);
-    void RenderDepthTexture(ShaderPassContext& context, const CameraCullingOutput& output);
+    // The depth pass and the replacement pass draw the output's visible
+    // renderers; the depth pass refreshes the records' draw states first.
+    void PrepareDepthTextures(ShaderPassContext& context, CameraCullingOutput& output);
+    void RenderDepthTexture(ShaderPassContext& context, CameraCullingOutput& output);
     // Skipped silently without a supported depth-normals shader.
     void RenderDepthNormalsTexture(ShaderPassContext& context, const CameraCullingOutput& output);
     // Back to the pool after the frame; the "_Last..." globals keep them.

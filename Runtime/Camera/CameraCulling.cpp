@@ -287,6 +287,13 @@ void PrefetchRendererState(const BaseRenderer& renderer)
     __builtin_prefetch(state + 128);
 }
 
+// The line of the renderer's dirty flags, which lie just before its matrix.
+void PrefetchDirtyFlags(const BaseRenderer* renderer)
+{
+    if (renderer != nullptr)
+        __builtin_prefetch(reinterpret_cast<const char*>(&renderer->GetWorldMatrix()) - 4);
+}
+
 void GatherBlock(void* userData, uint32_t index)
 {
     CameraCullingOutput& results = *static_cast<CameraCullingOutput*>(userData);
@@ -484,8 +491,13 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
     scene.SetCullingInProgress(false);
 
     // The handlers may have moved renderers (drawn where they are now) or destroyed them.
-    for (CulledRenderer& record : results.nodes)
+    for (size_t n = 0; n < results.nodes.size(); ++n)
     {
+        // The gather's reads of the renderers are long evicted in a large
+        // scene: the dirty flags a few records on are asked for now.
+        if (n + kGatherPrefetchAhead < results.nodes.size())
+            PrefetchDirtyFlags(results.nodes[n + kGatherPrefetchAhead].renderer);
+        CulledRenderer& record = results.nodes[n];
         if (!IsRecordInPlace(record))
         {
             record.renderer = nullptr;

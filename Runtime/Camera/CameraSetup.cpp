@@ -351,7 +351,7 @@ RenderTexture* GetDepthTarget(PPtr<RenderTexture>& slot, const Camera& camera, i
 }
 } // namespace
 
-void Camera::PrepareDepthTextures(ShaderPassContext& context, const CameraCullingOutput& output)
+void Camera::PrepareDepthTextures(ShaderPassContext& context, CameraCullingOutput& output)
 {
     const int32_t softParticles = GetShaderKeywordIndex("SOFTPARTICLES_ON");
     context.keywords.Disable(softParticles);
@@ -388,7 +388,7 @@ void Camera::PrepareDepthTextures(ShaderPassContext& context, const CameraCullin
         RenderTexture::SetActive(GetCurrentTargetTexture());
 }
 
-void Camera::RenderDepthTexture(ShaderPassContext& context, const CameraCullingOutput& output)
+void Camera::RenderDepthTexture(ShaderPassContext& context, CameraCullingOutput& output)
 {
     RenderTexture* texture =
         GetDepthTarget(m_DepthTexture, *this, 2, kRenderTextureFormatDepth, "Camera DepthTexture");

@@ -50,7 +50,7 @@ bool IsForwardShadowReceiver(const RenderItem& item)
     const Vesperine::RuntimeShader* shader =
         item.shader != nullptr ? item.shader->GetRuntimeShader() : nullptr;
     return shader != nullptr && shader->pathSubShaders[Vesperine::kRenderPathForward] >= 0 &&
-           item.node->renderer->GetReceiveShadows();
+           item.node->draw.ReceivesShadows();
 }
 
 // Kept by instance ID so a material destroyed with its scene is made again;

@@ -121,14 +121,14 @@ void ApplyObjectValues(const RenderItem& item, ObjectValueSetters& setters)
     if (setters.sh != nullptr)
     {
         SHCoefficientsRecord sh;
-        ComputeObjectSH(*node.renderer, node.worldBounds, setters.ambient, setters.hasLightProbes, sh);
+        ComputeObjectSH(node.draw, node.worldBounds, setters.ambient, setters.hasLightProbes, sh);
         setters.sh->Apply(sh);
     }
     if (setters.probes != nullptr)
     {
-        ReflectionProbeRecord probes;
-        ComputeObjectReflectionProbes(*node.renderer, node.worldBounds, setters.defaultProbes, probes);
-        setters.probes->Apply(probes);
+        ReflectionProbeRecord scratch;
+        setters.probes->Apply(
+            ComputeObjectReflectionProbes(node.draw, node.worldBounds, setters.defaultProbes, scratch));
     }
 }
 
@@ -272,14 +272,14 @@ void DrawGBufferItem(GBufferFrame& frame, const RenderItem& source, int32_t subS
         batch.Flush();
     ApplyObjectValues(item, setters);
 
-    const BaseRenderer& renderer = *item.node->renderer;
+    const CulledRenderer& node = *item.node;
     GBufferStencilInput input;
     input.lightmapped = (item.lightmapIndices & 0xFFFFu) < kNoLightmapIndex;
-    input.lightProbes = RendererUsesLightProbes(renderer, setters.hasLightProbes, setters.hasLightProbes);
+    input.lightProbes = node.draw.UsesLightProbes(setters.hasLightProbes, setters.hasLightProbes);
     input.beyondShadowDistance = BeyondShadowDistance(frame, item);
-    input.layer = renderer.GetLayer();
+    input.layer = node.layer;
     const int32_t reference = GBufferStencilReference(input, frame.layers) | device.GetStencilRef();
-    const bool receiver = !input.beyondShadowDistance && renderer.GetReceiveShadows();
+    const bool receiver = !input.beyondShadowDistance && node.draw.ReceivesShadows();
 
     const Vesperine::SubShader& subShader = shader.GetSubShader(subShaderIndex);
     for (int32_t passIndex = 0; passIndex < subShader.GetPassCount(); ++passIndex)
@@ -305,8 +305,7 @@ void DrawGBufferItem(GBufferFrame& frame, const RenderItem& source, int32_t subS
         if (receiver)
             frame.receivers.Add(item.node->worldBounds);
         if (last.pass.channels != nullptr)
-            batch.AddRenderer(*item.node->renderer, item.node->worldMatrix, item.node->transformType,
-                              item.subsetIndex, last.pass);
+            batch.AddCulled(node, item.subsetIndex, last.pass);
     }
 }
 
@@ -352,7 +351,7 @@ void DrawGeometryItems(GBufferFrame& frame, const RenderItemList& items,
         if (frame.leftovers == nullptr)
             continue;
         frame.leftovers->push_back(item);
-        if (!BeyondShadowDistance(frame, item) && item.node->renderer->GetReceiveShadows())
+        if (!BeyondShadowDistance(frame, item) && item.node->draw.ReceivesShadows())
         {
             frame.receivers.Add(item.node->worldBounds);
             frame.leftoverReceivers = true;

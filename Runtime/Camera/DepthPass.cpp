@@ -69,32 +69,28 @@ struct DepthDrawState
                customPropertyHash == other.customPropertyHash && LODFadesMatch(lodFade, other.lodFade);
     }
 };
-
-uint32_t CustomPropertyHash(const BaseRenderer& renderer)
-{
-    const ShaderPropertySheet* sheet = renderer.GetCustomProperties();
-    return sheet != nullptr ? sheet->GetHash() : 0;
-}
 } // namespace
 
 DepthPass::DepthPass() : m_Context(kMemShader), m_Entries(kMemTempJobAlloc)
 {
 }
 
-void DepthPass::PrepareFromVisible(const Camera& camera, const dynamic_array<CulledRenderer>& visible,
+void DepthPass::PrepareFromVisible(const Camera& camera, dynamic_array<CulledRenderer>& visible,
                                    Shader* replacement, int32_t tag, bool noBatching)
 {
     m_NoBatching = noBatching ? 1 : 0;
     m_ViewMatrix = camera.GetWorldToCameraMatrix();
     m_Choice = MaterialChoice{};
     m_Entries.reserve(visible.size());
-    for (const CulledRenderer& culled : visible)
+    for (CulledRenderer& culled : visible)
     {
         const BaseRenderer& renderer = *culled.renderer;
         if (renderer.GetCastShadows() == 3)
             continue;
+        // The draws read the record: it takes the renderer as it is now, as the frame's items do.
+        renderer.FillDrawState(culled.draw);
         const float depth = ViewDepth(m_ViewMatrix, culled);
-        const uint32_t staticBatchID = renderer.GetStaticBatchMeshID();
+        const uint32_t staticBatchID = culled.draw.staticBatchMeshID;
         const int32_t count = renderer.GetMaterialCount();
         for (int32_t slot = 0; slot < count; ++slot)
         {
@@ -187,10 +183,9 @@ void DepthPass::Draw()
     for (const DepthPassEntry& entry : m_Entries)
     {
         const CulledRenderer& node = *entry.node;
-        BaseRenderer& renderer = *node.renderer;
         const DepthDrawState state{node.lodFade, entry.material, entry.shader, entry.subShader,
-                                   CustomPropertyHash(renderer)};
-        const bool noBatch = m_NoBatching != 0 && renderer.GetStaticBatchMeshID() == 0;
+                                   node.draw.customPropertyHash};
+        const bool noBatch = m_NoBatching != 0 && node.draw.staticBatchMeshID == 0;
         if (!state.Matches(current))
         {
             batch.Flush();
@@ -207,12 +202,12 @@ void DepthPass::Draw()
         }
         else if (noBatch)
             batch.Flush();
-        batch.AddRenderer(renderer, node.worldMatrix, node.transformType, entry.subsetIndex, pass);
+        batch.AddCulled(node, entry.subsetIndex, pass);
     }
     batch.Flush();
 }
 
-void RenderDepthFromVisible(const dynamic_array<CulledRenderer>& visible, Shader* replacement,
+void RenderDepthFromVisible(dynamic_array<CulledRenderer>& visible, Shader* replacement,
                             int32_t replacementTag, bool noBatching, const ShaderPassContext& context)
 {
     const Camera* camera = GetRenderManager()->GetCurrentCamera();

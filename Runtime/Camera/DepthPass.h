@@ -50,9 +50,10 @@ class DepthPass : public GfxDeviceAsyncCommandArg
 public:
     DepthPass();
 
-    // Renderers that only cast shadows are left out; the replacement may be null.
-    void PrepareFromVisible(const Camera& camera, const dynamic_array<CulledRenderer>& visible,
-                            Shader* replacement, int32_t tag, bool noBatching);
+    // Renderers that only cast shadows are left out; the replacement may be
+    // null. Each record drawn gets its draw state from its renderer first.
+    void PrepareFromVisible(const Camera& camera, dynamic_array<CulledRenderer>& visible, Shader* replacement,
+                            int32_t tag, bool noBatching);
     void PrepareFromItems(const Camera& camera, const RenderItemList& items, Shader* replacement, int32_t tag,
                           bool noBatching);
     void Schedule(const ShaderPassContext& context);
@@ -84,10 +85,11 @@ private:
     int32_t m_NoBatching = 0;
 };
 
-// The visible renderers into depth for the render manager's current camera.
+// The visible renderers into depth for the render manager's current camera;
+// the records drawn get their draw state first (DepthPass::PrepareFromVisible).
 // With noBatching, draws of renderers that are not statically batched are
 // not merged.
-void RenderDepthFromVisible(const dynamic_array<CulledRenderer>& visible, Shader* replacement,
+void RenderDepthFromVisible(dynamic_array<CulledRenderer>& visible, Shader* replacement,
                             int32_t replacementTag, bool noBatching, const ShaderPassContext& context);
 void RenderDepthFromItems(const RenderItemList& items, Shader* replacement, int32_t replacementTag,
                           bool noBatching, const ShaderPassContext& context);

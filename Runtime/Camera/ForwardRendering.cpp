@@ -91,6 +91,20 @@ bool SameLights(const ForwardLightsBlock& a, const ForwardLightsBlock& b)
     return std::memcmp(a.GetLights(), b.GetLights(), count * sizeof(const ActiveLight*)) == 0;
 }
 
+// The block's bytes that lighting reads: its probe, main light, counts,
+// fades (by bit pattern) and light list; padding is left out.
+bool SameBlockBytes(const ForwardLightsBlock& a, const ForwardLightsBlock& b)
+{
+    if (a.mainLight != b.mainLight || a.additionalLightCount != b.additionalLightCount ||
+        a.vertexLightCount != b.vertexLightCount ||
+        std::bit_cast<uint32_t>(a.lastAddLightBlend) != std::bit_cast<uint32_t>(b.lastAddLightBlend) ||
+        std::bit_cast<uint32_t>(a.lastVertexLightBlend) != std::bit_cast<uint32_t>(b.lastVertexLightBlend))
+        return false;
+    const size_t count = size_t(a.additionalLightCount + a.vertexLightCount);
+    return std::memcmp(a.probe.sh, b.probe.sh, sizeof(a.probe.sh)) == 0 &&
+           std::memcmp(a.GetLights(), b.GetLights(), count * sizeof(const ActiveLight*)) == 0;
+}
+
 // An opaque entry's sort fields, read from its item once: sorting key, queue,
 // first pass and distance bucket; lightmaps, static batch (descending);
 // shader and material IDs; pass; distance (greater first); renderer order
@@ -516,6 +530,25 @@ void AddShadowReceivers(ForwardRenderState& state, const RenderItem& item, const
     }
 }
 
+constexpr uint32_t kNoSharedBlock = ~0u;
+
+// Neighbouring items are mostly lit alike: a block equal to the one before
+// it is dropped and the item points at that one, so the sorted draws read
+// a few blocks over and over instead of one per item scattered in memory,
+// and equal blocks are known equal by their offset.
+void ShareLastBlock(ForwardRenderState& state, uint32_t& sharedOffset)
+{
+    const uint32_t offset = state.blockOffsets.back();
+    if (sharedOffset != kNoSharedBlock &&
+        SameBlockBytes(BlockAt(state.lightBlocks, offset), BlockAt(state.lightBlocks, sharedOffset)))
+    {
+        state.lightBlocks.Resize(offset);
+        state.blockOffsets.back() = sharedOffset;
+        return;
+    }
+    sharedOffset = offset;
+}
+
 void BuildEntries(ForwardRenderState& state, const ActiveLights& lights, const ForwardBuildSettings& settings)
 {
     RenderItemList& items = state.items;
@@ -526,6 +559,7 @@ void BuildEntries(ForwardRenderState& state, const ActiveLights& lights, const F
     if (const RenderSettings* renderSettings = GetRenderSettingsIfExists())
         lightSettings.ambientProbe = renderSettings->GetAmbientProbeInUse();
 
+    uint32_t sharedOffset = kNoSharedBlock;
     for (size_t index = 0; index < items.size(); ++index)
     {
         RenderItem& item = items[index];
@@ -557,6 +591,7 @@ void BuildEntries(ForwardRenderState& state, const ActiveLights& lights, const F
         }
         if (!BuildForwardLightsBlock(state.lightBlocks, list, count, lights, *item.node, lightSettings))
             continue; // out of memory for its block: not drawn
+        ShareLastBlock(state, sharedOffset);
         const ForwardLightsBlock& block = BlockAt(state.lightBlocks, state.blockOffsets.back());
         const bool hasAdditional = block.additionalLightCount > 0;
         if (settings.shadows && item.node->draw.ReceivesShadows() &&
@@ -824,6 +859,9 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
     int32_t currentQueue = -1;
     RenderItemDrawKey lastKey;
     const ForwardLightsBlock* lastBlock = nullptr;
+    const SHCoefficientsRecord* lastSH = nullptr;
+    ReflectionProbeRecord probeScratch;
+    const ReflectionProbeRecord* lastProbes = nullptr;
     BatchPass lastPass;
     bool hasLastKey = false;
     bool lastReceiver = false;
@@ -849,8 +887,8 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
         const bool separate = item.staticBatchKey == 0 && (entry.IsMultiPass() || noBatching);
         const bool reuse = lightMode != kLightModeForwardAdd && hasLastKey &&
                            !RenderItemDrawKey::Differs(key, lastKey) && lastBlock != nullptr &&
-                           SameLights(block, *lastBlock) && entry.pass == lastPass.pass &&
-                           receiver == lastReceiver;
+                           (&block == lastBlock || SameLights(block, *lastBlock)) &&
+                           entry.pass == lastPass.pass && receiver == lastReceiver;
         if (reuse)
         {
             if (separate || !canBatch)
@@ -868,13 +906,19 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
         }
 
         lightmapST.Apply(item);
-        if (lightMode == kLightModeForwardBase)
-            shSetter.Apply(*reinterpret_cast<const SHCoefficientsRecord*>(block.probe.sh));
-        else
-            shSetter.Apply(ambientSH);
-        ReflectionProbeRecord probes;
-        ComputeObjectReflectionProbes(*item.node->renderer, item.node->worldBounds, defaultProbes, probes);
-        probeSetter.Apply(probes);
+        // The setter compares with what it uploaded last: the same source
+        // again (mostly a shared block) is known equal without reading it.
+        const SHCoefficientsRecord& sh = lightMode == kLightModeForwardBase
+                                             ? *reinterpret_cast<const SHCoefficientsRecord*>(block.probe.sh)
+                                             : ambientSH;
+        if (&sh != lastSH)
+            shSetter.Apply(sh);
+        lastSH = &sh;
+        const ReflectionProbeRecord& probes = ComputeObjectReflectionProbes(
+            item.node->draw, item.node->worldBounds, defaultProbes, probeScratch);
+        if (&probes != lastProbes || &probes != &defaultProbes)
+            probeSetter.Apply(probes);
+        lastProbes = &probes;
 
         if (lightMode == kLightModeForwardAdd)
         {

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererDrawState.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/DeviceSupport/HDRDecodeValues.h"
 #include "Runtime/Graphics/Textures/Texture.h"
@@ -15,10 +16,10 @@
 #include <algorithm>
 #include <iterator>
 
-void ComputeObjectSH(const BaseRenderer& renderer, const AABB& bounds, const SphericalHarmonicsL2& ambient,
-                     bool hasProbes, SHCoefficientsRecord& out)
+void ComputeObjectSH(const RendererDrawState& renderer, const AABB& bounds,
+                     const SphericalHarmonicsL2& ambient, bool hasProbes, SHCoefficientsRecord& out)
 {
-    if (hasProbes && RendererUsesLightProbes(renderer, true, true))
+    if (hasProbes && renderer.UsesLightProbes(true, true))
     {
         int32_t hint = -1;
         LightProbes::Interpolate(bounds.m_Center, hint, out.coefficients, 1.0f);
@@ -45,10 +46,11 @@ void InitReflectionProbeData(ReflectionProbeRecord& out)
     out.blend = 1.0f;
 }
 
-void ComputeObjectReflectionProbes(const BaseRenderer&, const AABB&, const ReflectionProbeRecord& defaults,
-                                   ReflectionProbeRecord& out)
+const ReflectionProbeRecord& ComputeObjectReflectionProbes(const RendererDrawState&, const AABB&,
+                                                           const ReflectionProbeRecord& defaults,
+                                                           ReflectionProbeRecord&)
 {
     // No reflection probe is baked or placed in this build: every object
     // samples the default reflection.
-    out = defaults;
+    return defaults;
 }

@@ -4,6 +4,7 @@
 
 class BaseRenderer;
 struct AABB;
+struct RendererDrawState;
 struct SphericalHarmonicsL2;
 
 // The per-object probe values the render paths upload for each draw: the
@@ -12,15 +13,20 @@ struct SphericalHarmonicsL2;
 // probe and the default reflection. Main thread.
 
 // The object's 27 coefficients: light probes interpolated at its bounds'
-// centre when the renderer takes them (and probes exist), else the ambient probe.
-void ComputeObjectSH(const BaseRenderer& renderer, const AABB& bounds, const SphericalHarmonicsL2& ambient,
-                     bool hasProbes, SHCoefficientsRecord& out);
+// centre when the renderer takes them (and probes exist), else the ambient
+// probe. The renderer is read from its draw state of the frame.
+void ComputeObjectSH(const RendererDrawState& renderer, const AABB& bounds,
+                     const SphericalHarmonicsL2& ambient, bool hasProbes, SHCoefficientsRecord& out);
 
 // The default reflection record: both probes sample the render settings'
 // default reflection cube (texture 0 without one) with its intensity's
 // decode values, no box (zero extents, position w = 0), blend 1.
 void InitReflectionProbeData(ReflectionProbeRecord& out);
 
-// The object's blended probes; without placed probes the default record.
-void ComputeObjectReflectionProbes(const BaseRenderer& renderer, const AABB& bounds,
-                                   const ReflectionProbeRecord& defaults, ReflectionProbeRecord& out);
+// The object's blended probes: without placed probes the defaults
+// themselves, so a caller knows an unchanged record by its address;
+// otherwise written into scratch.
+const ReflectionProbeRecord& ComputeObjectReflectionProbes(const RendererDrawState& renderer,
+                                                           const AABB& bounds,
+                                                           const ReflectionProbeRecord& defaults,
+                                                           ReflectionProbeRecord& scratch);

@@ -291,6 +291,7 @@ protected:
         return GetGlobalPassContext().properties.FindTexture(FastPropertyName{PropertyNameToID(name)}) >= 0;
     }
     ScopedRenderTextureCaps m_Caps;
+    CameraCullingOutput noRenderers;
 };
 
 // Without a mode on a forward path nothing is drawn; with the depth bit a
@@ -301,12 +302,12 @@ TEST_F(CameraDepthTextureTest, DepthTextureFollowsTheModeAndReturnsToThePool)
     Camera* camera = MakeBackBufferCamera();
     camera->SetRenderingPath(1);
     ShaderPassContext& context = GetGlobalPassContext();
-    camera->PrepareDepthTextures(context, CameraCullingOutput());
+    camera->PrepareDepthTextures(context, noRenderers);
     EXPECT_EQ(camera->GetDepthTexture(), nullptr);
     EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 0u);
 
     camera->SetDepthTextureMode(1);
-    camera->PrepareDepthTextures(context, CameraCullingOutput());
+    camera->PrepareDepthTextures(context, noRenderers);
     RenderTexture* depth = camera->GetDepthTexture();
     ASSERT_NE(depth, nullptr);
     EXPECT_STREQ(depth->GetName(), "Camera DepthTexture");
@@ -321,7 +322,7 @@ TEST_F(CameraDepthTextureTest, DepthTextureFollowsTheModeAndReturnsToThePool)
     EXPECT_EQ(camera->GetDepthNormalsTexture(), nullptr);
 
     // A second frame gives the first texture back before taking one.
-    camera->PrepareDepthTextures(context, CameraCullingOutput());
+    camera->PrepareDepthTextures(context, noRenderers);
     EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 1u);
     camera->ReleaseDepthTextures();
     EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 0u);
@@ -336,7 +337,7 @@ TEST_F(CameraDepthTextureTest, DepthNormalsWithoutItsShaderIsSkipped)
     Camera* camera = MakeBackBufferCamera();
     camera->SetRenderingPath(1);
     camera->SetDepthTextureMode(2);
-    camera->PrepareDepthTextures(GetGlobalPassContext(), CameraCullingOutput());
+    camera->PrepareDepthTextures(GetGlobalPassContext(), noRenderers);
     EXPECT_EQ(camera->GetDepthNormalsTexture(), nullptr);
     EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 0u);
     EXPECT_TRUE(s_Clears.empty());
@@ -351,7 +352,7 @@ TEST_F(CameraDepthTextureTest, SoftParticlesKeywordIsClearedWithoutQualitySettin
     ShaderPassContext& context = GetGlobalPassContext();
     const int32_t keyword = GetShaderKeywordIndex("SOFTPARTICLES_ON");
     context.keywords.Enable(keyword);
-    camera->PrepareDepthTextures(context, CameraCullingOutput());
+    camera->PrepareDepthTextures(context, noRenderers);
     EXPECT_FALSE(context.keywords.IsEnabled(keyword));
     camera->ReleaseDepthTextures();
 }

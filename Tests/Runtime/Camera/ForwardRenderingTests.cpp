@@ -661,3 +661,50 @@ TEST_F(ForwardDrawTest, TheOpaqueListDrawsItsMainLightsShadowMapOnceAndTheTransp
     GetManagerTable().SetManager(kQualitySettingsSlot, nullptr);
 }
 } // namespace
+
+namespace
+{
+// Items lit alike draw under one pass application whether or not they
+// neighbour in the list (a light block kept once for neighbours, compared
+// otherwise); an item lit differently between them starts its own. The
+// list holds a (lit), c (not lit: a layer the sun leaves out), b and d
+// (lit); they draw near to far, a b c d.
+TEST_F(ForwardDrawTest, ItemsLitAlikeShareOnePassWhereverTheyStandInTheList)
+{
+    constexpr uint32_t kUnlitLayer = 5;
+    // The culling output releases the light.
+    SharedLightData* sun = SharedLightData::Create(kMemVertexData);
+    sun->Reset();
+    sun->m_Type = kLightDirectional;
+    sun->m_Intensity = 1.0f;
+    sun->Precalc();
+    ActiveLight& light = output.activeLights.EmplaceBack();
+    light.light = sun;
+    light.type = kLightDirectional;
+    light.cullingMask = ~(1u << kUnlitLayer);
+    output.activeLights.hasMainLight = true;
+    output.activeLights.directionalCount = 1;
+
+    Orvel::Material* material = MakeMaterial(MakeShader({"ForwardBase"}));
+    NotingRenderer a('a', 1.0f), b('b', 2.0f), c('c', 3.0f), d('d', 4.0f);
+    output.lightLists.offsets.push_back(0);
+    for (NotingRenderer* renderer : {&a, &c, &b, &d})
+    {
+        AddCulled(*renderer, material);
+        const bool lit = renderer != &c;
+        output.nodes.back().layer = lit ? 0 : kUnlitLayer;
+        if (lit)
+            output.lightLists.entries.push_back({0, 1.0f});
+        output.lightLists.offsets.push_back(int32_t(output.lightLists.entries.size()));
+    }
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        g_Steps.clear();
+        const size_t fadesBefore = LogCount("SetLODFade");
+        Draw(true);
+        EXPECT_EQ(g_Steps, (std::vector<std::string>{"event 10", "Max2", "Rc", "Rd", "event 11"}));
+        EXPECT_EQ(LogCount("SetLODFade") - fadesBefore, 3u);
+    }
+}
+} // namespace

@@ -498,7 +498,8 @@ TEST_F(ImageFilterChain, ACommandBufferAfterADepthTextureBlitsItByBuiltinType)
         camera->GetCommandBuffers().Add(c.event, buffer);
         camera->SetDepthTextureMode(c.mode);
         device->quads.clear();
-        camera->PrepareDepthTextures(GetGlobalPassContext(), CameraCullingOutput());
+        CameraCullingOutput noRenderers;
+        camera->PrepareDepthTextures(GetGlobalPassContext(), noRenderers);
 
         RenderTexture* depth = c.type == 3 ? camera->GetDepthTexture() : camera->GetDepthNormalsTexture();
         ASSERT_NE(depth, nullptr);

@@ -1,8 +1,10 @@
 #include "Runtime/Camera/RendererDrawState.h"
 
 #include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
@@ -70,13 +72,21 @@ protected:
         return mesh;
     }
 
-    // A camera frame up to its first draw: culling, then the frame's items.
-    void CullAndBuildItems()
+    // A camera frame up to its first draw: culling, then the frame's items,
+    // or the depth texture's pass prepared from the visible records.
+    void CullAndFill()
     {
         output.Destroy();
         camera->CullForRender(output);
         camera->GetRenderLoop().Setup(false, false);
-        BuildRenderItems(camera->GetRenderLoop(), output, nullptr, -1);
+        if (!throughDepthPass)
+        {
+            BuildRenderItems(camera->GetRenderLoop(), output, nullptr, -1);
+            return;
+        }
+        DepthPass* pass = OrvelNew<DepthPass>(kMemTempJobAlloc);
+        pass->PrepareFromVisible(*camera, output.nodes, nullptr, -1, false);
+        pass->ReleaseWithLabel(kMemTempJobAlloc);
     }
 
     // Every record that gave items holds what its renderer holds now; answers
@@ -98,12 +108,15 @@ protected:
             const ShaderPropertySheet* sheet = renderer.GetCustomProperties();
             EXPECT_EQ(draw.customPropertyHash, sheet != nullptr ? sheet->GetHash() : 0u);
             EXPECT_EQ(draw.lightmapIndex, renderer.GetLightmapIndex());
+            EXPECT_EQ(draw.lightProbeUsage, renderer.GetLightProbeUsage());
             EXPECT_EQ(draw.ReceivesShadows(), renderer.GetReceiveShadows());
             EXPECT_EQ(draw.CanBatch(), renderer.CanBatch());
             EXPECT_EQ(draw.rendererType, renderer.GetRendererType());
             EXPECT_EQ(record.layer, renderer.GetLayer());
             EXPECT_TRUE(CompareApproximately(record.worldMatrix, renderer.GetWorldMatrix(), 0.0f));
         }
+        if (throughDepthPass)
+            return drawn;
         const RenderItemList& items = camera->GetRenderLoop().opaqueItems;
         EXPECT_EQ(items.size(), output.nodes.size());
         for (const RenderItem& item : items)
@@ -111,6 +124,11 @@ protected:
         return drawn;
     }
 
+    // Whatever changes between frames, or after culling's gather within one,
+    // the records the draws read hold what the renderers hold when drawn.
+    void CheckEveryKindOfChange();
+
+    bool throughDepthPass = false;
     Camera* camera = nullptr;
     Mesh* meshes[2] = {};
     Orvel::Material* materials[2] = {};
@@ -118,9 +136,7 @@ protected:
     CameraCullingOutput output;
 };
 
-// Whatever changes between frames, or after culling's gather within one,
-// the records the draws read hold what the renderers hold when drawn.
-TEST_F(RendererDrawStateTest, RecordsHoldTheRenderersStateAfterEveryKindOfChange)
+void RendererDrawStateTest::CheckEveryKindOfChange()
 {
     // Each change sets the renderer to its value-th variant (1, then 0 again).
     struct Change
@@ -155,7 +171,7 @@ TEST_F(RendererDrawStateTest, RecordsHoldTheRenderersStateAfterEveryKindOfChange
          }},
     };
     const std::set<std::string> both = {"R0", "R1"};
-    CullAndBuildItems();
+    CullAndFill();
     EXPECT_EQ(CheckRecords(), both);
     // The second renderer takes each change, first between frames, then
     // from a hook after the gather (back to the first variants).
@@ -171,17 +187,30 @@ TEST_F(RendererDrawStateTest, RecordsHoldTheRenderersStateAfterEveryKindOfChange
                 s_AfterGather = [&] { change.apply(target, value); };
             else
                 change.apply(target, value);
-            CullAndBuildItems();
+            CullAndFill();
             s_AfterGather = nullptr;
             EXPECT_EQ(CheckRecords(), both);
         }
     }
     // A layer the camera does not see leaves the renderer out until it comes back.
     target.GetGameObject()->SetLayer(kHiddenLayer);
-    CullAndBuildItems();
+    CullAndFill();
     EXPECT_EQ(CheckRecords(), std::set<std::string>{"R0"});
     target.GetGameObject()->SetLayer(0);
-    CullAndBuildItems();
+    CullAndFill();
     EXPECT_EQ(CheckRecords(), both);
+}
+
+TEST_F(RendererDrawStateTest, RecordsHoldTheRenderersStateAfterEveryKindOfChange)
+{
+    CheckEveryKindOfChange();
+}
+
+// The depth texture's pass draws the visible records before the frame's
+// items are made: it refreshes them itself.
+TEST_F(RendererDrawStateTest, DepthPassRecordsHoldTheRenderersStateAfterEveryKindOfChange)
+{
+    throughDepthPass = true;
+    CheckEveryKindOfChange();
 }
 } // namespace
