@@ -143,7 +143,10 @@ void PostPass(const DirectorBatchEntry* entries, size_t count, bool force)
     for (size_t i = 0; i < count; ++i)
     {
         auto* animator = static_cast<Animator*>(entries[i].player);
-        if (!(animator->GetEnabled() || force) || !animator->PrepareForUpdate() || !animator->IsVisible())
+        // The first evaluation is written even unseen, so a culled animator starts from its evaluated pose;
+        // waiting for visibility would also keep a culled-completely one evaluating for ever.
+        if (!(animator->GetEnabled() || force) || !animator->PrepareForUpdate() ||
+            !(animator->IsVisible() || animator->GetAvatarMemory()->m_FirstEval != 0))
             continue;
         written.push_back(animator);
         maxLayers = std::max(maxLayers, animator->GetMaxLayerCount());

@@ -1,0 +1,245 @@
+#include "Runtime/Animation/AnimatorUpdate.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationRegistration.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Director/DirectorGraph.h"
+#include "Runtime/Animation/Runtime/Avatar.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Services/CRC32.h"
+#include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Scene/AnimatorMoveRecord.h"
+#include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Scene/Transform.h"
+#include "Tests/Runtime/Animation/Runtime/ClipBuilder.h"
+#include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
+#include "Tools/OrvelBuild/AnimatorControllerManifest.h"
+#include "Tools/OrvelBuild/ControllerFormWriter.h"
+#include "Tools/OrvelBuild/Manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+uint32_t Hash(const char* text)
+{
+    return CRC32(text, std::strlen(text));
+}
+
+// Idle plays clip A, Move (on the trigger Go) clip B; A moves "Arm" along x = 1 + 2t, y = 5, B holds it at
+// x = -3.
+const char kManifest[] = R"([[animatorControllers]]
+name = "Walker"
+parameters = [{ name = "Go", type = "trigger" }]
+[[animatorControllers.layers]]
+name = "Base"
+[[animatorControllers.layers.states]]
+name = "Idle"
+motion = "A"
+transitions = [{ destination = "Move", conditions = [{ parameter = "Go", mode = "if" }] }]
+[[animatorControllers.layers.states]]
+name = "Move"
+motion = "B"
+)";
+
+// An animator on "Body" with a child "Arm" and a controller of two clips of the arm's position, played by a
+// director manager of the test's own through phases 3 and 4.
+class AnimatorUpdateTest : public RendererFixture
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        RendererFixture::RegisterTestClasses();
+        RegisterInputSubsystem();
+        RegisterAnimationSubsystem();
+    }
+    void SetUp() override
+    {
+        RendererFixture::SetUp();
+        m_HadManager = GetDirectorManagerPtr() != nullptr;
+        DestroyDirectorManager();
+        CreateDirectorManager();
+        m_Clips[0] = MakeClip({{0, 0.0f, 0.0f, 2.0f, 1.0f}, {1, 0.0f, 0.0f, 0.0f, 5.0f}, {2, 0, 0, 0, 0}});
+        m_Clips[1] = MakeClip({{0, 0.0f, 0.0f, 0.0f, -3.0f}, {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}});
+        const toml::table manifest = ParseManifest(kManifest, "walker.toml");
+        const ControllerSource source =
+            ReadControllerSource(*manifest["animatorControllers"][0].as_table(), "animatorControllers[0]");
+        m_Controller = static_cast<AnimatorController*>(
+            Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        dynamic_array<PPtr<AnimationClip>> clips(kMemAnimation);
+        for (AnimationClip* clip : m_Clips)
+            clips.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+        ASSERT_TRUE(
+            m_Controller->SetControllerForm(WriteControllerForm(source, {"A", "B"}), std::move(clips)));
+    }
+    void TearDown() override
+    {
+        for (Orvel::GameObject* body : m_Bodies)
+            DestroyObjectImmediate(body, true);
+        DestroyObjectInstance(m_Controller);
+        for (AnimationClip* clip : m_Clips)
+            DestroyObjectInstance(clip);
+        DestroyDirectorManager();
+        if (m_HadManager)
+            CreateDirectorManager();
+        RendererFixture::TearDown();
+    }
+
+    // Curves 0-2 (the arm's x, y, z) as keys from t = 0 over one second.
+    AnimationClip* MakeClip(const std::vector<clip_builder::Key>& keys)
+    {
+        auto* clip = static_cast<AnimationClip*>(
+            Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        ClipGenericBinding binding;
+        binding.path = Hash("Arm");
+        binding.attribute = kTransformPosition;
+        binding.classID = 4;
+        clip->m_GenericBindings.push_back(binding);
+        clip_builder::ClipDescription description;
+        description.streamedCurves = 3;
+        description.stream = clip_builder::Stream().Frame(0.0f, keys).Close().Words();
+        description.bindingCount = 3;
+        clip->m_MuscleClip = clip_builder::Build(clip->GetAllocator(), description);
+        clip->m_MuscleClip->m_StartTime = 0.0f;
+        clip->m_MuscleClip->m_StopTime = 1.0f;
+        clip->m_MuscleClipSize = 4096;
+        return clip;
+    }
+    Animator& MakeAnimator(int32_t cullingMode = Animator::kAlwaysAnimate)
+    {
+        Orvel::GameObject* body = CreateGameObject("Body", {"Transform", "Animator"});
+        Orvel::GameObject* arm = CreateGameObject("Arm", {"Transform"});
+        arm->GetTransform()->SetParentWithFlags(body->GetTransform(), kKeepLocalValues);
+        arm->GetTransform()->SetLocalPosition(Vector3f(7.0f, 7.0f, 7.0f));
+        m_Bodies.push_back(body);
+        auto& animator = *static_cast<Animator*>(body->FindComponentOfClass(Animator::kClassID));
+        animator.m_CullingMode = cullingMode;
+        animator.CollectRenderers();
+        animator.m_Controller = PPtr<RuntimeAnimatorController>(m_Controller->GetInstanceID());
+        animator.Rebind();
+        return animator;
+    }
+    static Transform& Arm(Animator& animator)
+    {
+        return animator.GetGameObject()->GetTransform()->GetChild(0);
+    }
+    // One frame of delta seconds for every played graph: phases 3 and 4.
+    void Frame(Animator& animator, double delta)
+    {
+        if (DirectorGraph* graph = animator.GetGraph())
+            AdvanceDirectorFrame(*graph, delta, 1.0f);
+        GetDirectorManagerPtr()->RunPhase(3);
+        GetDirectorManagerPtr()->RunPhase(4);
+    }
+    static float StateTime(Animator& animator)
+    {
+        AnimatorStateInfo info;
+        EXPECT_TRUE(animator.GetControllerPlayable()->GetStateInfo(0, 0, info));
+        return info.normalizedTime;
+    }
+
+    bool m_HadManager = false;
+    AnimationClip* m_Clips[2] = {};
+    AnimatorController* m_Controller = nullptr;
+    std::vector<Orvel::GameObject*> m_Bodies;
+};
+
+// The controller's state plays its clip into the bound child frame by frame; a trigger moves to the other
+// state's clip; the engine's own graph changes on the way keep the bindings.
+TEST_F(AnimatorUpdateTest, TheControllerMovesTheBoundTransformsThroughThePhases)
+{
+    Animator& animator = MakeAnimator();
+    ASSERT_TRUE(animator.IsReady());
+    const AnimatorGenericBindings* bindings = animator.GetControllerBindings();
+    ASSERT_NE(bindings, nullptr);
+    EXPECT_EQ(animator.GetEvalConstant().bindingEntryCount, 2u);
+    Frame(animator, 0.25);
+    EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 1.5f, 1e-5f);
+    EXPECT_NEAR(Arm(animator).GetLocalPosition().y, 5.0f, 1e-5f);
+    Frame(animator, 0.25);
+    EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 2.0f, 1e-5f);
+    EXPECT_EQ(animator.GetControllerBindings(), bindings)
+        << "the state machine's own connections rebind nothing";
+
+    EXPECT_EQ(animator.SetTrigger(int32_t(Hash("Go"))), 1);
+    Frame(animator, 0.1);
+    EXPECT_NEAR(Arm(animator).GetLocalPosition().x, -3.0f, 1e-5f);
+    EXPECT_NEAR(Arm(animator).GetLocalPosition().y, 0.0f, 1e-5f);
+
+    animator.WriteDefaultValues();
+    EXPECT_EQ(Arm(animator).GetLocalPosition(), Vector3f(7.0f, 7.0f, 7.0f)) << "the values before animating";
+}
+
+// Culling mode 1 unseen evaluates (the state advances) but writes nothing after its first evaluation; mode 2
+// unseen is neither evaluated nor written after its first evaluation. A disabled animator is left out of both
+// passes.
+TEST_F(AnimatorUpdateTest, CulledAndDisabledAnimatorsLeaveTheirTransforms)
+{
+    Animator& updateOnly = MakeAnimator(Animator::kCullUpdateTransforms);
+    ASSERT_FALSE(updateOnly.IsVisible());
+    Frame(updateOnly, 0.25);
+    EXPECT_NEAR(Arm(updateOnly).GetLocalPosition().x, 1.5f, 1e-5f) << "the first evaluation is written";
+    Frame(updateOnly, 0.25);
+    EXPECT_NEAR(StateTime(updateOnly), 0.5f, 1e-5f) << "evaluated";
+    EXPECT_NEAR(Arm(updateOnly).GetLocalPosition().x, 1.5f, 1e-5f) << "not written";
+    updateOnly.SetVisible(true);
+    Frame(updateOnly, 0.25);
+    EXPECT_NEAR(Arm(updateOnly).GetLocalPosition().x, 2.5f, 1e-5f);
+
+    Animator& complete = MakeAnimator(Animator::kCullCompletely);
+    Frame(complete, 0.25);
+    EXPECT_EQ(complete.GetAvatarMemory()->m_FirstEval, 0) << "the first evaluation passed";
+    EXPECT_NEAR(Arm(complete).GetLocalPosition().x, 1.5f, 1e-5f);
+    Frame(complete, 0.25);
+    EXPECT_NEAR(Arm(complete).GetLocalPosition().x, 1.5f, 1e-5f);
+
+    Animator& disabled = MakeAnimator();
+    disabled.SetEnabled(false);
+    Frame(disabled, 0.25);
+    EXPECT_EQ(Arm(disabled).GetLocalPosition(), Vector3f(7.0f, 7.0f, 7.0f));
+}
+
+// The pre pass evaluates; an animator disabled before the post pass keeps its transforms this frame.
+TEST_F(AnimatorUpdateTest, AnAnimatorDisabledBetweenThePassesIsNotWrittenBack)
+{
+    Animator& animator = MakeAnimator();
+    AdvanceDirectorFrame(*animator.GetGraph(), 0.25, 1.0f);
+    GetDirectorManagerPtr()->RunPhase(3);
+    const DirectorBatchEntry entry{animator.GetGraph(), &animator, 0, animator.GetRootPlayable(), 0};
+    animator.SetEnabled(false);
+    AnimatorPostPassCallback(&entry, 1);
+    EXPECT_EQ(Arm(animator).GetLocalPosition(), Vector3f(7.0f, 7.0f, 7.0f));
+    animator.SetEnabled(true);
+    AnimatorPostPassCallback(&entry, 1);
+    EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 1.5f, 1e-5f);
+}
+
+// The avatar memory's first-evaluation mark survives passes of no time and goes with the first that has.
+TEST_F(AnimatorUpdateTest, TheFirstEvaluationEndsWithTheFirstPassOfTime)
+{
+    Animator& animator = MakeAnimator();
+    EXPECT_EQ(animator.GetAvatarMemory()->m_FirstEval, 1);
+    Frame(animator, 0.0);
+    Frame(animator, 0.0);
+    EXPECT_EQ(animator.GetAvatarMemory()->m_FirstEval, 1);
+    Frame(animator, 0.1);
+    EXPECT_EQ(animator.GetAvatarMemory()->m_FirstEval, 0);
+}
+
+// A script's Update steps the controller and writes at once, outside the player loop, even when disabled.
+TEST_F(AnimatorUpdateTest, UpdateStepsAndWritesAtOnce)
+{
+    Animator& animator = MakeAnimator();
+    animator.SetEnabled(false);
+    animator.Update(0.25f);
+    EXPECT_NEAR(StateTime(animator), 0.25f, 1e-5f);
+    EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 1.5f, 1e-5f);
+}
+} // namespace
