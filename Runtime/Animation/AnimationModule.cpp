@@ -2,10 +2,12 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/AnimationModuleAnimator.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/Runtime/Avatar.h"
 #include "Runtime/Animation/Runtime/Skeleton.h"
+#include "Runtime/Animation/SkinPoseJob.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Callbacks/ModuleLifecycle.h"
 #include "Runtime/Core/Logging/LogString.h"
@@ -21,13 +23,6 @@ AnimatorForwarders s_Forwarders;
 JobFunc s_SkinningHook = nullptr;
 TrovantAnimation* s_Module = nullptr;
 AnimationStateNetworkProvider* s_Provider = nullptr;
-
-// The job the hook names until the animator installs its own: one that cannot be asked for yet.
-void ForwardSkinPoseJob(void* data)
-{
-    if (s_Forwarders.skinPoseJob != nullptr)
-        s_Forwarders.skinPoseJob(data);
-}
 
 void NothingToRegister()
 {
@@ -67,6 +62,16 @@ void SetAnimatorForwarders(const AnimatorForwarders& forwarders)
     s_Forwarders = forwarders;
 }
 
+const AnimatorForwarders& GetAnimatorForwarders()
+{
+    return s_Forwarders;
+}
+
+bool GetAnimatorPoseSource(Object& animator, AnimatorPoseSource& source)
+{
+    return s_Forwarders.poseSource != nullptr && s_Forwarders.poseSource(animator, source);
+}
+
 void TrovantAnimation::RegisterBinding(int32_t classID, int32_t bindingType, IAnimationBinding* binding)
 {
     if (GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache())
@@ -101,7 +106,7 @@ JobFence* TrovantAnimation::GetSkinPoseFence(Object& animator)
 
 JobFunc TrovantAnimation::GetSkeletonPoseJob()
 {
-    return s_Forwarders.skinPoseJob != nullptr ? s_SkinningHook : nullptr;
+    return s_SkinningHook;
 }
 
 int32_t AnimationStateNetworkProvider::GetStateCount(Animation& animation)
@@ -138,7 +143,8 @@ void AnimationStateNetworkProvider::ReadStates(Animation& animation,
 
 void InitializeAnimationModule()
 {
-    s_SkinningHook = &ForwardSkinPoseJob;
+    s_SkinningHook = &ComputeSkinPose;
+    InstallAnimatorForwarders();
     if (s_Module == nullptr)
         s_Module = OrvelNew<TrovantAnimation>(kMemAnimation);
     SetIAnimation(s_Module);

@@ -9,6 +9,7 @@ namespace trovant
 {
 struct AvatarConstant;
 }
+struct AnimatorPoseSource;
 
 // The animation module: `TrovantAnimation` answers `GetIAnimation` between engine start-up and shutdown
 // (renderers, sprites, lights and scripts register their curve bindings through it into the generic
@@ -24,16 +25,19 @@ struct AnimatorSkeletonFacts
     const Object* avatarAsset = nullptr;
 };
 
-// What the module forwards to the animator component, which installs it; with none installed bone
-// indices answer false and the fence and the pose job null.
+// What the module asks of the animator component. The module start installs the `Animator`'s answers
+// (AnimationModuleAnimator.h); with none installed bone indices answer false, the fence is null and the
+// skin-pose job finds no pose. Each answer is false when the object is no animator.
 struct AnimatorForwarders
 {
-    // False when the object is no animator.
     bool (*skeletonFacts)(Object& animator, AnimatorSkeletonFacts& facts) = nullptr;
     JobFence* (*jobFence)(Object& animator) = nullptr;
-    JobFunc skinPoseJob = nullptr;
+    // Read on a job worker, ordered after the animator's evaluation by its fence.
+    bool (*poseSource)(Object& animator, AnimatorPoseSource& source) = nullptr;
 };
 void SetAnimatorForwarders(const AnimatorForwarders& forwarders);
+const AnimatorForwarders& GetAnimatorForwarders();
+bool GetAnimatorPoseSource(Object& animator, AnimatorPoseSource& source);
 
 class TrovantAnimation : public IAnimation
 {
@@ -44,6 +48,7 @@ public:
     // its output becomes -1, the mismatch is logged with the avatar's name and the answer is false.
     bool GetBoneIndices(Object& animator, const uint32_t* hashes, uint32_t count, int32_t* indices) override;
     JobFence* GetSkinPoseFence(Object& animator) override;
+    // ComputeSkinPose while the module is started, else null.
     JobFunc GetSkeletonPoseJob() override;
 };
 
@@ -62,5 +67,5 @@ void InitializeAnimationModule();
 void CleanupAnimationModule();
 void CreateAnimationStateNetworkProvider();
 void DestroyAnimationStateNetworkProvider();
-// The skinning hook: the animator's skin-pose job while the module runs, else null.
+// The skinning hook: ComputeSkinPose while the module runs, else null.
 JobFunc GetSkinningPoseHook();

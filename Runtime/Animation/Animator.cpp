@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Scene/Transform.h"
@@ -482,6 +483,7 @@ void Animator::ClearBindings()
 
 void Animator::DestroyAvatarSet()
 {
+    SyncFence(m_SkinPoseFence);
     trovant::DestroyAvatarConstant(m_OwnedAvatarConstant, m_AvatarAllocator);
     trovant::DestroyAvatarInput(m_AvatarInput, m_AvatarAllocator);
     trovant::DestroyAvatarWorkspace(m_AvatarWorkspace, m_AvatarAllocator);

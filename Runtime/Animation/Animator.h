@@ -9,6 +9,7 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Misc/UserList.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
@@ -137,6 +138,8 @@ public:
     trovant::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
     trovant::AvatarOutput* GetAvatarOutput() const { return m_AvatarOutput; }
     trovant::AvatarWorkspace* GetAvatarWorkspace() const { return m_AvatarWorkspace; }
+    // Skin-pose jobs reading the pose chain on this fence; the avatar set waits for it before it goes.
+    JobFence& GetSkinPoseFence() { return m_SkinPoseFence; }
     const AvatarBindings* GetAvatarBindings() const { return m_AvatarBindings; }
     // The graph being evaluated: the own controller playable, or one a script bound. A script's playable
     // replacing the own controller playable clears m_Controller and destroys that playable; the next
@@ -232,6 +235,7 @@ private:
     trovant::AvatarMemory* m_AvatarMemory = nullptr;
     trovant::AvatarOutput* m_AvatarOutput = nullptr;
     AvatarBindings* m_AvatarBindings = nullptr;
+    JobFence m_SkinPoseFence;
     // The avatar's list of users, which tells the animator when the avatar changes.
     UserListNode m_AvatarNode{this};
     // Linked with the controller's list, which tells the animator when the controller changes.

@@ -7,6 +7,7 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/Runtime/Avatar.h"
 #include "Runtime/Animation/Runtime/Skeleton.h"
+#include "Runtime/Animation/SkinPoseJob.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Callbacks/ModuleLifecycle.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
@@ -93,7 +94,6 @@ struct FakeAnimator
         static JobFence fence;
         return &fence;
     }
-    static void Job(void* data) { ++*static_cast<int*>(data); }
 };
 
 // Legacy components with clips, avatars and the time manager; the forwarders and the provider are the
@@ -115,10 +115,12 @@ protected:
         GetManagerTable().SetManager(kTimeManagerSlot, m_Time);
         m_Time->BeginFrame(0.0);
         FakeAnimator::Facts() = AnimatorSkeletonFacts{};
+        m_SavedForwarders = GetAnimatorForwarders();
+        SetAnimatorForwarders({});
     }
     void TearDown() override
     {
-        SetAnimatorForwarders({});
+        SetAnimatorForwarders(m_SavedForwarders);
         for (AnimationClip* clip : m_Clips)
             DestroyObjectInstance(clip);
         GetManagerTable().SetManager(kTimeManagerSlot, nullptr);
@@ -130,7 +132,6 @@ protected:
         AnimatorForwarders forwarders;
         forwarders.skeletonFacts = &FakeAnimator::SkeletonFacts;
         forwarders.jobFence = &FakeAnimator::Fence;
-        forwarders.skinPoseJob = &FakeAnimator::Job;
         SetAnimatorForwarders(forwarders);
     }
     AnimationClip& MakeClip(const char* name)
@@ -157,6 +158,7 @@ protected:
     }
 
     TimeManager* m_Time = nullptr;
+    AnimatorForwarders m_SavedForwarders;
     std::vector<AnimationClip*> m_Clips;
     TrovantAnimation m_Module;
     AnimationStateNetworkProvider m_Provider;
@@ -223,11 +225,7 @@ TEST_F(AnimationModuleTest, BoneIndicesComeFromTheAvatarSkeletonOfAnOptimisedAni
 
     EXPECT_EQ(m_Module.GetSkinPoseFence(*animator), FakeAnimator::Fence(*animator));
     InitializeAnimationModule();
-    JobFunc job = m_Module.GetSkeletonPoseJob();
-    ASSERT_NE(job, nullptr);
-    int calls = 0;
-    job(&calls);
-    EXPECT_EQ(calls, 1) << "the hook runs the animator's job";
+    EXPECT_EQ(m_Module.GetSkeletonPoseJob(), &ComputeSkinPose);
     CleanupAnimationModule();
     EXPECT_EQ(m_Module.GetSkeletonPoseJob(), nullptr) << "no hook once the module stops";
     DestroyObjectInstance(avatar);
