@@ -12,6 +12,7 @@
 #include "Runtime/Animation/Runtime/Avatar.h"
 #include "Runtime/Animation/Runtime/HumanoidAttributes.h"
 #include "Runtime/Animation/Runtime/MotionOutput.h"
+#include "Runtime/Animation/Runtime/Skeleton.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -287,12 +288,20 @@ void Animator::CreateControllerBindings()
     workspace.m_ValueArray = trovant::CreateValueArray(values, m_AvatarAllocator);
     workspace.m_ValueMask = trovant::CreateValueArrayMask(values, m_AvatarAllocator);
     trovant::CopyValueArray(*m_ControllerBindings->defaults, *workspace.m_ValueArray);
+    const trovant::Skeleton* skeleton = m_AvatarConstant->m_AvatarSkeleton.Get();
+    for (uint32_t i = 0; !m_HasTransformHierarchy && skeleton != nullptr && i < skeleton->m_NodeCount; ++i)
+    {
+        const uint32_t id = skeleton->m_NodeIDs.Get()[i];
+        for (SetLookupType type : {kLookupPosition, kLookupRotation, kLookupScale})
+            m_NodeValueIndices.push_back(FindSetLookupIndex(*m_SetBindings, id, type));
+    }
     FillEvalConstant();
 }
 
 void Animator::DestroyControllerBindings()
 {
     m_Clips.clear();
+    m_NodeValueIndices.clear();
     DestroyAnimatorGenericBindings(m_ControllerBindings);
     DestroyAnimationSetBindings(m_SetBindings, m_ControllerAllocator);
     DestroyClipTable(m_OwnedClipTable, m_ControllerAllocator);
@@ -320,6 +329,7 @@ void Animator::FillEvalConstant()
     c.valueConstant = m_SetBindings->valueConstant;
     c.defaults = m_ControllerBindings->defaults;
     c.avatar = m_AvatarConstant;
+    c.nodeValueIndices = m_NodeValueIndices.empty() ? nullptr : m_NodeValueIndices.data();
     c.bindingEntryCount = m_ClipTable->entryCount;
     c.bindingEntries = m_ClipTable->entries;
     c.gravityWeightIndex = m_SetBindings->gravityWeightIndex;

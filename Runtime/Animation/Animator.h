@@ -168,6 +168,8 @@ public:
     void RetargetJob();
     void IKJob();
     void WritePoseJob();
+    // Without bone objects: the skeleton's matrices from the evaluated values, node 0 at the avatar's place.
+    void WriteMatrixPose();
     void WriteBackProperties();
     bool SendAnimatorIK(int32_t layer);
     // The controller playables' layers whose IK pass is on include this one.
@@ -254,6 +256,9 @@ private:
     AnimationSetBindings* m_SetBindings = nullptr;
     AnimatorGenericBindings* m_ControllerBindings = nullptr;
     PlayableEvalConstant m_EvalConstant;
+    // Per skeleton node its position, rotation and scale value, or -1: how an animator without bone
+    // objects composes its skeleton's matrices.
+    dynamic_array<int32_t> m_NodeValueIndices = dynamic_array<int32_t>(kMemAnimation);
 
     // One pass's per-animator state.
     float m_PassDeltaTime = 0.0f;

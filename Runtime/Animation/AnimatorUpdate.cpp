@@ -12,6 +12,8 @@
 #include "Runtime/Animation/Runtime/Human.h"
 #include "Runtime/Animation/Runtime/HumanPose.h"
 #include "Runtime/Animation/Runtime/MotionOutput.h"
+#include "Runtime/Animation/Runtime/Skeleton.h"
+#include "Runtime/Animation/Runtime/SkeletonPose.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -248,6 +250,8 @@ void Animator::BeginEvaluation(float deltaTime, bool force)
     m_PassDeltaTime = deltaTime;
     m_AvatarInput->m_DeltaTime = deltaTime;
     m_AvatarInput->m_LinearVelocityBlending = m_LinearVelocityBlending ? 1 : 0;
+    // Skin-pose jobs of the last frame may still read the pose.
+    SyncFence(m_SkinPoseFence);
     m_AvatarMemory->m_SkeletonPoseOutputReady = 0;
     if (!force || m_ControllerPlayable == nullptr)
         return;
@@ -483,6 +487,11 @@ void Animator::WritePoseJob()
     if (m_AvatarOutput->m_WriteSkeletonPose == 0)
         return;
     m_AvatarOutput->m_WriteSkeletonPose = 0;
+    if (!m_HasTransformHierarchy)
+    {
+        WriteMatrixPose();
+        return;
+    }
     if (IsHumanoid() && m_AvatarBindings != nullptr && m_AvatarWorkspace->m_SkeletonPose != nullptr)
         WriteSkeletonPose(*m_AvatarBindings, *m_AvatarWorkspace->m_SkeletonPose, 1);
     WriteTransformValues(*m_ControllerBindings, *m_AvatarWorkspace->m_ValueArray);
@@ -496,4 +505,39 @@ void Animator::WriteBackProperties()
     WriteGenericReferenceValues(*m_ControllerBindings, *m_AvatarWorkspace->m_ValueArray);
     SendBoundTransformChanges();
     m_AvatarMemory->m_FirstEval = m_AvatarMemory->m_FirstEval && m_PassDeltaTime == 0.0f;
+}
+
+void Animator::WriteMatrixPose()
+{
+    const trovant::Skeleton* skeleton = m_AvatarConstant->m_AvatarSkeleton.Get();
+    trovant::SkeletonMatrixPose* pose = m_AvatarWorkspace->m_SkeletonMatrixPose;
+    if (skeleton == nullptr || skeleton->m_NodeCount == 0 || pose == nullptr ||
+        m_NodeValueIndices.size() != size_t(skeleton->m_NodeCount) * 3)
+        return;
+    const trovant::SkeletonPose* defaults = m_AvatarConstant->m_AvatarSkeletonPose.Get();
+    const trovant::ValueArray& values = *m_AvatarWorkspace->m_ValueArray;
+    const int32_t* humanOfNode =
+        IsHumanoid() ? m_AvatarConstant->m_HumanSkeletonReverseIndexArray.Get() : nullptr;
+    trovant::math::affine* matrices = pose->m_Matrices.Get();
+    const uint32_t count = std::min(skeleton->m_NodeCount, pose->m_Count);
+    for (uint32_t i = 1; i < count; ++i)
+    {
+        if (humanOfNode != nullptr && humanOfNode[i] != -1)
+            continue;
+        trovant::math::xform x;
+        if (defaults != nullptr && i < defaults->m_Count)
+            x = defaults->m_Transforms.Get()[i];
+        const int32_t* index = &m_NodeValueIndices[size_t(i) * 3];
+        if (index[0] >= 0)
+            x.t = values.m_PositionValues.Get()[index[0]];
+        if (index[1] >= 0)
+            x.q = values.m_QuaternionValues.Get()[index[1]];
+        if (index[2] >= 0)
+            x.s = values.m_ScaleValues.Get()[index[2]];
+        matrices[i] = trovant::math::XformToAffine(x);
+    }
+    if (humanOfNode == nullptr)
+        matrices[0] = trovant::math::XformToAffine(m_AvatarMemory->m_AvatarX);
+    trovant::SkeletonMatrixPoseComputeGlobal(*skeleton, *pose, *pose);
+    m_AvatarMemory->m_SkeletonPoseOutputReady = 1;
 }

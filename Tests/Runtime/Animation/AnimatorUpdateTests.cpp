@@ -6,8 +6,11 @@
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarStoredForm.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Runtime/Avatar.h"
+#include "Runtime/Animation/Runtime/SkeletonPose.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Services/CRC32.h"
@@ -241,5 +244,45 @@ TEST_F(AnimatorUpdateTest, UpdateStepsAndWritesAtOnce)
     animator.Update(0.25f);
     EXPECT_NEAR(StateTime(animator), 0.25f, 1e-5f);
     EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 1.5f, 1e-5f);
+}
+// Without bone objects the skeleton's world matrices come from the evaluated values, the root at the
+// object's place, and the pose is marked ready for the skin-pose job; the next evaluation clears the mark
+// until it is written again.
+TEST_F(AnimatorUpdateTest, WithoutBoneObjectsTheSkeletonMatricesAreComposed)
+{
+    auto* avatar =
+        static_cast<Avatar*>(Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    trovant::StoredAvatarConstant form;
+    form.m_AvatarSkeleton.m_Node.push_back({-1, -1});
+    form.m_AvatarSkeleton.m_Node.push_back({0, -1});
+    form.m_AvatarSkeleton.m_ID.push_back(0);
+    form.m_AvatarSkeleton.m_ID.push_back(Hash("Arm"));
+    form.m_AvatarSkeletonPose.m_X.push_back(trovant::math::xform());
+    form.m_AvatarSkeletonPose.m_X.push_back(trovant::math::xform());
+    ASSERT_TRUE(avatar->SetStoredForm(std::move(form)));
+    Orvel::GameObject* body = CreateGameObject("Body", {"Transform", "Animator"});
+    m_Bodies.push_back(body);
+    body->GetTransform()->SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    auto& animator = *static_cast<Animator*>(body->FindComponentOfClass(Animator::kClassID));
+    animator.m_HasTransformHierarchy = false;
+    animator.m_Avatar = PPtr<Avatar>(avatar->GetInstanceID());
+    animator.m_Controller = PPtr<RuntimeAnimatorController>(m_Controller->GetInstanceID());
+    animator.Rebind();
+    ASSERT_TRUE(animator.IsReady());
+    ASSERT_NE(animator.GetEvalConstant().nodeValueIndices, nullptr);
+    Frame(animator, 0.25);
+    const trovant::SkeletonMatrixPose* pose = animator.GetAvatarWorkspace()->m_SkeletonMatrixPose;
+    ASSERT_NE(pose, nullptr);
+    EXPECT_EQ(animator.GetAvatarMemory()->m_SkeletonPoseOutputReady, 1);
+    EXPECT_NEAR(pose->m_Matrices.Get()[0].t.x, 10.0f, 1e-5f);
+    EXPECT_NEAR(pose->m_Matrices.Get()[1].t.x, 11.5f, 1e-5f);
+    EXPECT_NEAR(pose->m_Matrices.Get()[1].t.y, 5.0f, 1e-5f);
+
+    animator.SetVisible(false);
+    animator.m_CullingMode = Animator::kCullUpdateTransforms;
+    Frame(animator, 0.25);
+    EXPECT_EQ(animator.GetAvatarMemory()->m_SkeletonPoseOutputReady, 0) << "evaluated, not written";
+    animator.ClearBindings();
+    DestroyObjectInstance(avatar);
 }
 } // namespace
