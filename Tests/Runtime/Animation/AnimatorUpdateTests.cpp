@@ -36,6 +36,45 @@ uint32_t Hash(const char* text)
     return CRC32(text, std::strlen(text));
 }
 
+// Records the built-in root motion handed to its object and takes it when told to, as a rigid body does.
+class MoveRecorder : public Behaviour
+{
+public:
+    static constexpr int32_t kClassID = 237;
+    MoveRecorder(int32_t label, CreationMode mode) : Behaviour(label, mode) {}
+    int32_t GetClassID() const override { return kClassID; }
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    static std::vector<AnimatorMoveRecord>& Records()
+    {
+        static std::vector<AnimatorMoveRecord> records;
+        return records;
+    }
+    static bool& Takes()
+    {
+        static bool takes = false;
+        return takes;
+    }
+    static void Register()
+    {
+        Object::RegisterClass(kClassID, Behaviour::kClassID, "MoveRecorder", sizeof(MoveRecorder),
+                              &ProduceObject<MoveRecorder>, false);
+    }
+    static void Initialize()
+    {
+        RegisterClassMessageHandler(
+            kClassID, kAnimatorMoveBuiltin,
+            [](Object*, int32_t, const MessageData& data)
+            {
+                auto& record = *static_cast<AnimatorMoveRecord*>(data.GetPointer());
+                Records().push_back(record);
+                record.handled = Takes();
+            },
+            kMessageParameterAnimatorMove);
+    }
+};
+
 // Idle plays clip A, Move (on the trigger Go) clip B; A moves "Arm" along x = 1 + 2t, y = 5, B holds it at
 // x = -3.
 const char kManifest[] = R"([[animatorControllers]]
@@ -62,10 +101,14 @@ protected:
         RendererFixture::RegisterTestClasses();
         RegisterInputSubsystem();
         RegisterAnimationSubsystem();
+        Object::AddClassRegistration(MoveRecorder::kClassID, &MoveRecorder::Register,
+                                     &MoveRecorder::Initialize, nullptr, nullptr);
     }
     void SetUp() override
     {
         RendererFixture::SetUp();
+        MoveRecorder::Records().clear();
+        MoveRecorder::Takes() = false;
         m_HadManager = GetDirectorManagerPtr() != nullptr;
         DestroyDirectorManager();
         CreateDirectorManager();
@@ -245,6 +288,37 @@ TEST_F(AnimatorUpdateTest, UpdateStepsAndWritesAtOnce)
     EXPECT_NEAR(StateTime(animator), 0.25f, 1e-5f);
     EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 1.5f, 1e-5f);
 }
+// With root motion applied the object is offered the motion once a frame, with its rotation and the gravity
+// weight; taken, the animator leaves the transform to the receiver, else it places the object itself.
+TEST_F(AnimatorUpdateTest, BuiltInRootMotionIsOfferedToTheObjectFirst)
+{
+    Animator& animator = MakeAnimator();
+    animator.GetGameObject()->AddComponentInternal(static_cast<MoveRecorder*>(
+        Object::Produce(MoveRecorder::kClassID, 0, kMemBaseObject, kCreationModeNormal)));
+    Frame(animator, 0.25);
+    EXPECT_TRUE(MoveRecorder::Records().empty()) << "without root motion nothing is offered";
+
+    animator.m_ApplyRootMotion = true;
+    Transform& body = *animator.GetGameObject()->GetTransform();
+    const Quaternionf turned = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 0.5f);
+    body.SetPositionAndRotation(Vector3f(1.0f, 2.0f, 3.0f), turned);
+    Frame(animator, 0.25);
+    ASSERT_EQ(MoveRecorder::Records().size(), 1u);
+    const AnimatorMoveRecord& offered = MoveRecorder::Records()[0];
+    EXPECT_EQ(offered.deltaPosition, Vector3f(0.0f, 0.0f, 0.0f)) << "the clips carry no root motion";
+    EXPECT_NEAR(offered.targetRotation.y, turned.y, 1e-6f);
+    EXPECT_EQ(offered.gravityWeight, 0.0f) << "no motion record";
+    EXPECT_FALSE(offered.handled);
+    EXPECT_NEAR(body.GetPosition().y, 2.0f, 1e-5f) << "placed where the avatar is";
+
+    MoveRecorder::Takes() = true;
+    body.SetPosition(Vector3f(4.0f, 0.0f, 0.0f));
+    Frame(animator, 0.25);
+    EXPECT_EQ(MoveRecorder::Records().size(), 2u);
+    EXPECT_EQ(body.GetPosition(), Vector3f(4.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(animator.GetAvatarMemory()->m_AvatarX.t.x, 4.0f, 1e-6f) << "the avatar follows the object";
+}
+
 // Without bone objects the skeleton's world matrices come from the evaluated values, the root at the
 // object's place, and the pose is marked ready for the skin-pose job; the next evaluation clears the mark
 // until it is written again.
