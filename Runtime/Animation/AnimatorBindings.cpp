@@ -8,7 +8,10 @@
 #include "Runtime/Animation/Runtime/SkeletonPose.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Services/CRC32.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Scene/RectTransform.h"
 #include "Runtime/Scene/Transform.h"
 
 #include <algorithm>
@@ -248,12 +251,30 @@ bool NearlyEqual(const float* constant, const float* current, uint32_t count)
     return true;
 }
 
-// Whether the transform already holds the constant output's value.
-bool HoldsConstant(const SetTransformBinding& binding, const float* constant, const Transform& transform)
+// A node's local channels, from a transform or from a pose.
+struct LocalValues
 {
-    const Vector3f& position = transform.GetLocalPosition();
-    const Vector3f& scale = transform.GetLocalScale();
-    const Quaternionf& q = transform.GetLocalRotation();
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f scale;
+};
+
+LocalValues LocalValuesOf(const Transform& transform)
+{
+    return {transform.GetLocalPosition(), transform.GetLocalRotation(), transform.GetLocalScale()};
+}
+
+LocalValues LocalValuesOf(const math::xform& x)
+{
+    return {ToVector3(x.t), Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w), ToVector3(x.s)};
+}
+
+// Whether the channel already holds the constant output's value.
+bool HoldsConstant(const SetTransformBinding& binding, const float* constant, const LocalValues& local)
+{
+    const Vector3f& position = local.position;
+    const Vector3f& scale = local.scale;
+    const Quaternionf& q = local.rotation;
     if (binding.channel == kTransformPosition)
     {
         const float current[3] = {position.x, position.y, position.z};
@@ -274,6 +295,15 @@ bool HoldsConstant(const SetTransformBinding& binding, const float* constant, co
     return NearlyEqual(constant, current, 4);
 }
 
+// The avatar's default pose of a node, or null.
+const math::xform* DefaultPoseOf(const AvatarConstant* avatar, int32_t node)
+{
+    const SkeletonPose* pose = avatar != nullptr ? avatar->m_AvatarSkeletonPose.Get() : nullptr;
+    if (pose == nullptr || node < 0 || uint32_t(node) >= pose->m_Count)
+        return nullptr;
+    return &pose->m_Transforms.Get()[node];
+}
+
 Transform* FindByPath(const dynamic_array<TransformBindingRecord>& records, uint32_t path)
 {
     for (const TransformBindingRecord& record : records)
@@ -281,6 +311,54 @@ Transform* FindByPath(const dynamic_array<TransformBindingRecord>& records, uint
             return record.transform;
     return nullptr;
 }
+
+// How the set's paths find their skeleton node and transform below one animator.
+struct TransformFinder
+{
+    const dynamic_array<TransformBindingRecord>& records;
+    AnimatorBindingAvatar avatar;
+    const Skeleton* skeleton;
+
+    int32_t NodeOf(uint32_t path) const
+    {
+        return skeleton != nullptr ? FindSkeletonNodeByID(*skeleton, path) : -1;
+    }
+    Transform* Find(uint32_t path) const
+    {
+        if (avatar.hasTransformHierarchy)
+            return FindByPath(records, path);
+        const int32_t node = NodeOf(path);
+        if (node < 0)
+            return nullptr;
+        for (const TransformBindingRecord& record : records)
+            if (record.skeletonIndex == node)
+                return record.transform;
+        return nullptr;
+    }
+    // A transform of a node the avatar's human maps: the human pose writes it.
+    bool DrivenByHuman(int32_t node) const
+    {
+        const AvatarConstant* a = avatar.avatar;
+        return avatar.hasTransformHierarchy && a != nullptr && node >= 0 && AvatarIsHuman(*a) &&
+               uint32_t(node) < a->m_HumanSkeletonReverseIndexCount &&
+               a->m_HumanSkeletonReverseIndexArray.Get()[node] != -1;
+    }
+    // What a constant output is compared with: its transform's value, or the avatar's default pose.
+    bool CurrentValues(uint32_t path, LocalValues& values) const
+    {
+        if (avatar.hasTransformHierarchy)
+        {
+            const Transform* transform = FindByPath(records, path);
+            if (transform != nullptr)
+                values = LocalValuesOf(*transform);
+            return transform != nullptr;
+        }
+        const math::xform* pose = DefaultPoseOf(avatar.avatar, NodeOf(path));
+        if (pose != nullptr)
+            values = LocalValuesOf(*pose);
+        return pose != nullptr;
+    }
+};
 
 void OnBoundTargetEvent(void* userData, Object* sender, int32_t eventCode)
 {
@@ -335,6 +413,14 @@ void WriteTransformOutput(const BoundTransformOutput& out, const ValueArray& val
     }
 }
 
+// A target whose values changed: a rect transform is marked, and the object told once for the run.
+void NotifyChanged(Object& target)
+{
+    if (target.IsDerivedFrom(kRectTransformClassID))
+        static_cast<UI::RectTransform&>(target).SetAnimationChanged();
+    target.AfterLoad(kAfterAnimatorWrite);
+}
+
 template <typename Set> void WriteValues(const GenericBoundValue* values, uint32_t count, Set set)
 {
     Object* previous = nullptr;
@@ -345,11 +431,11 @@ template <typename Set> void WriteValues(const GenericBoundValue* values, uint32
             continue;
         Object* target = value.target.targetObject;
         if (previous != nullptr && previous != target)
-            previous->AfterLoad(kAfterAnimatorWrite);
+            NotifyChanged(*previous);
         previous = target;
     }
     if (previous != nullptr)
-        previous->AfterLoad(kAfterAnimatorWrite);
+        NotifyChanged(*previous);
 }
 } // namespace
 
@@ -512,14 +598,27 @@ AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBinding
                                                        GenericAnimationBindingCache& cache,
                                                        memory::Allocator& allocator)
 {
+    return CreateAnimatorGenericBindings(set, root, AnimatorBindingAvatar{}, readDefaultsFromScene, cache,
+                                         allocator);
+}
+
+AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBindings& set, Transform& root,
+                                                       const AnimatorBindingAvatar& avatar,
+                                                       bool readDefaultsFromScene,
+                                                       GenericAnimationBindingCache& cache,
+                                                       memory::Allocator& allocator)
+{
+    const Skeleton* skeleton = avatar.avatar != nullptr ? avatar.avatar->m_AvatarSkeleton.Get() : nullptr;
     dynamic_array<TransformBindingRecord> records(kMemTempAlloc);
-    GenerateTransformBindingMap(root, nullptr, records);
+    GenerateTransformBindingMap(root, skeleton, records);
+    const TransformFinder finder{records, avatar, skeleton};
     auto* bound = memory::NewRecord<AnimatorGenericBindings>(allocator);
     bound->set = &set;
     bound->root = &root;
+    bound->avatar = avatar;
     bound->allocator = &allocator;
 
-    // Constant outputs past the last one the scene does not already hold are left out.
+    // Constant outputs past the last one that does not already hold its value are left out.
     uint32_t kept = set.transformCount;
     bound->allConstantsMatch = true;
     if (readDefaultsFromScene)
@@ -527,40 +626,55 @@ AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBinding
         kept = set.animatedTransformCount;
         for (uint32_t i = set.animatedTransformCount; i < set.transformCount; ++i)
         {
-            const Transform* transform = FindByPath(records, set.transforms[i].path);
+            LocalValues current;
             const float* constant = set.constantValues + set.transforms[i].constantOffset;
-            if (transform != nullptr && !HoldsConstant(set.transforms[i], constant, *transform))
+            if (finder.CurrentValues(set.transforms[i].path, current) &&
+                !HoldsConstant(set.transforms[i], constant, current))
             {
                 kept = i + 1;
                 bound->allConstantsMatch = false;
             }
         }
     }
+    if (skeleton != nullptr)
+    {
+        bound->nodeCount = skeleton->m_NodeCount;
+        bound->nodeOutputs = NewArray<SkeletonNodeOutputs>(allocator, skeleton->m_NodeCount);
+    }
     bound->transforms = NewArray<BoundTransformOutput>(allocator, kept);
     bound->transformCount = kept;
     bound->hasRectTransforms = root.IsDerivedFrom(kRectTransformClassID);
     for (uint32_t i = 0; i < kept; ++i)
     {
-        Transform* transform = FindByPath(records, set.transforms[i].path);
-        bound->transforms[i] = {set.transforms[i].channel, set.transformOutputs[i], transform};
+        const uint32_t channel = set.transforms[i].channel;
+        const int32_t output = int32_t(set.transformOutputs[i]);
+        const int32_t node = finder.NodeOf(set.transforms[i].path);
+        Transform* transform = finder.DrivenByHuman(node) ? nullptr : finder.Find(set.transforms[i].path);
+        bound->transforms[i] = {channel, uint32_t(output), transform, node};
+        if (node >= 0)
+        {
+            SkeletonNodeOutputs& outputs = bound->nodeOutputs[node];
+            (channel == kTransformPosition   ? outputs.position
+             : channel == kTransformRotation ? outputs.rotation
+                                             : outputs.scale) = output;
+        }
         if (transform == nullptr)
             continue;
-        bound->channelFlags |= set.transforms[i].channel == kTransformScale ? 11u : 3u;
+        bound->channelFlags |= channel == kTransformScale ? 11u : 3u;
         bound->hasRectTransforms |= transform->IsDerivedFrom(kRectTransformClassID);
         if (transform != &root)
             continue;
-        int32_t& rootIndex = set.transforms[i].channel == kTransformPosition   ? bound->rootPosition
-                             : set.transforms[i].channel == kTransformRotation ? bound->rootRotation
-                                                                               : bound->rootScale;
-        rootIndex = int32_t(set.transformOutputs[i]);
+        (channel == kTransformPosition   ? bound->rootPosition
+         : channel == kTransformRotation ? bound->rootRotation
+                                         : bound->rootScale) = output;
     }
     bound->generics = NewArray<GenericBoundValue>(allocator, set.genericCount);
     for (uint32_t i = 0; i < set.genericCount; ++i)
-        if (Transform* transform = FindByPath(records, set.generics[i].path))
+        if (Transform* transform = finder.Find(set.generics[i].path))
             cache.BindGeneric(set.generics[i], *transform, bound->generics[i]);
     bound->references = NewArray<GenericBoundValue>(allocator, set.referenceCount);
     for (uint32_t i = 0; i < set.referenceCount; ++i)
-        if (Transform* transform = FindByPath(records, set.references[i].path))
+        if (Transform* transform = finder.Find(set.references[i].path))
             cache.BindPPtrGeneric(set.references[i], *transform, bound->references[i]);
     ForEachTarget(*bound,
                   [bound](Object* target)
@@ -588,6 +702,7 @@ void DestroyAnimatorGenericBindings(AnimatorGenericBindings* bound)
     FreeElements(allocator, bound->transforms);
     FreeElements(allocator, bound->generics);
     FreeElements(allocator, bound->references);
+    FreeElements(allocator, bound->nodeOutputs);
     memory::DeleteRecord(allocator, bound);
 }
 
@@ -597,11 +712,16 @@ void ReadDefaultValues(AnimatorGenericBindings& bound)
     for (uint32_t i = 0; i < bound.transformCount; ++i)
     {
         const BoundTransformOutput& out = bound.transforms[i];
-        if (out.transform == nullptr)
+        LocalValues local;
+        if (bound.avatar.hasTransformHierarchy && out.transform != nullptr)
+            local = LocalValuesOf(*out.transform);
+        else if (const math::xform* pose = DefaultPoseOf(bound.avatar.avatar, out.node))
+            local = LocalValuesOf(*pose);
+        else
             continue;
-        const Vector3f& p = out.transform->GetLocalPosition();
-        const Quaternionf& q = out.transform->GetLocalRotation();
-        const Vector3f& s = out.transform->GetLocalScale();
+        const Vector3f& p = local.position;
+        const Quaternionf& q = local.rotation;
+        const Vector3f& s = local.scale;
         if (out.channel == kTransformPosition)
             defaults.m_PositionValues.Get()[out.output] = math::float4(p.x, p.y, p.z, 0.0f);
         else if (out.channel == kTransformRotation)
@@ -681,11 +801,54 @@ void OnBoundNodeEvent(void* userData, Object* sender, int32_t eventCode)
     for (uint32_t i = 0; i < bindings.nodeCount; ++i)
         if (bindings.transforms[i] == sender)
             bindings.transforms[i] = nullptr;
+    for (uint32_t i = 0; i < bindings.exposedCount; ++i)
+        if (bindings.exposed[i].transform == sender)
+            bindings.exposed[i].transform = nullptr;
+}
+
+// The skeleton node of the root bone the mesh of a skinned renderer on the transform names, or -1.
+int32_t SkinnedRootBoneNode(Transform& transform, const Skeleton& skeleton)
+{
+    Orvel::GameObject* gameObject = transform.GetGameObject();
+    auto* renderer = gameObject != nullptr
+                         ? dynamic_cast<SkinnedMeshRenderer*>(
+                               gameObject->FindComponentOfClass(SkinnedMeshRenderer::kClassID))
+                         : nullptr;
+    const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+    if (mesh == nullptr || mesh->GetRootBoneNameHash() == 0)
+        return -1;
+    return FindSkeletonNodeByID(skeleton, mesh->GetRootBoneNameHash());
+}
+
+// The optimised form: the direct children of the root that skin a mesh from one of the skeleton's bones.
+void ListExposedTransforms(AvatarBindings& bindings, Transform& root, const Skeleton& skeleton)
+{
+    std::vector<ExposedTransform> exposed;
+    for (size_t i = 0; i < root.GetChildrenCount(); ++i)
+    {
+        Transform& child = root.GetChild(i);
+        const int32_t rootBone = SkinnedRootBoneNode(child, skeleton);
+        if (rootBone < 0)
+            continue;
+        const char* name = child.GetName();
+        exposed.push_back({&child, FindSkeletonNodeByID(skeleton, CRC32(name, std::strlen(name))), rootBone});
+    }
+    bindings.exposedCount = uint32_t(exposed.size());
+    bindings.exposed = NewArray<ExposedTransform>(*bindings.allocator, bindings.exposedCount);
+    std::copy(exposed.begin(), exposed.end(), bindings.exposed);
+    for (const ExposedTransform& entry : exposed)
+        Object::AddEventListener(entry.transform, &OnBoundNodeEvent, &bindings);
 }
 } // namespace
 
 AvatarBindings* CreateAvatarBindings(Transform& root, const AvatarConstant& avatar,
                                      memory::Allocator& allocator)
+{
+    return CreateAvatarBindings(root, avatar, true, allocator);
+}
+
+AvatarBindings* CreateAvatarBindings(Transform& root, const AvatarConstant& avatar,
+                                     bool hasTransformHierarchy, memory::Allocator& allocator)
 {
     auto* bindings = memory::NewRecord<AvatarBindings>(allocator);
     bindings->allocator = &allocator;
@@ -693,6 +856,11 @@ AvatarBindings* CreateAvatarBindings(Transform& root, const AvatarConstant& avat
     const Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
     if (skeleton == nullptr)
         return bindings;
+    if (!hasTransformHierarchy)
+    {
+        ListExposedTransforms(*bindings, root, *skeleton);
+        return bindings;
+    }
     bindings->nodeCount = skeleton->m_NodeCount;
     bindings->transforms = NewArray<Transform*>(allocator, skeleton->m_NodeCount);
     bindings->defaultPose = CreateSkeletonPose(*skeleton, allocator);
@@ -723,9 +891,14 @@ void DestroyAvatarBindings(AvatarBindings* bindings)
         if (Transform* transform = bindings->transforms[i];
             transform != nullptr && Object::HasEventListener(transform, &OnBoundNodeEvent, bindings))
             Object::RemoveEventListener(transform, &OnBoundNodeEvent, bindings);
+    for (uint32_t i = 0; i < bindings->exposedCount; ++i)
+        if (Transform* transform = bindings->exposed[i].transform;
+            transform != nullptr && Object::HasEventListener(transform, &OnBoundNodeEvent, bindings))
+            Object::RemoveEventListener(transform, &OnBoundNodeEvent, bindings);
     memory::Allocator& allocator = *bindings->allocator;
     DestroySkeletonPose(bindings->defaultPose, allocator);
     FreeElements(allocator, bindings->transforms);
+    FreeElements(allocator, bindings->exposed);
     memory::DeleteRecord(allocator, bindings);
 }
 

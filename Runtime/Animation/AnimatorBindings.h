@@ -117,12 +117,30 @@ void DestroyAnimationSetBindings(AnimationSetBindings* set, trovant::memory::All
 // The index of the entry of that hash and type, or -1.
 int32_t FindSetLookupIndex(const AnimationSetBindings& set, uint32_t hash, SetLookupType type);
 
-// A bound transform output: the channel, its output index and the transform written.
+// A bound transform output: the channel, its output index, the transform written (null when none is) and
+// the avatar skeleton node of its path, or -1.
 struct BoundTransformOutput
 {
     uint32_t channel;
     uint32_t output;
     Transform* transform;
+    int32_t node = -1;
+};
+
+// The outputs that drive one skeleton node's channels, or -1.
+struct SkeletonNodeOutputs
+{
+    int32_t position = -1;
+    int32_t rotation = -1;
+    int32_t scale = -1;
+};
+
+// The avatar an animator binds through, or none, and whether it keeps a transform per skeleton node
+// (false: the optimised form, whose skeleton pose the evaluation fills instead).
+struct AnimatorBindingAvatar
+{
+    const trovant::AvatarConstant* avatar = nullptr;
+    bool hasTransformHierarchy = true;
 };
 
 struct AnimatorGenericBindings
@@ -140,18 +158,33 @@ struct AnimatorGenericBindings
     int32_t rootRotation = -1;
     int32_t rootScale = -1;
     trovant::ValueArray* defaults = nullptr;
+    AnimatorBindingAvatar avatar;
+    // One per avatar skeleton node, from the kept transform outputs; null without a skeleton.
+    uint32_t nodeCount = 0;
+    SkeletonNodeOutputs* nodeOutputs = nullptr;
     trovant::memory::Allocator* allocator = nullptr;
 };
 
-// Binds the set below root through the cache; with readDefaultsFromScene, constant transform outputs
-// that already hold their value in the scene (within 1e-5, and every one after them) stay unbound.
+// Binds the set below root through the cache. With readDefaultsFromScene, constant transform outputs that
+// already hold their value (within 1e-5, and every one after them) are not kept: the value of the bound
+// transform, or in the optimised form the avatar's default pose of the node. With a transform hierarchy
+// outputs find their transform by path, and a transform whose node the avatar's human maps stays unbound
+// (the human pose drives it); in the optimised form they find the transform of the same skeleton node.
 // Every bound target is watched: when it is destroyed, the values bound to it are cleared.
+AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBindings& set, Transform& root,
+                                                       const AnimatorBindingAvatar& avatar,
+                                                       bool readDefaultsFromScene,
+                                                       GenericAnimationBindingCache& cache,
+                                                       trovant::memory::Allocator& allocator);
+// Without an avatar, with a transform hierarchy.
 AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBindings& set, Transform& root,
                                                        bool readDefaultsFromScene,
                                                        GenericAnimationBindingCache& cache,
                                                        trovant::memory::Allocator& allocator);
 void DestroyAnimatorGenericBindings(AnimatorGenericBindings* bound);
-// The bound transforms' local values and the bound values' current ones into the defaults.
+// Into the defaults: each transform output the local value of its transform when a hierarchy binds it,
+// otherwise the avatar's default pose of its node (left as it is without either); the bound values'
+// current ones.
 void ReadDefaultValues(AnimatorGenericBindings& bound);
 
 // Writes the evaluated floats; a run of consecutive changes of one object tells it once
@@ -166,8 +199,18 @@ void WriteRootTransformValues(const AnimatorGenericBindings& bound, const trovan
                               bool skipPositionAndRotation);
 bool HasRootTransformBindings(const AnimatorGenericBindings& bound, bool skipPositionAndRotation);
 
-// An avatar's skeleton nodes bound to the transforms of the same path below the root (null where none),
-// with the bound nodes' local poses as the default pose; a destroyed transform is unbound at once.
+// A transform an optimised animator keeps below it: a direct child carrying a skinned mesh renderer whose
+// mesh names a root bone; its own skeleton node (by its name, or -1) and that root bone's node.
+struct ExposedTransform
+{
+    Transform* transform;
+    int32_t skeletonIndex;
+    int32_t rootBoneIndex;
+};
+
+// With a transform hierarchy, an avatar's skeleton nodes bound to the transforms of the same path below
+// the root (null where none), with the bound nodes' local poses as the default pose. Without one, only the
+// exposed transforms. A destroyed transform is unbound at once.
 struct AvatarBindings
 {
     uint32_t nodeCount = 0;
@@ -175,8 +218,13 @@ struct AvatarBindings
     int32_t rootInstanceID = 0;
     uint32_t flags = 0; // 3 when any node is bound
     trovant::SkeletonPose* defaultPose = nullptr;
+    uint32_t exposedCount = 0;
+    ExposedTransform* exposed = nullptr;
     trovant::memory::Allocator* allocator = nullptr;
 };
+AvatarBindings* CreateAvatarBindings(Transform& root, const trovant::AvatarConstant& avatar,
+                                     bool hasTransformHierarchy, trovant::memory::Allocator& allocator);
+// With a transform hierarchy.
 AvatarBindings* CreateAvatarBindings(Transform& root, const trovant::AvatarConstant& avatar,
                                      trovant::memory::Allocator& allocator);
 void DestroyAvatarBindings(AvatarBindings* bindings);

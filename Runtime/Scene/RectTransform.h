@@ -59,6 +59,11 @@ public:
     void GetRectAndWorldPosition(Vector3f& worldPosition, Rectf& rect);
     void RestoreWorldRect(const Vector3f& worldPosition, const Rectf& rect);
 
+    // Set by the animation write-back when an animated value of this transform changed; not stored.
+    void SetAnimationChanged() { m_AnimationChangeFlags |= 1; }
+    bool WasAnimationChanged() const { return (m_AnimationChangeFlags & 1) != 0; }
+    void ClearAnimationChanged() { m_AnimationChangeFlags = 0; }
+
     // Driving by layout components is not tracked in this build.
     Object* GetDrivingObject() const { return nullptr; }
     void SetDrivingObject(Object*) {}
@@ -78,6 +83,7 @@ private:
     Vector2f m_AnchoredPosition;
     Vector2f m_SizeDelta{100.0f, 100.0f};
     Vector2f m_Pivot{0.5f, 0.5f};
+    uint8_t m_AnimationChangeFlags = 0;
 };
 
 // What a rect transform asks of the sprite renderer on its game object when it

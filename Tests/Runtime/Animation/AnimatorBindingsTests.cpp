@@ -8,7 +8,10 @@
 #include "Runtime/Animation/Runtime/SkeletonPose.h"
 #include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Graphics/Renderers/RendererAnimationBinding.h"
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Skinning/SkinningRegistration.h"
 #include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Scene/RectTransform.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Tests/Runtime/Animation/Runtime/ClipBuilder.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
@@ -86,6 +89,7 @@ protected:
     {
         RendererFixture::RegisterTestClasses();
         RegisterAnimationSubsystem();
+        RegisterSkinningSubsystem();
         Object::AddClassRegistration(BindingProbe::kClassID, &BindingProbe::Register, nullptr, nullptr,
                                      nullptr);
     }
@@ -469,5 +473,192 @@ TEST_F(AnimatorBindingsTest, AvatarNodesBindByPathAndTakeThePose)
     EXPECT_EQ(root.GetLocalPosition().x, 4.0f);
     DestroySkeletonPose(pose, m_Allocator);
     DestroyAvatarBindings(bindings);
+}
+// A three-node skeleton (the root, "a", "a/b") with a default pose: a two up, b three forward; the human
+// maps "a" when asked.
+struct ThreeNodeRig
+{
+    SkeletonNode nodes[3] = {{-1, -1}, {0, -1}, {1, -1}};
+    uint32_t ids[3] = {0, Hash("a"), Hash("a/b")};
+    Skeleton skeleton;
+    math::xform pose[3];
+    SkeletonPose defaultPose;
+    SkeletonNode humanNodes[1] = {{-1, -1}};
+    Skeleton humanSkeleton;
+    Human human;
+    int32_t reverse[3] = {-1, 0, -1};
+    AvatarConstant avatar;
+
+    explicit ThreeNodeRig(bool withHuman = false)
+    {
+        skeleton.m_NodeCount = 3;
+        skeleton.m_Nodes.Set(nodes);
+        skeleton.m_NodeIDs.Set(ids);
+        pose[1].t = math::float4(0.0f, 2.0f, 0.0f, 0.0f);
+        pose[2].t = math::float4(0.0f, 0.0f, 3.0f, 0.0f);
+        defaultPose.m_Count = 3;
+        defaultPose.m_Transforms.Set(pose);
+        avatar.m_AvatarSkeleton.Set(&skeleton);
+        avatar.m_AvatarSkeletonPose.Set(&defaultPose);
+        avatar.m_SkeletonNameIDCount = 3;
+        avatar.m_SkeletonNameIDArray.Set(ids);
+        if (!withHuman)
+            return;
+        humanSkeleton.m_NodeCount = 1;
+        humanSkeleton.m_Nodes.Set(humanNodes);
+        human.m_Skeleton.Set(&humanSkeleton);
+        avatar.m_Human.Set(&human);
+        avatar.m_HumanSkeletonReverseIndexCount = 3;
+        avatar.m_HumanSkeletonReverseIndexArray.Set(reverse);
+    }
+};
+
+// Without a transform hierarchy only the root has a transform: the other outputs bind none, keep their
+// skeleton node and output per node, take their defaults from the avatar's pose, and a constant is kept
+// when it differs from that pose.
+TEST_F(AnimatorBindingsTest, AnOptimisedAnimatorBindsOutputsToSkeletonNodes)
+{
+    const uint32_t a = Hash("a"), b = Hash("a/b");
+    const struct
+    {
+        const char* what;
+        std::vector<float> constants; // a's position, then a's scale
+        uint32_t bound;
+    } cases[] = {
+        {"both as the default pose", {0.0f, 2.0f, 0.0f, 1.0f, 1.0f, 1.0f}, 2},
+        {"a's scale differs", {0.0f, 2.0f, 0.0f, 2.0f, 1.0f, 1.0f}, 4},
+        {"a's position differs", {0.0f, 5.0f, 0.0f, 1.0f, 1.0f, 1.0f}, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ThreeNodeRig rig;
+        Transform& root = MakeRoot();
+        AnimationClip* clip =
+            MakeClip({TransformBinding(0, kTransformPosition), TransformBinding(b, kTransformPosition),
+                      TransformBinding(a, kTransformPosition), TransformBinding(a, kTransformScale)},
+                     6, c.constants);
+        MakeSet({clip});
+        ASSERT_EQ(m_Set->animatedTransformCount, 2u);
+        m_Bound = CreateAnimatorGenericBindings(*m_Set, root, AnimatorBindingAvatar{&rig.avatar, false}, true,
+                                                m_Cache, m_Allocator);
+        AnimatorGenericBindings& bound = *m_Bound;
+        ASSERT_EQ(bound.transformCount, c.bound);
+        EXPECT_EQ(bound.transforms[0].transform, &root);
+        EXPECT_EQ(bound.rootPosition, 0);
+        ASSERT_EQ(bound.nodeCount, 3u);
+        EXPECT_EQ(bound.nodeOutputs[0].position, 0);
+        for (uint32_t i = 1; i < bound.transformCount; ++i)
+            EXPECT_EQ(bound.transforms[i].transform, nullptr)
+                << "no transform of node " << bound.transforms[i].node;
+        EXPECT_EQ(bound.transforms[1].node, 2);
+        EXPECT_EQ(bound.nodeOutputs[2].position, int32_t(bound.transforms[1].output));
+        EXPECT_EQ(bound.nodeOutputs[2].rotation, -1);
+        EXPECT_EQ(bound.nodeOutputs[1].scale, c.bound == 4 ? 0 : -1);
+        EXPECT_EQ(bound.nodeOutputs[1].position, c.bound >= 3 ? 2 : -1);
+        EXPECT_EQ(bound.defaults->m_PositionValues.Get()[bound.transforms[1].output].z, 3.0f)
+            << "b's default from the avatar";
+        DestroyAnimatorGenericBindings(m_Bound);
+        m_Bound = nullptr;
+        DestroyAnimationSetBindings(m_Set, m_Allocator);
+        m_Set = nullptr;
+        DestroyObjectImmediate(root.GetGameObject(), true);
+    }
+}
+
+// With a hierarchy, a transform whose node the avatar's human maps is left to the human pose: unbound, its
+// default from the avatar; the others bind by path and read the scene.
+TEST_F(AnimatorBindingsTest, HumanMappedTransformsStayUnbound)
+{
+    ThreeNodeRig rig(true);
+    Transform& root = MakeRoot({"a", "b"});
+    Transform& b = root.GetChild(0).GetChild(0);
+    b.SetLocalPosition(Vector3f(0.0f, 0.0f, 7.0f));
+    AnimationClip* clip = MakeClip(
+        {TransformBinding(Hash("a"), kTransformPosition), TransformBinding(Hash("a/b"), kTransformPosition)},
+        6);
+    MakeSet({clip});
+    AvatarBindings* avatarBindings = CreateAvatarBindings(root, rig.avatar, true, m_Allocator);
+    m_Bound = CreateAnimatorGenericBindings(*m_Set, root, AnimatorBindingAvatar{&rig.avatar, true}, true,
+                                            m_Cache, m_Allocator);
+    ASSERT_EQ(m_Bound->transformCount, 2u);
+    const BoundTransformOutput& first = m_Bound->transforms[0];
+    const BoundTransformOutput& second = m_Bound->transforms[1];
+    const BoundTransformOutput& outA = first.node == 1 ? first : second;
+    const BoundTransformOutput& outB = first.node == 1 ? second : first;
+    EXPECT_EQ(outA.transform, nullptr) << "the human drives a";
+    EXPECT_EQ(outB.transform, &b);
+    EXPECT_EQ(m_Bound->defaults->m_PositionValues.Get()[outA.output].y, 2.0f);
+    EXPECT_EQ(m_Bound->defaults->m_PositionValues.Get()[outB.output].z, 7.0f);
+    EXPECT_EQ(avatarBindings->transforms[1], &root.GetChild(0)) << "the avatar binding keeps a";
+    DestroyAvatarBindings(avatarBindings);
+}
+
+// An optimised animator's avatar binding lists its direct children that skin from a bone of the skeleton,
+// with their own node by name and the root bone's node; a destroyed one is cleared.
+TEST_F(AnimatorBindingsTest, AnOptimisedAvatarBindingListsTheExposedSkins)
+{
+    ThreeNodeRig rig;
+    Transform& root = MakeRoot();
+    Mesh& rooted = MakeMesh("rooted");
+    const uint32_t bones[1] = {Hash("a/b")};
+    rooted.SetBoneNameHashes(bones, 1, Hash("a"));
+    Mesh& unknownRoot = MakeMesh("unknown");
+    unknownRoot.SetBoneNameHashes(bones, 1, Hash("elsewhere"));
+    struct Child
+    {
+        const char* name;
+        Mesh* mesh;
+        bool skinned;
+    };
+    const Child children[] = {{"Prop", nullptr, false},
+                              {"a", &rooted, true},
+                              {"Body", &rooted, true},
+                              {"Stray", &unknownRoot, true},
+                              {"NoMesh", nullptr, true}};
+    for (const Child& child : children)
+    {
+        Orvel::GameObject* gameObject =
+            child.skinned ? CreateGameObject(child.name, {"Transform", "SkinnedMeshRenderer"})
+                          : CreateGameObject(child.name, {"Transform"});
+        gameObject->GetTransform()->SetParentWithFlags(&root, kKeepLocalValues);
+        if (child.mesh != nullptr)
+            static_cast<SkinnedMeshRenderer*>(gameObject->FindComponentOfClass(SkinnedMeshRenderer::kClassID))
+                ->SetMesh(PPtr<Mesh>(child.mesh->GetInstanceID()));
+    }
+    AvatarBindings* bindings = CreateAvatarBindings(root, rig.avatar, false, m_Allocator);
+    EXPECT_EQ(bindings->nodeCount, 0u) << "no transform per node";
+    ASSERT_EQ(bindings->exposedCount, 2u);
+    EXPECT_EQ(bindings->exposed[0].transform, &root.GetChild(1));
+    EXPECT_EQ(bindings->exposed[0].skeletonIndex, 1);
+    EXPECT_EQ(bindings->exposed[0].rootBoneIndex, 1);
+    EXPECT_EQ(bindings->exposed[1].transform, &root.GetChild(2));
+    EXPECT_EQ(bindings->exposed[1].skeletonIndex, -1);
+    EXPECT_EQ(bindings->exposed[1].rootBoneIndex, 1);
+    DestroyObjectImmediate(root.GetChild(2).GetGameObject(), true);
+    EXPECT_EQ(bindings->exposed[1].transform, nullptr);
+    DestroyAvatarBindings(bindings);
+}
+// A changed animated field of a rect transform marks it; an unchanged write does not.
+TEST_F(AnimatorBindingsTest, AChangedRectTransformGetsItsAnimationChangeFlag)
+{
+    Transform& root = MakeRoot();
+    Orvel::GameObject* panel = CreateGameObject("panel", {"RectTransform"});
+    auto& rect = static_cast<UI::RectTransform&>(*panel->GetTransform());
+    rect.SetParentWithFlags(&root, kKeepLocalValues);
+    MakeSet(
+        {MakeClip({FieldBinding(Hash("panel"), UI::RectTransform::kClassID, "m_AnchoredPosition.x")}, 1)});
+    AnimatorGenericBindings& bound = Bind(root);
+    ASSERT_NE(bound.generics[0].kind, 0u);
+    ValueArray* values = CreateValueArray(*m_Set->valueConstant, m_Allocator);
+    values->m_FloatValues.Get()[0] = 5.0f;
+    EXPECT_FALSE(rect.WasAnimationChanged());
+    WriteGenericFloatValues(bound, *values);
+    EXPECT_TRUE(rect.WasAnimationChanged());
+    EXPECT_EQ(rect.GetAnchoredPosition().x, 5.0f);
+    rect.ClearAnimationChanged();
+    WriteGenericFloatValues(bound, *values);
+    EXPECT_FALSE(rect.WasAnimationChanged()) << "the value did not change";
+    DestroyValueArray(values, m_Allocator);
 }
 } // namespace

@@ -7,14 +7,20 @@
 #include "Runtime/Animation/AvatarStoredForm.h"
 #include "Runtime/Animation/Runtime/Avatar.h"
 #include "Runtime/Animation/Runtime/SkeletonPose.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Skinning/SkinningJob.h"
+#include "Runtime/Graphics/Skinning/SkinningRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Scene/GameObjectUtility.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -315,12 +321,24 @@ protected:
         RendererFixture::RegisterTestClasses();
         RegisterInputSubsystem();
         RegisterAnimationSubsystem();
+        RegisterSkinningSubsystem();
     }
     void SetUp() override
     {
         RendererFixture::SetUp();
         m_Saved = GetAnimatorForwarders();
         InstallAnimatorForwarders();
+    }
+    // An optimised animator on a game object of its own with the rig's avatar, bound.
+    Animator& MakeOptimisedAnimator(Orvel::GameObject& gameObject)
+    {
+        std::string error;
+        auto* animator = static_cast<Animator*>(AddComponent(gameObject, Animator::kClassID, error));
+        EXPECT_NE(animator, nullptr) << error;
+        animator->m_Avatar = PPtr<Avatar>(MakeAvatar().GetInstanceID());
+        animator->m_HasTransformHierarchy = false;
+        animator->Rebind();
+        return *animator;
     }
     void TearDown() override
     {
@@ -357,6 +375,47 @@ protected:
     AnimatorForwarders m_Saved;
     Avatar* m_Avatar = nullptr;
 };
+
+// A skinned renderer of an optimised animator, on the engine's own module, skins from the animator's
+// skeleton: in the default pose until a pose is written.
+TEST_F(SkinPoseAnimatorTest, ASkinnedRendererOfAnOptimisedAnimatorSkinsInTheDefaultPoseThreaded)
+{
+    CreateJobQueue();
+    InitializeAnimationModule();
+    Mesh& mesh = MakeMesh("body");
+    BuildTestMesh(mesh, 3, true, {{0, {0, 1, 2}}});
+    BoneInfluence influence;
+    influence.weight[0] = 1;
+    std::vector<BoneInfluence> skin(3, influence);
+    ASSERT_TRUE(mesh.SetSkin(skin.data(), 3));
+    std::vector<Matrix4x4f> bindPoses(2);
+    bindPoses[0].SetTranslate({0, -1, 5});
+    mesh.SetBindPoses(bindPoses.data(), 2);
+    const uint32_t bones[2] = {0xB2, 0xA1};
+    mesh.SetBoneNameHashes(bones, 2, 0);
+    Orvel::GameObject* character = CreateGameObject("Character", {"Transform", "SkinnedMeshRenderer"});
+    MakeOptimisedAnimator(*character);
+    auto* renderer =
+        static_cast<SkinnedMeshRenderer*>(character->FindComponentOfClass(SkinnedMeshRenderer::kClassID));
+    renderer->SetMesh(PPtr<Mesh>(mesh.GetInstanceID()));
+    {
+        ScopedLogCapture capture;
+        SkinningJob* job = renderer->PrepareSkin(SkinnedMeshRenderer::kPrepareKeepCPUCopy);
+        ASSERT_NE(job, nullptr);
+        ASSERT_FALSE(job->poseFence.IsEmpty()) << "the pose comes from the skin-pose job";
+        JobFence fence = job->poseFence;
+        SyncFence(fence);
+        ExpectNear(job->bones[0], TRS({0, 0, 5}, Quaternionf(), {1, 1, 1}),
+                   "the child one above the root, times its bind pose");
+        ExpectNear(job->bones[1], Matrix4x4f(), "the root bone itself");
+        job->Execute();
+        job->Release();
+        EXPECT_TRUE(capture.entries.empty());
+    }
+    renderer->ClearSkeletonBinding();
+    CleanupAnimationModule();
+    DestroyJobQueue();
+}
 
 // Bone indices: false and silent with a transform hierarchy; an optimised animator binds first and answers
 // from its avatar's skeleton, naming the avatar on a mismatch. The skin pose is the default pose until the
