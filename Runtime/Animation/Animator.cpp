@@ -232,7 +232,8 @@ void Animator::Rebind()
     m_AvatarOutput = trovant::CreateAvatarOutput(constant, m_AvatarAllocator);
     m_AvatarWorkspace = trovant::CreateAvatarWorkspace(constant, m_HasTransformHierarchy, m_ApplyRootMotion,
                                                        m_AvatarAllocator);
-    m_AvatarBindings = CreateAvatarBindings(FindAvatarRoot(), constant, m_AvatarAllocator);
+    m_AvatarBindings =
+        CreateAvatarBindings(FindAvatarRoot(), constant, m_HasTransformHierarchy, m_AvatarAllocator);
     m_Bound = true;
     OnTransformChanged(1 | 2 | 8);
     CreateControllerBindings();
@@ -272,9 +273,9 @@ void Animator::CreateControllerBindings()
     }
     m_SetBindings =
         CreateAnimationSetBindings(m_Clips.data(), uint32_t(m_Clips.size()), m_ControllerAllocator);
-    m_ControllerBindings =
-        CreateAnimatorGenericBindings(*m_SetBindings, FindAvatarRoot(),
-                                      m_AllowConstantClipSamplingOptimization, *cache, m_ControllerAllocator);
+    m_ControllerBindings = CreateAnimatorGenericBindings(
+        *m_SetBindings, FindAvatarRoot(), AnimatorBindingAvatar{m_AvatarConstant, m_HasTransformHierarchy},
+        m_AllowConstantClipSamplingOptimization, *cache, m_ControllerAllocator);
     trovant::AvatarWorkspace& workspace = *m_AvatarWorkspace;
     const bool human = trovant::AvatarIsHuman(*m_AvatarConstant);
     const bool motion =
@@ -288,12 +289,11 @@ void Animator::CreateControllerBindings()
     workspace.m_ValueArray = trovant::CreateValueArray(values, m_AvatarAllocator);
     workspace.m_ValueMask = trovant::CreateValueArrayMask(values, m_AvatarAllocator);
     trovant::CopyValueArray(*m_ControllerBindings->defaults, *workspace.m_ValueArray);
-    const trovant::Skeleton* skeleton = m_AvatarConstant->m_AvatarSkeleton.Get();
-    for (uint32_t i = 0; !m_HasTransformHierarchy && skeleton != nullptr && i < skeleton->m_NodeCount; ++i)
+    for (uint32_t i = 0; !m_HasTransformHierarchy && i < m_ControllerBindings->nodeCount; ++i)
     {
-        const uint32_t id = skeleton->m_NodeIDs.Get()[i];
-        for (SetLookupType type : {kLookupPosition, kLookupRotation, kLookupScale})
-            m_NodeValueIndices.push_back(FindSetLookupIndex(*m_SetBindings, id, type));
+        const SkeletonNodeOutputs& node = m_ControllerBindings->nodeOutputs[i];
+        for (int32_t output : {node.position, node.rotation, node.scale})
+            m_NodeValueIndices.push_back(output);
     }
     FillEvalConstant();
 }
@@ -361,10 +361,14 @@ void Animator::SendBoundTransformChanges()
         for (uint32_t i = 0; i < m_ControllerBindings->transformCount; ++i)
             if (Transform* transform = m_ControllerBindings->transforms[i].transform)
                 transform->SendPendingChanges();
-    if (m_AvatarBindings != nullptr)
-        for (uint32_t i = 0; i < m_AvatarBindings->nodeCount; ++i)
-            if (Transform* transform = m_AvatarBindings->transforms[i])
-                transform->SendPendingChanges();
+    if (m_AvatarBindings == nullptr)
+        return;
+    for (uint32_t i = 0; m_AvatarBindings->transforms != nullptr && i < m_AvatarBindings->nodeCount; ++i)
+        if (Transform* transform = m_AvatarBindings->transforms[i])
+            transform->SendPendingChanges();
+    for (uint32_t i = 0; i < m_AvatarBindings->exposedCount; ++i)
+        if (Transform* transform = m_AvatarBindings->exposed[i].transform)
+            transform->SendPendingChanges();
 }
 
 void Animator::OnGraphTopologyChanged(const DirectorFrameData&, Playable* root, int32_t)

@@ -34,6 +34,7 @@ struct AvatarMemory;
 struct AvatarOutput;
 struct AvatarWorkspace;
 struct ControllerConstant;
+struct SkeletonMatrixPose;
 } // namespace trovant
 
 ORVEL_PPTR_TYPE_NAME(Avatar, "Avatar")
@@ -170,6 +171,8 @@ public:
     void WritePoseJob();
     // Without bone objects: the skeleton's matrices from the evaluated values, node 0 at the avatar's place.
     void WriteMatrixPose();
+    // The transforms kept below an animator without bone objects, placed from the pose relative to its root.
+    void WriteExposedTransforms(const trovant::SkeletonMatrixPose& pose);
     void WriteBackProperties();
     bool SendAnimatorIK(int32_t layer);
     // The controller playables' layers whose IK pass is on include this one.

@@ -23,6 +23,7 @@
 #include "Runtime/Scene/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -539,5 +540,61 @@ void Animator::WriteMatrixPose()
     if (humanOfNode == nullptr)
         matrices[0] = trovant::math::XformToAffine(m_AvatarMemory->m_AvatarX);
     trovant::SkeletonMatrixPoseComputeGlobal(*skeleton, *pose, *pose);
+    WriteExposedTransforms(*pose);
     m_AvatarMemory->m_SkeletonPoseOutputReady = 1;
+}
+
+namespace
+{
+// The rotation of three axes made orthonormal (x kept, y made orthogonal to it, z their cross product);
+// degenerate axes give the identity.
+Quaternionf OrthonormalRotation(const Vector3f& xAxis, const Vector3f& yAxis)
+{
+    constexpr float kEpsilon = 1e-6f;
+    const float xLength = Magnitude(xAxis);
+    if (!(xLength > kEpsilon))
+        return Quaternionf();
+    const Vector3f x = xAxis / xLength;
+    const Vector3f yOrthogonal = yAxis - x * Dot(yAxis, x);
+    const float yLength = Magnitude(yOrthogonal);
+    if (!(yLength > kEpsilon))
+        return Quaternionf();
+    const Vector3f y = yOrthogonal / yLength;
+    const Vector3f z = Cross(x, y);
+    const trovant::math::float4 q = trovant::math::QuatFromAxes(trovant::math::float4(x.x, x.y, x.z, 0.0f),
+                                                                trovant::math::float4(y.x, y.y, y.z, 0.0f),
+                                                                trovant::math::float4(z.x, z.y, z.z, 0.0f));
+    return NormalizeSafe(NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w)));
+}
+} // namespace
+
+void Animator::WriteExposedTransforms(const trovant::SkeletonMatrixPose& pose)
+{
+    if (m_AvatarBindings == nullptr || pose.m_Count == 0)
+        return;
+    const trovant::math::affine* matrices = pose.m_Matrices.Get();
+    const trovant::math::affine& root = matrices[0];
+    const Vector3f rx = ToVector(root.x), ry = ToVector(root.y), rz = ToVector(root.z);
+    // The inverse of the root's 3 x 3 part as rows (the identity when it is singular).
+    const float determinant = Dot(rx, Cross(ry, rz));
+    Vector3f rows[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    if (std::fabs(determinant) >= 1e-6f)
+    {
+        rows[0] = Cross(ry, rz) / determinant;
+        rows[1] = Cross(rz, rx) / determinant;
+        rows[2] = Cross(rx, ry) / determinant;
+    }
+    const auto relative = [&rows](const Vector3f& v)
+    { return Vector3f(Dot(rows[0], v), Dot(rows[1], v), Dot(rows[2], v)); };
+    for (uint32_t i = 0; i < m_AvatarBindings->exposedCount; ++i)
+    {
+        const ExposedTransform& exposed = m_AvatarBindings->exposed[i];
+        if (exposed.transform == nullptr || exposed.skeletonIndex < 0 ||
+            uint32_t(exposed.skeletonIndex) >= pose.m_Count)
+            continue;
+        const trovant::math::affine& node = matrices[exposed.skeletonIndex];
+        exposed.transform->SetLocalPositionIfChanged(relative(ToVector(node.t) - ToVector(root.t)));
+        exposed.transform->SetLocalRotationIfChanged(
+            OrthonormalRotation(relative(ToVector(node.x)), relative(ToVector(node.y))));
+    }
 }
