@@ -19,6 +19,7 @@
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
 #include "Tests/Runtime/Animation/Runtime/ClipBuilder.h"
+#include "Tests/Runtime/Animation/Runtime/HumanRig.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
 #include "Tools/OrvelBuild/AnimatorControllerManifest.h"
 #include "Tools/OrvelBuild/ControllerFormWriter.h"
@@ -75,6 +76,46 @@ public:
     }
 };
 
+// A script's stand-in: it asks for "OnAnimatorMove" (0x40) and "OnAnimatorIK" (0x80) as the flags say and
+// records what it gets.
+class CallbackRecorder : public Behaviour
+{
+public:
+    static constexpr int32_t kClassID = 235;
+    CallbackRecorder(int32_t label, CreationMode mode) : Behaviour(label, mode) {}
+    int32_t GetClassID() const override { return kClassID; }
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+    uint32_t GetMessageInterestFlags() const override { return Interest(); }
+
+    static uint32_t& Interest()
+    {
+        static uint32_t interest = 0;
+        return interest;
+    }
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> log;
+        return log;
+    }
+    static void Register()
+    {
+        Object::RegisterClass(kClassID, Behaviour::kClassID, "CallbackRecorder", sizeof(CallbackRecorder),
+                              &ProduceObject<CallbackRecorder>, false);
+    }
+    static void Initialize()
+    {
+        RegisterClassMessageHandler(
+            kClassID, kAnimatorMove, [](Object*, int32_t, const MessageData&) { Log().push_back("move"); },
+            0);
+        RegisterClassMessageHandler(
+            kClassID, kAnimatorIK,
+            [](Object*, int32_t, const MessageData& data)
+            { Log().push_back("ik " + std::to_string(data.GetInt())); },
+            kMessageParameterInt);
+    }
+};
+
 // Idle plays clip A, Move (on the trigger Go) clip B; A moves "Arm" along x = 1 + 2t, y = 5, B holds it at
 // x = -3.
 const char kManifest[] = R"([[animatorControllers]]
@@ -103,12 +144,16 @@ protected:
         RegisterAnimationSubsystem();
         Object::AddClassRegistration(MoveRecorder::kClassID, &MoveRecorder::Register,
                                      &MoveRecorder::Initialize, nullptr, nullptr);
+        Object::AddClassRegistration(CallbackRecorder::kClassID, &CallbackRecorder::Register,
+                                     &CallbackRecorder::Initialize, nullptr, nullptr);
     }
     void SetUp() override
     {
         RendererFixture::SetUp();
         MoveRecorder::Records().clear();
         MoveRecorder::Takes() = false;
+        CallbackRecorder::Log().clear();
+        CallbackRecorder::Interest() = 0;
         m_HadManager = GetDirectorManagerPtr() != nullptr;
         DestroyDirectorManager();
         CreateDirectorManager();
@@ -317,6 +362,82 @@ TEST_F(AnimatorUpdateTest, BuiltInRootMotionIsOfferedToTheObjectFirst)
     EXPECT_EQ(MoveRecorder::Records().size(), 2u);
     EXPECT_EQ(body.GetPosition(), Vector3f(4.0f, 0.0f, 0.0f));
     EXPECT_NEAR(animator.GetAvatarMemory()->m_AvatarX.t.x, 4.0f, 1e-6f) << "the avatar follows the object";
+}
+
+// An "OnAnimatorMove" receiver moves the object itself: the built-in root motion is not offered.
+TEST_F(AnimatorUpdateTest, AnAnimatorMoveHandlerSuppressesTheBuiltInRootMotion)
+{
+    Animator& animator = MakeAnimator();
+    animator.m_ApplyRootMotion = true;
+    Orvel::GameObject& body = *animator.GetGameObject();
+    body.AddComponentInternal(static_cast<MoveRecorder*>(
+        Object::Produce(MoveRecorder::kClassID, 0, kMemBaseObject, kCreationModeNormal)));
+    CallbackRecorder::Interest() = 0x40;
+    body.AddComponentInternal(static_cast<CallbackRecorder*>(
+        Object::Produce(CallbackRecorder::kClassID, 0, kMemBaseObject, kCreationModeNormal)));
+    ASSERT_NE(body.GetMessageInterestFlags() & 0x40u, 0u);
+    Frame(animator, 0.25);
+    Frame(animator, 0.25);
+    EXPECT_EQ(CallbackRecorder::Log(), (std::vector<std::string>{"move", "move"}));
+    EXPECT_TRUE(MoveRecorder::Records().empty());
+    EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 2.0f, 1e-5f) << "the pose is still written";
+}
+
+// Two layers over clip A, only the upper one with its inverse-kinematics pass.
+const char kIKManifest[] = R"([[animatorControllers]]
+name = "Reacher"
+[[animatorControllers.layers]]
+name = "Base"
+states = [{ name = "Idle", motion = "A" }]
+[[animatorControllers.layers]]
+name = "Arms"
+ikPass = true
+states = [{ name = "Idle", motion = "A" }]
+)";
+
+// A humanoid animator runs the retarget, IK and pose jobs, and each frame tells its scripts "OnAnimatorIK"
+// once, for the one layer with the IK pass.
+TEST_F(AnimatorUpdateTest, AHumanoidGetsOnAnimatorIKForEachLayerWithItsPass)
+{
+    human_rig::HumanRig rig{human_rig::RigShape()};
+    trovant::memory::TrovantAllocator temporary(kMemTempAlloc);
+    trovant::AvatarConstant* human = trovant::CreateAvatarConstant(
+        const_cast<trovant::Skeleton*>(&rig.skeleton()), rig.human().m_SkeletonPose.Get(), nullptr,
+        &rig.human(), nullptr, -1, trovant::math::xform(), temporary);
+    trovant::StoredAvatarConstant form;
+    trovant::StoreAvatarConstant(*human, form);
+    trovant::DestroyAvatarConstant(human, temporary);
+    auto* avatar =
+        static_cast<Avatar*>(Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    ASSERT_TRUE(avatar->SetStoredForm(std::move(form)));
+    ASSERT_TRUE(avatar->IsHuman());
+
+    const toml::table manifest = ParseManifest(kIKManifest, "reacher.toml");
+    const ControllerSource source =
+        ReadControllerSource(*manifest["animatorControllers"][0].as_table(), "animatorControllers[0]");
+    auto* controller = static_cast<AnimatorController*>(
+        Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    dynamic_array<PPtr<AnimationClip>> clips(kMemAnimation);
+    clips.push_back(PPtr<AnimationClip>(m_Clips[0]->GetInstanceID()));
+    ASSERT_TRUE(controller->SetControllerForm(WriteControllerForm(source, {"A"}), std::move(clips)));
+
+    CallbackRecorder::Interest() = 0x80;
+    Orvel::GameObject* body = CreateGameObject("Body", {"Transform", "Animator"});
+    m_Bodies.push_back(body);
+    body->AddComponentInternal(static_cast<CallbackRecorder*>(
+        Object::Produce(CallbackRecorder::kClassID, 0, kMemBaseObject, kCreationModeNormal)));
+    auto& animator = *static_cast<Animator*>(body->FindComponentOfClass(Animator::kClassID));
+    animator.m_Avatar = PPtr<Avatar>(avatar->GetInstanceID());
+    animator.m_Controller = PPtr<RuntimeAnimatorController>(controller->GetInstanceID());
+    animator.Rebind();
+    ASSERT_TRUE(animator.IsReady());
+    ASSERT_TRUE(animator.IsHumanoid());
+    Frame(animator, 0.25);
+    Frame(animator, 0.25);
+    EXPECT_EQ(CallbackRecorder::Log(), (std::vector<std::string>{"ik 1", "ik 1"}));
+    animator.ClearBindings();
+    DestroyObjectInstance(controller);
+    DestroyObjectInstance(avatar);
 }
 
 // Without bone objects the skeleton's world matrices come from the evaluated values, the root at the
