@@ -13,6 +13,7 @@
 #include "Runtime/Animation/Runtime/SkeletonPose.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Scene/AnimatorMoveRecord.h"
@@ -479,5 +480,50 @@ TEST_F(AnimatorUpdateTest, WithoutBoneObjectsTheSkeletonMatricesAreComposed)
     EXPECT_EQ(animator.GetAvatarMemory()->m_SkeletonPoseOutputReady, 0) << "evaluated, not written";
     animator.ClearBindings();
     DestroyObjectInstance(avatar);
+}
+// The update's job groups on the engine's workers: 200 animators evaluated and written in parallel, with
+// a trigger and a rebind between frames, each ending where one animator alone would.
+class AnimatorThreaded : public AnimatorUpdateTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorUpdateTest::SetUp();
+        m_OwnQueue = GetJobQueue() == nullptr;
+        CreateJobQueue();
+    }
+    void TearDown() override
+    {
+        if (m_OwnQueue)
+            DestroyJobQueue();
+        AnimatorUpdateTest::TearDown();
+    }
+    void FrameAll(double delta)
+    {
+        for (Animator* animator : m_Animators)
+            AdvanceDirectorFrame(*animator->GetGraph(), delta, 1.0f);
+        GetDirectorManagerPtr()->RunPhase(3);
+        GetDirectorManagerPtr()->RunPhase(4);
+    }
+    bool m_OwnQueue = false;
+    std::vector<Animator*> m_Animators;
+};
+
+TEST_F(AnimatorThreaded, TwoHundredAnimatorsEvaluateAndWriteOnTheWorkers)
+{
+    for (int32_t i = 0; i < 200; ++i)
+        m_Animators.push_back(&MakeAnimator());
+    FrameAll(0.25);
+    for (size_t i = 0; i < m_Animators.size(); i += 2)
+        m_Animators[i]->SetTrigger(int32_t(Hash("Go")));
+    m_Animators[1]->ClearBindings();
+    FrameAll(0.25);
+    for (size_t i = 0; i < m_Animators.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        // The rebound one starts its controller afresh.
+        const float expected = i % 2 == 0 ? -3.0f : i == 1 ? 1.5f : 2.0f;
+        EXPECT_NEAR(Arm(*m_Animators[i]).GetLocalPosition().x, expected, 1e-5f);
+    }
 }
 } // namespace
