@@ -340,6 +340,13 @@ void Animator::EvaluateJob()
 
 void Animator::FireAnimatorEvents()
 {
+    const auto hasEvents = [](const ClipEventInfo& info)
+    { return info.clip != nullptr && !info.clip->m_Events.empty(); };
+    if (std::none_of(m_PendingEvents.begin(), m_PendingEvents.end(), hasEvents))
+    {
+        m_PendingEvents.clear();
+        return;
+    }
     // Handlers may run another update of this animator; the events of this one are taken first.
     dynamic_array<ClipEventInfo> pending(m_PendingEvents);
     m_PendingEvents.clear();
@@ -361,6 +368,10 @@ void Animator::FireAnimatorEvents()
 
 bool Animator::SendStateMachineBehaviourMessages(uint32_t mask)
 {
+    if (std::none_of(m_ControllerPlayables.begin(), m_ControllerPlayables.end(),
+                     [](const AnimatorControllerPlayable* playable) { return playable->HasBehaviours(); }))
+        return false;
+    // A behaviour may rebind the animator, which empties the list.
     const dynamic_array<AnimatorControllerPlayable*> playables(m_ControllerPlayables);
     bool received = false;
     for (AnimatorControllerPlayable* playable : playables)
