@@ -11,17 +11,20 @@
 #include "Runtime/Animation/Director/DirectorGraph.h"
 #include "Runtime/Animation/Runtime/Avatar.h"
 #include "Runtime/Animation/Runtime/SkeletonPose.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scene/AnimatorMoveRecord.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
 #include "Tests/Runtime/Animation/Runtime/ClipBuilder.h"
 #include "Tests/Runtime/Animation/Runtime/HumanRig.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Input/VirtualClock.h"
 #include "Tools/OrvelBuild/AnimatorControllerManifest.h"
 #include "Tools/OrvelBuild/ControllerFormWriter.h"
 #include "Tools/OrvelBuild/Manifest.h"
@@ -334,6 +337,34 @@ TEST_F(AnimatorUpdateTest, UpdateStepsAndWritesAtOnce)
     EXPECT_NEAR(StateTime(animator), 0.25f, 1e-5f);
     EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 1.5f, 1e-5f);
 }
+// On unscaled time a script's Update takes the frame's unscaled delta, not the one it is given; on the
+// other modes the given one.
+TEST_F(AnimatorUpdateTest, UpdateOnUnscaledTimeTakesTheFramesUnscaledDelta)
+{
+    VirtualClock clock(10.0);
+    auto* time = static_cast<TimeManager*>(
+        Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    ASSERT_NE(time, nullptr);
+    GameManager* previous = GetManagerTable().GetManager(kTimeManagerSlot);
+    GetManagerTable().SetManager(kTimeManagerSlot, time);
+    time->ResetTime(true);
+    time->Update();
+    time->Update();
+    clock.Advance(0.1);
+    time->Update();
+    ASSERT_NEAR(time->GetUnscaledDeltaTime(), 0.1, 1e-9);
+    for (const int32_t mode : {Animator::kUpdateNormal, Animator::kUpdateUnscaledTime})
+    {
+        SCOPED_TRACE(mode);
+        Animator& animator = MakeAnimator();
+        animator.m_UpdateMode = mode;
+        animator.Update(0.25f);
+        EXPECT_NEAR(StateTime(animator), mode == Animator::kUpdateUnscaledTime ? 0.1f : 0.25f, 1e-5f);
+    }
+    GetManagerTable().SetManager(kTimeManagerSlot, previous);
+    DestroyObjectInstance(time);
+}
+
 // With root motion applied the object is offered the motion once a frame, with its rotation and the gravity
 // weight; taken, the animator leaves the transform to the receiver, else it places the object itself.
 TEST_F(AnimatorUpdateTest, BuiltInRootMotionIsOfferedToTheObjectFirst)
