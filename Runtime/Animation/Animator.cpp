@@ -357,17 +357,9 @@ void Animator::WriteDefaultValues()
 
 void Animator::SendBoundTransformChanges()
 {
-    if (m_ControllerBindings != nullptr)
-        for (uint32_t i = 0; i < m_ControllerBindings->transformCount; ++i)
-            if (Transform* transform = m_ControllerBindings->transforms[i].transform)
-                transform->SendPendingChanges();
-    if (m_AvatarBindings == nullptr)
-        return;
-    for (uint32_t i = 0; m_AvatarBindings->transforms != nullptr && i < m_AvatarBindings->nodeCount; ++i)
-        if (Transform* transform = m_AvatarBindings->transforms[i])
-            transform->SendPendingChanges();
-    for (uint32_t i = 0; i < m_AvatarBindings->exposedCount; ++i)
-        if (Transform* transform = m_AvatarBindings->exposed[i].transform)
+    // Every bound transform is below the object: one walk of its hierarchy sends what they recorded.
+    if (IsAttached())
+        if (Transform* transform = GetGameObject()->GetTransform())
             transform->SendPendingChanges();
 }
 

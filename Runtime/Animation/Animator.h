@@ -222,7 +222,7 @@ private:
     // The controller-playable part of the tear-down.
     void ReleaseControllerPlayables();
     void ApplyBuiltinRootMotion();
-    // The bound transforms' recorded changes, sent.
+    // The recorded changes of the transforms below the object, sent.
     void SendBoundTransformChanges();
     // The controller playables of the root's graph, collected when the list is empty; null when none.
     AnimatorControllerPlayable* FirstControllerPlayable();
