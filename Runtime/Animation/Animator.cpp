@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorScriptCalls.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/HumanNameLists.h"
 #include "Runtime/Animation/Runtime/Avatar.h"
+#include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Animation/Runtime/HumanoidAttributes.h"
 #include "Runtime/Animation/Runtime/MotionOutput.h"
 #include "Runtime/Animation/Runtime/Skeleton.h"
@@ -295,13 +297,79 @@ void Animator::CreateControllerBindings()
         for (int32_t output : {node.position, node.rotation, node.scale})
             m_NodeValueIndices.push_back(output);
     }
+    CreateLayerMasks();
     FillEvalConstant();
+}
+
+void Animator::CreateLayerMasks()
+{
+    if (m_ControllerConstant == nullptr)
+        return;
+    const AnimationSetBindings& set = *m_SetBindings;
+    for (uint32_t l = 0; l < m_ControllerConstant->m_LayerCount; ++l)
+    {
+        const trovant::LayerConstant& layer = m_ControllerConstant->Layer(l);
+        const uint32_t* paths = layer.m_TransformMask.Get();
+        const auto masked = [&layer, paths](uint32_t path) {
+            return std::find(paths, paths + layer.m_TransformMaskCount, path) !=
+                   paths + layer.m_TransformMaskCount;
+        };
+        if (layer.m_TransformMaskCount == 0 || paths == nullptr)
+        {
+            m_LayerMasks.push_back(nullptr);
+            m_LayerRootMotion.push_back(1);
+            continue;
+        }
+        // Values other than the transforms' stay the layer's to write.
+        trovant::ValueArrayMask* mask =
+            trovant::CreateValueArrayMask(*set.valueConstant, m_ControllerAllocator);
+        trovant::SetValueArrayMask(*mask, true);
+        for (uint32_t i = 0; i < set.transformCount; ++i)
+        {
+            if (masked(set.transforms[i].path))
+                continue;
+            const uint32_t output = set.transformOutputs[i];
+            switch (set.transforms[i].channel)
+            {
+            case kTransformPosition:
+                mask->m_PositionValues.Get()[output] = false;
+                break;
+            case kTransformRotation:
+                mask->m_QuaternionValues.Get()[output] = false;
+                break;
+            default:
+                mask->m_ScaleValues.Get()[output] = false;
+                break;
+            }
+        }
+        m_LayerMasks.push_back(mask);
+        m_LayerRootMotion.push_back(masked(0) ? 1 : 0);
+    }
+}
+
+void Animator::ApplyLayerMasks()
+{
+    auto* layers = m_ControllerPlayable != nullptr && m_ControllerPlayable->GetInputCount() > 0
+                       ? dynamic_cast<AnimationLayerMixerPlayable*>(m_ControllerPlayable->GetInput(0))
+                       : nullptr;
+    if (layers == nullptr)
+        return;
+    for (int32_t i = 0; i < layers->GetInputCount() && size_t(i) < m_LayerMasks.size(); ++i)
+    {
+        LayerMixerLayer& layer = layers->GetLayer(i);
+        layer.valueMask = m_LayerMasks[size_t(i)];
+        layer.rootMotion = m_LayerRootMotion[size_t(i)];
+    }
 }
 
 void Animator::DestroyControllerBindings()
 {
     m_Clips.clear();
     m_NodeValueIndices.clear();
+    for (trovant::ValueArrayMask* mask : m_LayerMasks)
+        trovant::DestroyValueArrayMask(mask, m_ControllerAllocator);
+    m_LayerMasks.clear();
+    m_LayerRootMotion.clear();
     DestroyAnimatorGenericBindings(m_ControllerBindings);
     DestroyAnimationSetBindings(m_SetBindings, m_ControllerAllocator);
     DestroyClipTable(m_OwnedClipTable, m_ControllerAllocator);
@@ -425,6 +493,7 @@ void Animator::CreateControllerPlayable()
         DirectorPlayer::Play(m_ControllerPlayable, nullptr);
     m_ControllerPlayables.clear();
     m_ControllerPlayable->CollectControllerPlayables(m_ControllerPlayables);
+    ApplyLayerMasks();
     if (IsReady())
         AnimationPlayable::AllocateMemoryRecursive(*m_ControllerPlayable, m_EvalConstant);
 }

@@ -219,6 +219,10 @@ private:
     // makes the graph's memories; for a script's graph only its behaviours and memories.
     void CreateControllerPlayable();
     void DestroyControllerBindings();
+    // Per controller layer with a transform mask, the values it may write (null: all); handed to the
+    // controller playable's layer mixer with each layer's root-motion flag.
+    void CreateLayerMasks();
+    void ApplyLayerMasks();
     // The controller-playable part of the tear-down.
     void ReleaseControllerPlayables();
     void ApplyBuiltinRootMotion();
@@ -262,6 +266,9 @@ private:
     // Per skeleton node its position, rotation and scale value, or -1: how an animator without bone
     // objects composes its skeleton's matrices.
     dynamic_array<int32_t> m_NodeValueIndices = dynamic_array<int32_t>(kMemAnimation);
+    dynamic_array<trovant::ValueArrayMask*> m_LayerMasks =
+        dynamic_array<trovant::ValueArrayMask*>(kMemAnimation);
+    dynamic_array<uint8_t> m_LayerRootMotion = dynamic_array<uint8_t>(kMemAnimation);
 
     // One pass's per-animator state.
     float m_PassDeltaTime = 0.0f;

@@ -415,6 +415,36 @@ TEST_F(AnimatorUpdateTest, AnAnimatorMoveHandlerSuppressesTheBuiltInRootMotion)
     EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 2.0f, 1e-5f) << "the pose is still written";
 }
 
+// A full-weight upper layer playing B: over every transform it replaces A; masked to another transform it
+// leaves the arm to the base layer.
+TEST_F(AnimatorUpdateTest, ALayersTransformMaskKeepsItOffTheOtherTransforms)
+{
+    for (const bool maskedOff : {false, true})
+    {
+        SCOPED_TRACE(maskedOff);
+        const std::string text = std::string(R"([[animatorControllers]]
+name = "Layered"
+[[animatorControllers.layers]]
+name = "Base"
+states = [{ name = "Idle", motion = "A" }]
+[[animatorControllers.layers]]
+name = "Top"
+)") + (maskedOff ? "mask = { transforms = [\"Leg\"] }\n" : "") +
+                                 "states = [{ name = \"Idle\", motion = \"B\" }]\n";
+        const toml::table manifest = ParseManifest(text, "layered.toml");
+        const ControllerSource source =
+            ReadControllerSource(*manifest["animatorControllers"][0].as_table(), "animatorControllers[0]");
+        dynamic_array<PPtr<AnimationClip>> clips(kMemAnimation);
+        for (AnimationClip* clip : m_Clips)
+            clips.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
+        ASSERT_TRUE(
+            m_Controller->SetControllerForm(WriteControllerForm(source, {"A", "B"}), std::move(clips)));
+        Animator& animator = MakeAnimator();
+        Frame(animator, 0.25);
+        EXPECT_NEAR(Arm(animator).GetLocalPosition().x, maskedOff ? 1.5f : -3.0f, 1e-5f);
+    }
+}
+
 // Two layers over clip A, only the upper one with its inverse-kinematics pass.
 const char kIKManifest[] = R"([[animatorControllers]]
 name = "Reacher"
