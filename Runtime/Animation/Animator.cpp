@@ -364,6 +364,8 @@ void Animator::ApplyLayerMasks()
 
 void Animator::DestroyControllerBindings()
 {
+    // The assets of the clips bound are linked again with the next bindings.
+    m_Users.Clear();
     m_Clips.clear();
     m_NodeValueIndices.clear();
     for (trovant::ValueArrayMask* mask : m_LayerMasks)

@@ -270,6 +270,10 @@ TEST_F(AnimatorUpdateTest, TheControllerMovesTheBoundTransformsThroughThePhases)
 
     animator.WriteDefaultValues();
     EXPECT_EQ(Arm(animator).GetLocalPosition(), Vector3f(7.0f, 7.0f, 7.0f)) << "the values before animating";
+    EXPECT_EQ(m_Controller->GetUserList().GetEntryCount(), 1);
+    animator.ClearBindings();
+    ASSERT_TRUE(animator.PrepareForUpdate());
+    EXPECT_EQ(m_Controller->GetUserList().GetEntryCount(), 1) << "linked once however often it binds";
 }
 
 // Culling mode 1 unseen evaluates (the state advances) but writes nothing after its first evaluation; mode 2
