@@ -1,13 +1,20 @@
 #include "Runtime/Animation/Animator.h"
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorScriptCalls.h"
+#include "Runtime/Animation/AnimatorUpdate.h"
 #include "Runtime/Animation/AvatarRootSearch.h"
 #include "Runtime/Animation/Director/DirectorGraph.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/HumanNameLists.h"
 #include "Runtime/Animation/Runtime/Avatar.h"
+#include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Animation/Runtime/HumanoidAttributes.h"
+#include "Runtime/Animation/Runtime/MotionOutput.h"
+#include "Runtime/Animation/Runtime/Skeleton.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -81,30 +88,11 @@ void Animator::RemoveFromManager()
     Stop();
 }
 
-namespace
-{
-// The per-frame preparation of every animator of a phase: the graph's root becomes the animator's root
-// playable and what was cleared is bound again. Animators that are not ready are left out of the rest.
-void AnimatorPrePass(const DirectorBatchEntry* entries, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-    {
-        auto* animator = static_cast<Animator*>(entries[i].player);
-        animator->SetRootPlayable(entries[i].root);
-        animator->PrepareForUpdate();
-    }
-}
-
-void AnimatorPostPass(const DirectorBatchEntry*, size_t)
-{
-}
-} // namespace
-
 void Animator::GetBatchCallbacks(dynamic_array<DirectorBatchCallbackRequest>& callbacks)
 {
     const bool physics = m_UpdateMode == kUpdateAnimatePhysics;
-    callbacks.push_back(DirectorBatchCallbackRequest{&AnimatorPrePass, physics ? 0 : 3});
-    callbacks.push_back(DirectorBatchCallbackRequest{&AnimatorPostPass, physics ? 1 : 4});
+    callbacks.push_back(DirectorBatchCallbackRequest{&AnimatorPrePassCallback, physics ? 0 : 3});
+    callbacks.push_back(DirectorBatchCallbackRequest{&AnimatorPostPassCallback, physics ? 1 : 4});
 }
 
 void Animator::SetPreparePhase()
@@ -204,9 +192,15 @@ void Animator::ReportParameterError(int32_t status, const char* name) const
     LogString(message.c_str(), 0, "", __LINE__, kLogModeWarning, GetInstanceID(), 0, nullptr);
 }
 
-void Animator::Update(float)
+void Animator::Update(float deltaTime)
 {
-    PrepareForUpdate();
+    // A graph of this one step, as the director would have advanced it.
+    DirectorGraph step;
+    step.frame.time = double(deltaTime);
+    const DirectorBatchEntry entry{&step, this, 0, m_RootPlayable, 0};
+    if (!PrepareForUpdate() || m_RootPlayable == nullptr)
+        return;
+    UpdateAnimators(&entry, 1, true, true, true);
 }
 
 bool Animator::PrepareForUpdate()
@@ -240,10 +234,239 @@ void Animator::Rebind()
     m_AvatarOutput = trovant::CreateAvatarOutput(constant, m_AvatarAllocator);
     m_AvatarWorkspace = trovant::CreateAvatarWorkspace(constant, m_HasTransformHierarchy, m_ApplyRootMotion,
                                                        m_AvatarAllocator);
-    m_AvatarBindings = CreateAvatarBindings(FindAvatarRoot(), constant, m_AvatarAllocator);
+    m_AvatarBindings =
+        CreateAvatarBindings(FindAvatarRoot(), constant, m_HasTransformHierarchy, m_AvatarAllocator);
     m_Bound = true;
     OnTransformChanged(1 | 2 | 8);
+    CreateControllerBindings();
     CreateControllerPlayable();
+}
+
+void Animator::CreateControllerBindings()
+{
+    DestroyControllerBindings();
+    if (!m_Bound)
+        return;
+    auto* controller = ObjectCast<RuntimeAnimatorController>(
+        DereferenceInstanceIDOfClass(m_Controller.GetInstanceID(), RuntimeAnimatorController::kClassID));
+    auto* root = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
+    // With a controller its own list, in its order, so the bound outputs agree with its clip table.
+    if (controller != nullptr)
+    {
+        for (const PPtr<AnimationClip>& clip : controller->GetAnimationClips())
+            m_Clips.push_back(clip.Dereference());
+        m_ClipTable = controller->GetClipTable();
+        m_ControllerConstant = controller->GetAsset();
+        controller->GetUserList().AddUser(m_Users);
+    }
+    else if (root != nullptr)
+    {
+        root->CollectAnimationClips(m_Clips);
+        m_OwnedClipTable =
+            CreateClipTableFromClips(m_Clips.data(), uint32_t(m_Clips.size()), m_ControllerAllocator);
+        m_ClipTable = m_OwnedClipTable;
+        root->AddAssetUsers(m_Users);
+    }
+    GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    if (m_ClipTable == nullptr || cache == nullptr)
+    {
+        DestroyControllerBindings();
+        return;
+    }
+    m_SetBindings =
+        CreateAnimationSetBindings(m_Clips.data(), uint32_t(m_Clips.size()), m_ControllerAllocator);
+    m_ControllerBindings = CreateAnimatorGenericBindings(
+        *m_SetBindings, FindAvatarRoot(), AnimatorBindingAvatar{m_AvatarConstant, m_HasTransformHierarchy},
+        m_AllowConstantClipSamplingOptimization, *cache, m_ControllerAllocator);
+    trovant::AvatarWorkspace& workspace = *m_AvatarWorkspace;
+    const bool human = trovant::AvatarIsHuman(*m_AvatarConstant);
+    const bool motion =
+        human || m_AvatarConstant->m_RootMotionBoneIndex != -1 || m_ClipTable->rootMotionIndex >= 0;
+    if (motion && workspace.m_MotionOutput == nullptr)
+    {
+        workspace.m_MotionOutput = trovant::memory::NewRecord<trovant::MotionOutput>(m_AvatarAllocator, 16);
+        trovant::MotionOutputReset(*workspace.m_MotionOutput);
+    }
+    const trovant::ValueArrayConstant& values = *m_SetBindings->valueConstant;
+    workspace.m_ValueArray = trovant::CreateValueArray(values, m_AvatarAllocator);
+    workspace.m_ValueMask = trovant::CreateValueArrayMask(values, m_AvatarAllocator);
+    trovant::CopyValueArray(*m_ControllerBindings->defaults, *workspace.m_ValueArray);
+    for (uint32_t i = 0; !m_HasTransformHierarchy && i < m_ControllerBindings->nodeCount; ++i)
+    {
+        const SkeletonNodeOutputs& node = m_ControllerBindings->nodeOutputs[i];
+        for (int32_t output : {node.position, node.rotation, node.scale})
+            m_NodeValueIndices.push_back(output);
+    }
+    CreateLayerMasks();
+    FillEvalConstant();
+}
+
+void Animator::CreateLayerMasks()
+{
+    if (m_ControllerConstant == nullptr)
+        return;
+    const AnimationSetBindings& set = *m_SetBindings;
+    for (uint32_t l = 0; l < m_ControllerConstant->m_LayerCount; ++l)
+    {
+        const trovant::LayerConstant& layer = m_ControllerConstant->Layer(l);
+        const uint32_t* paths = layer.m_TransformMask.Get();
+        const auto masked = [&layer, paths](uint32_t path) {
+            return std::find(paths, paths + layer.m_TransformMaskCount, path) !=
+                   paths + layer.m_TransformMaskCount;
+        };
+        if (layer.m_TransformMaskCount == 0 || paths == nullptr)
+        {
+            m_LayerMasks.push_back(nullptr);
+            m_LayerRootMotion.push_back(1);
+            continue;
+        }
+        // Values other than the transforms' stay the layer's to write.
+        trovant::ValueArrayMask* mask =
+            trovant::CreateValueArrayMask(*set.valueConstant, m_ControllerAllocator);
+        trovant::SetValueArrayMask(*mask, true);
+        for (uint32_t i = 0; i < set.transformCount; ++i)
+        {
+            if (masked(set.transforms[i].path))
+                continue;
+            const uint32_t output = set.transformOutputs[i];
+            switch (set.transforms[i].channel)
+            {
+            case kTransformPosition:
+                mask->m_PositionValues.Get()[output] = false;
+                break;
+            case kTransformRotation:
+                mask->m_QuaternionValues.Get()[output] = false;
+                break;
+            default:
+                mask->m_ScaleValues.Get()[output] = false;
+                break;
+            }
+        }
+        m_LayerMasks.push_back(mask);
+        m_LayerRootMotion.push_back(masked(0) ? 1 : 0);
+    }
+}
+
+void Animator::ApplyLayerMasks()
+{
+    auto* layers = m_ControllerPlayable != nullptr && m_ControllerPlayable->GetInputCount() > 0
+                       ? dynamic_cast<AnimationLayerMixerPlayable*>(m_ControllerPlayable->GetInput(0))
+                       : nullptr;
+    if (layers == nullptr)
+        return;
+    for (int32_t i = 0; i < layers->GetInputCount() && size_t(i) < m_LayerMasks.size(); ++i)
+    {
+        LayerMixerLayer& layer = layers->GetLayer(i);
+        layer.valueMask = m_LayerMasks[size_t(i)];
+        layer.rootMotion = m_LayerRootMotion[size_t(i)];
+    }
+}
+
+void Animator::DestroyControllerBindings()
+{
+    // The assets of the clips bound are linked again with the next bindings.
+    m_Users.Clear();
+    m_Clips.clear();
+    m_NodeValueIndices.clear();
+    for (trovant::ValueArrayMask* mask : m_LayerMasks)
+        trovant::DestroyValueArrayMask(mask, m_ControllerAllocator);
+    m_LayerMasks.clear();
+    m_LayerRootMotion.clear();
+    DestroyAnimatorGenericBindings(m_ControllerBindings);
+    DestroyAnimationSetBindings(m_SetBindings, m_ControllerAllocator);
+    DestroyClipTable(m_OwnedClipTable, m_ControllerAllocator);
+    m_ControllerBindings = nullptr;
+    m_SetBindings = nullptr;
+    m_OwnedClipTable = nullptr;
+    m_ClipTable = nullptr;
+    m_ControllerConstant = nullptr;
+    if (m_AvatarWorkspace != nullptr)
+    {
+        trovant::DestroyValueArray(m_AvatarWorkspace->m_ValueArray, m_AvatarAllocator);
+        trovant::DestroyValueArrayMask(m_AvatarWorkspace->m_ValueMask, m_AvatarAllocator);
+        m_AvatarWorkspace->m_ValueArray = nullptr;
+        m_AvatarWorkspace->m_ValueMask = nullptr;
+    }
+    m_EvalConstant = PlayableEvalConstant();
+}
+
+void Animator::FillEvalConstant()
+{
+    m_EvalConstant = PlayableEvalConstant();
+    if (m_ControllerBindings == nullptr)
+        return;
+    PlayableEvalConstant& c = m_EvalConstant;
+    c.valueConstant = m_SetBindings->valueConstant;
+    c.defaults = m_ControllerBindings->defaults;
+    c.avatar = m_AvatarConstant;
+    c.nodeValueIndices = m_NodeValueIndices.empty() ? nullptr : m_NodeValueIndices.data();
+    c.bindingEntryCount = m_ClipTable->entryCount;
+    c.bindingEntries = m_ClipTable->entries;
+    c.gravityWeightIndex = m_SetBindings->gravityWeightIndex;
+    // The table's entries carry each clip's needed-curve count.
+    c.entriesCarryCurveCounts = true;
+    c.humanoid = trovant::AvatarIsHuman(*m_AvatarConstant);
+    c.rootMotion =
+        !c.humanoid && (m_AvatarConstant->m_RootMotionBoneIndex != -1 || m_ClipTable->rootMotionIndex >= 0);
+    c.noSecondHumanPose = m_AvatarInput->m_NoSecondPose != 0;
+}
+
+void Animator::WriteDefaultValues()
+{
+    if (m_ControllerBindings == nullptr)
+        return;
+    const AnimatorGenericBindings& bound = *m_ControllerBindings;
+    WriteGenericFloatValues(bound, *bound.defaults);
+    WriteGenericReferenceValues(bound, *bound.defaults);
+    if (trovant::AvatarIsHuman(*m_AvatarConstant) && m_AvatarBindings != nullptr &&
+        m_AvatarBindings->defaultPose != nullptr)
+        WriteSkeletonPose(*m_AvatarBindings, *m_AvatarBindings->defaultPose, 0);
+    WriteTransformValues(bound, *bound.defaults);
+    SendBoundTransformChanges();
+}
+
+void Animator::SendBoundTransformChanges()
+{
+    // Every bound transform is below the object: one walk of its hierarchy sends what they recorded.
+    if (IsAttached())
+        if (Transform* transform = GetGameObject()->GetTransform())
+            transform->SendPendingChanges();
+}
+
+void Animator::OnGraphTopologyChanged(const DirectorFrameData&, Playable* root, int32_t)
+{
+    if (root != nullptr && root != m_RootPlayable)
+        SetRootPlayable(root);
+    auto* animationRoot = dynamic_cast<AnimationPlayable*>(m_RootPlayable);
+    if (animationRoot == nullptr ||
+        (m_ControllerPlayable != nullptr && m_ControllerPlayable->GetController() == nullptr &&
+         m_RootPlayable == m_ControllerPlayable))
+        return;
+    if (animationRoot->HasInputsChanged())
+    {
+        WriteDefaultValues();
+        DestroyControllerBindings();
+        ReleaseControllerPlayables();
+        CreateControllerBindings();
+        CreateControllerPlayable();
+    }
+    else if (!IsReady())
+    {
+        WriteDefaultValues();
+        Rebind();
+    }
+    if (IsReady() && m_RootPlayable != nullptr)
+        AnimationPlayable::AllocateMemoryRecursive(*static_cast<AnimationPlayable*>(m_RootPlayable),
+                                                   m_EvalConstant);
+}
+
+void Animator::ReleaseControllerPlayables()
+{
+    if (m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->SetController(nullptr);
+    if (auto* root = dynamic_cast<AnimationPlayable*>(m_RootPlayable))
+        root->DeallocateClipMemory();
+    m_ControllerPlayables.clear();
 }
 
 void Animator::CreateControllerPlayable()
@@ -253,10 +476,15 @@ void Animator::CreateControllerPlayable()
     if (controller == nullptr)
     {
         if (auto* root = dynamic_cast<AnimationPlayable*>(m_RootPlayable))
+        {
             root->CreateStateMachineBehaviours(this);
+            if (IsReady())
+                AnimationPlayable::AllocateMemoryRecursive(*root, m_EvalConstant);
+            if (m_ControllerPlayables.empty())
+                root->CollectControllerPlayables(m_ControllerPlayables);
+        }
         return;
     }
-    controller->GetUserList().AddUser(m_Users);
     if (m_ControllerPlayable == nullptr)
         m_ControllerPlayable = new AnimatorControllerPlayable();
     m_ControllerPlayable->SetController(controller);
@@ -267,6 +495,9 @@ void Animator::CreateControllerPlayable()
         DirectorPlayer::Play(m_ControllerPlayable, nullptr);
     m_ControllerPlayables.clear();
     m_ControllerPlayable->CollectControllerPlayables(m_ControllerPlayables);
+    ApplyLayerMasks();
+    if (IsReady())
+        AnimationPlayable::AllocateMemoryRecursive(*m_ControllerPlayable, m_EvalConstant);
 }
 
 Transform& Animator::FindAvatarRoot() const
@@ -315,10 +546,9 @@ void Animator::ClearBindings()
 {
     // Skinned renderers reading this animator's pose forget it before the pose goes.
     Object::SendEvent(this, kObjectAnimatorClearEvent);
+    DestroyControllerBindings();
     DestroyAvatarSet();
-    if (m_ControllerPlayable != nullptr)
-        m_ControllerPlayable->SetController(nullptr);
-    m_ControllerPlayables.clear();
+    ReleaseControllerPlayables();
     if (auto* root = dynamic_cast<AnimationPlayable*>(m_RootPlayable))
         root->DestroyStateMachineBehaviours();
     if (!IsAddedToManager())

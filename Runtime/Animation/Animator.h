@@ -1,13 +1,16 @@
 #pragma once
 
+#include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Director/DirectorPlayer.h"
 #include "Runtime/Animation/ManagedAnimationRecords.h"
+#include "Runtime/Animation/PlayableEvaluation.h"
 #include "Runtime/Animation/Runtime/Allocator.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobFence.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Misc/UserList.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/TolerantBinaryReader.h"
@@ -15,9 +18,12 @@
 #include <cstdint>
 #include <type_traits>
 
+class AnimationClip;
 class AnimatorControllerPlayable;
 class Playable;
 class Transform;
+struct AnimationSetBindings;
+struct AnimatorGenericBindings;
 struct AvatarBindings;
 struct MessageData;
 namespace trovant
@@ -27,6 +33,8 @@ struct AvatarInput;
 struct AvatarMemory;
 struct AvatarOutput;
 struct AvatarWorkspace;
+struct ControllerConstant;
+struct SkeletonMatrixPose;
 } // namespace trovant
 
 ORVEL_PPTR_TYPE_NAME(Avatar, "Avatar")
@@ -94,14 +102,30 @@ public:
     // Brings the animator up to date by deltaTime at once, outside the player loop.
     void Update(float deltaTime);
 
-    // Ready when the avatar set is bound.
-    bool IsReady() const { return m_Bound; }
+    // Bound when the avatar set exists; ready when the clips of a controller or a script's graph are bound
+    // too. Only ready animators are evaluated.
+    bool IsBound() const { return m_Bound; }
+    bool IsReady() const { return m_Bound && m_ControllerBindings != nullptr; }
     // Ready after rebinding what was cleared.
     bool PrepareForUpdate();
     // Binds afresh: the avatar's constant (a default one without an avatar, or when it has none), the
-    // records made for it and its skeleton's transforms below the avatar root. Nothing for an object that
-    // is not active.
+    // records made for it and its skeleton's transforms below the avatar root, then the clips of the
+    // controller (or of the script's graph) to the transforms and properties below it. Nothing for an
+    // object that is not active.
     void Rebind();
+    // The clips' bindings, the evaluated values' records and the evaluation constant, made again; nothing
+    // without a controller or a root playable.
+    void CreateControllerBindings();
+    // The evaluation constant from the bindings; zeroed without them.
+    void FillEvalConstant();
+    const PlayableEvalConstant& GetEvalConstant() const { return m_EvalConstant; }
+    // Null until the clips are bound.
+    const AnimatorGenericBindings* GetControllerBindings() const { return m_ControllerBindings; }
+    // Puts back what the bound properties and transforms held before the animator wrote them.
+    void WriteDefaultValues();
+    // The director's report that the graph's connections changed: inputs a script replaced bind again,
+    // the engine's own changes only make the graph's memories again.
+    void OnGraphTopologyChanged(const DirectorFrameData& frame, Playable* root, int32_t outputPort) override;
     // Drops the bindings, first telling the renderers that read the pose; the next update binds again.
     void ClearBindings();
     // The transform the avatar's skeleton binds under.
@@ -113,6 +137,7 @@ public:
     // The avatar set while bound, else null.
     const trovant::AvatarConstant* GetAvatarConstant() const { return m_AvatarConstant; }
     trovant::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
+    trovant::AvatarOutput* GetAvatarOutput() const { return m_AvatarOutput; }
     trovant::AvatarWorkspace* GetAvatarWorkspace() const { return m_AvatarWorkspace; }
     // Skin-pose jobs reading the pose chain on this fence; the avatar set waits for it before it goes.
     JobFence& GetSkinPoseFence() { return m_SkinPoseFence; }
@@ -132,6 +157,39 @@ public:
     void SetVisible(bool visible) { m_Visible = visible; }
     bool IsVisible() const { return m_Visible; }
     const dynamic_array<int32_t>& GetRendererIDs() const { return m_Renderers; }
+
+    // The steps of the batched update (AnimatorUpdate.h), for this animator. The jobs run on workers and
+    // touch only this animator's records; the rest runs on the main thread.
+    void BeginEvaluation(float deltaTime, bool force);
+    void EvaluateJob();
+    void FireAnimatorEvents();
+    bool SendStateMachineBehaviourMessages(uint32_t mask);
+    void ApplyAnimatorMove();
+    // Humanoid only: the human pose onto the skeleton, then inverse kinematics.
+    void RetargetJob();
+    void IKJob();
+    void WritePoseJob();
+    // Without bone objects: the skeleton's matrices from the evaluated values, node 0 at the avatar's place.
+    void WriteMatrixPose();
+    // The transforms kept below an animator without bone objects, placed from the pose relative to its root.
+    void WriteExposedTransforms(const trovant::SkeletonMatrixPose& pose);
+    void WriteBackProperties();
+    bool SendAnimatorIK(int32_t layer);
+    // The controller playables' layers whose IK pass is on include this one.
+    bool HasIKPass(int32_t layer) const;
+    int32_t GetMaxLayerCount() const;
+    float GetPassDeltaTime() const { return m_PassDeltaTime; }
+    bool IsHumanoid() const;
+    const dynamic_array<AnimatorControllerPlayable*>& GetControllerPlayables() const
+    {
+        return m_ControllerPlayables;
+    }
+    // The root motion of the last evaluation, in world space.
+    Vector3f GetDeltaPosition() const { return m_DeltaPosition; }
+    Vector3f GetVelocity() const { return m_Velocity; }
+    Vector3f GetAngularVelocity() const { return m_AngularVelocity; }
+    bool IsInAnimatorMove() const { return m_InMove; }
+    bool IsInAnimatorIK() const { return m_InIK; }
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
@@ -157,8 +215,19 @@ private:
     void RemoveRendererListeners();
     bool IsOwnerActive() const;
     void DestroyAvatarSet();
-    // Makes the own controller playable for m_Controller and plays it; nothing without a controller.
+    // Makes the own controller playable for m_Controller and plays it, hands the layers their masks and
+    // makes the graph's memories; for a script's graph only its behaviours and memories.
     void CreateControllerPlayable();
+    void DestroyControllerBindings();
+    // Per controller layer with a transform mask, the values it may write (null: all); handed to the
+    // controller playable's layer mixer with each layer's root-motion flag.
+    void CreateLayerMasks();
+    void ApplyLayerMasks();
+    // The controller-playable part of the tear-down.
+    void ReleaseControllerPlayables();
+    void ApplyBuiltinRootMotion();
+    // The recorded changes of the transforms below the object, sent.
+    void SendBoundTransformChanges();
     // The controller playables of the root's graph, collected when the list is empty; null when none.
     AnimatorControllerPlayable* FirstControllerPlayable();
 
@@ -183,6 +252,32 @@ private:
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables =
         dynamic_array<AnimatorControllerPlayable*>(kMemAnimation);
+
+    // The controller set: the clips played, their table (the controller's, or made for a script's graph),
+    // their bindings below the avatar root, and what one evaluation reads.
+    trovant::memory::TrovantAllocator m_ControllerAllocator{kMemAnimation};
+    dynamic_array<AnimationClip*> m_Clips = dynamic_array<AnimationClip*>(kMemAnimation);
+    ClipTable* m_ClipTable = nullptr;
+    ClipTable* m_OwnedClipTable = nullptr;
+    const trovant::ControllerConstant* m_ControllerConstant = nullptr;
+    AnimationSetBindings* m_SetBindings = nullptr;
+    AnimatorGenericBindings* m_ControllerBindings = nullptr;
+    PlayableEvalConstant m_EvalConstant;
+    // Per skeleton node its position, rotation and scale value, or -1: how an animator without bone
+    // objects composes its skeleton's matrices.
+    dynamic_array<int32_t> m_NodeValueIndices = dynamic_array<int32_t>(kMemAnimation);
+    dynamic_array<trovant::ValueArrayMask*> m_LayerMasks =
+        dynamic_array<trovant::ValueArrayMask*>(kMemAnimation);
+    dynamic_array<uint8_t> m_LayerRootMotion = dynamic_array<uint8_t>(kMemAnimation);
+
+    // One pass's per-animator state.
+    float m_PassDeltaTime = 0.0f;
+    Vector3f m_DeltaPosition{0, 0, 0};
+    Vector3f m_Velocity{0, 0, 0};
+    Vector3f m_AngularVelocity{0, 0, 0};
+    dynamic_array<ClipEventInfo> m_PendingEvents = dynamic_array<ClipEventInfo>(kMemAnimation);
+    bool m_InMove = false;
+    bool m_InIK = false;
 };
 
 // Class 95 under DirectorPlayer (registered first when missing), in place of the placeholder row.

@@ -426,13 +426,14 @@ struct EventRecorder
     }
 };
 
-// Without an avatar the animator binds a default constant it owns, and its memory starts from where the
-// object is and follows the object's moves; clearing tells the pose readers first.
+// Without an avatar the animator binds a default constant it owns (without clips it is bound but not ready),
+// and its memory starts from where the object is and follows the object's moves; clearing tells the pose
+// readers first.
 TEST_F(AnimatorComponentTest, BindingMirrorsTheObjectIntoTheAvatarMemory)
 {
     Animator& animator = MakeAnimator("Bound", Animator::kAlwaysAnimate);
     Transform& transform = *animator.GetGameObject()->GetTransform();
-    ASSERT_TRUE(animator.IsReady()) << "bound when loaded on an active object";
+    ASSERT_TRUE(animator.IsBound()) << "bound when loaded on an active object";
     ASSERT_NE(animator.GetAvatarConstant(), nullptr);
     EXPECT_EQ(animator.GetAvatarConstant()->m_AvatarSkeleton.Get(), nullptr);
 
@@ -454,10 +455,11 @@ TEST_F(AnimatorComponentTest, BindingMirrorsTheObjectIntoTheAvatarMemory)
     animator.ClearBindings();
     Object::RemoveEventListener(&animator, &EventRecorder::OnEvent, &events);
     EXPECT_EQ(events.codes, std::vector<int32_t>{kObjectAnimatorClearEvent});
-    EXPECT_FALSE(animator.IsReady());
+    EXPECT_FALSE(animator.IsBound());
     EXPECT_EQ(animator.GetAvatarMemory(), nullptr);
     transform.SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
-    EXPECT_TRUE(animator.PrepareForUpdate()) << "the update binds again";
+    EXPECT_FALSE(animator.PrepareForUpdate()) << "no clips: bound but not ready";
+    EXPECT_TRUE(animator.IsBound()) << "the update binds again";
     EXPECT_EQ(animator.GetAvatarMemory()->m_AvatarX.t.x, 5.0f);
 }
 
@@ -469,9 +471,10 @@ TEST_F(AnimatorComponentTest, AssetChangesAndDeactivationClearTheBindings)
     for (const MessageDescriptor* message : messages)
     {
         SCOPED_TRACE(message->name);
-        ASSERT_TRUE(animator.PrepareForUpdate());
+        animator.PrepareForUpdate();
+        ASSERT_TRUE(animator.IsBound());
         animator.GetGameObject()->SendNativeMessage(*message, MessageData());
-        EXPECT_FALSE(animator.IsReady());
+        EXPECT_FALSE(animator.IsBound());
     }
 
     // The avatar's own change reaches the animator through its user list.
@@ -479,19 +482,20 @@ TEST_F(AnimatorComponentTest, AssetChangesAndDeactivationClearTheBindings)
         static_cast<Avatar*>(Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreationModeNormal));
     animator.m_Avatar = PPtr<Avatar>(avatar->GetInstanceID());
     animator.Rebind();
-    ASSERT_TRUE(animator.IsReady());
+    ASSERT_TRUE(animator.IsBound());
     EXPECT_NE(animator.GetAvatarConstant(), nullptr) << "an avatar without a constant gets the default one";
     avatar->GetUserList().SendMessage(kDidModifyAvatar);
-    EXPECT_FALSE(animator.IsReady());
+    EXPECT_FALSE(animator.IsBound());
     animator.Rebind();
     DestroyObjectInstance(avatar);
-    EXPECT_TRUE(animator.IsReady()) << "a going avatar unlinks itself";
+    EXPECT_TRUE(animator.IsBound()) << "a going avatar unlinks itself";
 
     animator.GetGameObject()->SetActive(false);
-    EXPECT_FALSE(animator.IsReady());
+    EXPECT_FALSE(animator.IsBound());
     EXPECT_FALSE(animator.PrepareForUpdate()) << "an inactive object does not bind";
     animator.GetGameObject()->SetActive(true);
-    EXPECT_TRUE(animator.PrepareForUpdate());
+    animator.PrepareForUpdate();
+    EXPECT_TRUE(animator.IsBound());
 }
 
 int32_t NameHash(const char* text)
@@ -575,10 +579,11 @@ TEST_F(AnimatorComponentTest, AControllerIsPlayedThroughTheAnimatorsOwnPlayable)
     dynamic_array<DirectorBatchCallbackRequest> callbacks(kMemTempAlloc);
     animator.GetBatchCallbacks(callbacks);
     animator.ClearBindings();
-    const DirectorBatchEntry entry{nullptr, &animator, 0, nullptr, 0};
+    const DirectorBatchEntry entry{nullptr, &animator, 0, scripted, 0};
     callbacks[0].callback(&entry, 1);
-    EXPECT_TRUE(animator.IsReady());
-    EXPECT_EQ(animator.GetRootPlayable(), nullptr);
+    EXPECT_TRUE(animator.IsReady()) << "bound to the script's graph";
+    EXPECT_EQ(animator.GetRootPlayable(), scripted);
+    animator.SetRootPlayable(nullptr);
     scripted->DestroyTree();
     DestroyObjectInstance(controller);
 }

@@ -441,7 +441,7 @@ TEST_F(SkinPoseAnimatorTest, AnOptimisedAnimatorAnswersFromItsAvatarAndSkinsInTh
     animator.m_HasTransformHierarchy = false;
     animator.ClearBindings();
     ASSERT_TRUE(module.GetBoneIndices(animator, hashes, 2, indices));
-    EXPECT_TRUE(animator.IsReady()) << "bound on demand";
+    EXPECT_TRUE(animator.IsBound()) << "bound on demand";
     EXPECT_EQ(indices[0], 1);
     EXPECT_EQ(indices[1], 0);
     EXPECT_EQ(module.GetSkinPoseFence(animator), &animator.GetSkinPoseFence());
