@@ -21,7 +21,8 @@ namespace
 {
 // The argument the method's one parameter takes, added to the invocation; false when it takes none of
 // the event's arguments.
-bool AddEventArgument(ScriptingInvocation& invocation, const AnimationEvent& event, AnimationState* sender)
+bool AddEventArgument(ScriptingInvocation& invocation, const AnimationEvent& event, AnimationState* sender,
+                      const ClipEventInfo* animatorClip)
 {
     ScriptingClassPtr parameter =
         GetScriptingClassFromType(GetScriptingMethodParamType(invocation.method, 0));
@@ -37,7 +38,7 @@ bool AddEventArgument(ScriptingInvocation& invocation, const AnimationEvent& eve
     else if (ScriptingClassPtr record = GetAnimationScriptingClasses().animationEvent;
              record != nullptr && parameter == record)
     {
-        ScriptingObjectPtr argument = CreateAnimationEventScriptObject(event, sender);
+        ScriptingObjectPtr argument = CreateAnimationEventScriptObject(event, sender, animatorClip);
         if (argument == nullptr)
             return false;
         invocation.arguments.AddObject(argument);
@@ -73,7 +74,8 @@ void LogUnsupportedSignature(const char* method, const MonoBehaviour& behaviour)
 }
 } // namespace
 
-bool FireAnimationEvent(const AnimationEvent& event, Orvel::Component& target, AnimationState* sender)
+bool FireAnimationEvent(const AnimationEvent& event, Orvel::Component& target, AnimationState* sender,
+                        const ClipEventInfo* animatorClip)
 {
     Orvel::GameObject* gameObject = target.GetGameObject();
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
@@ -118,7 +120,7 @@ bool FireAnimationEvent(const AnimationEvent& event, Orvel::Component& target, A
         invocation.target = instance;
         invocation.objectInstanceIDContextForException = behaviour->GetInstanceID();
         const int32_t parameters = GetScriptingMethodParamCount(method);
-        if (parameters > 1 || (parameters == 1 && !AddEventArgument(invocation, event, sender)))
+        if (parameters > 1 || (parameters == 1 && !AddEventArgument(invocation, event, sender, animatorClip)))
         {
             LogUnsupportedSignature(GetScriptingMethodName(method), *behaviour);
             continue;

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationEvent.h"
 
 class AnimationState;
+struct ClipEventInfo;
 class Object;
 namespace Orvel
 {
@@ -17,7 +18,10 @@ class Component;
 // function of another parameter list is not called and logs an error naming it and the script's class.
 // Objects may not be destroyed immediately inside the calls; a returned enumerator runs as a coroutine
 // of that component. False only when the game object is not active in the hierarchy. Main thread.
-bool FireAnimationEvent(const AnimationEvent& event, Orvel::Component& target, AnimationState* sender);
+// An animator's event carries its clip's window entry: the record then holds that state information
+// and clip information, and names the animator as its source.
+bool FireAnimationEvent(const AnimationEvent& event, Orvel::Component& target, AnimationState* sender,
+                        const ClipEventInfo* animatorClip = nullptr);
 
 // The clip's event dispatcher: FireAnimationEvent on a target that is a component (state as the sender).
 void DispatchAnimationEvent(const AnimationEvent& event, Object* target, void* state, void* caller,

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationScriptingClasses.h"
 
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/ManagedAnimationRecords.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -80,7 +81,8 @@ ScriptingObjectPtr GetAnimationStateScriptingObject(AnimationState& state)
     return object;
 }
 
-ScriptingObjectPtr CreateAnimationEventScriptObject(const AnimationEvent& event, AnimationState* sender)
+ScriptingObjectPtr CreateAnimationEventScriptObject(const AnimationEvent& event, AnimationState* sender,
+                                                    const ClipEventInfo* animatorClip)
 {
     ScriptingClassPtr klass = GetAnimationScriptingClasses().animationEvent;
     if (klass == nullptr)
@@ -99,7 +101,31 @@ ScriptingObjectPtr CreateAnimationEventScriptObject(const AnimationEvent& event,
     fields->m_FloatParameter = event.floatParameter;
     fields->m_IntParameter = event.intParameter;
     fields->m_MessageOptions = event.messageOptions;
-    fields->m_Source = OrvelEngine::kAnimationEventSourceLegacy;
+    fields->m_Source = sender != nullptr         ? OrvelEngine::kAnimationEventSourceLegacy
+                       : animatorClip != nullptr ? OrvelEngine::kAnimationEventSourceAnimator
+                                                 : OrvelEngine::kAnimationEventSourceNone;
     fields->m_StateSender = sender != nullptr ? GetAnimationStateScriptingObject(*sender) : nullptr;
+    if (animatorClip != nullptr)
+    {
+        fields->m_AnimatorStateInfo = ToManagedStateInfo(animatorClip->stateInfo);
+        const bool clipExists = DereferenceInstanceID(animatorClip->clipInstanceID) != nullptr;
+        fields->m_AnimatorClipInfo.m_ClipInstanceID = clipExists ? animatorClip->clipInstanceID : 0;
+        fields->m_AnimatorClipInfo.m_Weight = animatorClip->weight;
+    }
     return object;
+}
+
+OrvelEngine::ManagedAnimatorStateInfo ToManagedStateInfo(const AnimatorStateInfo& info)
+{
+    OrvelEngine::ManagedAnimatorStateInfo managed;
+    managed.m_Name = info.ids[0];
+    managed.m_Path = info.ids[1];
+    managed.m_FullPath = info.ids[2];
+    managed.m_NormalizedTime = info.normalizedTime;
+    managed.m_Length = info.length;
+    managed.m_Speed = info.speed;
+    managed.m_SpeedMultiplier = info.speedMultiplier;
+    managed.m_Tag = info.reportedID;
+    managed.m_Loop = info.reportedFlag;
+    return managed;
 }

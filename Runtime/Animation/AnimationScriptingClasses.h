@@ -4,6 +4,12 @@
 
 class AnimationState;
 struct AnimationEvent;
+struct AnimatorStateInfo;
+struct ClipEventInfo;
+namespace OrvelEngine
+{
+struct ManagedAnimatorStateInfo;
+}
 
 // The managed classes the animation module hands to scripts, looked up in "OrvelEngine.dll" on first use;
 // the scripting class-cache callbacks forget the record when the scripts reload, and the next use looks
@@ -28,6 +34,11 @@ const AnimationScriptingClasses& GetAnimationScriptingClasses();
 // run) whose first field points at the state. Null when the scripts lack the class. Main thread.
 ScriptingObjectPtr GetAnimationStateScriptingObject(AnimationState& state);
 
-// A new managed AnimationEvent holding the event's fields, fired by a legacy animation (sender, which may
-// be null) as its source. Null when the scripts lack the class.
-ScriptingObjectPtr CreateAnimationEventScriptObject(const AnimationEvent& event, AnimationState* sender);
+// A new managed AnimationEvent holding the event's fields and its source: a legacy state (sender), else
+// an animator (its clip's window entry: state and clip information), else none. Null when the scripts
+// lack the class.
+ScriptingObjectPtr CreateAnimationEventScriptObject(const AnimationEvent& event, AnimationState* sender,
+                                                    const ClipEventInfo* animatorClip = nullptr);
+
+// A state's information as scripts read it (the same fields, named for scripts).
+OrvelEngine::ManagedAnimatorStateInfo ToManagedStateInfo(const AnimatorStateInfo& info);

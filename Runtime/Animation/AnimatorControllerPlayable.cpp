@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/AnimationMixerPlayable.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/ManagedAnimationRecords.h"
 #include "Runtime/Animation/PlayableEvaluation.h"
 #include "Runtime/Animation/Runtime/StateMachineConstant.h"
@@ -47,21 +48,6 @@ int32_t MessageSlot(uint32_t message)
         if (message == (1u << bit))
             return kFirstSlot + bit;
     return -1;
-}
-
-OrvelEngine::ManagedAnimatorStateInfo ToManaged(const AnimatorStateInfo& info)
-{
-    OrvelEngine::ManagedAnimatorStateInfo managed;
-    managed.m_Name = info.ids[0];
-    managed.m_Path = info.ids[1];
-    managed.m_FullPath = info.ids[2];
-    managed.m_NormalizedTime = info.normalizedTime;
-    managed.m_Length = info.length;
-    managed.m_Speed = info.speed;
-    managed.m_SpeedMultiplier = info.speedMultiplier;
-    managed.m_Tag = info.reportedID;
-    managed.m_Loop = info.reportedFlag;
-    return managed;
 }
 } // namespace
 
@@ -648,7 +634,7 @@ bool AnimatorControllerPlayable::InvokeBehaviour(MonoBehaviour& behaviour, int32
     OrvelEngine::ManagedAnimatorStateInfo record;
     if (state != nullptr)
     {
-        record = ToManaged(*state);
+        record = ToManagedStateInfo(*state);
         invocation.arguments.AddStruct(&record);
         invocation.arguments.AddInt(layer);
     }

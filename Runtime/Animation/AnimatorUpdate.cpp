@@ -358,10 +358,10 @@ void Animator::FireAnimatorEvents()
             continue;
         const bool backwards = info.effectiveSpeed < 0.0f;
         FireAnimationEventsBetween(info.clip->m_Events, info.previousTime, info.time, backwards,
-                                   [this](const AnimationEvent& event)
+                                   [this, &info](const AnimationEvent& event)
                                    {
                                        if (IsReady())
-                                           FireAnimationEvent(event, *this, nullptr);
+                                           FireAnimationEvent(event, *this, nullptr, &info);
                                    });
     }
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationEventFiring.h"
+#include "Runtime/Animation/AnimationPlayable.h"
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -80,18 +81,26 @@ public:
         Heard().push_back(std::string("OnTransform(") + (value.IsNull() ? "null" : "transform") + ")");
     }
     void OnTwo(int32_t, int32_t) { Heard().push_back("OnTwo"); }
-    // "OnRecord(<time> <function> <string> <object> <float> <int> <options> <source> <state>)".
+    // "OnRecord(<time> <function> <string> <object> <float> <int> <options> <source> <sender>)", the sender
+    // being the legacy state's name or the animator's state path hash, clip instance ID and weight.
     void OnRecord(Ref<E::AnimationEvent> event)
     {
-        Ref<E::AnimationState> state = event->get_animationState();
+        std::string sender = "none";
+        if (event->get_isFiredByLegacy())
+        {
+            Ref<E::AnimationState> state = event->get_animationState();
+            sender = "legacy " + (state.IsNull() ? std::string("null") : state->get_name()->ToUtf8());
+        }
+        else if (event->get_isFiredByAnimator())
+            sender = "animator " + std::to_string(event->get_animatorStateInfo().m_FullPath) + " " +
+                     std::to_string(event->get_animatorClipInfo().m_ClipInstanceID) + " " +
+                     Number(event->get_animatorClipInfo().m_Weight);
         Heard().push_back("OnRecord(" + Number(event->get_time()) + " " +
                           event->get_functionName()->ToUtf8() + " " + event->get_stringParameter()->ToUtf8() +
                           " " + (event->get_objectReferenceParameter().IsNull() ? "null" : "object") + " " +
                           Number(event->get_floatParameter()) + " " +
                           std::to_string(event->get_intParameter()) + " " +
-                          std::to_string(event->get_messageOptions()) + " " +
-                          (event->get_isFiredByLegacy() ? "legacy" : "other") + " " +
-                          (state.IsNull() ? std::string("null") : state->get_name()->ToUtf8()) + ")");
+                          std::to_string(event->get_messageOptions()) + " " + sender + ")");
     }
     void OnBool(bool) { Heard().push_back("OnBool"); }
     calvex::Enumerator OnRoutine()
@@ -453,7 +462,8 @@ TEST_F(LegacyEventWalkTest, TheComponentFiresItsPlayingClipsEventsOnItsObjectsSc
     EXPECT_TRUE(Heard().empty());
 }
 
-// An AnimationEvent parameter gets every field of the event, fired by the legacy state that sent it.
+// An AnimationEvent parameter gets every field of the event and its source: the legacy state that sent
+// it, else the animator's state and clip information (a clip gone by now reads as instance ID 0), else none.
 TEST_F(AnimationEventFiringTest, ARecordParameterGetsTheWholeEventAndItsSender)
 {
     AnimationEvent event = Event("OnRecord", 2.5f, 7, "left", m_Object->GetTransform()->GetInstanceID());
@@ -461,10 +471,21 @@ TEST_F(AnimationEventFiringTest, ARecordParameterGetsTheWholeEventAndItsSender)
     event.messageOptions = 1;
     AnimationState sender;
     sender.SetName(String("Steps"));
+    ClipEventInfo animatorClip;
+    animatorClip.stateInfo.ids[2] = -1624498838;
+    animatorClip.clipInstanceID = m_Object->GetInstanceID();
+    animatorClip.weight = 0.25f;
+    ClipEventInfo goneClip = animatorClip;
+    goneClip.clipInstanceID = 0x7FFFFFF0;
     EXPECT_TRUE(FireAnimationEvent(event, *m_Stepper, &sender));
+    EXPECT_TRUE(FireAnimationEvent(event, *m_Stepper, nullptr, &animatorClip));
+    EXPECT_TRUE(FireAnimationEvent(event, *m_Stepper, nullptr, &goneClip));
     EXPECT_TRUE(FireAnimationEvent(event, *m_Stepper, nullptr));
-    EXPECT_EQ(Heard(), (std::vector<std::string>{"OnRecord(0.55 OnRecord left object 2.5 7 1 legacy Steps)",
-                                                 "OnRecord(0.55 OnRecord left object 2.5 7 1 legacy null)"}));
+    const std::string animator = "OnRecord(0.55 OnRecord left object 2.5 7 1 animator -1624498838 ";
+    EXPECT_EQ(Heard(), (std::vector<std::string>{
+                           "OnRecord(0.55 OnRecord left object 2.5 7 1 legacy Steps)",
+                           animator + std::to_string(m_Object->GetInstanceID()) + " 0.25)",
+                           animator + "0 0.25)", "OnRecord(0.55 OnRecord left object 2.5 7 1 none)"}));
     EXPECT_TRUE(LogsContaining("Failed to call AnimationEvent").empty());
     ScriptingObjectPtr managed = sender.GetScriptingObject();
     ASSERT_NE(managed, nullptr);
