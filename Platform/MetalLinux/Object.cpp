@@ -3,24 +3,41 @@
 #include "Platform/MetalLinux/Validation.h"
 
 #include <array>
+#include <cstdlib>
 #include <mutex>
+#include <new>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace mtl
 {
 namespace
 {
-// The living objects, spread over shards by address so that the device
-// thread and the GPU thread seldom wait for each other's retains.
+// What precedes every object made by new. The header outlives the objects
+// made in its block, so a stale pointer still reads a generation of its own.
+struct alignas(std::max_align_t) BlockHeader
+{
+    std::atomic<uint32_t> generation{0}; // odd while an object lives in the block
+};
+static_assert(sizeof(BlockHeader) % alignof(std::max_align_t) == 0, "objects keep the heap's alignment");
+
+// The living objects that have no block, spread over shards by address.
 struct Shard
 {
     std::mutex mutex;
     std::unordered_set<const Object*> live;
 };
+
+// Spare blocks by object size: blocks are reused, never freed, since a
+// pointer to a destroyed object must stay readable for its check.
 struct Registry
 {
-    std::array<Shard, 64> shards;
+    std::mutex blockMutex;
+    std::unordered_map<size_t, std::vector<BlockHeader*>> spareBlocks;
+    std::array<Shard, 16> shards;
     std::atomic<uint64_t> nextId{1};
+    std::atomic<int64_t> live{0};
 };
 
 Registry& GetRegistry()
@@ -29,26 +46,83 @@ Registry& GetRegistry()
     return *registry;
 }
 
+// The block the thread's last Object::operator new handed out, until the
+// object made in it claims it: a new-expression allocates, then constructs.
+thread_local void* t_UnclaimedBlock = nullptr;
+
+BlockHeader& HeaderOf(const Object* object)
+{
+    return *(reinterpret_cast<BlockHeader*>(const_cast<Object*>(object)) - 1);
+}
+
 Shard& ShardOf(const Object* object)
 {
     const auto address = reinterpret_cast<uintptr_t>(object);
-    return GetRegistry().shards[(address >> 4 ^ address >> 10) % 64];
-}
-
-// Whether the object is alive; reports `misuse` when it is not.
-bool IsAlive(const Object* object, const char* misuse)
-{
-    Shard& shard = ShardOf(object);
-    std::lock_guard lock(shard.mutex);
-    if (shard.live.count(object) != 0)
-        return true;
-    ReportValidation(misuse);
-    return false;
+    return GetRegistry().shards[(address >> 4 ^ address >> 10) % 16];
 }
 } // namespace
 
-Object::Object() : m_Id(GetRegistry().nextId.fetch_add(1, std::memory_order_relaxed))
+bool Object::IsAlive(const Object* object, const char* misuse)
 {
+    bool alive = false;
+    if (object->m_InBlock)
+        alive = (HeaderOf(object).generation.load(std::memory_order_acquire) & 1u) != 0;
+    else
+    {
+        Shard& shard = ShardOf(object);
+        std::lock_guard lock(shard.mutex);
+        alive = shard.live.count(object) != 0;
+    }
+    if (!alive)
+        ReportValidation(misuse);
+    return alive;
+}
+
+void* Object::operator new(size_t size)
+{
+    Registry& registry = GetRegistry();
+    BlockHeader* header = nullptr;
+    {
+        std::lock_guard lock(registry.blockMutex);
+        auto found = registry.spareBlocks.find(size);
+        if (found != registry.spareBlocks.end() && !found->second.empty())
+        {
+            header = found->second.back();
+            found->second.pop_back();
+        }
+    }
+    if (header == nullptr)
+    {
+        void* block = std::malloc(sizeof(BlockHeader) + size);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        header = new (block) BlockHeader;
+    }
+    t_UnclaimedBlock = header + 1;
+    return header + 1;
+}
+
+void Object::operator delete(void* memory, size_t size)
+{
+    if (memory == nullptr)
+        return;
+    if (t_UnclaimedBlock == memory) // a constructor threw before claiming it
+        t_UnclaimedBlock = nullptr;
+    Registry& registry = GetRegistry();
+    std::lock_guard lock(registry.blockMutex);
+    registry.spareBlocks[size].push_back(static_cast<BlockHeader*>(memory) - 1);
+}
+
+Object::Object()
+    : m_Id(GetRegistry().nextId.fetch_add(1, std::memory_order_relaxed)), m_InBlock(t_UnclaimedBlock == this)
+{
+    GetRegistry().live.fetch_add(1, std::memory_order_relaxed);
+    if (m_InBlock)
+    {
+        t_UnclaimedBlock = nullptr;
+        HeaderOf(this).generation.fetch_add(1, std::memory_order_release);
+        return;
+    }
     Shard& shard = ShardOf(this);
     std::lock_guard lock(shard.mutex);
     shard.live.insert(this);
@@ -56,20 +130,28 @@ Object::Object() : m_Id(GetRegistry().nextId.fetch_add(1, std::memory_order_rela
 
 Object::~Object()
 {
+    GetRegistry().live.fetch_sub(1, std::memory_order_relaxed);
+    if (m_InBlock)
+    {
+        HeaderOf(this).generation.fetch_add(1, std::memory_order_release);
+        return;
+    }
     Shard& shard = ShardOf(this);
     std::lock_guard lock(shard.mutex);
     shard.live.erase(this);
 }
 
-void Retain(Object* object)
+bool Retain(Object* object)
 {
-    if (object != nullptr && IsAlive(object, "retain of an object that was already destroyed"))
-        object->m_Count.fetch_add(1, std::memory_order_relaxed);
+    if (object == nullptr || !Object::IsAlive(object, "retain of an object that was already destroyed"))
+        return false;
+    object->m_Count.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 void Release(Object* object)
 {
-    if (object == nullptr || !IsAlive(object, "over-release: the object was already destroyed"))
+    if (object == nullptr || !Object::IsAlive(object, "over-release: the object was already destroyed"))
         return;
     if (object->m_Count.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete object;
@@ -77,12 +159,6 @@ void Release(Object* object)
 
 int64_t LiveObjectCount()
 {
-    int64_t count = 0;
-    for (Shard& shard : GetRegistry().shards)
-    {
-        std::lock_guard lock(shard.mutex);
-        count += static_cast<int64_t>(shard.live.size());
-    }
-    return count;
+    return GetRegistry().live.load(std::memory_order_relaxed);
 }
 } // namespace mtl

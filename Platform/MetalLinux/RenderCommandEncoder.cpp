@@ -186,30 +186,36 @@ bool RenderCommandEncoder::CanEncode(const char* what)
     return true;
 }
 
-void RenderCommandEncoder::Hold(Object* object)
+bool RenderCommandEncoder::Hold(Object* object)
 {
     if (object == nullptr ||
         std::find(m_RecentlyHeld.begin(), m_RecentlyHeld.end(), object) != m_RecentlyHeld.end())
-        return;
+        return true;
+    if (m_Held.count(object) == 0)
+    {
+        if (!Retain(object))
+            return false;
+        m_Held.insert(object);
+        m_Pass.storage.held.push_back(Ref<Object>::Adopt(object));
+    }
     m_RecentlyHeld[m_NextRecent++ % m_RecentlyHeld.size()] = object;
-    if (m_Held.insert(object).second)
-        m_Pass.storage.held.emplace_back(object);
+    return true;
 }
 
 void RenderCommandEncoder::SetRenderPipelineState(RenderPipelineState* state)
 {
     if (!CanEncode("setRenderPipelineState"))
         return;
-    Hold(state);
-    m_Pipeline = state;
+    if (Hold(state))
+        m_Pipeline = state;
 }
 
 void RenderCommandEncoder::SetDepthStencilState(DepthStencilState* state)
 {
     if (!CanEncode("setDepthStencilState"))
         return;
-    Hold(state);
-    m_DepthStencil = state;
+    if (Hold(state))
+        m_DepthStencil = state;
 }
 
 void RenderCommandEncoder::SetStencilReferenceValue(uint32_t value)
@@ -231,23 +237,23 @@ bool RenderCommandEncoder::SetBufferChecks(Buffer* buffer, size_t offset, uint32
 }
 
 template <class T, size_t N>
-void RenderCommandEncoder::SetSlot(std::array<T*, N>& slots, uint32_t& bound, uint32_t& dirty, T* object,
+bool RenderCommandEncoder::SetSlot(std::array<T*, N>& slots, uint32_t& bound, uint32_t& dirty, T* object,
                                    uint32_t index)
 {
-    if (index >= N)
-        return;
-    Hold(object);
+    if (index >= N || !Hold(object))
+        return false;
     slots[index] = object;
     bound = object != nullptr ? bound | 1u << index : bound & ~(1u << index);
     dirty |= 1u << index;
+    return true;
 }
 
 void RenderCommandEncoder::SetBuffer(StageBindings& stage, Buffer* buffer, size_t offset, uint32_t index)
 {
     if (!SetBufferChecks(buffer, offset, index))
         return;
-    SetSlot(stage.buffers, stage.boundBuffers, stage.dirtyBuffers, buffer, index);
-    stage.offsets[index] = offset;
+    if (SetSlot(stage.buffers, stage.boundBuffers, stage.dirtyBuffers, buffer, index))
+        stage.offsets[index] = offset;
 }
 
 void RenderCommandEncoder::SetBufferOffset(StageBindings& stage, size_t offset, uint32_t index)
@@ -514,8 +520,8 @@ void RenderCommandEncoder::DrawIndexedPrimitives(uint32_t primitive, uint32_t in
     }
     if (!CheckDraw(draw, low + baseVertex, high + baseVertex, instanceCount))
         return;
-    Hold(indexBuffer);
-    AddDraw(draw);
+    if (Hold(indexBuffer))
+        AddDraw(draw);
 }
 
 void RenderCommandEncoder::EndEncoding()

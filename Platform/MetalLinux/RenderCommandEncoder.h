@@ -143,12 +143,14 @@ private:
     bool CanEncode(const char* what);
     bool SetBufferChecks(Buffer* buffer, size_t offset, uint32_t index);
     // Has the pass hold a retain of `object`, once per pass: only an object
-    // first bound in the pass takes the registry's liveness check.
-    void Hold(Object* object);
+    // first bound in the pass takes the liveness check of Retain. False,
+    // after a report, for a destroyed object: it is not bound.
+    bool Hold(Object* object);
     void SetBuffer(StageBindings& stage, Buffer* buffer, size_t offset, uint32_t index);
     void SetBufferOffset(StageBindings& stage, size_t offset, uint32_t index);
+    // False when the object was refused or the index is outside the slots.
     template <class T, size_t N>
-    void SetSlot(std::array<T*, N>& slots, uint32_t& bound, uint32_t& dirty, T* object, uint32_t index);
+    bool SetSlot(std::array<T*, N>& slots, uint32_t& bound, uint32_t& dirty, T* object, uint32_t index);
     // Checks the draw against the bindings and fills its vertex reads; false after a report.
     bool CheckDraw(DrawCommand& draw, int64_t firstVertex, int64_t lastVertex, uint32_t instanceCount);
     DrawCommand Snapshot(uint32_t primitive, uint32_t instanceCount) const;

@@ -173,4 +173,30 @@ TEST_F(DeviceTest, RetainsAreCountedAndTheLiveCountFollowsThem)
     EXPECT_EQ(mtl::LiveObjectCount(), start);
     EXPECT_FALSE(Adopt(m_Device->NewBuffer(0)));
 }
+
+// Objects made by new are checked through their block, others (a
+// descriptor on the stack) through the registry: both count and refuse alike.
+TEST_F(DeviceTest, RetainsOfDestroyedObjectsAreRefusedWhereverTheObjectLived)
+{
+    const int64_t start = mtl::LiveObjectCount();
+    {
+        mtl::TextureDescriptor onStack;
+        EXPECT_EQ(mtl::LiveObjectCount(), start + 1);
+        EXPECT_TRUE(mtl::Retain(&onStack));
+        EXPECT_EQ(onStack.RetainCount(), 2);
+        mtl::Release(&onStack);
+        EXPECT_EQ(onStack.RetainCount(), 1);
+    }
+    EXPECT_EQ(mtl::LiveObjectCount(), start);
+    TakeReports();
+    mtl::Buffer* buffer = m_Device->NewBuffer(16);
+    mtl::Release(buffer);
+    EXPECT_FALSE(mtl::Retain(buffer));
+    mtl::Release(buffer);
+    const std::vector<std::string> reports = TakeReports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[0].find("retain of an object that was already destroyed"), std::string::npos);
+    EXPECT_NE(reports[1].find("over-release"), std::string::npos);
+    EXPECT_EQ(mtl::LiveObjectCount(), start);
+}
 } // namespace

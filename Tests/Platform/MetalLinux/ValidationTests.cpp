@@ -187,6 +187,17 @@ TEST_F(ValidationTest, EachMisuseIsReportedOnceAndCorrectUseIsNot)
              mtl::Release(buffer);
          }},
         {"encoder released without ending", [](ValidationTest& t) { t.OpenPass(); }},
+        {"a destroyed texture bound for a draw",
+         [](ValidationTest& t)
+         {
+             mtl::Texture* texture = t.MakeTexture(mtl::kPixelFormatRGBA8Unorm, 2, 2).Get();
+             auto encoder = t.OpenPassWithPipeline();
+             encoder->SetFragmentTexture(texture, 0);
+             encoder->DrawPrimitives(mtl::kPrimitiveTriangle, 0, 3);
+             encoder->EndEncoding();
+             t.m_Buffer->Commit();
+             t.m_Buffer->WaitUntilCompleted();
+         }},
     };
     ASSERT_TRUE(m_Pipeline);
     for (const MisuseCase& c : cases)

@@ -1,15 +1,34 @@
 #include "Runtime/Graphics/Device/Threaded/GfxWorkerSignals.h"
 
+#include "Runtime/Core/Jobs/CpuYield.h"
+
 void GfxWorkerSignals::WaitForAcknowledge()
 {
     if (!HasFailed())
         m_Acknowledge.WaitForSignal();
 }
 
+void GfxWorkerSignals::SignalPresent()
+{
+    m_PresentSignals.fetch_add(1, std::memory_order_release);
+    m_PresentSignals.notify_one();
+}
+
 void GfxWorkerSignals::WaitForPresent()
 {
-    if (!HasFailed())
-        m_Present.WaitForSignal();
+    for (uint32_t spins = 0; !HasFailed(); ++spins)
+    {
+        uint32_t signals = m_PresentSignals.load(std::memory_order_acquire);
+        if (signals != 0)
+        {
+            if (m_PresentSignals.compare_exchange_weak(signals, signals - 1, std::memory_order_acq_rel))
+                return;
+        }
+        else if (spins < kPresentSpins)
+            CpuYield();
+        else
+            m_PresentSignals.wait(0, std::memory_order_acquire);
+    }
 }
 
 void GfxWorkerSignals::SignalCPUFence()
@@ -33,7 +52,7 @@ void GfxWorkerSignals::Fail()
     m_Failed.store(true, std::memory_order_release);
     // Wake whoever waits right now; later waits see the flag.
     m_Acknowledge.Signal();
-    m_Present.Signal();
+    SignalPresent();
     m_FencesExecuted.fetch_add(1, std::memory_order_release);
     m_FencesExecuted.notify_all();
 }

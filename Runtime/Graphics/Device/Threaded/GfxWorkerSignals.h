@@ -15,8 +15,12 @@ public:
     void SignalAcknowledge() { m_Acknowledge.Signal(); }
     void WaitForAcknowledge();
 
-    void SignalPresent() { m_Present.Signal(); }
+    void SignalPresent();
+    // Takes one present signal. The worker presents right after the last
+    // command of a frame, which the client has just written: a short spin
+    // mostly finds the signal and spares both threads a sleep and a wake-up.
     void WaitForPresent();
+    static constexpr uint32_t kPresentSpins = 4096;
 
     // One more fence command executed.
     void SignalCPUFence();
@@ -36,7 +40,7 @@ public:
 
 private:
     Semaphore m_Acknowledge;
-    Semaphore m_Present;
+    std::atomic<uint32_t> m_PresentSignals{0}; // given and not yet taken
     std::atomic<uint32_t> m_FencesExecuted{0};
     std::atomic<bool> m_Failed{false};
     std::atomic<bool> m_StopRequested{false};
