@@ -122,6 +122,19 @@ GenericBench& SharedGenericBench()
     return bench;
 }
 
+// The component lookup the cache makes, walked in place as it walks it, so that the two sides differ in
+// how they find the field only.
+Orvel::Component* FindComponentInPlace(const Orvel::GameObject& gameObject, int32_t classID)
+{
+    for (size_t i = 0, count = gameObject.GetComponentCount(); i < count; ++i)
+    {
+        const Orvel::ComponentEntry& entry = gameObject.GetComponentEntry(i);
+        if (IsDerivedFromClassID(entry.classID, classID))
+            return entry.component;
+    }
+    return nullptr;
+}
+
 void CacheBindGeneric(benchmark::State& state)
 {
     GenericBench& bench = SharedGenericBench();
@@ -146,9 +159,8 @@ void LinearFieldScan(benchmark::State& state)
         for (int i = 0; i < kBindings; ++i)
         {
             const GenericBinding& binding = bench.bindings[size_t(i)];
-            Orvel::Component* component =
-                bench.transforms[size_t(i % kComponents)]->GetGameObject()->FindComponentOfClass(
-                    binding.classID);
+            Orvel::Component* component = FindComponentInPlace(
+                *bench.transforms[size_t(i % kComponents)]->GetGameObject(), binding.classID);
             for (const GenericFieldEntry& field : bench.fields)
                 if (field.attributeHash == binding.attribute)
                 {

@@ -180,6 +180,19 @@ const GenericFieldEntry* FindEntry(const GenericFieldTable& table, uint32_t hash
     }
 }
 
+// FindComponentOfClass walked here, where most bindings pass: a game object holds few components, and
+// the call would cost as much as the walk.
+Orvel::Component* FindComponent(const Orvel::GameObject& gameObject, int32_t classID)
+{
+    for (size_t i = 0, count = gameObject.GetComponentCount(); i < count; ++i)
+    {
+        const Orvel::ComponentEntry& entry = gameObject.GetComponentEntry(i);
+        if (IsDerivedFromClassID(entry.classID, classID))
+            return entry.component;
+    }
+    return nullptr;
+}
+
 bool IsCustomKind(uint32_t kind)
 {
     return kind > kGenericBoundReference && kind < uint32_t(GenericAnimationBindingCache::kCustomTypeCount);
@@ -386,7 +399,7 @@ int32_t GenericAnimationBindingCache::BindCustom(const GenericBinding& binding, 
 int32_t GenericAnimationBindingCache::BindClassField(const GenericBinding& binding,
                                                      Orvel::GameObject& gameObject, GenericBoundValue& bound)
 {
-    Orvel::Component* component = gameObject.FindComponentOfClass(binding.classID);
+    Orvel::Component* component = FindComponent(gameObject, binding.classID);
     if (component == nullptr)
         return kGenericBindFailed;
     const int32_t classID = component->GetCachedClassID();
