@@ -88,7 +88,7 @@ struct GenericBench
 {
     std::vector<Transform*> transforms;
     std::vector<GenericBinding> bindings;
-    std::vector<GenericFieldEntry> fields; // the light's fields, in layout order
+    std::vector<GenericFieldEntry> fields; // the camera's fields
     GenericBench()
     {
         StartEngineClasses();
@@ -101,7 +101,8 @@ struct GenericBench
             BuildGenericFieldTable(tree, GenericFieldTableMode::kNative, Camera::kClassID, nullptr);
         fields.assign(table->Entries(), table->Entries() + table->count);
         FreeGenericFieldTable(table);
-        // The layout's order rather than the table's, as a list built by walking the layout has it.
+        // An order other than the table's: the bindings pick fields uniformly, so any order costs the scan
+        // the same on average.
         std::reverse(fields.begin(), fields.end());
         // Each clip names the fields in an order of its own: a fixed pseudo-random one, the same for both.
         uint32_t seed = 12345;
