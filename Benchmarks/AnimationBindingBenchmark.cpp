@@ -88,7 +88,7 @@ struct GenericBench
 {
     std::vector<Transform*> transforms;
     std::vector<GenericBinding> bindings;
-    std::vector<GenericFieldEntry> fields; // the light's fields, in layout order
+    std::vector<GenericFieldEntry> fields; // the camera's fields
     GenericBench()
     {
         StartEngineClasses();
@@ -101,7 +101,8 @@ struct GenericBench
             BuildGenericFieldTable(tree, GenericFieldTableMode::kNative, Camera::kClassID, nullptr);
         fields.assign(table->Entries(), table->Entries() + table->count);
         FreeGenericFieldTable(table);
-        // The layout's order rather than the table's, as a list built by walking the layout has it.
+        // An order other than the table's: the bindings pick fields uniformly, so any order costs the scan
+        // the same on average.
         std::reverse(fields.begin(), fields.end());
         // Each clip names the fields in an order of its own: a fixed pseudo-random one, the same for both.
         uint32_t seed = 12345;
@@ -120,6 +121,19 @@ GenericBench& SharedGenericBench()
 {
     static GenericBench bench;
     return bench;
+}
+
+// The component lookup the cache makes, walked in place as it walks it, so that the two sides differ in
+// how they find the field only.
+Orvel::Component* FindComponentInPlace(const Orvel::GameObject& gameObject, int32_t classID)
+{
+    for (size_t i = 0, count = gameObject.GetComponentCount(); i < count; ++i)
+    {
+        const Orvel::ComponentEntry& entry = gameObject.GetComponentEntry(i);
+        if (IsDerivedFromClassID(entry.classID, classID))
+            return entry.component;
+    }
+    return nullptr;
 }
 
 void CacheBindGeneric(benchmark::State& state)
@@ -146,9 +160,8 @@ void LinearFieldScan(benchmark::State& state)
         for (int i = 0; i < kBindings; ++i)
         {
             const GenericBinding& binding = bench.bindings[size_t(i)];
-            Orvel::Component* component =
-                bench.transforms[size_t(i % kComponents)]->GetGameObject()->FindComponentOfClass(
-                    binding.classID);
+            Orvel::Component* component = FindComponentInPlace(
+                *bench.transforms[size_t(i % kComponents)]->GetGameObject(), binding.classID);
             for (const GenericFieldEntry& field : bench.fields)
                 if (field.attributeHash == binding.attribute)
                 {

@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <emmintrin.h>
 
 namespace
 {
@@ -149,39 +148,49 @@ void DestroyCache(void*)
 
 const InitializeAndCleanupRegistration s_CacheRegistration(&CreateCache, &DestroyCache);
 
-constexpr uint32_t kCountedSearchLimit = 64;
-
-// The index of the first hash not below `hash`. Small tables count the hashes below it four at a time
-// (the padding never counts); larger ones halve without branching on the comparison.
-uint32_t LowerBound(const GenericFieldTable& table, uint32_t hash)
+// Spreads a hash over the slot index's bits (Fibonacci hashing: the top bits of the product).
+uint32_t HomeSlot(uint32_t hash, uint32_t slotBits)
 {
-    const uint32_t* hashes = table.Hashes();
-    const uint32_t count = table.count;
-    if (count <= kCountedSearchLimit)
+    return (hash * 0x9E3779B1u) >> (32u - slotBits);
+}
+
+// Bindings name fields that mostly exist, so the index stays at most half full: a lookup nearly always
+// ends at its first or second slot, where a search of the sorted hashes would step through all of them.
+uint32_t SlotBitsFor(uint32_t count)
+{
+    uint32_t bits = 1;
+    while ((uint64_t(1) << bits) < uint64_t(count) * 2)
+        ++bits;
+    return bits;
+}
+
+// The first entry with `hash`, or null.
+const GenericFieldEntry* FindEntry(const GenericFieldTable& table, uint32_t hash)
+{
+    const uint32_t* slots = table.Slots();
+    const uint32_t mask = (1u << table.slotBits) - 1;
+    for (uint32_t slot = HomeSlot(hash, table.slotBits);; slot = (slot + 1) & mask)
     {
-        // Unsigned order through signed compares: both sides with the top bit flipped.
-        const __m128i bias = _mm_set1_epi32(INT32_MIN);
-        const __m128i key = _mm_xor_si128(_mm_set1_epi32(int32_t(hash)), bias);
-        __m128i below = _mm_setzero_si128();
-        for (uint32_t i = 0; i < count; i += 4)
-        {
-            const __m128i four =
-                _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(hashes + i)), bias);
-            below = _mm_sub_epi32(below, _mm_cmplt_epi32(four, key));
-        }
-        below = _mm_add_epi32(below, _mm_shuffle_epi32(below, _MM_SHUFFLE(1, 0, 3, 2)));
-        below = _mm_add_epi32(below, _mm_shuffle_epi32(below, _MM_SHUFFLE(2, 3, 0, 1)));
-        return uint32_t(_mm_cvtsi128_si32(below));
+        const uint32_t stored = slots[slot];
+        if (stored == 0)
+            return nullptr;
+        const GenericFieldEntry* entry = table.Entries() + (stored - 1);
+        if (entry->attributeHash == hash)
+            return entry;
     }
-    const uint32_t* base = hashes;
-    uint32_t length = count;
-    while (length > 1)
+}
+
+// FindComponentOfClass walked here, where most bindings pass: a game object holds few components, and
+// the call would cost as much as the walk.
+Orvel::Component* FindComponent(const Orvel::GameObject& gameObject, int32_t classID)
+{
+    for (size_t i = 0, count = gameObject.GetComponentCount(); i < count; ++i)
     {
-        const uint32_t half = length / 2;
-        base = base[half] < hash ? base + half : base;
-        length -= half;
+        const Orvel::ComponentEntry& entry = gameObject.GetComponentEntry(i);
+        if (IsDerivedFromClassID(entry.classID, classID))
+            return entry.component;
     }
-    return uint32_t(base - hashes) + (*base < hash ? 1u : 0u);
+    return nullptr;
 }
 
 bool IsCustomKind(uint32_t kind)
@@ -207,20 +216,31 @@ GenericFieldTable* BuildGenericFieldTable(const TypeTree& tree, GenericFieldTabl
 GenericFieldTable* CreateGenericFieldTable(const GenericFieldEntry* sorted, uint32_t count, int32_t classID,
                                            ScriptingClassPtr key)
 {
-    const size_t hashBytes = GenericFieldTable::HashBytes(count);
-    const size_t bytes = sizeof(GenericFieldTable) + hashBytes + count * sizeof(GenericFieldEntry);
+    const uint32_t slotBits = SlotBitsFor(count);
+    const size_t slotCount = size_t(1) << slotBits;
+    const size_t bytes =
+        sizeof(GenericFieldTable) + count * sizeof(GenericFieldEntry) + slotCount * sizeof(uint32_t);
     auto* table = static_cast<GenericFieldTable*>(ORVEL_MALLOC(kMemAnimation, bytes));
     table->key = key;
     table->classID = classID;
     table->count = count;
-    auto* hashes = reinterpret_cast<uint32_t*>(table + 1);
-    // The padding is above every hash, so a count of the hashes below one never includes it.
-    std::fill_n(hashes, hashBytes / sizeof(uint32_t), UINT32_MAX);
-    for (uint32_t i = 0; i < count; ++i)
-        hashes[i] = sorted[i].attributeHash;
+    table->slotBits = slotBits;
+    std::fill_n(table->reserved, 3, 0u);
+    auto* entries = const_cast<GenericFieldEntry*>(table->Entries());
     if (count != 0)
-        std::memcpy(const_cast<GenericFieldEntry*>(table->Entries()), sorted,
-                    count * sizeof(GenericFieldEntry));
+        std::memcpy(entries, sorted, count * sizeof(GenericFieldEntry));
+    auto* slots = const_cast<uint32_t*>(table->Slots());
+    std::fill_n(slots, slotCount, 0u);
+    const uint32_t mask = uint32_t(slotCount - 1);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t slot = HomeSlot(entries[i].attributeHash, slotBits);
+        while (slots[slot] != 0 && entries[slots[slot] - 1].attributeHash != entries[i].attributeHash)
+            slot = (slot + 1) & mask;
+        // A hash already indexed keeps its earlier entry.
+        if (slots[slot] == 0)
+            slots[slot] = i + 1;
+    }
     return table;
 }
 
@@ -236,13 +256,12 @@ namespace
 [[gnu::always_inline]] inline int32_t BindField(const GenericFieldTable& table, const GenericBinding& binding,
                                                 void* base, Object& target, GenericBoundValue& bound)
 {
-    const uint32_t index = LowerBound(table, binding.attribute);
-    if (index == table.count || table.Hashes()[index] != binding.attribute)
+    const GenericFieldEntry* found = FindEntry(table, binding.attribute);
+    if (found == nullptr)
     {
         bound.kind = kGenericBoundNone;
         return kGenericBindFailed;
     }
-    const GenericFieldEntry* found = table.Entries() + index;
     bound.address = static_cast<uint8_t*>(base) + found->offset;
     bound.kind = found->kind;
     bound.target.targetObject = &target;
@@ -380,7 +399,7 @@ int32_t GenericAnimationBindingCache::BindCustom(const GenericBinding& binding, 
 int32_t GenericAnimationBindingCache::BindClassField(const GenericBinding& binding,
                                                      Orvel::GameObject& gameObject, GenericBoundValue& bound)
 {
-    Orvel::Component* component = gameObject.FindComponentOfClass(binding.classID);
+    Orvel::Component* component = FindComponent(gameObject, binding.classID);
     if (component == nullptr)
         return kGenericBindFailed;
     const int32_t classID = component->GetCachedClassID();

@@ -53,24 +53,23 @@ struct GenericFieldEntry
     uint32_t kind;
     int32_t valueClassID;
 };
-static_assert(sizeof(GenericFieldEntry) == 16, "field entries are packed for the binary search");
+static_assert(sizeof(GenericFieldEntry) == 16, "an entry is read in one line by the lookup");
 
-// A field table in one block: the header, the `count` attribute hashes in ascending unsigned order (padded to
-// 16 bytes), then the entries in the same order.
+// A field table in one block: the header, the `count` entries in ascending unsigned hash order, then
+// an open-addressed index of `1 << slotBits` slots (at most half full), each 0 or an entry's index plus
+// one, placed from the hash's top bits; of equal hashes only the first entry is indexed.
 struct GenericFieldTable
 {
     ScriptingClassPtr key; // the script's managed class; null for a class table
     int32_t classID;
     uint32_t count;
-    static size_t HashBytes(uint32_t count) { return (size_t(count) * sizeof(uint32_t) + 15) & ~size_t(15); }
-    const uint32_t* Hashes() const { return reinterpret_cast<const uint32_t*>(this + 1); }
-    const GenericFieldEntry* Entries() const
-    {
-        return reinterpret_cast<const GenericFieldEntry*>(reinterpret_cast<const uint8_t*>(this + 1) +
-                                                          HashBytes(count));
-    }
+    uint32_t slotBits;
+    uint32_t reserved[3];
+    const GenericFieldEntry* Entries() const { return reinterpret_cast<const GenericFieldEntry*>(this + 1); }
+    const uint32_t* Slots() const { return reinterpret_cast<const uint32_t*>(Entries() + count); }
 };
-static_assert(sizeof(GenericFieldTable) % 16 == 0, "the hashes and entries follow the header aligned");
+static_assert(sizeof(GenericFieldTable) % sizeof(GenericFieldEntry) == 0,
+              "entries stay within their cache line");
 
 // A table of entries already sorted by hash (equal hashes keep their order).
 GenericFieldTable* CreateGenericFieldTable(const GenericFieldEntry* sorted, uint32_t count, int32_t classID,

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -221,8 +222,8 @@ TEST(GenericFieldTable, LookupFitsTheCurveToTheEntryKind)
     FreeGenericFieldTable(table);
 }
 
-// Tables small enough to be counted and larger ones searched by halving find the same entries.
-TEST(GenericFieldTable, SmallAndLargeTablesFindTheSameEntries)
+// Tables of every size find each of their entries and nothing between them.
+TEST(GenericFieldTable, EveryEntryIsFoundAndNothingElse)
 {
     for (uint32_t count : {0u, 1u, 5u, 64u, 65u, 300u})
     {
@@ -248,6 +249,49 @@ TEST(GenericFieldTable, SmallAndLargeTablesFindTheSameEntries)
         }
         FreeGenericFieldTable(table);
     }
+}
+
+// Hashes spread at random crowd some slots of the index and run past its end: each still finds its own
+// entry, the first of equal hashes wins, and a hash that is absent fails.
+TEST(GenericFieldTable, CrowdedIndexKeepsTheFirstOfEqualHashes)
+{
+    std::vector<GenericFieldEntry> entries;
+    uint32_t seed = 99;
+    for (int32_t i = 0; i < 1500; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        // Every third hash repeats the one before it.
+        const uint32_t hash = i % 3 == 2 ? entries.back().attributeHash : seed;
+        entries.push_back({hash, i, kGenericBoundFloat, -1});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const GenericFieldEntry& a, const GenericFieldEntry& b)
+                     { return a.attributeHash < b.attributeHash; });
+    GenericFieldTable* table = CreateGenericFieldTable(entries.data(), uint32_t(entries.size()), 1, nullptr);
+    std::vector<uint8_t> block(entries.size());
+    uint8_t* base = block.data();
+    Object& owner = *reinterpret_cast<Object*>(base);
+    auto present = [&](uint32_t hash)
+    {
+        return std::any_of(entries.begin(), entries.end(),
+                           [hash](const GenericFieldEntry& e) { return e.attributeHash == hash; });
+    };
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (i != 0 && entries[i - 1].attributeHash == entries[i].attributeHash)
+            continue;
+        GenericBinding binding;
+        binding.attribute = entries[i].attributeHash;
+        GenericBoundValue bound;
+        ASSERT_EQ(BindFromFieldTable(*table, binding, base, owner, bound), kGenericBindFloat) << i;
+        EXPECT_EQ(bound.address, base + entries[i].offset) << i;
+        binding.attribute += 1;
+        if (!present(binding.attribute))
+        {
+            EXPECT_EQ(BindFromFieldTable(*table, binding, base, owner, bound), kGenericBindFailed) << i;
+        }
+    }
+    FreeGenericFieldTable(table);
 }
 
 // A custom type goes to its registered binding even where the layout has a field of that path; without
