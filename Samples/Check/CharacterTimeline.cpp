@@ -438,13 +438,21 @@ struct Pose
 };
 
 // A weighted sum of poses: rotations aligned with the running sum, a shortfall of weight filled with the
-// rest pose, rotations normalised.
+// rest pose, rotations normalised. Inputs of weight 0 take no part, and a lone input of weight exactly 1
+// passes through as it is, its rotations not normalised: a mixer hands such an input straight on.
 Pose Blend(const std::vector<std::pair<double, Pose>>& inputs, const Pose& rest)
 {
+    std::vector<const std::pair<double, Pose>*> weighted;
+    for (const auto& input : inputs)
+        if (input.first > 0.0)
+            weighted.push_back(&input);
+    if (weighted.size() == 1 && weighted.front()->first == 1.0)
+        return weighted.front()->second;
     Pose sum;
     double total = 0.0;
-    for (const auto& [weight, pose] : inputs)
+    for (const auto* input : weighted)
     {
+        const auto& [weight, pose] = *input;
         total += weight;
         for (const auto& [path, p] : pose.positions)
             for (int c = 0; c < 3; ++c)
@@ -524,13 +532,11 @@ Pose ClipPose(const TimelineClip& clip, double time, const Pose& rest)
     for (const auto& [path, keys] : clip.positions)
         for (int c = 0; c < 3; ++c)
             pose.positions[path][c] = Evaluate(keys, time, c);
+    // The sampled rotation as the curves give it, off the unit sphere between keys: only a blend of
+    // several inputs normalises it, so a rotation passed on alone reaches the layers unnormalised.
     for (const auto& [path, keys] : clip.rotations)
-    {
-        Quat q;
         for (int c = 0; c < 4; ++c)
-            q[size_t(c)] = Evaluate(keys, time, c);
-        pose.rotations[path] = Normalize(q);
-    }
+            pose.rotations[path][size_t(c)] = Evaluate(keys, time, c);
     return pose;
 }
 
@@ -805,8 +811,9 @@ std::vector<TimelineFrame> EvaluateCharacterTimeline(const CharacterSample& samp
         {
             if (const auto p = output.positions.find(t.path); p != output.positions.end())
                 t.position = p->second;
+            // Writing a rotation to its transform normalises it.
             if (const auto q = output.rotations.find(t.path); q != output.rotations.end())
-                t.rotation = q->second;
+                t.rotation = Normalize(q->second);
         }
         frames.push_back(frame);
     }

@@ -15,10 +15,12 @@
 // starts its destination at offset + remainder x source duration / the
 // destination's duration and counts only that remainder on its first frame;
 // a fixed duration counts seconds, else the source's normalized time; at
-// progress 1 the destination becomes current. Rotations summed are aligned
-// by sign with the running sum and normalised; an override layer of weight w
-// moves each value of its mask by w towards its own; values a state's clips
-// do not animate take the rest pose.
+// progress 1 the destination becomes current. A clip's rotations are taken
+// as its curves give them, unnormalised; rotations summed are aligned by sign
+// with the running sum and normalised, while a lone input of weight 1 passes
+// through untouched; an override layer of weight w moves each value of its
+// mask by w towards its own and normalises it; values a state's clips do not
+// animate take the rest pose; the transforms receive normalised rotations.
 using Vec3 = std::array<double, 3>;
 using Quat = std::array<double, 4>; // x, y, z, w
 

@@ -167,6 +167,64 @@ TEST_F(CharacterSampleTest, TheArmsLayerMovesItsMaskHalfwayAndLeavesTheHead)
     }
 }
 
+// A single state plays its clip's rotation as the curves give it, off the unit sphere between keys, and
+// the override layer mixes those raw rotations; normalising each clip's rotation first moves the upper
+// arm by about 1e-2 where Jump and Point are far apart. Frame 72 plays Jump alone (12 frames in) under
+// Point (72 frames in); frame 63 is Jump's first frame without the cross-fade.
+TEST_F(CharacterSampleTest, TheArmsLayerMixesTheUnnormalisedRotationsOfLoneClips)
+{
+    const std::string arm = "Armature/Hips/Spine/RightUpperArm";
+    const double step = double(1.0f / 30.0f);
+    // The flat-tangent Hermite segment between the keys around time: no slopes are given in the manifest.
+    auto sample = [&](const char* clip, double time)
+    {
+        const std::vector<CurveKey>& keys = m_Sample.clips.at(clip).rotations.at(arm);
+        size_t i = 1;
+        while (keys[i].time < time)
+            ++i;
+        const double s = (time - keys[i - 1].time) / (keys[i].time - keys[i - 1].time);
+        const double h = 3.0 * s * s - 2.0 * s * s * s;
+        Quat q;
+        for (size_t c = 0; c < 4; ++c)
+            q[c] = keys[i - 1].value[c] + h * (keys[i].value[c] - keys[i - 1].value[c]);
+        return q;
+    };
+    auto normalised = [](Quat q)
+    {
+        const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+        for (double& c : q)
+            c /= length;
+        return q;
+    };
+    auto halfway = [&](const Quat& base, const Quat& input)
+    {
+        Quat q;
+        for (size_t c = 0; c < 4; ++c)
+            q[c] = base[c] + 0.5 * (input[c] - base[c]);
+        return normalised(q);
+    };
+    const std::vector<TimelineFrame> frames = EvaluateCharacterTimeline(m_Sample, SteadyFrames(80), 60);
+    const std::pair<int32_t, int32_t> cases[] = {{72, 12}, {63, 3}};
+    for (const auto& [frame, jumpFrames] : cases)
+    {
+        const Quat jump = sample("Jump", jumpFrames * step);
+        const Quat point = sample("Point", std::fmod(frame * step, 1.0));
+        const Quat want = halfway(jump, point);
+        Quat got{};
+        for (const RestTransform& t : frames[size_t(frame - 1)].pose)
+            if (t.path == arm)
+                got = t.rotation;
+        const Quat unitInputs = halfway(normalised(jump), normalised(point));
+        double apart = 0.0;
+        for (size_t c = 0; c < 4; ++c)
+        {
+            EXPECT_NEAR(got[c], want[c], 1e-9) << "frame " << frame << " component " << c;
+            apart = std::max(apart, std::fabs(unitInputs[c] - want[c]));
+        }
+        EXPECT_GT(apart, 1e-3) << "frame " << frame << " tells the raw inputs from normalised ones";
+    }
+}
+
 TEST_F(CharacterSampleTest, TheChecksOwnLogPassesAndDamagedOnesAreRefusedAtTheirLine)
 {
     const std::vector<std::string> own = OwnLog();
