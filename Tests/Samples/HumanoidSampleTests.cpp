@@ -1,6 +1,10 @@
 #include "Samples/Check/HumanoidBody.h"
 #include "Samples/Check/HumanoidCheck.h"
 
+#include "Runtime/Animation/AvatarStoredForm.h"
+#include "Tools/OrvelBuild/AvatarBuild.h"
+#include "Tools/OrvelBuild/GltfImport.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -242,6 +246,64 @@ TEST_F(HumanoidSampleTest, DamagedLogsAreRefusedAtTheirLine)
         const std::string report = Check(lines, close);
         EXPECT_FALSE(close);
         EXPECT_EQ(report.rfind(c.expected, 0), 0u) << report;
+    }
+}
+
+// The check works its muscle frames out without engine code; here they must be the frames orvel-build gives
+// the same rigs, or a correct player run would fail the check.
+TEST_F(HumanoidSampleTest, FramesAreTheBuiltAvatarsFrames)
+{
+    const std::string tool =
+        std::string("'") + ORVEL_SCENE_ASSETS_TOOL + "' --humanoid '" + m_Folder.string() + "'";
+    ASSERT_EQ(std::system(tool.c_str()), 0);
+    auto same = [](const Eigen::Quaterniond& a, const trovant::math::float4& b)
+    { return std::fabs(a.dot(Eigen::Quaterniond(b.w, b.x, b.y, b.z))) > 1.0 - 1e-6; };
+    for (const char* rig : {"tall", "short"})
+    {
+        SCOPED_TRACE(rig);
+        const HumanoidBody& body = m_Sample.bodies[rig == std::string("tall") ? 0 : 1];
+        std::vector<ImportedNode> nodes;
+        std::string error;
+        ASSERT_TRUE(ImportGltfNodeTreeFile((m_Folder / (std::string(rig) + ".gltf")).string(), "Armature",
+                                           nodes, error))
+            << error;
+        AvatarOptions options;
+        options.human = true;
+        for (int bone = 0; bone < kHumanBoneCount; ++bone)
+        {
+            const std::string& path = body.nodes[size_t(body.boneNode[size_t(bone)])].path;
+            options.bones[bone] = path.substr(path.rfind('/') + 1);
+            for (int c = 0; c < 3; ++c)
+                if (const int m = body.frames[size_t(bone)].muscle[size_t(c)]; m >= 0 && bone > 0)
+                    options.limits[BodyMuscleName(m)] = {body.frames[size_t(bone)].minAngle[c] * 180.0 / M_PI,
+                                                         body.frames[size_t(bone)].maxAngle[c] * 180.0 /
+                                                             M_PI};
+        }
+        trovant::StoredAvatarConstant form;
+        AvatarBuildError buildError;
+        ASSERT_TRUE(BuildAvatarForm(nodes, options, form, buildError)) << buildError.message;
+        EXPECT_NEAR(form.m_Human.m_Scale, body.scale, 1e-5);
+        const auto& skeleton = form.m_AvatarSkeleton;
+        for (int bone = 1; bone < kHumanBoneCount; ++bone)
+        {
+            SCOPED_TRACE(HumanBoneName(bone));
+            const MuscleFrame& f = body.frames[size_t(bone)];
+            const uint32_t id = AvatarNodeID(body.nodes[size_t(f.node)].path);
+            const auto at = std::find(skeleton.m_ID.begin(), skeleton.m_ID.end(), id);
+            ASSERT_NE(at, skeleton.m_ID.end());
+            const int32_t axesIndex = skeleton.m_Node[size_t(at - skeleton.m_ID.begin())].m_AxesIndex;
+            ASSERT_GE(axesIndex, 0);
+            const trovant::Axes& axes = skeleton.m_AxesArray[size_t(axesIndex)];
+            EXPECT_TRUE(same(f.pre, axes.m_PreRotation));
+            EXPECT_TRUE(same(f.post, axes.m_PostRotation));
+            EXPECT_EQ(f.sign, Eigen::Vector3d(axes.m_AxisSign.x, axes.m_AxisSign.y, axes.m_AxisSign.z));
+            EXPECT_EQ(f.swingTwist, axes.m_AxesType == 1);
+            for (int c = 0; c < 3; ++c)
+            {
+                EXPECT_NEAR(f.minAngle[c], (&axes.m_MinAngles.x)[c], 1e-6);
+                EXPECT_NEAR(f.maxAngle[c], (&axes.m_MaxAngles.x)[c], 1e-6);
+            }
+        }
     }
 }
 
