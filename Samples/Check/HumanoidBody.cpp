@@ -242,6 +242,8 @@ void BuildFrames(const Reader& r, const toml::table& avatar, HumanoidBody& body)
         r.Fail(&avatar, body.avatar + ": the hips lie at or below the root");
     body.legLength = (at(kBoneLeftLowerLeg) - at(kBoneLeftUpperLeg)).norm() +
                      (at(kBoneLeftFoot) - at(kBoneLeftLowerLeg)).norm();
+    body.footLength = {(at(kBoneLeftToes) - at(kBoneLeftFoot)).norm(),
+                       (at(kBoneRightToes) - at(kBoneRightFoot)).norm()};
 
     std::array<std::pair<double, double>, kBodyMuscleCount> limits;
     for (int m = 0; m < kBodyMuscleCount; ++m)

@@ -78,7 +78,8 @@ struct HumanoidBody
     bool applyRootMotion = false;
     double scale = 1.0; // the hips' rest height above the game object
     double legLength = 0.0;
-    std::vector<BodyNode> nodes; // depth first, in child order
+    std::array<double, 2> footLength{}; // left, right: ankle to toes at rest
+    std::vector<BodyNode> nodes;        // depth first, in child order
     std::array<int, kHumanBoneCount> boneNode{};
     std::array<MuscleFrame, kHumanBoneCount> frames{};
 };

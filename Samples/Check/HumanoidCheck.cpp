@@ -133,6 +133,28 @@ Vector3d Curve3(const HumanoidSample& sample, const std::string& prefix, double 
             EvaluateCurve(sample, prefix + ".z", t)};
 }
 
+// A foot goal is placed relative to the body (the clip's RootT and RootQ), both in human units measured from
+// where the character started, whether or not it applies the root motion. The goal stands for the foot's far
+// end: the ankle's target lies back from it along the goal's x axis (the foot's muscle-frame axis, towards
+// the toes) by the foot's length.
+Vector3d ExpectedRoot(const HumanoidSample& sample, const HumanoidBody& body, double t);
+
+Vector3d AnkleTarget(const HumanoidSample& sample, const HumanoidBody& character, int side, double t)
+{
+    auto rotation = [&](const std::string& prefix)
+    {
+        Quaterniond q(EvaluateCurve(sample, prefix + ".w", t), EvaluateCurve(sample, prefix + ".x", t),
+                      EvaluateCurve(sample, prefix + ".y", t), EvaluateCurve(sample, prefix + ".z", t));
+        return q.norm() < 1e-9 ? Quaterniond::Identity() : q.normalized();
+    };
+    const std::string goal = side == 0 ? "LeftFoot" : "RightFoot";
+    const Quaterniond root = rotation("RootQ");
+    const Vector3d body = Curve3(sample, "RootT", t) - Curve3(sample, "MotionT", t);
+    const Vector3d placed =
+        ExpectedRoot(sample, character, t) + (body + root * Curve3(sample, goal + "T", t)) * character.scale;
+    return placed - (root * rotation(goal + "Q")) * Vector3d(character.footLength[size_t(side)], 0.0, 0.0);
+}
+
 Vector3d ExpectedRoot(const HumanoidSample& sample, const HumanoidBody& body, double t)
 {
     if (!body.applyRootMotion)
@@ -217,7 +239,9 @@ bool CheckHumanoidLog(const std::string& manifest, const std::string& logPath,
         }
         const std::string at =
             logPath + ":" + std::to_string(logged[1]->line) + ": frame " + std::to_string(f) + ": ";
-        for (int bone = 1; bone < kHumanBoneCount; ++bone)
+        // The legs are the feet's inverse kinematics': it bends them from each rig's own hips, placed by its
+        // centre of mass, so they are checked by where the feet stand.
+        for (int bone = kBoneSpine; bone < kHumanBoneCount; ++bone)
         {
             const Vector3d a = RotationToMuscles(first.frames[size_t(bone)],
                                                  locals[0][size_t(first.boneNode[size_t(bone)])].rotation);
@@ -243,12 +267,12 @@ bool CheckHumanoidLog(const std::string& manifest, const std::string& logPath,
                 differences.Add(where + " stands at " + Text(logged[b]->position) +
                                 ", the clip's motion puts it at " + Text(root));
             const auto globals = BodyGlobals(body, locals[b]);
-            for (const auto& [foot, goal] :
-                 {std::pair{kBoneLeftFoot, "LeftFootT"}, {kBoneRightFoot, "RightFootT"}})
+            for (int side = 0; side < 2; ++side)
             {
+                const int foot = side == 0 ? kBoneLeftFoot : kBoneRightFoot;
                 const Vector3d ankle =
                     logged[b]->position + globals[size_t(body.boneNode[size_t(foot)])].translation();
-                const Vector3d target = body.start + Curve3(sample, goal, time[b]) * body.scale;
+                const Vector3d target = AnkleTarget(sample, body, side, time[b]);
                 if (!((ankle - target).norm() <= kTolerance * body.legLength))
                     differences.Add(where + "'s " + HumanBoneName(foot) + " is at " + Text(ankle) +
                                     ", its goal at " + Text(target));
@@ -288,7 +312,7 @@ std::vector<std::string> HumanoidLogLines(const HumanoidSample& sample, const st
             const Vector3d root = ExpectedRoot(sample, body, t);
             const auto globals = BodyGlobals(body, locals);
             const Vector3d ankle = globals[size_t(body.boneNode[kBoneLeftFoot])].translation();
-            const Vector3d target = body.start + Curve3(sample, "LeftFootT", t) * body.scale;
+            const Vector3d target = AnkleTarget(sample, body, 0, t);
             locals[size_t(body.boneNode[kBoneHips])].position += target - root - ankle;
             std::snprintf(text, sizeof text, "humanoid root frame %zu %s dt %.9g %.9g %.9g %.9g", f + 1,
                           body.object.c_str(), deltaTimes[f], root.x(), root.y(), root.z());
