@@ -408,6 +408,11 @@ void ReadClip(const Reader& r, const toml::table& manifest, HumanoidSample& samp
             const toml::table& curve = TableOf(r, c, clipName + ".float");
             const std::string attribute = r.Text(curve, "attribute");
             sample.curves[attribute] = ReadCurve(r, curve, attribute);
+            // The motion's turn would turn the character's world placement, which the check does not follow.
+            if (attribute == "MotionQ.x" || attribute == "MotionQ.y" || attribute == "MotionQ.z")
+                for (const FloatKey& key : sample.curves[attribute])
+                    if (key.value != 0.0 || key.inSlope != 0.0 || key.outSlope != 0.0)
+                        r.Fail(&c, clipName + ": a turning root motion is not checked");
         }
         return;
     }

@@ -328,6 +328,9 @@ TEST_F(HumanoidSampleTest, BadManifestsAreRefusedAtTheirLine)
              ": ShortAvatar.human.LeftHand: no object 'L.Palm'"},
         {"m_Avatar = \"ShortAvatar\"", "m_Avatar = \"Nobody\"", ": Short: no avatar 'Nobody'"},
         {"motion = \"Stride\"", "motion = \"Glide\"", ": no clip 'Glide'"},
+        {"{ attribute = \"MotionQ.w\"", "{ attribute = \"MotionQ.y\"",
+         ":" + std::to_string(lineOf("{ attribute = \"MotionQ.w\"")) +
+             ": Stride: a turning root motion is not checked"},
         {"[[animatorControllers]]", "[[animatorControllers]",
          ":" + std::to_string(lineOf("[[animatorControllers]]")) + ": "},
     };
