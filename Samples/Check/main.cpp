@@ -30,6 +30,9 @@
 // Character sample's state and bone lines in a player log against the
 // timeline worked out from its manifest, and with --pixels the heads and
 // right hands in its PNG frames (see CharacterCheck.h).
+// orvel-sample-check --humanoid MANIFEST LOG: checks the Humanoid sample's
+// root and bone lines in a player log: muscles of both rigs, feet at their
+// goals and root motion (see HumanoidCheck.h).
 // orvel-sample-check --threaded-log DIRECT THREADED: compares the --gfx-log
 // files of a direct and a --gfx-threaded run (see ThreadedLogComparison.h);
 // exits 1 with the first difference.
@@ -41,6 +44,7 @@
 #include "Samples/Check/CharacterCheck.h"
 #include "Samples/Check/ExpectedValues.h"
 #include "Samples/Check/GlyphCheck.h"
+#include "Samples/Check/HumanoidCheck.h"
 #include "Samples/Check/LegacyCheck.h"
 #include "Samples/Check/LitCheck.h"
 #include "Samples/Check/PhysicsCheck.h"
@@ -73,7 +77,8 @@ constexpr const char* kUsage =
     "       orvel-sample-check --audio-sine WAV | --audio-sources WAV | --audio-codecs WAV |\n"
     "                          --audio-scripted pitch|oneshot|delay|pause|filter|listenerfilter|tone WAV\n"
     "       orvel-sample-check --legacy MANIFEST LOG\n"
-    "       orvel-sample-check --animator MANIFEST LOG [--pixels PNG-FOLDER]\n";
+    "       orvel-sample-check --animator MANIFEST LOG [--pixels PNG-FOLDER]\n"
+    "       orvel-sample-check --humanoid MANIFEST LOG\n";
 constexpr int32_t kTolerance = 2;
 
 // FreeType's coverage and the device's blend of it with the text colour meet within one rounding.
@@ -292,6 +297,15 @@ int CheckCharacter(int argc, char** argv)
         std::fprintf(close ? stdout : stderr, "%s%s\n", close ? "" : "orvel-sample-check: ", line.c_str());
     return close ? 0 : 1;
 }
+
+int CheckHumanoid(char** argv)
+{
+    std::vector<std::string> report;
+    const bool close = CheckHumanoidLog(argv[2], argv[3], report);
+    for (const std::string& line : report)
+        std::fprintf(close ? stdout : stderr, "%s%s\n", close ? "" : "orvel-sample-check: ", line.c_str());
+    return close ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -336,6 +350,8 @@ int main(int argc, char** argv)
     if ((argc == 4 || (argc == 6 && std::strcmp(argv[4], "--pixels") == 0)) &&
         std::strcmp(argv[1], "--animator") == 0)
         return CheckCharacter(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--humanoid") == 0)
+        return CheckHumanoid(argv);
     if (argc == 3 && std::strcmp(argv[1], "--audio-sine") == 0)
         return WriteAudioSine(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--audio-sources") == 0)

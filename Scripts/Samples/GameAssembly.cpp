@@ -14,6 +14,7 @@
 #include "Scripts/Samples/GUIOverlapBox.h"
 #include "Scripts/Samples/GUISelectionField.h"
 #include "Scripts/Samples/GUIStyleLogger.h"
+#include "Scripts/Samples/HumanoidBoneLogger.h"
 #include "Scripts/Samples/LegacyDancer.h"
 #include "Scripts/Samples/LegacyPoseLogger.h"
 #include "Scripts/Samples/Mover.h"
@@ -79,6 +80,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<GUIHoverBox>("GUI", "HoverBox");
     a.Class<CharacterJumper>("Character", "Jumper");
     a.Class<CharacterBoneLogger>("Character", "BoneLogger");
+    a.Class<HumanoidBoneLogger>("Humanoid", "BoneLogger");
 }
 
 calvex::AssemblyEntry GetSampleGameAssemblyEntry()
