@@ -100,6 +100,9 @@ public:
     bool SendStateMessages(uint32_t mask);
 
     bool HasBehaviours() const override { return !m_Behaviours.empty(); }
+    // Whether the last update asks the avatar evaluation for its per-foot pass (a state with foot IK is
+    // current or the destination of a running transition).
+    bool WantsFeetPass() const { return m_Workspace != nullptr && m_Workspace->m_FeetPass != 0; }
     bool IsControllerAlive() const override { return m_Memory != nullptr; }
     void SendStateMachineMessage(uint32_t mask, uint32_t nodeID, uint32_t layerIndex) override
     {

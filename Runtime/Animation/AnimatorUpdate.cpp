@@ -267,7 +267,10 @@ void Animator::BeginEvaluation(float deltaTime, bool force)
 void Animator::EvaluateJob()
 {
     m_DeltaPosition = m_Velocity = m_AngularVelocity = Vector3f(0, 0, 0);
-    m_AvatarInput->m_FeetPass = 0;
+    m_AvatarInput->m_FeetPass =
+        !m_Controller.IsNull() && m_ControllerPlayable != nullptr && m_ControllerPlayable->WantsFeetPass()
+            ? 1
+            : 0;
     AnimationPlayable* graph = m_ControllerPlayable != nullptr
                                    ? m_ControllerPlayable
                                    : dynamic_cast<AnimationPlayable*>(m_RootPlayable);
