@@ -2,6 +2,7 @@
 // child transforms and a two-layer controller whose states are a 1D tree of three clips: the batched update
 // on the engine's workers and on the calling thread alone, against a plain loop doing the same work one
 // animator after another (prepare, evaluate, write) with no job groups.
+#include "Benchmarks/Support/BenchmarkControllerManifest.h"
 #include "Benchmarks/Support/BenchmarkEngineClasses.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
@@ -31,25 +32,6 @@ namespace
 constexpr int32_t kAnimators = 1000;
 constexpr int32_t kBones = 30;
 constexpr double kDelta = 1.0 / 60.0;
-constexpr float kLengths[3] = {1.0f, 1.5f, 2.0f};
-
-const char kManifest[] = R"([[animatorControllers]]
-name = "Bench"
-parameters = [{ name = "Speed", type = "float", default = 0.4 }]
-[[animatorControllers.layers]]
-name = "Base"
-states = [
-  { name = "Move", motion = { type = "1D", parameter = "Speed", children = [{ motion = "A", threshold = 0.0 }, { motion = "B", threshold = 0.5 }, { motion = "C", threshold = 1.0 }] }, transitions = [{ destination = "Rest", exitTime = 0.9, duration = 0.1 }] },
-  { name = "Rest", motion = "A", transitions = [{ destination = "Move", exitTime = 0.9, duration = 0.1 }] },
-]
-[[animatorControllers.layers]]
-name = "Arms"
-weight = 0.5
-states = [
-  { name = "Move", motion = { type = "1D", parameter = "Speed", children = [{ motion = "A", threshold = 0.0 }, { motion = "B", threshold = 0.5 }, { motion = "C", threshold = 1.0 }] }, transitions = [{ destination = "Rest", exitTime = 0.9, duration = 0.1 }] },
-  { name = "Rest", motion = "C", transitions = [{ destination = "Move", exitTime = 0.9, duration = 0.1 }] },
-]
-)";
 
 std::string BoneName(int32_t bone)
 {
@@ -78,7 +60,7 @@ AnimationClip* MakeClip(int32_t which)
     description.stream = clip_builder::Stream().Frame(0.0f, keys).Close().Words();
     description.bindingCount = uint32_t(keys.size());
     clip->m_MuscleClip = clip_builder::Build(clip->GetAllocator(), description);
-    clip->m_MuscleClip->m_StopTime = kLengths[which];
+    clip->m_MuscleClip->m_StopTime = BenchmarkController::kClipLengths[which];
     clip->m_MuscleClip->m_LoopTime = true;
     clip->m_MuscleClipSize = 4096;
     return clip;
@@ -96,7 +78,7 @@ struct Characters
             clips[i] = MakeClip(i);
             list.push_back(PPtr<AnimationClip>(clips[i]->GetInstanceID()));
         }
-        const toml::table manifest = ParseManifest(kManifest, "bench.toml");
+        const toml::table manifest = ParseManifest(BenchmarkController::kManifest, "bench.toml");
         const ControllerSource source =
             ReadControllerSource(*manifest["animatorControllers"][0].as_table(), "animatorControllers[0]");
         controller = static_cast<AnimatorController*>(

@@ -1,6 +1,7 @@
 // The prepare step of 1,000 animator controller playables over one controller (two layers, each a state
 // of a 1D tree of three clips and a state of one clip, four transitions by exit time), against a plain
 // loop advancing the same state times and computing the same 1D weights directly.
+#include "Benchmarks/Support/BenchmarkControllerManifest.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
@@ -22,39 +23,20 @@ namespace
 {
 constexpr int32_t kPlayables = 1000;
 constexpr float kDelta = 1.0f / 60.0f;
-constexpr float kLengths[3] = {1.0f, 1.5f, 2.0f};
-
-const char kManifest[] = R"([[animatorControllers]]
-name = "Bench"
-parameters = [{ name = "Speed", type = "float", default = 0.4 }]
-[[animatorControllers.layers]]
-name = "Base"
-states = [
-  { name = "Move", motion = { type = "1D", parameter = "Speed", children = [{ motion = "A", threshold = 0.0 }, { motion = "B", threshold = 0.5 }, { motion = "C", threshold = 1.0 }] }, transitions = [{ destination = "Rest", exitTime = 0.9, duration = 0.1 }] },
-  { name = "Rest", motion = "A", transitions = [{ destination = "Move", exitTime = 0.9, duration = 0.1 }] },
-]
-[[animatorControllers.layers]]
-name = "Arms"
-weight = 0.5
-states = [
-  { name = "Move", motion = { type = "1D", parameter = "Speed", children = [{ motion = "A", threshold = 0.0 }, { motion = "B", threshold = 0.5 }, { motion = "C", threshold = 1.0 }] }, transitions = [{ destination = "Rest", exitTime = 0.9, duration = 0.1 }] },
-  { name = "Rest", motion = "C", transitions = [{ destination = "Move", exitTime = 0.9, duration = 0.1 }] },
-]
-)";
 
 struct Controllers
 {
     Controllers()
     {
         CreateDirectorManager();
-        const toml::table manifest = ParseManifest(kManifest, "bench.toml");
+        const toml::table manifest = ParseManifest(BenchmarkController::kManifest, "bench.toml");
         const ControllerSource source =
             ReadControllerSource(*manifest["animatorControllers"][0].as_table(), "animatorControllers[0]");
         dynamic_array<PPtr<AnimationClip>> list(kMemAnimation);
         for (int i = 0; i < 3; ++i)
         {
             clips[i].m_MuscleClip = trovant::CreateClipMuscleConstant(clips[i].GetAllocator());
-            clips[i].m_MuscleClip->m_StopTime = kLengths[i];
+            clips[i].m_MuscleClip->m_StopTime = BenchmarkController::kClipLengths[i];
             clips[i].m_MuscleClipSize = 4096;
             list.push_back(PPtr<AnimationClip>(0));
         }
@@ -138,13 +120,13 @@ void BM_PlainStateLoop(benchmark::State& state)
     {
         for (PlainLayer& layer : layers)
         {
-            float duration = kLengths[0];
+            float duration = BenchmarkController::kClipLengths[0];
             if (layer.state == 0)
             {
                 Weights1D(speed, layer.weights);
                 duration = 0.0f;
                 for (int i = 0; i < 3; ++i)
-                    duration += layer.weights[i] * kLengths[i];
+                    duration += layer.weights[i] * BenchmarkController::kClipLengths[i];
             }
             const float before = layer.time;
             layer.time += kDelta / duration;

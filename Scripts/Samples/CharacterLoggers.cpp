@@ -3,6 +3,7 @@
 #include "Runtime/Core/Utilities/Format.h"
 #include "Scripts/EngineAPI/Animator.h"
 #include "Scripts/EngineAPI/Time.h"
+#include "Scripts/Samples/SampleBoneLog.h"
 #include "Scripts/Samples/SampleLog.h"
 
 using calvex::Ref;
@@ -59,23 +60,8 @@ void CharacterBoneLogger::Ctor()
 void CharacterBoneLogger::LateUpdate()
 {
     ++m_Frames;
-    LogBelow(get_transform(), "", get_gameObject()->get_name()->ToUtf8());
-}
-
-void CharacterBoneLogger::LogBelow(Ref<OrvelEngine::Transform> parent, const std::string& path,
-                                   const std::string& owner)
-{
-    for (int32_t i = 0; i < parent->get_childCount(); ++i)
-    {
-        Ref<OrvelEngine::Transform> child = parent->GetChild(i);
-        const std::string name = child->get_gameObject()->get_name()->ToUtf8();
-        const std::string childPath = path.empty() ? name : path + "/" + name;
-        const OrvelEngine::Vector3 p = child->get_localPosition();
-        const OrvelEngine::Quaternion q = child->get_localRotation();
-        SampleLog::Log(Format("animator bone frame %d %s %s %.9g %.9g %.9g %.9g %.9g %.9g %.9g", m_Frames,
-                              owner.c_str(), childPath.c_str(), p.x, p.y, p.z, q.x, q.y, q.z, q.w));
-        LogBelow(child, childPath, owner);
-    }
+    LogLocalTransformsBelow("animator bone", m_Frames, get_transform(),
+                            get_gameObject()->get_name()->ToUtf8());
 }
 
 void CharacterBoneLogger::Reflect(calvex::ClassBuilder<CharacterBoneLogger>& r)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Utilities/Format.h"
 #include "Scripts/EngineAPI/Time.h"
+#include "Scripts/Samples/SampleBoneLog.h"
 #include "Scripts/Samples/SampleLog.h"
 
 using calvex::Ref;
@@ -19,23 +20,7 @@ void HumanoidBoneLogger::LateUpdate()
     const OrvelEngine::Vector3 p = get_transform()->get_position();
     SampleLog::Log(Format("humanoid root frame %d %s dt %.9g %.9g %.9g %.9g", m_Frames, owner.c_str(),
                           double(OrvelEngine::Time::get_deltaTime()), p.x, p.y, p.z));
-    LogBelow(get_transform(), "", owner);
-}
-
-void HumanoidBoneLogger::LogBelow(Ref<OrvelEngine::Transform> parent, const std::string& path,
-                                  const std::string& owner)
-{
-    for (int32_t i = 0; i < parent->get_childCount(); ++i)
-    {
-        Ref<OrvelEngine::Transform> child = parent->GetChild(i);
-        const std::string name = child->get_gameObject()->get_name()->ToUtf8();
-        const std::string childPath = path.empty() ? name : path + "/" + name;
-        const OrvelEngine::Vector3 p = child->get_localPosition();
-        const OrvelEngine::Quaternion q = child->get_localRotation();
-        SampleLog::Log(Format("humanoid bone frame %d %s %s %.9g %.9g %.9g %.9g %.9g %.9g %.9g", m_Frames,
-                              owner.c_str(), childPath.c_str(), p.x, p.y, p.z, q.x, q.y, q.z, q.w));
-        LogBelow(child, childPath, owner);
-    }
+    LogLocalTransformsBelow("humanoid bone", m_Frames, get_transform(), owner);
 }
 
 void HumanoidBoneLogger::Reflect(calvex::ClassBuilder<HumanoidBoneLogger>& r)

@@ -19,8 +19,5 @@ public:
     void LateUpdate();
 
 private:
-    void LogBelow(calvex::Ref<OrvelEngine::Transform> parent, const std::string& path,
-                  const std::string& owner);
-
     int32_t m_Frames;
 };

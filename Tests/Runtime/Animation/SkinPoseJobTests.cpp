@@ -35,22 +35,6 @@ using trovant::math::affine;
 using trovant::math::float4;
 using trovant::math::xform;
 
-struct ScopedLogCapture : LogCapture
-{
-    ScopedLogCapture()
-    {
-        Current() = this;
-        SetConsolePrintHook(&LogCapture::ConsoleHook);
-        GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
-    }
-    ~ScopedLogCapture()
-    {
-        GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
-        SetConsolePrintHook(nullptr);
-        Current() = nullptr;
-    }
-};
-
 void ExpectNear(const Matrix4x4f& actual, const Matrix4x4f& expected, const char* what)
 {
     for (int i = 0; i < 16; ++i)
