@@ -276,6 +276,16 @@ void CopyRendererState(const BaseRenderer& renderer, CulledRenderer& record)
     record.transformType = renderer.GetTransformType();
 }
 
+// The same state from the scene's dense arrays.
+void CopySceneState(const RendererCullData& list, int32_t nodeIndex, CulledRenderer& record)
+{
+    const SceneNodeTransform& transform = list.transforms[nodeIndex];
+    record.worldMatrix = transform.worldMatrix;
+    record.worldBounds = list.bounds[nodeIndex];
+    record.localBounds = transform.localBounds;
+    record.transformType = transform.transformType;
+}
+
 constexpr int32_t kGatherPrefetchAhead = 8;
 
 // The matrix, bounds and transform type CopyRendererState reads (three lines).
@@ -287,13 +297,6 @@ void PrefetchRendererState(const BaseRenderer& renderer)
     __builtin_prefetch(state + 128);
 }
 
-// The line of the renderer's dirty flags, which lie just before its matrix.
-void PrefetchDirtyFlags(const BaseRenderer* renderer)
-{
-    if (renderer != nullptr)
-        __builtin_prefetch(reinterpret_cast<const char*>(&renderer->GetWorldMatrix()) - 4);
-}
-
 void GatherBlock(void* userData, uint32_t index)
 {
     CameraCullingOutput& results = *static_cast<CameraCullingOutput*>(userData);
@@ -301,12 +304,14 @@ void GatherBlock(void* userData, uint32_t index)
         return;
     CullingGatherBlock& block = results.gather.blocks[index];
     const IndexList& visible = results.visible[block.list];
-    const SceneNode* nodes = results.parameters.renderers[block.list].nodes;
+    const RendererCullData& list = results.parameters.renderers[block.list];
+    const SceneNode* nodes = list.nodes;
     for (int32_t k = 0; k < block.count; ++k)
     {
-        // Renderers lie scattered in memory: the state copied from one is
-        // asked for a few nodes early, so the misses overlap.
-        if (k + kGatherPrefetchAhead < block.count)
+        // Renderers lie scattered in memory: without the scene's copy of their
+        // state, what is copied from one is asked for a few nodes early, so
+        // the misses overlap.
+        if (list.transforms == nullptr && k + kGatherPrefetchAhead < block.count)
             PrefetchRendererState(*nodes[visible.indices[block.first + k + kGatherPrefetchAhead]].renderer);
         const int32_t nodeIndex = visible.indices[block.first + k];
         const SceneNode& node = nodes[nodeIndex];
@@ -320,7 +325,10 @@ void GatherBlock(void* userData, uint32_t index)
                              ? ComputeRendererLODFade(node.lodGroupIndex, node.lodMask,
                                                       parameters.lodGroupSelection, parameters.lodGroupFades)
                              : 0.0f;
-        CopyRendererState(*node.renderer, record);
+        if (list.transforms != nullptr)
+            CopySceneState(list, nodeIndex, record);
+        else
+            CopyRendererState(*node.renderer, record);
         if (node.wantsRenderNotification)
             block.willRender.push_back(block.output + k);
     }
@@ -490,13 +498,13 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
     }
     scene.SetCullingInProgress(false);
 
-    // The handlers may have moved renderers (drawn where they are now) or destroyed them.
+    // The handlers may have moved renderers (drawn where they are now) or
+    // destroyed them. A registered renderer that moved marked its scene node,
+    // so only the dense nodes are read for those; the scene's copy follows,
+    // so the next gather reads it true (read afresh: handlers may have grown
+    // the arrays).
     for (size_t n = 0; n < results.nodes.size(); ++n)
     {
-        // The gather's reads of the renderers are long evicted in a large
-        // scene: the dirty flags a few records on are asked for now.
-        if (n + kGatherPrefetchAhead < results.nodes.size())
-            PrefetchDirtyFlags(results.nodes[n + kGatherPrefetchAhead].renderer);
         CulledRenderer& record = results.nodes[n];
         if (!IsRecordInPlace(record))
         {
@@ -504,7 +512,16 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
             continue;
         }
         if (record.list == kStaticRenderers || record.list == kDynamicRenderers)
-            record.layer = scene.GetNodes()[record.nodeIndex].layer;
+        {
+            const SceneNode& node = scene.GetNodes()[record.nodeIndex];
+            record.layer = node.layer;
+            if (node.boundsDirty)
+            {
+                scene.RefreshBounds(record.nodeIndex);
+                CopySceneState(scene.GetDynamicCullData(), record.nodeIndex, record);
+            }
+            continue;
+        }
         BaseRenderer& renderer = *record.renderer;
         if (renderer.IsTransformDirty() || renderer.IsBoundsDirty())
         {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct SceneNode;
+struct SceneNodeTransform;
 
 // The renderer lists culling walks, in this order everywhere.
 enum CullingList : int32_t
@@ -24,6 +25,9 @@ struct RendererCullData
     const SceneNode* nodes = nullptr;
     const AABB* bounds = nullptr;
     int32_t count = 0;
+    // The renderers' matrices and local bounds by node; none for lists that
+    // are not the scene's, whose renderers are read instead.
+    const SceneNodeTransform* transforms = nullptr;
 };
 
 enum LayerCullMode : int32_t

@@ -26,9 +26,12 @@ struct RegisteredScene
 };
 // Culling never shows such a renderer; its owner hears of it once, until
 // its bounds are finite again.
-void TakeWorldBounds(SceneNode& node, AABB& bounds)
+void TakeWorldBounds(SceneNode& node, AABB& bounds, SceneNodeTransform& transform)
 {
     node.renderer->GetWorldAABB(bounds);
+    transform.worldMatrix = node.renderer->GetWorldMatrix();
+    transform.localBounds = node.renderer->GetLocalBounds();
+    transform.transformType = node.renderer->GetTransformType();
     const bool finite = AreBoundsFinite(bounds);
     if (!finite && node.nonFiniteBounds == 0)
     {
@@ -60,9 +63,11 @@ int32_t RendererScene::AddRenderer(BaseRenderer& renderer)
     node.lodGroupIndex = renderer.GetLODGroupIndex();
     node.lodMask = renderer.GetLODMask();
     AABB bounds;
-    TakeWorldBounds(node, bounds);
+    SceneNodeTransform transform;
+    TakeWorldBounds(node, bounds, transform);
     m_Nodes.push_back(node);
     m_Bounds.push_back(bounds);
+    m_Transforms.push_back(transform);
     m_Visibility.push_back(0);
     const int32_t handle = GetNodeCount() - 1;
     renderer.SetSceneHandle(handle);
@@ -105,6 +110,7 @@ void RendererScene::RemoveNow(int32_t handle)
         // handle follows it.
         m_Nodes[handle] = m_Nodes[last];
         m_Bounds[handle] = m_Bounds[last];
+        m_Transforms[handle] = m_Transforms[last];
         m_Visibility[handle] = m_Visibility[last] != 0 ? kVisibleThisFrame : 0;
         if (m_Nodes[handle].boundsDirty)
             m_DirtyList.push_back(handle);
@@ -114,6 +120,7 @@ void RendererScene::RemoveNow(int32_t handle)
     }
     m_Nodes.pop_back();
     m_Bounds.pop_back();
+    m_Transforms.pop_back();
     m_Visibility.pop_back();
 }
 
@@ -129,8 +136,13 @@ void RendererScene::RefreshBounds(int32_t handle)
 {
     if (handle < 0 || handle >= GetNodeCount())
         return;
+    TakeRendererState(handle);
+}
+
+void RendererScene::TakeRendererState(int32_t handle)
+{
     if (m_Nodes[handle].renderer != nullptr)
-        TakeWorldBounds(m_Nodes[handle], m_Bounds[handle]);
+        TakeWorldBounds(m_Nodes[handle], m_Bounds[handle], m_Transforms[handle]);
     m_Nodes[handle].boundsDirty = 0;
 }
 
@@ -138,11 +150,8 @@ void RendererScene::UpdateDirtyBounds()
 {
     for (const int32_t handle : m_DirtyList)
     {
-        if (handle >= GetNodeCount() || !m_Nodes[handle].boundsDirty)
-            continue;
-        if (m_Nodes[handle].renderer != nullptr)
-            TakeWorldBounds(m_Nodes[handle], m_Bounds[handle]);
-        m_Nodes[handle].boundsDirty = 0;
+        if (handle < GetNodeCount() && m_Nodes[handle].boundsDirty)
+            TakeRendererState(handle);
     }
     m_DirtyList.clear();
 }

@@ -20,11 +20,15 @@ enum SceneNodeVisibility : uint8_t
 };
 
 // The one list of everything a camera may draw: one node per registered
-// renderer with its world bounds and visibility in parallel arrays, so that
-// culling walks flat arrays. A renderer's handle is its node's index; the
-// scene keeps each renderer's handle (BaseRenderer::GetSceneHandle) true as
-// nodes move. Bounds taken from a renderer that are not finite (culling never
-// shows them) are warned about once, until they are finite again.
+// renderer with its world bounds, a copy of its world matrix, local bounds
+// and transform type, and its visibility in parallel arrays, so that culling
+// and its gather walk flat arrays and read no renderer. The copy is taken
+// with the bounds (on joining, RefreshBounds, a dirty node's update): a
+// registered renderer that moves marks its node (SetDirty). A renderer's
+// handle is its node's index; the scene keeps each renderer's handle
+// (BaseRenderer::GetSceneHandle) true as nodes move. Bounds taken from a
+// renderer that are not finite (culling never shows them) are warned about
+// once, until they are finite again.
 //
 // While culling runs script notifications the scene is locked: additions are
 // refused and removals only queued, so the arrays never move under indices
@@ -74,18 +78,28 @@ public:
     SceneNode& GetNode(int32_t handle) { return m_Nodes[handle]; }
     const SceneNode* GetNodes() const { return m_Nodes.data(); }
     const AABB* GetBounds() const { return m_Bounds.data(); }
+    const SceneNodeTransform* GetTransforms() const { return m_Transforms.data(); }
     const uint8_t* GetVisibility() const { return m_Visibility.data(); }
     size_t GetPendingRemovalCount() const { return m_PendingRemovals.size(); }
     // The static and the dynamic part as culling lists.
-    RendererCullData GetStaticCullData() const { return {m_Nodes.data(), m_Bounds.data(), 0}; }
-    RendererCullData GetDynamicCullData() const { return {m_Nodes.data(), m_Bounds.data(), GetNodeCount()}; }
+    RendererCullData GetStaticCullData() const
+    {
+        return {m_Nodes.data(), m_Bounds.data(), 0, m_Transforms.data()};
+    }
+    RendererCullData GetDynamicCullData() const
+    {
+        return {m_Nodes.data(), m_Bounds.data(), GetNodeCount(), m_Transforms.data()};
+    }
 
 private:
     void RemoveNow(int32_t handle);
+    // The node's bounds and transform taken from its renderer.
+    void TakeRendererState(int32_t handle);
 
     dynamic_array<int32_t> m_PendingRemovals;
     dynamic_array<SceneNode> m_Nodes;
     dynamic_array<AABB> m_Bounds;
+    dynamic_array<SceneNodeTransform> m_Transforms;
     dynamic_array<uint8_t> m_Visibility;
     dynamic_array<int32_t> m_DirtyList;
     int32_t m_LockCount = 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4f.h"
+
 #include <cstdint>
 
 class BaseRenderer;
@@ -18,4 +21,14 @@ struct SceneNode
     uint8_t boundsDirty = 0;
     uint8_t removalPending = 0;
     uint8_t nonFiniteBounds = 0; // the bounds last taken were not finite (and that was reported)
+};
+
+// What the gather copies of a registered renderer besides its world bounds,
+// held densely beside the nodes so culling never reads the renderers. Taken
+// from the renderer whenever the scene takes its bounds.
+struct SceneNodeTransform
+{
+    Matrix4x4f worldMatrix;
+    AABB localBounds;
+    uint32_t transformType = 0;
 };

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
@@ -114,6 +115,10 @@ protected:
             EXPECT_EQ(draw.rendererType, renderer.GetRendererType());
             EXPECT_EQ(record.layer, renderer.GetLayer());
             EXPECT_TRUE(CompareApproximately(record.worldMatrix, renderer.GetWorldMatrix(), 0.0f));
+            EXPECT_TRUE(SameBox(record.worldBounds, renderer.GetWorldBounds()));
+            EXPECT_TRUE(SameBox(record.localBounds, renderer.GetLocalBounds()));
+            EXPECT_EQ(record.transformType, renderer.GetTransformType());
+            CheckSceneNode(renderer);
         }
         if (throughDepthPass)
             return drawn;
@@ -122,6 +127,29 @@ protected:
         for (const RenderItem& item : items)
             EXPECT_EQ(item.material->GetInstanceID(), item.node->renderer->GetMaterial(0).GetInstanceID());
         return drawn;
+    }
+
+    static bool SameBox(const AABB& a, const AABB& b)
+    {
+        return a.m_Center == b.m_Center && a.m_Extent == b.m_Extent;
+    }
+
+    // The scene's dense copy of a drawn renderer, which the next gather reads
+    // in place of the renderer, holds what the renderer holds.
+    static void CheckSceneNode(const MeshRenderer& renderer)
+    {
+        const RendererScene& scene = GetRendererScene();
+        const int32_t handle = renderer.GetSceneHandle();
+        ASSERT_GE(handle, 0);
+        ASSERT_LT(handle, scene.GetNodeCount());
+        EXPECT_EQ(scene.GetNodes()[handle].renderer, &renderer);
+        EXPECT_EQ(scene.GetNodes()[handle].layer, renderer.GetLayer());
+        EXPECT_FALSE(scene.GetNodes()[handle].boundsDirty);
+        const SceneNodeTransform& transform = scene.GetTransforms()[handle];
+        EXPECT_TRUE(CompareApproximately(transform.worldMatrix, renderer.GetWorldMatrix(), 0.0f));
+        EXPECT_TRUE(SameBox(transform.localBounds, renderer.GetLocalBounds()));
+        EXPECT_EQ(transform.transformType, renderer.GetTransformType());
+        EXPECT_TRUE(SameBox(scene.GetBounds()[handle], renderer.GetWorldBounds()));
     }
 
     // Whatever changes between frames, or after culling's gather within one,
@@ -155,6 +183,12 @@ void RendererDrawStateTest::CheckEveryKindOfChange()
          }},
         {"matrix", [](MeshRenderer& r, int32_t value)
          { r.GetGameObject()->GetTransform()->SetPosition(Vector3f(0.2f, 0.3f, 5.0f + float(value))); }},
+        {"scale (transform type)",
+         [](MeshRenderer& r, int32_t value)
+         {
+             r.GetGameObject()->GetTransform()->SetLocalScale(
+                 Vector3f(value == 1 ? -1.0f : 1.0f, 1.0f + float(value), 1.0f));
+         }},
         {"property sheet",
          [](MeshRenderer& r, int32_t value)
          {

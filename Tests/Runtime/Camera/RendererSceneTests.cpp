@@ -40,6 +40,11 @@ protected:
         scene.NotifyBecameVisible(output);
     }
     float CentreOf(int32_t handle) const { return scene.GetBounds()[handle].m_Center.x; }
+    // Where the scene's copy of the node's matrix puts it.
+    float MatrixXOf(int32_t handle) const
+    {
+        return scene.GetTransforms()[handle].worldMatrix.GetPosition().x;
+    }
 
     RendererScene scene;
     std::vector<std::unique_ptr<TestRenderer>> renderers; // destroyed before the scene
@@ -58,10 +63,12 @@ TEST_F(RendererSceneTest, SwapRemovalKeepsHandlesBoundsAndDirtyStateWithTheMoved
     EXPECT_EQ(scene.GetNode(1).renderer, renderers[3].get());
     EXPECT_EQ(renderers[3]->GetSceneHandle(), 1);
     EXPECT_EQ(CentreOf(1), 30.0f) << "the moved node's bounds wait for their refresh";
+    EXPECT_EQ(MatrixXOf(1), 30.0f) << "its matrix moved with it";
     EXPECT_EQ(scene.GetVisibility()[1], kVisibleThisFrame) << "a non-zero byte becomes 1";
     EXPECT_TRUE(scene.GetNode(1).boundsDirty);
     scene.UpdateDirtyBounds();
     EXPECT_EQ(CentreOf(1), 99.0f) << "the hole's handle joined the dirty list";
+    EXPECT_EQ(MatrixXOf(1), 99.0f);
     EXPECT_FALSE(scene.GetNode(1).boundsDirty);
 
     // The last node goes without moving anything.

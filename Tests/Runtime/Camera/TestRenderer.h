@@ -61,11 +61,14 @@ public:
             onBecameInvisible(*this);
     }
 
-    // Moves the renderer: the next reader refreshes it.
+    // Moves the renderer: the next reader refreshes it. Like a renderer
+    // component it marks its scene node, whose copy culling reads.
     void SetBounds(const AABB& bounds)
     {
         m_Bounds = bounds;
         SetTransformDirty();
+        if (scene && GetSceneHandle() >= 0)
+            scene->SetDirty(GetSceneHandle());
     }
     void SetLayer(uint32_t layer) { m_Layer = layer; }
     void SetMaterials(std::vector<int32_t> instanceIDs) { m_Materials = std::move(instanceIDs); }
