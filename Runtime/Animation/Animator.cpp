@@ -23,6 +23,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scene/Transform.h"
 
 #include <algorithm>
@@ -611,6 +612,32 @@ void Animator::CollectRenderers()
     // With renderers the visibility follows their events; without, nothing will ever be seen.
     if (m_Renderers.empty())
         m_Visible = AnyRendererVisible();
+}
+
+bool Animator::SkipsPrepare() const
+{
+    return m_CullingMode == kCullCompletely && !m_Visible && m_AvatarMemory != nullptr &&
+           m_AvatarMemory->m_FirstEval == 0;
+}
+
+void Animator::SetVisible(bool visible)
+{
+    const bool wasVisible = m_Visible;
+    m_Visible = visible;
+    if (wasVisible || !visible || m_Graph == nullptr)
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    if (delta == 0.0f || !PrepareForUpdate())
+        return;
+    // Unseen frames left the pose behind; what shows now is this frame's.
+    const bool pre = m_CullingMode == kCullCompletely || m_AvatarMemory->m_FirstEval != 0;
+    m_AvatarMemory->m_FirstEval = 1;
+    if (m_ControllerPlayable == nullptr)
+        return;
+    AdvanceDirectorFrame(*m_Graph, double(delta), m_Graph->frame.timeScale);
+    const DirectorBatchEntry entry{m_Graph, this, 0, m_ControllerPlayable, 0};
+    UpdateAnimators(&entry, 1, pre, true, true);
 }
 
 bool Animator::AnyRendererVisible() const

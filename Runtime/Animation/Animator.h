@@ -87,6 +87,8 @@ public:
     void GetBatchCallbacks(dynamic_array<DirectorBatchCallbackRequest>& callbacks) override;
     int32_t GetTimeUpdateMode() const override { return m_UpdateMode == kUpdateUnscaledTime ? 2 : 1; }
     void SetPreparePhase() override;
+    // Culled completely and unseen after its first evaluation: the controller's state machines stay put.
+    bool SkipsPrepare() const override;
 
     // The script calls, answered by the first controller playable of the graph. Without a root playable,
     // or with no controller playable in it, the trigger calls answer 64 and the state information is
@@ -154,7 +156,9 @@ public:
 
     // Culling: watches the first renderer of the object and of each descendant (culling modes 1 and 2).
     void CollectRenderers();
-    void SetVisible(bool visible) { m_Visible = visible; }
+    // Stores the visibility. Becoming visible during a frame of time, a ready animator catches up at once:
+    // one culled completely (or not yet evaluated) is evaluated by the frame's step, and its pose written.
+    void SetVisible(bool visible);
     bool IsVisible() const { return m_Visible; }
     const dynamic_array<int32_t>& GetRendererIDs() const { return m_Renderers; }
 

@@ -305,6 +305,47 @@ TEST_F(AnimatorUpdateTest, CulledAndDisabledAnimatorsLeaveTheirTransforms)
     EXPECT_EQ(Arm(disabled).GetLocalPosition(), Vector3f(7.0f, 7.0f, 7.0f));
 }
 
+// Unseen after its first evaluation, mode 1 keeps stepping its state machines and mode 2 stands still; the
+// renderer coming into view in a frame of time brings either to this frame's pose at once, mode 2 by
+// evaluating the frame's step first.
+TEST_F(AnimatorUpdateTest, AnUnseenAnimatorCatchesUpWhenItComesIntoView)
+{
+    struct Case
+    {
+        int32_t cullingMode;
+        float unseenStateTime;
+    };
+    VirtualClock clock(10.0);
+    auto* time = static_cast<TimeManager*>(
+        Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    ASSERT_NE(time, nullptr);
+    GameManager* previous = GetManagerTable().GetManager(kTimeManagerSlot);
+    GetManagerTable().SetManager(kTimeManagerSlot, time);
+    time->ResetTime(true);
+    time->Update();
+    time->Update();
+    clock.Advance(0.25);
+    time->Update();
+    ASSERT_NEAR(time->GetDeltaTime(), 0.25, 1e-6);
+    for (const Case& c : {Case{Animator::kCullUpdateTransforms, 0.5f}, Case{Animator::kCullCompletely, 0.25f}})
+    {
+        SCOPED_TRACE(c.cullingMode);
+        Animator& animator = MakeAnimator(c.cullingMode);
+        Frame(animator, 0.25);
+        Frame(animator, 0.25);
+        EXPECT_NEAR(StateTime(animator), c.unseenStateTime, 1e-5f);
+        EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 1.5f, 1e-5f) << "only the first evaluation written";
+        animator.SetVisible(true);
+        EXPECT_NEAR(StateTime(animator), 0.5f, 1e-5f);
+        EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 2.0f, 1e-5f) << "written at once";
+        EXPECT_EQ(animator.GetAvatarMemory()->m_FirstEval, 0);
+        Frame(animator, 0.25);
+        EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 2.5f, 1e-5f) << "seen, it goes on frame by frame";
+    }
+    GetManagerTable().SetManager(kTimeManagerSlot, previous);
+    DestroyObjectInstance(time);
+}
+
 // The pre pass evaluates; an animator disabled before the post pass keeps its transforms this frame.
 TEST_F(AnimatorUpdateTest, AnAnimatorDisabledBetweenThePassesIsNotWrittenBack)
 {
