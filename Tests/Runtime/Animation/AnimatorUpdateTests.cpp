@@ -327,7 +327,8 @@ TEST_F(AnimatorUpdateTest, AnUnseenAnimatorCatchesUpWhenItComesIntoView)
     clock.Advance(0.25);
     time->Update();
     ASSERT_NEAR(time->GetDeltaTime(), 0.25, 1e-6);
-    for (const Case& c : {Case{Animator::kCullUpdateTransforms, 0.5f}, Case{Animator::kCullCompletely, 0.25f}})
+    for (const Case& c :
+         {Case{Animator::kCullUpdateTransforms, 0.5f}, Case{Animator::kCullCompletely, 0.25f}})
     {
         SCOPED_TRACE(c.cullingMode);
         Animator& animator = MakeAnimator(c.cullingMode);
