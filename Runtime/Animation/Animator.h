@@ -177,6 +177,8 @@ public:
     void WriteMatrixPose();
     // The transforms kept below an animator without bone objects, placed from the pose relative to its root.
     void WriteExposedTransforms(const trovant::SkeletonMatrixPose& pose);
+    // A clip of the controller drives that skeleton node's scale.
+    bool ScalesNode(int32_t node) const;
     void WriteBackProperties();
     bool SendAnimatorIK(int32_t layer);
     // The controller playables' layers whose IK pass is on include this one.

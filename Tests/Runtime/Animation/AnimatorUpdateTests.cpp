@@ -16,6 +16,8 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Services/CRC32.h"
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Skinning/SkinningRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scene/AnimatorMoveRecord.h"
@@ -146,6 +148,7 @@ protected:
         RendererFixture::RegisterTestClasses();
         RegisterInputSubsystem();
         RegisterAnimationSubsystem();
+        RegisterSkinningSubsystem();
         Object::AddClassRegistration(MoveRecorder::kClassID, &MoveRecorder::Register,
                                      &MoveRecorder::Initialize, nullptr, nullptr);
         Object::AddClassRegistration(CallbackRecorder::kClassID, &CallbackRecorder::Register,
@@ -163,16 +166,26 @@ protected:
         CreateDirectorManager();
         m_Clips[0] = MakeClip({{0, 0.0f, 0.0f, 2.0f, 1.0f}, {1, 0.0f, 0.0f, 0.0f, 5.0f}, {2, 0, 0, 0, 0}});
         m_Clips[1] = MakeClip({{0, 0.0f, 0.0f, 0.0f, -3.0f}, {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}});
+        m_Controller = MakeController(m_Clips[0], m_Clips[1]);
+        ASSERT_NE(m_Controller, nullptr);
+    }
+    // The walker controller playing a in its first state and b in its second.
+    static AnimatorController* MakeController(AnimationClip* a, AnimationClip* b)
+    {
         const toml::table manifest = ParseManifest(kManifest, "walker.toml");
         const ControllerSource source =
             ReadControllerSource(*manifest["animatorControllers"][0].as_table(), "animatorControllers[0]");
-        m_Controller = static_cast<AnimatorController*>(
+        auto* controller = static_cast<AnimatorController*>(
             Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         dynamic_array<PPtr<AnimationClip>> clips(kMemAnimation);
-        for (AnimationClip* clip : m_Clips)
+        for (AnimationClip* clip : {a, b})
             clips.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
-        ASSERT_TRUE(
-            m_Controller->SetControllerForm(WriteControllerForm(source, {"A", "B"}), std::move(clips)));
+        if (!controller->SetControllerForm(WriteControllerForm(source, {"A", "B"}), std::move(clips)))
+        {
+            DestroyObjectInstance(controller);
+            return nullptr;
+        }
+        return controller;
     }
     void TearDown() override
     {
@@ -188,13 +201,14 @@ protected:
     }
 
     // Curves 0-2 (the arm's x, y, z) as keys from t = 0 over one second.
-    AnimationClip* MakeClip(const std::vector<clip_builder::Key>& keys)
+    static AnimationClip* MakeClip(const std::vector<clip_builder::Key>& keys,
+                                   uint32_t attribute = kTransformPosition)
     {
         auto* clip = static_cast<AnimationClip*>(
             Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         ClipGenericBinding binding;
         binding.path = Hash("Arm");
-        binding.attribute = kTransformPosition;
+        binding.attribute = attribute;
         binding.classID = 4;
         clip->m_GenericBindings.push_back(binding);
         clip_builder::ClipDescription description;
@@ -586,6 +600,70 @@ TEST_F(AnimatorUpdateTest, WithoutBoneObjectsTheSkeletonMatricesAreComposed)
     Frame(animator, 0.25);
     EXPECT_EQ(animator.GetAvatarMemory()->m_SkeletonPoseOutputReady, 0) << "evaluated, not written";
     animator.ClearBindings();
+    DestroyObjectInstance(avatar);
+}
+// An optimised animator places its exposed skin from the composed pose relative to its root; the scale
+// only where a clip animates it, else the transform keeps its own.
+TEST_F(AnimatorUpdateTest, ExposedTransformsTakeTheScaleOnlyWhereItIsAnimated)
+{
+    struct Case
+    {
+        uint32_t attribute;
+        Vector3f position;
+        Vector3f scale;
+        uint8_t transformType;
+    };
+    const Case cases[] = {
+        {kTransformPosition, Vector3f(2.5f, 3.0f, 4.0f), Vector3f(3.0f, 3.0f, 3.0f), 1},
+        {kTransformScale, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(2.5f, 3.0f, 4.0f), 2},
+    };
+    auto* avatar =
+        static_cast<Avatar*>(Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    trovant::StoredAvatarConstant form;
+    form.m_AvatarSkeleton.m_Node.push_back({-1, -1});
+    form.m_AvatarSkeleton.m_Node.push_back({0, -1});
+    form.m_AvatarSkeleton.m_ID.push_back(0);
+    form.m_AvatarSkeleton.m_ID.push_back(Hash("Arm"));
+    form.m_AvatarSkeletonPose.m_X.push_back(trovant::math::xform());
+    form.m_AvatarSkeletonPose.m_X.push_back(trovant::math::xform());
+    ASSERT_TRUE(avatar->SetStoredForm(std::move(form)));
+    Mesh& skin = MakeMesh("skin");
+    const uint32_t bones[1] = {Hash("Arm")};
+    skin.SetBoneNameHashes(bones, 1, Hash("Arm"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attribute);
+        AnimationClip* clip =
+            MakeClip({{0, 0.0f, 0.0f, 2.0f, 2.0f}, {1, 0.0f, 0.0f, 0.0f, 3.0f}, {2, 0.0f, 0.0f, 0.0f, 4.0f}},
+                     c.attribute);
+        AnimatorController* controller = MakeController(clip, m_Clips[1]);
+        ASSERT_NE(controller, nullptr);
+        Orvel::GameObject* body = CreateGameObject("Body", {"Transform", "Animator"});
+        m_Bodies.push_back(body);
+        body->GetTransform()->SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+        Orvel::GameObject* arm = CreateGameObject("Arm", {"Transform", "SkinnedMeshRenderer"});
+        arm->GetTransform()->SetParentWithFlags(body->GetTransform(), kKeepLocalValues);
+        arm->GetTransform()->SetLocalScale(Vector3f(3.0f, 3.0f, 3.0f));
+        static_cast<SkinnedMeshRenderer*>(arm->FindComponentOfClass(SkinnedMeshRenderer::kClassID))
+            ->SetMesh(PPtr<Mesh>(skin.GetInstanceID()));
+        auto& animator = *static_cast<Animator*>(body->FindComponentOfClass(Animator::kClassID));
+        animator.m_HasTransformHierarchy = false;
+        animator.m_Avatar = PPtr<Avatar>(avatar->GetInstanceID());
+        animator.m_Controller = PPtr<RuntimeAnimatorController>(controller->GetInstanceID());
+        animator.Rebind();
+        ASSERT_TRUE(animator.IsReady());
+        ASSERT_EQ(animator.GetAvatarBindings()->exposedCount, 1u);
+        Frame(animator, 0.25);
+        const Transform& exposed = *arm->GetTransform();
+        EXPECT_NEAR(Magnitude(exposed.GetLocalPosition() - c.position), 0.0f, 1e-5f);
+        EXPECT_NEAR(Magnitude(exposed.GetLocalScale() - c.scale), 0.0f, 1e-5f);
+        EXPECT_EQ(exposed.GetTransformType(), c.transformType);
+        animator.ClearBindings();
+        DestroyObjectImmediate(body, true);
+        m_Bodies.pop_back();
+        DestroyObjectInstance(controller);
+        DestroyObjectInstance(clip);
+    }
     DestroyObjectInstance(avatar);
 }
 // The update's job groups on the engine's workers: 200 animators evaluated and written in parallel, with
