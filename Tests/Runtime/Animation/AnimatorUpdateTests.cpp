@@ -221,7 +221,8 @@ protected:
         clip->m_MuscleClipSize = 4096;
         return clip;
     }
-    Animator& MakeAnimator(int32_t cullingMode = Animator::kAlwaysAnimate)
+    Animator& MakeAnimator(int32_t cullingMode = Animator::kAlwaysAnimate,
+                           AnimatorController* controller = nullptr, bool applyRootMotion = false)
     {
         Orvel::GameObject* body = CreateGameObject("Body", {"Transform", "Animator"});
         Orvel::GameObject* arm = CreateGameObject("Arm", {"Transform"});
@@ -231,7 +232,9 @@ protected:
         auto& animator = *static_cast<Animator*>(body->FindComponentOfClass(Animator::kClassID));
         animator.m_CullingMode = cullingMode;
         animator.CollectRenderers();
-        animator.m_Controller = PPtr<RuntimeAnimatorController>(m_Controller->GetInstanceID());
+        animator.m_ApplyRootMotion = applyRootMotion;
+        animator.m_Controller = PPtr<RuntimeAnimatorController>(
+            (controller != nullptr ? controller : m_Controller)->GetInstanceID());
         animator.Rebind();
         return animator;
     }
@@ -454,6 +457,35 @@ TEST_F(AnimatorUpdateTest, BuiltInRootMotionIsOfferedToTheObjectFirst)
     EXPECT_EQ(MoveRecorder::Records().size(), 2u);
     EXPECT_EQ(body.GetPosition(), Vector3f(4.0f, 0.0f, 0.0f));
     EXPECT_NEAR(animator.GetAvatarMemory()->m_AvatarX.t.x, 4.0f, 1e-6f) << "the avatar follows the object";
+}
+
+// Without an avatar, a clip's motion curves alone carry root motion onto the object (here curve 0, x = 2t +
+// 1, also drives the motion's z); without them nothing moves.
+TEST_F(AnimatorUpdateTest, GenericMotionCurvesMoveAnObjectWithoutAnAvatar)
+{
+    for (const bool motionCurves : {false, true})
+    {
+        SCOPED_TRACE(motionCurves);
+        AnimationClip* clip =
+            MakeClip({{0, 0.0f, 0.0f, 2.0f, 1.0f}, {1, 0.0f, 0.0f, 0.0f, 5.0f}, {2, 0, 0, 0, 0}});
+        if (motionCurves)
+            clip->m_MuscleClip->m_IndexArray[2] = 0;
+        AnimatorController* controller = MakeController(clip, m_Clips[1]);
+        ASSERT_NE(controller, nullptr);
+        Animator& animator = MakeAnimator(Animator::kAlwaysAnimate, controller, true);
+        ASSERT_TRUE(animator.IsReady());
+        EXPECT_EQ(animator.GetEvalConstant().rootMotion, motionCurves);
+        Frame(animator, 0.25);
+        Frame(animator, 0.25);
+        EXPECT_NEAR(animator.GetGameObject()->GetTransform()->GetPosition().z, motionCurves ? 1.0f : 0.0f,
+                    1e-5f);
+        EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 2.0f, 1e-5f) << "the pose is written as before";
+        animator.ClearBindings();
+        DestroyObjectImmediate(animator.GetGameObject(), true);
+        m_Bodies.pop_back();
+        DestroyObjectInstance(controller);
+        DestroyObjectInstance(clip);
+    }
 }
 
 // An "OnAnimatorMove" receiver moves the object itself: the built-in root motion is not offered.
