@@ -30,6 +30,12 @@
 #include <string>
 #include <vector>
 
+namespace
+{
+// The binding type of renderers' animated shader properties.
+constexpr uint32_t kMaterialPropertyBindingKind = 22;
+} // namespace
+
 Animator::Animator(int32_t label, CreationMode mode) : DirectorPlayer(label, mode)
 {
 }
@@ -73,6 +79,7 @@ void Animator::Reset()
 void Animator::Deactivate(int32_t mode)
 {
     DirectorPlayer::Deactivate(mode);
+    ReleaseMaterialPropertyTargets();
     ClearBindings();
     RemoveRendererListeners();
 }
@@ -241,6 +248,33 @@ void Animator::Rebind()
     OnTransformChanged(1 | 2 | 8);
     CreateControllerBindings();
     CreateControllerPlayable();
+    CollectMaterialPropertyTargets();
+}
+
+void Animator::CollectMaterialPropertyTargets()
+{
+    // Kept across rebinds until the next deactivation, which is when the renderers' own property values go;
+    // a renderer is listed once however often the animator binds.
+    if (m_ControllerBindings == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_ControllerBindings->set->genericCount; ++i)
+    {
+        const GenericBoundValue& value = m_ControllerBindings->generics[i];
+        if (value.kind != kMaterialPropertyBindingKind || value.target.targetObject == nullptr)
+            continue;
+        const int32_t instanceID = value.target.targetObject->GetInstanceID();
+        if (std::find(m_MaterialPropertyTargets.begin(), m_MaterialPropertyTargets.end(), instanceID) ==
+            m_MaterialPropertyTargets.end())
+            m_MaterialPropertyTargets.push_back(instanceID);
+    }
+}
+
+void Animator::ReleaseMaterialPropertyTargets()
+{
+    for (int32_t instanceID : m_MaterialPropertyTargets)
+        if (auto* renderer = ObjectCast<Renderer>(GetInstanceIDMap()->FindObject(instanceID)))
+            renderer->ReleaseCustomProperties();
+    m_MaterialPropertyTargets.clear();
 }
 
 void Animator::CreateControllerBindings()

@@ -161,6 +161,9 @@ public:
     void SetVisible(bool visible);
     bool IsVisible() const { return m_Visible; }
     const dynamic_array<int32_t>& GetRendererIDs() const { return m_Renderers; }
+    // The renderers whose shader properties the bound clips animate, each once; their own property values
+    // are released on deactivation.
+    const dynamic_array<int32_t>& GetMaterialPropertyTargets() const { return m_MaterialPropertyTargets; }
 
     // The steps of the batched update (AnimatorUpdate.h), for this animator. The jobs run on workers and
     // touch only this animator's records; the rest runs on the main thread.
@@ -232,6 +235,9 @@ private:
     // The controller-playable part of the tear-down.
     void ReleaseControllerPlayables();
     void ApplyBuiltinRootMotion();
+    // Appends the renderers of the bound shader-property values; releases their values and empties the list.
+    void CollectMaterialPropertyTargets();
+    void ReleaseMaterialPropertyTargets();
     // The recorded changes of the transforms below the object, sent.
     void SendBoundTransformChanges();
     // The controller playables of the root's graph, collected when the list is empty; null when none.
@@ -241,6 +247,7 @@ private:
     bool m_Bound = false;
     Playable* m_RootPlayable = nullptr;
     dynamic_array<int32_t> m_Renderers = dynamic_array<int32_t>(kMemAnimation);
+    dynamic_array<int32_t> m_MaterialPropertyTargets = dynamic_array<int32_t>(kMemAnimation);
 
     trovant::memory::TrovantAllocator m_AvatarAllocator{kMemAnimation};
     const trovant::AvatarConstant* m_AvatarConstant = nullptr;

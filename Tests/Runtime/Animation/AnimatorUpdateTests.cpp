@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Services/CRC32.h"
+#include "Runtime/Graphics/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Skinning/SkinningRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
@@ -698,6 +699,58 @@ TEST_F(AnimatorUpdateTest, ExposedTransformsTakeTheScaleOnlyWhereItIsAnimated)
     }
     DestroyObjectInstance(avatar);
 }
+// The renderers whose shader properties the clips animate are listed once however often the animator binds,
+// written through their own property values, and given back those values when the animator is deactivated.
+TEST_F(AnimatorUpdateTest, AnimatedRenderersGetTheirOwnPropertiesBackOnDeactivation)
+{
+    RendererMaterialAnimationBinding material;
+    GenericAnimationBindingCache& cache = *GetGenericAnimationBindingCache();
+    cache.RegisterIAnimationBinding(Renderer::kClassID, 22, &material);
+    GenericBinding colour;
+    ASSERT_TRUE(material.GenerateBinding("material._Color.r", false, colour));
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    ClipGenericBinding binding;
+    static_cast<GenericBinding&>(binding) = colour;
+    binding.path = Hash("Paint");
+    binding.classID = uint16_t(Renderer::kClassID);
+    binding.customType = 22;
+    clip->m_GenericBindings.push_back(binding);
+    clip_builder::ClipDescription description;
+    description.streamedCurves = 1;
+    description.stream = clip_builder::Stream().Frame(0.0f, {{0, 0.0f, 0.0f, 1.0f, 0.0f}}).Close().Words();
+    description.bindingCount = 1;
+    clip->m_MuscleClip = clip_builder::Build(clip->GetAllocator(), description);
+    clip->m_MuscleClip->m_StopTime = 1.0f;
+    clip->m_MuscleClipSize = 4096;
+    AnimatorController* controller = MakeController(clip, m_Clips[1]);
+    ASSERT_NE(controller, nullptr);
+
+    Orvel::GameObject* body = CreateGameObject("Body", {"Transform", "Animator"});
+    m_Bodies.push_back(body);
+    MeshRenderer& paint = MakeRenderer("Paint");
+    paint.GetGameObject()->GetTransform()->SetParentWithFlags(body->GetTransform(), kKeepLocalValues);
+    auto& animator = *static_cast<Animator*>(body->FindComponentOfClass(Animator::kClassID));
+    animator.m_Controller = PPtr<RuntimeAnimatorController>(controller->GetInstanceID());
+    animator.Rebind();
+    ASSERT_TRUE(animator.IsReady());
+    animator.Rebind();
+    EXPECT_EQ(std::vector<int32_t>(animator.GetMaterialPropertyTargets().begin(),
+                                   animator.GetMaterialPropertyTargets().end()),
+              std::vector<int32_t>{paint.GetInstanceID()});
+    Frame(animator, 0.25);
+    EXPECT_NE(paint.GetCustomProperties(), nullptr) << "written into the renderer's own values";
+    body->SetActive(false);
+    EXPECT_EQ(paint.GetCustomProperties(), nullptr);
+    EXPECT_TRUE(animator.GetMaterialPropertyTargets().empty());
+
+    cache.RegisterIAnimationBinding(Renderer::kClassID, 22, nullptr);
+    DestroyObjectImmediate(body, true);
+    m_Bodies.pop_back();
+    DestroyObjectInstance(controller);
+    DestroyObjectInstance(clip);
+}
+
 // The update's job groups on the engine's workers: 200 animators evaluated and written in parallel, with
 // a trigger and a rebind between frames, each ending where one animator alone would.
 class AnimatorThreaded : public AnimatorUpdateTest
