@@ -23,11 +23,18 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scene/Transform.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+namespace
+{
+// The binding type of renderers' animated shader properties.
+constexpr uint32_t kMaterialPropertyBindingKind = 22;
+} // namespace
 
 Animator::Animator(int32_t label, CreationMode mode) : DirectorPlayer(label, mode)
 {
@@ -72,6 +79,7 @@ void Animator::Reset()
 void Animator::Deactivate(int32_t mode)
 {
     DirectorPlayer::Deactivate(mode);
+    ReleaseMaterialPropertyTargets();
     ClearBindings();
     RemoveRendererListeners();
 }
@@ -240,6 +248,33 @@ void Animator::Rebind()
     OnTransformChanged(1 | 2 | 8);
     CreateControllerBindings();
     CreateControllerPlayable();
+    CollectMaterialPropertyTargets();
+}
+
+void Animator::CollectMaterialPropertyTargets()
+{
+    // Kept across rebinds until the next deactivation, which is when the renderers' own property values go;
+    // a renderer is listed once however often the animator binds.
+    if (m_ControllerBindings == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_ControllerBindings->set->genericCount; ++i)
+    {
+        const GenericBoundValue& value = m_ControllerBindings->generics[i];
+        if (value.kind != kMaterialPropertyBindingKind || value.target.targetObject == nullptr)
+            continue;
+        const int32_t instanceID = value.target.targetObject->GetInstanceID();
+        if (std::find(m_MaterialPropertyTargets.begin(), m_MaterialPropertyTargets.end(), instanceID) ==
+            m_MaterialPropertyTargets.end())
+            m_MaterialPropertyTargets.push_back(instanceID);
+    }
+}
+
+void Animator::ReleaseMaterialPropertyTargets()
+{
+    for (int32_t instanceID : m_MaterialPropertyTargets)
+        if (auto* renderer = ObjectCast<Renderer>(GetInstanceIDMap()->FindObject(instanceID)))
+            renderer->ReleaseCustomProperties();
+    m_MaterialPropertyTargets.clear();
 }
 
 void Animator::CreateControllerBindings()
@@ -611,6 +646,32 @@ void Animator::CollectRenderers()
     // With renderers the visibility follows their events; without, nothing will ever be seen.
     if (m_Renderers.empty())
         m_Visible = AnyRendererVisible();
+}
+
+bool Animator::SkipsPrepare() const
+{
+    return m_CullingMode == kCullCompletely && !m_Visible && m_AvatarMemory != nullptr &&
+           m_AvatarMemory->m_FirstEval == 0;
+}
+
+void Animator::SetVisible(bool visible)
+{
+    const bool wasVisible = m_Visible;
+    m_Visible = visible;
+    if (wasVisible || !visible || m_Graph == nullptr)
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    if (delta == 0.0f || !PrepareForUpdate())
+        return;
+    // Unseen frames left the pose behind; what shows now is this frame's.
+    const bool pre = m_CullingMode == kCullCompletely || m_AvatarMemory->m_FirstEval != 0;
+    m_AvatarMemory->m_FirstEval = 1;
+    if (m_ControllerPlayable == nullptr)
+        return;
+    AdvanceDirectorFrame(*m_Graph, double(delta), m_Graph->frame.timeScale);
+    const DirectorBatchEntry entry{m_Graph, this, 0, m_ControllerPlayable, 0};
+    UpdateAnimators(&entry, 1, pre, true, true);
 }
 
 bool Animator::AnyRendererVisible() const

@@ -87,6 +87,8 @@ public:
     void GetBatchCallbacks(dynamic_array<DirectorBatchCallbackRequest>& callbacks) override;
     int32_t GetTimeUpdateMode() const override { return m_UpdateMode == kUpdateUnscaledTime ? 2 : 1; }
     void SetPreparePhase() override;
+    // Culled completely and unseen after its first evaluation: the controller's state machines stay put.
+    bool SkipsPrepare() const override;
 
     // The script calls, answered by the first controller playable of the graph. Without a root playable,
     // or with no controller playable in it, the trigger calls answer 64 and the state information is
@@ -154,9 +156,14 @@ public:
 
     // Culling: watches the first renderer of the object and of each descendant (culling modes 1 and 2).
     void CollectRenderers();
-    void SetVisible(bool visible) { m_Visible = visible; }
+    // Stores the visibility. Becoming visible during a frame of time, a ready animator catches up at once:
+    // one culled completely (or not yet evaluated) is evaluated by the frame's step, and its pose written.
+    void SetVisible(bool visible);
     bool IsVisible() const { return m_Visible; }
     const dynamic_array<int32_t>& GetRendererIDs() const { return m_Renderers; }
+    // The renderers whose shader properties the bound clips animate, each once; their own property values
+    // are released on deactivation.
+    const dynamic_array<int32_t>& GetMaterialPropertyTargets() const { return m_MaterialPropertyTargets; }
 
     // The steps of the batched update (AnimatorUpdate.h), for this animator. The jobs run on workers and
     // touch only this animator's records; the rest runs on the main thread.
@@ -173,6 +180,8 @@ public:
     void WriteMatrixPose();
     // The transforms kept below an animator without bone objects, placed from the pose relative to its root.
     void WriteExposedTransforms(const trovant::SkeletonMatrixPose& pose);
+    // A clip of the controller drives that skeleton node's scale.
+    bool ScalesNode(int32_t node) const;
     void WriteBackProperties();
     bool SendAnimatorIK(int32_t layer);
     // The controller playables' layers whose IK pass is on include this one.
@@ -226,6 +235,9 @@ private:
     // The controller-playable part of the tear-down.
     void ReleaseControllerPlayables();
     void ApplyBuiltinRootMotion();
+    // Appends the renderers of the bound shader-property values; releases their values and empties the list.
+    void CollectMaterialPropertyTargets();
+    void ReleaseMaterialPropertyTargets();
     // The recorded changes of the transforms below the object, sent.
     void SendBoundTransformChanges();
     // The controller playables of the root's graph, collected when the list is empty; null when none.
@@ -235,6 +247,7 @@ private:
     bool m_Bound = false;
     Playable* m_RootPlayable = nullptr;
     dynamic_array<int32_t> m_Renderers = dynamic_array<int32_t>(kMemAnimation);
+    dynamic_array<int32_t> m_MaterialPropertyTargets = dynamic_array<int32_t>(kMemAnimation);
 
     trovant::memory::TrovantAllocator m_AvatarAllocator{kMemAnimation};
     const trovant::AvatarConstant* m_AvatarConstant = nullptr;

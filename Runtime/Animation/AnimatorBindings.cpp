@@ -4,6 +4,7 @@
 #include "Runtime/Animation/PlayableEvaluation.h"
 #include "Runtime/Animation/Runtime/Avatar.h"
 #include "Runtime/Animation/Runtime/ClipMuscleConstant.h"
+#include "Runtime/Animation/Runtime/ClipRootMotion.h"
 #include "Runtime/Animation/Runtime/Skeleton.h"
 #include "Runtime/Animation/Runtime/SkeletonPose.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -955,6 +956,14 @@ ClipTable* CreateClipTable(const AnimationSetBindings& set, const uint32_t* para
         table->parameterIndices[p] = FindSetLookupIndex(set, parameterHashes[p], kLookupGeneric);
     table->valueConstant = CopyValueArrayConstant(*set.valueConstant, set.valueConstant->m_Count, allocator);
     table->gravityWeightIndex = set.gravityWeightIndex;
+    // Motion or root curves in any clip make generic root motion possible without a root-motion node.
+    for (uint32_t c = 0; c < set.clipCount && table->rootMotionIndex < 0; ++c)
+    {
+        const AnimationClip* clip = set.clips[c].clip;
+        if (clip != nullptr && clip->m_MuscleClip != nullptr &&
+            (trovant::HasMotionCurves(*clip->m_MuscleClip) || trovant::HasRootCurves(*clip->m_MuscleClip)))
+            table->rootMotionIndex = int32_t(c);
+    }
     return table;
 }
 

@@ -234,7 +234,8 @@ void WriteSkeletonPose(const AvatarBindings& bindings, const trovant::SkeletonPo
 
 // The clip table of a controller's set: one entry per clip with its needed-curve count and copies of its
 // maps, the set's value layout and the parameter index table (per parameter hash, the generic output
-// feeding it, or -1). Freed with FreeClipTable.
+// feeding it, or -1); its root-motion index names the first clip with motion or root curves (-1: none).
+// Freed with FreeClipTable.
 ClipTable* CreateClipTable(const AnimationSetBindings& set, const uint32_t* parameterHashes,
                            uint32_t parameterCount, trovant::memory::Allocator& allocator);
 // A script-bound graph's table: its clips' set made, copied into a table and given back.

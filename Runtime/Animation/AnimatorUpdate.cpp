@@ -560,24 +560,31 @@ void Animator::WriteMatrixPose()
 
 namespace
 {
-// The rotation of three axes made orthonormal (x kept, y made orthogonal to it, z their cross product);
-// degenerate axes give the identity.
-Quaternionf OrthonormalRotation(const Vector3f& xAxis, const Vector3f& yAxis)
+// Three axes made orthonormal (x kept, y made orthogonal to it, z their cross product); false when either
+// is degenerate.
+bool OrthonormalAxes(const Vector3f& xAxis, const Vector3f& yAxis, Vector3f (&axes)[3])
 {
     constexpr float kEpsilon = 1e-6f;
     const float xLength = Magnitude(xAxis);
     if (!(xLength > kEpsilon))
-        return Quaternionf();
-    const Vector3f x = xAxis / xLength;
-    const Vector3f yOrthogonal = yAxis - x * Dot(yAxis, x);
+        return false;
+    axes[0] = xAxis / xLength;
+    const Vector3f yOrthogonal = yAxis - axes[0] * Dot(yAxis, axes[0]);
     const float yLength = Magnitude(yOrthogonal);
     if (!(yLength > kEpsilon))
+        return false;
+    axes[1] = yOrthogonal / yLength;
+    axes[2] = Cross(axes[0], axes[1]);
+    return true;
+}
+
+// The rotation of orthonormal axes, or the identity.
+Quaternionf AxesRotation(bool valid, const Vector3f (&axes)[3])
+{
+    if (!valid)
         return Quaternionf();
-    const Vector3f y = yOrthogonal / yLength;
-    const Vector3f z = Cross(x, y);
-    const trovant::math::float4 q = trovant::math::QuatFromAxes(trovant::math::float4(x.x, x.y, x.z, 0.0f),
-                                                                trovant::math::float4(y.x, y.y, y.z, 0.0f),
-                                                                trovant::math::float4(z.x, z.y, z.z, 0.0f));
+    const auto f4 = [](const Vector3f& v) { return trovant::math::float4(v.x, v.y, v.z, 0.0f); };
+    const trovant::math::float4 q = trovant::math::QuatFromAxes(f4(axes[0]), f4(axes[1]), f4(axes[2]));
     return NormalizeSafe(NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w)));
 }
 } // namespace
@@ -607,8 +614,21 @@ void Animator::WriteExposedTransforms(const trovant::SkeletonMatrixPose& pose)
             uint32_t(exposed.skeletonIndex) >= pose.m_Count)
             continue;
         const trovant::math::affine& node = matrices[exposed.skeletonIndex];
+        const Vector3f columns[3] = {relative(ToVector(node.x)), relative(ToVector(node.y)),
+                                     relative(ToVector(node.z))};
+        Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+        const bool valid = OrthonormalAxes(columns[0], columns[1], axes);
         exposed.transform->SetLocalPositionIfChanged(relative(ToVector(node.t) - ToVector(root.t)));
-        exposed.transform->SetLocalRotationIfChanged(
-            OrthonormalRotation(relative(ToVector(node.x)), relative(ToVector(node.y))));
+        exposed.transform->SetLocalRotationIfChanged(AxesRotation(valid, axes));
+        // The scale is the animator's only where a clip drives it; elsewhere it stays the transform's own.
+        if (ScalesNode(exposed.skeletonIndex))
+            exposed.transform->SetLocalScaleIfChanged(
+                Vector3f(Dot(columns[0], axes[0]), Dot(columns[1], axes[1]), Dot(columns[2], axes[2])));
     }
+}
+
+bool Animator::ScalesNode(int32_t node) const
+{
+    const size_t index = size_t(node) * 3 + 2;
+    return node >= 0 && index < m_NodeValueIndices.size() && m_NodeValueIndices[index] >= 0;
 }

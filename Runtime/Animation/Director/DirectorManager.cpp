@@ -348,7 +348,7 @@ void DirectorManager::PrepareEntry(DirectorBatchEntry& entry)
 {
     DirectorFrameData& frame = entry.graph->frame;
     DirectorTraversal traversal;
-    traversal.visitor = &VisitPrepareFrame;
+    traversal.visitor = entry.player->SkipsPrepare() ? nullptr : &VisitPrepareFrame;
     traversal.visitPlaying = true;
     TraverseDirectorGraph(traversal, frame, entry.root, entry.player, entry.outputPort);
     if (traversal.hash == entry.hash)

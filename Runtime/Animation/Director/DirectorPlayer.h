@@ -37,6 +37,9 @@ public:
     virtual void Stop();
     // Phase 2 for a graph not yet registered.
     virtual void SetPreparePhase();
+    // True while the player wants its graph's nodes left unprepared (its connections are still walked, so
+    // topology changes are seen); read by the prepare step, on workers too.
+    virtual bool SkipsPrepare() const { return false; }
 
     DirectorGraph* GetGraph() const { return m_Graph; }
 

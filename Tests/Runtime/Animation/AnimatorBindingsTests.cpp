@@ -438,6 +438,34 @@ TEST_F(AnimatorBindingsTest, ClipTablesCarryEachClipsMapsCountsAndParameters)
     EXPECT_EQ(fromClips->parameterIndexCount, 0u);
     DestroyClipTable(fromClips, m_Allocator);
 }
+// A clip table names its first clip with motion (attributes 0-6) or root (7-13) curves, which lets generic
+// root motion run without an avatar's root-motion node.
+TEST_F(AnimatorBindingsTest, ClipTablesNameTheFirstClipWithRootCurves)
+{
+    struct Case
+    {
+        int firstAttribute;  // on the first clip, or -1
+        int secondAttribute; // on the second clip, or -1
+        int32_t expected;
+    };
+    const Case cases[] = {{-1, -1, -1}, {-1, 2, 1}, {8, 0, 0}, {14, -1, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.firstAttribute << ", " << c.secondAttribute);
+        AnimationClip* first = MakeClip({TransformBinding(Hash("a"), kTransformPosition)}, 3);
+        AnimationClip* second = MakeClip({TransformBinding(Hash("a"), kTransformPosition)}, 3);
+        if (c.firstAttribute >= 0)
+            first->m_MuscleClip->m_IndexArray[c.firstAttribute] = 0;
+        if (c.secondAttribute >= 0)
+            second->m_MuscleClip->m_IndexArray[c.secondAttribute] = 0;
+        MakeSet({first, second});
+        ClipTable* table = CreateClipTable(*m_Set, nullptr, 0, m_Allocator);
+        EXPECT_EQ(table->rootMotionIndex, c.expected);
+        DestroyClipTable(table, m_Allocator);
+        DestroyAnimationSetBindings(m_Set, m_Allocator);
+        m_Set = nullptr;
+    }
+}
 // Skeleton nodes bind to the transforms of their path, take their local pose as the default and are
 // written from the start node on; a destroyed transform is unbound.
 TEST_F(AnimatorBindingsTest, AvatarNodesBindByPathAndTakeThePose)

@@ -16,6 +16,9 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Services/CRC32.h"
+#include "Runtime/Graphics/Renderers/RendererAnimationBinding.h"
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Skinning/SkinningRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scene/AnimatorMoveRecord.h"
@@ -146,6 +149,7 @@ protected:
         RendererFixture::RegisterTestClasses();
         RegisterInputSubsystem();
         RegisterAnimationSubsystem();
+        RegisterSkinningSubsystem();
         Object::AddClassRegistration(MoveRecorder::kClassID, &MoveRecorder::Register,
                                      &MoveRecorder::Initialize, nullptr, nullptr);
         Object::AddClassRegistration(CallbackRecorder::kClassID, &CallbackRecorder::Register,
@@ -163,16 +167,26 @@ protected:
         CreateDirectorManager();
         m_Clips[0] = MakeClip({{0, 0.0f, 0.0f, 2.0f, 1.0f}, {1, 0.0f, 0.0f, 0.0f, 5.0f}, {2, 0, 0, 0, 0}});
         m_Clips[1] = MakeClip({{0, 0.0f, 0.0f, 0.0f, -3.0f}, {1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}});
+        m_Controller = MakeController(m_Clips[0], m_Clips[1]);
+        ASSERT_NE(m_Controller, nullptr);
+    }
+    // The walker controller playing a in its first state and b in its second.
+    static AnimatorController* MakeController(AnimationClip* a, AnimationClip* b)
+    {
         const toml::table manifest = ParseManifest(kManifest, "walker.toml");
         const ControllerSource source =
             ReadControllerSource(*manifest["animatorControllers"][0].as_table(), "animatorControllers[0]");
-        m_Controller = static_cast<AnimatorController*>(
+        auto* controller = static_cast<AnimatorController*>(
             Object::Produce(AnimatorController::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         dynamic_array<PPtr<AnimationClip>> clips(kMemAnimation);
-        for (AnimationClip* clip : m_Clips)
+        for (AnimationClip* clip : {a, b})
             clips.push_back(PPtr<AnimationClip>(clip->GetInstanceID()));
-        ASSERT_TRUE(
-            m_Controller->SetControllerForm(WriteControllerForm(source, {"A", "B"}), std::move(clips)));
+        if (!controller->SetControllerForm(WriteControllerForm(source, {"A", "B"}), std::move(clips)))
+        {
+            DestroyObjectInstance(controller);
+            return nullptr;
+        }
+        return controller;
     }
     void TearDown() override
     {
@@ -188,13 +202,14 @@ protected:
     }
 
     // Curves 0-2 (the arm's x, y, z) as keys from t = 0 over one second.
-    AnimationClip* MakeClip(const std::vector<clip_builder::Key>& keys)
+    static AnimationClip* MakeClip(const std::vector<clip_builder::Key>& keys,
+                                   uint32_t attribute = kTransformPosition)
     {
         auto* clip = static_cast<AnimationClip*>(
             Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         ClipGenericBinding binding;
         binding.path = Hash("Arm");
-        binding.attribute = kTransformPosition;
+        binding.attribute = attribute;
         binding.classID = 4;
         clip->m_GenericBindings.push_back(binding);
         clip_builder::ClipDescription description;
@@ -207,7 +222,8 @@ protected:
         clip->m_MuscleClipSize = 4096;
         return clip;
     }
-    Animator& MakeAnimator(int32_t cullingMode = Animator::kAlwaysAnimate)
+    Animator& MakeAnimator(int32_t cullingMode = Animator::kAlwaysAnimate,
+                           AnimatorController* controller = nullptr, bool applyRootMotion = false)
     {
         Orvel::GameObject* body = CreateGameObject("Body", {"Transform", "Animator"});
         Orvel::GameObject* arm = CreateGameObject("Arm", {"Transform"});
@@ -217,7 +233,9 @@ protected:
         auto& animator = *static_cast<Animator*>(body->FindComponentOfClass(Animator::kClassID));
         animator.m_CullingMode = cullingMode;
         animator.CollectRenderers();
-        animator.m_Controller = PPtr<RuntimeAnimatorController>(m_Controller->GetInstanceID());
+        animator.m_ApplyRootMotion = applyRootMotion;
+        animator.m_Controller = PPtr<RuntimeAnimatorController>(
+            (controller != nullptr ? controller : m_Controller)->GetInstanceID());
         animator.Rebind();
         return animator;
     }
@@ -303,6 +321,48 @@ TEST_F(AnimatorUpdateTest, CulledAndDisabledAnimatorsLeaveTheirTransforms)
     disabled.SetEnabled(false);
     Frame(disabled, 0.25);
     EXPECT_EQ(Arm(disabled).GetLocalPosition(), Vector3f(7.0f, 7.0f, 7.0f));
+}
+
+// Unseen after its first evaluation, mode 1 keeps stepping its state machines and mode 2 stands still; the
+// renderer coming into view in a frame of time brings either to this frame's pose at once, mode 2 by
+// evaluating the frame's step first.
+TEST_F(AnimatorUpdateTest, AnUnseenAnimatorCatchesUpWhenItComesIntoView)
+{
+    struct Case
+    {
+        int32_t cullingMode;
+        float unseenStateTime;
+    };
+    VirtualClock clock(10.0);
+    auto* time = static_cast<TimeManager*>(
+        Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    ASSERT_NE(time, nullptr);
+    GameManager* previous = GetManagerTable().GetManager(kTimeManagerSlot);
+    GetManagerTable().SetManager(kTimeManagerSlot, time);
+    time->ResetTime(true);
+    time->Update();
+    time->Update();
+    clock.Advance(0.25);
+    time->Update();
+    ASSERT_NEAR(time->GetDeltaTime(), 0.25, 1e-6);
+    for (const Case& c :
+         {Case{Animator::kCullUpdateTransforms, 0.5f}, Case{Animator::kCullCompletely, 0.25f}})
+    {
+        SCOPED_TRACE(c.cullingMode);
+        Animator& animator = MakeAnimator(c.cullingMode);
+        Frame(animator, 0.25);
+        Frame(animator, 0.25);
+        EXPECT_NEAR(StateTime(animator), c.unseenStateTime, 1e-5f);
+        EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 1.5f, 1e-5f) << "only the first evaluation written";
+        animator.SetVisible(true);
+        EXPECT_NEAR(StateTime(animator), 0.5f, 1e-5f);
+        EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 2.0f, 1e-5f) << "written at once";
+        EXPECT_EQ(animator.GetAvatarMemory()->m_FirstEval, 0);
+        Frame(animator, 0.25);
+        EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 2.5f, 1e-5f) << "seen, it goes on frame by frame";
+    }
+    GetManagerTable().SetManager(kTimeManagerSlot, previous);
+    DestroyObjectInstance(time);
 }
 
 // The pre pass evaluates; an animator disabled before the post pass keeps its transforms this frame.
@@ -398,6 +458,35 @@ TEST_F(AnimatorUpdateTest, BuiltInRootMotionIsOfferedToTheObjectFirst)
     EXPECT_EQ(MoveRecorder::Records().size(), 2u);
     EXPECT_EQ(body.GetPosition(), Vector3f(4.0f, 0.0f, 0.0f));
     EXPECT_NEAR(animator.GetAvatarMemory()->m_AvatarX.t.x, 4.0f, 1e-6f) << "the avatar follows the object";
+}
+
+// Without an avatar, a clip's motion curves alone carry root motion onto the object (here curve 0, x = 2t +
+// 1, also drives the motion's z); without them nothing moves.
+TEST_F(AnimatorUpdateTest, GenericMotionCurvesMoveAnObjectWithoutAnAvatar)
+{
+    for (const bool motionCurves : {false, true})
+    {
+        SCOPED_TRACE(motionCurves);
+        AnimationClip* clip =
+            MakeClip({{0, 0.0f, 0.0f, 2.0f, 1.0f}, {1, 0.0f, 0.0f, 0.0f, 5.0f}, {2, 0, 0, 0, 0}});
+        if (motionCurves)
+            clip->m_MuscleClip->m_IndexArray[2] = 0;
+        AnimatorController* controller = MakeController(clip, m_Clips[1]);
+        ASSERT_NE(controller, nullptr);
+        Animator& animator = MakeAnimator(Animator::kAlwaysAnimate, controller, true);
+        ASSERT_TRUE(animator.IsReady());
+        EXPECT_EQ(animator.GetEvalConstant().rootMotion, motionCurves);
+        Frame(animator, 0.25);
+        Frame(animator, 0.25);
+        EXPECT_NEAR(animator.GetGameObject()->GetTransform()->GetPosition().z, motionCurves ? 1.0f : 0.0f,
+                    1e-5f);
+        EXPECT_NEAR(Arm(animator).GetLocalPosition().x, 2.0f, 1e-5f) << "the pose is written as before";
+        animator.ClearBindings();
+        DestroyObjectImmediate(animator.GetGameObject(), true);
+        m_Bodies.pop_back();
+        DestroyObjectInstance(controller);
+        DestroyObjectInstance(clip);
+    }
 }
 
 // An "OnAnimatorMove" receiver moves the object itself: the built-in root motion is not offered.
@@ -546,6 +635,122 @@ TEST_F(AnimatorUpdateTest, WithoutBoneObjectsTheSkeletonMatricesAreComposed)
     animator.ClearBindings();
     DestroyObjectInstance(avatar);
 }
+// An optimised animator places its exposed skin from the composed pose relative to its root; the scale
+// only where a clip animates it, else the transform keeps its own.
+TEST_F(AnimatorUpdateTest, ExposedTransformsTakeTheScaleOnlyWhereItIsAnimated)
+{
+    struct Case
+    {
+        uint32_t attribute;
+        Vector3f position;
+        Vector3f scale;
+        uint8_t transformType;
+    };
+    const Case cases[] = {
+        {kTransformPosition, Vector3f(2.5f, 3.0f, 4.0f), Vector3f(3.0f, 3.0f, 3.0f), 1},
+        {kTransformScale, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(2.5f, 3.0f, 4.0f), 2},
+    };
+    auto* avatar =
+        static_cast<Avatar*>(Object::Produce(Avatar::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    trovant::StoredAvatarConstant form;
+    form.m_AvatarSkeleton.m_Node.push_back({-1, -1});
+    form.m_AvatarSkeleton.m_Node.push_back({0, -1});
+    form.m_AvatarSkeleton.m_ID.push_back(0);
+    form.m_AvatarSkeleton.m_ID.push_back(Hash("Arm"));
+    form.m_AvatarSkeletonPose.m_X.push_back(trovant::math::xform());
+    form.m_AvatarSkeletonPose.m_X.push_back(trovant::math::xform());
+    ASSERT_TRUE(avatar->SetStoredForm(std::move(form)));
+    Mesh& skin = MakeMesh("skin");
+    const uint32_t bones[1] = {Hash("Arm")};
+    skin.SetBoneNameHashes(bones, 1, Hash("Arm"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attribute);
+        AnimationClip* clip =
+            MakeClip({{0, 0.0f, 0.0f, 2.0f, 2.0f}, {1, 0.0f, 0.0f, 0.0f, 3.0f}, {2, 0.0f, 0.0f, 0.0f, 4.0f}},
+                     c.attribute);
+        AnimatorController* controller = MakeController(clip, m_Clips[1]);
+        ASSERT_NE(controller, nullptr);
+        Orvel::GameObject* body = CreateGameObject("Body", {"Transform", "Animator"});
+        m_Bodies.push_back(body);
+        body->GetTransform()->SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+        Orvel::GameObject* arm = CreateGameObject("Arm", {"Transform", "SkinnedMeshRenderer"});
+        arm->GetTransform()->SetParentWithFlags(body->GetTransform(), kKeepLocalValues);
+        arm->GetTransform()->SetLocalScale(Vector3f(3.0f, 3.0f, 3.0f));
+        static_cast<SkinnedMeshRenderer*>(arm->FindComponentOfClass(SkinnedMeshRenderer::kClassID))
+            ->SetMesh(PPtr<Mesh>(skin.GetInstanceID()));
+        auto& animator = *static_cast<Animator*>(body->FindComponentOfClass(Animator::kClassID));
+        animator.m_HasTransformHierarchy = false;
+        animator.m_Avatar = PPtr<Avatar>(avatar->GetInstanceID());
+        animator.m_Controller = PPtr<RuntimeAnimatorController>(controller->GetInstanceID());
+        animator.Rebind();
+        ASSERT_TRUE(animator.IsReady());
+        ASSERT_EQ(animator.GetAvatarBindings()->exposedCount, 1u);
+        Frame(animator, 0.25);
+        const Transform& exposed = *arm->GetTransform();
+        EXPECT_NEAR(Magnitude(exposed.GetLocalPosition() - c.position), 0.0f, 1e-5f);
+        EXPECT_NEAR(Magnitude(exposed.GetLocalScale() - c.scale), 0.0f, 1e-5f);
+        EXPECT_EQ(exposed.GetTransformType(), c.transformType);
+        animator.ClearBindings();
+        DestroyObjectImmediate(body, true);
+        m_Bodies.pop_back();
+        DestroyObjectInstance(controller);
+        DestroyObjectInstance(clip);
+    }
+    DestroyObjectInstance(avatar);
+}
+// The renderers whose shader properties the clips animate are listed once however often the animator binds,
+// written through their own property values, and given back those values when the animator is deactivated.
+TEST_F(AnimatorUpdateTest, AnimatedRenderersGetTheirOwnPropertiesBackOnDeactivation)
+{
+    RendererMaterialAnimationBinding material;
+    GenericAnimationBindingCache& cache = *GetGenericAnimationBindingCache();
+    cache.RegisterIAnimationBinding(Renderer::kClassID, 22, &material);
+    GenericBinding colour;
+    ASSERT_TRUE(material.GenerateBinding("material._Color.r", false, colour));
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    ClipGenericBinding binding;
+    static_cast<GenericBinding&>(binding) = colour;
+    binding.path = Hash("Paint");
+    binding.classID = uint16_t(Renderer::kClassID);
+    binding.customType = 22;
+    clip->m_GenericBindings.push_back(binding);
+    clip_builder::ClipDescription description;
+    description.streamedCurves = 1;
+    description.stream = clip_builder::Stream().Frame(0.0f, {{0, 0.0f, 0.0f, 1.0f, 0.0f}}).Close().Words();
+    description.bindingCount = 1;
+    clip->m_MuscleClip = clip_builder::Build(clip->GetAllocator(), description);
+    clip->m_MuscleClip->m_StopTime = 1.0f;
+    clip->m_MuscleClipSize = 4096;
+    AnimatorController* controller = MakeController(clip, m_Clips[1]);
+    ASSERT_NE(controller, nullptr);
+
+    Orvel::GameObject* body = CreateGameObject("Body", {"Transform", "Animator"});
+    m_Bodies.push_back(body);
+    MeshRenderer& paint = MakeRenderer("Paint");
+    paint.GetGameObject()->GetTransform()->SetParentWithFlags(body->GetTransform(), kKeepLocalValues);
+    auto& animator = *static_cast<Animator*>(body->FindComponentOfClass(Animator::kClassID));
+    animator.m_Controller = PPtr<RuntimeAnimatorController>(controller->GetInstanceID());
+    animator.Rebind();
+    ASSERT_TRUE(animator.IsReady());
+    animator.Rebind();
+    EXPECT_EQ(std::vector<int32_t>(animator.GetMaterialPropertyTargets().begin(),
+                                   animator.GetMaterialPropertyTargets().end()),
+              std::vector<int32_t>{paint.GetInstanceID()});
+    Frame(animator, 0.25);
+    EXPECT_NE(paint.GetCustomProperties(), nullptr) << "written into the renderer's own values";
+    body->SetActive(false);
+    EXPECT_EQ(paint.GetCustomProperties(), nullptr);
+    EXPECT_TRUE(animator.GetMaterialPropertyTargets().empty());
+
+    cache.RegisterIAnimationBinding(Renderer::kClassID, 22, nullptr);
+    DestroyObjectImmediate(body, true);
+    m_Bodies.pop_back();
+    DestroyObjectInstance(controller);
+    DestroyObjectInstance(clip);
+}
+
 // The update's job groups on the engine's workers: 200 animators evaluated and written in parallel, with
 // a trigger and a rebind between frames, each ending where one animator alone would.
 class AnimatorThreaded : public AnimatorUpdateTest
