@@ -34,23 +34,6 @@
 
 namespace
 {
-// The engine log's entries while it lives, printing nothing.
-struct ScopedLogCapture : LogCapture
-{
-    ScopedLogCapture()
-    {
-        Current() = this;
-        SetConsolePrintHook(&LogCapture::ConsoleHook);
-        GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
-    }
-    ~ScopedLogCapture()
-    {
-        GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
-        SetConsolePrintHook(nullptr);
-        Current() = nullptr;
-    }
-};
-
 // Game objects with animators and renderers, with the animation classes set up as the player does.
 class AnimatorComponentTest : public RendererFixture
 {
