@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationLayerMixerPlayable.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/AnimatorScriptCalls.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -137,16 +139,9 @@ bool Animator::GetCurrentAnimatorStateInfo(int32_t layer, OrvelEngine::ManagedAn
     AnimatorStateInfo state;
     if (playable == nullptr || !playable->GetStateInfo(layer, 0, state))
         return false;
+    info = ToManagedStateInfo(state);
     // Scripts see the layer path ("Base Layer.Idle") as the full path.
-    info.m_Name = state.ids[0];
-    info.m_FullPath = state.ids[1];
-    info.m_Path = state.ids[2];
-    info.m_NormalizedTime = state.normalizedTime;
-    info.m_Length = state.length;
-    info.m_Speed = state.speed;
-    info.m_SpeedMultiplier = state.speedMultiplier;
-    info.m_Tag = state.reportedID;
-    info.m_Loop = state.reportedFlag;
+    std::swap(info.m_Path, info.m_FullPath);
     return true;
 }
 
