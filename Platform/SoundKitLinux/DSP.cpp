@@ -79,17 +79,23 @@ FMOD_RESULT DSP::release()
 {
     if (m_Group != nullptr)
         return FMOD_ERR_INVALID_PARAM;
+    {
+        // The mixing thread must no longer reach the unit when its release callback frees
+        // what the read callback uses: it leaves the graph first.
+        std::lock_guard lock(m_System->Lock());
+        // A group whose head this is falls back to the unit below it.
+        for (ChannelGroup* group : m_System->m_Groups)
+            if (group->m_Head == this)
+                group->m_Head = m_Inputs.empty() ? group->m_Fader : m_Inputs.front()->m_Input;
+        if (m_System->m_Master != nullptr && m_System->m_Master->m_Head == this)
+            m_System->m_Master->m_Head =
+                m_Inputs.empty() ? m_System->m_Master->m_Fader : m_Inputs.front()->m_Input;
+        Unlink();
+        std::erase(m_System->m_DSPs, this);
+    }
+    // Outside the lock: the callback may call back into the system.
     if (m_Description.release != nullptr)
         m_Description.release(&m_State);
-    std::lock_guard lock(m_System->Lock());
-    // A group whose head this is falls back to the unit below it.
-    for (ChannelGroup* group : m_System->m_Groups)
-        if (group->m_Head == this)
-            group->m_Head = m_Inputs.empty() ? group->m_Fader : m_Inputs.front()->m_Input;
-    if (m_System->m_Master != nullptr && m_System->m_Master->m_Head == this)
-        m_System->m_Master->m_Head =
-            m_Inputs.empty() ? m_System->m_Master->m_Fader : m_Inputs.front()->m_Input;
-    std::erase(m_System->m_DSPs, this);
     delete this;
     return FMOD_OK;
 }

@@ -116,6 +116,49 @@ TEST_F(SoundKitGraphTest, AnAddedUnitReadsItsInputAndBypassAndActiveChangeWhatPa
     EXPECT_EQ(unit->release(), FMOD_OK);
 }
 
+namespace
+{
+int g_Reads = 0;
+int g_ReadsAfterRelease = 0;
+
+FMOD_RESULT CountRead(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int channels, int)
+{
+    ++g_Reads;
+    return Double(state, in, out, length, channels, channels);
+}
+
+// Mixes a block from inside the release callback: a unit being released must be out of the graph.
+FMOD_RESULT MixWhileReleasing(FMOD_DSP_STATE* state)
+{
+    System* owner = nullptr;
+    EXPECT_EQ(state->instance->getSystemObject(&owner), FMOD_OK);
+    int before = g_Reads;
+    EXPECT_EQ(owner->mixManual(kBlock), FMOD_OK);
+    g_ReadsAfterRelease = g_Reads - before;
+    return FMOD_OK;
+}
+} // namespace
+
+TEST_F(SoundKitGraphTest, AReleasedUnitLeavesTheGraphBeforeItsReleaseCallbackRuns)
+{
+    g_Reads = 0;
+    g_ReadsAfterRelease = -1;
+    DSP* unit = nullptr;
+    FMOD_DSP_DESCRIPTION d = Description(CountRead);
+    d.release = MixWhileReleasing;
+    ASSERT_EQ(system->createDSP(&d, &unit), FMOD_OK);
+    ASSERT_EQ(master->addDSP(unit, nullptr), FMOD_OK);
+    Play(SineSound(44100));
+    MixBlock();
+    EXPECT_EQ(g_Reads, 1);
+    ASSERT_EQ(unit->release(), FMOD_OK);
+    EXPECT_EQ(g_ReadsAfterRelease, 0) << "the mixer read a unit whose release had begun";
+    DSP* head = nullptr;
+    ASSERT_EQ(master->getDSPHead(&head), FMOD_OK);
+    EXPECT_NE(head, unit);
+    EXPECT_NEAR(MixedAt(kBlock + 50), Sine(kBlock + 50), 1e-6) << "the group plays on without the unit";
+}
+
 TEST_F(SoundKitGraphTest, AUnitWithoutCallbacksPassesItsInputAndConnectionsScaleIt)
 {
     DSP* unit = nullptr;
