@@ -242,30 +242,34 @@ bool Matrix4x4f::InvertGeneral3D(const Matrix4x4f& source, Matrix4x4f& destinati
         destination.SetZero();
         return false;
     }
-    const float inverse = 1.0f / determinant;
-    float r[9];
-    r[0] = (m[5] * m[10] - m[9] * m[6]) * inverse;
-    r[1] = -(m[1] * m[10] - m[9] * m[2]) * inverse;
-    r[2] = (m[1] * m[6] - m[5] * m[2]) * inverse;
-    r[3] = -(m[4] * m[10] - m[8] * m[6]) * inverse;
-    r[4] = (m[0] * m[10] - m[8] * m[2]) * inverse;
-    r[5] = -(m[0] * m[6] - m[4] * m[2]) * inverse;
-    r[6] = (m[4] * m[9] - m[8] * m[5]) * inverse;
-    r[7] = -(m[0] * m[9] - m[8] * m[1]) * inverse;
-    r[8] = (m[0] * m[5] - m[4] * m[1]) * inverse;
-    const float tx = m[12], ty = m[13], tz = m[14];
+    const Lanes inverse = Broadcast(1.0f / determinant);
+    const Lanes c0 = LoadLanes(m), c1 = LoadLanes(m + 4), c2 = LoadLanes(m + 8);
+    const Lanes t = LoadLanes(m + 12);
+    // Each column of the linear part's inverse is three signed 2x2 cofactors
+    // a*b - c*d times the determinant's reciprocal, one a lane. Every lane
+    // does one element's operations in their scalar order, so the bits are
+    // those of the element-by-element form; the columns share their factors.
+    const Lanes x = __builtin_shufflevector(c1, c0, 1, 5, 5, 3); // m5 m1 m1
+    const Lanes y = __builtin_shufflevector(c2, c1, 2, 2, 6, 3); // m10 m10 m6
+    const Lanes z = __builtin_shufflevector(c2, c1, 1, 1, 5, 3); // m9 m9 m5
+    const Lanes w = __builtin_shufflevector(c1, c0, 2, 6, 6, 3); // m6 m2 m2
+    const Lanes u = __builtin_shufflevector(c1, c0, 0, 4, 4, 3); // m4 m0 m0
+    const Lanes v = __builtin_shufflevector(c2, c1, 0, 0, 4, 3); // m8 m8 m4
+    const Lanes oddSign = {0.0f, -0.0f, 0.0f, 0.0f}, evenSign = {-0.0f, 0.0f, -0.0f, 0.0f};
+    typedef int32_t Bits __attribute__((vector_size(16)));
+    const auto flip = [](Lanes value, Lanes sign)
+    { return reinterpret_cast<Lanes>(reinterpret_cast<Bits>(value) ^ reinterpret_cast<Bits>(sign)); };
+    Lanes r0 = flip(x * y - z * w, oddSign) * inverse;
+    Lanes r1 = flip(u * y - v * w, evenSign) * inverse;
+    Lanes r2 = flip(u * z - v * x, oddSign) * inverse;
+    Lanes translation = -((r0 * Broadcast(t[0]) + r1 * Broadcast(t[1])) + r2 * Broadcast(t[2]));
+    r0[3] = r1[3] = r2[3] = 0.0f;
+    translation[3] = 1.0f;
     float* d = destination.m_Data;
-    for (int column = 0; column < 3; ++column)
-    {
-        d[column * 4 + 0] = r[column * 3 + 0];
-        d[column * 4 + 1] = r[column * 3 + 1];
-        d[column * 4 + 2] = r[column * 3 + 2];
-        d[column * 4 + 3] = 0.0f;
-    }
-    d[12] = -(r[0] * tx + r[3] * ty + r[6] * tz);
-    d[13] = -(r[1] * tx + r[4] * ty + r[7] * tz);
-    d[14] = -(r[2] * tx + r[5] * ty + r[8] * tz);
-    d[15] = 1.0f;
+    StoreLanes(d, r0);
+    StoreLanes(d + 4, r1);
+    StoreLanes(d + 8, r2);
+    StoreLanes(d + 12, translation);
     return KeepFiniteInverse(destination);
 }
 

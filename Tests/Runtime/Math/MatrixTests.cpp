@@ -144,6 +144,47 @@ TEST(MatrixInverse, AffineInverseAndItsSingularThreshold)
     }
 }
 
+// The 3D inverse feeds per-draw constants that device logs compare byte for
+// byte: its bits and answers over seeded matrices of every scale (singular,
+// overflowing and aliased ones among them) are pinned by a digest taken
+// before it was vectorised. The digest holds for this target's float
+// arithmetic (SSE2, no fused multiply-add).
+TEST(MatrixInverse, GeneralInverseKeepsEveryBit)
+{
+    uint32_t seed = 12345u;
+    const auto next = [&seed]
+    {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return float(int32_t(seed >> 8) - (1 << 23)) * (1.0f / 8388608.0f);
+    };
+    uint64_t digest = 1469598103934665603ull;
+    const auto add = [&digest](const void* data, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i)
+            digest = (digest ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+    };
+    const float scales[] = {1.0f, 100.0f, 1e-4f, 1e-6f, 1e13f, 0.0f};
+    for (int i = 0; i < 3000; ++i)
+    {
+        Matrix4x4f m;
+        for (float& value : m.m_Data)
+            value = next() * scales[i % 6];
+        m.m_Data[12] = next() * 1000.0f;
+        if (i % 7 == 0)
+            m.m_Data[3] = next(); // a projective bottom row is ignored
+        if (i % 11 == 0)
+            m.m_Data[2] = m.m_Data[1] = 0.0f; // exact cancellations
+        Matrix4x4f out = kGeneral;
+        const bool invertible = i % 5 == 0 ? Matrix4x4f::InvertGeneral3D(m, m) // in place
+                                           : Matrix4x4f::InvertGeneral3D(m, out);
+        add(&invertible, 1);
+        add(i % 5 == 0 ? m.m_Data : out.m_Data, sizeof(out.m_Data));
+    }
+    EXPECT_EQ(digest, 0xcd2ddeb618bb4e44ull) << std::hex << digest;
+}
+
 // Overflow and NaN must not pass for an inverse: such a matrix answers as a singular one does.
 TEST(MatrixInverse, NonFiniteDeterminantsAndResultsGiveZeroAndFalse)
 {

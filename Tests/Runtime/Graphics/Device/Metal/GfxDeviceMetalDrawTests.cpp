@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -509,5 +510,113 @@ TEST_F(GfxDeviceMetalDrawTest, AStageLargerThanAConstantBufferIsRefusedOncePerPr
     EndFrame();
     for (const mtl::PassRecord& pass : Record())
         EXPECT_TRUE(pass.draws.empty());
+}
+
+// Every byte a draw's per-object constants hold is pinned by a digest taken
+// before the constants' arithmetic was reworked: the reworked paths (matrices
+// made once per world, the cached inverses, the shared view-only parts) must
+// give each draw exactly what it got before, through every kind of change.
+// The digest holds for this target's float arithmetic (SSE2, no fused
+// multiply-add); another target gives another digest.
+TEST_F(GfxDeviceMetalDrawTest, PerObjectConstantsKeepEveryBitThroughEveryKindOfChange)
+{
+    const char* const names[6] = {
+        "glstate_matrix_mvp", "glstate_matrix_modelview0",           "_Object2World",
+        "_World2Object",      "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0"};
+    m_VertexParams = GpuProgramParameters();
+    m_VertexParams.AddConstantBuffer("$Globals", 384);
+    for (int i = 0; i < 6; ++i)
+        m_VertexParams.AddMatrixParam(64 * i, 0, 4, 4, names[i], 0, nullptr);
+    MakeMesh();
+    uint32_t seed = 0x9E3779B9u;
+    const auto next = [&seed](float low, float high)
+    {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return low + (high - low) * float(seed >> 8) * (1.0f / 16777216.0f);
+    };
+    const auto randomTRS = [&next](float smallest, float largest)
+    {
+        Matrix4x4f m;
+        const Vector3f axis = Normalize(Vector3f(next(-1, 1), next(-1, 1), next(0.1f, 1)));
+        const float sx = next(smallest, largest), sy = next(smallest, largest), sz = next(smallest, largest);
+        m.SetTRS(Vector3f(next(-100, 100), next(-100, 100), next(-100, 100)),
+                 AxisAngleToQuaternion(axis, next(-3, 3)), Vector3f(next(0, 1) < 0.2f ? -sx : sx, sy, sz));
+        return m;
+    };
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 320.0f / 480.0f, 0.3f, 1000.0f);
+    Matrix4x4f world = randomTRS(0.5f, 2.0f);
+    uint64_t digest = 1469598103934665603ull;
+    size_t draws = 0;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Gfx().BeginFrame();
+        Gfx().Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+        Gfx().SetInvertProjectionMatrix(frame == 1);
+        Gfx().SetProjectionMatrix(projection);
+        Gfx().SetViewMatrix(randomTRS(1.0f, 1.0f));
+        BindPrograms(kRed);
+        for (int draw = 0; draw < 60; ++draw)
+        {
+            switch (draw % 12)
+            {
+            case 0: // a new camera in the frame: the world goes back to identity
+                Gfx().SetViewMatrix(randomTRS(0.8f, 1.2f));
+                break;
+            case 1: // the world set again to the same bits
+                Gfx().SetWorldMatrix(world);
+                break;
+            case 2: // nothing changed since the last draw
+                break;
+            case 3: // a new projection
+                projection.SetPerspective(next(20, 90), next(0.5f, 2), next(0.01f, 1), next(10, 5000));
+                Gfx().SetProjectionMatrix(projection);
+                break;
+            case 4: // a scale too small for the 3D inverse
+                world = randomTRS(1e-6f, 1e-5f);
+                Gfx().SetWorldMatrix(world);
+                break;
+            case 5: // a singular world
+                world.SetScale(Vector3f(0, 1, 1));
+                Gfx().SetWorldMatrix(world);
+                break;
+            case 6: // a projective world
+                world = randomTRS(0.5f, 2.0f);
+                world.m_Data[3] = next(-0.5f, 0.5f);
+                Gfx().SetWorldMatrix(world);
+                break;
+            case 7: // programs bound again: a new constant block
+                BindPrograms(kRed);
+                break;
+            case 8: // a world that is no number
+                world.m_Data[5] = std::numeric_limits<float>::quiet_NaN();
+                Gfx().SetWorldMatrix(world);
+                break;
+            default: // ordinary worlds, mirrored now and then, large and small
+                world = randomTRS(0.01f, 100.0f);
+                Gfx().SetWorldMatrix(world);
+                break;
+            }
+            Draw();
+            ++draws;
+        }
+        EndFrame();
+        for (const mtl::PassRecord& pass : Record())
+        {
+            for (const mtl::DrawRecord& recorded : pass.draws)
+            {
+                const mtl::BufferRead* constants = FindRead(recorded.vertexBuffers, 0);
+                ASSERT_NE(constants, nullptr);
+                ASSERT_GE(constants->bytes.size(), 384u);
+                for (size_t i = 0; i < 384; ++i)
+                    digest = (digest ^ constants->bytes[i]) * 1099511628211ull;
+                --draws;
+            }
+        }
+    }
+    EXPECT_EQ(draws, 0u) << "every draw recorded";
+    EXPECT_EQ(digest, 0x0bc7479a6ee9d8f2ull) << std::hex << digest;
 }
 } // namespace
