@@ -265,12 +265,21 @@ bool Matrix4x4f::InvertGeneral3D(const Matrix4x4f& source, Matrix4x4f& destinati
     Lanes translation = -((r0 * Broadcast(t[0]) + r1 * Broadcast(t[1])) + r2 * Broadcast(t[2]));
     r0[3] = r1[3] = r2[3] = 0.0f;
     translation[3] = 1.0f;
+    // An element that overflowed or is NaN makes the sum of the differences
+    // x - x NaN in its lane; finite elements leave it zero.
+    const Lanes spread = ((r0 - r0) + (r1 - r1)) + ((r2 - r2) + (translation - translation));
+    const Bits finite = spread == Broadcast(0.0f);
+    if ((finite[0] & finite[1] & finite[2]) == 0)
+    {
+        destination.SetZero();
+        return false;
+    }
     float* d = destination.m_Data;
     StoreLanes(d, r0);
     StoreLanes(d + 4, r1);
     StoreLanes(d + 8, r2);
     StoreLanes(d + 12, translation);
-    return KeepFiniteInverse(destination);
+    return true;
 }
 
 float Matrix4x4f::GetDeterminant() const

@@ -221,7 +221,11 @@ private:
     bool ReadbackRect(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width, int32_t height,
                       std::vector<uint8_t>& bytes, int32_t& format);
     void RestartAfterReadback();
-    const Matrix4x4f& MakePerObjectMatrix(int32_t entry);
+    // Makes the per-object matrices whose bits `entries` holds from the
+    // current world, view and projection.
+    void MakePerObjectMatrices(uint32_t entries);
+    // Finds which per-object matrices the bound stages' constants hold.
+    void FindStageMatrices();
     void ResetTargetRects();
     GfxRect FlipForTarget(const GfxRect& rect) const;
     void ApplyRects();
@@ -270,6 +274,17 @@ private:
     // names, each made once after the world, view or projection changed.
     Matrix4x4f m_PerObject[6];
     uint32_t m_PerObjectMade = 0;
+    // Where each bound stage's constants hold per-object matrices (entries
+    // and byte offsets), and all of them as bits: found when programs are
+    // bound, not on every draw.
+    struct StageMatrices
+    {
+        int32_t count = 0;
+        int32_t entries[6] = {};
+        int32_t offsets[6] = {};
+    };
+    StageMatrices m_StageMatrices[kShaderStageCount];
+    uint32_t m_PerObjectWanted = 0;
     GfxRect m_Viewport;
     GfxRect m_Scissor;
     GfxRect m_AppliedViewport;

@@ -115,6 +115,10 @@ void GfxDeviceMetal::SetInvertProjectionMatrix(bool enable)
 
 void GfxDeviceMetal::SetWorldMatrix(const Matrix4x4f& matrix)
 {
+    // A renderer's sub-meshes and passes set its world again for each draw:
+    // the same bits make the same matrices, so those made are kept.
+    if (std::memcmp(m_World.m_Data, matrix.m_Data, sizeof(matrix.m_Data)) == 0)
+        return;
     m_World = matrix;
     m_WorldViewDirty = true;
     m_PerObjectMade = 0;
@@ -225,6 +229,7 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderStag
     m_Ring.FinishConstantReservation();
     for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
         m_MetalPrograms[stage] = AsProgram(m_Programs[stage]);
+    FindStageMatrices();
     for (int32_t stage = kFirstStage; stage < kShaderStageCount; ++stage)
     {
         const GpuProgramMetal* program = m_MetalPrograms[stage];
@@ -273,71 +278,96 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
             m_Params[stage] = nullptr;
         }
     }
+    FindStageMatrices();
 }
 
-const Matrix4x4f& GfxDeviceMetal::MakePerObjectMatrix(int32_t entry)
+void GfxDeviceMetal::FindStageMatrices()
 {
-    Matrix4x4f& matrix = m_PerObject[entry];
-    m_PerObjectMade |= 1u << entry;
+    m_PerObjectWanted = 0;
+    for (int32_t stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        StageMatrices& found = m_StageMatrices[stage];
+        found.count = 0;
+        const GpuProgramParameters* params = m_Params[stage];
+        if (stage < kFirstStage || m_Programs[stage] == nullptr || params == nullptr)
+            continue;
+        const BuiltinPerObjectMatrixParams& matrices = params->GetPerObjectMatrices();
+        const int32_t size =
+            params->GetConstantBuffers().empty() ? 0 : params->GetConstantBuffers().front().size;
+        for (int32_t entry = kMatrixMVP; entry <= kMatrixInverseTransposeModelView; ++entry)
+        {
+            // A matrix that does not fit whole in the stage's constants is not written.
+            const int32_t offset = matrices.params[entry].location;
+            if (offset < 0 || offset > size - int32_t(sizeof(Matrix4x4f::m_Data)))
+                continue;
+            found.entries[found.count] = entry;
+            found.offsets[found.count] = offset;
+            ++found.count;
+            m_PerObjectWanted |= 1u << entry;
+        }
+    }
+}
+
+void GfxDeviceMetal::MakePerObjectMatrices(uint32_t entries)
+{
+    m_PerObjectMade |= entries;
     const Matrix4x4f& worldView = GetWorldViewMatrix();
-    switch (entry)
+    for (int32_t entry = kMatrixMVP; entry <= kMatrixInverseTransposeModelView; ++entry)
     {
-    case kMatrixMVP:
-        MultiplyMatrices4x4(m_DeviceProjection, worldView, matrix);
-        break;
-    case kMatrixModelView:
-        matrix = worldView;
-        break;
-    case kMatrixObjectToWorld:
-        matrix = m_World;
-        break;
-    case kMatrixWorldToObject:
-        // A world scaled below what the 3D inverse takes still has an inverse.
-        if (!Matrix4x4f::InvertGeneral3D(m_World, matrix))
-            InvertMatrix4x4Full(m_World, matrix);
-        break;
-    case kMatrixTransposeModelView:
-        TransposeMatrix4x4(worldView, matrix);
-        break;
-    default:
-    {
-        // A model-view matrix is affine but for odd callers: the 3D inverse is
-        // a quarter of the general one's cost there. A determinant too small
-        // for it still gets the general inverse.
-        const float* m = worldView.m_Data;
-        const bool affine = m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
-        Matrix4x4f inverse;
-        if (!affine || !Matrix4x4f::InvertGeneral3D(worldView, inverse))
-            InvertMatrix4x4Full(worldView, inverse);
-        TransposeMatrix4x4(inverse, matrix);
-        break;
+        if ((entries & (1u << entry)) == 0)
+            continue;
+        Matrix4x4f& matrix = m_PerObject[entry];
+        switch (entry)
+        {
+        case kMatrixMVP:
+            MultiplyMatrices4x4(m_DeviceProjection, worldView, matrix);
+            break;
+        case kMatrixModelView:
+            matrix = worldView;
+            break;
+        case kMatrixObjectToWorld:
+            matrix = m_World;
+            break;
+        case kMatrixWorldToObject:
+            // A world scaled below what the 3D inverse takes still has an inverse.
+            if (!Matrix4x4f::InvertGeneral3D(m_World, matrix))
+                InvertMatrix4x4Full(m_World, matrix);
+            break;
+        case kMatrixTransposeModelView:
+            TransposeMatrix4x4(worldView, matrix);
+            break;
+        default:
+        {
+            // A model-view matrix is affine but for odd callers: the 3D inverse is
+            // a quarter of the general one's cost there. A determinant too small
+            // for it still gets the general inverse.
+            const float* m = worldView.m_Data;
+            const bool affine = m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
+            Matrix4x4f inverse;
+            if (!affine || !Matrix4x4f::InvertGeneral3D(worldView, inverse))
+                InvertMatrix4x4Full(worldView, inverse);
+            TransposeMatrix4x4(inverse, matrix);
+            break;
+        }
+        }
     }
-    }
-    return matrix;
 }
 
 void GfxDeviceMetal::BeforeDrawCall()
 {
     EnsureRenderPass();
+    const uint32_t missing = m_PerObjectWanted & ~m_PerObjectMade;
+    if (missing != 0)
+        MakePerObjectMatrices(missing);
     for (int32_t stage = kFirstStage; stage < kShaderStageCount; ++stage)
     {
         uint8_t* constants = m_Ring.StageConstantsPointer(stage);
         if (m_Programs[stage] == nullptr || m_Params[stage] == nullptr || constants == nullptr)
             continue;
-        const BuiltinPerObjectMatrixParams& matrices = m_Params[stage]->GetPerObjectMatrices();
-        const int32_t size = m_Params[stage]->GetConstantBuffers().empty()
-                                 ? 0
-                                 : m_Params[stage]->GetConstantBuffers().front().size;
-        for (int32_t entry = kMatrixMVP; entry <= kMatrixInverseTransposeModelView; ++entry)
-        {
-            const int32_t offset = matrices.params[entry].location;
-            if (offset >= 0 && offset <= size - int32_t(sizeof(Matrix4x4f::m_Data)))
-            {
-                const bool made = (m_PerObjectMade & (1u << entry)) != 0;
-                const Matrix4x4f& matrix = made ? m_PerObject[entry] : MakePerObjectMatrix(entry);
-                std::memcpy(constants + offset, matrix.m_Data, sizeof(matrix.m_Data));
-            }
-        }
+        const StageMatrices& matrices = m_StageMatrices[stage];
+        for (int32_t i = 0; i < matrices.count; ++i)
+            std::memcpy(constants + matrices.offsets[i], m_PerObject[matrices.entries[i]].m_Data,
+                        sizeof(Matrix4x4f::m_Data));
         if (m_Encoder.Get() != nullptr)
             m_Ring.BindStageConstants(stage, *m_Encoder);
     }
