@@ -2,7 +2,8 @@
 // depth-stencil caches hit (1,000 draws a frame alternating two blend
 // states) against the same calls on the recording device; the per-draw
 // constant upload (six per-object matrices, then the block carried
-// forward) against memcpy of the same bytes; a 1024 x 1024 RGBA32
+// forward) against memcpy of the same bytes, with the six matrices' plain
+// arithmetic beside them as the floor; a 1024 x 1024 RGBA32
 // UploadTexture2D against memcpy of its 4 MB.
 #include "Platform/MetalLinux/CommandQueue.h"
 #include "Platform/MetalLinux/Device.h"
@@ -232,6 +233,44 @@ void BM_MemcpyPerDrawConstants(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size()));
 }
 BENCHMARK(BM_MemcpyPerDrawConstants);
+
+// The arithmetic the six matrices need, done in a plain loop and stored as
+// the memcpy peer stores: what the device's constants cost before any of its
+// own work (binding, carrying the block forward). It is no peer for the
+// target, only the floor under it.
+void BM_PlainPerDrawConstants(benchmark::State& state)
+{
+    std::vector<Matrix4x4f> worlds(kDrawsPerFrame);
+    for (size_t i = 0; i < worlds.size(); ++i)
+        worlds[i].SetTRS(Vector3f(float(i), 0, 0),
+                         AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.001f * float(i)), Vector3f(1, 1, 1));
+    Matrix4x4f view, projection;
+    view.SetIdentity();
+    projection.SetPerspective(60.0f, 1.5f, 0.3f, 1000.0f);
+    // Made in place in a ring as large as a constant buffer, 512 bytes a draw.
+    std::vector<Matrix4x4f> destination(0x80000 / sizeof(Matrix4x4f));
+    size_t at = 0, draw = 0;
+    for (auto _ : state)
+    {
+        const Matrix4x4f& world = worlds[draw];
+        Matrix4x4f* six = destination.data() + at;
+        Matrix4x4f inverse;
+        MultiplyMatrices4x4(view, world, six[1]);
+        MultiplyMatrices4x4(projection, six[1], six[0]);
+        CopyMatrix4x4(world, six[2]);
+        if (!Matrix4x4f::InvertGeneral3D(world, six[3]))
+            InvertMatrix4x4Full(world, six[3]);
+        TransposeMatrix4x4(six[1], six[4]);
+        if (!Matrix4x4f::InvertGeneral3D(six[1], inverse))
+            InvertMatrix4x4Full(six[1], inverse);
+        TransposeMatrix4x4(inverse, six[5]);
+        benchmark::DoNotOptimize(six);
+        at = (at + 8) % (destination.size() - 8);
+        draw = draw + 1 == worlds.size() ? 0 : draw + 1;
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sizeof(Matrix4x4f) * 6));
+}
+BENCHMARK(BM_PlainPerDrawConstants);
 
 constexpr int32_t kSide = 1024;
 constexpr size_t kTextureBytes = size_t(kSide) * kSide * 4;

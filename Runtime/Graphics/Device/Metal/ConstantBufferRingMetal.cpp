@@ -71,11 +71,6 @@ void ConstantBufferRingMetal::FinishConstantReservation()
         NextConstantBuffer();
 }
 
-uint8_t* ConstantBufferRingMetal::StageConstantsPointer(int stage) const
-{
-    return m_Contents + m_BlockBase + m_StageOffsets[stage];
-}
-
 void ConstantBufferRingMetal::BindStageConstants(int stage, mtl::RenderCommandEncoder& encoder)
 {
     const size_t offset = m_BlockBase + m_StageOffsets[stage];

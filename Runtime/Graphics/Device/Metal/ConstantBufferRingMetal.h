@@ -37,7 +37,11 @@ public:
     bool ReserveStageConstants(int stage, size_t size);
     // Moves the block to the next buffer when it does not fit in this one.
     void FinishConstantReservation();
-    uint8_t* StageConstantsPointer(int stage) const;
+    // Inline: every draw asks for each bound stage's.
+    uint8_t* StageConstantsPointer(int stage) const
+    {
+        return m_Contents + m_BlockBase + m_StageOffsets[size_t(stage)];
+    }
     // Stage 1 as vertex buffer 0, any other stage as fragment buffer 0.
     void BindStageConstants(int stage, mtl::RenderCommandEncoder& encoder);
     // After a draw's constants are bound: the block is copied after itself
