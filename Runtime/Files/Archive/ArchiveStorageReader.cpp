@@ -28,6 +28,8 @@ struct CachedBlock
     uint32_t compressedConsumed = 0;
     // The memory the buffers hold, set by the thread holding the busy flag.
     std::atomic<uint64_t> heldBytes{0};
+    // The thread that last decoded into the buffers; read and set under the cache mutex.
+    uint32_t filler = 0;
 };
 
 namespace
@@ -41,6 +43,14 @@ double NowSeconds()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A small number naming the calling thread, a hint for recycling cache entries.
+uint32_t CurrentThreadTag()
+{
+    static std::atomic<uint32_t> next{0};
+    thread_local const uint32_t tag = next.fetch_add(1) + 1;
+    return tag;
 }
 
 bool ClaimBusy(CachedBlock* entry)
@@ -607,48 +617,40 @@ CachedBlock* ArchiveStorageReader::FindCachedBlock(uint32_t block, uint64_t inne
 
 CachedBlock* ArchiveStorageReader::AcquireBlock(uint32_t block, int32_t& result)
 {
-    double now = NowSeconds();
+    const double now = NowSeconds();
+    const uint32_t thread = CurrentThreadTag();
+    // Users join and claims are made only under the cache mutex, so an entry
+    // seen idle here stays idle until this thread claims it.
     CachedBlock* aged = nullptr;
     CachedBlock* idle = nullptr;
+    CachedBlock* own = nullptr;
     for (CachedBlock* entry : m_Cache)
     {
-        // Users join only under the cache mutex, so an entry in use stays in use here.
-        if (entry->users.load() != 0 || !ClaimBusy(entry))
+        if (entry->users.load() != 0 || entry->busy.load() != 0)
             continue;
-        bool keep = false;
-        if (entry->users.load() == 0)
-        {
-            if (now - entry->lastUse >= kMinIdleSeconds &&
-                (aged == nullptr || entry->lastUse < aged->lastUse))
-            {
-                if (aged != nullptr && aged != idle)
-                    ClearBusy(aged);
-                aged = entry;
-                keep = true;
-            }
-            if (idle == nullptr || entry->lastUse < idle->lastUse)
-            {
-                if (idle != nullptr && idle != aged)
-                    ClearBusy(idle);
-                idle = entry;
-                keep = true;
-            }
-        }
-        if (!keep)
-            ClearBusy(entry);
+        const double lastUse = entry->lastUse.load();
+        auto olderThan = [lastUse](const CachedBlock* other)
+        { return other == nullptr || lastUse < other->lastUse.load(); };
+        if (now - lastUse >= kMinIdleSeconds && olderThan(aged))
+            aged = entry;
+        if (olderThan(idle))
+            idle = entry;
+        if (entry->filler == thread && olderThan(own))
+            own = entry;
     }
-    // Entries idle long enough are recycled first; a full cache recycles its
-    // least recently used idle entry; only when every entry is in use does it grow.
+    // Entries idle long enough are recycled first; a full cache recycles the
+    // least recently used idle entry this thread filled last, whose buffers
+    // are still in its core's cache, else the least recently used of all;
+    // only when every entry is in use does it grow.
     const bool full = m_Cache.size() >= m_CacheCapacity || m_HeldBytes.load() >= m_CacheByteCapacity.load();
-    CachedBlock* chosen = aged != nullptr ? aged : (full ? idle : nullptr);
-    if (idle != nullptr && idle != chosen)
-        ClearBusy(idle);
+    CachedBlock* chosen = aged != nullptr ? aged : (full ? (own != nullptr ? own : idle) : nullptr);
     if (chosen == nullptr)
     {
         chosen = OrvelNew<CachedBlock>(kMemFile);
-        chosen->busy.store(1);
         m_Cache.push_back(chosen);
     }
+    chosen->busy.store(1);
+    chosen->filler = thread;
     Retarget(chosen, block);
     chosen->users.store(1);
     m_CacheMutex.Unlock();
