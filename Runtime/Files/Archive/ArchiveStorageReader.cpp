@@ -110,8 +110,8 @@ ArchiveStorageReader::~ArchiveStorageReader()
             GetDecompressor(entry->streamCompression)->EndStream(entry->streamState);
         OrvelDelete(entry, kMemFile);
     }
-    for (IDecompressor* decompressor : m_Decompressors)
-        DestroyDecompressor(decompressor, kMemFile);
+    for (std::atomic<IDecompressor*>& decompressor : m_Decompressors)
+        DestroyDecompressor(decompressor.load(), kMemFile);
 }
 
 int32_t ArchiveStorageReader::Open(const char* path)
@@ -548,10 +548,14 @@ IDecompressor* ArchiveStorageReader::GetDecompressor(uint32_t compression)
 {
     if (compression >= sizeof(m_Decompressors) / sizeof(m_Decompressors[0]))
         return nullptr;
+    // Made once and kept until the reader goes: every later decode finds it without the lock.
+    if (IDecompressor* made = m_Decompressors[compression].load(std::memory_order_acquire))
+        return made;
     Mutex::AutoLock lock(m_DecompressorMutex);
-    if (m_Decompressors[compression] == nullptr)
-        m_Decompressors[compression] = CreateDecompressor(compression, kMemFile);
-    return m_Decompressors[compression];
+    if (m_Decompressors[compression].load() == nullptr)
+        m_Decompressors[compression].store(CreateDecompressor(compression, kMemFile),
+                                           std::memory_order_release);
+    return m_Decompressors[compression].load();
 }
 
 int64_t ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t inner, uint64_t length, uint8_t* buffer)

@@ -139,7 +139,7 @@ private:
     // The sum of the entries' held bytes.
     std::atomic<uint64_t> m_HeldBytes{0};
     Mutex m_CacheMutex;
-    IDecompressor* m_Decompressors[5] = {};
+    std::atomic<IDecompressor*> m_Decompressors[5] = {};
     Mutex m_DecompressorMutex;
     std::atomic<uint64_t> m_DecodeCount{0};
     // Tells this reader's entries from those of a reader that has gone.
