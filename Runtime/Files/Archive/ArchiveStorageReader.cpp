@@ -708,7 +708,9 @@ CachedBlock* ArchiveStorageReader::AcquireBlock(uint32_t block, int32_t& result)
     }
     chosen->filler = thread;
     Retarget(chosen, block);
-    chosen->users.store(1);
+    // Added, not stored: a reader rejoining the claimed entry counts itself
+    // in until it sees the claim and leaves again.
+    chosen->users.fetch_add(1);
     m_CacheMutex.Unlock();
 
     const StorageBlock& info = m_BlocksInfo.blocks[block];
