@@ -1,6 +1,8 @@
 // Archive reads against the raw decoders: sequential and random reads of
 // 128 KB LZ4, LZ4HC and LZMA blocks through ArchiveStorageReader, next to
-// liblz4's and the LZMA SDK's own decode of the same blocks from memory.
+// liblz4's and the LZMA SDK's own decode of the same blocks from memory, and
+// (RawFile) of the same blocks read first from the archive file with pread,
+// the file read the reader cannot skip.
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <random>
@@ -44,7 +47,9 @@ struct Fixture
     ArchiveStorageReader* reader = nullptr;
     std::vector<std::vector<uint8_t>> blocks;
     std::vector<uint32_t> sizes;
+    std::vector<uint64_t> positions;
     uint64_t total = 0;
+    int descriptor = -1;
 };
 Fixture gFixtures[3];
 std::once_flag gOnce[3];
@@ -87,6 +92,7 @@ void Build(int index)
     if (fixture.reader->Open(fixture.path.c_str()) != 0)
         std::abort();
     fixture.total = fixture.reader->GetTotalUncompressedSize();
+    fixture.descriptor = open(fixture.path.c_str(), O_RDONLY | O_CLOEXEC);
     std::ifstream file(fixture.path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     uint64_t at = fixture.reader->GetDataOffset();
@@ -94,6 +100,7 @@ void Build(int index)
     {
         fixture.blocks.emplace_back(bytes.begin() + at, bytes.begin() + at + block.compressedSize);
         fixture.sizes.push_back(block.uncompressedSize);
+        fixture.positions.push_back(at);
         at += block.compressedSize;
     }
     std::remove(fixture.path.c_str());
@@ -129,23 +136,48 @@ bool RawDecode(uint32_t compression, const std::vector<uint8_t>& block, uint32_t
                                static_cast<int>(size)) == static_cast<int>(size);
 }
 
+// The raw side's view of block b: from memory, or read from the file into
+// the thread's own buffer first.
+const std::vector<uint8_t>& BlockBytes(Fixture& fixture, size_t b, bool fromFile, std::vector<uint8_t>& read)
+{
+    if (!fromFile)
+        return fixture.blocks[b];
+    read.resize(fixture.blocks[b].size());
+    if (pread(fixture.descriptor, read.data(), read.size(), static_cast<off_t>(fixture.positions[b])) !=
+        static_cast<ssize_t>(read.size()))
+        std::abort();
+    return read;
+}
+
 // Each thread takes its own contiguous share of the blocks.
-void RawSequential(benchmark::State& state, int index)
+void RawSequentialFrom(benchmark::State& state, int index, bool fromFile)
 {
     Fixture& fixture = Get(index);
     size_t count = fixture.blocks.size();
     size_t first = count * state.thread_index() / state.threads();
     size_t last = count * (state.thread_index() + 1) / state.threads();
     std::vector<uint8_t> out(kBlockSize);
+    std::vector<uint8_t> read;
     uint64_t bytes = 0;
     for (auto _ : state)
         for (size_t b = first; b < last; ++b)
         {
-            if (!RawDecode(kCodecs[index].compression, fixture.blocks[b], fixture.sizes[b], out.data()))
+            if (!RawDecode(kCodecs[index].compression, BlockBytes(fixture, b, fromFile, read),
+                           fixture.sizes[b], out.data()))
                 state.SkipWithError("decode failed");
             bytes += fixture.sizes[b];
         }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+void RawSequential(benchmark::State& state, int index)
+{
+    RawSequentialFrom(state, index, false);
+}
+
+void RawFileSequential(benchmark::State& state, int index)
+{
+    RawSequentialFrom(state, index, true);
 }
 
 void ArchiveSequential(benchmark::State& state, int index)
@@ -171,20 +203,32 @@ void ArchiveSequential(benchmark::State& state, int index)
 }
 
 // Random 64 KB ranges; the raw side decodes the blocks each range touches.
-void RawRandom(benchmark::State& state, int index)
+void RawRandomFrom(benchmark::State& state, int index, bool fromFile)
 {
     Fixture& fixture = Get(index);
     std::mt19937_64 random(state.thread_index() + 1);
     std::vector<uint8_t> out(kBlockSize);
+    std::vector<uint8_t> read;
     uint64_t bytes = 0;
     for (auto _ : state)
     {
         uint64_t at = random() % (fixture.total - kReadSize);
         for (size_t b = at / kBlockSize; b <= (at + kReadSize - 1) / kBlockSize; ++b)
-            RawDecode(kCodecs[index].compression, fixture.blocks[b], fixture.sizes[b], out.data());
+            RawDecode(kCodecs[index].compression, BlockBytes(fixture, b, fromFile, read), fixture.sizes[b],
+                      out.data());
         bytes += kReadSize;
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+void RawRandom(benchmark::State& state, int index)
+{
+    RawRandomFrom(state, index, false);
+}
+
+void RawFileRandom(benchmark::State& state, int index)
+{
+    RawRandomFrom(state, index, true);
 }
 
 void ArchiveRandom(benchmark::State& state, int index)
@@ -219,8 +263,10 @@ void Register()
                 ->Unit(benchmark::kMillisecond);
         };
         add("RawSequential", RawSequential);
+        add("RawFileSequential", RawFileSequential);
         add("ArchiveSequential", ArchiveSequential);
         add("RawRandom", RawRandom);
+        add("RawFileRandom", RawFileRandom);
         add("ArchiveRandom", ArchiveRandom);
     }
 }
@@ -234,8 +280,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (Fixture& fixture : gFixtures)
+    {
         if (fixture.reader != nullptr)
             fixture.reader->ReleaseWithLabel(kMemFile);
+        if (fixture.descriptor >= 0)
+            close(fixture.descriptor);
+    }
     CleanupMemory();
     return 0;
 }

@@ -10,12 +10,13 @@
 #include <cstring>
 
 // One decoded block, or one window of a streamed block. The block index
-// changes under the cache mutex, and only while the entry has no user; the
-// window is written only by the thread holding the busy flag and read by users
-// once it is clear. A user sets the last use as it leaves.
+// changes under the cache mutex, and only while the entry has no user and is
+// claimed busy; the window is written only by the thread holding the busy flag
+// and read by users once it is clear. A user sets the last use as it leaves.
 struct CachedBlock
 {
-    int32_t blockIndex = -1;
+    // Also read without the mutex by a thread rejoining the entry it used last.
+    std::atomic<int32_t> blockIndex{-1};
     uint32_t windowStart = 0;
     dynamic_array<uint8_t> window = dynamic_array<uint8_t>(kMemDynamicArray);
     std::atomic<int32_t> users{0};
@@ -28,6 +29,8 @@ struct CachedBlock
     uint32_t compressedConsumed = 0;
     // The memory the buffers hold, set by the thread holding the busy flag.
     std::atomic<uint64_t> heldBytes{0};
+    // The thread that last decoded into the buffers; read and set under the cache mutex.
+    uint32_t filler = 0;
 };
 
 namespace
@@ -43,6 +46,14 @@ double NowSeconds()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// A small number naming the calling thread, a hint for recycling cache entries.
+uint32_t CurrentThreadTag()
+{
+    static std::atomic<uint32_t> next{0};
+    thread_local const uint32_t tag = next.fetch_add(1) + 1;
+    return tag;
+}
+
 bool ClaimBusy(CachedBlock* entry)
 {
     int32_t expected = 0;
@@ -56,6 +67,28 @@ void ClearBusy(CachedBlock* entry)
     entry->busy.notify_all();
 }
 
+// The decoded block this thread read last, and the reader (by serial) it
+// belongs to: successive reads inside one block rejoin it without the cache
+// mutex. Entries live as long as their reader, and a serial is never reused.
+struct LastBlock
+{
+    uint64_t reader = 0;
+    CachedBlock* entry = nullptr;
+};
+thread_local LastBlock t_LastBlock;
+
+std::atomic<uint64_t> gNextReaderSerial{0};
+
+// After claiming an idle entry under the cache mutex: false when a reader
+// rejoined it without the mutex before the claim, and the claim is let go.
+bool ClaimHeld(CachedBlock* entry)
+{
+    if (entry->users.load() == 0)
+        return true;
+    ClearBusy(entry);
+    return false;
+}
+
 void LogDamaged(const String& name, const std::string& reason)
 {
     ORVEL_LOG_ERROR(Format("Archive file %s is damaged: %s", name.c_str(), reason.c_str()).c_str());
@@ -64,7 +97,7 @@ void LogDamaged(const String& name, const std::string& reason)
 
 ArchiveStorageReader::ArchiveStorageReader()
     : m_Directory(kMemFile), m_UncompressedStarts(kMemFile), m_CompressedStarts(kMemFile),
-      m_Collector(kMemFile), m_Cache(kMemFile)
+      m_Collector(kMemFile), m_Cache(kMemFile), m_Serial(gNextReaderSerial.fetch_add(1) + 1)
 {
     m_BlocksInfo.blocks.set_memory_label(kMemFile);
 }
@@ -77,8 +110,8 @@ ArchiveStorageReader::~ArchiveStorageReader()
             GetDecompressor(entry->streamCompression)->EndStream(entry->streamState);
         OrvelDelete(entry, kMemFile);
     }
-    for (IDecompressor* decompressor : m_Decompressors)
-        DestroyDecompressor(decompressor, kMemFile);
+    for (std::atomic<IDecompressor*>& decompressor : m_Decompressors)
+        DestroyDecompressor(decompressor.load(), kMemFile);
 }
 
 int32_t ArchiveStorageReader::Open(const char* path)
@@ -352,13 +385,13 @@ void ArchiveStorageReader::TrimCacheLocked()
 {
     while (m_HeldBytes.load() > m_CacheByteCapacity.load())
     {
-        // Users join only under the cache mutex, so an idle entry stays idle here.
         CachedBlock* oldest = nullptr;
         for (CachedBlock* entry : m_Cache)
             if (entry->users.load() == 0 && entry->busy.load() == 0 && entry->heldBytes.load() != 0 &&
                 (oldest == nullptr || entry->lastUse < oldest->lastUse))
                 oldest = entry;
-        if (oldest == nullptr || !ClaimBusy(oldest))
+        // An entry rejoined meanwhile is trimmed by its user's release instead.
+        if (oldest == nullptr || !ClaimBusy(oldest) || !ClaimHeld(oldest))
             return;
         if (oldest->streamState != nullptr)
             GetDecompressor(oldest->streamCompression)->EndStream(oldest->streamState);
@@ -515,10 +548,14 @@ IDecompressor* ArchiveStorageReader::GetDecompressor(uint32_t compression)
 {
     if (compression >= sizeof(m_Decompressors) / sizeof(m_Decompressors[0]))
         return nullptr;
+    // Made once and kept until the reader goes: every later decode finds it without the lock.
+    if (IDecompressor* made = m_Decompressors[compression].load(std::memory_order_acquire))
+        return made;
     Mutex::AutoLock lock(m_DecompressorMutex);
-    if (m_Decompressors[compression] == nullptr)
-        m_Decompressors[compression] = CreateDecompressor(compression, kMemFile);
-    return m_Decompressors[compression];
+    if (m_Decompressors[compression].load() == nullptr)
+        m_Decompressors[compression].store(CreateDecompressor(compression, kMemFile),
+                                           std::memory_order_release);
+    return m_Decompressors[compression].load();
 }
 
 int64_t ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t inner, uint64_t length, uint8_t* buffer)
@@ -530,17 +567,23 @@ int64_t ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t inner, uint
         uint64_t got = RawRead(m_CompressedStarts[block] + inner, length, buffer, failed);
         return failed ? -1 : static_cast<int64_t>(got);
     }
-    // Looking up and acquiring under one hold of the cache mutex: two readers
-    // missing the same block cannot both start decoding it.
-    m_CacheMutex.Lock();
-    CachedBlock* entry = FindCachedBlock(block, inner);
     int32_t result = 0;
-    if (entry != nullptr)
-        m_CacheMutex.Unlock();
-    else
-        entry = AcquireBlock(block, result);
+    CachedBlock* entry = info.IsStreamed() ? nullptr : RejoinLastBlock(block);
     if (entry == nullptr)
-        return result < 0 ? -1 : 0;
+    {
+        // Looking up and acquiring under one hold of the cache mutex: two
+        // readers missing the same block cannot both start decoding it.
+        m_CacheMutex.Lock();
+        entry = FindCachedBlock(block, inner);
+        if (entry != nullptr)
+            m_CacheMutex.Unlock();
+        else
+            entry = AcquireBlock(block, result);
+        if (entry == nullptr)
+            return result < 0 ? -1 : 0;
+        if (!info.IsStreamed())
+            t_LastBlock = {m_Serial, entry};
+    }
     uint64_t done = 0;
     while (done < length)
     {
@@ -566,6 +609,23 @@ int64_t ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t inner, uint
     }
     ReleaseBlock(entry);
     return result < 0 ? -1 : static_cast<int64_t>(done);
+}
+
+CachedBlock* ArchiveStorageReader::RejoinLastBlock(uint32_t block)
+{
+    if (t_LastBlock.reader != m_Serial)
+        return nullptr;
+    CachedBlock* entry = t_LastBlock.entry;
+    if (entry->blockIndex.load() != static_cast<int32_t>(block))
+        return nullptr;
+    // Joining first and then finding the entry idle and still on the block
+    // pairs with a claim checking for users after it is made (ClaimHeld):
+    // either this thread sees the claim or the claimer sees this user.
+    entry->users.fetch_add(1);
+    if (entry->busy.load() == 0 && entry->blockIndex.load() == static_cast<int32_t>(block))
+        return entry;
+    entry->users.fetch_sub(1);
+    return nullptr;
 }
 
 CachedBlock* ArchiveStorageReader::FindCachedBlock(uint32_t block, uint64_t inner)
@@ -607,50 +667,50 @@ CachedBlock* ArchiveStorageReader::FindCachedBlock(uint32_t block, uint64_t inne
 
 CachedBlock* ArchiveStorageReader::AcquireBlock(uint32_t block, int32_t& result)
 {
-    double now = NowSeconds();
+    const double now = NowSeconds();
+    const uint32_t thread = CurrentThreadTag();
+    // Claims are made only under the cache mutex; a reader may rejoin an idle
+    // entry without it, which ClaimHeld finds once the entry is claimed.
     CachedBlock* aged = nullptr;
     CachedBlock* idle = nullptr;
+    CachedBlock* own = nullptr;
     for (CachedBlock* entry : m_Cache)
     {
-        // Users join only under the cache mutex, so an entry in use stays in use here.
-        if (entry->users.load() != 0 || !ClaimBusy(entry))
+        if (entry->users.load() != 0 || entry->busy.load() != 0)
             continue;
-        bool keep = false;
-        if (entry->users.load() == 0)
-        {
-            if (now - entry->lastUse >= kMinIdleSeconds &&
-                (aged == nullptr || entry->lastUse < aged->lastUse))
-            {
-                if (aged != nullptr && aged != idle)
-                    ClearBusy(aged);
-                aged = entry;
-                keep = true;
-            }
-            if (idle == nullptr || entry->lastUse < idle->lastUse)
-            {
-                if (idle != nullptr && idle != aged)
-                    ClearBusy(idle);
-                idle = entry;
-                keep = true;
-            }
-        }
-        if (!keep)
-            ClearBusy(entry);
+        const double lastUse = entry->lastUse.load();
+        auto olderThan = [lastUse](const CachedBlock* other)
+        { return other == nullptr || lastUse < other->lastUse.load(); };
+        if (now - lastUse >= kMinIdleSeconds && olderThan(aged))
+            aged = entry;
+        if (olderThan(idle))
+            idle = entry;
+        if (entry->filler == thread && olderThan(own))
+            own = entry;
     }
-    // Entries idle long enough are recycled first; a full cache recycles its
-    // least recently used idle entry; only when every entry is in use does it grow.
+    // Entries idle long enough are recycled first; a full cache recycles the
+    // least recently used idle entry this thread filled last, whose buffers
+    // are still in its core's cache, else the least recently used of all;
+    // only when every entry is in use does it grow.
     const bool full = m_Cache.size() >= m_CacheCapacity || m_HeldBytes.load() >= m_CacheByteCapacity.load();
-    CachedBlock* chosen = aged != nullptr ? aged : (full ? idle : nullptr);
-    if (idle != nullptr && idle != chosen)
-        ClearBusy(idle);
+    CachedBlock* chosen = aged != nullptr ? aged : (full ? (own != nullptr ? own : idle) : nullptr);
+    if (chosen != nullptr)
+    {
+        chosen->busy.store(1);
+        if (!ClaimHeld(chosen))
+            chosen = nullptr; // in use after all, so the cache grows
+    }
     if (chosen == nullptr)
     {
         chosen = OrvelNew<CachedBlock>(kMemFile);
         chosen->busy.store(1);
         m_Cache.push_back(chosen);
     }
+    chosen->filler = thread;
     Retarget(chosen, block);
-    chosen->users.store(1);
+    // Added, not stored: a reader rejoining the claimed entry counts itself
+    // in until it sees the claim and leaves again.
+    chosen->users.fetch_add(1);
     m_CacheMutex.Unlock();
 
     const StorageBlock& info = m_BlocksInfo.blocks[block];
@@ -674,7 +734,8 @@ void ArchiveStorageReader::ReleaseBlock(CachedBlock* entry)
 {
     entry->lastUse.store(NowSeconds());
     // Nobody retargets an entry that has a user, so its index holds still here.
-    if (entry->blockIndex >= 0 && !m_BlocksInfo.blocks[entry->blockIndex].IsStreamed())
+    const int32_t index = entry->blockIndex.load();
+    if (index >= 0 && !m_BlocksInfo.blocks[index].IsStreamed())
     {
         // A decoded block is left without the mutex; every user leaving checks
         // the byte bound after it left, so the last one trims what is over it.
@@ -721,7 +782,7 @@ void ArchiveStorageReader::Retarget(CachedBlock* entry, uint32_t block)
 
 int32_t ArchiveStorageReader::DecodeWholeBlock(CachedBlock* entry)
 {
-    uint32_t block = static_cast<uint32_t>(entry->blockIndex);
+    uint32_t block = static_cast<uint32_t>(entry->blockIndex.load());
     const StorageBlock& info = m_BlocksInfo.blocks[block];
     entry->windowStart = 0;
     bool failed = false;
@@ -766,7 +827,7 @@ int32_t ArchiveStorageReader::DecodeWholeBlock(CachedBlock* entry)
 
 int32_t ArchiveStorageReader::DecodeNextPiece(CachedBlock* entry)
 {
-    uint32_t block = static_cast<uint32_t>(entry->blockIndex);
+    uint32_t block = static_cast<uint32_t>(entry->blockIndex.load());
     const StorageBlock& info = m_BlocksInfo.blocks[block];
     IDecompressor* decompressor = GetDecompressor(info.GetCompression());
     entry->windowStart += static_cast<uint32_t>(entry->window.size());

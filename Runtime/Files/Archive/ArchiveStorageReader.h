@@ -97,6 +97,9 @@ private:
     // Both are called with the cache mutex held; FindCachedBlock returns with
     // it held, AcquireBlock releases it.
     CachedBlock* FindCachedBlock(uint32_t block, uint64_t inner);
+    // The decoded block this thread read last from this reader, joined as its
+    // user without the cache mutex when it still holds the block; else null.
+    CachedBlock* RejoinLastBlock(uint32_t block);
     CachedBlock* AcquireBlock(uint32_t block, int32_t& result);
     void ReleaseBlock(CachedBlock* entry);
     // With the cache mutex held.
@@ -136,7 +139,9 @@ private:
     // The sum of the entries' held bytes.
     std::atomic<uint64_t> m_HeldBytes{0};
     Mutex m_CacheMutex;
-    IDecompressor* m_Decompressors[5] = {};
+    std::atomic<IDecompressor*> m_Decompressors[5] = {};
     Mutex m_DecompressorMutex;
     std::atomic<uint64_t> m_DecodeCount{0};
+    // Tells this reader's entries from those of a reader that has gone.
+    const uint64_t m_Serial;
 };

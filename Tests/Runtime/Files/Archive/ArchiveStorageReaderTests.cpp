@@ -355,3 +355,45 @@ TEST(ArchiveStorageReaderThreaded, ConcurrentReadersLeaveTheCacheWithinItsByteBo
     EXPECT_LE(holder.reader->GetCachedBytes(), 3u * 0x10000);
     EXPECT_GT(holder.reader->GetCachedBytes(), 0u);
 }
+
+// Small reads inside one block rejoin the thread's last entry without the
+// cache lock while other threads recycle the two entries a tight cache has:
+// every byte still comes from the block that was asked for.
+TEST(ArchiveStorageReaderThreaded, SmallReadsRejoiningRecycledEntriesStayByteExact)
+{
+    TemporaryFolder dir;
+    std::vector<uint8_t> payload = MakeArchivePayload(0x10000 * 6, 11);
+    for (size_t v : {size_t(0), size_t(3)})
+    {
+        const ArchiveVariant& variant = kArchiveVariants[v];
+        SCOPED_TRACE(variant.name);
+        std::string path = dir / variant.name;
+        std::vector<uint8_t> stream = WriteTestArchive(path, variant, payload);
+        ReaderHolder holder{OpenTestReader(path)};
+        ASSERT_NE(holder.reader, nullptr);
+        holder.reader->SetCacheCapacity(2);
+        std::atomic<int> mismatches{0};
+        auto readSmallPieces = [&](uint32_t seed)
+        {
+            std::mt19937 random(seed);
+            uint64_t offset = 0;
+            uint8_t piece[4096];
+            for (int i = 0; i < 4000; ++i)
+            {
+                if (random() % 4 == 0 || offset + sizeof(piece) > stream.size())
+                    offset = random() % (stream.size() - sizeof(piece));
+                uint64_t count = 0;
+                if (!holder.reader->Read(offset, sizeof(piece), piece, count) || count != sizeof(piece) ||
+                    std::memcmp(piece, stream.data() + offset, sizeof(piece)) != 0)
+                    ++mismatches;
+                offset += sizeof(piece);
+            }
+        };
+        std::vector<std::thread> threads;
+        for (uint32_t t = 0; t < 6; ++t)
+            threads.emplace_back(readSmallPieces, 300 + t);
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(mismatches.load(), 0);
+    }
+}
