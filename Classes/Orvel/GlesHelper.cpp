@@ -127,8 +127,14 @@ void DiscardAttachments(const OrvelDisplaySurfaceGLES& surface, GLenum target, G
     if (ContextIsES3(surface))
         glInvalidateFramebuffer(target, count, attachments);
     else if (s_Extensions.hasDiscardExtension)
-        if (auto discard = ExtensionEntry<PFNGLDISCARDFRAMEBUFFEREXTPROC>("glDiscardFramebufferEXT"))
-            discard(target, count, attachments);
+    {
+        // Looked up once: entries do not depend on the context, and a lookup
+        // by name is a string search in the driver, several times a frame.
+        static const auto s_Discard =
+            ExtensionEntry<PFNGLDISCARDFRAMEBUFFEREXTPROC>("glDiscardFramebufferEXT");
+        if (s_Discard != nullptr)
+            s_Discard(target, count, attachments);
+    }
     ORVEL_CHECK_GL_ERROR();
 }
 

@@ -18,8 +18,8 @@
 // object (it carries whatever state the comparison needs).
 //
 // StartParallelSort sorts on the calling thread and returns the fence of a
-// clean-up job: the list must not be read or changed until that fence is
-// done (SyncFence).
+// clean-up job (empty for a short list): the list must not be read or
+// changed until that fence is done (SyncFence).
 
 template <typename T, typename Less> struct ParallelSortJobBlock
 {
@@ -222,12 +222,19 @@ void ParallelIntroSort(ParallelSortJobBlock<T, Less>* block, T* first, T* end, i
 }
 
 // Sorts [first, first + count) and returns the clean-up fence to wait on
-// before the list is read. Without memory the list is sorted here and the
-// fence is empty.
+// before the list is read. A list too short to hand out a part (below 64),
+// or one without memory for the block, is sorted here and the fence is
+// empty: a clean-up job would only wake a worker to free the block.
 template <typename T, typename Less> JobFence StartParallelSort(T* first, size_t count, const Less& less)
 {
     using Block = ParallelSortJobBlock<T, Less>;
     JobFence cleanUp;
+    if (ParallelSortSlotLimit(count) == 0)
+    {
+        Block local; // no slot to claim: the same partitions as a jobbed sort
+        ParallelIntroSort(&local, first, first + count, int32_t(count), less);
+        return cleanUp;
+    }
     Block* block = OrvelNew<Block>(kMemTempJobAlloc);
     if (block == nullptr)
     {

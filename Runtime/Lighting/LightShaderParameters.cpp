@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -199,16 +200,43 @@ void SetupVertexLightSlot(int32_t slot, const VertexLightRecord& record, const M
 }
 } // namespace
 
+namespace
+{
+// The canonical vector names in name order (the first index of a repeated
+// name first): the render loop sets several by name every frame, and a walk
+// over the whole list costs a comparison per built-in.
+struct VectorNameOrder
+{
+    std::array<int32_t, kBuiltinVectorCount> indices;
+    VectorNameOrder()
+    {
+        for (int32_t i = 0; i < kBuiltinVectorCount; ++i)
+            indices[size_t(i)] = i;
+        std::stable_sort(indices.begin(), indices.end(),
+                         [](int32_t a, int32_t b)
+                         { return std::strcmp(GetBuiltinVectorName(a), GetBuiltinVectorName(b)) < 0; });
+    }
+};
+
+int32_t FindCanonicalVector(const char* name)
+{
+    static const VectorNameOrder order;
+    const auto it = std::lower_bound(order.indices.begin(), order.indices.end(), name,
+                                     [](int32_t index, const char* key)
+                                     { return std::strcmp(GetBuiltinVectorName(index), key) < 0; });
+    if (it == order.indices.end() || std::strcmp(GetBuiltinVectorName(*it), name) != 0)
+        return -1;
+    return *it;
+}
+} // namespace
+
 void SetBuiltinVectorByName(const char* name, const Vector4f& value)
 {
     if (!HasGfxDevice())
         return;
-    for (int32_t index = 0; index < kBuiltinVectorCount; ++index)
-        if (std::strcmp(GetBuiltinVectorName(index), name) == 0)
-        {
-            GetGfxDevice().GetBuiltinParamValues().SetVector(index, value);
-            return;
-        }
+    const int32_t index = FindCanonicalVector(name);
+    if (index >= 0)
+        GetGfxDevice().GetBuiltinParamValues().SetVector(index, value);
 }
 
 float AttenuationRampValue(float x)

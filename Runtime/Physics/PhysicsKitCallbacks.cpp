@@ -33,10 +33,20 @@ void RunKitTask(void* userData)
     task.run();
     task.release();
 }
+
+// Set while this thread steps a scene and waits for it: a step is one serial
+// task chain, so handing it to a worker would only add a wake-up and leave
+// this thread spinning until the worker is done.
+thread_local bool t_RunKitTasksHere = false;
 } // namespace
 
 void PhysicsJobDispatcher::submitTask(pkit::BaseTask& task)
 {
+    if (t_RunKitTasksHere)
+    {
+        RunKitTask(&task);
+        return;
+    }
     JobFence fence;
     ScheduleJob(fence, &RunKitTask, &task, kJobScheduleStartNow);
 }
@@ -49,8 +59,10 @@ uint32_t PhysicsJobDispatcher::getWorkerCount() const
 void StepPhysicsScene(pkit::Scene& scene, PhysicsCompletionTask& completion, float dt)
 {
     completion.Prepare(scene.getTaskManager());
+    t_RunKitTasksHere = true;
     scene.simulate(dt, &completion);
     completion.removeReference();
+    t_RunKitTasksHere = false;
     while (!completion.IsDone())
         ExecuteOneJobQueueJob();
     scene.fetchResults(true);

@@ -30,7 +30,8 @@ public:
     void reportError(pkit::ErrorCode code, const char* message, const char* file, int line) override;
 };
 
-// One job per task (run, then release); nobody waits on its fence.
+// One job per task (run, then release); nobody waits on its fence. Tasks
+// submitted while StepPhysicsScene steps on this thread run here at once.
 class PhysicsJobDispatcher : public pkit::CpuDispatcher
 {
 public:
@@ -62,7 +63,6 @@ private:
     std::atomic<bool> m_Done{false};
 };
 
-// Steps the scene by dt with the completion task and waits for it, running
-// queued jobs on this thread meanwhile, so a step completes without workers;
-// then fetches the results.
+// Steps the scene by dt with the completion task on this thread (no worker
+// wakes for it), then fetches the results.
 void StepPhysicsScene(pkit::Scene& scene, PhysicsCompletionTask& completion, float dt);

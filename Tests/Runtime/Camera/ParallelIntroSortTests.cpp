@@ -169,4 +169,26 @@ TEST(ParallelIntroSortTest, ThreadedSortsMatchOnTheJobQueue)
     ExpectSortedPermutation(entries, original, "100k");
     DestroyJobQueue();
 }
+
+// A list too short to hand out a part is sorted on the spot with no clean-up
+// job, in the order a slot-less sort gives; from 64 elements a fence comes back.
+TEST(ParallelIntroSortTest, ShortListsLeaveNoJobAndKeepTheSlotlessOrder)
+{
+    CreateJobQueue();
+    for (size_t n : {size_t(0), size_t(1), size_t(40), size_t(63), size_t(64)})
+    {
+        const std::vector<Entry> original = MakeEntries(n, Order::kRandom, 11);
+        std::vector<Entry> expected = original;
+        ParallelSortJobBlock<Entry, KeyLess> block;
+        ParallelIntroSort(&block, expected.data(), expected.data() + n, int32_t(n), KeyLess{});
+        std::vector<Entry> entries = original;
+        JobFence done = StartParallelSort(entries.data(), entries.size(), KeyLess{});
+        EXPECT_EQ(done.IsEmpty(), n < 64) << n;
+        SyncFence(done);
+        for (size_t i = 0; n < 64 && i < n; ++i)
+            EXPECT_EQ(entries[i].payload, expected[i].payload) << n << " at " << i;
+        ExpectSortedPermutation(entries, original, "short");
+    }
+    DestroyJobQueue();
+}
 } // namespace

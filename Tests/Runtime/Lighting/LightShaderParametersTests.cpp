@@ -115,6 +115,33 @@ TEST_F(LightKeywords, NoLightsClearsKeywordsAndTheLightColour)
     EXPECT_TRUE(m_Context.keywords.IsEnabled(30));
 }
 
+// Each canonical name writes its own slot and no other (a repeated name its
+// first); an alias, a prefix or an unknown name writes nothing.
+TEST_F(LightKeywords, BuiltinVectorsAreSetByTheirCanonicalNames)
+{
+    BuiltinShaderParamValues& values = m_Device.GetBuiltinParamValues();
+    for (int32_t index = 0; index < kBuiltinVectorCount; ++index)
+    {
+        const std::string name = GetBuiltinVectorName(index);
+        int32_t first = 0;
+        while (name != GetBuiltinVectorName(first))
+            ++first;
+        for (int32_t i = 0; i < kBuiltinVectorCount; ++i)
+            values.SetVector(i, Vector4f{0, 0, 0, 0});
+        SetBuiltinVectorByName(name.c_str(), Vector4f{float(index), 1, 2, 3});
+        for (int32_t i = 0; i < kBuiltinVectorCount; ++i)
+            ASSERT_EQ(values.GetVector(i),
+                      i == first ? (Vector4f{float(index), 1, 2, 3}) : (Vector4f{0, 0, 0, 0}))
+                << name << " wrote slot " << i;
+    }
+    for (const char* name : {"", "_LightColor", "_LightColor00", "zzz", "_lightcolor0"})
+    {
+        SetBuiltinVectorByName(name, Vector4f{9, 9, 9, 9});
+        for (int32_t i = 0; i < kBuiltinVectorCount; ++i)
+            ASSERT_NE(values.GetVector(i), (Vector4f{9, 9, 9, 9})) << '"' << name << "\" wrote slot " << i;
+    }
+}
+
 TEST(LightShaderParameters, ImportanceBiasAndDistanceAttenuation)
 {
     EXPECT_EQ(GetLightImportanceBias(0), 0.0f);
