@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererDrawState.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 
 #include <algorithm>
@@ -12,7 +13,9 @@ BaseRenderer::BaseRenderer(uint8_t rendererType) : m_RendererType(rendererType)
 
 BaseRenderer::~BaseRenderer()
 {
-    SetCustomProperties(nullptr);
+    // Possibly on the batch-delete thread, long out of the scene: no marking.
+    if (m_CustomProperties)
+        m_CustomProperties->ReleaseWithLabel(kMemShader);
 }
 
 int32_t BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, uint32_t listIndex, uint32_t nodeIndex,
@@ -69,4 +72,29 @@ void BaseRenderer::SetCustomProperties(ShaderPropertySheet* properties)
     if (m_CustomProperties)
         m_CustomProperties->ReleaseWithLabel(kMemShader);
     m_CustomProperties = properties;
+    MarkSceneNodeChanged();
+}
+
+void BaseRenderer::SetReceiveShadows(bool receive)
+{
+    m_ReceiveShadows = receive ? 1 : 0;
+    MarkSceneNodeChanged();
+}
+
+void BaseRenderer::SetLightmapIndex(uint16_t index)
+{
+    m_LightmapIndex = index;
+    MarkSceneNodeChanged();
+}
+
+void BaseRenderer::SetDynamicLightmapIndex(uint16_t index)
+{
+    m_DynamicLightmapIndex = index;
+    MarkSceneNodeChanged();
+}
+
+void BaseRenderer::MarkSceneNodeChanged()
+{
+    if (m_SceneHandle >= 0)
+        GetRendererScene().SetDirty(m_SceneHandle);
 }

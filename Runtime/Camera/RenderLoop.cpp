@@ -432,7 +432,7 @@ void BuildRenderItems(RenderLoopState& state, CameraCullingOutput& output, Shade
         if (renderer == nullptr || renderer->GetCastShadows() == 3)
             continue;
         // After every script hook of the frame, so the draws see the renderer as it is now.
-        renderer->FillDrawState(node.draw);
+        UpdateCulledDrawState(node);
         const Vector3f& center = node.worldBounds.m_Center;
         const float viewZ = view.Get(2, 0) * center.x + view.Get(2, 1) * center.y +
                             view.Get(2, 2) * center.z + view.Get(2, 3);

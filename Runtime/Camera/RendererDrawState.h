@@ -12,13 +12,19 @@ enum RendererDrawFlags : uint8_t
 {
     kRendererDrawCanBatch = 1,
     kRendererDrawReceiveShadows = 2,
+    // What it draws is found afresh on every read (a mesh named by
+    // reference that may go without telling the renderer): a copy kept
+    // across frames could point at a destroyed mesh.
+    kRendererDrawReadEachFrame = 4,
 };
 
-// What the draw loops read of a visible renderer, copied out of it once per
-// camera frame (BaseRenderer::FillDrawState, when the frame's items are made,
-// and by a depth texture drawn before them) so the loops walk the culling
-// records instead of chasing each renderer again per draw. Valid for that
-// frame's drawing only: the pointers are the renderer's own and are not counted.
+// What the draw loops read of a visible renderer (BaseRenderer::FillDrawState).
+// The renderer scene keeps one per node, taken whenever the node is refreshed;
+// culling copies it into its records, and the draws take it from the renderer
+// only where that copy may be out of date (UpdateCulledDrawState), so the
+// loops walk the culling records instead of chasing each renderer. The
+// pointers are the renderer's own and are not counted: a record's are valid
+// for that frame's drawing only.
 struct RendererDrawState
 {
     // What every draw reads first, then what only lightmapped draws read.
