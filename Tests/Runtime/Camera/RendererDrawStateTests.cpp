@@ -308,6 +308,34 @@ TEST_F(RendererDrawStateTest, RecordsHoldTheRenderersStateAfterEveryKindOfChange
     CheckEveryKindOfChange();
 }
 
+// A destroyed mesh leaves no pointer to it in the scene's copy or in a
+// record, whether it goes between frames or between culling and the draws.
+TEST_F(RendererDrawStateTest, ADestroyedMeshIsNeitherKeptNorDrawn)
+{
+    auto* filter =
+        static_cast<MeshFilter*>(renderers[1]->GetGameObject()->FindComponentOfClass(MeshFilter::kClassID));
+    for (const bool beforeTheDraws : {false, true})
+    {
+        SCOPED_TRACE(beforeTheDraws ? "before the draws" : "between frames");
+        Mesh& doomed = MakeQuad("Doomed");
+        m_Meshes.pop_back();
+        filter->SetMesh(&doomed);
+        CullAndFill();
+        ASSERT_EQ(CheckRecords(), (std::set<std::string>{"R0", "R1"}));
+        if (beforeTheDraws)
+            CullAndFill([&] { DestroyObjectInstance(&doomed); });
+        else
+        {
+            DestroyObjectInstance(&doomed);
+            CullAndFill();
+        }
+        EXPECT_EQ(renderers[1]->GetCachedMesh(), nullptr);
+        for (const CulledRenderer& record : output.nodes)
+            EXPECT_EQ(record.draw.mesh, record.renderer == renderers[1] ? nullptr : meshes[0]);
+        CheckRecords(beforeTheDraws);
+    }
+}
+
 // The depth texture's pass draws the visible records before the frame's
 // items are made: it refreshes them itself.
 TEST_F(RendererDrawStateTest, DepthPassRecordsHoldTheRenderersStateAfterEveryKindOfChange)
