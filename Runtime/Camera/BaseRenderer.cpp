@@ -37,6 +37,16 @@ void BaseRenderer::FillDrawState(RendererDrawState& state) const
     state.dynamicLightmapIndex = m_DynamicLightmapIndex;
     state.lightProbeUsage = uint8_t(std::min<uint32_t>(m_LightProbeUsage, 0xFF));
     state.rendererType = m_RendererType;
+    state.castShadows = m_CastShadows;
+    state.secondarySortKey = GetSecondarySortKey();
+    state.sortKey = m_SortKey;
+    state.sortBias = GetSortBias().x;
+    state.materialCount = GetMaterialCount();
+    if (state.materialCount > 0)
+    {
+        state.firstMaterialID = GetMaterial(0).GetInstanceID();
+        state.firstSubsetIndex = GetSubsetIndex(0);
+    }
     state.flags = uint8_t((CanBatch() ? kRendererDrawCanBatch : 0) |
                           (m_ReceiveShadows != 0 ? kRendererDrawReceiveShadows : 0));
 }
@@ -65,6 +75,13 @@ void BaseRenderer::SetSortingLayerAndOrder(int32_t layerValue, int16_t order)
     const uint32_t high = uint16_t(layerValue + 0x8000);
     const uint32_t low = uint16_t(order + 0x8000);
     m_SortKey = (high << 16) | low;
+    MarkSceneNodeChanged();
+}
+
+void BaseRenderer::SetCastShadows(uint8_t mode)
+{
+    m_CastShadows = mode;
+    MarkSceneNodeChanged();
 }
 
 void BaseRenderer::SetCustomProperties(ShaderPropertySheet* properties)

@@ -86,7 +86,7 @@ public:
 
     // 0 off, 1 on, 2 two-sided, 3 shadows only.
     uint8_t GetCastShadows() const { return m_CastShadows; }
-    void SetCastShadows(uint8_t mode) { m_CastShadows = mode; }
+    void SetCastShadows(uint8_t mode);
     bool GetReceiveShadows() const { return m_ReceiveShadows != 0; }
     void SetReceiveShadows(bool receive);
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; } // 0xFFFF: none

@@ -39,6 +39,15 @@ struct RendererDrawState
     uint16_t lightmapIndex = 0xFFFF;
     uint16_t dynamicLightmapIndex = 0xFFFF;
     uint8_t lightProbeUsage = 0; // 1 blended probes, 2 probes by index
+    uint8_t castShadows = 1;     // as BaseRenderer::GetCastShadows
+    // The order keys and the material slot of a renderer with at most one
+    // (the frame's items read further slots from the renderer).
+    uint16_t secondarySortKey = 0;
+    uint32_t sortKey = 0;
+    float sortBias = 0.0f; // subtracted from the sort distance
+    int32_t materialCount = 0;
+    int32_t firstMaterialID = 0; // slot 0's instance ID (0: none)
+    int32_t firstSubsetIndex = 0;
     Vector4f lightmapST{1, 1, 0, 0};
     Vector4f dynamicLightmapST{1, 1, 0, 0};
 

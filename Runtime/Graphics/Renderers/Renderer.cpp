@@ -233,6 +233,7 @@ Orvel::Material* Renderer::GetMaterialInstance(int32_t index)
     if (index >= GetMaterialCount())
         SetMaterialCount(index + 1);
     m_Materials[size_t(index)] = PPtr<Orvel::Material>(instance->GetInstanceID());
+    MarkSceneNodeChanged();
     return instance;
 }
 

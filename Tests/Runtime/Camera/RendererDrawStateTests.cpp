@@ -129,10 +129,20 @@ protected:
         }
         if (throughDepthPass)
             return drawn;
+        // One item per material slot, with the slot's material and order keys.
+        size_t slots = 0;
+        for (const CulledRenderer& record : output.nodes)
+            slots += size_t(record.renderer->GetMaterialCount());
         const RenderItemList& items = camera->GetRenderLoop().opaqueItems;
-        EXPECT_EQ(items.size(), output.nodes.size());
+        EXPECT_EQ(items.size(), slots);
         for (const RenderItem& item : items)
-            EXPECT_EQ(item.material->GetInstanceID(), item.node->renderer->GetMaterial(0).GetInstanceID());
+        {
+            const BaseRenderer& renderer = *item.node->renderer;
+            EXPECT_EQ(item.material->GetInstanceID(),
+                      renderer.GetMaterial(item.materialIndex).GetInstanceID());
+            EXPECT_EQ(item.subsetIndex, renderer.GetSubsetIndex(item.materialIndex));
+            EXPECT_EQ(item.sortingKey, renderer.GetSortKey());
+        }
         return drawn;
     }
 
@@ -154,6 +164,13 @@ protected:
         EXPECT_EQ(draw.lightProbeUsage, now.lightProbeUsage);
         EXPECT_EQ(draw.lightmapST, now.lightmapST);
         EXPECT_EQ(draw.dynamicLightmapST, now.dynamicLightmapST);
+        EXPECT_EQ(draw.castShadows, now.castShadows);
+        EXPECT_EQ(draw.secondarySortKey, now.secondarySortKey);
+        EXPECT_EQ(draw.sortKey, now.sortKey);
+        EXPECT_EQ(draw.sortBias, now.sortBias);
+        EXPECT_EQ(draw.materialCount, now.materialCount);
+        EXPECT_EQ(draw.firstMaterialID, now.firstMaterialID);
+        EXPECT_EQ(draw.firstSubsetIndex, now.firstSubsetIndex);
     }
 
     static bool SameBox(const AABB& a, const AABB& b)
@@ -254,6 +271,21 @@ void RendererDrawStateTest::CheckEveryKindOfChange()
              r.SetReceiveShadows(value == 0);
              r.SetLightmapIndex(uint16_t(2 + value));
              r.SetDynamicLightmapIndex(uint16_t(value == 1 ? 4 : 0xFFFF));
+         },
+         true},
+        {"sorting order and shadow casting",
+         [](MeshRenderer& r, int32_t value)
+         {
+             r.SetSortingOrder(int16_t(value * 7));
+             r.SetCastShadows(uint8_t(1 + value));
+         },
+         true},
+        {"material count",
+         [&](MeshRenderer& r, int32_t value)
+         {
+             r.SetMaterialCount(1 + value);
+             if (value == 1)
+                 r.SetMaterial(PPtr<Orvel::Material>(materials[1]->GetInstanceID()), 1);
          },
          true},
         // Last: while set, the draws read the renderer whatever its node says.
