@@ -141,7 +141,11 @@ template <typename Keep> void CameraCullingOutput::KeepNodes(Keep keep)
             for (int32_t e = begin; e < end; ++e)
                 lightLists.entries[entries++] = lightLists.entries[size_t(e)];
         }
-        nodes[kept++] = nodes[i];
+        // A record kept in place is not copied onto itself: culling's jobs
+        // wrote the records on other cores, and most frames drop none.
+        if (kept != i)
+            nodes[kept] = nodes[i];
+        ++kept;
     }
     nodes.resize_uninitialized(kept);
     if (hasLists)
