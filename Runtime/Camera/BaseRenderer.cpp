@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererDrawState.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 
 #include <algorithm>
@@ -12,7 +13,9 @@ BaseRenderer::BaseRenderer(uint8_t rendererType) : m_RendererType(rendererType)
 
 BaseRenderer::~BaseRenderer()
 {
-    SetCustomProperties(nullptr);
+    // Possibly on the batch-delete thread, long out of the scene: no marking.
+    if (m_CustomProperties)
+        m_CustomProperties->ReleaseWithLabel(kMemShader);
 }
 
 int32_t BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, uint32_t listIndex, uint32_t nodeIndex,
@@ -34,6 +37,16 @@ void BaseRenderer::FillDrawState(RendererDrawState& state) const
     state.dynamicLightmapIndex = m_DynamicLightmapIndex;
     state.lightProbeUsage = uint8_t(std::min<uint32_t>(m_LightProbeUsage, 0xFF));
     state.rendererType = m_RendererType;
+    state.castShadows = m_CastShadows;
+    state.secondarySortKey = GetSecondarySortKey();
+    state.sortKey = m_SortKey;
+    state.sortBias = GetSortBias().x;
+    state.materialCount = GetMaterialCount();
+    if (state.materialCount > 0)
+    {
+        state.firstMaterialID = GetMaterial(0).GetInstanceID();
+        state.firstSubsetIndex = GetSubsetIndex(0);
+    }
     state.flags = uint8_t((CanBatch() ? kRendererDrawCanBatch : 0) |
                           (m_ReceiveShadows != 0 ? kRendererDrawReceiveShadows : 0));
 }
@@ -62,6 +75,13 @@ void BaseRenderer::SetSortingLayerAndOrder(int32_t layerValue, int16_t order)
     const uint32_t high = uint16_t(layerValue + 0x8000);
     const uint32_t low = uint16_t(order + 0x8000);
     m_SortKey = (high << 16) | low;
+    MarkSceneNodeChanged();
+}
+
+void BaseRenderer::SetCastShadows(uint8_t mode)
+{
+    m_CastShadows = mode;
+    MarkSceneNodeChanged();
 }
 
 void BaseRenderer::SetCustomProperties(ShaderPropertySheet* properties)
@@ -69,4 +89,29 @@ void BaseRenderer::SetCustomProperties(ShaderPropertySheet* properties)
     if (m_CustomProperties)
         m_CustomProperties->ReleaseWithLabel(kMemShader);
     m_CustomProperties = properties;
+    MarkSceneNodeChanged();
+}
+
+void BaseRenderer::SetReceiveShadows(bool receive)
+{
+    m_ReceiveShadows = receive ? 1 : 0;
+    MarkSceneNodeChanged();
+}
+
+void BaseRenderer::SetLightmapIndex(uint16_t index)
+{
+    m_LightmapIndex = index;
+    MarkSceneNodeChanged();
+}
+
+void BaseRenderer::SetDynamicLightmapIndex(uint16_t index)
+{
+    m_DynamicLightmapIndex = index;
+    MarkSceneNodeChanged();
+}
+
+void BaseRenderer::MarkSceneNodeChanged()
+{
+    if (m_SceneHandle >= 0)
+        GetRendererScene().SetDirty(m_SceneHandle);
 }

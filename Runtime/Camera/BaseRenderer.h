@@ -86,13 +86,13 @@ public:
 
     // 0 off, 1 on, 2 two-sided, 3 shadows only.
     uint8_t GetCastShadows() const { return m_CastShadows; }
-    void SetCastShadows(uint8_t mode) { m_CastShadows = mode; }
+    void SetCastShadows(uint8_t mode);
     bool GetReceiveShadows() const { return m_ReceiveShadows != 0; }
-    void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive ? 1 : 0; }
+    void SetReceiveShadows(bool receive);
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; } // 0xFFFF: none
     uint16_t GetDynamicLightmapIndex() const { return m_DynamicLightmapIndex; }
-    void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
-    void SetDynamicLightmapIndex(uint16_t index) { m_DynamicLightmapIndex = index; }
+    void SetLightmapIndex(uint16_t index);
+    void SetDynamicLightmapIndex(uint16_t index);
     const Vector4f& GetLightmapST() const { return m_LightmapST; }
     const Vector4f& GetDynamicLightmapST() const { return m_DynamicLightmapST; }
     uint32_t GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
@@ -125,6 +125,10 @@ public:
     void SetSceneHandle(int32_t handle) { m_SceneHandle = handle; }
 
 protected:
+    // Marks this renderer's scene node, while it has one, so the scene takes
+    // its state again: due whenever what FillDrawState reads changes.
+    void MarkSceneNodeChanged();
+
     Vector4f m_LightmapST{1, 1, 0, 0};
     Vector4f m_DynamicLightmapST{1, 1, 0, 0};
     uint16_t m_LightmapIndex = 0xFFFF;

@@ -274,9 +274,10 @@ void CopyRendererState(const BaseRenderer& renderer, CulledRenderer& record)
     record.worldBounds = renderer.GetWorldBounds();
     record.localBounds = renderer.GetLocalBounds();
     record.transformType = renderer.GetTransformType();
+    record.drawFromScene = 0;
 }
 
-// The same state from the scene's dense arrays.
+// The same state from the scene's dense arrays, with the draw state.
 void CopySceneState(const RendererCullData& list, int32_t nodeIndex, CulledRenderer& record)
 {
     const SceneNodeTransform& transform = list.transforms[nodeIndex];
@@ -284,6 +285,13 @@ void CopySceneState(const RendererCullData& list, int32_t nodeIndex, CulledRende
     record.worldBounds = list.bounds[nodeIndex];
     record.localBounds = transform.localBounds;
     record.transformType = transform.transformType;
+    if (list.drawStates == nullptr)
+    {
+        record.drawFromScene = 0;
+        return;
+    }
+    record.draw = list.drawStates[nodeIndex];
+    record.drawFromScene = 1;
 }
 
 constexpr int32_t kGatherPrefetchAhead = 8;

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CameraCullingOutput.h"
 
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 
 void CameraCullingOutput::InitOcclusion(const void* occlusionData)
@@ -47,4 +48,23 @@ void CameraCullingOutput::WaitForJobs()
     SyncFence(sceneCullingFence);
     SyncFence(gatherFence);
     SyncFence(lightListsFence);
+}
+
+void UpdateCulledDrawState(CulledRenderer& record)
+{
+    const BaseRenderer* renderer = record.renderer;
+    if (renderer == nullptr)
+        return;
+    if (record.drawFromScene != 0 && (record.draw.flags & kRendererDrawReadEachFrame) == 0)
+    {
+        // A node that left its place (an unlocked removal moved another into
+        // it) or was marked since culling no longer vouches for the copy.
+        const RendererScene& scene = GetRendererScene();
+        const bool inPlace = record.nodeIndex < scene.GetNodeCount() &&
+                             scene.GetNodes()[record.nodeIndex].renderer == renderer;
+        if (inPlace && scene.GetNodes()[record.nodeIndex].boundsDirty == 0)
+            return;
+    }
+    renderer->FillDrawState(record.draw);
+    record.drawFromScene = 0;
 }

@@ -33,9 +33,19 @@ struct CulledRenderer
     uint32_t layer = 0;
     // Set by the light lists when off-screen lights reach the renderer.
     uint8_t offScreenLights = 0;
-    // Filled as the render loop makes the frame's items (BuildRenderItems).
+    // Copied at culling from the scene's node; taken from the renderer
+    // instead, where the node cannot tell it, when the draws begin
+    // (UpdateCulledDrawState).
     RendererDrawState draw;
+    // The draw state came from the scene's node at culling.
+    uint8_t drawFromScene = 0;
 };
+
+// Makes the record's draw state what its renderer holds now, reading the
+// renderer only where the copy taken at culling may be out of date: the
+// renderer is not the scene's, its node moved or changed since, or what it
+// draws can change without telling it.
+void UpdateCulledDrawState(CulledRenderer& record);
 
 // The gathering of one cull: the visible indices split into blocks, each
 // block writing its records and the records that want "OnWillRenderObject".
@@ -131,7 +141,11 @@ template <typename Keep> void CameraCullingOutput::KeepNodes(Keep keep)
             for (int32_t e = begin; e < end; ++e)
                 lightLists.entries[entries++] = lightLists.entries[size_t(e)];
         }
-        nodes[kept++] = nodes[i];
+        // A record kept in place is not copied onto itself: culling's jobs
+        // wrote the records on other cores, and most frames drop none.
+        if (kept != i)
+            nodes[kept] = nodes[i];
+        ++kept;
     }
     nodes.resize_uninitialized(kept);
     if (hasLists)

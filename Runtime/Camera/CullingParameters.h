@@ -7,6 +7,7 @@
 
 struct SceneNode;
 struct SceneNodeTransform;
+struct RendererDrawState;
 
 // The renderer lists culling walks, in this order everywhere.
 enum CullingList : int32_t
@@ -28,6 +29,9 @@ struct RendererCullData
     // The renderers' matrices and local bounds by node; none for lists that
     // are not the scene's, whose renderers are read instead.
     const SceneNodeTransform* transforms = nullptr;
+    // What the draws read of each renderer, by node, kept by the scene as
+    // its transforms are; none where transforms are none.
+    const RendererDrawState* drawStates = nullptr;
 };
 
 enum LayerCullMode : int32_t

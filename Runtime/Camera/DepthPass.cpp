@@ -88,7 +88,7 @@ void DepthPass::PrepareFromVisible(const Camera& camera, dynamic_array<CulledRen
         if (renderer.GetCastShadows() == 3)
             continue;
         // The draws read the record: it takes the renderer as it is now, as the frame's items do.
-        renderer.FillDrawState(culled.draw);
+        UpdateCulledDrawState(culled);
         const float depth = ViewDepth(m_ViewMatrix, culled);
         const uint32_t staticBatchID = culled.draw.staticBatchMeshID;
         const int32_t count = renderer.GetMaterialCount();

@@ -87,11 +87,15 @@ int32_t ShaderQueue(const Shader* shader, int32_t subShader)
     return runtime->GetSubShaderRenderQueue(subShader >= 0 ? subShader : runtime->activeSubShader);
 }
 
+Orvel::Material* MaterialOfID(int32_t instanceID)
+{
+    Object* object = DereferenceInstanceIDOfClass(instanceID, Orvel::Material::kClassID);
+    return object != nullptr ? static_cast<Orvel::Material*>(object) : Orvel::Material::GetDefault();
+}
+
 Orvel::Material* MaterialOfSlot(const BaseRenderer& renderer, int32_t slot)
 {
-    Object* object =
-        DereferenceInstanceIDOfClass(renderer.GetMaterial(slot).GetInstanceID(), Orvel::Material::kClassID);
-    return object != nullptr ? static_cast<Orvel::Material*>(object) : Orvel::Material::GetDefault();
+    return MaterialOfID(renderer.GetMaterial(slot).GetInstanceID());
 }
 
 // The frame's transparency order: view depth for sort mode 2, distance for
@@ -401,51 +405,36 @@ int32_t FindReplacementSubShader(const Orvel::Material& material, const Shader& 
     return replacement.GetSubShaderWithTagValue(replacementTag, value);
 }
 
-namespace
-{
-constexpr size_t kItemsPrefetchAhead = 4;
-
-// The renderer's own lines that making its items reads (the first five).
-void PrefetchRendererObject(const BaseRenderer* renderer)
-{
-    if (renderer == nullptr)
-        return;
-    const auto* bytes = reinterpret_cast<const char*>(renderer);
-    for (size_t line = 0; line < 5; ++line)
-        __builtin_prefetch(bytes + 64 * line);
-}
-} // namespace
-
 void BuildRenderItems(RenderLoopState& state, CameraCullingOutput& output, Shader* replacement,
                       int32_t replacementTag)
 {
     const Matrix4x4f& view = state.worldToCamera;
     for (size_t n = 0; n < output.nodes.size(); ++n)
     {
+        // The record holds what the items need of a renderer with one
+        // material slot: the renderer itself is read only for further slots.
         CulledRenderer& node = output.nodes[n];
-        // Each renderer is read through many calls and lies anywhere in
-        // memory: the ones a few records on are asked for now, so the misses
-        // overlap instead of each stalling its items.
-        if (n + kItemsPrefetchAhead < output.nodes.size())
-            PrefetchRendererObject(output.nodes[n + kItemsPrefetchAhead].renderer);
         const BaseRenderer* renderer = node.renderer;
-        if (renderer == nullptr || renderer->GetCastShadows() == 3)
+        if (renderer == nullptr)
             continue;
         // After every script hook of the frame, so the draws see the renderer as it is now.
-        renderer->FillDrawState(node.draw);
+        UpdateCulledDrawState(node);
+        const RendererDrawState& draw = node.draw;
+        if (draw.castShadows == 3)
+            continue;
         const Vector3f& center = node.worldBounds.m_Center;
         const float viewZ = view.Get(2, 0) * center.x + view.Get(2, 1) * center.y +
                             view.Get(2, 2) * center.z + view.Get(2, 3);
         const float distance =
             (state.sortByViewDepth != 0 ? viewZ : -SqrMagnitude(center - state.cameraPosition)) -
-            renderer->GetSortBias().x;
+            draw.sortBias;
         const uint16_t mirrored = (node.transformType & 4) != 0 ? kRenderItemOddNegativeScale : 0;
-        const uint32_t lightmaps =
-            uint32_t(node.draw.lightmapIndex) | (uint32_t(node.draw.dynamicLightmapIndex) << 16);
-        const int32_t materialCount = renderer->GetMaterialCount();
-        for (int32_t slot = 0; slot < materialCount; ++slot)
+        const uint32_t lightmaps = uint32_t(draw.lightmapIndex) | (uint32_t(draw.dynamicLightmapIndex) << 16);
+        const bool oneSlot = draw.materialCount == 1;
+        for (int32_t slot = 0; slot < draw.materialCount; ++slot)
         {
-            Orvel::Material* material = MaterialOfSlot(*renderer, slot);
+            Orvel::Material* material =
+                oneSlot ? MaterialOfID(draw.firstMaterialID) : MaterialOfSlot(*renderer, slot);
             Shader* shader = material->GetShader();
             int32_t subShader = -1;
             if (replacement != nullptr)
@@ -462,19 +451,19 @@ void BuildRenderItems(RenderLoopState& state, CameraCullingOutput& output, Shade
             RenderItem& item = *list.emplace_back();
             item.material = material;
             item.queue = int16_t(queue);
-            item.subsetIndex = uint16_t(renderer->GetSubsetIndex(slot));
+            item.subsetIndex = uint16_t(oneSlot ? draw.firstSubsetIndex : renderer->GetSubsetIndex(slot));
             item.passWord = uint16_t(
                 (subShader < 0 ? kRenderItemNoSubShader : (subShader & kRenderItemNoSubShader)) | mirrored);
             item.materialIndex = uint16_t(slot);
             item.lightmapIndices = lightmaps;
-            item.staticBatchKey = int32_t(node.draw.staticBatchMeshID);
+            item.staticBatchKey = int32_t(draw.staticBatchMeshID);
             item.sortDistance = distance;
             item.viewDepth = -viewZ;
             item.node = &node;
             item.shader = replacement != nullptr ? replacement : shader;
-            item.rendererOrder = renderer->GetSecondarySortKey();
-            item.sortingKey = renderer->GetSortKey();
-            item.customPropertyHash = node.draw.customPropertyHash;
+            item.rendererOrder = draw.secondarySortKey;
+            item.sortingKey = draw.sortKey;
+            item.customPropertyHash = draw.customPropertyHash;
             item.lodFade = node.lodFade;
         }
     }

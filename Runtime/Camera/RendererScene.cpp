@@ -26,12 +26,13 @@ struct RegisteredScene
 };
 // Culling never shows such a renderer; its owner hears of it once, until
 // its bounds are finite again.
-void TakeWorldBounds(SceneNode& node, AABB& bounds, SceneNodeTransform& transform)
+void TakeWorldBounds(SceneNode& node, AABB& bounds, SceneNodeTransform& transform, RendererDrawState& draw)
 {
     node.renderer->GetWorldAABB(bounds);
     transform.worldMatrix = node.renderer->GetWorldMatrix();
     transform.localBounds = node.renderer->GetLocalBounds();
     transform.transformType = node.renderer->GetTransformType();
+    node.renderer->FillDrawState(draw);
     const bool finite = AreBoundsFinite(bounds);
     if (!finite && node.nonFiniteBounds == 0)
     {
@@ -64,10 +65,12 @@ int32_t RendererScene::AddRenderer(BaseRenderer& renderer)
     node.lodMask = renderer.GetLODMask();
     AABB bounds;
     SceneNodeTransform transform;
-    TakeWorldBounds(node, bounds, transform);
+    RendererDrawState draw;
+    TakeWorldBounds(node, bounds, transform, draw);
     m_Nodes.push_back(node);
     m_Bounds.push_back(bounds);
     m_Transforms.push_back(transform);
+    m_DrawStates.push_back(draw);
     m_Visibility.push_back(0);
     const int32_t handle = GetNodeCount() - 1;
     renderer.SetSceneHandle(handle);
@@ -111,6 +114,7 @@ void RendererScene::RemoveNow(int32_t handle)
         m_Nodes[handle] = m_Nodes[last];
         m_Bounds[handle] = m_Bounds[last];
         m_Transforms[handle] = m_Transforms[last];
+        m_DrawStates[handle] = m_DrawStates[last];
         m_Visibility[handle] = m_Visibility[last] != 0 ? kVisibleThisFrame : 0;
         if (m_Nodes[handle].boundsDirty)
             m_DirtyList.push_back(handle);
@@ -121,6 +125,7 @@ void RendererScene::RemoveNow(int32_t handle)
     m_Nodes.pop_back();
     m_Bounds.pop_back();
     m_Transforms.pop_back();
+    m_DrawStates.pop_back();
     m_Visibility.pop_back();
 }
 
@@ -142,7 +147,7 @@ void RendererScene::RefreshBounds(int32_t handle)
 void RendererScene::TakeRendererState(int32_t handle)
 {
     if (m_Nodes[handle].renderer != nullptr)
-        TakeWorldBounds(m_Nodes[handle], m_Bounds[handle], m_Transforms[handle]);
+        TakeWorldBounds(m_Nodes[handle], m_Bounds[handle], m_Transforms[handle], m_DrawStates[handle]);
     m_Nodes[handle].boundsDirty = 0;
 }
 

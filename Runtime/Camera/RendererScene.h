@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RendererDrawState.h"
 #include "Runtime/Camera/SceneNode.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Math/AABB.h"
@@ -21,10 +22,12 @@ enum SceneNodeVisibility : uint8_t
 
 // The one list of everything a camera may draw: one node per registered
 // renderer with its world bounds, a copy of its world matrix, local bounds
-// and transform type, and its visibility in parallel arrays, so that culling
-// and its gather walk flat arrays and read no renderer. The copy is taken
-// with the bounds (on joining, RefreshBounds, a dirty node's update): a
-// registered renderer that moves marks its node (SetDirty). A renderer's
+// and transform type, what the draws read of it (its draw state), and its
+// visibility in parallel arrays, so that culling, its gather and the frame's
+// draw loop walk flat arrays and read no renderer for them. The copy is
+// taken with the bounds (on joining, RefreshBounds, a dirty node's update):
+// a registered renderer that moves or changes what it draws with marks its
+// node (SetDirty). A renderer's
 // handle is its node's index; the scene keeps each renderer's handle
 // (BaseRenderer::GetSceneHandle) true as nodes move. Bounds taken from a
 // renderer that are not finite (culling never shows them) are warned about
@@ -79,27 +82,29 @@ public:
     const SceneNode* GetNodes() const { return m_Nodes.data(); }
     const AABB* GetBounds() const { return m_Bounds.data(); }
     const SceneNodeTransform* GetTransforms() const { return m_Transforms.data(); }
+    const RendererDrawState* GetDrawStates() const { return m_DrawStates.data(); }
     const uint8_t* GetVisibility() const { return m_Visibility.data(); }
     size_t GetPendingRemovalCount() const { return m_PendingRemovals.size(); }
     // The static and the dynamic part as culling lists.
     RendererCullData GetStaticCullData() const
     {
-        return {m_Nodes.data(), m_Bounds.data(), 0, m_Transforms.data()};
+        return {m_Nodes.data(), m_Bounds.data(), 0, m_Transforms.data(), m_DrawStates.data()};
     }
     RendererCullData GetDynamicCullData() const
     {
-        return {m_Nodes.data(), m_Bounds.data(), GetNodeCount(), m_Transforms.data()};
+        return {m_Nodes.data(), m_Bounds.data(), GetNodeCount(), m_Transforms.data(), m_DrawStates.data()};
     }
 
 private:
     void RemoveNow(int32_t handle);
-    // The node's bounds and transform taken from its renderer.
+    // The node's bounds, transform and draw state taken from its renderer.
     void TakeRendererState(int32_t handle);
 
     dynamic_array<int32_t> m_PendingRemovals;
     dynamic_array<SceneNode> m_Nodes;
     dynamic_array<AABB> m_Bounds;
     dynamic_array<SceneNodeTransform> m_Transforms;
+    dynamic_array<RendererDrawState> m_DrawStates;
     dynamic_array<uint8_t> m_Visibility;
     dynamic_array<int32_t> m_DirtyList;
     int32_t m_LockCount = 0;

@@ -170,6 +170,9 @@ void MeshRenderer::FillDrawState(RendererDrawState& state) const
     Renderer::FillDrawState(state);
     state.mesh = m_CachedMesh;
     state.additionalMesh = GetAdditionalVertexStreamsMesh();
+    // Nothing tells this renderer when that mesh goes.
+    if (m_AdditionalVertexStreams.GetInstanceID() != 0)
+        state.flags |= kRendererDrawReadEachFrame;
 }
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(MeshRenderer)

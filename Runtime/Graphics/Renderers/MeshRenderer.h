@@ -41,10 +41,18 @@ public:
     int32_t GetMeshID() const { return m_Mesh.GetInstanceID(); }
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
     Mesh* GetAdditionalVertexStreamsMesh() const;
-    void SetAdditionalVertexStreams(PPtr<Mesh> mesh) { m_AdditionalVertexStreams = mesh; }
+    void SetAdditionalVertexStreams(PPtr<Mesh> mesh)
+    {
+        m_AdditionalVertexStreams = mesh;
+        MarkSceneNodeChanged();
+    }
 
     // The mesh was deleted or changed (also the answers to the mesh messages).
-    void OnMeshDeleted() { m_CachedMesh = nullptr; }
+    void OnMeshDeleted()
+    {
+        m_CachedMesh = nullptr;
+        MarkSceneNodeChanged();
+    }
     void OnMeshChanged() { SetTransformAndBoundsDirty(); }
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)

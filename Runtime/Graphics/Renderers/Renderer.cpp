@@ -117,6 +117,8 @@ void Renderer::AfterLoad(int32_t mode)
     else
         LeavePendingLists();
     UpdateSortKey();
+    // The load may have rewritten what the draws read (lightmaps, shadows, probes).
+    MarkSceneNodeChanged();
 }
 
 void Renderer::CheckConsistency()
@@ -231,6 +233,7 @@ Orvel::Material* Renderer::GetMaterialInstance(int32_t index)
     if (index >= GetMaterialCount())
         SetMaterialCount(index + 1);
     m_Materials[size_t(index)] = PPtr<Orvel::Material>(instance->GetInstanceID());
+    MarkSceneNodeChanged();
     return instance;
 }
 
@@ -280,8 +283,12 @@ ShaderPropertySheet& Renderer::GetCustomPropertiesForWrite()
         SetCustomProperties(OrvelNew<ShaderPropertySheet>(kMemShader, kMemShader));
         return *GetCustomProperties();
     }
+    // The caller writes it next: the scene's copy of its hash is then stale.
     if (sheet->GetRefCount() == 1)
+    {
+        MarkSceneNodeChanged();
         return *sheet;
+    }
     // Render nodes still read the old sheet: they keep it, this renderer moves on.
     auto* copy = OrvelNew<ShaderPropertySheet>(kMemShader, kMemShader);
     copy->CopyFrom(*sheet);

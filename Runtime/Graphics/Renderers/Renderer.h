@@ -52,7 +52,11 @@ public:
 
     void SetMaterialCount(int32_t count);
     // The caller keeps the index below the count.
-    void SetMaterial(PPtr<Orvel::Material> material, int32_t index) { m_Materials[size_t(index)] = material; }
+    void SetMaterial(PPtr<Orvel::Material> material, int32_t index)
+    {
+        m_Materials[size_t(index)] = material;
+        MarkSceneNodeChanged();
+    }
     // The material of the slot made private to this renderer on first
     // request (a slot past the end, or one that does not resolve, starts from
     // none); the list grows to hold the index. Null for a negative index.
