@@ -112,10 +112,11 @@ struct alignas(64) SceneCullingBlock
     int32_t end;
     int32_t visibleCount;
     int32_t scratch; // where the workers write its indices in the scratch array
-    int32_t output;  // where they go in the list
+    int32_t output;  // where they go in the list, once placed
+    int32_t culled;  // set (atomically) once visibleCount is written
 };
 // The counters each on a cache line of their own, apart from the fields every
-// block reads: every claim writes one.
+// block reads: every block writes each of them.
 struct SceneCullingJobs
 {
     const CullingParameters* parameters = nullptr;
@@ -123,8 +124,8 @@ struct SceneCullingJobs
     dynamic_array<SceneCullingBlock> blocks;
     dynamic_array<int32_t> scratch;
     alignas(64) std::atomic<int32_t> nextBlock{0};
-    alignas(64) std::atomic<int32_t> culledBlocks{0};
-    std::atomic<bool> placed{false};
+    alignas(64) std::atomic<bool> placing{false}; // held by the one thread placing blocks
+    std::atomic<int32_t> placedBlocks{0};         // blocks before this have their output
     alignas(64) std::atomic<int32_t> nextCopy{0};
 };
 void ScheduleSceneCulling(SceneCullingJobs& jobs, const CullingParameters& parameters,
