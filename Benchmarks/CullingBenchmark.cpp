@@ -2,7 +2,8 @@
 // 0-7 with layer 3 masked out, in random order.
 //
 // Packed: the scene culler (layer test, then four planes per step) on one
-// thread and on the engine's job workers. Peer: the plain form of the same
+// thread and on the engine's job workers (all of them, or 1, 2, 4 or 8, to
+// see how the cull scales with the workers it gets). Peer: the plain form of the same
 // work on one thread: each node's layer against the mask, then its box
 // against the six planes one by one, stopping at the first that rejects.
 // Figures are per object (the "per_object" counter, seconds).
@@ -177,9 +178,13 @@ void PackedPlanesOneThread(benchmark::State& state)
     RunPacked(state);
 }
 
+// The second argument: the workers (0: the engine's count, one fewer than the processors).
 void PackedPlanesJobs(benchmark::State& state)
 {
-    CreateJobQueue();
+    if (state.range(1) > 0)
+        CreateJobQueueWithWorkers(uint32_t(state.range(1)));
+    else
+        CreateJobQueue();
     state.counters["workers"] = GetJobQueueThreadCount();
     RunPacked(state);
     DestroyJobQueue();
@@ -330,4 +335,7 @@ BENCHMARK(WholeCameraCullOneThread)->RangeMultiplier(2)->Range(4, 8192)->Iterati
 BENCHMARK(WholeCameraCullJobs)->RangeMultiplier(2)->Range(4, 8192)->Iterations(2000)->UseRealTime();
 BENCHMARK(PackedPlanesOneThread)->Arg(10000)->Arg(100000);
 BENCHMARK(BruteForcePeer)->Arg(10000)->Arg(100000);
-BENCHMARK(PackedPlanesJobs)->Arg(10000)->Arg(100000)->UseRealTime();
+BENCHMARK(PackedPlanesJobs)
+    ->ArgsProduct({{10000, 100000}, {0, 1, 2, 4, 8}})
+    ->ArgNames({"", "workers"})
+    ->UseRealTime();

@@ -2,7 +2,6 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/SceneNode.h"
-#include "Runtime/Core/Jobs/CpuYield.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Math/Frustum.h"
 
@@ -207,9 +206,6 @@ int32_t CullRange(const SceneNode* nodes, const AABB* bounds, int32_t first, int
     return CullRangeWith<0>(nodes, bounds, first, end, parameters, groups, count, out);
 }
 
-// About the time one block takes to cull (some microseconds of pauses).
-constexpr int32_t kPlacingWaitSpins = 256;
-
 // One block's visible indices, written to out.
 void CullBlock(const SceneCullingJobs& jobs, SceneCullingBlock& block, int32_t* out)
 {
@@ -238,54 +234,73 @@ void CullBlocksInPlace(void* userData, uint32_t)
     }
 }
 
-// Once every block is culled: where each block's indices go in its list, and the lists' sizes.
-void PlaceBlocks(SceneCullingJobs& jobs)
+bool IsBlockCulled(SceneCullingBlock& block)
 {
-    for (SceneCullingBlock& block : jobs.blocks)
+    return std::atomic_ref<int32_t>(block.culled).load(std::memory_order_seq_cst) != 0;
+}
+
+// Gives the blocks culled in an unbroken run from the first unplaced one
+// their place in their lists. One thread places at a time; a thread finding
+// the placing taken leaves its block to that one, which looks again after
+// letting go, so no culled block is left unplaced.
+void PlaceCulledBlocks(SceneCullingJobs& jobs)
+{
+    const int32_t count = int32_t(jobs.blocks.size());
+    int32_t placed = 0;
+    do
     {
-        IndexList& list = jobs.visible[block.list];
-        block.output = list.size;
-        list.size += block.visibleCount;
+        if (jobs.placing.exchange(true, std::memory_order_seq_cst))
+            return;
+        placed = jobs.placedBlocks.load(std::memory_order_relaxed);
+        const int32_t first = placed;
+        for (; placed < count && IsBlockCulled(jobs.blocks[size_t(placed)]); ++placed)
+        {
+            SceneCullingBlock& block = jobs.blocks[size_t(placed)];
+            IndexList& list = jobs.visible[block.list];
+            block.output = list.size;
+            list.size += block.visibleCount;
+        }
+        if (placed != first)
+            jobs.placedBlocks.store(placed, std::memory_order_release);
+        jobs.placing.store(false, std::memory_order_seq_cst);
+    } while (placed < count && IsBlockCulled(jobs.blocks[size_t(placed)]));
+}
+
+// Copies placed blocks from the scratch array into their lists, each block by
+// the one thread that claims it.
+void CopyPlacedBlocks(SceneCullingJobs& jobs)
+{
+    int32_t next = jobs.nextCopy.load(std::memory_order_relaxed);
+    while (next < jobs.placedBlocks.load(std::memory_order_acquire))
+    {
+        if (!jobs.nextCopy.compare_exchange_weak(next, next + 1, std::memory_order_relaxed))
+            continue;
+        const SceneCullingBlock& block = jobs.blocks[size_t(next)];
+        std::memcpy(jobs.visible[block.list].indices + block.output, jobs.scratch.data() + block.scratch,
+                    sizeof(int32_t) * size_t(block.visibleCount));
+        next = jobs.nextCopy.load(std::memory_order_relaxed);
     }
 }
 
 // On the workers. Blocks are claimed rather than dealt out: a worker woken
 // late or preempted holds up at most the block it runs, and the others (the
 // waiting thread among them) take the rest. Each block is culled into the
-// scratch array; the thread culling the last block places them and copies
-// claimed blocks into the lists, helped by the jobs that finished culling
-// shortly before, so no one thread moves all the indices. A job waits for the
-// placing only about as long as the last blocks take: on a busy machine, where
-// the threads holding them may be preempted, it leaves the copying to the
-// placing thread rather than take the processor from it.
+// scratch array, then placed as soon as every block before it is, and copied
+// into its list by whichever job comes by next. So the lists fill while the
+// culling goes on, no job waits for another, and what is left when the last
+// block is culled is the copying of the last few.
 void CullClaimedBlocks(void* userData, uint32_t)
 {
     SceneCullingJobs& jobs = *static_cast<SceneCullingJobs*>(userData);
     const int32_t count = int32_t(jobs.blocks.size());
-    int32_t culled = 0;
     for (int32_t i = jobs.nextBlock.fetch_add(1, std::memory_order_relaxed); i < count;
-         i = jobs.nextBlock.fetch_add(1, std::memory_order_relaxed), ++culled)
+         i = jobs.nextBlock.fetch_add(1, std::memory_order_relaxed))
     {
         SceneCullingBlock& block = jobs.blocks[size_t(i)];
         CullBlock(jobs, block, jobs.scratch.data() + block.scratch);
-    }
-    if (culled > 0 && jobs.culledBlocks.fetch_add(culled, std::memory_order_acq_rel) + culled == count)
-    {
-        PlaceBlocks(jobs);
-        jobs.placed.store(true, std::memory_order_release);
-    }
-    for (int32_t spin = 0; !jobs.placed.load(std::memory_order_acquire); ++spin)
-    {
-        if (spin == kPlacingWaitSpins)
-            return;
-        CpuYield();
-    }
-    for (int32_t i = jobs.nextCopy.fetch_add(1, std::memory_order_relaxed); i < count;
-         i = jobs.nextCopy.fetch_add(1, std::memory_order_relaxed))
-    {
-        const SceneCullingBlock& block = jobs.blocks[size_t(i)];
-        std::memcpy(jobs.visible[block.list].indices + block.output, jobs.scratch.data() + block.scratch,
-                    sizeof(int32_t) * size_t(block.visibleCount));
+        std::atomic_ref<int32_t>(block.culled).store(1, std::memory_order_seq_cst);
+        PlaceCulledBlocks(jobs);
+        CopyPlacedBlocks(jobs);
     }
 }
 } // namespace
@@ -400,7 +415,7 @@ void ScheduleSceneCulling(SceneCullingJobs& jobs, const CullingParameters& param
         for (int32_t first = 0; first < count; first += kSceneCullingBlockSize)
         {
             const int32_t end = std::min(first + kSceneCullingBlockSize, count);
-            jobs.blocks.push_back({list, first, end, 0, scratch, 0});
+            jobs.blocks.push_back({list, first, end, 0, scratch, 0, 0});
             scratch += end - first;
         }
     }
@@ -415,10 +430,11 @@ void ScheduleSceneCulling(SceneCullingJobs& jobs, const CullingParameters& param
     }
     jobs.scratch.resize_uninitialized(size_t(scratch));
     jobs.nextBlock.store(0, std::memory_order_relaxed);
-    jobs.culledBlocks.store(0, std::memory_order_relaxed);
+    jobs.placing.store(false, std::memory_order_relaxed);
+    jobs.placedBlocks.store(0, std::memory_order_relaxed);
     jobs.nextCopy.store(0, std::memory_order_relaxed);
-    jobs.placed.store(false, std::memory_order_relaxed);
-    ScheduleJobForEach(fence, &CullClaimedBlocks, &jobs, jobCount, nullptr);
+    // Straight onto the ready stack: a worker woken for the cull finds its job at once.
+    ScheduleJobForEach(fence, &CullClaimedBlocks, &jobs, jobCount, nullptr, kJobScheduleStartNow);
 }
 
 int32_t CountCullingNodes(const CullingParameters& parameters)

@@ -89,13 +89,16 @@ bool IsInsideShadowDistance(const AABB& bounds, const ShadowDistanceParameters& 
 
 // Per renderer list, the visible indices of every node passing the layer,
 // LOD, frustum and cull-distance tests, in index order. Cut into blocks of
-// 256 nodes that one job per worker (and one for the waiting thread) claims
+// 512 nodes that one job per worker (and one for the waiting thread) claims
 // in turn on the engine's job queue; a scene of fewer than
 // kInlineCullingNodeCount nodes in all, or one culled without workers, is
 // culled at once on the calling thread and the fence left empty. The caller
 // keeps the jobs record, the parameters and the lists in place and syncs the
 // fence before reading the lists.
-constexpr int32_t kSceneCullingBlockSize = 256;
+// A block is some microseconds of work: long enough that its claiming,
+// placing and copying stay a small share and each thread reads long runs
+// of nodes, short enough that the last blocks end close together.
+constexpr int32_t kSceneCullingBlockSize = 512;
 // Below this many nodes, waking the workers and waiting for them costs more
 // than the whole cull on one thread: CullingBenchmark's sized camera culls
 // on 14 workers lost to one thread at every size up to 8,192, and the scene
@@ -112,10 +115,11 @@ struct alignas(64) SceneCullingBlock
     int32_t end;
     int32_t visibleCount;
     int32_t scratch; // where the workers write its indices in the scratch array
-    int32_t output;  // where they go in the list
+    int32_t output;  // where they go in the list, once placed
+    int32_t culled;  // set (atomically) once visibleCount is written
 };
 // The counters each on a cache line of their own, apart from the fields every
-// block reads: every claim writes one.
+// block reads: every block writes each of them.
 struct SceneCullingJobs
 {
     const CullingParameters* parameters = nullptr;
@@ -123,8 +127,8 @@ struct SceneCullingJobs
     dynamic_array<SceneCullingBlock> blocks;
     dynamic_array<int32_t> scratch;
     alignas(64) std::atomic<int32_t> nextBlock{0};
-    alignas(64) std::atomic<int32_t> culledBlocks{0};
-    std::atomic<bool> placed{false};
+    alignas(64) std::atomic<bool> placing{false}; // held by the one thread placing blocks
+    std::atomic<int32_t> placedBlocks{0};         // blocks before this have their output
     alignas(64) std::atomic<int32_t> nextCopy{0};
 };
 void ScheduleSceneCulling(SceneCullingJobs& jobs, const CullingParameters& parameters,

@@ -23,9 +23,14 @@ uint32_t CalculateEngineWorkerCount(int processorCount)
 
 void CreateJobQueue(const char* queueName, const char* threadName)
 {
+    CreateJobQueueWithWorkers(CalculateEngineWorkerCount(GetProcessorCount()), queueName, threadName);
+}
+
+void CreateJobQueueWithWorkers(uint32_t workerCount, const char* queueName, const char* threadName)
+{
     if (EngineQueue() != nullptr)
         return;
-    uint32_t workers = CalculateEngineWorkerCount(GetProcessorCount());
+    uint32_t workers = std::min(workerCount, kMaxEngineJobWorkers);
     g_JobQueue.store(OrvelNew<JobQueue>(kMemThread, workers, -1, queueName, threadName),
                      std::memory_order_release);
 }

@@ -16,6 +16,10 @@ constexpr uint32_t kMaxEngineJobWorkers = 128;
 uint32_t CalculateEngineWorkerCount(int processorCount);
 
 void CreateJobQueue(const char* queueName = "Orvel Job System", const char* threadName = "Worker Thread");
+// The engine's queue with a chosen number of workers (at most 128): for
+// measuring how a job fan scales with the workers it gets.
+void CreateJobQueueWithWorkers(uint32_t workerCount, const char* queueName = "Orvel Job System",
+                               const char* threadName = "Worker Thread");
 void DestroyJobQueue();
 JobQueue* GetJobQueue();
 uint32_t GetJobQueueThreadCount();

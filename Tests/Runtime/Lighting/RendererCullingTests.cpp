@@ -307,8 +307,8 @@ TEST(RendererCullingFilters, CullingGroupsAndShadowDistance)
     EXPECT_FALSE(IsInsideShadowDistance(AABB{{0, 0, 11.5f}, {1, 1, 1}}, planar));
 }
 
-// The scene culler on the engine's workers and without them, against the
-// filters run one by one over every node. The scene is large enough to be
+// The scene culler without workers and on one, three and all of the engine's
+// workers, against the filters run one by one over every node. The scene is large enough to be
 // culled on the workers.
 TEST(RendererCullingThreaded, SceneCullingEqualsTheFiltersAtZeroAndManyWorkers)
 {
@@ -338,16 +338,19 @@ TEST(RendererCullingThreaded, SceneCullingEqualsTheFiltersAtZeroAndManyWorkers)
             }));
     EXPECT_GT(expected[kDynamicRenderers].size(), 20u);
 
-    for (const bool workers : {false, true})
+    // -1: no queue; 0: the engine's worker count. Few workers make the
+    // blocks' placing and copying pass between jobs most often.
+    for (const int32_t workers : {-1, 1, 3, 0})
     {
-        SCOPED_TRACE(workers ? "workers" : "no workers");
-        if (workers)
+        SCOPED_TRACE(workers);
+        if (workers > 0)
+            CreateJobQueueWithWorkers(uint32_t(workers));
+        else if (workers == 0)
             CreateJobQueue();
         for (int repeat = 0; repeat < 3; ++repeat)
             for (int32_t list = 0; list < kCullingListCount; ++list)
                 EXPECT_EQ(SceneCullList(parameters, list), expected[list]) << list;
-        if (workers)
-            DestroyJobQueue();
+        DestroyJobQueue();
     }
 }
 } // namespace

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 TEST(JobRanges, JobCountFollowsWorkersItemsAndCap)
 {
     struct Case
@@ -95,4 +100,37 @@ TEST(JobSemaphore, NeverStoresMoreWakeUpsThanWorkers)
     JobSemaphore none(0);
     none.Signal(3);
     EXPECT_EQ(none.GetCount(), 0);
+}
+
+// A burst wakes two sleepers itself; the others must be woken by those.
+TEST(JobSemaphore, WakesEverySleeperOfABurstThroughTheWokenOnes)
+{
+    constexpr int32_t kSleepers = 6;
+    JobSemaphore semaphore(kSleepers);
+    std::atomic<int32_t> woken{0};
+    std::vector<std::thread> threads;
+    for (int32_t i = 0; i < kSleepers; ++i)
+        threads.emplace_back(
+            [&]
+            {
+                semaphore.Wait();
+                woken.fetch_add(1);
+            });
+    while (semaphore.GetCount() != -kSleepers)
+        std::this_thread::yield();
+    semaphore.Signal(kSleepers);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (woken.load() < kSleepers && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(woken.load(), kSleepers);
+    // Whoever was left asleep, one by one, so the threads can be joined.
+    while (woken.load() < kSleepers)
+    {
+        semaphore.Signal();
+        std::this_thread::yield();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(semaphore.GetCount(), 0);
+    EXPECT_EQ(semaphore.GetRelayedCount(), 0);
 }
