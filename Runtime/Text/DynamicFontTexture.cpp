@@ -59,7 +59,8 @@ bool Font::UpdateDynamicTexture()
     m_Undrawable.clear();
     RebuildCharacterLookup();
     const uint32_t maxSide = uint32_t(std::min(GetGraphicsCaps().maxTextureSize, kMaxDynamicTextureSide));
-    if (m_TextureWidth > maxSide || m_TextureHeight > maxSide)
+    const bool outgrown = m_TextureWidth > maxSide || m_TextureHeight > maxSide;
+    if (outgrown)
     {
         ORVEL_LOG_ERROR(
             Format("Failed to update dynamic font (%s) texture; all the needed characters do not fit "
@@ -68,10 +69,18 @@ bool Font::UpdateDynamicTexture()
                 .c_str());
         m_TextureWidth = maxSide;
         m_TextureHeight = maxSide;
-        return false;
     }
+    // The characters are gone, so is their packing; areas are sized for the texture kept or made here,
+    // even when it is not the one asked for (a later request would place glyphs outside it).
+    m_Packer.Reset();
+    m_AreaIndex = 0;
+    m_AreaSize = std::min(m_TextureWidth, std::max(m_AreaSize, NextPowerOfTwo(8u * uint32_t(m_FontSize))));
     Texture2D* texture = DerefTexture2D(m_Texture);
     if (texture == nullptr)
+        return false;
+    // A store already at the largest size is kept: remaking it would only clear what is overwritten anyway.
+    if (outgrown && uint32_t(texture->GetDataWidth()) == m_TextureWidth &&
+        uint32_t(texture->GetDataHeight()) == m_TextureHeight)
         return false;
     texture->SetOwnerManaged(true);
     // Glyphs are drawn texel for texel and the store has no mip chain for anisotropic taps to pick from;
@@ -88,10 +97,7 @@ bool Font::UpdateDynamicTexture()
     GetGfxDevice().UploadTextureSubData2D(texture->GetTextureID(), zeros.data(), int32_t(bytes), 0, 0, 0,
                                           int32_t(m_TextureWidth), int32_t(m_TextureHeight), kTexFormatAlpha8,
                                           texture->GetUploadColorSpace());
-    m_Packer.Reset();
-    m_AreaIndex = 0;
-    m_AreaSize = std::min(m_TextureWidth, std::max(m_AreaSize, NextPowerOfTwo(8u * uint32_t(m_FontSize))));
-    return true;
+    return !outgrown;
 }
 
 void Font::GrowDynamicTexture(int32_t largestSize)

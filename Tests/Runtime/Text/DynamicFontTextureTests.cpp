@@ -173,6 +173,34 @@ TEST_F(DynamicFontTexture, TexturesGrowAlternatelyAndStopAtTheDevicesLimit)
     EXPECT_EQ(font->m_TextureHeight, 512u);
 }
 
+// A request that outgrows the device's largest texture fails; the requests after it still place
+// their glyphs inside the texture the font holds, not in areas sized for the texture it wanted.
+TEST_F(DynamicFontTexture, RequestsAfterOutgrowingTheLargestTextureStayInsideIt)
+{
+    GetGraphicsCaps().maxTextureSize = 512;
+    Font* font = NewDynamicFont(16);
+    // Small glyphs of many sizes fill several areas of the largest texture.
+    std::u16string text;
+    for (char16_t c = 0x21; c < 0x7F; ++c)
+        text += c;
+    for (int32_t size = 8; size < 40; size += 3)
+        Request(*font, text, size);
+    // Then glyphs too large for it: the texture cannot grow, and the requests fail.
+    for (int32_t style = 0; style < 4; ++style)
+        Request(*font, u"WM", 300, style);
+    EXPECT_LE(font->m_TextureWidth, 512u);
+    EXPECT_LE(font->m_TextureHeight, 512u);
+    Request(*font, u"xyz", 16);
+    ASSERT_FALSE(font->m_CharacterRects.empty());
+    for (const auto& info : font->m_CharacterRects)
+    {
+        EXPECT_GE(info.uv.x, 0.0f);
+        EXPECT_LE(info.uv.x + info.uv.width, 1.0f);
+        EXPECT_GE(info.uv.y + info.uv.height, 0.0f);
+        EXPECT_LE(info.uv.y, 1.0f) << "character " << info.index << " size " << info.size;
+    }
+}
+
 TEST_F(DynamicFontTexture, SizesAreCappedControlCodesSkippedAndUndrawableCharactersPackedOnce)
 {
     Font* font = NewDynamicFont(16);
