@@ -24,9 +24,10 @@ struct RegisteredScene
     RegisteredScene() { GetCallbackRegistry().cullingFinished.Register(&NotifySceneBecameVisible); }
     ~RegisteredScene() { GetCallbackRegistry().cullingFinished.Unregister(&NotifySceneBecameVisible); }
 };
-// Culling never shows such a renderer; its owner hears of it once, until
-// its bounds are finite again.
-void TakeWorldBounds(SceneNode& node, AABB& bounds, SceneNodeTransform& transform, RendererDrawState& draw)
+// Copies what culling and the draws read of a node's renderer: its world
+// bounds, transform and draw state. A renderer with non-finite bounds is
+// never shown; its owner hears of it once, until they are finite again.
+void CopyNodeState(SceneNode& node, AABB& bounds, SceneNodeTransform& transform, RendererDrawState& draw)
 {
     node.renderer->GetWorldAABB(bounds);
     transform.worldMatrix = node.renderer->GetWorldMatrix();
@@ -66,7 +67,7 @@ int32_t RendererScene::AddRenderer(BaseRenderer& renderer)
     AABB bounds;
     SceneNodeTransform transform;
     RendererDrawState draw;
-    TakeWorldBounds(node, bounds, transform, draw);
+    CopyNodeState(node, bounds, transform, draw);
     m_Nodes.push_back(node);
     m_Bounds.push_back(bounds);
     m_Transforms.push_back(transform);
@@ -147,7 +148,7 @@ void RendererScene::RefreshBounds(int32_t handle)
 void RendererScene::TakeRendererState(int32_t handle)
 {
     if (m_Nodes[handle].renderer != nullptr)
-        TakeWorldBounds(m_Nodes[handle], m_Bounds[handle], m_Transforms[handle], m_DrawStates[handle]);
+        CopyNodeState(m_Nodes[handle], m_Bounds[handle], m_Transforms[handle], m_DrawStates[handle]);
     m_Nodes[handle].boundsDirty = 0;
 }
 
