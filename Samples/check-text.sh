@@ -4,7 +4,8 @@
 # logged error, objects still registered after shut-down, unless the script
 # logs 216 vertices, 2 lines and 53 visible characters and exactly one font
 # texture rebuild, or unless the 'd' of "red" in frame 3 is FreeType's own
-# coverage of the glyph (DejaVu Sans, size 24, no hinting) in red on black.
+# coverage of the glyph (DejaVu Sans, size 24, no hinting) in red on black,
+# drawn through the font texture's own bilinear filter.
 # Usage: Samples/check-text.sh BUILD-FOLDER GLES-LEVEL
 set -eu
 cd "$(dirname "$0")/.."

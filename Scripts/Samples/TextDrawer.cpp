@@ -50,9 +50,8 @@ void TextDrawer::Start()
         return;
     }
     m_Generator = calvex::New<OrvelEngine::TextGenerator>();
-    // Glyph quads map the font texture's texels one to one onto pixels: point sampling shows them as
-    // the font rasterised them.
-    font->get_material()->GetTexture(calvex::NewString(std::string_view("_MainTex")))->set_filterMode(0);
+    // The font texture keeps its own filter: glyph quads lie on whole pixels over texel-edge rectangles,
+    // so bilinear sampling at the pixel centres shows the glyphs as the font rasterised them.
     m_Mesh = calvex::New<OrvelEngine::Mesh>();
     Layout(true);
     s_Drawer = this;

@@ -8,9 +8,13 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/FreeTypeLibrary.h"
 #include "Tools/OrvelBuild/BuiltinFont.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/ObjectBuilder.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <cmath>
 #include <filesystem>
@@ -138,6 +142,24 @@ std::vector<char> ReadFontSource(const toml::table& entry, const std::string& ke
         FailAt(*Find(entry, "source"), key + ".source", "the font file is empty");
     return data;
 }
+
+// The family of the font file's first face: a dynamic font without names searches its own face by it,
+// as the player would otherwise only find its fallback "Arial" (and log that the font has no names).
+std::vector<String> FamilyOfSource(const std::vector<char>& data, const toml::table& entry,
+                                   const std::string& key)
+{
+    const toml::node& source = *Find(entry, "source");
+    FT_Library library = TextRenderingPrivate::GetFreeTypeLibrary();
+    FT_Face face = nullptr;
+    if (library == nullptr || FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()),
+                                                 FT_Long(data.size()), 0, &face) != 0)
+        FailAt(source, key + ".source", "not a font file FreeType can open (its family would name the font)");
+    const std::string family = face->family_name != nullptr ? face->family_name : "";
+    FT_Done_Face(face);
+    if (family.empty())
+        FailAt(source, key + ".source", "the font file names no family: give names");
+    return {String(family)};
+}
 } // namespace
 
 void ObjectBuilder::MakeDynamicFontTexture(Font& font, int32_t file, int64_t textureID, int64_t materialID,
@@ -194,6 +216,8 @@ void ObjectBuilder::BuildFonts(int32_t file)
                 FailAt(*Find(entry, "convertCase"), key + ".convertCase", "a dynamic font converts no case");
             const std::vector<char> data = ReadFontSource(entry, key, m_ManifestPath);
             font->m_FontData.assign(data.begin(), data.end());
+            if (Find(entry, "names") == nullptr)
+                font->m_FontNames = FamilyOfSource(data, entry, key);
             font->m_ConvertCase = Font::kDynamicConvertCase;
             MakeDynamicFontTexture(*font, file, m_Files[file].nextLocalID++, m_Files[file].nextLocalID++,
                                    key);

@@ -135,6 +135,22 @@ TEST_F(FontBuild, DynamicAndStaticFontsBuildAndCheckIdentical)
               std::string::npos);
 }
 
+// The least dynamic entry, as the manifest reference shows it: without names the font searches its file's
+// family, where the player would otherwise log that it has no names and search "Arial".
+TEST_F(FontBuild, ADynamicFontWithoutNamesTakesItsFilesFamily)
+{
+    std::string err;
+    ASSERT_EQ(Build("[[scenes]]\npath = \"Assets/A.scene\"\n[[fonts]]\nname = \"Title\"\nsource = "
+                    "\"bold.ttf\"\nsize = 24\n",
+                    err),
+              0)
+        << err;
+    const std::string title = FontListing(Dump("sharedassets0.assets"), "Title");
+    ASSERT_FALSE(title.empty());
+    EXPECT_NE(title.find("m_FontNames (vector) [1]\n"), std::string::npos) << title;
+    EXPECT_NE(title.find("data (string) = \"DejaVu Sans\""), std::string::npos) << title;
+}
+
 TEST_F(FontBuild, BadFontTablesAreRefusedAtTheirLine)
 {
     const struct
@@ -152,6 +168,7 @@ TEST_F(FontBuild, BadFontTablesAreRefusedAtTheirLine)
          "advance = 1 }]\n",
          "9: fonts[0].characters[0].uv: expected [x, y, width, height]"},
         {"name = \"F\"\nsource = \"missing.ttf\"\n", "8: fonts[0].source: cannot read"},
+        {"name = \"F\"\nsource = \"white.png\"\n", "8: fonts[0].source: not a font file"},
     };
     for (const auto& c : cases)
     {
