@@ -1,3 +1,4 @@
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Text/TextGenerator.h"
 #include "Tests/Runtime/Text/TextLayoutTestSupport.h"
 
@@ -126,6 +127,70 @@ TEST_F(TextGeneratorTest, LowerAnchorsActAsUpperOnesBelowOneLine)
     ASSERT_EQ(lower.vertices.size(), upper.vertices.size());
     for (size_t k = 0; k < lower.vertices.size(); ++k)
         EXPECT_EQ(lower.vertices[k].position, upper.vertices[k].position) << k;
+}
+
+// Bilinear sampling equals point sampling only where every glyph quad lies on whole pixels over a rectangle
+// of whole texels, one texel a pixel, in the texture the device holds: a sub-pixel pen (a fractional ascent
+// or line height), a sub-texel rectangle or a store of another size than the uvs divide by would blend
+// neighbours.
+TEST_F(TextGeneratorTest, GlyphQuadsLieOnWholePixelsOverWholeTexelsOneTexelAPixel)
+{
+    const char* text = "Orvel <color=#ff0000>red</color> <b>bold</b>\nline <size=31>two</size> <i>w=</i>";
+    const struct
+    {
+        const char* what;
+        int32_t padding, anchor;
+        bool grown;
+    } cases[] = {
+        {"upper left", 0, 0, false},
+        {"padded", 2, 0, false},
+        {"centred in a grown texture", 0, 4, true},
+        {"lower right, padded, grown", 1, 8, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Font* font = NewDynamicFont(16);
+        font->m_CharacterPadding = c.padding;
+        if (c.grown)
+        {
+            font->GrowDynamicTexture(16);
+            ASSERT_TRUE(font->UpdateDynamicTexture());
+        }
+        ASSERT_GT(font->m_Ascent - std::floor(font->m_Ascent), 0.0f) << "a fractional ascent to snap";
+        TextGeneratorSettings settings = Settings(24, 301.0f, 201.0f, c.anchor);
+        settings.richText = true;
+        TextGeneratorResults results;
+        PopulateTextGenerator(results, text, font, kWhite, settings);
+        ASSERT_TRUE(results.valid);
+        const auto* texture = static_cast<Texture2D*>(font->m_Texture.Dereference());
+        ASSERT_NE(texture, nullptr);
+        const float texW = float(font->m_TextureWidth), texH = float(font->m_TextureHeight);
+        EXPECT_EQ(texture->GetDataWidth(), int32_t(texW));
+        EXPECT_EQ(texture->GetDataHeight(), int32_t(texH));
+        EXPECT_EQ(texH, c.grown ? 512.0f : 256.0f) << "grown: twice as high";
+        auto texels = [&](const UIVertex& a, const UIVertex& b)
+        { return std::fabs((b.uv0.x - a.uv0.x) * texW) + std::fabs((b.uv0.y - a.uv0.y) * texH); };
+        int32_t glyphs = 0;
+        for (int32_t q = 0; q < results.vertexCount / 4; ++q)
+        {
+            const UIVertex* v = &results.vertices[size_t(q) * 4];
+            if (v[0].position.x == v[1].position.x || v[0].position.y == v[3].position.y)
+                continue;
+            SCOPED_TRACE(q);
+            ++glyphs;
+            for (int32_t k = 0; k < 4; ++k)
+            {
+                EXPECT_EQ(v[k].position.x, std::round(v[k].position.x));
+                EXPECT_EQ(v[k].position.y, std::round(v[k].position.y));
+                EXPECT_NEAR(v[k].uv0.x * texW, std::round(v[k].uv0.x * texW), 1e-3f);
+                EXPECT_NEAR(v[k].uv0.y * texH, std::round(v[k].uv0.y * texH), 1e-3f);
+            }
+            EXPECT_NEAR(texels(v[0], v[1]), std::fabs(v[1].position.x - v[0].position.x), 1e-3f);
+            EXPECT_NEAR(texels(v[0], v[3]), std::fabs(v[3].position.y - v[0].position.y), 1e-3f);
+        }
+        EXPECT_EQ(glyphs, 21) << "every letter and '=' drawn";
+    }
 }
 
 TEST_F(TextGeneratorTest, VerticesAreSizedByTheTextAndALongTextIsCut)
