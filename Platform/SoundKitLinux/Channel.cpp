@@ -447,16 +447,23 @@ float Channel::ListenerDistance() const
     return std::sqrt(Dot(d, d));
 }
 
-float Channel::SpatialGain() const
+float Channel::DistanceAttenuation() const
 {
-    if ((m_Mode & FMOD_3D) == 0)
-        return 1.0f;
     if (m_HasRolloff)
         return m_Rolloff;
     float distance = std::min(ListenerDistance(), m_MaxDistance);
     if (distance <= m_MinDistance || m_MinDistance <= 0.0f)
         return m_MinDistance <= 0.0f && distance > 0.0f ? 0.0f : 1.0f;
     return m_MinDistance / (m_MinDistance + m_System->m_RolloffScale * (distance - m_MinDistance));
+}
+
+float Channel::SpatialGain() const
+{
+    if ((m_Mode & FMOD_3D) == 0)
+        return 1.0f;
+    // The pan level blends the voice from 2D to 3D: attenuation too, so a 3D sound at level 0 is heard as
+    // a 2D one wherever it is.
+    return (DistanceAttenuation() - 1.0f) * m_PanLevel + 1.0f;
 }
 
 float Channel::SpatialPan() const

@@ -144,12 +144,13 @@ int WriteAudioSine(const char* path)
 
 int CheckAudioSources(const char* path)
 {
-    // Three sources: 0.5 (2D), 0.25 (logarithmic at 4) and 0.5 (linear at 6 of 1 to 11).
+    // Four sources: 0.5 (2D), 0.25 (logarithmic at 4), 0.5 (linear at 6 of 1 to 11) and 0.25 (2D at 8.2,
+    // unattenuated).
     double largest = 0;
     if (!MatchesOnBothSides(
-            path, "1.25 x the sine", kRate, [](long i) { return 1.25 * Sine(int(i)); }, largest))
+            path, "1.5 x the sine", kRate, [](long i) { return 1.5 * Sine(int(i)); }, largest))
         return 1;
-    std::printf("%s: 44100 frames are 1.25 x the sine on both sides, largest difference %.2g\n", path,
+    std::printf("%s: 44100 frames are 1.5 x the sine on both sides, largest difference %.2g\n", path,
                 largest);
     return 0;
 }

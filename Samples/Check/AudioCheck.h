@@ -6,7 +6,7 @@
 // function prints its findings and answers the process exit code: 0 as
 // expected, 1 a failed check or an unreadable file.
 int WriteAudioSine(const char* path);
-// Samples 0 to 44099 of both sides are 1.25 x the sine within 1e-6 per source.
+// Samples 0 to 44099 of both sides are 1.5 x the sine within 3e-6.
 int CheckAudioSources(const char* path);
 // Left (Vorbis) and right (MP3) each carry 880 +- 2 zero crossings and a peak within 5 % of 1.
 int CheckAudioCodecs(const char* path);
