@@ -60,6 +60,7 @@ void Channel::Start(Sound* sound, DSP* dsp, ChannelGroup* group, bool paused)
         m_Pan = sound->m_Pan;
         m_Priority = sound->m_Priority;
         m_Mode = sound->m_Mode;
+        m_Position = sound->m_Start;
         ++sound->m_Playing;
     }
     else
@@ -242,7 +243,8 @@ FMOD_RESULT Channel::setPosition(unsigned int position, FMOD_TIMEUNIT postype)
     unsigned int frame = m_Sound->ToPCM(position, postype);
     if (frame >= m_Sound->m_Length)
         return FMOD_ERR_INVALID_POSITION;
-    m_Position = frame;
+    // A position inside an AAC sound's priming is its first heard frame: the priming is never played.
+    m_Position = std::max(frame, m_Sound->m_Start);
     return FMOD_OK;
 }
 
