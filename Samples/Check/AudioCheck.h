@@ -10,6 +10,10 @@ int WriteAudioSine(const char* path);
 int CheckAudioSources(const char* path);
 // Left (Vorbis) and right (MP3) each carry 880 +- 2 zero crossings and a peak within 5 % of 1.
 int CheckAudioCodecs(const char* path);
+// The looping AAC clips' run: left and right are, within 3e-6 over 75 frames of 1/30 s, the plain decodes
+// of the first and second AAC sound banks in the bundle's stream file, past their priming, repeated every
+// 44100 samples.
+int CheckAudioAAC(const char* path, const char* streamFile);
 // A scripted bundle's output ("pitch", "oneshot", "delay", "pause", or the script filters' "filter" and
 // "listenerfilter"): every sample of both sides is what the script's call should give within 3e-6; "tone"
 // (a clip-less source's 220 Hz filter): 440 +- 2 zero crossings and a peak of 0.5 +- 1 % over the first
