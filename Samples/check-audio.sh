@@ -2,7 +2,8 @@
 # Plays the Audio sample's bundles of a build folder headless into WAV files
 # (--audio-wav, frames of 1/30 s) and fails on a non-zero exit, a logged
 # error, objects left after shutdown, or samples other than the sources should
-# sum to (orvel-sample-check --audio-sources and --audio-codecs), or than a
+# sum to (orvel-sample-check --audio-sources and --audio-codecs), than the AAC
+# clips' plain decodes should loop to (--audio-aac), or than a
 # script's call should give (--audio-scripted); the deprecated delayed Play
 # must also log its warning.
 # Usage: Samples/check-audio.sh BUILD-FOLDER
@@ -13,7 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # bundle:frames:check arguments
-for part in Audio:60:sources AudioCodecs:60:codecs AudioPitch:60:scripted,pitch AudioOneShot:60:scripted,oneshot \
+for part in Audio:60:sources AudioCodecs:60:codecs AudioAAC:75:aac AudioPitch:60:scripted,pitch AudioOneShot:60:scripted,oneshot \
     AudioDelay:75:scripted,delay AudioPause:90:scripted,pause AudioFilter:30:scripted,filter \
     AudioListenerFilter:30:scripted,listenerfilter AudioTone:40:scripted,tone; do
   bundle=${part%%:*}
@@ -41,6 +42,8 @@ for part in Audio:60:sources AudioCodecs:60:codecs AudioPitch:60:scripted,pitch 
   fi
   case $check in
   scripted,*) "$build/Samples/orvel-sample-check" --audio-scripted "${check#scripted,}" "$work/$bundle.wav" ;;
+  aac) "$build/Samples/orvel-sample-check" --audio-aac "$work/$bundle.wav" \
+    "$build/Data/$bundle/Data/sharedassets0.assets.resS" ;;
   *) "$build/Samples/orvel-sample-check" "--audio-$check" "$work/$bundle.wav" ;;
   esac
 done

@@ -60,6 +60,7 @@ void Channel::Start(Sound* sound, DSP* dsp, ChannelGroup* group, bool paused)
         m_Pan = sound->m_Pan;
         m_Priority = sound->m_Priority;
         m_Mode = sound->m_Mode;
+        m_Position = sound->m_Start;
         ++sound->m_Playing;
     }
     else
@@ -242,7 +243,8 @@ FMOD_RESULT Channel::setPosition(unsigned int position, FMOD_TIMEUNIT postype)
     unsigned int frame = m_Sound->ToPCM(position, postype);
     if (frame >= m_Sound->m_Length)
         return FMOD_ERR_INVALID_POSITION;
-    m_Position = frame;
+    // A position inside an AAC sound's priming is its first heard frame: the priming is never played.
+    m_Position = std::max(frame, m_Sound->m_Start);
     return FMOD_OK;
 }
 
@@ -447,16 +449,23 @@ float Channel::ListenerDistance() const
     return std::sqrt(Dot(d, d));
 }
 
-float Channel::SpatialGain() const
+float Channel::DistanceAttenuation() const
 {
-    if ((m_Mode & FMOD_3D) == 0)
-        return 1.0f;
     if (m_HasRolloff)
         return m_Rolloff;
     float distance = std::min(ListenerDistance(), m_MaxDistance);
     if (distance <= m_MinDistance || m_MinDistance <= 0.0f)
         return m_MinDistance <= 0.0f && distance > 0.0f ? 0.0f : 1.0f;
     return m_MinDistance / (m_MinDistance + m_System->m_RolloffScale * (distance - m_MinDistance));
+}
+
+float Channel::SpatialGain() const
+{
+    if ((m_Mode & FMOD_3D) == 0)
+        return 1.0f;
+    // The pan level blends the voice from 2D to 3D: attenuation too, so a 3D sound at level 0 is heard as
+    // a 2D one wherever it is.
+    return (DistanceAttenuation() - 1.0f) * m_PanLevel + 1.0f;
 }
 
 float Channel::SpatialPan() const

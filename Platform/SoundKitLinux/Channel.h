@@ -4,7 +4,9 @@
 
 // One voice: a sound (or a DSP unit, System::playDSP) played in a channel
 // group. Each value is checked as it arrives (distances not below 0 and the
-// maximum not below the minimum, 3D pan level 0..1, spread 0..360). Delays
+// maximum not below the minimum, 3D pan level 0..1, spread 0..360). The 3D
+// pan level blends both panning and distance attenuation a from 2D to 3D:
+// the gain is (a - 1) x level + 1. Delays
 // are on the DSP clock: a start delay begins the voice at that output sample,
 // an end delay ends it there, a pause delay pauses it there. The end callback
 // runs on the thread calling System::update, or inside stop; after it the
@@ -74,6 +76,9 @@ private:
     unsigned int FramesReached(unsigned int frames, double step) const;
     bool WrapOrEnd();
     void Gains(int channels, int sourceChannel, int sourceChannels, float* gains) const;
+    // The rolloff callback's answer, else the kit's own logarithmic rolloff.
+    float DistanceAttenuation() const;
+    // The distance attenuation blended by the 3D pan level: 1 at level 0, in full at level 1.
     float SpatialGain() const;
     float SpatialPan() const;
     float Doppler() const;

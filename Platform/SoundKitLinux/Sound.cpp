@@ -101,7 +101,7 @@ FMOD_RESULT Sound::FillFromEncoded(const unsigned char* data, unsigned int bytes
         result = DecodeCompressed(data, bytes, tracker ? Codec::kAnyOrTracker : Codec::kAny, pcm);
     if (result != FMOD_OK)
         return result;
-    return TakePCM(pcm, 0, unsigned(pcm.Frames() - 1));
+    return TakePCM(pcm, 0, 0, unsigned(pcm.Frames() - 1));
 }
 
 FMOD_RESULT Sound::FillFromBank(const unsigned char* data, unsigned int bytes)
@@ -116,14 +116,15 @@ FMOD_RESULT Sound::FillFromBank(const unsigned char* data, unsigned int bytes)
         auto* sub = new Sound(m_System, m_Mode);
         sub->m_Parent = this;
         m_SubSounds.push_back(sub);
-        if (FMOD_RESULT result = sub->TakePCM(decoded.pcm, decoded.loopStart, decoded.loopEnd);
+        if (FMOD_RESULT result = sub->TakePCM(decoded.pcm, decoded.start, decoded.loopStart, decoded.loopEnd);
             result != FMOD_OK)
             return result;
     }
     return FMOD_OK;
 }
 
-FMOD_RESULT Sound::TakePCM(const DecodedPCM& pcm, unsigned int loopStart, unsigned int loopEnd)
+FMOD_RESULT Sound::TakePCM(const DecodedPCM& pcm, unsigned int start, unsigned int loopStart,
+                           unsigned int loopEnd)
 {
     m_Data = static_cast<float*>(AllocSampleMemory(pcm.samples.size() * sizeof(float)));
     if (m_Data == nullptr)
@@ -132,6 +133,7 @@ FMOD_RESULT Sound::TakePCM(const DecodedPCM& pcm, unsigned int loopStart, unsign
     m_Channels = pcm.channels;
     m_Frequency = float(pcm.rate);
     m_Length = static_cast<unsigned int>(pcm.Frames());
+    m_Start = start;
     m_LoopStart = loopStart;
     m_LoopEnd = loopEnd;
     return FMOD_OK;

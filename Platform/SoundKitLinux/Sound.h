@@ -20,7 +20,10 @@
 // A sound opened with FMOD_NONBLOCKING reads LOADING until the
 // system's loader thread fills it, or, on the manual output, until the next
 // System::update (so that runs repeat). Loop points are inclusive PCM frames; a loop
-// end past the last frame is clamped to it.
+// end past the last frame is clamped to it. Voices start at frame 0, but an AAC
+// sub-sound of a bank counts its priming in its frames (its length, loop points
+// and positions) and never plays it: voices start past it, and a position set
+// inside it is the first frame after it.
 namespace skit
 {
 class Sound
@@ -58,7 +61,8 @@ private:
     bool IsTracker(const FMOD_CREATESOUNDEXINFO& info) const;
     FMOD_RESULT FillFromEncoded(const unsigned char* data, unsigned int bytes, bool tracker);
     FMOD_RESULT FillFromBank(const unsigned char* data, unsigned int bytes);
-    FMOD_RESULT TakePCM(const DecodedPCM& pcm, unsigned int loopStart, unsigned int loopEnd);
+    FMOD_RESULT TakePCM(const DecodedPCM& pcm, unsigned int start, unsigned int loopStart,
+                        unsigned int loopEnd);
     FMOD_RESULT FillFromPCM(const void* data, unsigned int bytes, FMOD_SOUND_FORMAT format);
     unsigned int ToPCM(unsigned int value, FMOD_TIMEUNIT unit) const;
     unsigned int FromPCM(unsigned int frames, FMOD_TIMEUNIT unit) const;
@@ -77,6 +81,7 @@ private:
     float m_Volume = 1.0f;
     float m_Pan = 0.0f;
     int m_Priority = 128;
+    unsigned int m_Start = 0; // the frame voices start at: past an AAC sub-sound's priming
     unsigned int m_LoopStart = 0;
     unsigned int m_LoopEnd = 0;
     std::vector<Sound*> m_SubSounds; // owned

@@ -83,11 +83,18 @@ FMOD_RESULT DecodeEntry(const SoundBankEntry& entry, const unsigned char* data, 
     return FMOD_OK;
 }
 
+// The frames before an entry's first heard one.
+uint32_t PrimingOf(const SoundBankEntry& e)
+{
+    return e.codec == 7 ? kSoundBankAACPriming : 0;
+}
+
 bool EntryFits(const SoundBankEntry& e, size_t size)
 {
     return e.channels >= 1 && e.channels <= unsigned(kMaxDecodedChannels) && e.rate > 0 &&
-           e.rate <= kMaxDecodedRate && e.frames > 0 && size_t(e.frames) * e.channels <= kMaxDecodedSamples &&
-           e.size > 0 && uint64_t(e.offset) + e.size <= size && e.offset >= kSoundBankHeaderBytes;
+           e.rate <= kMaxDecodedRate && e.frames > PrimingOf(e) &&
+           size_t(e.frames) * e.channels <= kMaxDecodedSamples && e.size > 0 &&
+           uint64_t(e.offset) + e.size <= size && e.offset >= kSoundBankHeaderBytes;
 }
 } // namespace
 
@@ -114,8 +121,9 @@ FMOD_RESULT ReadSoundBank(const unsigned char* data, size_t size, std::vector<De
         if (FMOD_RESULT result = DecodeEntry(entry, data + entry.offset, sub.pcm); result != FMOD_OK)
             return result;
         // A loop end past the sound's end is clamped to its last frame.
-        sub.loopEnd = std::min(entry.loopEnd, entry.frames - 1);
-        sub.loopStart = std::min(entry.loopStart, sub.loopEnd);
+        sub.start = PrimingOf(entry);
+        sub.loopEnd = std::min(std::max(entry.loopEnd, sub.start), entry.frames - 1);
+        sub.loopStart = std::min(std::max(entry.loopStart, sub.start), sub.loopEnd);
         out.push_back(std::move(sub));
     }
     return FMOD_OK;

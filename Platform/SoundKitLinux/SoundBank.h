@@ -16,15 +16,19 @@
 //   rate, bits (PCM: 8, 16, 24 or 32 meaning float; else 0), frames, loop
 //   start, loop end (inclusive frames), data offset and data size (bytes from
 //   the bank's start). PCM data is raw interleaved samples; the others are
-//   whole encoded files.
+//   whole encoded files. AAC data begins with kSoundBankAACPriming priming
+//   frames (the encoder's own, then silence), counted in its frames.
 // Every field is checked against the bytes; a compressed sub-sound's decode
 // must give its channels and rate and is cut or padded with silence to its
-// frames. Other compression formats answer FMOD_ERR_FORMAT.
+// frames. An AAC sub-sound is never heard in its priming: voices start past
+// it and its loop starts no earlier. Other compression formats answer
+// FMOD_ERR_FORMAT, as does AAC of no more frames than its priming.
 namespace skit
 {
 constexpr uint32_t kSoundBankVersion = 1;
 constexpr size_t kSoundBankHeaderBytes = 12;
 constexpr size_t kSoundBankEntryBytes = 36;
+constexpr uint32_t kSoundBankAACPriming = 2112;
 
 struct SoundBankEntry
 {
@@ -42,6 +46,7 @@ struct SoundBankEntry
 struct DecodedSubSound
 {
     DecodedPCM pcm;
+    uint32_t start = 0; // the frame voices start at
     uint32_t loopStart = 0;
     uint32_t loopEnd = 0;
 };

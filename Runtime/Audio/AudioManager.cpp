@@ -288,7 +288,8 @@ bool AudioManager::InitOutput()
         return false;
     if (m_FMODSystem->init(m_VirtualVoiceCount, FMOD_INIT_NORMAL, nullptr) != FMOD_OK)
     {
-        ORVEL_LOG_ERROR(
+        // The run goes on, silent but otherwise the same: a machine without a sound device is no error.
+        ORVEL_LOG_WARNING(
             "FMOD failed to initialize the output device, attempting to initialize the null output.");
         m_FMODSystem->setOutput(FMOD_OUTPUTTYPE_NOSOUND);
         if (!ValidateFMODResult(m_FMODSystem->init(m_VirtualVoiceCount, FMOD_INIT_NORMAL, nullptr),

@@ -1,5 +1,8 @@
 #include "Samples/Check/AudioCheck.h"
 
+#include "Platform/SoundKitLinux/CodecDecoder.h"
+#include "Platform/SoundKitLinux/SoundBank.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -144,12 +147,13 @@ int WriteAudioSine(const char* path)
 
 int CheckAudioSources(const char* path)
 {
-    // Three sources: 0.5 (2D), 0.25 (logarithmic at 4) and 0.5 (linear at 6 of 1 to 11).
+    // Four sources: 0.5 (2D), 0.25 (logarithmic at 4), 0.5 (linear at 6 of 1 to 11) and 0.25 (2D at 8.2,
+    // unattenuated).
     double largest = 0;
     if (!MatchesOnBothSides(
-            path, "1.25 x the sine", kRate, [](long i) { return 1.25 * Sine(int(i)); }, largest))
+            path, "1.5 x the sine", kRate, [](long i) { return 1.5 * Sine(int(i)); }, largest))
         return 1;
-    std::printf("%s: 44100 frames are 1.25 x the sine on both sides, largest difference %.2g\n", path,
+    std::printf("%s: 44100 frames are 1.5 x the sine on both sides, largest difference %.2g\n", path,
                 largest);
     return 0;
 }
@@ -180,6 +184,109 @@ int CheckAudioCodecs(const char* path)
         std::printf("%s: %s: %d zero crossings, peak %.4f%s\n", path, names[side], crossings, peak,
                     ok ? "" : " (expected 880 +- 2 and 1 +- 5 %)");
         if (!ok)
+            result = 1;
+    }
+    return result;
+}
+
+namespace
+{
+// The bytes of a file; false with a message.
+bool ReadBytes(const char* path, std::vector<uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+    {
+        std::fprintf(stderr, "%s:0: cannot open\n", path);
+        return false;
+    }
+    uint8_t block[65536];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof(block), file)) > 0)
+        bytes.insert(bytes.end(), block, block + got);
+    std::fclose(file);
+    return true;
+}
+
+// The mono AAC data of each sound bank of one sine entry in a stream file, decoded by FFmpeg alone (no
+// bank reader, no kit voice); false with a message.
+bool DecodeAACBanks(const char* path, std::vector<std::vector<float>>& decodes)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadBytes(path, bytes))
+        return false;
+    for (size_t at = 0; at + skit::kSoundBankHeaderBytes + skit::kSoundBankEntryBytes <= bytes.size(); ++at)
+    {
+        if (std::memcmp(bytes.data() + at, "OSBK", 4) != 0)
+            continue;
+        const uint8_t* entry = bytes.data() + at + skit::kSoundBankHeaderBytes;
+        const uint32_t codec = U32(entry), channels = U32(entry + 4), rate = U32(entry + 8),
+                       frames = U32(entry + 16), offset = U32(entry + 28), size = U32(entry + 32);
+        if (codec != 7 || channels != 1 || rate != uint32_t(kRate) ||
+            frames != uint32_t(kRate) + skit::kSoundBankAACPriming || size > bytes.size() - at ||
+            offset > bytes.size() - at - size)
+        {
+            std::fprintf(stderr, "%s:0: the bank at byte %zu is no mono 44100 Hz AAC entry of the sine\n",
+                         path, at);
+            return false;
+        }
+        skit::DecodedPCM pcm;
+        if (skit::DecodeCompressed(bytes.data() + at + offset, size, skit::Codec::kAAC, pcm) !=
+                skit::FMOD_OK ||
+            pcm.channels != 1 || pcm.Frames() < frames)
+        {
+            std::fprintf(stderr, "%s:0: the AAC data at byte %zu does not decode to %u frames\n", path,
+                         at + offset, frames);
+            return false;
+        }
+        decodes.push_back(std::move(pcm.samples));
+        at += offset + size - 1;
+    }
+    return true;
+}
+} // namespace
+
+int CheckAudioAAC(const char* path, const char* streamFile)
+{
+    std::vector<std::vector<float>> decodes;
+    if (!DecodeAACBanks(streamFile, decodes))
+        return 1;
+    if (decodes.size() != 2)
+    {
+        std::fprintf(stderr, "%s:0: %zu AAC banks, expected 2\n", streamFile, decodes.size());
+        return 1;
+    }
+    std::vector<float> samples;
+    if (!ReadFloatWav(path, 2, samples))
+        return 1;
+    constexpr long kFrames = 75L * 1470;
+    if (samples.size() < size_t(kFrames) * 2)
+    {
+        std::fprintf(stderr, "%s:0: %zu frames, expected at least %ld\n", path, samples.size() / 2, kFrames);
+        return 1;
+    }
+    const char* names[2] = {"left (decompressed)", "right (streamed)"};
+    int result = 0;
+    for (int side = 0; side < 2; ++side)
+    {
+        // Each loop is the clip's 44100 samples after the codec's priming, from the run's first sample on.
+        int failures = 0;
+        double largest = 0;
+        for (long i = 0; i < kFrames; ++i)
+        {
+            const float want = decodes[size_t(side)][skit::kSoundBankAACPriming + size_t(i % kRate)];
+            const float got = samples[size_t(i) * 2 + size_t(side)];
+            const double difference = std::fabs(double(got) - double(want));
+            largest = std::max(largest, difference);
+            if (difference > 3e-6 && failures++ < 5)
+                std::fprintf(stderr, "%s:0: %s: sample %ld is %.7f, expected %.7f\n", path, names[side], i,
+                             got, want);
+        }
+        std::printf(
+            "%s: %s: %ld frames are the plain decode past its priming, looped every %d, %d off, largest "
+            "difference %.2g\n",
+            path, names[side], kFrames, kRate, failures, largest);
+        if (failures > 0)
             result = 1;
     }
     return result;

@@ -22,8 +22,8 @@
 // glyph in a region of a frame with FreeType's rendering of it (see GlyphCheck.h), coverage
 // within 1.
 // orvel-sample-check --audio-sine WAV | --audio-sources WAV | --audio-codecs WAV |
-// --audio-scripted CHECK WAV: writes the Audio
-// sample's sine, and checks its two --audio-wav runs (see AudioCheck.h).
+// --audio-aac WAV STREAM-FILE | --audio-scripted CHECK WAV: writes the Audio
+// sample's sine, and checks its --audio-wav runs (see AudioCheck.h).
 // orvel-sample-check --legacy MANIFEST LOG: checks the Legacy sample's pose
 // lines in a player log against its clip's curves (see LegacyCheck.h).
 // orvel-sample-check --animator MANIFEST LOG [--pixels PNG-FOLDER]: checks the
@@ -75,6 +75,7 @@ constexpr const char* kUsage =
     "       orvel-sample-check --physics MANIFEST LOG\n"
     "       orvel-sample-check --physics-meshes FOLDER\n"
     "       orvel-sample-check --audio-sine WAV | --audio-sources WAV | --audio-codecs WAV |\n"
+    "                          --audio-aac WAV STREAM-FILE |\n"
     "                          --audio-scripted pitch|oneshot|delay|pause|filter|listenerfilter|tone WAV\n"
     "       orvel-sample-check --legacy MANIFEST LOG\n"
     "       orvel-sample-check --animator MANIFEST LOG [--pixels PNG-FOLDER]\n"
@@ -358,6 +359,8 @@ int main(int argc, char** argv)
         return CheckAudioSources(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--audio-codecs") == 0)
         return CheckAudioCodecs(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--audio-aac") == 0)
+        return CheckAudioAAC(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--audio-scripted") == 0)
         return CheckAudioScripted(argv[2], argv[3]);
     if (argc != 2)

@@ -16,8 +16,8 @@ namespace
 {
 // A source larger than this is refused before it is read.
 constexpr uint64_t kMaxAudioSourceBytes = uint64_t(1) << 30;
-// The samples before an AAC clip's first one, as the clip's loop points assume.
-constexpr uint32_t kAACPriming = 2112;
+// The samples before an AAC clip's first one, as the bank's reader and the clip's loop points assume.
+constexpr uint32_t kAACPriming = skit::kSoundBankAACPriming;
 
 struct Named
 {

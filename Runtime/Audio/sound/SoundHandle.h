@@ -96,6 +96,8 @@ private:
 
     void UpdateLoadState();
     void TakeSubSound();
+    // The loop points of a loaded AAC clip's sound, past the codec's priming.
+    void SetClipLoopPoints();
     void ReleaseIfNotReferenced();
     void Dispose();
     SoundChannel CreateChannel(SoundHandle& handle, bool paused);

@@ -211,6 +211,20 @@ void SoundHandle::Instance::UpdateLoadState()
     }
     SOUND_CHECK(m_Sound->setUserData(&m_UserData));
     m_LoadState = kLoaded;
+    SetClipLoopPoints();
+}
+
+void SoundHandle::Instance::SetClipLoopPoints()
+{
+    // AAC data starts with the codec's 2112 priming samples: loops go from the clip's first sample. They
+    // go on the sound that plays, once it is open: a bank, or a sound still loading, has no length.
+    if (m_Clip == nullptr || m_Clip->m_CompressionFormat != 7 || m_Sound == nullptr)
+        return;
+    // Stored length and rate may be anything: the product is held inside what the kit counts.
+    double frames = double(m_Clip->m_Length) * double(m_Clip->m_Frequency);
+    frames = std::isfinite(frames) ? std::clamp(frames, 0.0, double(UINT32_MAX - 2112)) : 0.0;
+    SOUND_CHECK(m_Sound->setLoopPoints(2112, FMOD_TIMEUNIT_PCM, static_cast<unsigned int>(frames) + 2112,
+                                       FMOD_TIMEUNIT_PCM));
 }
 
 void SoundHandle::Instance::ReleaseIfNotReferenced()
@@ -441,17 +455,8 @@ SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance,
     instance->m_SubSoundIndex = subSoundIndex;
     instance->m_LoadState = state;
     (state == SoundHandle::kLoaded ? m_Loaded : m_Loading).push_back(instance);
-    // AAC data starts with the codec's 2112 priming samples: loops go from the clip's first sample. They
-    // go on the sound that plays (a bank's sub-sound), not on the bank.
-    if (instance->m_Clip != nullptr && instance->m_Clip->m_CompressionFormat == 7)
-        if (Sound* sound = instance->m_Sound != nullptr ? instance->m_Sound : instance->m_FSB)
-        {
-            // Stored length and rate may be anything: the product is held inside what the kit counts.
-            double frames = double(instance->m_Clip->m_Length) * double(instance->m_Clip->m_Frequency);
-            frames = std::isfinite(frames) ? std::clamp(frames, 0.0, double(UINT32_MAX - 2112)) : 0.0;
-            SOUND_CHECK(sound->setLoopPoints(2112, FMOD_TIMEUNIT_PCM,
-                                             static_cast<unsigned int>(frames) + 2112, FMOD_TIMEUNIT_PCM));
-        }
+    if (state == SoundHandle::kLoaded)
+        instance->SetClipLoopPoints();
     return SoundHandle(instance);
 }
 

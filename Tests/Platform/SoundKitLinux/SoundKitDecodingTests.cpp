@@ -1,4 +1,5 @@
 #include "Platform/MediaLinux/AudioEncoder.h"
+#include "Platform/SoundKitLinux/CodecDecoder.h"
 #include "Platform/SoundKitLinux/SoundBank.h"
 #include "Tests/Platform/SoundKitLinux/SoundKitFixture.h"
 
@@ -255,6 +256,58 @@ TEST_F(SoundKitDecodeTest, AacKeepsItsPrimingSamples)
     EXPECT_GT(loudest(1100, 1300), 0.9f);
 }
 
+// A bank's AAC entry as the content builder writes it: silence before the sine makes the encoder's 1024
+// priming samples up to the bank's 2112, which its frames count.
+TEST_F(SoundKitDecodeTest, AnAACSubSoundIsNeverHeardInItsPrimingAndLoopsEveryClipLength)
+{
+    const std::vector<float> sine = SineSamples(44100);
+    std::vector<float> primed(kSoundBankAACPriming - 1024, 0.0f);
+    primed.insert(primed.end(), sine.begin(), sine.end());
+    const std::vector<unsigned char> aac = Encode(media::AudioCodec::kAAC, primed);
+    DecodedPCM plain;
+    ASSERT_EQ(DecodeCompressed(aac.data(), aac.size(), Codec::kAAC, plain), FMOD_OK);
+    const unsigned int frames = 44100 + kSoundBankAACPriming;
+    ASSERT_GE(plain.Frames(), frames);
+    for (FMOD_MODE mode : {FMOD_CREATESAMPLE, FMOD_CREATESTREAM})
+    {
+        SCOPED_TRACE(mode);
+        Stop();
+        Start();
+        Sound* bank = Load(WriteSoundBank({{7, 1, 44100, 0, frames, 0, frames - 1}}, {aac}), mode);
+        ASSERT_NE(bank, nullptr);
+        Sound* sound = nullptr;
+        ASSERT_EQ(bank->getSubSound(0, &sound), FMOD_OK);
+        unsigned int length = 0, start = 0, end = 0;
+        ASSERT_EQ(sound->getLength(&length, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        EXPECT_EQ(length, frames) << "the priming is counted";
+        ASSERT_EQ(sound->getLoopPoints(&start, FMOD_TIMEUNIT_PCM, &end, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        EXPECT_EQ(start, kSoundBankAACPriming) << "a loop never goes back into the priming";
+        EXPECT_EQ(end, frames - 1);
+        // The clip's own loop points, one past the end as the engine sets them, are taken.
+        ASSERT_EQ(sound->setLoopPoints(2112, FMOD_TIMEUNIT_PCM, frames, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        ASSERT_EQ(sound->setMode(FMOD_LOOP_NORMAL), FMOD_OK);
+        Channel* channel = Play(sound, true);
+        ASSERT_EQ(channel->setPosition(10, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        unsigned int position = 0;
+        ASSERT_EQ(channel->getPosition(&position, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        EXPECT_EQ(position, kSoundBankAACPriming) << "a position inside the priming is its end";
+        ASSERT_EQ(channel->setPaused(false), FMOD_OK);
+        const size_t heard = 3 * 44100 - 1000;
+        for (size_t done = 0; done < heard; done += kFrame)
+            ASSERT_EQ(system->mixManual(kFrame), FMOD_OK);
+        WavSamples out = Mixed();
+        ASSERT_GE(out.Frames(), heard);
+        int off = 0;
+        for (size_t i = 0; i < heard; ++i)
+        {
+            const float want = plain.samples[kSoundBankAACPriming + i % 44100];
+            if (std::fabs(out.samples[2 * i] - want) > 1e-6f && off++ < 5)
+                ADD_FAILURE() << "frame " << i << " is " << out.samples[2 * i] << ", expected " << want;
+        }
+        EXPECT_EQ(off, 0);
+    }
+}
+
 TEST_F(SoundKitDecodeTest, OnlyTheListedContainersAreOpened)
 {
     // A Sun audio file of 16-bit PCM: FFmpeg reads it, the kit must not.
@@ -324,23 +377,24 @@ TEST_F(SoundKitDecodeTest, EveryBankFieldIsCheckedAgainstTheBytes)
     };
     const size_t kEntry = kSoundBankHeaderBytes;
     const std::vector<std::vector<unsigned char>> cases = {
-        bank({4, 1, 44100, 0, 4, 0, 3}),   // compression formats the kit has no decoder for
-        bank({5, 1, 44100, 0, 4, 0, 3}),   //
-        bank({6, 1, 44100, 0, 4, 0, 3}),   //
-        bank({8, 1, 44100, 0, 4, 0, 3}),   //
-        bank({0, 0, 44100, 16, 4, 0, 3}),  // no channels
-        bank({0, 9, 44100, 16, 4, 0, 3}),  // too many
-        bank({0, 1, 0, 16, 4, 0, 3}),      // no rate
-        bank({0, 1, 44100, 12, 4, 0, 3}),  // a width no decoder has
-        bank({0, 1, 44100, 16, 5, 0, 3}),  // more frames than data
-        bank({0, 1, 44100, 16, 0, 0, 0}),  // no frames
-        bank({1, 1, 44100, 0, 4, 0, 3}),   // PCM bytes that are no Ogg file
-        patched(4, 2),                     // a version this kit does not read
-        patched(8, 0),                     // no sub-sounds
-        patched(8, 5000),                  // more entries than bytes
-        patched(kEntry + 28, 0xFFFFFFF0u), // data offset past the end
-        patched(kEntry + 32, 0xFFFFFFF0u), // data size past the end
-        patched(kEntry + 28, 4),           // data inside the header
+        bank({4, 1, 44100, 0, 4, 0, 3}),    // compression formats the kit has no decoder for
+        bank({5, 1, 44100, 0, 4, 0, 3}),    //
+        bank({6, 1, 44100, 0, 4, 0, 3}),    //
+        bank({8, 1, 44100, 0, 4, 0, 3}),    //
+        bank({7, 1, 44100, 0, 2112, 0, 3}), // AAC of no frames past its priming
+        bank({0, 0, 44100, 16, 4, 0, 3}),   // no channels
+        bank({0, 9, 44100, 16, 4, 0, 3}),   // too many
+        bank({0, 1, 0, 16, 4, 0, 3}),       // no rate
+        bank({0, 1, 44100, 12, 4, 0, 3}),   // a width no decoder has
+        bank({0, 1, 44100, 16, 5, 0, 3}),   // more frames than data
+        bank({0, 1, 44100, 16, 0, 0, 0}),   // no frames
+        bank({1, 1, 44100, 0, 4, 0, 3}),    // PCM bytes that are no Ogg file
+        patched(4, 2),                      // a version this kit does not read
+        patched(8, 0),                      // no sub-sounds
+        patched(8, 5000),                   // more entries than bytes
+        patched(kEntry + 28, 0xFFFFFFF0u),  // data offset past the end
+        patched(kEntry + 32, 0xFFFFFFF0u),  // data size past the end
+        patched(kEntry + 28, 4),            // data inside the header
     };
     for (size_t i = 0; i < cases.size(); ++i)
     {

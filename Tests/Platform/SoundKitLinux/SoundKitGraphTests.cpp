@@ -244,8 +244,7 @@ TEST_F(SoundKitGraphTest, TheRolloffCallbackIsAskedBeforeAVoicesFirstBlockAndInE
 {
     Rolloff::calls = 0;
     ASSERT_EQ(system->set3DRolloffCallback(Rolloff::Half), FMOD_OK);
-    Channel* channel = Play(SineSound(44100, FMOD_3D));
-    ASSERT_EQ(channel->set3DPanLevel(0.0f), FMOD_OK);
+    Play(SineSound(44100, FMOD_3D));
     MixBlock();
     EXPECT_EQ(Rolloff::calls, 1);
     EXPECT_NEAR(MixedAt(9), 0.5f * Sine(9), 1e-6);
@@ -255,6 +254,38 @@ TEST_F(SoundKitGraphTest, TheRolloffCallbackIsAskedBeforeAVoicesFirstBlockAndInE
     EXPECT_EQ(Rolloff::calls, 2);
     MixBlock();
     EXPECT_NEAR(MixedAt(2 * kBlock + 9), 0.5f * Sine(2 * kBlock + 9), 1e-6);
+}
+
+// A 3D voice 4 ahead of the listener, attenuated to a quarter by the callback or by the kit's own
+// logarithmic rolloff from 1: its 3D pan level takes it from unattenuated (2D) to attenuated in full.
+TEST_F(SoundKitGraphTest, TheThreeDPanLevelBlendsTheDistanceAttenuation)
+{
+    struct Case
+    {
+        bool callback;
+        float level, gain;
+    };
+    const Case cases[] = {{true, 0.0f, 1.0f},  {true, 0.5f, 0.625f},  {true, 1.0f, 0.25f},
+                          {false, 0.0f, 1.0f}, {false, 0.5f, 0.625f}, {false, 1.0f, 0.25f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "callback " << c.callback << " level " << c.level);
+        Stop();
+        Start();
+        if (c.callback)
+        {
+            ASSERT_EQ(system->set3DRolloffCallback([](FMOD_CHANNEL*, float) -> float { return 0.25f; }),
+                      FMOD_OK);
+        }
+        Channel* channel = Play(SineSound(44100, FMOD_3D));
+        FMOD_VECTOR ahead{0, 0, 4};
+        ASSERT_EQ(channel->set3DAttributes(&ahead, nullptr), FMOD_OK);
+        ASSERT_EQ(channel->set3DMinMaxDistance(1, 100), FMOD_OK);
+        ASSERT_EQ(channel->set3DPanLevel(c.level), FMOD_OK);
+        MixBlock();
+        for (int side = 0; side < 2; ++side)
+            EXPECT_NEAR(MixedAt(9, side), c.gain * Sine(9), 1e-6) << side;
+    }
 }
 
 TEST_F(SoundKitGraphTest, ThreeDPositionPansTowardsTheSourceAndSpreadCentresIt)

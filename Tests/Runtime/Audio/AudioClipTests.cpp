@@ -4,6 +4,7 @@
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include "Platform/SoundKitLinux/Sound.h"
+#include "Platform/SoundKitLinux/SoundBank.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioDownload.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -303,6 +304,40 @@ TEST_F(AudioClipTest, AnAACClipLoopsFromItsFirstSample)
         FMOD_OK);
     EXPECT_EQ(start, 2112u);
     EXPECT_EQ(end, 90312u);
+}
+
+// A clip's sound made on the loading thread is a bank, still without the sub-sound that plays when the
+// clip takes it: the loop points wait for that sub-sound, which has the length.
+TEST_F(AudioClipTest, AnAACClipFromTheLoadingThreadGetsItsLoopPointsOnTheSubSound)
+{
+    const uint32_t frames = 44100 + 2112;
+    std::string path = TestFilePath("orvel-clip-bank-", ".bank");
+    files.push_back(path);
+    const std::vector<unsigned char> bank = WriteSoundBank({{0, 1, 44100, 16, frames, 0, frames - 1}},
+                                                           {std::vector<unsigned char>(frames * 2, 0)});
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bank.data(), 1, bank.size(), file);
+    std::fclose(file);
+    AudioClip& clip = MakeClip();
+    clip.m_Resource.m_Source = path.c_str();
+    clip.m_Resource.m_Size = bank.size();
+    clip.m_CompressionFormat = 7;
+    clip.m_Frequency = 44100;
+    clip.m_Channels = 1;
+    clip.m_Length = 1.0f;
+    clip.m_PreloadAudioData = true;
+    clip.AfterLoadThreaded();
+    clip.AfterLoad(0);
+    GetSoundManager()->Update();
+    ASSERT_EQ(clip.GetLoadState(), 3);
+    unsigned int start = 0, end = 0;
+    ASSERT_EQ(
+        clip.GetSoundHandle()->GetSound()->getLoopPoints(&start, FMOD_TIMEUNIT_PCM, &end, FMOD_TIMEUNIT_PCM),
+        FMOD_OK);
+    EXPECT_EQ(start, 2112u);
+    EXPECT_EQ(end, frames - 1) << "the clip's end, the sound's last frame";
+    EXPECT_TRUE(log.Messages(kLogTypeError).empty());
 }
 
 TEST_F(AudioClipTest, QueuedMovieDataIsTakenWholeOrNotAtAll)

@@ -238,6 +238,25 @@ TEST_F(AudioManagerTest, ModeSevenFallsBackToStereoWithAWarning)
                                        "settings. Falling back to stereo."});
 }
 
+// A device that refuses to start (a window on a machine without sound) leaves the null output: the run goes
+// on as with sound, so the fallback is a warning and no error.
+TEST_F(AudioManagerTest, AnOutputThatFailsToStartFallsBackToTheNullOutputWithAWarning)
+{
+    KitCallRecorder kit;
+    kit.Refuse("System::init", FMOD_ERR_OUTPUT_INIT, 1);
+    AudioManager& audio = Load();
+    ASSERT_NE(audio.GetFMODSystem(), nullptr);
+    EXPECT_FALSE(audio.m_DisableAudio);
+    FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
+    ASSERT_EQ(audio.GetFMODSystem()->getOutput(&output), FMOD_OK);
+    EXPECT_EQ(output, FMOD_OUTPUTTYPE_NOSOUND);
+    EXPECT_EQ(kit.Count("System::init"), 2u);
+    EXPECT_EQ(log.Messages(kLogTypeWarning),
+              std::vector<std::string>{
+                  "FMOD failed to initialize the output device, attempting to initialize the null output."});
+    EXPECT_TRUE(log.Messages(kLogTypeError).empty());
+}
+
 // SDL's driver list is empty when its audio cannot start; the variable is put back afterwards.
 TEST_F(AudioManagerTest, WithoutADriverTheNullOutputStartsAndEveryOtherStepRuns)
 {
