@@ -6,7 +6,11 @@
 # summary's "log errors: N" of the file's last line. The second run
 # (Samples/ApiTourCrash) raises past every handler from a finalizer: it must log
 # the exception and its two inner ones, outermost first, and exit with 3.
-# Usage: Samples/check-api-tour.sh BUILD-FOLDER
+# Given an SDK-PREFIX (installed by Samples/install-sdk.sh), the tour is first
+# built out of tree against it in BUILD/api-tour (Samples/ApiTour/CMakeLists.txt),
+# which shows its scripts use only the public headers, and played by the
+# installed player.
+# Usage: Samples/check-api-tour.sh BUILD-FOLDER [SDK-PREFIX]
 set -eu
 cd "$(dirname "$0")/.."
 build=$(cd "$1" && pwd)
@@ -19,9 +23,22 @@ fail() {
   exit 1
 }
 
+player="$build/Tools/orvel-player"
+bundles="$build/Samples"
+if [ -n "${2:-}" ]; then
+  sdk=$(cd "$2" && pwd)
+  rm -rf "$build/api-tour"
+  cmake -S Samples/ApiTour -B "$build/api-tour" -G Ninja -DCMAKE_PREFIX_PATH="$sdk" >"$work/configure" ||
+    fail "the tour did not configure against the SDK: $(cat "$work/configure")"
+  cmake --build "$build/api-tour" >"$work/build" ||
+    fail "the tour did not build against the SDK: $(cat "$work/build")"
+  player="$sdk/bin/orvel-player"
+  bundles="$build/api-tour/Data"
+fi
+
 # The tour quits from its second scene. Headless frames take microseconds while its bundle and
 # scene load on the preload thread in real time, so the frame cap only stops a tour that hangs.
-"$build/Tools/orvel-player" "$build/Samples/ApiTour" --headless --deterministic --frames 1000000 \
+"$player" "$bundles/ApiTour" --headless --deterministic --frames 1000000 \
   --input Samples/ApiTour/input.txt \
   --log "$work/log" >"$work/out" || fail "the tour run failed"
 ! grep -qx "frames: 1000000" "$work/out" || fail "the tour did not quit by itself"
@@ -42,7 +59,7 @@ fi
 # The unhandled run's log file holds every line logged before the stop.
 status=0
 rm -f "$work/log"
-"$build/Tools/orvel-player" "$build/Samples/ApiTourCrash" --headless --deterministic --frames 100 \
+"$player" "$bundles/ApiTourCrash" --headless --deterministic --frames 100 \
   --log "$work/log" >"$work/out" 2>&1 || status=$?
 [ "$status" -eq 3 ] || fail "the unhandled run exited with $status, not 3"
 grep -E "^(Unhandled|Inner) Exception: " "$work/log" >"$work/errors" || true

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs the SDK of a build folder into the scratch prefix BUILD/sdk, builds
+# Installs the SDK of a build folder into the scratch prefix BUILD/sdk (or
+# takes the one SDK-PREFIX names, installed by Samples/install-sdk.sh), builds
 # the template game (Samples/Template) out of tree against it in
 # BUILD/template, and plays its bundle headless with the installed player at
 # 256x256 on a virtual clock: the right key held for 20 frames moves the cube
@@ -7,11 +8,10 @@
 # a logged error, objects left after shut-down, a script reaction missing from
 # the log, or chosen pixels of frame 35 (cube moved) and frame 50 (back) other
 # than the manifest's lighting gives.
-# Usage: Samples/check-template.sh BUILD-FOLDER
+# Usage: Samples/check-template.sh BUILD-FOLDER [SDK-PREFIX]
 set -eu
 cd "$(dirname "$0")/.."
 build=$(cd "$1" && pwd)
-sdk="$build/sdk"
 game="$build/template"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,8 +22,13 @@ fail() {
   exit 1
 }
 
-rm -rf "$sdk" "$game"
-cmake --install "$build" --prefix "$sdk" >"$work/install" || fail "the SDK did not install"
+if [ -n "${2:-}" ]; then
+  sdk=$(cd "$2" && pwd)
+else
+  Samples/install-sdk.sh "$build" || fail "the SDK did not install"
+  sdk="$build/sdk"
+fi
+rm -rf "$game"
 cmake -S Samples/Template -B "$game" -G Ninja -DCMAKE_PREFIX_PATH="$sdk" >"$work/configure" ||
   fail "the template did not configure: $(cat "$work/configure")"
 cmake --build "$game" >"$work/build" || fail "the template did not build: $(cat "$work/build")"

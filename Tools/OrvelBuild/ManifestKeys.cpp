@@ -577,6 +577,14 @@ constexpr ManifestClassSection kClassSections[] = {
      "{ type = \"Rigidbody2D\", fields = { m_Mass = 2.0 } }"},
     {"BoxCollider2D", "BoxCollider2D", "An engine component: a 2D box collider.",
      "{ type = \"BoxCollider2D\", fields = { m_Size = { x = 20.0, y = 1.0 } } }"},
+    {"[physics]", "PhysicsManager",
+     "3D physics settings: gravity, the default contact and sleep values, and which layers collide; the "
+     "layer matrix is 32 integers, one row a layer.",
+     "[physics]\nm_Gravity = { x = 0.0, y = -9.81, z = 0.0 }\nm_SolverIterationCount = 8"},
+    {"Rigidbody", "Rigidbody", "An engine component: a 3D rigid body, moved by the physics world.",
+     "{ type = \"Rigidbody\", fields = { m_Mass = 2.0, m_UseGravity = true } }"},
+    {"BoxCollider", "BoxCollider", "An engine component: a 3D box collider.",
+     "{ type = \"BoxCollider\", fields = { m_Size = { x = 20.0, y = 1.0, z = 20.0 } } }"},
     {"MeshCollider", "MeshCollider",
      "An engine component: a collider made from a mesh (by name), convex or of its triangles.",
      "{ type = \"MeshCollider\", fields = { m_Mesh = \"Ramp\", m_Convex = false } }"},
@@ -691,6 +699,11 @@ const ManifestSection& SectionOf(ManifestTable table)
 std::span<const ManifestClassSection> ManifestClassSections()
 {
     return kClassSections;
+}
+
+bool IsComponentSection(const ManifestClassSection& section)
+{
+    return section.heading.find_first_of("[.") == std::string_view::npos;
 }
 
 void CheckKeys(const toml::table& table, ManifestTable kind, const std::string& key)

@@ -89,7 +89,11 @@ struct ManifestClassSection
     std::string_view meaning;
     std::string_view example;
 };
+// The builder writes the engine components these sections name, and no others, so that every component
+// a manifest may give is in the reference.
 std::span<const ManifestClassSection> ManifestClassSections();
+// A section of an engine component, headed by its type as a component table names it ("Camera").
+bool IsComponentSection(const ManifestClassSection& section);
 
 // Throws "key.name: unknown key" for the first key of table its list lacks,
 // naming the nearest known key when one is close.

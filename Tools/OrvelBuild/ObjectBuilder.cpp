@@ -4,12 +4,8 @@
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/ResolvedPath.h"
-#include "Runtime/Animation/Animation.h"
-#include "Runtime/Animation/Animator.h"
 #include "Runtime/Audio/AudioClip.h"
-#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
-#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -18,12 +14,8 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Files/Compression/Compressor.h"
-#include "Runtime/GUI/Canvas.h"
-#include "Runtime/GUI/CanvasGroup.h"
-#include "Runtime/GUI/CanvasRenderer.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -37,7 +29,6 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -52,13 +43,8 @@
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
-#include "Runtime/Physics/BoxCollider.h"
-#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
-#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Scene/RectTransform.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -835,42 +821,24 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
 {
     const toml::table& component = TableOf(node, key);
     const std::string type = TextOf(component, "type", key, nullptr);
-    static const std::pair<const char*, int32_t> kStoredComponents[] = {
-        {"Camera", Camera::kClassID},
-        {"Light", Light::kClassID},
-        {"MeshFilter", MeshFilter::kClassID},
-        {"MeshRenderer", MeshRenderer::kClassID},
-        {"SpriteRenderer", SpriteRenderer::kClassID},
-        {"SkinnedMeshRenderer", SkinnedMeshRenderer::kClassID},
-        {"LODGroup", LODGroup::kClassID},
-        {"Rigidbody2D", Rigidbody2D::kClassID},
-        {"BoxCollider2D", BoxCollider2D::kClassID},
-        {"Rigidbody", Rigidbody::kClassID},
-        {"BoxCollider", BoxCollider::kClassID},
-        {"MeshCollider", MeshCollider::kClassID},
-        {"AudioListener", AudioListener::kClassID},
-        {"AudioSource", AudioSource::kClassID},
-        {"Canvas", UI::Canvas::kClassID},
-        {"CanvasGroup", UI::CanvasGroup::kClassID},
-        {"CanvasRenderer", UI::CanvasRenderer::kClassID},
-        {"Animation", Animation::kClassID},
-        {"Animator", Animator::kClassID}};
-    for (const auto& [name, classID] : kStoredComponents)
-        if (type == name)
+    // The engine components are those the reference documents: a type added there is written here.
+    std::string written = "MonoBehaviour";
+    for (const ManifestClassSection& section : ManifestClassSections())
+    {
+        if (!IsComponentSection(section))
+            continue;
+        if (type == section.className)
         {
+            const int32_t classID = Object::ClassIDOfName(std::string(section.className).c_str());
             BuildStoredComponent(file, component, key, gameObject, classID, components);
             return;
         }
+        written += ", " + std::string(section.className);
+    }
     CheckKeys(component, ManifestTable::kComponent, key);
     if (type != "MonoBehaviour")
         FailAt(*Find(component, "type"), key + ".type",
-               "component \"" + type +
-                   "\" is not written by this build yet (MonoBehaviour, Camera, Light, MeshFilter, "
-                   "MeshRenderer, SpriteRenderer, SkinnedMeshRenderer, LODGroup, Rigidbody, BoxCollider, "
-                   "MeshCollider, "
-                   "Rigidbody2D, BoxCollider2D, AudioListener, AudioSource, Canvas, CanvasGroup, "
-                   "CanvasRenderer, "
-                   "Animation and Animator are)");
+               "component \"" + type + "\" is not written by this build yet (" + written + " are)");
     const std::string script = TextOf(component, "script", key, nullptr);
     const int32_t scriptID = ScriptFor(script);
     if (scriptID == 0)

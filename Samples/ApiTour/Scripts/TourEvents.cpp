@@ -1,16 +1,16 @@
 #include "TourEvents.h"
+#include "TourLog.h"
 
 #include "Runtime/Core/Utilities/Format.h"
 #include "Scripts/EngineAPI/LocalNotification.h"
 #include "Scripts/EngineAPI/PersistentListener.h"
-#include "Scripts/Samples/SampleLog.h"
 
 namespace Tour
 {
 void TourEventTarget::Hear(int32_t value)
 {
-    SampleLog::Log(Format("tour events: the stored listener hears %d on %s", value,
-                          get_gameObject()->get_name()->ToUtf8().c_str()));
+    Tour::Log(Format("tour events: the stored listener hears %d on %s", value,
+                     get_gameObject()->get_name()->ToUtf8().c_str()));
 }
 
 void TourEventTarget::Reflect(calvex::ClassBuilder<TourEventTarget>& r)
@@ -26,7 +26,7 @@ void TourEvents::Ctor()
 void TourEvents::Start()
 {
     const int32_t stored = onSignal->m_PersistentListenerGroup->m_Entries->Count();
-    SampleLog::Log(Format("tour events: the event holds %d stored listener", stored));
+    Tour::Log(Format("tour events: the event holds %d stored listener", stored));
     onSignal->AddListener(OrvelEngine::EventCallback::Bind<&TourEvents::HearAtRunTime>(this));
     onSignal->Invoke();
     AskTheSocialPlatform();
@@ -45,28 +45,28 @@ void TourEvents::AskTheSocialPlatform()
 
 void TourEvents::HearSignIn(bool signedIn)
 {
-    SampleLog::Log(Format("tour social: signing in answers %s", signedIn ? "true" : "false"));
+    Tour::Log(Format("tour social: signing in answers %s", signedIn ? "true" : "false"));
 }
 
 void TourEvents::HearAchievements(calvex::Ref<OrvelEngine::GameCenterPlatform::Achievements> achievements)
 {
-    SampleLog::Log(Format("tour social: achievements before signing in: %u", achievements->Length()));
+    Tour::Log(Format("tour social: achievements before signing in: %u", achievements->Length()));
 }
 
 void TourEvents::ScheduleANotification()
 {
     calvex::Ref<OrvelEngine::LocalNotification> notification = calvex::New<OrvelEngine::LocalNotification>();
-    SampleLog::Log("tour notifications: a new notification fires at " +
-                   OrvelEngine::DateText(notification->get_fireDate()));
+    Tour::Log("tour notifications: a new notification fires at " +
+              OrvelEngine::DateText(notification->get_fireDate()));
     notification->set_fireDate(calvex::DateTime::Make(2001, 1, 1, 1, 0, 0, calvex::DateTimeKind::Utc));
-    SampleLog::Log("tour notifications: set to 01:00 UTC it fires at " +
-                   OrvelEngine::DateText(notification->get_fireDate()));
+    Tour::Log("tour notifications: set to 01:00 UTC it fires at " +
+              OrvelEngine::DateText(notification->get_fireDate()));
     notification->Destroy();
 }
 
 void TourEvents::HearAtRunTime()
 {
-    SampleLog::Log("tour events: the runtime listener hears the event");
+    Tour::Log("tour events: the runtime listener hears the event");
 }
 
 void TourEvents::Reflect(calvex::ClassBuilder<TourEvents>& r)

@@ -1,4 +1,5 @@
 #include "TourLoading.h"
+#include "TourLog.h"
 
 #include "Runtime/Core/Utilities/Format.h"
 #include "Scripts/EngineAPI/Application.h"
@@ -7,7 +8,6 @@
 #include "Scripts/EngineAPI/SceneManager.h"
 #include "Scripts/EngineAPI/TextAsset.h"
 #include "Scripts/EngineAPI/Time.h"
-#include "Scripts/Samples/SampleLog.h"
 
 #include <string>
 
@@ -40,37 +40,36 @@ calvex::Enumerator TourLoading::Start()
         co_yield nullptr;
     Ref<OrvelEngine::Transform> prop =
         OrvelEngine::Resources::Load<OrvelEngine::Transform>(Text("Tour/Prop"));
-    SampleLog::Log(prop.IsNull()
-                       ? std::string("tour loading: no transform at Tour/Prop")
-                       : Format("tour loading: Tour/Prop gives the transform of %s with %d child",
-                                Utf8(prop->get_gameObject()->get_name()).c_str(), prop->get_childCount()));
+    Tour::Log(prop.IsNull()
+                  ? std::string("tour loading: no transform at Tour/Prop")
+                  : Format("tour loading: Tour/Prop gives the transform of %s with %d child",
+                           Utf8(prop->get_gameObject()->get_name()).c_str(), prop->get_childCount()));
 
     Ref<OrvelEngine::TextAsset> notes =
         OrvelEngine::Resources::Load<OrvelEngine::TextAsset>(Text("Tour/Notes"));
     if (notes.IsNull())
-        SampleLog::Log("tour loading: no text asset at Tour/Notes");
+        Tour::Log("tour loading: no text asset at Tour/Notes");
     else
-        SampleLog::Log(Format("tour loading: the notes read \"%s\" in %u bytes",
-                              Utf8(notes->get_text()).c_str(), notes->get_bytes()->Length()));
+        Tour::Log(Format("tour loading: the notes read \"%s\" in %u bytes", Utf8(notes->get_text()).c_str(),
+                         notes->get_bytes()->Length()));
 
     Ref<OrvelEngine::AssetBundleCreateRequest> request =
         OrvelEngine::AssetBundle::LoadFromFileAsync(Text("Bundles/tour"));
-    SampleLog::Log(Format("tour loading: the bundle request starts, done %s", YesNo(request->get_isDone())));
+    Tour::Log(Format("tour loading: the bundle request starts, done %s", YesNo(request->get_isDone())));
     co_yield request;
     Ref<OrvelEngine::AssetBundle> bundle = request->get_assetBundle();
-    SampleLog::Log(Format("tour loading: the bundle request ends, done %s, progress %.1f, bundle %s",
-                          YesNo(request->get_isDone()), double(request->get_progress()),
-                          YesNo(!bundle.IsNull())));
+    Tour::Log(Format("tour loading: the bundle request ends, done %s, progress %.1f, bundle %s",
+                     YesNo(request->get_isDone()), double(request->get_progress()), YesNo(!bundle.IsNull())));
     if (!bundle.IsNull())
     {
-        SampleLog::Log(Format("tour loading: the bundle holds ASSETS\\Tour\\Gem.prefab: %s, GEM: %s",
-                              YesNo(bundle->Contains(Text("ASSETS\\Tour\\Gem.prefab"))),
-                              YesNo(bundle->Contains(Text("GEM")))));
+        Tour::Log(Format("tour loading: the bundle holds ASSETS\\Tour\\Gem.prefab: %s, GEM: %s",
+                         YesNo(bundle->Contains(Text("ASSETS\\Tour\\Gem.prefab"))),
+                         YesNo(bundle->Contains(Text("GEM")))));
         bundle->Unload(true);
     }
 
     OrvelEngine::SceneManagement::Scene first = OrvelEngine::SceneManagement::SceneManager::GetSceneAt(0);
-    SampleLog::Log(Format("tour loading: leaving scene %s for Second", Utf8(first.get_name()).c_str()));
+    Tour::Log(Format("tour loading: leaving scene %s for Second", Utf8(first.get_name()).c_str()));
     OrvelEngine::Application::LoadScene(Text("Second"));
 }
 
@@ -83,20 +82,20 @@ void TourSecondScene::Start()
 {
     using OrvelEngine::SceneManagement::SceneManager;
     const OrvelEngine::SceneManagement::Scene scene = SceneManager::GetSceneAt(0);
-    SampleLog::Log(Format("tour second scene: GetSceneAt(0) is %s, build index %d, of %d in the build",
-                          Utf8(scene.get_name()).c_str(), scene.get_buildIndex(),
-                          SceneManager::get_sceneCountInBuildSettings()));
+    Tour::Log(Format("tour second scene: GetSceneAt(0) is %s, build index %d, of %d in the build",
+                     Utf8(scene.get_name()).c_str(), scene.get_buildIndex(),
+                     SceneManager::get_sceneCountInBuildSettings()));
     // The single load replaced the first scene: it is the only one loaded.
     try
     {
         SceneManager::GetSceneAt(1);
-        SampleLog::Log("tour second scene: GetSceneAt(1) answers a scene");
+        Tour::Log("tour second scene: GetSceneAt(1) answers a scene");
     }
     catch (const calvex::ManagedThrow& thrown)
     {
-        SampleLog::Log(Format("tour second scene: GetSceneAt(1) raises %s: %s",
-                              calvex::FullNameOf(thrown.exception->GetClass()).c_str(),
-                              Utf8(Ref<MString>(thrown.exception->_message.Get())).c_str()));
+        Tour::Log(Format("tour second scene: GetSceneAt(1) raises %s: %s",
+                         calvex::FullNameOf(thrown.exception->GetClass()).c_str(),
+                         Utf8(Ref<MString>(thrown.exception->_message.Get())).c_str()));
     }
     // The last stop of the tour.
     OrvelEngine::Application::Quit();

@@ -1,9 +1,8 @@
 #include "TourMath.h"
+#include "TourLog.h"
 
-#include "Runtime/Math/Gradient.h"
 #include "Scripts/EngineAPI/Mathf.h"
 #include "Scripts/EngineAPI/ScriptString.h"
-#include "Scripts/Samples/SampleLog.h"
 
 using OrvelEngine::Color;
 using OrvelEngine::Color32;
@@ -59,9 +58,8 @@ std::vector<std::string> TourMath::Lines()
         lines.push_back("curve at 0, 0.5, 1, 2 = " + Number(curve->Evaluate(0.0f)) + " " +
                         Number(curve->Evaluate(0.5f)) + " " + Number(curve->Evaluate(1.0f)) + " " +
                         Number(curve->Evaluate(2.0f)));
-    if (!gradient.IsNull() && gradient->m_Ptr != nullptr)
-        lines.push_back("gradient keys = " + std::to_string(gradient->m_Ptr->m_NumColorKeys) + " colour, " +
-                        std::to_string(gradient->m_Ptr->m_NumAlphaKeys) + " alpha");
+    // A gradient offers scripts no accessor of its keys: that the field holds one is what they see.
+    lines.push_back("gradient set = " + Flag(!gradient.IsNull()));
     lines.push_back("layers = " + std::to_string(OrvelEngine::LayerMask::ToInt(layers)));
     lines.push_back("tint = " + Text(tint.ToString()));
     if (!padding.IsNull())
@@ -74,6 +72,6 @@ std::vector<std::string> TourMath::Lines()
 void TourMath::Start()
 {
     for (const std::string& line : Lines())
-        SampleLog::Log("math: " + line);
+        Tour::Log("math: " + line);
 }
 } // namespace Tour

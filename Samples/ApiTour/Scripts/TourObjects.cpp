@@ -1,6 +1,5 @@
 #include "TourObjects.h"
-
-#include "Scripts/Samples/SampleLog.h"
+#include "TourLog.h"
 
 using calvex::Ref;
 using OrvelEngine::Component;
@@ -21,7 +20,7 @@ std::string Flag(bool value)
 }
 void Line(const std::string& name, const std::string& value)
 {
-    SampleLog::Log("objects: " + name + " = " + value);
+    Tour::Log("objects: " + name + " = " + value);
 }
 } // namespace
 

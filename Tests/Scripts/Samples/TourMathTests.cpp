@@ -24,7 +24,7 @@ TEST(TourMathScript, LogsTheMathAndTheFieldsItsManifestSet)
                  "math: wrap -1 by 3 = 2.0000",
                  "math: gamma 0.5 = 0.2140",
                  "math: curve at 0, 0.5, 1, 2 = 0.0000 5.0000 10.0000 10.0000",
-                 "math: gradient keys = 3 colour, 2 alpha",
+                 "math: gradient set = true",
                  "math: layers = 261",
                  "math: tint = RGBA(255, 128, 0, 255)",
                  "math: padding = RectOffset (l:5 r:7 t:1 b:2), horizontal 12, vertical 3",
