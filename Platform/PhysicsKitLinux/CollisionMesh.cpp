@@ -30,7 +30,8 @@ void ConvexMesh::getMassInformation(float& mass, Vec3& inertiaDiagonal, Vec3& ce
 {
     const MassProperties hull = HullMassProperties(m_Vertices, Vec3{1, 1, 1});
     mass = float(hull.volume);
-    inertiaDiagonal = Vec3{float(hull.inertia.m[0][0]), float(hull.inertia.m[1][1]), float(hull.inertia.m[2][2])};
+    inertiaDiagonal =
+        Vec3{float(hull.inertia.m[0][0]), float(hull.inertia.m[1][1]), float(hull.inertia.m[2][2])};
     centreOfMass = Vec3{float(hull.centre[0]), float(hull.centre[1]), float(hull.centre[2])};
 }
 

@@ -210,7 +210,7 @@ void PrincipalAxes(const Tensor& tensor, btVector3& moments, btQuaternion& rotat
         std::fmax(std::fabs(tensor.m[0][1]), std::fmax(std::fabs(tensor.m[0][2]), std::fabs(tensor.m[1][2])));
     moments = btVector3(btScalar(tensor.m[0][0]), btScalar(tensor.m[1][1]), btScalar(tensor.m[2][2]));
     rotation = btQuaternion::getIdentity();
-    if (products <= 1e-6 * std::fabs(trace))
+    if (products <= 1e-4 * std::fabs(trace))
         return;
     btMatrix3x3 m;
     for (int i = 0; i < 3; ++i)

@@ -46,9 +46,11 @@ MassProperties Combined(const MassProperties& a, const MassProperties& b);
 Tensor InertiaAbout(const MassProperties& solid, double mass, const btVector3& point);
 
 // The principal moments and the rotation from the principal frame to the
-// tensor's frame (tensor = R diag R^T). A tensor whose products are below a
-// millionth of its trace is taken as diagonal already, so a body with no
-// preferred axes (a sphere's hull, a cube) keeps its own frame rather than one
-// its rounding would pick.
+// tensor's frame (tensor = R diag R^T). A tensor whose products are below
+// 1e-4 of its trace is taken as diagonal already: that is the size of a
+// hull's own rounding (Bullet's hull computer snaps points to a grid about a
+// ten-thousandth of the hull's size), so a body with no preferred axes (a
+// sphere's hull, a cube) keeps its own frame rather than one its rounding
+// would pick, and the tensor changes by less than that part.
 void PrincipalAxes(const Tensor& tensor, btVector3& moments, btQuaternion& rotation);
 } // namespace pkit

@@ -314,10 +314,10 @@ void RigidDynamic::setMassAndUpdateInertia(float mass, const Vec3* massLocalPosi
         setCMassLocalPose(Transform{});
         return;
     }
-    const btVector3 centre = massLocalPosition != nullptr
-                                 ? ToBullet(*massLocalPosition)
-                                 : btVector3(btScalar(solid.centre[0]), btScalar(solid.centre[1]),
-                                             btScalar(solid.centre[2]));
+    const btVector3 centre =
+        massLocalPosition != nullptr
+            ? ToBullet(*massLocalPosition)
+            : btVector3(btScalar(solid.centre[0]), btScalar(solid.centre[1]), btScalar(solid.centre[2]));
     btVector3 moments;
     btQuaternion axes;
     PrincipalAxes(InertiaAbout(solid, mass, centre), moments, axes);

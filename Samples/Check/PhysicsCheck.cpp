@@ -287,7 +287,8 @@ double CheckRoll(const std::vector<ProbeLine>& lines, double y0, std::vector<std
     }
     if (t.size() < 4)
     {
-        report.push_back("roll: " + std::to_string(t.size()) + " ball lines on the ramp up to frame 10, 4 needed");
+        report.push_back("roll: " + std::to_string(t.size()) +
+                         " ball lines on the ramp up to frame 10, 4 needed");
         ok = false;
         return 0;
     }
@@ -538,8 +539,8 @@ bool CheckPhysicsSample(const std::string& manifest, const std::string& log, std
             std::vector<ProbeLine> ball;
             std::copy_if(lines.begin(), lines.end(), std::back_inserter(ball),
                          [&](const ProbeLine& line) { return line.label == box.label; });
-            roll += ", " + box.label + " rolls at " + std::to_string(CheckRoll(ball, box.position.y(), report, ok)) +
-                    " g sin θ";
+            roll += ", " + box.label + " rolls at " +
+                    std::to_string(CheckRoll(ball, box.position.y(), report, ok)) + " g sin θ";
         }
     const int lastStep = lines.empty() ? 0 : lines.back().fixed;
     CheckMessages(boxes, world, lastStep, sample.messages, report, ok);

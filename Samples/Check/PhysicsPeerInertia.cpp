@@ -29,7 +29,7 @@ void Principal(const btMatrix3x3& tensor, const btVector3& centre, btTransform& 
         std::fmax(std::fabs(tensor[0][1]), std::fmax(std::fabs(tensor[0][2]), std::fabs(tensor[1][2])));
     btMatrix3x3 diagonal = tensor;
     btMatrix3x3 axes = btMatrix3x3::getIdentity();
-    if (products > 1e-6f * (tensor[0][0] + tensor[1][1] + tensor[2][2]))
+    if (products > 1e-4f * (tensor[0][0] + tensor[1][1] + tensor[2][2]))
         diagonal.diagonalize(axes, btScalar(1e-7), 32);
     moments = btVector3(diagonal[0][0], diagonal[1][1], diagonal[2][2]);
     principal = btTransform(axes, centre);
@@ -92,7 +92,8 @@ void PeerHullInertia(const btConvexHullComputer& hull, btTransform& principal, b
                  zz = integral[6] / volume - cz * cz;
     const double xy = integral[7] / volume - cx * cy, yz = integral[8] / volume - cy * cz,
                  zx = integral[9] / volume - cz * cx;
-    const btMatrix3x3 tensor(btScalar(yy + zz), btScalar(-xy), btScalar(-zx), btScalar(-xy), btScalar(xx + zz),
-                             btScalar(-yz), btScalar(-zx), btScalar(-yz), btScalar(xx + yy));
+    const btMatrix3x3 tensor(btScalar(yy + zz), btScalar(-xy), btScalar(-zx), btScalar(-xy),
+                             btScalar(xx + zz), btScalar(-yz), btScalar(-zx), btScalar(-yz),
+                             btScalar(xx + yy));
     Principal(tensor, btVector3(btScalar(cx), btScalar(cy), btScalar(cz)), principal, moments);
 }

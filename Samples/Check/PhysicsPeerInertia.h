@@ -10,6 +10,6 @@
 // triangle). Both give the centre of mass and principal frame (rotation and
 // origin, relative to the shape) and the principal moments for a mass of 1.
 // The kit's convention for the frame holds here too: a tensor whose products
-// stay below a millionth of its trace keeps the shape's own axes.
+// stay below 1e-4 of its trace keeps the shape's own axes.
 void PeerBoxInertia(const btVector3& halfExtents, btTransform& principal, btVector3& moments);
 void PeerHullInertia(const btConvexHullComputer& hull, btTransform& principal, btVector3& moments);

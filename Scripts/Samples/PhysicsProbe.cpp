@@ -23,7 +23,8 @@ void PhysicsProbe::Update()
     // starts there); the later frames show them resting.
     static constexpr int32_t kLaterFrames[] = {30, 60, 240, 300, 480};
     const int32_t frame = OrvelEngine::Time::get_frameCount();
-    if (frame > 10 && std::find(std::begin(kLaterFrames), std::end(kLaterFrames), frame) == std::end(kLaterFrames))
+    if (frame > 10 &&
+        std::find(std::begin(kLaterFrames), std::end(kLaterFrames), frame) == std::end(kLaterFrames))
         return;
     calvex::Ref<OrvelEngine::Transform> transform = get_transform();
     const OrvelEngine::Vector3 p = transform->get_localPosition();
