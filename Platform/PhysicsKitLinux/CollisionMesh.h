@@ -52,7 +52,8 @@ public:
         const btVector3& v = m_Vertices[int(index)];
         return Vec3{v.x(), v.y(), v.z()};
     }
-    // Volume, centre of mass and inertia about it of the hull at density 1.
+    // Volume, centre of mass and the diagonal of the inertia tensor about it
+    // (in the mesh's frame) of the hull at density 1.
     void getMassInformation(float& mass, Vec3& inertiaDiagonal, Vec3& centreOfMass) const;
 
     // Kit-internal: the hull's points for Bullet's hull shape.

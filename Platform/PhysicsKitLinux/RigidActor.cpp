@@ -1,8 +1,8 @@
 #include "Platform/PhysicsKitLinux/RigidActor.h"
 
 #include "Platform/PhysicsKitLinux/BulletConvert.h"
-#include "Platform/PhysicsKitLinux/CollisionMesh.h"
 #include "Platform/PhysicsKitLinux/KitTuning.h"
+#include "Platform/PhysicsKitLinux/MassProperties.h"
 #include "Platform/PhysicsKitLinux/Material.h"
 #include "Platform/PhysicsKitLinux/Scene.h"
 #include "Platform/PhysicsKitLinux/Shape.h"
@@ -296,64 +296,33 @@ void RigidDynamic::setCMassLocalPose(const Transform& pose)
 
 void RigidDynamic::setMassAndUpdateInertia(float mass, const Vec3* massLocalPosition)
 {
-    btCompoundShape local(false, 0);
-    btAlignedObjectArray<btScalar> masses;
-    btScalar volume = 0;
+    // Each simulation shape's solid moved into the actor's frame; the mass
+    // spreads over their volume at one density.
+    MassProperties solid;
     for (uint32_t i = 0; i < getNbShapes(); ++i)
     {
         Shape* shape = nullptr;
         getShapes(&shape, 1, i);
-        const GeometryType type = shape->getGeometry().type;
-        if ((shape->getFlags() & kShapeSimulation) == 0 || type == kGeometryHeightField ||
-            type == kGeometryTriangleMesh)
-            continue;
-        const Geometry& g = shape->getGeometry();
-        btScalar v;
-        if (type == kGeometryConvexMesh)
-        {
-            float hullVolume;
-            Vec3 inertia, centre;
-            g.convexMesh->getMassInformation(hullVolume, inertia, centre);
-            v = hullVolume * std::fabs(g.meshScale.x * g.meshScale.y * g.meshScale.z);
-        }
-        else
-            v = g.type == kGeometryBox
-                    ? 8 * g.halfExtents.x * g.halfExtents.y * g.halfExtents.z
-                    : SIMD_PI * g.radius * g.radius * (2 * g.halfHeight + btScalar(4) / 3 * g.radius);
-        local.addChildShape(ToBullet(shape->getLocalPose()), shape->getBulletShape());
-        masses.push_back(v);
-        volume += v;
+        if ((shape->getFlags() & kShapeSimulation) != 0)
+            solid = Combined(solid, Transformed(GeometryMassProperties(shape->getGeometry()),
+                                                ToBullet(shape->getLocalPose())));
     }
     m_Mass = mass;
-    if (local.getNumChildShapes() == 0 || volume <= 0)
+    if (!(solid.volume > 0))
     {
         m_Inertia = Vec3{1, 1, 1};
         setCMassLocalPose(Transform{});
         return;
     }
-    for (int i = 0; i < masses.size(); ++i)
-        masses[i] *= mass / volume;
-    btTransform principal;
-    btVector3 inertia;
-    local.calculatePrincipalAxisTransform(&masses[0], principal, inertia);
-    if (massLocalPosition != nullptr)
-    {
-        // The tensor about the centroid moved to the given point (parallel
-        // axes), then turned to its principal axes again.
-        const btMatrix3x3& axes = principal.getBasis();
-        btMatrix3x3 tensor = axes.scaled(inertia) * axes.transpose();
-        const btVector3 d = principal.getOrigin() - ToBullet(*massLocalPosition);
-        const btScalar dd = d.dot(d);
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                tensor[row][column] += mass * ((row == column ? dd : btScalar(0)) - d[row] * d[column]);
-        btMatrix3x3 rotation = btMatrix3x3::getIdentity();
-        tensor.diagonalize(rotation, btScalar(1e-6), 32);
-        inertia = btVector3(tensor[0][0], tensor[1][1], tensor[2][2]);
-        principal = btTransform(rotation, ToBullet(*massLocalPosition));
-    }
-    m_Inertia = FromBullet(inertia);
-    setCMassLocalPose(FromBullet(principal));
+    const btVector3 centre =
+        massLocalPosition != nullptr
+            ? ToBullet(*massLocalPosition)
+            : btVector3(btScalar(solid.centre[0]), btScalar(solid.centre[1]), btScalar(solid.centre[2]));
+    btVector3 moments;
+    btQuaternion axes;
+    PrincipalAxes(InertiaAbout(solid, mass, centre), moments, axes);
+    m_Inertia = FromBullet(moments);
+    setCMassLocalPose(Transform{FromBullet(centre), FromBullet(axes)});
 }
 
 void RigidDynamic::setLinearDamping(float damping)

@@ -233,6 +233,74 @@ void Fail(std::vector<std::string>& report, bool& ok, const ProbeLine& line, con
     report.push_back("probe " + line.label + " frame " + std::to_string(line.frame) + ": " + what);
     ok = false;
 }
+
+// The ramp's slope falls 1 in 2 along z: sin θ = 1/√5, down the slope is (0, -1, 2)/√5.
+constexpr double kSlopeSin = 0.44721359549995793;
+constexpr double kRollFrames = 10; // the probes log every frame up to this one
+// A solid sphere rolls at 5/7 g sin θ; the hull may differ by this part of it.
+constexpr double kRollTolerance = 0.1;
+
+// The least-squares acceleration of distances s at times t (a parabola's 2 c2).
+double FittedAcceleration(const std::vector<double>& t, const std::vector<double>& s)
+{
+    // The normal equations of s = c0 + c1 t + c2 t^2, solved by Cramer's rule.
+    double m[3][4] = {};
+    for (size_t i = 0; i < t.size(); ++i)
+    {
+        const double powers[3] = {1, t[i], t[i] * t[i]};
+        for (int r = 0; r < 3; ++r)
+        {
+            for (int c = 0; c < 3; ++c)
+                m[r][c] += powers[r] * powers[c];
+            m[r][3] += powers[r] * s[i];
+        }
+    }
+    const auto det = [&m](int replaced)
+    {
+        const auto at = [&](int r, int c) { return m[r][c == replaced ? 3 : c]; };
+        return at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
+               at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
+               at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+    };
+    const double whole = det(-1);
+    return whole == 0 ? 0 : 2 * det(2) / whole;
+}
+
+// The ball's roll down the ramp against a solid sphere's 5/7 g sin θ: the
+// acceleration along the slope fitted to its lines from the first off free
+// fall (its first step on the ramp) to frame kRollFrames, about 0.16 s of
+// rolling. Only the start counts: the hull tips over an edge between two faces
+// every tenth of a metre or so, and each tip costs speed, the more the faster
+// it rolls (over the whole ramp it averages about 0.62 g sin θ).
+// Returns the fitted part of g sin θ (0 without enough lines).
+double CheckRoll(const std::vector<ProbeLine>& lines, double y0, std::vector<std::string>& report, bool& ok)
+{
+    std::vector<double> t, s;
+    for (const ProbeLine& line : lines)
+    {
+        const int n = line.fixed;
+        const bool falling = std::fabs(line.values[1] - (y0 - 9.81 * 0.0004 * n * (n + 1) / 2.0)) <= 1e-5;
+        if ((falling && t.empty()) || line.frame > kRollFrames)
+            continue;
+        t.push_back(0.02 * n);
+        s.push_back((2 * line.values[2] - line.values[1]) * kSlopeSin);
+    }
+    if (t.size() < 4)
+    {
+        report.push_back("roll: " + std::to_string(t.size()) +
+                         " ball lines on the ramp up to frame 10, 4 needed");
+        ok = false;
+        return 0;
+    }
+    const double part = FittedAcceleration(t, s) / (9.81 * kSlopeSin);
+    if (std::fabs(part - 5.0 / 7.0) > kRollTolerance * 5.0 / 7.0)
+    {
+        report.push_back("roll: the ball rolls at " + std::to_string(part) +
+                         " g sin θ, a solid sphere at 5/7 (0.714)");
+        ok = false;
+    }
+    return part;
+}
 } // namespace
 
 namespace
@@ -464,6 +532,16 @@ bool CheckPhysicsSample(const std::string& manifest, const std::string& log, std
             !std::equal(std::begin(line.values), std::end(line.values), std::begin(late[line.label].values)))
             Fail(report, ok, line, "moved after frame 240");
     }
+    std::string roll;
+    for (const PeerBox& box : boxes)
+        if (box.dynamic && box.convex)
+        {
+            std::vector<ProbeLine> ball;
+            std::copy_if(lines.begin(), lines.end(), std::back_inserter(ball),
+                         [&](const ProbeLine& line) { return line.label == box.label; });
+            roll += ", " + box.label + " rolls at " +
+                    std::to_string(CheckRoll(ball, box.position.y(), report, ok)) + " g sin θ";
+        }
     const int lastStep = lines.empty() ? 0 : lines.back().fixed;
     CheckMessages(boxes, world, lastStep, sample.messages, report, ok);
     CheckRays(boxes, lines, sample.rays, report, ok);
@@ -471,6 +549,6 @@ bool CheckPhysicsSample(const std::string& manifest, const std::string& log, std
         report.push_back(std::to_string(lines.size()) + " probe lines, " +
                          std::to_string(sample.messages.size()) + " messages and " +
                          std::to_string(sample.rays.size()) +
-                         " rays match Bullet alone and hold the invariants");
+                         " rays match Bullet alone and hold the invariants" + roll);
     return ok;
 }

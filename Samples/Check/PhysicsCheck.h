@@ -21,7 +21,10 @@
 // face of that box's logged pose within 1e-3. A mesh collider's body (the
 // icosphere on the ramp) skips the box invariants: its speed never passes
 // sqrt(2 g × the height it lost) by more than 1e-3 in any step of Bullet alone, and
-// at frame 480 it lies past the ramp's foot (z above 6).
+// at frame 480 it lies past the ramp's foot (z above 6). Its roll must start
+// as a solid sphere's: the acceleration down the slope fitted to its lines
+// from its first step on the ramp to frame 10 within 10% of 5/7 g sin θ (a
+// faceted hull loses speed at each edge it tips over, so later lines lag).
 // Report lines go to report; false when anything differs or fails.
 bool CheckPhysicsSample(const std::string& manifest, const std::string& log,
                         std::vector<std::string>& report);

@@ -2,6 +2,7 @@
 
 #include "Platform/PhysicsKitLinux/KitTuning.h"
 #include "Samples/Check/PhysicsMeshes.h"
+#include "Samples/Check/PhysicsPeerInertia.h"
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <LinearMath/btConvexHullComputer.h>
@@ -84,8 +85,12 @@ PhysicsPeerWorld::~PhysicsPeerWorld()
 void PhysicsPeerWorld::Add(const PeerBox& box)
 {
     auto body = std::make_unique<Body>();
+    // The shape's centre of mass, principal frame and moments for a mass of 1.
+    btTransform massFrame = btTransform::getIdentity();
+    btVector3 moments(1, 1, 1);
     if (box.mesh.empty())
     {
+        PeerBoxInertia(box.halfExtents, massFrame, moments);
         body->box = std::make_unique<btBoxShape>(box.halfExtents);
         body->box->setMargin(std::min(
             {pkit::tuning::kShapeMargin, box.halfExtents.x(), box.halfExtents.y(), box.halfExtents.z()}));
@@ -97,6 +102,7 @@ void PhysicsPeerWorld::Add(const PeerBox& box)
         computer.compute(body->mesh.positions.data(), int(3 * sizeof(float)),
                          int(body->mesh.positions.size() / 3), 0.0f, 0.0f);
         body->hull.copyFromArray(computer.vertices);
+        PeerHullInertia(computer, massFrame, moments);
         auto hull = std::make_unique<btConvexHullShape>(&body->hull[0].x(), body->hull.size(),
                                                         int(sizeof(btVector3)));
         hull->setLocalScaling(btVector3(1, 1, 1));
@@ -126,10 +132,8 @@ void PhysicsPeerWorld::Add(const PeerBox& box)
     btVector3 inertia(0, 0, 0);
     if (box.dynamic)
     {
-        btCompoundShape local(false, 0);
-        local.addChildShape(btTransform::getIdentity(), body->box.get());
-        const btScalar masses[1] = {1};
-        local.calculatePrincipalAxisTransform(masses, body->centreOfMass, inertia);
+        body->centreOfMass = massFrame;
+        inertia = moments;
         mass = 1;
     }
     // A trigger is no simulation shape: its actor's compound stays empty.

@@ -11,7 +11,9 @@
 // by its centre of mass), a trigger box as a static body without simulation
 // shapes and a no-response object following it, in the manifest's order. A
 // mesh collider's shape is the kit's: a scaled BVH triangle mesh of the
-// mesh's triangles, or a hull shape over btConvexHullComputer's hull.
+// mesh's triangles, or a hull shape over btConvexHullComputer's hull. A
+// dynamic body's centre of mass and inertia come from its shape's geometry
+// (PhysicsPeerInertia.h), summed apart from the kit.
 // Each step it finds the touching pairs the way the kit's event reports do
 // and records what the scripts hear of them.
 struct PeerBox

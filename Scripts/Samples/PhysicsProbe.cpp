@@ -19,9 +19,12 @@ void PhysicsProbe::FixedUpdate()
 
 void PhysicsProbe::Update()
 {
-    static constexpr int32_t kFrames[] = {1, 10, 30, 60, 240, 300, 480};
+    // Every frame up to 10 shows how the bodies first move (the ball's roll
+    // starts there); the later frames show them resting.
+    static constexpr int32_t kLaterFrames[] = {30, 60, 240, 300, 480};
     const int32_t frame = OrvelEngine::Time::get_frameCount();
-    if (std::find(std::begin(kFrames), std::end(kFrames), frame) == std::end(kFrames))
+    if (frame > 10 &&
+        std::find(std::begin(kLaterFrames), std::end(kLaterFrames), frame) == std::end(kLaterFrames))
         return;
     calvex::Ref<OrvelEngine::Transform> transform = get_transform();
     const OrvelEngine::Vector3 p = transform->get_localPosition();

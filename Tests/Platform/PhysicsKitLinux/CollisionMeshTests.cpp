@@ -442,4 +442,199 @@ TEST_F(CollisionMeshKit, AHullRollsDownATriangleRampNoFasterThanItsFall)
     EXPECT_GT(body->getGlobalPose().p.x, 6.0f) << "past the ramp's foot";
     EXPECT_GT(body->getGlobalPose().p.y, 0.3f) << "on the floor, not through it";
 }
+// The inertia tensor an actor's centre-of-mass pose and mass-space moments
+// stand for, in the actor's frame: R diag(moments) R^T.
+void ActorTensor(const RigidDynamic& body, double tensor[3][3])
+{
+    const Quat q = body.getCMassLocalPose().q;
+    const double x = q.x, y = q.y, z = q.z, w = q.w;
+    const double r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)},
+                            {2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)},
+                            {2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)}};
+    const Vec3 m = body.getMassSpaceInertiaTensor();
+    const double moments[3] = {m.x, m.y, m.z};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+        {
+            tensor[i][j] = 0;
+            for (int k = 0; k < 3; ++k)
+                tensor[i][j] += r[i][k] * moments[k] * r[j][k];
+        }
+}
+
+// A box's corners, centred on centre.
+std::vector<float> BoxPoints(const Vec3& half, const Vec3& centre)
+{
+    std::vector<float> points;
+    for (int i = 0; i < 8; ++i)
+        points.insert(points.end(),
+                      {centre.x + (i & 1 ? half.x : -half.x), centre.y + (i & 2 ? half.y : -half.y),
+                       centre.z + (i & 4 ? half.z : -half.z)});
+    return points;
+}
+
+TEST_F(CollisionMeshKit, MassAndInertiaComeFromTheShapesGeometry)
+{
+    struct Part
+    {
+        Geometry geometry;
+        Transform pose;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Part> parts;
+        float mass;
+        const Vec3* given; // the centre of mass the caller gives, or none
+        Vec3 centre;
+        double tensor[3][3]; // about the centre, in the actor's frame
+    };
+    // A hull of a 2 x 1 x 0.5 box around (1, 2, 3), and a unit cube's hull stretched to that size.
+    ByteStream offsetBox = CookHull(BoxPoints(Vec3{1, 0.5f, 0.25f}, Vec3{1, 2, 3}));
+    ByteStream cube = CookHull(BoxPoints(Vec3{0.5f, 0.5f, 0.5f}, Vec3{}));
+    ConvexMesh* offsetHull = physics->createConvexMesh(offsetBox);
+    ConvexMesh* cubeHull = physics->createConvexMesh(cube);
+    Geometry boxHull, stretchedHull, unitBox, longBox, capsule;
+    boxHull.type = stretchedHull.type = kGeometryConvexMesh;
+    boxHull.convexMesh = offsetHull;
+    stretchedHull.convexMesh = cubeHull;
+    stretchedHull.meshScale = Vec3{2, 1, 0.5f};
+    longBox.halfExtents = Vec3{1, 0.5f, 0.5f};
+    capsule.type = kGeometryCapsule; // along x; 2 long end to end
+    capsule.radius = 0.5f;
+    capsule.halfHeight = 0.5f;
+    // m/12 (b² + c²) for sides 2, 1 and 0.5 and a mass of 12.
+    const double boxX = 1.25, boxY = 4.25, boxZ = 5;
+    // A cylinder of length 1 and two hemispheres, radius 0.5: per unit mass
+    // (0.6 (1/12 + 1/16) + 0.4 (1/10 + 1/4 + 3/16)) across, (0.6/8 + 0.4/10) along.
+    const double across = 2 * 0.3025, along = 2 * 0.115;
+    const Transform rotatedUp{Vec3{}, Quat{0, 0, 0.70710678f, 0.70710678f}};
+    const Vec3 above{0, 1, 0};
+    const Case cases[] = {
+        {"box hull", {{boxHull, {}}}, 12, nullptr, {1, 2, 3}, {{boxX, 0, 0}, {0, boxY, 0}, {0, 0, boxZ}}},
+        {"scaled cube hull",
+         {{stretchedHull, {}}},
+         12,
+         nullptr,
+         {},
+         {{boxX, 0, 0}, {0, boxY, 0}, {0, 0, boxZ}}},
+        {"capsule", {{capsule, {}}}, 2, nullptr, {}, {{along, 0, 0}, {0, across, 0}, {0, 0, across}}},
+        {"capsule turned to stand along y",
+         {{capsule, rotatedUp}},
+         2,
+         nullptr,
+         {},
+         {{across, 0, 0}, {0, along, 0}, {0, 0, across}}},
+        // Volumes 1 and 2 at x 0 and 3: the centre at x 2, each box's own
+        // moments plus its mass times its squared distance off the axis.
+        {"offset boxes",
+         {{unitBox, {}}, {longBox, {Vec3{3, 0, 0}, {}}}},
+         3,
+         nullptr,
+         {2, 0, 0},
+         {{1.0 / 6 + 2.0 / 6, 0, 0},
+          {0, 1.0 / 6 + 4 + 10.0 / 12 + 2, 0},
+          {0, 0, 1.0 / 6 + 4 + 10.0 / 12 + 2}}},
+        // Unit cubes at (1, 1) and (-1, -1): products of inertia, so the
+        // principal axes turn 45° about z.
+        {"diagonal boxes",
+         {{unitBox, {Vec3{1, 1, 0}, {}}}, {unitBox, {Vec3{-1, -1, 0}, {}}}},
+         2,
+         nullptr,
+         {},
+         {{1.0 / 3 + 2, -2, 0}, {-2, 1.0 / 3 + 2, 0}, {0, 0, 1.0 / 3 + 4}}},
+        {"unit box about a given centre",
+         {{unitBox, {}}},
+         1,
+         &above,
+         {0, 1, 0},
+         {{1.0 / 6 + 1, 0, 0}, {0, 1.0 / 6, 0}, {0, 0, 1.0 / 6 + 1}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RigidDynamic* body = physics->createRigidDynamic(Transform{});
+        actors.push_back(body);
+        for (const Part& part : c.parts)
+        {
+            Shape* shape = physics->createShape(part.geometry, material, kShapeSimulation);
+            shape->setLocalPose(part.pose);
+            body->attachShape(*shape);
+        }
+        body->setMassAndUpdateInertia(c.mass, c.given);
+        EXPECT_FLOAT_EQ(body->getMass(), c.mass);
+        const Vec3 centre = body->getCMassLocalPose().p;
+        EXPECT_NEAR(centre.x, c.centre.x, 1e-5);
+        EXPECT_NEAR(centre.y, c.centre.y, 1e-5);
+        EXPECT_NEAR(centre.z, c.centre.z, 1e-5);
+        double tensor[3][3];
+        ActorTensor(*body, tensor);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                EXPECT_NEAR(tensor[i][j], c.tensor[i][j], 1e-4 * c.tensor[i][i]) << i << ", " << j;
+    }
+    offsetHull->release();
+    cubeHull->release();
+}
+
+TEST_F(CollisionMeshKit, ASphereHullHasASolidSpheresInertiaAndKeepsItsFrame)
+{
+    std::vector<float> dense;
+    const float golden = 3.14159265f * (3.0f - std::sqrt(5.0f));
+    for (int i = 0; i < 400; ++i)
+    {
+        const float y = 1.0f - 2.0f * (float(i) + 0.5f) / 400.0f;
+        const float r = std::sqrt(1.0f - y * y);
+        dense.insert(dense.end(), {r * std::cos(golden * float(i)), y, r * std::sin(golden * float(i))});
+    }
+    // The icosahedron turned off the axes: the hull's snapped points leave
+    // products of inertia of about 1e-5 of its trace.
+    std::vector<float> turned = Icosphere();
+    for (size_t i = 0; i < turned.size(); i += 3)
+    {
+        const float x = turned[i], y = turned[i + 1], z = turned[i + 2];
+        turned[i] = 0.8f * x - 0.6f * y;
+        turned[i + 1] = 0.48f * x + 0.64f * y - 0.6f * z;
+        turned[i + 2] = 0.36f * x + 0.48f * y + 0.8f * z;
+    }
+    struct Case
+    {
+        const char* name;
+        std::vector<float> points;
+        double tolerance; // of 2/5 m r² for the sphere of the hull's volume
+        bool isotropic;   // the icosahedron's symmetry leaves no preferred axis
+    };
+    const Case cases[] = {{"icosahedron", Icosphere(), 0.015, true},
+                          {"turned icosahedron", turned, 0.015, true},
+                          {"dense sphere", dense, 0.002, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ByteStream stream = CookHull(c.points);
+        ConvexMesh* mesh = physics->createConvexMesh(stream);
+        ASSERT_NE(mesh, nullptr);
+        float volume;
+        Vec3 diagonal, centre;
+        mesh->getMassInformation(volume, diagonal, centre);
+        Geometry geometry;
+        geometry.type = kGeometryConvexMesh;
+        geometry.convexMesh = mesh;
+        RigidDynamic* body = Add(physics->createRigidDynamic(Transform{}), geometry);
+        mesh->release();
+        body->setMassAndUpdateInertia(3);
+        const double radius = std::cbrt(3.0 * volume / (4.0 * 3.14159265358979));
+        const double solid = 0.4 * 3 * radius * radius;
+        const Vec3 moments = body->getMassSpaceInertiaTensor();
+        for (float moment : {moments.x, moments.y, moments.z})
+            EXPECT_NEAR(moment, solid, c.tolerance * solid);
+        EXPECT_NEAR(diagonal.x * 3 / volume, moments.x, 1e-2 * solid);
+        if (c.isotropic)
+        {
+            const Quat q = body->getCMassLocalPose().q;
+            EXPECT_EQ(q.w, 1.0f) << "no frame picked from rounding";
+            EXPECT_NEAR(moments.x, moments.z, 2e-4 * solid);
+        }
+    }
+}
+
 } // namespace
