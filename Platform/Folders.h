@@ -4,8 +4,7 @@
 // on the first call and kept for the process; the empty text means the
 // platform gives none. The folders are not created here: writers create them.
 
-// Where the application keeps the user's documents and progress.
-const char* GetDocumentsFolder();
+// The documents folder is the bundle's own: Platform/DocumentsFolder.h.
 // The folder the application was installed in (its data lives below it).
 const char* GetMainBundlePath();
 // Where the application keeps its own support data that the user does not

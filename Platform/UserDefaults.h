@@ -16,8 +16,9 @@
 // journal's damaged or cut end is ignored. A store path that is a symbolic
 // link is written beside the link's target (the link stays); anything there
 // but a regular file is refused and the defaults are used. One process at a
-// time writes a store: another one opening it reads it, and its changes
-// answer false with a message. Calls are serialised internally and may come
+// time writes a store: another one opening it reads it, says so once in a
+// warning naming the store and the holder's process, and its changes answer
+// false without a message each. Calls are serialised internally and may come
 // from any thread.
 
 enum class UserDefaultKind : uint8_t
@@ -59,9 +60,10 @@ String UserDefaultsRefusedFilePath();
 
 // False when the key has no value.
 bool UserDefaultsGet(const char* key, UserDefaultValue& out);
-// False (and logged) when the value would take the store past its largest
-// size (nothing is changed) or the store could not be written (the value is
-// then still held for this run, and written with the next change that is).
+// False when the value would take the store past its largest size (nothing
+// is changed; logged) or the store could not be written (the value is then
+// still held for this run, and written with the next change that is; logged,
+// but for a store another process holds, warned of once).
 bool UserDefaultsSet(const char* key, const UserDefaultValue& value);
 // Removing a missing key does nothing and succeeds.
 bool UserDefaultsRemove(const char* key);

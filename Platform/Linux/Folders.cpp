@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <pwd.h>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -78,14 +79,30 @@ const ProcessFacts& GetProcessFacts()
 KeptPath ResolveFromEnvironment(const char* overrideVariable, const char* xdgVariable,
                                 const char* homeRelativeBase)
 {
-    const ProcessFacts& facts = GetProcessFacts();
-    UserFolderSources sources{getenv(overrideVariable), getenv(xdgVariable), facts.home.path,
-                              homeRelativeBase, facts.name};
     KeptPath result;
-    ResolveUserFolder(sources, result.path, sizeof(result.path));
+    ResolveApplicationFolder(overrideVariable, xdgVariable, homeRelativeBase, nullptr, result.path,
+                             sizeof(result.path));
     return result;
 }
 } // namespace
+
+std::string BundleFolderName(std::string_view identifier)
+{
+    if (identifier.empty())
+        return "unidentified";
+    std::string name(identifier);
+    for (size_t i = 0; i < name.size(); ++i)
+    {
+        const char c = name[i];
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_';
+        // A dot may not lead nor follow another, so "." and ".." never come out.
+        const bool dot = c == '.' && i > 0 && name[i - 1] != '.';
+        if (!plain && !dot)
+            name[i] = '_';
+    }
+    return name;
+}
 
 bool ResolveUserFolder(const UserFolderSources& sources, char* out, size_t outSize)
 {
@@ -118,11 +135,16 @@ bool ResolveBundleFolder(const char* overridePath, const char* executablePath, c
     return true;
 }
 
-const char* GetDocumentsFolder()
+bool ResolveApplicationFolder(const char* overrideVariable, const char* xdgVariable,
+                              const char* homeRelativeBase, const char* subfolder, char* out, size_t outSize)
 {
-    static const KeptPath folder =
-        ResolveFromEnvironment("ORVEL_DOCUMENTS_DIR", "XDG_DATA_HOME", ".local/share");
-    return folder.path;
+    const ProcessFacts& facts = GetProcessFacts();
+    KeptPath application;
+    if (subfolder != nullptr)
+        JoinPath(application.path, sizeof(application.path), {facts.name, subfolder});
+    UserFolderSources sources{getenv(overrideVariable), getenv(xdgVariable), facts.home.path,
+                              homeRelativeBase, subfolder != nullptr ? application.path : facts.name};
+    return ResolveUserFolder(sources, out, outSize);
 }
 
 const char* GetLibraryFolder()

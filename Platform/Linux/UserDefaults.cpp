@@ -1,6 +1,7 @@
 #include "Platform/UserDefaults.h"
 
-#include "Platform/Folders.h"
+#include "Platform/DocumentsFolder.h"
+#include "Platform/Linux/FileLockHolder.h"
 #include "Platform/Linux/UserDefaultsJournal.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogString.h"
@@ -55,6 +56,9 @@ struct Store
     // is taken at the first change (the store's folder did not exist yet).
     int journal = -1;
     std::string writeRefusal;
+    // Another process holds the lock: said once, in a warning, and changes
+    // then answer false without a message each.
+    bool heldElsewhere = false;
     uint64_t journalLength = 0;  // where the valid records end; the next one goes there
     uint64_t snapshotLength = 0; // the snapshot file's size
     uint32_t snapshotCrc = 0;    // what the journal's records follow
@@ -505,6 +509,17 @@ void ReleaseJournal(Store& store)
     store.journal = -1;
 }
 
+void WarnHeldElsewhere(Store& store, pid_t holder)
+{
+    store.heldElsewhere = true;
+    std::string by =
+        holder > 0 ? Format("process %d", static_cast<int>(holder)) : std::string("another process");
+    std::string message = Format("Player preferences \"%s\" are held by %s: they are read, and changes made "
+                                 "here are not saved",
+                                 store.path.c_str(), by.c_str());
+    ORVEL_LOG_WARNING(message.c_str());
+}
+
 enum class LockResult
 {
     kLocked,
@@ -535,6 +550,8 @@ LockResult LockJournal(Store& store)
         bool held = errno == EWOULDBLOCK;
         store.writeRefusal = held ? std::string("another process has them open")
                                   : Format("they cannot be locked (%s)", strerror(errno));
+        if (held)
+            WarnHeldElsewhere(store, FileLockHolder(fd));
         close(fd);
         return held ? LockResult::kHeldElsewhere : LockResult::kUnusable;
     }
@@ -673,6 +690,7 @@ void ResetStore(Store& store, const String& requestedPath)
     store.opened = true;
     store.refusedPath.clear();
     store.writeRefusal.clear();
+    store.heldElsewhere = false;
     store.mustCompact = false;
     store.path = ResolveLinks(requestedPath);
     store.journalPath = store.path;
@@ -687,13 +705,6 @@ UserDefaultsOpenResult Load(Store& store, const String& requestedPath)
     ResetStore(store, requestedPath);
     LockResult lockResult = LockJournal(store);
     bool locked = lockResult == LockResult::kLocked;
-    if (lockResult == LockResult::kHeldElsewhere)
-    {
-        std::string message = Format("Player preferences \"%s\" are open in another process: they are read, "
-                                     "and changes made here are not saved",
-                                     store.path.c_str());
-        ORVEL_LOG_WARNING(message.c_str());
-    }
     ReadResult snapshot = ReadResult::kFailed;
     ReadResult journal = ReadResult::kMissing;
     String journalBytes;
@@ -740,6 +751,8 @@ bool EnsureWritable(Store& store)
     if (store.journal >= 0)
         return true;
     store.mustCompact = true;
+    if (store.heldElsewhere)
+        return false; // the open's warning said so
     if (!store.writeRefusal.empty())
         return ReportWriteFailure(store, store.writeRefusal);
     // The documents folder is made on the first write into it (its parents exist).
@@ -747,6 +760,8 @@ bool EnsureWritable(Store& store)
     LockResult locked = LockJournal(store);
     if (locked == LockResult::kNoFolder)
         return ReportWriteFailure(store, "its folder cannot be made");
+    if (locked == LockResult::kHeldElsewhere)
+        return false; // warned as the lock was refused
     if (locked != LockResult::kLocked)
         return ReportWriteFailure(store, store.writeRefusal);
     struct stat info;

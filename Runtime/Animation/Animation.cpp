@@ -49,9 +49,10 @@ Animation::~Animation()
 void Animation::PrepareForDestroy()
 {
     m_UpdateLink.Leave();
-    // The destructor may run off the main thread, where the managed runtime is not to be touched.
-    for (const std::unique_ptr<AnimationState>& state : m_States)
-        state->ReleaseScriptingObject();
+    // The destructor may run off the main thread, where neither the renderers' listener lists, nor the
+    // clips' lists of states, nor the managed runtime are to be touched.
+    ClearRenderers();
+    m_States.clear();
     Behaviour::PrepareForDestroy();
 }
 

@@ -21,6 +21,9 @@ public:
     {
     }
     ~Avatar() override;
+    // On the main thread: the animators' nodes are theirs, and the destructor may run on the
+    // batch-delete thread.
+    void PrepareForDestroy() override { m_Users.Clear(); }
 
     int32_t GetClassID() const override { return kClassID; }
 

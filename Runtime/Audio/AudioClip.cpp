@@ -76,6 +76,8 @@ void SampleClip::PrepareForDestroy()
 {
     if (SoundManager* sounds = GetSoundManager())
         sounds->UnregisterModifiedClip(this);
+    // Dropping the last handle disposes of the sound in the sound manager, on the main thread only.
+    m_Sound.Release();
     NamedObject::PrepareForDestroy();
 }
 

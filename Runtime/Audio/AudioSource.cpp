@@ -109,7 +109,9 @@ AudioSource::AudioSource(int32_t label, CreationMode mode) : AudioBehaviour(labe
     m_ReverbZoneMixCustomCurve.AddKey(Keyframe(0.0f, 1.0f));
 }
 
-AudioSource::~AudioSource()
+AudioSource::~AudioSource() = default;
+
+void AudioSource::PrepareForDestroy()
 {
     if (AudioManager* manager = GetAudioManagerIfExists())
         manager->RemoveAudioSource(this);
@@ -121,6 +123,7 @@ AudioSource::~AudioSource()
             channel->m_Owner = nullptr;
     m_Channel = SoundChannel();
     m_OneShots.clear();
+    AudioBehaviour::PrepareForDestroy();
 }
 
 void AudioSource::Reset()

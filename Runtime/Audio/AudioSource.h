@@ -42,6 +42,9 @@ public:
 
     AudioSource(int32_t label, CreationMode mode);
     ~AudioSource() override;
+    // On the main thread: the destructor may run on the batch-delete thread, which must not touch the
+    // audio manager's lists or the channels the mixer reads while the main thread plays on.
+    void PrepareForDestroy() override;
 
     int32_t GetClassID() const override { return kClassID; }
     void AfterLoad(int32_t mode) override;

@@ -172,6 +172,8 @@ void Camera::PrepareForDestroy()
     if (LODGroupManager* lods = GetLODGroupManager())
         lods->RemoveCameraState(GetInstanceID());
     m_CommandBuffers.Clear();
+    // Their meshes list them and their pool is the main thread's.
+    m_IntermediateRenderers.Clear(0);
 }
 
 Vector3f Camera::GetPosition() const

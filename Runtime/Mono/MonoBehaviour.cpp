@@ -559,6 +559,8 @@ void MonoBehaviour::Deactivate(int32_t mode)
 void MonoBehaviour::PrepareForDestroy()
 {
     RemoveFromManagerLists();
+    // The filter's unit is in the mixer's graph.
+    DestroyAudioCustomFilter();
     m_InterestCountedBy = nullptr;
     m_Methods = nullptr;
     if (m_ScriptCache != nullptr)

@@ -67,6 +67,7 @@ ORVEL_IMPLEMENT_OBJECT_SERIALIZE(MeshCollider)
 void MeshCollider::PrepareForDestroy()
 {
     m_MeshUser.Clear();
+    ReleaseOwnKitMesh();
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->RemoveDeferredWarnings(*this);
     Collider::PrepareForDestroy();

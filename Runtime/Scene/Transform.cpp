@@ -51,8 +51,8 @@ Transform::~Transform()
 
 void Transform::PrepareForDestroy()
 {
-    if (m_Father == nullptr)
-        SceneRootList::Remove(*this);
+    // Whatever its father: the destructor, maybe on the batch-delete thread, then finds nothing to unlink.
+    SceneRootList::Remove(*this);
 }
 
 void Transform::Reset()

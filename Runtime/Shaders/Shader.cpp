@@ -95,11 +95,10 @@ Shader::Shader(int32_t label, CreationMode mode) : TextAsset(label, mode)
 
 Shader::~Shader()
 {
-    DestroyRuntime();
-    if (s_ErrorShader == this)
-        s_ErrorShader = nullptr;
-    if (s_ClearShader == this)
-        s_ClearShader = nullptr;
+    // Possibly on the batch-delete thread, after PrepareForDestroy: neither the set-pass record nor the
+    // shared shaders are touched here.
+    if (m_Runtime != nullptr && m_Runtime != s_ErrorRuntime)
+        delete m_Runtime;
 }
 
 const char* Shader::GetName() const
@@ -235,6 +234,11 @@ void Shader::AfterLoad(int32_t)
 void Shader::PrepareForDestroy()
 {
     DestroyRuntime();
+    if (s_ErrorShader == this)
+        s_ErrorShader = nullptr;
+    if (s_ClearShader == this)
+        s_ClearShader = nullptr;
+    NamedObject::PrepareForDestroy();
 }
 
 Shader* Shader::GetDefault()

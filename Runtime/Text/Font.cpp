@@ -47,7 +47,15 @@ Font::Font(int32_t label, CreationMode mode)
 
 Font::~Font()
 {
+    // Only a font never prepared for destruction still has faces here.
+    if (!m_FaceMap.empty())
+        DestroyFaces(m_FaceMap);
+}
+
+void Font::PrepareForDestroy()
+{
     DestroyFaces(m_FaceMap);
+    NamedObject::PrepareForDestroy();
 }
 
 void Font::Reset()

@@ -41,6 +41,9 @@ public:
 
     Font(int32_t label, CreationMode mode);
     ~Font() override;
+    // On the main thread: closing faces uses the text library and the measuring cache all fonts share,
+    // and the destructor may run on the batch-delete thread.
+    void PrepareForDestroy() override;
 
     int32_t GetClassID() const override { return kClassID; }
     // Turns a legacy grid scale into pixels, builds the lookups; a dynamic

@@ -1,4 +1,5 @@
 #include "Platform/BackupExclusion.h"
+#include "Platform/DocumentsFolder.h"
 #include "Platform/Folders.h"
 #include "Platform/Linux/XdgFolders.h"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -48,6 +50,39 @@ TEST(LinuxFolders, ResolveUserFolderRefusesWhatDoesNotFit)
     sources.xdgBase = "/short";
     EXPECT_TRUE(ResolveUserFolder(sources, out, sizeof(out)));
     EXPECT_STREQ(out, "/short/game");
+}
+
+// The identifier comes with the bundle: whatever it holds, it names one
+// folder inside the documents' parent, never the parent itself or above it.
+TEST(LinuxFolders, BundleFolderNameIsOneSafeFolderName)
+{
+    struct Case
+    {
+        std::string_view identifier;
+        const char* expected;
+    } cases[] = {
+        {"com.example.game", "com.example.game"},
+        {"com.example.other-game_2", "com.example.other-game_2"},
+        {"", "unidentified"},
+        {".", "_"},
+        {"..", "_."},
+        {"../../etc", "_._.__etc"},
+        {"com/../../x", "com_.__.__x"},
+        {"/absolute", "_absolute"},
+        {".hidden", "_hidden"},
+        {"a..b", "a._b"},
+        {"with space\tand\\back", "with_space_and_back"},
+        {std::string_view("nul\0byte", 8), "nul_byte"},
+        {"caf\xc3\xa9", "caf__"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string name = BundleFolderName(c.identifier);
+        EXPECT_EQ(name, c.expected) << testing::PrintToString(std::string(c.identifier));
+        EXPECT_EQ(name.find('/'), std::string::npos);
+        EXPECT_EQ(name.find(".."), std::string::npos);
+        EXPECT_NE(name[0], '.');
+    }
 }
 
 TEST(LinuxFolders, ResolveBundleFolderIsTheExecutablesFolder)

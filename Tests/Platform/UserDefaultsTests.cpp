@@ -1,6 +1,7 @@
 #include "Platform/PreferencesStoreFixture.h"
 #include "Platform/UserDefaults.h"
 #include "Runtime/Core/Services/CRC32.h"
+#include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -377,14 +378,22 @@ TEST_F(UserDefaultsStore, ASecondProcessReadsTheStoreButCannotWriteIt)
     ASSERT_EQ(read(toParent[0], &signal, 1), 1);
     ASSERT_EQ(signal, 'y');
 
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(Reopen(), UserDefaultsOpenResult::kLoaded);
-    EXPECT_EQ(GetInteger("level"), 2);
-    EXPECT_FALSE(UserDefaultsSet("level", Integer(3)));
-    EXPECT_FALSE(UserDefaultsRemove("level"));
-    std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("open in another process"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("could not be written"), std::string::npos) << printed;
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(Reopen(), UserDefaultsOpenResult::kLoaded);
+        EXPECT_EQ(GetInteger("level"), 2);
+        EXPECT_FALSE(UserDefaultsSet("level", Integer(3)));
+        EXPECT_FALSE(UserDefaultsRemove("level"));
+        EXPECT_FALSE(UserDefaultsSet("name", Text("dropped")));
+        // One warning names the store and the holder; the dropped changes add no line each.
+        ASSERT_EQ(log.entries.size(), 1u);
+        EXPECT_EQ(log.entries[0].type, kLogTypeWarning);
+        EXPECT_EQ(log.entries[0].message.rfind("Player preferences \"" + m_Path + "\" are held by process " +
+                                                   std::to_string(child) + ":",
+                                               0),
+                  0u)
+            << log.entries[0].message;
+    }
 
     ASSERT_EQ(write(toChild[1], "g", 1), 1);
     int status = 0;

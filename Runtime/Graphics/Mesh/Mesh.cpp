@@ -299,6 +299,8 @@ void Mesh::ForgetUsers()
 void Mesh::PrepareForDestroy()
 {
     ForgetUsers();
+    // The kit counts its meshes' references without a lock: released here, with the main thread's.
+    ReleaseSharedKitMeshes();
     m_Rendering->ReleaseBuffers();
     ReleaseSkinBuffers();
     m_Flags |= kFlagVerticesChanged | kFlagIndicesChanged;

@@ -88,6 +88,13 @@ Renderer::PendingListHead& Renderer::GetList(PendingListKind kind)
 void Renderer::PrepareForDestroy()
 {
     LeavePendingLists();
+    // One destroyed without being deactivated (an asset bundle's objects) leaves the scene here, on the
+    // main thread, silently: its listeners were told of the destruction already.
+    if (GetSceneHandle() >= 0)
+    {
+        GetRendererScene().RemoveRenderer(GetSceneHandle());
+        SetSceneHandle(-1);
+    }
     // Level-of-detail groups come with the command-buffers work; no renderer is in one yet.
 }
 

@@ -228,6 +228,10 @@ void RenderTexture::PrepareForDestroy()
     Release();
     Unlink();
     TextureRegistry::RemoveIfOwned(m_SecondaryTexID, this);
+    // The device is the main thread's; the destructor may run on the batch-delete thread.
+    if (GfxDevice* device = PeekGfxDevice(); device != nullptr && m_SecondaryTexID.IsValid())
+        device->FreeTextureID(m_SecondaryTexID);
+    m_SecondaryTexID = TextureID();
     Texture::PrepareForDestroy();
 }
 

@@ -16,7 +16,7 @@ class PlayerPrefsIPhone
 public:
     // False (already logged) when the store did not take the change: it
     // would pass the store's largest size (nothing changes), another
-    // process holds the store, or writing failed.
+    // process holds the store (warned of once), or writing failed.
     static bool SetInt(const char* key, int32_t value);
     static bool SetFloat(const char* key, float value);
     static bool SetString(const char* key, const char* value);
