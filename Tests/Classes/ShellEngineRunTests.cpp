@@ -356,8 +356,9 @@ TEST_F(PlayerRunOnGLES, TheInputScriptsFramesAreTheScriptsFramesAndTheMainDispla
     GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = []
     {
         const calvex::Ref<OrvelEngine::Display> main = OrvelEngine::Display::get_mainDisplay();
-        ScriptViews().push_back({GetTimeManager().GetFrameCount(), GetInputManager().GetKey(KeyNameToCode("a")),
-                                 main->get_systemWidth(), main->get_systemHeight(), main->get_renderingWidth(),
+        ScriptViews().push_back({GetTimeManager().GetFrameCount(),
+                                 GetInputManager().GetKey(KeyNameToCode("a")), main->get_systemWidth(),
+                                 main->get_systemHeight(), main->get_renderingWidth(),
                                  main->get_renderingHeight()});
     };
     PlayerSummary summary;
@@ -369,8 +370,8 @@ TEST_F(PlayerRunOnGLES, TheInputScriptsFramesAreTheScriptsFramesAndTheMainDispla
     ASSERT_EQ(status, kPlayerExitClean) << ReadFile(options.logFile);
     EXPECT_EQ(summary.logErrors, 0u) << ReadFile(options.logFile);
     const std::vector<ScriptView> expected = {
-        {1, true, 320, 480, 320, 480},  {2, true, 320, 480, 320, 480},  {3, true, 320, 480, 320, 480},
-        {4, true, 480, 320, 480, 320},  {5, true, 480, 320, 480, 320},  {6, false, 480, 320, 480, 320},
+        {1, true, 320, 480, 320, 480},  {2, true, 320, 480, 320, 480}, {3, true, 320, 480, 320, 480},
+        {4, true, 480, 320, 480, 320},  {5, true, 480, 320, 480, 320}, {6, false, 480, 320, 480, 320},
         {7, false, 480, 320, 480, 320},
     };
     EXPECT_EQ(ScriptViews(), expected);
