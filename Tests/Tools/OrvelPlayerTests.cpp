@@ -689,9 +689,9 @@ TEST_F(PlayerProgramTest, TheEnginesOwnSwitchesAreAcceptedAndReachTheEngine)
 
 TEST_F(PlayerProgramTest, AnUnwritableDeviceLogIsBadUsageAndNoRun)
 {
-    const Result r = Run(Bundle() + " --headless --frames 1 --gfx-log /nonexistent/gfx.txt");
+    const Result r = Run(Bundle() + " --headless --frames 1 --gfx-log /proc/gfx.txt");
     EXPECT_EQ(r.status, kPlayerExitUsage);
-    EXPECT_NE(r.err.find("cannot write the device log \"/nonexistent/gfx.txt\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write the device log \"/proc/gfx.txt\""), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("frames:"), std::string::npos);
 }
 
@@ -935,8 +935,7 @@ TEST_F(PlayerProgramTest, TheAudioWavHoldsEachFramesShareOfSamplesAndRepeatsExac
     EXPECT_EQ(u16(24) | u16(26) << 16, 44100u);
     EXPECT_EQ(Read(second), bytes);
 
-    const Result bad = Run(Bundle() + " --headless --frames 1 --audio-wav /nonexistent/out.wav");
+    const Result bad = Run(Bundle() + " --headless --frames 1 --audio-wav /proc/out.wav");
     EXPECT_EQ(bad.status, kPlayerExitUsage);
-    EXPECT_NE(bad.err.find("cannot write the audio file \"/nonexistent/out.wav\""), std::string::npos)
-        << bad.err;
+    EXPECT_NE(bad.err.find("cannot write the audio file \"/proc/out.wav\""), std::string::npos) << bad.err;
 }
