@@ -33,10 +33,9 @@ void CollectColliders(Transform& transform, std::vector<Collider2D*>& colliders)
     Orvel::GameObject& gameObject = *transform.GetGameObject();
     if (!gameObject.IsActiveInHierarchy())
         return;
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-        if (Orvel::Component* component = gameObject.GetComponentAtIndex(i);
-            IsDerivedFromClassID(component->GetClassID(), Collider2D::kClassID))
-            colliders.push_back(static_cast<Collider2D*>(component));
+    for (const Orvel::ComponentEntry& entry : gameObject.GetLoadedComponents())
+        if (IsDerivedFromClassID(entry.component->GetClassID(), Collider2D::kClassID))
+            colliders.push_back(static_cast<Collider2D*>(entry.component));
     for (Transform* child : transform.GetChildren())
         CollectColliders(*child, colliders);
 }
