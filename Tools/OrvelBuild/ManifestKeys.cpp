@@ -573,6 +573,8 @@ constexpr ManifestClassSection kClassSections[] = {
     {"[physics2d]", "Physics2DSettings",
      "2D physics settings; the layer matrix is 32 integers, one row a layer.",
      "[physics2d]\nm_Gravity = { x = 0.0, y = -9.81 }\nm_VelocityIterations = 8"},
+    {"[physics]", "PhysicsManager", "3D physics settings; the layer matrix is 32 integers, one row a layer.",
+     "[physics]\nm_Gravity = { x = 0.0, y = -9.81, z = 0.0 }\nm_SolverIterationCount = 6"},
     {"Rigidbody2D", "Rigidbody2D", "An engine component: a 2D rigid body.",
      "{ type = \"Rigidbody2D\", fields = { m_Mass = 2.0 } }"},
     {"BoxCollider2D", "BoxCollider2D", "An engine component: a 2D box collider.",

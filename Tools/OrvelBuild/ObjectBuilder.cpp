@@ -58,6 +58,7 @@
 #include "Tools/OrvelBuild/BuiltinGameSkin.h"
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 #include "Tools/OrvelBuild/EnumFields.h"
+#include "Tools/OrvelBuild/FieldRanges.h"
 #include "Tools/OrvelBuild/GlslCheck.h"
 #include "Tools/OrvelBuild/LightVolumeMeshes.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
@@ -375,6 +376,7 @@ void ObjectBuilder::BuildManagers()
     auto make = [&](int32_t slot, int32_t classID, const char* name)
     {
         CheckEnumFields(*Section(name), Object::ClassNameOfID(classID), name);
+        CheckFieldRanges(*Section(name), Object::ClassNameOfID(classID), name);
         FieldValues fields(*Section(name), name);
         fields.AddTable(*Section(name));
         return Make(kGlobalManagersFile, slot + 1, classID, &fields, name, false);
@@ -891,6 +893,7 @@ void ObjectBuilder::BuildStoredComponent(int32_t file, const toml::table& compon
     if (const toml::node* fields = Find(component, "fields"))
     {
         CheckEnumFields(TableOf(*fields, key + ".fields"), Object::ClassNameOfID(classID), key + ".fields");
+        CheckFieldRanges(TableOf(*fields, key + ".fields"), Object::ClassNameOfID(classID), key + ".fields");
         for (const auto& [name, value] : TableOf(*fields, key + ".fields"))
         {
             if (stored.Has(name.str()))

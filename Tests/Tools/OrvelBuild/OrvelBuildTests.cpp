@@ -449,6 +449,7 @@ TEST_F(OrvelBuildTest, ValuesWrongWithoutBeingMalformedAreRefusedAtTheirLine)
 {
     const std::string object = kScene + "[[scenes.objects]]\n";
     const std::string axis = "[input]\nm_Axes = [{ m_Name = \"X\", ";
+    const std::string body = "components = [{ type = \"Rigidbody2D\", fields = { ";
     const BadManifest cases[] = {
         {object + "position = [nan, 0, 0]\n",
          "4: scenes[0].objects[0].position[0]: expected a finite number"},
@@ -478,6 +479,26 @@ TEST_F(OrvelBuildTest, ValuesWrongWithoutBeingMalformedAreRefusedAtTheirLine)
         {axis + "joyNum = 12 }]\n" + kScene, "2: input.m_Axes[0].joyNum: expected 0 to 11, found 12"},
         {axis + "gravity = -1.0 }]\n" + kScene, "2: input.m_Axes[0].gravity: must not be negative"},
         {axis + "dead = -0.001 }]\n" + kScene, "2: input.m_Axes[0].dead: must not be negative"},
+        // Fields the player keeps in a range: a value outside it is refused rather than clamped, or run.
+        {"[physics2d]\nm_VelocityIterations = 2147483647\n" + kScene,
+         "2: physics2d.m_VelocityIterations: expected 1 to 100, found 2147483647"},
+        {"[physics2d]\nm_PositionIterations = 0\n" + kScene,
+         "2: physics2d.m_PositionIterations: expected 1 to 100, found 0"},
+        {"[physics]\nm_SolverIterationCount = -1\n" + kScene,
+         "2: physics.m_SolverIterationCount: expected 1 to 100, found -1"},
+        {"[physics]\nm_SolverIterationCount = 0\n" + kScene,
+         "2: physics.m_SolverIterationCount: expected 1 to 100, found 0"},
+        {"[physics]\nm_SolverIterationCount = 101\n" + kScene,
+         "2: physics.m_SolverIterationCount: expected 1 to 100, found 101"},
+        {object + body + "m_LinearDrag = -1.0 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_LinearDrag: expected 0 to 1000000, found -1"},
+        {object + body + "m_AngularDrag = 2e6 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_AngularDrag: expected 0 to 1000000, found 2000000"},
+        {object + body + "m_Mass = 0 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_Mass: expected 0.0001 to 1000000, found 0"},
+        {object + body + "m_GravityScale = -1e7 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_GravityScale: expected -1000000 to 1000000, found "
+         "-10000000"},
     };
     ExpectRefused(cases);
 }
@@ -2010,7 +2031,7 @@ TEST_F(OrvelBuildTest, PhysicsSettingsBodiesAndBoxCollidersAreWrittenAndBadSetti
 {
     const std::string bundle = m_Folder + "/Physics";
     const std::string manifest = WriteManifest(
-        "[physics]\nm_Gravity = { x = 0.0, y = -5.0, z = 0.0 }\nm_SolverIterationCount = 250\n"
+        "[physics]\nm_Gravity = { x = 0.0, y = -5.0, z = 0.0 }\nm_SolverIterationCount = 40\n"
         "m_QueriesHitTriggers = false\n" +
         PhysicsMatrix(32) + kScene +
         "[[scenes.objects]]\nname = \"Box\"\nposition = [0.0, 2.0, 0.0]\ncomponents = [\n"
@@ -2022,7 +2043,7 @@ TEST_F(OrvelBuildTest, PhysicsSettingsBodiesAndBoxCollidersAreWrittenAndBadSetti
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
     const std::string managers = Dump(bundle, "globalgamemanagers");
     for (const char* line :
-         {"y (float) = -5", "m_SolverIterationCount (int) = 100", "m_QueriesHitTriggers (bool) = false",
+         {"y (float) = -5", "m_SolverIterationCount (int) = 40", "m_QueriesHitTriggers (bool) = false",
           "[32] = 4294967295 4294967291 4294967295"})
         EXPECT_NE(managers.find(line), std::string::npos) << line << "\n" << managers;
     const std::string level = Dump(bundle, "level0");
