@@ -229,6 +229,20 @@ const std::string kScript =
     "\"Basics\"\nassembly = \"Game.dll\"\n";
 const std::string kCoin = "[[assets]]\nname = \"Coin\"\nprefab = { name = \"Coin\" }\n";
 
+// LoaderHeir.dll's class derives from one of LoaderBase.dll and calls nothing of it. Listed first, it is
+// still loaded after its base: its component takes the field of its class and runs.
+TEST_F(OrvelBuildTest, AScriptLibraryLoadsAfterTheOneItBuildsOnWhereverTheListPutsIt)
+{
+    const std::string manifest = WriteManifest(
+        "[[assemblies]]\nname = \"LoaderHeir.dll\"\n[[assemblies]]\nname = \"LoaderBase.dll\"\n"
+        "[[scripts]]\nclass = \"Heir\"\nnamespace = \"LoaderTests\"\nassembly = \"LoaderHeir.dll\"\n" +
+        kScene +
+        "[[scenes.objects]]\nname = \"Heir\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+        "\"LoaderTests.Heir\", fields = { level = 3 } }]\n");
+    ExpectBuildsChecksAndPlaysClean(manifest, m_Folder + "/Heir", 2);
+    EXPECT_NE(ReadAll(m_Folder + "/player.log").find("heir level 3"), std::string::npos);
+}
+
 // The 2D settings from their own table, the bodies and colliders through their fields; the
 // player runs the world with them.
 TEST_F(OrvelBuildTest, The2DSettingsBodiesAndCollidersAreWrittenAndPlay)
@@ -361,6 +375,11 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
         {"[[assemblies]]\nname = \"Game.dll\"\n[[assemblies]]\nname = \"Game\"\n" + kScene,
          "4: assemblies[1].name: assembly \"Game\" is the script library Game.so of assembly \"Game.dll\" "
          "too"},
+        // LoaderHeir.dll builds on LoaderBase.dll (its LINKS), which the list leaves out.
+        {"[[assemblies]]\nname = \"Game.dll\"\n[[assemblies]]\nname = \"LoaderHeir.dll\"\n" + kScene,
+         "4: assemblies[1].name: " ORVEL_SCRIPT_LIBRARY_DIR
+         "/LoaderHeir.so: needs the script library LoaderBase.so (it builds on it), which is no assembly of "
+         "the list\n"},
         // A script's class must be in its assembly: the error is at the class's own line, naming the
         // first object that uses the script.
         {kScript + "[[scripts]]\nclass = \"Spiner\"\nnamespace = \"Basics\"\nassembly = \"Game.dll\"\n" +
