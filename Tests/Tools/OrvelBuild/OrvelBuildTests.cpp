@@ -391,6 +391,15 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
              "\"Basics.Spinner\" }, { type = \"MonoBehaviour\", script = \"Basics.Spiner\" }]\n",
          "8: scripts[1].class: assembly \"Game.dll\" has no class \"Basics.Spiner\"; object \"Top\" uses the "
          "script as scenes[0].objects[0].components[1]\n"},
+        // A class of the name in another listed assembly is not the script's: before its fields are read.
+        {"[[assemblies]]\nname = \"Game.dll\"\n[[assemblies]]\nname = \"ScriptCoreTests.dll\"\n[[scripts]]\n"
+         "class = \"Spinner\"\nnamespace = \"Basics\"\nassembly = \"ScriptCoreTests.dll\"\n" +
+             kScene +
+             "[[scenes.objects]]\nname = \"Top\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+             "\"Basics.Spinner\", fields = { speed = 2.0 } }]\n",
+         "6: scripts[0].class: assembly \"ScriptCoreTests.dll\" has no class \"Basics.Spinner\"; object "
+         "\"Top\" "
+         "uses the script as scenes[0].objects[0].components[0]\n"},
         // The TOML library's own errors are not the builder's: kinds are checked, by the manifest's keys.
         {kScript + "engineClass = \"yes\"\n" + kScene,
          "7: scripts[0].engineClass: expected true or false, found a string"},
