@@ -344,6 +344,10 @@ TEST_F(PlayerProgramTest, ADamagedBundleEndsTheStartWithStatusOneAfterAnOrderlyS
         {"Managed/Assembly-CSharp.so", "rm", "Managed/Assembly-CSharp.so: no such file"},
         {"Managed/Assembly-CSharp.so", "cp '" ORVEL_SCRIPT_LIBRARY_DIR "/LoaderOtherSdk.so'",
          "Managed/Assembly-CSharp.so: built with SDK "},
+        // One that builds on a library the bundle does not list.
+        {"Managed/Assembly-CSharp.so", "cp '" ORVEL_SCRIPT_LIBRARY_DIR "/LoaderDependent.so'",
+         "Managed/Assembly-CSharp.so: needs the script library LoaderBase.so (it builds on it), which is no "
+         "assembly of the list"},
     };
     for (const Case& c : cases)
     {

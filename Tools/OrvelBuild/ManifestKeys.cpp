@@ -446,7 +446,9 @@ constexpr ManifestSection kSections[] = {
     {ManifestTable::kBundle, "[bundle]", "What Info.txt says of the bundle, and how its data is stored.",
      kBundleKeys,
      "[bundle]\nidentifier = \"com.example.game\"\nversion = \"1.2\"\norientations = [\"portrait\"]"},
-    {ManifestTable::kAssembly, "[[assemblies]]", "The script assemblies the player loads, in order.",
+    {ManifestTable::kAssembly, "[[assemblies]]",
+     "The script assemblies the player loads, in order; a script library loads after those it builds on "
+     "(the LINKS of orvel_add_script_assembly), which must be listed too.",
      kAssemblyKeys, "[[assemblies]]\nname = \"Game.dll\""},
     {ManifestTable::kScript, "[[scripts]]", "The script classes components and run-on-load methods name.",
      kScriptKeys, "[[scripts]]\nclass = \"Mover\"\nnamespace = \"Game\"\nassembly = \"Game.dll\""},

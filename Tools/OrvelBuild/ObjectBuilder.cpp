@@ -556,7 +556,10 @@ void ObjectBuilder::BuildScripts()
     for (size_t i = 0; i < m_ScriptObjects.size(); ++i)
     {
         m_ScriptObjects[i]->Rebuild();
-        if (m_ScriptObjects[i]->GetClass() == nullptr)
+        // The script asset finds its class in any loaded assembly, but the data names the assembly:
+        // a class of the same name in another one is not the script's.
+        const ScriptingClassPtr klass = m_ScriptObjects[i]->GetClass();
+        if (klass == nullptr || klass->image != calvex::FindAssemblyImage(scriptClasses[i].assembly))
             m_MissingClasses.push_back(scriptClasses[i]);
     }
     toml::array assemblyList, namespaceList;

@@ -229,6 +229,20 @@ const std::string kScript =
     "\"Basics\"\nassembly = \"Game.dll\"\n";
 const std::string kCoin = "[[assets]]\nname = \"Coin\"\nprefab = { name = \"Coin\" }\n";
 
+// LoaderHeir.dll's class derives from one of LoaderBase.dll and calls nothing of it. Listed first, it is
+// still loaded after its base: its component takes the field of its class and runs.
+TEST_F(OrvelBuildTest, AScriptLibraryLoadsAfterTheOneItBuildsOnWhereverTheListPutsIt)
+{
+    const std::string manifest = WriteManifest(
+        "[[assemblies]]\nname = \"LoaderHeir.dll\"\n[[assemblies]]\nname = \"LoaderBase.dll\"\n"
+        "[[scripts]]\nclass = \"Heir\"\nnamespace = \"LoaderTests\"\nassembly = \"LoaderHeir.dll\"\n" +
+        kScene +
+        "[[scenes.objects]]\nname = \"Heir\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+        "\"LoaderTests.Heir\", fields = { level = 3 } }]\n");
+    ExpectBuildsChecksAndPlaysClean(manifest, m_Folder + "/Heir", 2);
+    EXPECT_NE(ReadAll(m_Folder + "/player.log").find("heir level 3"), std::string::npos);
+}
+
 // The 2D settings from their own table, the bodies and colliders through their fields; the
 // player runs the world with them.
 TEST_F(OrvelBuildTest, The2DSettingsBodiesAndCollidersAreWrittenAndPlay)
@@ -361,6 +375,11 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
         {"[[assemblies]]\nname = \"Game.dll\"\n[[assemblies]]\nname = \"Game\"\n" + kScene,
          "4: assemblies[1].name: assembly \"Game\" is the script library Game.so of assembly \"Game.dll\" "
          "too"},
+        // LoaderHeir.dll builds on LoaderBase.dll (its LINKS), which the list leaves out.
+        {"[[assemblies]]\nname = \"Game.dll\"\n[[assemblies]]\nname = \"LoaderHeir.dll\"\n" + kScene,
+         "4: assemblies[1].name: " ORVEL_SCRIPT_LIBRARY_DIR
+         "/LoaderHeir.so: needs the script library LoaderBase.so (it builds on it), which is no assembly of "
+         "the list\n"},
         // A script's class must be in its assembly: the error is at the class's own line, naming the
         // first object that uses the script.
         {kScript + "[[scripts]]\nclass = \"Spiner\"\nnamespace = \"Basics\"\nassembly = \"Game.dll\"\n" +
@@ -372,6 +391,15 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
              "\"Basics.Spinner\" }, { type = \"MonoBehaviour\", script = \"Basics.Spiner\" }]\n",
          "8: scripts[1].class: assembly \"Game.dll\" has no class \"Basics.Spiner\"; object \"Top\" uses the "
          "script as scenes[0].objects[0].components[1]\n"},
+        // A class of the name in another listed assembly is not the script's: before its fields are read.
+        {"[[assemblies]]\nname = \"Game.dll\"\n[[assemblies]]\nname = \"ScriptCoreTests.dll\"\n[[scripts]]\n"
+         "class = \"Spinner\"\nnamespace = \"Basics\"\nassembly = \"ScriptCoreTests.dll\"\n" +
+             kScene +
+             "[[scenes.objects]]\nname = \"Top\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+             "\"Basics.Spinner\", fields = { speed = 2.0 } }]\n",
+         "6: scripts[0].class: assembly \"ScriptCoreTests.dll\" has no class \"Basics.Spinner\"; object "
+         "\"Top\" "
+         "uses the script as scenes[0].objects[0].components[0]\n"},
         // The TOML library's own errors are not the builder's: kinds are checked, by the manifest's keys.
         {kScript + "engineClass = \"yes\"\n" + kScene,
          "7: scripts[0].engineClass: expected true or false, found a string"},
