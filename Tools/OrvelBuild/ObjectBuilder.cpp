@@ -40,6 +40,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -865,6 +866,15 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
     for (const MissingClass& missing : m_MissingClasses)
         if (missing.script == script)
             FailMissingClass(missing, "object \"" + objectName + "\" uses the script as " + key);
+    // A class that is there but cannot be a component (a plain class, an abstract one) would play as
+    // a script that never runs: the component is refused where it names it.
+    const int32_t kind = behaviour->GetScriptKind();
+    if (kind == kScriptKindScriptableObject)
+        FailAt(*Find(component, "script"), key + ".script",
+               "the class of script \"" + script + "\" is a ScriptableObject, not a component");
+    if (kind != kScriptKindBehaviour)
+        FailAt(*Find(component, "script"), key + ".script",
+               std::string(GetScriptKindErrorMessage(kind, script.c_str()).c_str()));
     if (const toml::node* fields = Find(component, "fields"))
     {
         for (const auto& [name, value] : TableOf(*fields, key + ".fields"))

@@ -400,6 +400,14 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
          "6: scripts[0].class: assembly \"ScriptCoreTests.dll\" has no class \"Basics.Spinner\"; object "
          "\"Top\" "
          "uses the script as scenes[0].objects[0].components[0]\n"},
+        // A class that is there but is no script component is refused where a component names it.
+        {"[[assemblies]]\nname = \"ScriptCoreTests.dll\"\n[[scripts]]\nclass = \"Calls10\"\n"
+         "assembly = \"ScriptCoreTests.dll\"\n" +
+             kScene +
+             "[[scenes.objects]]\nname = \"Top\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+             "\"Calls10\" }]\n",
+         "10: scenes[0].objects[0].components[0].script: The class named 'Calls10' is not "
+         "derived from MonoBehaviour or ScriptableObject!\n"},
         // The TOML library's own errors are not the builder's: kinds are checked, by the manifest's keys.
         {kScript + "engineClass = \"yes\"\n" + kScene,
          "7: scripts[0].engineClass: expected true or false, found a string"},
