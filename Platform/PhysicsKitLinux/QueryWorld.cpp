@@ -11,6 +11,8 @@
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -170,6 +172,18 @@ struct Touching : btCollisionWorld::ContactResultCallback
     }
     bool touching = false;
 };
+
+// Whether a point lies inside or on a solid shape (a box, capsule or hull; meshes and fields enclose
+// nothing), within the distance rounding leaves on a face.
+bool StartsInSolid(const btCollisionShape& shape, const btTransform& world, const btVector3& point)
+{
+    constexpr btScalar kOnSurface = 1e-5f;
+    if (!shape.isConvex())
+        return false;
+    btGjkEpaSolver2::sResults results;
+    return btGjkEpaSolver2::SignedDistance(point, 0, static_cast<const btConvexShape*>(&shape), world,
+                                           results) <= kOnSurface;
+}
 
 // The ray's hits on one Bullet object, as Bullet's closest-hit rule gives them.
 struct SingleHit : btCollisionWorld::ClosestRayResultCallback
@@ -391,7 +405,15 @@ uint32_t raycast(const Vec3& origin, const Vec3& unitDirection, const Geometry& 
     const btVector3 unit = ToBullet(unitDirection);
     float t0 = 0, t1 = 0;
     uint32_t count = 0;
-    if (ClipRay(from, unit, maxDistance, minimum, maximum, t0, t1))
+    // Bullet reports no hit for a ray that starts in a solid; the kit's answer is a hit where it starts.
+    if (StartsInSolid(*shape, world, from))
+    {
+        hits[0] = RaycastHit{};
+        hits[0].position = origin;
+        hits[0].normal = Vec3{-unitDirection.x, -unitDirection.y, -unitDirection.z};
+        count = 1;
+    }
+    else if (ClipRay(from, unit, maxDistance, minimum, maximum, t0, t1))
     {
         btCollisionObject object;
         object.setCollisionShape(shape);

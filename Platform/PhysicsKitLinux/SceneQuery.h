@@ -97,7 +97,8 @@ using OverlapCallback = HitCallback<OverlapHit>;
 namespace GeometryQuery
 {
 // The ray against one geometry at a pose; at most maxHits (1 here) hits,
-// answers how many were written.
+// answers how many were written. A ray starting inside or on a box, capsule
+// or convex mesh hits it there: distance 0, the normal against the ray.
 uint32_t raycast(const Vec3& origin, const Vec3& unitDirection, const Geometry& geometry,
                  const Transform& pose, float maxDistance, uint32_t hitFlags, uint32_t maxHits,
                  RaycastHit* hits);

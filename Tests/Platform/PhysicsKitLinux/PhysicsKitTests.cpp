@@ -5,6 +5,7 @@
 #include "Platform/PhysicsKitLinux/Physics.h"
 #include "Platform/PhysicsKitLinux/RigidActor.h"
 #include "Platform/PhysicsKitLinux/Scene.h"
+#include "Platform/PhysicsKitLinux/SceneQuery.h"
 #include "Platform/PhysicsKitLinux/Shape.h"
 #include "Platform/PhysicsKitLinux/SimulationEvents.h"
 #include "Platform/PhysicsKitLinux/Vehicle.h"
@@ -249,6 +250,44 @@ TEST_F(PhysicsKit, ZeroInertiaComponentsLockRotation)
     const Quat q = box->getGlobalPose().q;
     EXPECT_FLOAT_EQ(q.w, 1.0f);
     EXPECT_FLOAT_EQ(box->getGlobalPose().p.y, 5.0f); // no gravity either
+}
+
+// One geometry's ray test: a ray starting inside or on a solid hits it where it starts, at distance 0 with
+// the normal against the ray; one from outside hits its surface.
+TEST(PhysicsKitGeometryQuery, ARayStartingInOrOnASolidHitsItWhereItStarts)
+{
+    Geometry box; // half extents 0.5
+    Geometry capsule;
+    capsule.type = kGeometryCapsule; // along x, radius 0.5, half height 0.5
+    const Transform at{Vec3{0, 0, 2}, Quat{}};
+    const struct
+    {
+        const char* what;
+        const Geometry& geometry;
+        Vec3 origin;
+        float distance;
+        Vec3 position;
+        float normalZ;
+    } cases[] = {
+        {"box, from inside", box, Vec3{0.2f, 0, 2.1f}, 0, Vec3{0.2f, 0, 2.1f}, -1},
+        {"box, from its face", box, Vec3{0, 0, 1.5f}, 0, Vec3{0, 0, 1.5f}, -1},
+        {"box, from outside", box, Vec3{0, 0, 0}, 1.5f, Vec3{0, 0, 1.5f}, -1},
+        {"capsule, from its end", capsule, Vec3{1, 0, 2}, 0, Vec3{1, 0, 2}, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        ASSERT_EQ(GeometryQuery::raycast(c.origin, Vec3{0, 0, 1}, c.geometry, at, 10, kHitDistance, 1, &hit),
+                  1u);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        EXPECT_NEAR(hit.position.x, c.position.x, 1e-4f);
+        EXPECT_NEAR(hit.position.z, c.position.z, 1e-4f);
+        EXPECT_NEAR(hit.normal.z, c.normalZ, 1e-4f);
+    }
+    RaycastHit hit;
+    EXPECT_EQ(GeometryQuery::raycast(Vec3{0, 0, 2.6f}, Vec3{0, 0, 1}, box, at, 10, kHitDistance, 1, &hit), 0u)
+        << "just past the far face, going away";
 }
 
 TEST_F(PhysicsKit, MassAndInertiaFollowTheShapes)

@@ -597,6 +597,12 @@ TEST_F(AnimationComponentTest, StatesBlendByLayerAndWeight)
         {"A (2), B (1, other curve), C (1) count a half each",
          {{2, 1.0f, 2.0f}, {1, 1.0f, kScale}, {1, 1.0f, 4.0f}},
          3.0f},
+        // 0.0001 is the weight a state must pass to take part.
+        {"a state at exactly the weight threshold counts for nothing beside another",
+         {{0, 1.0f, 2.0f}, {0, 0.0001f, 10000.0f}},
+         2.0f},
+        {"nor over it", {{1, 0.0001f, 10000.0f}, {0, 1.0f, 2.0f}}, 2.0f},
+        {"and alone writes nothing", {{0, 0.0001f, 2.0f}}, 0.0f},
     };
     for (const auto& c : cases)
     {

@@ -225,6 +225,13 @@ TEST_F(AnimatorControllerAsset, ADamagedControllerLogsOneErrorAndHasNoConstant)
         {"no layer on motion set 0", [](auto& f) { f.m_LayerArray[0].m_StateMachineMotionSetIndex = 1; }},
         {"parameter type 6", [](auto& f) { f.m_Values[0].m_Type = 6; }},
         {"default values", [](auto& f) { f.m_DefaultInts.push_back(1); }},
+        {"default values", [](auto& f) { f.m_Values[2].m_Index = 1; }}, // the bool section's count
+        {"parameter 2 is at 1 of a section of 1",
+         [](auto& f)
+         {
+             f.m_Values[2].m_Index = 1;
+             f.m_DefaultBools.push_back(0);
+         }},
     };
     for (const Case& c : cases)
     {

@@ -28,6 +28,11 @@ TEST(AudioAttenuation, EachRolloffModeAttenuatesByDistance)
         {kRolloffLogarithmic, 4, 1, 500, 1, 0.25f},
         {kRolloffLogarithmic, 4, 1, 500, 2, 1.0f / 7.0f},
         {kRolloffLogarithmic, 0, 1, 500, 1, 1.0f},
+        // Inside the minimum distance any rolloff scale keeps the whole gain.
+        {kRolloffLogarithmic, 0.5f, 1, 500, 2, 1.0f},
+        {kRolloffLogarithmic, 0.5f, 1, 500, 0.25f, 1.0f},
+        {kRolloffLogarithmic, 1, 1, 500, 3, 1.0f},
+        {kRolloffLogarithmic, 4, 1, 500, 0.5f, 1.0f / 2.5f},
         {kRolloffLinear, 6, 1, 11, 1, 0.5f},
         {kRolloffLinear, 20, 1, 11, 1, 0.0f},
         {kRolloffLinear, 20, 1, 1, 1, 1.0f},
@@ -83,6 +88,18 @@ TEST(AudioAttenuation, OlderRolloffSettingsBuildTheirCurve)
         EXPECT_EQ(curve.GetKey(i).value, 1.0f) << i;
     EXPECT_NEAR(curve.GetKey(5).value, 0.625f, 1e-6f);
     EXPECT_NEAR(curve.GetKey(14).value, 0.002f, 1e-6f);
+
+    // With a volume floor the far end of the curve lies on it, flat, and so does the custom rolloff there.
+    BuildLegacyRolloffCurve(curve, 1.0f, 0.1f, 1.0f, 1.0f, 500.0f);
+    ASSERT_EQ(curve.GetKeyCount(), std::size(distances));
+    for (size_t i = 8; i < curve.GetKeyCount(); ++i)
+    {
+        EXPECT_FLOAT_EQ(curve.GetKey(i).value, 0.1f) << i;
+        EXPECT_EQ(curve.GetKey(i).outSlope, 0.0f) << i;
+    }
+    EXPECT_NEAR(curve.GetKey(5).value, 0.625f, 1e-6f) << "above the floor as before";
+    EXPECT_FLOAT_EQ(EvaluateRolloff(kRolloffCustom, 500, 1, 500, 1, curve), 0.1f);
+    EXPECT_FLOAT_EQ(EvaluateRolloff(kRolloffCustom, 300, 1, 500, 1, curve), 0.1f);
 
     for (float maxDistance : {0.0f, -3.0f, std::numeric_limits<float>::infinity()})
     {

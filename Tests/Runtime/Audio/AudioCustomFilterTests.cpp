@@ -358,3 +358,49 @@ TEST_F(AudioCustomFilterThreadedTest, AFilterRunsOnTheMixingThreadWhileScriptsRu
     EXPECT_TRUE(Exceptions().empty());
 }
 } // namespace
+
+namespace
+{
+// Two filters' callbacks called at once from two threads, as two units of the kit's graph may be: the
+// shared array serves one call at a time, so each gets its own block back halved.
+class AudioCustomFilterCallsThreaded : public AudioCustomFilterTest
+{
+};
+
+TEST_F(AudioCustomFilterCallsThreaded, TwoFiltersCalledAtOnceEachGetTheirOwnBlock)
+{
+    Orvel::GameObject& left = NewObject("Left");
+    Orvel::GameObject& right = NewObject("Right");
+    skit::DSP* units[] = {Filter(left, "Halver")->GetOrCreateDSPFromCustomFilter(),
+                          Filter(right, "Halver")->GetOrCreateDSPFromCustomFilter()};
+    ASSERT_NE(units[0], nullptr);
+    ASSERT_NE(units[1], nullptr);
+    constexpr unsigned int kFrames = 1024; // the shared array's block, in stereo
+    constexpr int kCalls = 100;
+    std::atomic<int> ready{0};
+    int wrong[2] = {0, 0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                const float value = t == 0 ? 2.0f : 8.0f;
+                std::vector<float> in(kFrames * 2, value), out(kFrames * 2, 0.0f);
+                skit::FMOD_DSP_STATE state{units[t], nullptr, 0};
+                ready.fetch_add(1);
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                for (int call = 0; call < kCalls; ++call)
+                {
+                    AudioCustomFilter::ReadCallback(&state, in.data(), out.data(), kFrames, 2, 2);
+                    wrong[t] += out != std::vector<float>(kFrames * 2, value * 0.5f) ? 1 : 0;
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong[0], 0);
+    EXPECT_EQ(wrong[1], 0);
+    EXPECT_EQ(Seen().calls.load(), 2 * kCalls);
+    EXPECT_TRUE(Exceptions().empty());
+}
+} // namespace

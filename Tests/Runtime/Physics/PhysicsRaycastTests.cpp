@@ -151,6 +151,46 @@ TEST_F(PhysicsRaycastTest, SegmentsHitTheirClosestShape)
     EXPECT_EQ(Casts().RaycastSegments(segments, 4, results, 0, true, 16, 0, false), 0) << "mask 0";
 }
 
+// A ray starting on a box's face meets it at distance 0: a ray passes it by, and so does a segment unless
+// it takes hits at its start.
+TEST_F(PhysicsRaycastTest, ARayStartingOnAFaceMeetsItAtDistanceZero)
+{
+    BoxCollider* face = At("Face", Vector3f(0, 0, 0));
+    At("Beyond", Vector3f(0, 0, 5));
+    const Vector3f onFace(0, 0, -0.5f);
+    RaycastHit hit;
+    ASSERT_TRUE(Casts().Raycast(Along(onFace, Vector3f(0, 0, 1)), ~0u, 0, &hit, kInfinity));
+    EXPECT_STREQ(NameOf(hit), "Beyond");
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
+
+    const SegmentRaycast segment{0, onFace, Vector3f(0, 0, 3), 0};
+    for (const bool acceptStartHits : {false, true})
+    {
+        SCOPED_TRACE(acceptStartHits ? "with start hits" : "without start hits");
+        SegmentRaycastHit result{};
+        ASSERT_EQ(Casts().RaycastSegments(&segment, 1, &result, ~0u, true, 8, 0, acceptStartHits),
+                  acceptStartHits ? 1 : 0);
+        if (!acceptStartHits)
+            continue;
+        EXPECT_EQ(result.colliderInstanceID, face->GetInstanceID());
+        EXPECT_NEAR(result.point.z, -0.5f, 1e-4f);
+    }
+}
+
+// A batch with room for three shapes among four collects three (a looser bound writes the fourth past its
+// buffer, which ASan sees) and still finds a hit among them.
+TEST_F(PhysicsRaycastTest, ASegmentBatchCollectsNoMoreShapesThanItHasRoomFor)
+{
+    std::set<int32_t> boxes;
+    for (int i = 0; i < 4; ++i)
+        boxes.insert(
+            At(("Box" + std::to_string(i)).c_str(), Vector3f(0, 0, 2.0f * float(i)))->GetInstanceID());
+    const SegmentRaycast across{0, Vector3f(0, 0, -2), Vector3f(0, 0, 8), 0};
+    SegmentRaycastHit result{};
+    ASSERT_EQ(Casts().RaycastSegments(&across, 1, &result, ~0u, true, 3, 0, false), 1);
+    EXPECT_EQ(boxes.count(result.colliderInstanceID), 1u);
+}
+
 TEST_F(PhysicsRaycastTest, AHeightFieldIsCollectedForSegmentsWhateverTheMask)
 {
     BoxCollider* owner = At("Terrain", Vector3f(0, -50, 0));

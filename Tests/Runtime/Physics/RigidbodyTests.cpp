@@ -136,6 +136,53 @@ TEST_F(RigidbodyTest, FrozenRotationKeepsATiltedBoxFromTurning)
     EXPECT_FALSE(body->IsSleeping()) << "clearing a freeze bit wakes the body";
 }
 
+// Each freeze bit alone zeroes its own component and no other: of the velocities a script sets, of the
+// angular velocity the body had when a rotation is frozen, and of the linear velocity after a step.
+TEST_F(RigidbodyTest, EachFreezeBitZeroesItsOwnComponent)
+{
+    const struct
+    {
+        int32_t bit;
+        int linear;  // the frozen axis of the linear velocity, -1 for none
+        int angular; // and of the angular velocity
+    } cases[] = {
+        {Rigidbody::kFreezePositionX, 0, -1}, {Rigidbody::kFreezePositionY, 1, -1},
+        {Rigidbody::kFreezePositionZ, 2, -1}, {Rigidbody::kFreezeRotationX, -1, 0},
+        {Rigidbody::kFreezeRotationY, -1, 1}, {Rigidbody::kFreezeRotationZ, -1, 2},
+    };
+    const auto without = [](Vector3f v, int axis)
+    {
+        if (axis >= 0)
+            v[axis] = 0;
+        return v;
+    };
+    const auto expectNear = [](const Vector3f& actual, const Vector3f& expected, const char* what)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(actual[axis], expected[axis], 1e-4f) << what << " axis " << axis;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bit);
+        Rigidbody* body = MakeBody("Free", 50);
+        body->SetUseGravity(false);
+        const Vector3f spin(1, 2, 3);
+        body->SetVelocity(spin);
+        body->SetAngularVelocity(spin);
+        body->SetConstraints(c.bit);
+        expectNear(body->GetAngularVelocity(), without(spin, c.angular), "held angular velocity");
+        Step();
+        expectNear(body->GetVelocity(), without(spin, c.linear), "velocity after a step");
+
+        const Vector3f set(4, 5, 6);
+        body->SetVelocity(set);
+        body->SetAngularVelocity(set);
+        expectNear(body->GetVelocity(), without(set, c.linear), "set velocity");
+        expectNear(body->GetAngularVelocity(), without(set, c.angular), "set angular velocity");
+        DestroyObjectImmediate(body->GetGameObject(), true);
+    }
+}
+
 TEST_F(RigidbodyTest, MovingASleepingBodysTransformTeleportsIt)
 {
     Rigidbody* body = MakeBody("Box", 0.5f);

@@ -269,6 +269,42 @@ TEST_F(CollisionListener2DTest, TheLayerMatrixAndDisabledCollidersKeepPairsApart
         EXPECT_EQ(line.find("other"), std::string::npos) << line;
 }
 
+// A disabled collider overlapping an enabled one makes no contact: it gets no fixture while disabled, even
+// when resized or moved, and a fixture that still names it (a stand-in on a body lying on the ground) is
+// kept from every pair by the contact filter while the body's own fixture touches.
+TEST_F(CollisionListener2DTest, ADisabledColliderTouchingAnEnabledOneMakesNoContact)
+{
+    Orvel::GameObject* ground = MakeBox("ground", Vector3f(0.0f, 0.0f, 0.0f), Vector2f(10.0f, 1.0f), false);
+    Orvel::GameObject* off = MakeBodyBox("off", 2.0f, 0.9f, Vector2f(1.0f, 1.0f));
+    Box(off)->SetEnabled(false);
+    Box(off)->SetSize(Vector2f(2.0f, 2.0f));
+    off->GetTransform()->SetPosition(Vector3f(2.0f, 0.5f, 0.0f));
+    EXPECT_TRUE(Box(off)->GetFixtures().empty());
+
+    Orvel::GameObject* body = MakeBodyBox("body", -2.0f, 0.9f, Vector2f(1.0f, 1.0f));
+    b2PolygonShape shape;
+    shape.SetAsBox(0.5f, 0.5f, b2Vec2(0.0f, -0.3f), 0.0f);
+    b2FixtureDef def;
+    def.shape = &shape;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(Box(off));
+    b2Fixture* standIn = Body(body)->GetBody()->CreateFixture(&def);
+    for (int32_t i = 0; i < 5; ++i)
+        Manager().FixedUpdate();
+    bool bodyTouches = false;
+    for (b2Contact* c = Physics2DManager::GetWorld()->GetContactList(); c != nullptr; c = c->GetNext())
+    {
+        EXPECT_TRUE(c->GetFixtureA() != standIn && c->GetFixtureB() != standIn)
+            << "a contact of the stand-in";
+        bodyTouches = bodyTouches || (c->IsTouching() && (c->GetFixtureA() == Box(body)->GetFixtures()[0] ||
+                                                          c->GetFixtureB() == Box(body)->GetFixtures()[0]));
+    }
+    EXPECT_TRUE(bodyTouches) << "the body's own box lies on the ground";
+    for (const std::string& line : Lines())
+        EXPECT_EQ(line.find("off"), std::string::npos) << line;
+    EXPECT_NE(Box(ground)->GetFixtures().size(), 0u);
+    Body(body)->GetBody()->DestroyFixture(standIn);
+}
+
 TEST_F(CollisionListener2DTest, AKinematicTriggerCrossesAStaticColliderAndStaticsNeverTouch)
 {
     MakeBox("wall", Vector3f(0.0f, 0.0f, 0.0f), Vector2f(1.0f, 1.0f), false);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -645,6 +647,72 @@ TEST_F(Physics2DQueriesTest, RaysReportStartingCollidersFirstAndInfiniteFraction
     RaycastHit2D one[1];
     EXPECT_EQ(
         Manager().Raycast(Vector2f(), Vector2f(1.0f, 0.0f), -1, 0, one, 0, 20.0f, -kInfinity, kInfinity), 0);
+}
+
+// Queries into the caller's buffer through one collider more than it holds: the nearest fill it and the
+// record past it is left alone.
+TEST_F(Physics2DQueriesTest, ABufferedQueryWritesNoMoreThanItsRoom)
+{
+    constexpr int32_t kRoom = 3;
+    std::vector<Collider2D*> boxes;
+    for (int32_t i = 0; i <= kRoom; ++i)
+        boxes.push_back(
+            Box(MakeBox("Box", Vector3f(3.0f * float(i), 0.0f, 0.0f), Vector2f(1.0f, 1.0f), false)));
+    const struct
+    {
+        const char* what;
+        std::function<int32_t(RaycastHit2D*)> query;
+    } queries[] = {
+        {"ray",
+         [](RaycastHit2D* hits)
+         {
+             return Manager().Raycast(Vector2f(-5.0f, 0.0f), Vector2f(1.0f, 0.0f), -1, 0, hits, kRoom, 100.0f,
+                                      -kInfinity, kInfinity);
+         }},
+        {"circle",
+         [](RaycastHit2D* hits)
+         {
+             return Manager().CircleCast(Vector2f(-5.0f, 0.0f), Vector2f(1.0f, 0.0f), -1, hits, kRoom, 0.25f,
+                                         100.0f, -kInfinity, kInfinity);
+         }},
+    };
+    for (const auto& q : queries)
+    {
+        SCOPED_TRACE(q.what);
+        RaycastHit2D hits[kRoom + 1];
+        const RaycastHit2D untouched{Vector2f(7.0f, 7.0f), Vector2f(), Vector2f(), 7.0f, 7.0f, nullptr};
+        hits[kRoom] = untouched;
+        ASSERT_EQ(q.query(hits), kRoom);
+        for (int32_t i = 0; i < kRoom; ++i)
+            EXPECT_EQ(hits[i].collider, boxes[size_t(i)]) << i;
+        EXPECT_EQ(hits[kRoom].collider, nullptr);
+        EXPECT_EQ(hits[kRoom].distance, 7.0f) << "the record past the room";
+    }
+}
+
+// A depth range takes colliders at either of its ends; one just outside an end is passed over.
+TEST_F(Physics2DQueriesTest, CollidersAtEitherEndOfTheDepthRangeAreFound)
+{
+    Orvel::GameObject* low = MakeBox("Low", Vector3f(0.0f, 0.0f, -2.0f), Vector2f(1.0f, 1.0f), false);
+    Orvel::GameObject* high = MakeBox("High", Vector3f(4.0f, 0.0f, 3.0f), Vector2f(1.0f, 1.0f), false);
+    MakeBox("Below", Vector3f(8.0f, 0.0f, -2.001f), Vector2f(1.0f, 1.0f), false);
+    MakeBox("Above", Vector3f(12.0f, 0.0f, 3.001f), Vector2f(1.0f, 1.0f), false);
+    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    ASSERT_EQ(
+        Manager().RaycastAll(Vector2f(-5.0f, 0.0f), Vector2f(1.0f, 0.0f), -1, 0, hits, 100.0f, -2.0f, 3.0f),
+        2);
+    EXPECT_EQ(hits[0].collider, Box(low));
+    EXPECT_EQ(hits[1].collider, Box(high));
+    EXPECT_EQ(Manager().OverlapPoint(Vector2f(0.0f, 0.0f), -1, -2.0f, 3.0f), Box(low));
+    EXPECT_EQ(Manager().OverlapPoint(Vector2f(4.0f, 0.0f), -1, -2.0f, 3.0f), Box(high));
+    EXPECT_EQ(Manager().OverlapPoint(Vector2f(8.0f, 0.0f), -1, -2.0f, 3.0f), nullptr);
+    EXPECT_EQ(Manager().OverlapPoint(Vector2f(12.0f, 0.0f), -1, -2.0f, 3.0f), nullptr);
+    RaycastHit2D circle[2];
+    ASSERT_EQ(Manager().CircleCast(Vector2f(-5.0f, 0.0f), Vector2f(1.0f, 0.0f), -1, circle, 2, 0.25f, 100.0f,
+                                   -2.0f, 3.0f),
+              2);
+    EXPECT_EQ(circle[0].collider, Box(low));
+    EXPECT_EQ(circle[1].collider, Box(high));
 }
 
 TEST_F(Physics2DQueriesTest, ARayAcrossTwoFixturesOfOneColliderHitsItOnceAtTheNearer)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using TextRenderingPrivate::Font;
 using TextRenderingPrivate::TextMeshSettings;
@@ -165,6 +166,29 @@ TEST_F(TextMeshGeneratorTest, EveryCharacterOwnsItsFourVertices)
     }
     EXPECT_EQ(drawn, (std::vector<int32_t>{0, 4, 10, 12, 22, 31}));
     EXPECT_EQ(g.GetIndices(0).size(), drawn.size() * 6);
+}
+
+// A glyph is the triangles (1, 2, 0) and (2, 3, 0) of its own four vertices: both turn the same way (a
+// swapped pair would turn every second one round and a culled mesh would lose it), and each ends on its
+// quad's first vertex, which a roll-back cuts by.
+TEST_F(TextMeshGeneratorTest, EachGlyphIsTwoTrianglesOfOneWindingEndingOnItsFirstVertex)
+{
+    Font* font = StaticFont();
+    const auto layout = Run(*font, u"A C", TextMeshSettings());
+    const dynamic_array<uint16_t>& indices = layout->generator->GetIndices(0);
+    EXPECT_EQ(std::vector<uint16_t>(indices.begin(), indices.end()),
+              (std::vector<uint16_t>{1, 2, 0, 2, 3, 0, 9, 10, 8, 10, 11, 8}))
+        << "the space draws no quad";
+    const auto turn = [&](size_t first)
+    {
+        const Vector3f a = layout->V(indices[first]).position;
+        const Vector3f b = layout->V(indices[first + 1]).position;
+        const Vector3f c = layout->V(indices[first + 2]).position;
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    ASSERT_NE(turn(0), 0.0f);
+    for (size_t t = 3; t < indices.size(); t += 3)
+        EXPECT_EQ(turn(t) > 0.0f, turn(0) > 0.0f) << "triangle " << t / 3;
 }
 
 TEST_F(TextMeshGeneratorTest, AlignmentPlacesLinesAboutZero)

@@ -97,7 +97,7 @@ protected:
         if (test.raise)
             calvex::RaiseNullReference("reader fault");
         for (int32_t i = 0; i < data->GetLength(); ++i)
-            (*data)[uint32_t(i)] = 0.5f;
+            (*data)[uint32_t(i)] = s_Fill;
         test.readCount.fetch_add(1, std::memory_order_release);
     }
     static void Moved(int32_t position) { s_Test->positions.push_back(position); }
@@ -108,6 +108,8 @@ protected:
     }
 
     static inline AudioClipScriptCallbacks* s_Test = nullptr;
+    // What the reader writes on this thread.
+    static inline thread_local float s_Fill = 0.5f;
     std::string wav;
     AudioManager* audio = nullptr;
     ::AudioClip* clip = nullptr;
@@ -260,6 +262,42 @@ TEST_F(AudioClipScriptCallbacksThreaded, AKitThreadIsAttachedForTheCallAndGetsTh
     EXPECT_EQ(block[0], 0.5f);
     EXPECT_EQ(block[4095], 0.5f);
     EXPECT_EQ(positions, std::vector<int32_t>{7});
+}
+
+// Two threads reading at once (two voices of the clip on two of the kit's threads): the shared array
+// serves one reader call at a time, so each gets the samples its own call wrote.
+TEST_F(AudioClipScriptCallbacksThreaded, TwoThreadsReadingAtOnceEachGetTheirOwnSamples)
+{
+    ASSERT_TRUE(clip->ReloadSound());
+    skit::Sound* sound = KitSound();
+    ASSERT_NE(sound, nullptr);
+    reads.clear();
+    constexpr int kCalls = 100;
+    std::atomic<int> ready{0};
+    int wrong[2] = {0, 0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                s_Fill = t == 0 ? 1.0f : 2.0f;
+                std::vector<float> block(4096, 0.0f);
+                ready.fetch_add(1);
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                for (int call = 0; call < kCalls; ++call)
+                {
+                    const bool read =
+                        ::AudioClip::ScriptPCMReadCallback(sound, block.data(), 4096 * 4) == skit::FMOD_OK;
+                    wrong[t] += !read || block != std::vector<float>(4096, s_Fill) ? 1 : 0;
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong[0], 0);
+    EXPECT_EQ(wrong[1], 0);
+    EXPECT_EQ(readCount.load(), 2 * kCalls);
+    EXPECT_EQ(reads.size(), size_t(2 * kCalls));
 }
 
 // On a real-time output the reader runs on the output's mixing thread, attached for the call, and the

@@ -178,6 +178,45 @@ TEST_F(GUILayoutDriver, ABehavioursTopLevelIsLimitedByTheScreen)
               0u)
         << "free window entries must be groups";
 }
+// A free group with width and height limits whose rectangle lies outside them is held to them: a window
+// (its rectangle the runtime's, (0, 0, 0, 0) for every ID) below its minimums, a plain group whose content
+// measures past its maximums.
+TEST_F(GUILayoutDriver, AFreeGroupsRectangleIsHeldToItsLimits)
+{
+    const auto limited = [](float minimum, float maximum)
+    {
+        const Ref<GUILayoutOptions> options = GUILayoutOptions::New(4);
+        const auto option = [](int32_t kind, float value)
+        { return GUILayoutOption::New(kind, calvex::Boxed<float>::New(value)); };
+        options->Elements()[0] = option(GUILayoutOption::kMinWidth, minimum);
+        options->Elements()[1] = option(GUILayoutOption::kMaxWidth, maximum);
+        options->Elements()[2] = option(GUILayoutOption::kMinHeight, minimum / 2);
+        options->Elements()[3] = option(GUILayoutOption::kMaxHeight, maximum / 2);
+        return options;
+    };
+    const struct
+    {
+        const char* what;
+        bool window;
+        float content; // the width and twice the height of the group's one entry
+        std::vector<float> rect;
+    } cases[] = {
+        {"a window's empty rectangle grows to the minimums", true, 50, {0, 0, 100, 50}},
+        {"a group's wide content is cut to the maximums", false, 300, {0, 0, 200, 100}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Ref<OrvelEngine::GUILayoutGroup> group = OrvelEngine::GUILayoutGroup::New();
+        group->ApplyOptions(limited(100, 200));
+        group->isWindow = c.window;
+        group->windowID = 3;
+        group->Add(New<OrvelEngine::GUILayoutEntry>(Ref<GUIStyle>(), c.content, c.content, c.content / 2,
+                                                    c.content / 2));
+        GUILayoutUtility::LayoutSingleGroup(group);
+        EXPECT_EQ(Of(group->rect), c.rect);
+    }
+}
 } // namespace
 
 namespace

@@ -7,6 +7,8 @@
 #include "Scripts/EngineAPI/Font.h"
 #include "Scripts/EngineAPI/TextGenerator.h"
 
+#include <cstring>
+
 namespace
 {
 using calvex::List;
@@ -151,6 +153,35 @@ TEST_F(TextGeneratorScripts, ListCopiesKeepALongEnoughArrayAndReplaceAShortOne)
     EXPECT_NE(small->Items(), replaced);
     EXPECT_EQ(small->Items()->Length(), 5u);
     EXPECT_EQ(small->Count(), 5);
+}
+
+// Into a list one short of the records (its array's length): the records as a new array, the last one
+// intact; a bound one too loose would copy that one past the old array's end.
+template <class T, class Record, class Copy>
+void ExpectAShortListReplaced(const dynamic_array<Record>& records, Copy copy)
+{
+    static_assert(sizeof(T) == sizeof(Record));
+    ASSERT_GE(records.size(), 2u);
+    const uint32_t count = uint32_t(records.size());
+    Ref<List<T>> list = List<T>::New();
+    list->_items = calvex::Array<T>::New(count - 1);
+    const calvex::ArrayBase* shorter = list->Items();
+    copy(list);
+    EXPECT_NE(list->Items(), shorter);
+    EXPECT_EQ(list->Items()->Length(), count);
+    ASSERT_EQ(list->Count(), int32_t(count));
+    EXPECT_EQ(std::memcmp(&list->At(count - 1), &records[count - 1], sizeof(T)), 0);
+}
+
+TEST_F(TextGeneratorScripts, AListOneShortOfTheRecordsGetsANewArray)
+{
+    ASSERT_TRUE(m_Generator->Populate(Text(u"AB\nC"), Settings()));
+    const TextRenderingPrivate::TextGeneratorResults& results = Results();
+    ExpectAShortListReplaced<UIVertex>(results.vertices, [&](auto list) { m_Generator->GetVertices(list); });
+    ExpectAShortListReplaced<OrvelEngine::UICharInfo>(results.characters,
+                                                      [&](auto list) { m_Generator->GetCharacters(list); });
+    ExpectAShortListReplaced<OrvelEngine::UILineInfo>(results.lines,
+                                                      [&](auto list) { m_Generator->GetLines(list); });
 }
 
 TEST_F(TextGeneratorScripts, NullListsAndDisposedGeneratorsRaise)

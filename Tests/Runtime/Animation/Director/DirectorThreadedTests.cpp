@@ -1,3 +1,4 @@
+#include "Runtime/Animation/Director/PlayableConnections.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Tests/Runtime/Animation/Director/DirectorTestSupport.h"
 
@@ -108,6 +109,38 @@ TEST_F(DirectorThreaded, PlayablesMadeAndReleasedOnOtherThreadsWhilePhasesRun)
     const PlayableConnectionsPoolCounts counts = GetPlayableConnectionsPoolCounts();
     for (int32_t c = 0; c < kPlayablePortClassCount; ++c)
         EXPECT_EQ(counts.inUse[c], 0) << "class " << c;
+}
+
+// The pool is made on first use: threads taking their first blocks at once all get blocks of one pool,
+// and each of them counts as in use there.
+TEST_F(DirectorThreaded, FirstBlocksTakenOnManyThreadsAtOnceComeFromOnePool)
+{
+    constexpr int32_t kThreads = 4;
+    for (int32_t round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE(round);
+        DestroyPlayableConnectionsPool();
+        std::atomic<int32_t> ready{0};
+        PlayableConnections* blocks[kThreads] = {};
+        std::vector<std::thread> threads;
+        for (int32_t t = 0; t < kThreads; ++t)
+            threads.emplace_back(
+                [&, t]
+                {
+                    ready.fetch_add(1);
+                    while (ready.load() < kThreads)
+                        std::this_thread::yield();
+                    blocks[t] = GetPlayableConnections(1);
+                });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (PlayableConnections* block : blocks)
+            EXPECT_EQ(block->poolGeneration, blocks[0]->poolGeneration);
+        EXPECT_EQ(GetPlayableConnectionsPoolCounts().inUse[1], kThreads);
+        for (PlayableConnections* block : blocks)
+            ReleasePlayableConnections(block);
+        EXPECT_EQ(GetPlayableConnectionsPoolCounts().inUse[1], 0);
+    }
 }
 
 TEST_F(DirectorThreaded, UniqueIdsFromManyThreadsAreAllDifferent)

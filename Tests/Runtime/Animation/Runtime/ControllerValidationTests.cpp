@@ -113,6 +113,8 @@ TEST(ControllerValidation, EachBrokenIndexIsRefusedWithItsReason)
         {"state 1 is missing", [](Fixture& f) { f.machine->m_States[1].Set(nullptr); }},
         {"3 entries but no list", [](Fixture& f) { f.controller->m_LayerArray.Set(nullptr); }},
         {"parameter 1 is at 5", [](Fixture& f) { f.controller->m_Values->m_ValueArray[1].m_Index = 5; }},
+        {"parameter 2 is at 1 of a section of 1",
+         [](Fixture& f) { f.controller->m_Values->m_ValueArray[2].m_Index = 1; }},
         {"parameter 0 has kind 6",
          [](Fixture& f) { f.controller->m_Values->m_ValueArray[0].m_Type = kPositionType; }},
         {"default values do not match", [](Fixture& f) { f.controller->m_DefaultValues->m_FloatCount = 1; }},
