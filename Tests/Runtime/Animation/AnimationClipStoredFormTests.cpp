@@ -549,9 +549,9 @@ TEST_F(AnimationClipDamage, AKeyThatIsNotFiniteLeavesTheClipWithoutCurves)
     }
 }
 
-// The fuzz seeds' damage: arrays counted past the stream and packed vectors that do not fit their bytes load
-// an empty or partial clip without muscle clip, or leave the damaged rotation curve empty, and never read
-// outside the bytes.
+// The fuzz seeds' damage: arrays counted past the stream, packed vectors that do not fit their bytes and
+// numbers that are not finite load an empty or partial clip without muscle clip, or leave the damaged
+// rotation curve empty, and never read outside the bytes.
 TEST_F(AnimationClipDamage, DamagedSeedsLoadWithoutWhatDoesNotFit)
 {
     const struct
@@ -560,10 +560,8 @@ TEST_F(AnimationClipDamage, DamagedSeedsLoadWithoutWhatDoesNotFit)
         bool compressed;
         bool keepsMuscleClip;
     } cases[] = {
-        {"hugearray", false, false},
-        {"hugesamples", false, false},
-        {"packeditems", true, true},
-        {"packedbits", true, true},
+        {"hugearray", false, false}, {"hugesamples", false, false}, {"packeditems", true, true},
+        {"packedbits", true, true},  {"nonfinite", false, false},
     };
     for (const auto& c : cases)
     {
