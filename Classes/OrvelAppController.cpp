@@ -198,7 +198,15 @@ void OrvelAppController::StartOrvel()
     if (state.engineReady)
         ShellAssertionFailure("[OrvelAppController startOrvel:] called after Orvel has been initialized");
     const ShellEngine& engine = GetShellEngine();
-    if (!engine.initGraphics() || !engine.start())
+    if (!engine.initGraphics())
+    {
+        FailStartup();
+        return;
+    }
+    // The main display's surface exists now: the engine lists the displays
+    // before the first scene, so that scripts read their sizes from the start.
+    DisplayManager::Instance().UpdateDisplayListInEngine();
+    if (!engine.start())
     {
         FailStartup();
         return;

@@ -155,6 +155,8 @@ public:
 private:
     // Answers false, for DidFinishLaunching.
     bool FailStartup();
+    // The back end's scripted input for the frame about to run.
+    void DeliverScriptedInput();
 
     // Declared before the window, which goes first and lets go of them.
     std::unique_ptr<OrvelView> m_OrvelView;
@@ -171,6 +173,7 @@ private:
     std::function<void()> m_QuitHandler;
     std::function<void()> m_FrameObserver;
     FrameStatistics m_FrameStats;
+    bool m_DeliveringInput = false;
     bool m_InputWait = false;
     bool m_StartupFailed = false;
 };

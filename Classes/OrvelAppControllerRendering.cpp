@@ -6,6 +6,7 @@
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellState.h"
+#include "Platform/AppKitLinux/Application.h"
 #include "Platform/AppKitLinux/Backend.h"
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
@@ -142,8 +143,32 @@ void OrvelAppController::Repaint()
         RunEngineFrame();
 }
 
+void OrvelAppController::DeliverScriptedInput()
+{
+    // The input script counts this controller's frames, so that its frame N
+    // is the one scripts see as Time.frameCount N, whatever frames the
+    // start-up or a surface rebuild runs outside the display link.
+    appkit::Application& application = appkit::Application::Shared();
+    appkit::Backend* backend = application.GetBackend();
+    appkit::Window* window = application.GetKeyWindow();
+    // A scripted turn of the device rebuilds the surface with a frame of its
+    // own while the frame's input is handed on: that frame takes the input
+    // handed on so far, and the frame after it gets its own.
+    if (backend == nullptr || window == nullptr || m_DeliveringInput)
+        return;
+    m_DeliveringInput = true;
+    uint64_t frame = 0;
+    do
+    {
+        frame = m_FrameStats.frames + 1;
+        backend->DeliverInput(frame, *window);
+    } while (m_FrameStats.frames + 1 != frame);
+    m_DeliveringInput = false;
+}
+
 void OrvelAppController::RunEngineFrame()
 {
+    DeliverScriptedInput();
     const ShellEngine& engine = GetShellEngine();
     const auto begin = std::chrono::steady_clock::now();
     engine.updateInput();

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Plays the GUI sample headless on the OpenGL ES device of the given level (3 or 2) at 320x240 for 3
-# frames with a finger on the hover box from frame 1, writing frames 1 and 3 as PNG files, and fails on a
+# frames with a finger on the hover box from frame 3, writing frames 1 and 3 as PNG files, and fails on a
 # non-zero exit, a logged error or objects still registered after shut-down, unless the label's style box shows where OnGUI put it: the frame's red border
 # at the box's corners (21, 21) and (219, 79), its white centre under the text at (30, 40) and beside it at
 # (60, 30) and (160, 30), and the camera's black outside the box; and the text field's selection, from the
@@ -10,7 +10,7 @@
 # back to front, so the first script draws last); and no ink right of the 40-pixel box (20 to 60) that
 # clips its longer white text, along the text's x-height at y 160; and the hover box shows its normal
 # background in frame 1 and its hover background in frame 3 while the input script holds a finger on it from
-# frame 1 (the shell turns it into a mouse down that OnGUI sees in frame 3), whose down event its script
+# frame 3 (the shell turns it into a mouse down that OnGUI sees in that frame), whose down event its script
 # logged as type 0 at the finger's GUI position; and the default skin's "box" style shows the image the
 # content builder made for it; and the label's 'O', drawn through the font texture's bilinear filter, is
 # FreeType's own coverage of the glyph (the built-in font at size 16, no hinting) in black on the box's white.
@@ -20,8 +20,8 @@ cd "$(dirname "$0")/.."
 . Samples/common-check.sh
 check_start check-gui "$@"
 
-# A finger comes down on the hover box before frame 1 and stays there.
-echo "1 touch 0 down 270 180" >"$work/input"
+# A finger comes down on the hover box before frame 3 and stays there.
+echo "3 touch 0 down 270 180" >"$work/input"
 play_sample GUI --input "$work/input" --png-dir "$work/png" --png-frames 1,3
 
 frame="$work/png/frame-00003.png"

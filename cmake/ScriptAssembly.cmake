@@ -8,7 +8,8 @@
 # It compiles against the engine's headers (target Orvel::ScriptApi) but links
 # no engine code: the engine's symbols resolve against the player or builder
 # that loads it, so a game has one copy of every engine global. LINKS names
-# script assemblies it builds on; they load before it, from the same folder.
+# script assemblies (targets of orvel_add_script_assembly) it builds on; they
+# load before it, from the same folder, and a bundle must list them too.
 function(orvel_add_script_assembly name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
   if(NOT arg_SOURCES OR arg_UNPARSED_ARGUMENTS)
@@ -21,6 +22,15 @@ function(orvel_add_script_assembly name)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" SKIP_BUILD_RPATH ON
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Managed)
   target_link_libraries(${name} PRIVATE Orvel::ScriptApi ${arg_LINKS})
+  # The libraries of LINKS are named in its entry too (ORVEL_SCRIPT_ASSEMBLY): the linker records
+  # only those it calls into, and a class that merely derives from one of theirs calls nothing.
+  if(arg_LINKS)
+    set(needs "")
+    foreach(link IN LISTS arg_LINKS)
+      string(APPEND needs "\"$<TARGET_FILE_NAME:${link}>\",")
+    endforeach()
+    target_compile_definitions(${name} PRIVATE "ORVEL_SCRIPT_ASSEMBLY_NEEDS=${needs}")
+  endif()
   # orvel_add_bundle (cmake/Bundle.cmake) builds a project's libraries before its bundles.
   set_property(GLOBAL APPEND PROPERTY ORVEL_SCRIPT_ASSEMBLIES ${name})
 endfunction()

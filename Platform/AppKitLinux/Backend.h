@@ -37,8 +37,9 @@ public:
     virtual uint64_t WaitForNextRefresh() = 0;
     // Seconds of the latest refresh.
     virtual double GetRefreshTime() const = 0;
-    // Hands the window the input meant to arrive before display-link frame
-    // `frame` (1 for the first tick).
+    // Hands the window the scripted input meant to arrive before the
+    // application's frame `frame` (1 for its first); the application calls it
+    // as each of its frames starts.
     virtual void DeliverInput(uint64_t frame, Window& window) = 0;
     // Input already waiting, without blocking (a windowed back end's events).
     virtual void PollInput(Window& /*window*/) {}

@@ -68,18 +68,16 @@ void RunLoop::RunQueuedWork()
 
 void RunLoop::FireDisplayLinks(const std::vector<DisplayLink*>& links, uint64_t refresh)
 {
-    bool inputDelivered = false;
+    bool counted = false;
     for (DisplayLink* link : links)
     {
         // A link invalidated by an earlier one in this turn does not fire.
         if (std::find(m_Links.begin(), m_Links.end(), link) == m_Links.end() || !link->IsDue(refresh))
             continue;
-        if (!inputDelivered)
+        if (!counted)
         {
-            inputDelivered = true;
+            counted = true;
             ++m_Frames;
-            if (Window* window = Application::Shared().GetKeyWindow())
-                m_Backend->DeliverInput(m_Frames, *window);
         }
         link->Fire(m_Backend->GetRefreshTime());
         if (m_Stopped)

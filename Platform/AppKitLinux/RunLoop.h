@@ -12,9 +12,10 @@ class DisplayLink;
 
 // The main thread's loop. Each turn waits for the back end's next screen
 // refresh, runs the work queued during the previous turn, takes the input
-// waiting at the back end (a window's events), hands the back end's input for
-// the coming frame to the key window and fires the display links due at this
-// refresh. Display links added during a turn first fire on the next.
+// waiting at the back end (a window's events) and fires the display links due
+// at this refresh. Display links added during a turn first fire on the next.
+// The input script is the application's to play: it hands the back end's
+// input for each of its frames to the key window (Backend::DeliverInput).
 class RunLoop
 {
 public:
@@ -31,7 +32,7 @@ public:
     void Run(Backend& backend);
     void Stop() { m_Stopped = true; }
     bool IsStopped() const { return m_Stopped; }
-    // Display-link ticks so far; the input script counts frames by it.
+    // Turns so far in which a display link fired.
     uint64_t GetFrameCount() const { return m_Frames; }
     // Forgets queued work, links and counts (for a second application run).
     void Reset();

@@ -55,17 +55,21 @@ public:
         for (size_t i = 0; i < m_Requests.size(); ++i)
             if (!ReadDependencies(i))
                 return false;
-        std::vector<int> state(m_Requests.size(), 0);
-        std::vector<size_t> path;
-        for (size_t i = 0; i < m_Requests.size(); ++i)
-            if (!Order(i, state, path))
-                return false;
+        // Opened after the libraries whose symbols they bind to, registered (whose classes derive from
+        // classes of those it builds on) also after those its entry names.
+        if (!OrderAll())
+            return false;
         for (const size_t i : m_Order)
             if (!Open(i))
                 return false;
         for (const size_t i : m_Order)
             if (!Check(i))
                 return false;
+        for (size_t i = 0; i < m_Requests.size(); ++i)
+            if (!ReadRecordedNeeds(i))
+                return false;
+        if (!OrderAll())
+            return false;
         for (const size_t i : m_Order)
             if (!WasLoaded(m_Libraries[i].info))
             {
@@ -108,6 +112,34 @@ private:
                 return Fail(i, "needs the script library " + needed +
                                    " beside it, which is no assembly of the list");
         }
+        return true;
+    }
+
+    // The libraries its entry names: each must be another request.
+    bool ReadRecordedNeeds(size_t i)
+    {
+        const char* const* needs = m_Libraries[i].info->needs;
+        for (; needs != nullptr && *needs != nullptr; ++needs)
+        {
+            size_t j = 0;
+            while (j < m_Requests.size() && FileNameOf(m_Requests[j].path) != *needs)
+                ++j;
+            if (j == m_Requests.size())
+                return Fail(i, "needs the script library " + std::string(*needs) +
+                                   " (it builds on it), which is no assembly of the list");
+            m_Libraries[i].needs.push_back(j);
+        }
+        return true;
+    }
+
+    bool OrderAll()
+    {
+        m_Order.clear();
+        std::vector<int> state(m_Requests.size(), 0);
+        std::vector<size_t> path;
+        for (size_t i = 0; i < m_Requests.size(); ++i)
+            if (!Order(i, state, path))
+                return false;
         return true;
     }
 

@@ -41,7 +41,9 @@ struct AssemblyLibraryFailure
 // Loads the libraries and registers their assemblies: in the order given, each
 // after the requested libraries it needs (a needed name that is another
 // request's file name). The dynamic linker then finds those already loaded, and
-// never looks beside the library for them. All or nothing: every library's file
+// never looks beside the library for them. The libraries its entry names as
+// those it builds on are needed too, and each must be another request: one
+// left out is a failure of the library that needs it. All or nothing: every library's file
 // is checked (a whole ELF shared object), opened with every symbol bound
 // (engine symbols resolve against the executable), its entry function found,
 // its SDK version equal to this build's and its assembly named as requested

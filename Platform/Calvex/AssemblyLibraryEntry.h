@@ -9,6 +9,11 @@
 //
 // A script library defines the function with one line:
 //     ORVEL_SCRIPT_ASSEMBLY("Game.dll", &RegisterGameAssembly)
+// The record also names the script libraries it builds on (the LINKS of
+// orvel_add_script_assembly, which defines ORVEL_SCRIPT_ASSEMBLY_NEEDS), so
+// the loader registers those first even where the linker recorded no need of
+// them: a class that only derives from a class of another library calls
+// nothing of it.
 
 #include "Platform/Calvex/Runtime.h"
 
@@ -25,6 +30,8 @@ struct AssemblyLibraryInfo
 {
     uint32_t sdkVersion;
     AssemblyEntry entry;
+    // The file names ("Kit.so") of the script libraries it builds on, ending with null.
+    const char* const* needs = nullptr;
 };
 
 // The exported entry function's name and type.
@@ -32,10 +39,17 @@ inline constexpr const char* kAssemblyLibraryEntryName = "OrvelScriptAssemblyEnt
 using AssemblyLibraryEntryFunction = const AssemblyLibraryInfo* (*)();
 } // namespace calvex
 
+// "\"Kit.so\", \"Tools.so\"," from orvel_add_script_assembly's LINKS; none by default.
+#ifndef ORVEL_SCRIPT_ASSEMBLY_NEEDS
+#define ORVEL_SCRIPT_ASSEMBLY_NEEDS
+#endif
+
 #define ORVEL_SCRIPT_ASSEMBLY(fileName, registerClasses)                                                     \
     extern "C" __attribute__((visibility("default"))) const calvex::AssemblyLibraryInfo*                     \
     OrvelScriptAssemblyEntry()                                                                               \
     {                                                                                                        \
-        static const calvex::AssemblyLibraryInfo info{calvex::kSdkVersion, {(fileName), (registerClasses)}}; \
+        static const char* const needs[] = {ORVEL_SCRIPT_ASSEMBLY_NEEDS nullptr};                            \
+        static const calvex::AssemblyLibraryInfo info{                                                       \
+            calvex::kSdkVersion, {(fileName), (registerClasses)}, needs};                                    \
         return &info;                                                                                        \
     }

@@ -129,11 +129,16 @@ bool SampleClip::UnloadAudioData()
 
 void SampleClip::LoadSound()
 {
-    if (AudioDisabled() || (!m_PreloadAudioData && !m_LoadedOnDemand) || m_Resource.m_Source.empty())
+    if (AudioDisabled() || (!m_PreloadAudioData && !m_LoadedOnDemand) || m_Resource.m_Source.empty() ||
+        m_DataRefused)
         return;
     if (SoundManager* sounds = GetSoundManager())
+    {
         m_Sound =
             sounds->GetHandle(m_Resource, m_SubsoundIndex, GetFMODMode(), GetHandleFlags(), this, false);
+        // The manager logged why; the same data would be refused, and logged, at every later play.
+        m_DataRefused = m_Sound.IsNull();
+    }
 }
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(SampleClip)
@@ -441,15 +446,13 @@ FMOD_SOUND_TYPE AudioClip::KitSoundType(int32_t audioType)
 void AudioClip::AfterLoadThreaded()
 {
     SampleClip::AfterLoadThreaded();
+    // Freshly read data gets a fresh try.
+    m_DataRefused = false;
     if (!m_PreloadAudioData || m_Resource.m_Source.empty() || m_PendingInstance != nullptr || AudioDisabled())
         return;
     if (SoundManager* sounds = GetSoundManager())
-        if (sounds->CreateFMODSound(
-                &m_PendingInstance, m_Resource.m_Source.c_str(), GetFMODMode(), this,
-                static_cast<unsigned int>(std::min<uint64_t>(m_Resource.m_Size, UINT32_MAX)),
-                static_cast<unsigned int>(std::min<uint64_t>(m_Resource.m_Offset, UINT32_MAX)),
-                nullptr) != FMOD_OK)
-            m_PendingInstance = nullptr;
+        m_DataRefused =
+            sounds->CreateResourceSound(&m_PendingInstance, m_Resource, GetFMODMode(), this) != FMOD_OK;
 }
 
 void AudioClip::AfterLoad(int32_t mode)

@@ -20,8 +20,10 @@ class AudioManager;
 // the kit sound made from it. A clip loads its sound with the asset when
 // preloaded, else on demand (LoadAudioData, or the first play) and can then
 // unload it again. Load states follow the handle: 0 none, 1 and 2 loading,
-// 3 loaded, 4 failed; 0 while audio is disabled. Alone it stores only its
-// name. Main thread only.
+// 3 loaded, 4 failed; 0 while audio is disabled. Data the kit refuses leaves
+// the clip without a sound (state 0), logged once. Alone it stores only its
+// name. Main thread only, but for the preloaded sound's creation in
+// AfterLoadThreaded.
 class SampleClip : public NamedObject
 {
 public:
@@ -67,6 +69,9 @@ public:
 
 protected:
     bool m_LoadedOnDemand = false;
+    // The sound manager refused the data (logged once): the clip goes on without a sound until it is read
+    // again.
+    bool m_DataRefused = false;
 };
 
 // The data of a clip fed at run time (a download, a movie or script

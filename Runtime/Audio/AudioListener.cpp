@@ -64,8 +64,10 @@ void AudioListener::DecideUpdateMode()
     for (Transform* t = GetGameObjectRef().GetTransform(); t != nullptr; t = t->GetParent())
     {
         Orvel::GameObject* owner = t->GetGameObject();
-        for (size_t i = 0; owner != nullptr && i < owner->GetComponentCount(); ++i)
-            if (owner->GetComponentAtIndex(i)->GetClassID() == kRigidbodyClassID)
+        if (owner == nullptr)
+            continue;
+        for (const Orvel::ComponentEntry& entry : owner->GetLoadedComponents())
+            if (entry.component->GetClassID() == kRigidbodyClassID)
             {
                 m_UpdateMode = kFixedStep;
                 return;

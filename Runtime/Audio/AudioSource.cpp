@@ -89,9 +89,9 @@ Vector3f WorldPosition(Orvel::GameObject* owner)
 
 Orvel::Component* ExactComponent(Orvel::GameObject& owner, int32_t classID)
 {
-    for (size_t i = 0; i < owner.GetComponentCount(); ++i)
-        if (owner.GetComponentAtIndex(i)->GetClassID() == classID)
-            return owner.GetComponentAtIndex(i);
+    for (const Orvel::ComponentEntry& entry : owner.GetLoadedComponents())
+        if (entry.component->GetClassID() == classID)
+            return entry.component;
     return nullptr;
 }
 

@@ -24,6 +24,47 @@ struct ComponentEntry
     Component* component;
 };
 
+// The entries of a component list whose component is there, in list order. A
+// component that failed to load leaves its entry (class ID, null component) in
+// the list until CheckConsistency drops it, and not every load runs that: walks
+// that touch the components go through this range.
+class LoadedComponentRange
+{
+public:
+    class Iterator
+    {
+    public:
+        Iterator(const ComponentEntry* at, const ComponentEntry* end) : m_At(at), m_End(end) { Skip(); }
+        const ComponentEntry& operator*() const { return *m_At; }
+        Iterator& operator++()
+        {
+            ++m_At;
+            Skip();
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return m_At != other.m_At; }
+
+    private:
+        void Skip()
+        {
+            while (m_At != m_End && m_At->component == nullptr)
+                ++m_At;
+        }
+        const ComponentEntry* m_At;
+        const ComponentEntry* m_End;
+    };
+
+    LoadedComponentRange(const ComponentEntry* first, const ComponentEntry* end) : m_First(first), m_End(end)
+    {
+    }
+    Iterator begin() const { return Iterator(m_First, m_End); }
+    Iterator end() const { return Iterator(m_End, m_End); }
+
+private:
+    const ComponentEntry* m_First;
+    const ComponentEntry* m_End;
+};
+
 // Membership of a game object in one of the two active lists; next and
 // previous are null while unlinked.
 struct ActiveListNode
@@ -100,7 +141,13 @@ public:
     int32_t GetComponentIndex(const Component* component) const;
     size_t GetComponentCount() const { return m_Component.size(); }
     const ComponentEntry& GetComponentEntry(size_t index) const { return m_Component[index]; }
+    // Null for an entry whose component failed to load.
     Component* GetComponentAtIndex(size_t index) const { return m_Component[index].component; }
+    // The entries whose component is there: `for (const ComponentEntry& entry : GetLoadedComponents())`.
+    LoadedComponentRange GetLoadedComponents() const
+    {
+        return LoadedComponentRange(m_Component.begin(), m_Component.end());
+    }
     bool HasMessageReceiver(const MessageDescriptor& message) const;
 
     bool IsActive() const { return m_IsActive != 0; }

@@ -18,9 +18,8 @@ using Orvel::GameObject;
 template <typename Visit>
 bool VisitObject(GameObject& gameObject, const ComponentSearchKey& key, Visit& visit)
 {
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    for (const Orvel::ComponentEntry& entry : gameObject.GetLoadedComponents())
     {
-        const Orvel::ComponentEntry& entry = gameObject.GetComponentEntry(i);
         if (key.Matches(entry) && visit(entry.component))
             return true;
     }
@@ -217,9 +216,8 @@ Component* GetComponentByTypeName(GameObject& gameObject, const char* name)
     const int32_t classID = Object::ClassIDOfName(name);
     if (classID != -1 && IsDerivedFromClassID(classID, Component::kClassID))
         return gameObject.FindComponentOfClass(classID);
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    for (const Orvel::ComponentEntry& entry : gameObject.GetLoadedComponents())
     {
-        const Orvel::ComponentEntry& entry = gameObject.GetComponentEntry(i);
         if (entry.classID == MonoBehaviour::kClassID &&
             ClassOrParentIsNamed(static_cast<const MonoBehaviour*>(entry.component)->GetClass(), name))
             return entry.component;

@@ -366,6 +366,8 @@ String MakeScriptClassKey(ScriptingClassPtr klass)
     if (klass == nullptr)
         return String("ClassNotFound");
     String nested(GetScriptingClassName(klass));
+    // A nested class has no namespace of its own: it is in its outermost class's.
+    ScriptingClassPtr outermost = klass;
     for (ScriptingClassPtr outer = GetScriptingDeclaringClass(klass); outer != nullptr;
          outer = GetScriptingDeclaringClass(outer))
     {
@@ -373,9 +375,10 @@ String MakeScriptClassKey(ScriptingClassPtr klass)
         withOuter += "+";
         withOuter += nested.view();
         nested = std::move(withOuter);
+        outermost = outer;
     }
-    return String(Format("%s:%s:%s", GetScriptingClassAssemblyName(klass), GetScriptingClassNamespace(klass),
-                         nested.c_str())
+    return String(Format("%s:%s:%s", GetScriptingClassAssemblyName(klass),
+                         GetScriptingClassNamespace(outermost), nested.c_str())
                       .c_str());
 }
 

@@ -88,7 +88,8 @@ struct MonoScriptCache
     int32_t GetRefCount() const { return refCount.load(std::memory_order_acquire); }
 };
 
-// The class key: "assembly:namespace:Outer+Inner", or "ClassNotFound" without a class.
+// The class key: "assembly:namespace:Outer+Inner" (the namespace the outermost
+// class is in), or "ClassNotFound" without a class.
 String MakeScriptClassKey(ScriptingClassPtr klass);
 // The shared record of the class (made and registered when there is none),
 // counted once for the caller; records are shared by the whole class key.

@@ -195,9 +195,8 @@ bool SendScriptMessageToGameObject(Orvel::GameObject& gameObject, const char* na
     const int32_t instanceID = gameObject.GetInstanceID();
     ScriptingManager* manager = GetScriptingManagerIfExists();
     bool called = false;
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    for (const Orvel::ComponentEntry& entry : gameObject.GetLoadedComponents())
     {
-        const Orvel::ComponentEntry& entry = gameObject.GetComponentEntry(i);
         if (entry.classID != MonoBehaviour::kClassID)
             continue;
         auto* behaviour = static_cast<MonoBehaviour*>(entry.component);
@@ -263,9 +262,8 @@ namespace
 {
 void DisableBehaviours(Orvel::GameObject& gameObject)
 {
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    for (const Orvel::ComponentEntry& entry : gameObject.GetLoadedComponents())
     {
-        const Orvel::ComponentEntry& entry = gameObject.GetComponentEntry(i);
         if (IsDerivedFromClassID(entry.classID, Behaviour::kClassID))
             static_cast<Behaviour*>(entry.component)->SetEnabled(false);
     }
@@ -419,9 +417,8 @@ ScriptingObjectPtr GetComponentByScriptTypeName(Orvel::GameObject& gameObject, c
         klass = script->GetClass();
     else if (typeName[0] != '\0')
     {
-        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        for (const Orvel::ComponentEntry& entry : gameObject.GetLoadedComponents())
         {
-            const Orvel::ComponentEntry& entry = gameObject.GetComponentEntry(i);
             auto* behaviour = static_cast<MonoBehaviour*>(entry.component);
             if (entry.classID == MonoBehaviour::kClassID &&
                 behaviour->GetScriptFullClassName().view() == typeName)
@@ -430,9 +427,8 @@ ScriptingObjectPtr GetComponentByScriptTypeName(Orvel::GameObject& gameObject, c
     }
     if (klass == nullptr)
         return nullptr;
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    for (const Orvel::ComponentEntry& entry : gameObject.GetLoadedComponents())
     {
-        const Orvel::ComponentEntry& entry = gameObject.GetComponentEntry(i);
         if (entry.classID != MonoBehaviour::kClassID)
             continue;
         ScriptingObjectPtr instance = static_cast<MonoBehaviour*>(entry.component)->GetInstance();

@@ -79,8 +79,7 @@ void Physics2DSettings::Reset()
 void Physics2DSettings::CheckConsistency()
 {
     GlobalGameManager::CheckConsistency();
-    velocityIterations = std::max(velocityIterations, 1);
-    positionIterations = std::max(positionIterations, 1);
+    ClampIterations();
     for (const FixedTuning& tuning : kFixedTuning)
         this->*tuning.field = ClampOrDefault(this->*tuning.field, 1e-4f, 1e6f, tuning.defaultValue);
     minPenetrationForPenalty = ClampOrDefault(minPenetrationForPenalty, 1e-4f, 1.0f, b2_polygonRadius);
@@ -113,6 +112,12 @@ bool Physics2DSettings::GetIgnoreLayerCollision(int32_t a, int32_t b) const
         return false;
     }
     return (layerCollisionMatrix[size_t(a)] & (1u << b)) == 0;
+}
+
+void Physics2DSettings::ClampIterations()
+{
+    velocityIterations = std::clamp(velocityIterations, 1, kMaxIterations);
+    positionIterations = std::clamp(positionIterations, 1, kMaxIterations);
 }
 
 void Physics2DSettings::FitMatrix()

@@ -25,6 +25,9 @@ class Physics2DSettings : public GlobalGameManager
 public:
     static constexpr int32_t kClassID = 19;
     static constexpr int32_t kLayerCount = 32;
+    // Both iteration counts are kept in 1 .. kMaxIterations: every step runs that many solver passes over
+    // every contact, so a stored count far past any use would hold the player in its first step.
+    static constexpr int32_t kMaxIterations = 100;
 
     Physics2DSettings(int32_t label, CreationMode mode) : GlobalGameManager(label, mode) {}
     ~Physics2DSettings() override = default;
@@ -63,6 +66,7 @@ public:
 private:
     // Lookups read rows 0 to 31: a stored matrix of another length is cut or padded with all-colliding rows.
     void FitMatrix();
+    void ClampIterations();
 };
 
 // The loaded settings, or null before the global managers exist.
@@ -105,5 +109,9 @@ template <typename TransferFunction> void Physics2DSettings::Transfer(TransferFu
     transfer.Align();
     transfer.Transfer(layerCollisionMatrix, "m_LayerCollisionMatrix");
     if constexpr (kIsReadPass<TransferFunction>)
+    {
         FitMatrix();
+        // Not every load runs CheckConsistency, and the step takes the counts as they are.
+        ClampIterations();
+    }
 }

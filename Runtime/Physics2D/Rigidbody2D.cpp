@@ -33,10 +33,9 @@ void CollectColliders(Transform& transform, std::vector<Collider2D*>& colliders)
     Orvel::GameObject& gameObject = *transform.GetGameObject();
     if (!gameObject.IsActiveInHierarchy())
         return;
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-        if (Orvel::Component* component = gameObject.GetComponentAtIndex(i);
-            IsDerivedFromClassID(component->GetClassID(), Collider2D::kClassID))
-            colliders.push_back(static_cast<Collider2D*>(component));
+    for (const Orvel::ComponentEntry& entry : gameObject.GetLoadedComponents())
+        if (IsDerivedFromClassID(entry.component->GetClassID(), Collider2D::kClassID))
+            colliders.push_back(static_cast<Collider2D*>(entry.component));
     for (Transform* child : transform.GetChildren())
         CollectColliders(*child, colliders);
 }
@@ -102,16 +101,21 @@ void Rigidbody2D::Reset()
 void Rigidbody2D::CheckConsistency()
 {
     Orvel::Component::CheckConsistency();
-    m_Mass = ClampOrDefault(m_Mass, 1e-4f, 1e6f, 1.0f);
-    m_LinearDrag = ClampOrDefault(m_LinearDrag, 0.0f, 1e6f, 0.0f);
-    m_AngularDrag = ClampOrDefault(m_AngularDrag, 0.0f, 1e6f, 0.05f);
-    m_GravityScale = ClampOrDefault(m_GravityScale, -1e6f, 1e6f, 1.0f);
+    ClampBodySettings();
     if (m_Interpolate > kExtrapolate)
         m_Interpolate = kInterpolateNone;
     if (m_SleepingMode > 2)
         m_SleepingMode = 1;
     if (m_CollisionDetection > 1)
         m_CollisionDetection = 0;
+}
+
+void Rigidbody2D::ClampBodySettings()
+{
+    m_Mass = ClampOrDefault(m_Mass, kMinMass, kMaxMass, 1.0f);
+    m_LinearDrag = ClampOrDefault(m_LinearDrag, 0.0f, kMaxDrag, 0.0f);
+    m_AngularDrag = ClampOrDefault(m_AngularDrag, 0.0f, kMaxDrag, 0.05f);
+    m_GravityScale = ClampOrDefault(m_GravityScale, -kMaxGravityScale, kMaxGravityScale, 1.0f);
 }
 
 void Rigidbody2D::AfterLoad(int32_t mode)
@@ -157,6 +161,8 @@ void Rigidbody2D::CreateBody()
     b2World* world = Physics2DManager::GetWorld();
     if (m_Body != nullptr || manager == nullptr || world == nullptr || GetGameObject() == nullptr)
         return;
+    // Not every load runs CheckConsistency, and Box2D asserts on a negative damping.
+    ClampBodySettings();
     Transform& transform = *GetGameObject()->GetTransform();
     Vector3f position;
     Quaternionf rotation;
@@ -223,15 +229,15 @@ void Rigidbody2D::SetMass(float mass)
         ORVEL_LOG_WARNING("Mass cannot be set on the rigid-body when it is using auto-mass.");
         return;
     }
-    m_Mass = ClampOrDefault(mass, 1e-4f, 1e6f, 1.0f);
+    m_Mass = ClampOrDefault(mass, kMinMass, kMaxMass, 1.0f);
     if (m_Body != nullptr)
         m_Body->ResetMassData();
 }
 
 void Rigidbody2D::SetDrag(float linear, float angular)
 {
-    m_LinearDrag = ClampOrDefault(linear, 0.0f, 1e6f, 0.0f);
-    m_AngularDrag = ClampOrDefault(angular, 0.0f, 1e6f, 0.05f);
+    m_LinearDrag = ClampOrDefault(linear, 0.0f, kMaxDrag, 0.0f);
+    m_AngularDrag = ClampOrDefault(angular, 0.0f, kMaxDrag, 0.05f);
     if (m_Body == nullptr)
         return;
     if (!m_LinearRestorePending)
@@ -242,7 +248,7 @@ void Rigidbody2D::SetDrag(float linear, float angular)
 
 void Rigidbody2D::SetGravityScale(float scale)
 {
-    m_GravityScale = ClampOrDefault(scale, -1e6f, 1e6f, 1.0f);
+    m_GravityScale = ClampOrDefault(scale, -kMaxGravityScale, kMaxGravityScale, 1.0f);
     if (m_Body == nullptr)
         return;
     m_Body->SetGravityScale(m_GravityScale);

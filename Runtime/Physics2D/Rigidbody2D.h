@@ -38,6 +38,12 @@ public:
         kInterpolate = 1,
         kExtrapolate = 2,
     };
+    // The ranges the body's settings are kept in (drags from 0); a body is only ever made from values
+    // within them, whatever path loaded them.
+    static constexpr float kMinMass = 1e-4f;
+    static constexpr float kMaxMass = 1e6f;
+    static constexpr float kMaxDrag = 1e6f;
+    static constexpr float kMaxGravityScale = 1e6f;
 
     // A pose as physics writes it to a transform.
     struct Pose
@@ -111,6 +117,7 @@ public:
 
 private:
     void ApplySettings();
+    void ClampBodySettings();
     void DestroyBody();
 
     bool m_UseAutoMass = false;

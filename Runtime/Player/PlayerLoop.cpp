@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/MainThreadTasks.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -289,7 +290,7 @@ void RunFrame(bool batchMode, bool rendering)
         Hook(kHookPhysicsAtZeroTimeScale);
     if (const PlayerPlatformHooks* platform = GetPlayerPlatformHooks())
         platform->raisePendingShellEvents();
-    CallUnbuilt("RunMainThreadTasks");
+    RunMainThreadTasks();
     Hook(kHookDirectorPrepareFrame);
     if (IsPlayModeActive())
     {

@@ -71,10 +71,10 @@ TEST_F(OrvelAppControllerTest, LaunchStartsTheEngineInStagesAndPacesFrames)
         {"initEngine", "selectRenderingAPIs", "screenSize 1136x640 1"},
         // The keyboard's two toolbars keep their touches from the engine.
         {"addTouchPassView 0", "addTouchPassView 0"},
-        // The first activation's next turn: graphics, first scene, the game
-        // view joins the window (laid out), its hidden first frame and a
-        // repaint, focus.
-        {"initGraphics", "start", "screenSize 1136x640 3"},
+        // The first activation's next turn: graphics, the displays the
+        // engine lists, first scene, the game view joins the window (laid
+        // out), its hidden first frame and a repaint, focus.
+        {"initGraphics", "updateDisplayList", "start", "screenSize 1136x640 3"},
         kFrame,
         kFrame,
         {"focus 1"},

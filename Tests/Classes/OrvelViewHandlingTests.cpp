@@ -205,7 +205,7 @@ TEST_F(OrvelViewHandlingTest, TheDeviceTurnsTheInterfaceOnlyToOrientationsTheRoo
     m_Host.requestedOrientation = 5;
     m_Host.autorotationMask = 0b1011; // all but landscape right
     std::string error;
-    ASSERT_TRUE(appkit::ParseInputScript("2 rotate 4\n3 rotate 3\n4 rotate 2\n", m_Config.input, error))
+    ASSERT_TRUE(appkit::ParseInputScript("4 rotate 4\n5 rotate 3\n6 rotate 2\n", m_Config.input, error))
         << error;
     int rebuildsBefore = 0;
     int64_t orientationAfterFirst = 0;
@@ -248,7 +248,7 @@ TEST_F(OrvelViewHandlingTest, BeforeVersionEightTurnsComeAsWillAndDidRotateAndAr
     m_Host.requestedOrientation = 5;
     m_Host.autorotationMask = 0b1011; // all but landscape right
     std::string error;
-    ASSERT_TRUE(appkit::ParseInputScript("2 rotate 4\n3 rotate 3\n4 rotate 2\n", m_Config.input, error))
+    ASSERT_TRUE(appkit::ParseInputScript("4 rotate 4\n5 rotate 3\n6 rotate 2\n", m_Config.input, error))
         << error;
     std::vector<std::string> posts;
     std::vector<appkit::NotificationCenter::Token> tokens;

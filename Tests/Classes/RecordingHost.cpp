@@ -37,6 +37,7 @@ ShellEngine RecordingTable()
         Record("initGraphics");
         return RecordingHost::Current().failingStep != "initGraphics";
     };
+    e.updateDisplayList = [](DisplayAvailableQuery) { Record("updateDisplayList"); };
     e.start = []
     {
         Record("start");

@@ -13,11 +13,13 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scene/Transform.h"
+#include "Scripts/EngineAPI/Display.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tools/OrvelPlayer/PlayerGfxOption.h"
@@ -150,11 +152,11 @@ TEST_F(ShellEngineRunThreaded, TheGameClockFollowsTheVirtualClockFrameByFrame)
 
 TEST_F(ShellEngineRunThreaded, ScriptedTouchesArriveAsFingerSlotsAndAsTheMouse)
 {
-    // Display-link frames 2..4 are shell frames 4..6 (the game view's hidden
-    // first frame and its repaint come before the display link).
-    Run(7, "2 touch 0 down 80 120\n"
-           "3 touch 0 move 90 120\n"
-           "4 touch 0 up 90 120\n");
+    // The script's frame N is shell frame N, m_Frames[N - 1] (the game view's
+    // hidden first frame and its repaint, before the display link, are 1 and 2).
+    Run(7, "4 touch 0 down 80 120\n"
+           "5 touch 0 move 90 120\n"
+           "6 touch 0 up 90 120\n");
     ASSERT_EQ(m_Frames.size(), 7u);
     EXPECT_TRUE(m_Frames[2].touches.empty());
     const FrameSeen& down = m_Frames[3];
@@ -312,6 +314,67 @@ TEST_F(PlayerRunOnGLES, FramesRunWithoutErrors)
     EXPECT_NE(log.find("OPENGL LOG: Creating OpenGL ES "), std::string::npos) << log;
     EXPECT_EQ(log.find("OpenGLES error"), std::string::npos) << log;
     EXPECT_EQ(log.find("layer storage"), std::string::npos) << log;
+}
+
+// What scripts read in one frame: its count, a held key and Display.main's sizes.
+struct ScriptView
+{
+    int32_t frame;
+    bool keyHeld;
+    int32_t systemWidth, systemHeight, renderingWidth, renderingHeight;
+    friend bool operator==(const ScriptView&, const ScriptView&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const ScriptView& v)
+    {
+        return out << "frame " << v.frame << (v.keyHeld ? " held" : " free") << " system " << v.systemWidth
+                   << "x" << v.systemHeight << " rendering " << v.renderingWidth << "x" << v.renderingHeight;
+    }
+};
+
+std::vector<ScriptView>& ScriptViews()
+{
+    static std::vector<ScriptView> s_Views;
+    return s_Views;
+}
+
+// The input script's frame N is the frame scripts count as N, before the
+// display link starts and after a turn's surface rebuild (a frame of its
+// own) alike; Display.main has the screen's size from the first frame and
+// the turned surface's after the turn.
+TEST_F(PlayerRunOnGLES, TheInputScriptsFramesAreTheScriptsFramesAndTheMainDisplayIsTheScreen)
+{
+    PlayerOptions options;
+    options.bundleFolder = m_Bundle;
+    options.headless = true;
+    options.frames = 7;
+    options.width = 320;
+    options.height = 480;
+    options.gfxAPI = "gles";
+    options.logFile = m_Folder + "/display-log.txt";
+    options.inputScript = m_Folder + "/display-input.txt";
+    std::ofstream(options.inputScript) << "1 key down a\n4 rotate 3\n6 key up a\n";
+    ScriptViews().clear();
+    GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = []
+    {
+        const calvex::Ref<OrvelEngine::Display> main = OrvelEngine::Display::get_mainDisplay();
+        ScriptViews().push_back({GetTimeManager().GetFrameCount(),
+                                 GetInputManager().GetKey(KeyNameToCode("a")), main->get_systemWidth(),
+                                 main->get_systemHeight(), main->get_renderingWidth(),
+                                 main->get_renderingHeight()});
+    };
+    PlayerSummary summary;
+    char name[] = "orvel-player";
+    char* argv[] = {name, nullptr};
+    SetShellEngine(EngineEntryPointsTable());
+    const int status = RunPlayer(options, 1, argv, summary);
+    GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = nullptr;
+    ASSERT_EQ(status, kPlayerExitClean) << ReadFile(options.logFile);
+    EXPECT_EQ(summary.logErrors, 0u) << ReadFile(options.logFile);
+    const std::vector<ScriptView> expected = {
+        {1, true, 320, 480, 320, 480},  {2, true, 320, 480, 320, 480}, {3, true, 320, 480, 320, 480},
+        {4, true, 480, 320, 480, 320},  {5, true, 480, 320, 480, 320}, {6, false, 480, 320, 480, 320},
+        {7, false, 480, 320, 480, 320},
+    };
+    EXPECT_EQ(ScriptViews(), expected);
 }
 
 // A plugin that writes down every render call it answers, as "<name> <call>".

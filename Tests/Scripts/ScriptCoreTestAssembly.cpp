@@ -396,6 +396,10 @@ void RightPreset::Reflect(calvex::ClassBuilder<RightPreset>&)
 {
 }
 
+void PlusNamedPreset::Reflect(calvex::ClassBuilder<PlusNamedPreset>&)
+{
+}
+
 void Abstract::Reflect(calvex::ClassBuilder<Abstract>&)
 {
 }
@@ -531,6 +535,7 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
     a.Class<LeftPreset>("", "Preset", calvex::TA::NestedPublic, leftHolder);
     const calvex::ClassInfo* rightHolder = a.Class<RightHolder>("Right", "Holder");
     a.Class<RightPreset>("", "Preset", calvex::TA::NestedPublic, rightHolder);
+    a.Class<PlusNamedPreset>("Left", "Holder+Preset");
     a.Class<Abstract>("", "Abstract", calvex::TA::Public | calvex::TA::Abstract);
     a.Interface<IDamageable>("", "IDamageable");
     a.Class<Damageable>("", "Damageable");

@@ -186,9 +186,10 @@ class Settings : public OrvelEngine::ScriptableObject
 };
 
 // "Left.Holder+Preset" and "Right.Holder+Preset": two scriptable objects
-// nested in classes of one name in two namespaces. A nested class's script
-// record is keyed by the enclosing class's name without its namespace, so
-// the two share the record the first of them made.
+// nested in classes of one name in two namespaces, each with a script record
+// of its own. PlusNamedPreset is the top-level class "Holder+Preset" of
+// namespace Left, a name no source language gives: its record key is the
+// nested Left one's, so the two share the record the first of them made.
 class LeftHolder : public calvex::MObject
 {
     CALVEX_CLASS(LeftHolder, calvex::MObject);
@@ -204,6 +205,10 @@ class RightHolder : public calvex::MObject
 class RightPreset : public OrvelEngine::ScriptableObject
 {
     CALVEX_CLASS(RightPreset, OrvelEngine::ScriptableObject);
+};
+class PlusNamedPreset : public OrvelEngine::ScriptableObject
+{
+    CALVEX_CLASS(PlusNamedPreset, OrvelEngine::ScriptableObject);
 };
 
 class Abstract : public OrvelEngine::MonoBehaviour

@@ -284,14 +284,22 @@ TEST_F(PlayerProgramTest, StartUpFailuresAndBadUsageHaveTheirStatus)
         // Longer than the system takes: refused as a folder, not an abort.
         {"'/" + std::string(5000, 'a') + "' --headless --frames 1", kPlayerExitStartupFailure,
          "is no bundle folder (File name too long)"},
+        {std::string("'") + ORVEL_SAMPLE_MANIFEST + "' --headless --frames 1", kPlayerExitStartupFailure,
+         std::string("is no bundle folder (it is a manifest; build its bundle folder with \"orvel-build '") +
+             ORVEL_SAMPLE_MANIFEST + "' OUT-FOLDER\" and play OUT-FOLDER)"},
+        {"'" + s_Folder + "/Bundle/Info.txt' --headless --frames 1", kPlayerExitStartupFailure,
+         "is no bundle folder (it is a file; a bundle folder is what \"orvel-build MANIFEST OUT-FOLDER\" "
+         "writes)"},
         {"--frames", kPlayerExitUsage, "--frames"},
         input("1 touch 0 move 1 1\n", ":1: finger 0 is not down at frame 1"),
         input("1 key down space\n5 key down nosuchkey\n", ":2: unknown key name \"nosuchkey\""),
         input("\n3 touch 0 down nan 1\n", ":2: x and y must be finite numbers"),
         {Bundle() + " --headless --input /dev/zero", kPlayerExitUsage,
          "cannot read \"/dev/zero\": not a regular file"},
-        {Bundle() + " --headless --frames 1 --log /nonexistent/run.log", kPlayerExitUsage,
-         "cannot write the log file \"/nonexistent/run.log\": No such file or directory"},
+        {Bundle() + " --headless --frames 1 --log /dev/null/run.log", kPlayerExitUsage,
+         "cannot make the folder of the log file \"/dev/null/run.log\": Not a directory"},
+        {Bundle() + " --headless --frames 1 --log /proc/run.log", kPlayerExitUsage,
+         "cannot write the log file \"/proc/run.log\": "},
         {Bundle() + " --headless --frames 1 --png-dir /dev/null/frames", kPlayerExitUsage,
          "cannot make the frame folder \"/dev/null/frames\""},
     };
@@ -337,6 +345,10 @@ TEST_F(PlayerProgramTest, ADamagedBundleEndsTheStartWithStatusOneAfterAnOrderlyS
         {"Managed/Assembly-CSharp.so", "rm", "Managed/Assembly-CSharp.so: no such file"},
         {"Managed/Assembly-CSharp.so", "cp '" ORVEL_SCRIPT_LIBRARY_DIR "/LoaderOtherSdk.so'",
          "Managed/Assembly-CSharp.so: built with SDK "},
+        // One that builds on a library the bundle does not list.
+        {"Managed/Assembly-CSharp.so", "cp '" ORVEL_SCRIPT_LIBRARY_DIR "/LoaderDependent.so'",
+         "Managed/Assembly-CSharp.so: needs the script library LoaderBase.so (it builds on it), which is no "
+         "assembly of the list"},
     };
     for (const Case& c : cases)
     {
@@ -475,6 +487,28 @@ TEST_F(PlayerProgramTest, AFailedStartLeavesTheLogFilesAndTheFrameFolderAsTheyWe
     EXPECT_NE(Read(log).find("-> applicationWillTerminate()"), std::string::npos);
     EXPECT_EQ(Read(gfxLog).rfind("Init 1\n", 0), 0u);
     EXPECT_TRUE(std::filesystem::exists(frames + "/frame-00002.png"));
+}
+
+// The files and the frame folder of a run go into folders made when missing,
+// which a failed start takes away again.
+TEST_F(PlayerProgramTest, EveryOutputOptionMakesTheFoldersItWritesInto)
+{
+    const std::string made = s_Folder + "/made";
+    const std::string outputs = " --log '" + made + "/log/run.log' --gfx-log '" + made +
+                                "/gfx/run.gfxlog' --audio-wav '" + made + "/wav/run.wav' --png-dir '" + made +
+                                "/png/frames'";
+    std::filesystem::remove_all(made);
+    const Result good = Run(Bundle() + " --headless --frames 1" + outputs);
+    ASSERT_EQ(good.status, 0) << good.err;
+    for (const char* file : {"log/run.log", "gfx/run.gfxlog", "wav/run.wav", "png/frames/frame-00001.png"})
+        EXPECT_GT(std::filesystem::file_size(made + "/" + file), 0u) << file;
+
+    std::filesystem::remove_all(made);
+    const std::string empty = s_Folder + "/NoData";
+    std::filesystem::create_directories(empty + "/Data");
+    EXPECT_EQ(Run("'" + empty + "' --headless --frames 1" + outputs).status, kPlayerExitStartupFailure);
+    for (const char* folder : {"log", "gfx", "png"})
+        EXPECT_FALSE(std::filesystem::exists(made + "/" + folder)) << folder;
 }
 
 TEST_F(PlayerProgramTest, WithoutAnOpenGLESContextStartUpEndsWithTheDeviceFailure)
@@ -717,9 +751,9 @@ TEST_F(PlayerProgramTest, TheEnginesOwnSwitchesAreAcceptedAndReachTheEngine)
 
 TEST_F(PlayerProgramTest, AnUnwritableDeviceLogIsBadUsageAndNoRun)
 {
-    const Result r = Run(Bundle() + " --headless --frames 1 --gfx-log /nonexistent/gfx.txt");
+    const Result r = Run(Bundle() + " --headless --frames 1 --gfx-log /proc/gfx.txt");
     EXPECT_EQ(r.status, kPlayerExitUsage);
-    EXPECT_NE(r.err.find("cannot write the device log \"/nonexistent/gfx.txt\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write the device log \"/proc/gfx.txt\""), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("frames:"), std::string::npos);
 }
 
@@ -963,8 +997,7 @@ TEST_F(PlayerProgramTest, TheAudioWavHoldsEachFramesShareOfSamplesAndRepeatsExac
     EXPECT_EQ(u16(24) | u16(26) << 16, 44100u);
     EXPECT_EQ(Read(second), bytes);
 
-    const Result bad = Run(Bundle() + " --headless --frames 1 --audio-wav /nonexistent/out.wav");
+    const Result bad = Run(Bundle() + " --headless --frames 1 --audio-wav /proc/out.wav");
     EXPECT_EQ(bad.status, kPlayerExitUsage);
-    EXPECT_NE(bad.err.find("cannot write the audio file \"/nonexistent/out.wav\""), std::string::npos)
-        << bad.err;
+    EXPECT_NE(bad.err.find("cannot write the audio file \"/proc/out.wav\""), std::string::npos) << bad.err;
 }

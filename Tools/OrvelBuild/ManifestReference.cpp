@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/SerializedObjectCopy.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tools/OrvelBuild/EnumFields.h"
+#include "Tools/OrvelBuild/FieldRanges.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelData/StoredFieldPrinter.h"
 
@@ -173,6 +174,9 @@ std::string NamedValuesOf(std::string_view className, const std::string& field)
     for (const EnumField& entry : EnumFields())
         if (className == entry.className && field == entry.field)
             return AllowedValuesText(entry);
+    for (const FieldRange& entry : FieldRanges())
+        if (className == entry.className && field == entry.field)
+            return RangeText(entry);
     return {};
 }
 

@@ -40,6 +40,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -58,6 +59,7 @@
 #include "Tools/OrvelBuild/BuiltinGameSkin.h"
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 #include "Tools/OrvelBuild/EnumFields.h"
+#include "Tools/OrvelBuild/FieldRanges.h"
 #include "Tools/OrvelBuild/GlslCheck.h"
 #include "Tools/OrvelBuild/LightVolumeMeshes.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
@@ -375,6 +377,7 @@ void ObjectBuilder::BuildManagers()
     auto make = [&](int32_t slot, int32_t classID, const char* name)
     {
         CheckEnumFields(*Section(name), Object::ClassNameOfID(classID), name);
+        CheckFieldRanges(*Section(name), Object::ClassNameOfID(classID), name);
         FieldValues fields(*Section(name), name);
         fields.AddTable(*Section(name));
         return Make(kGlobalManagersFile, slot + 1, classID, &fields, name, false);
@@ -554,7 +557,10 @@ void ObjectBuilder::BuildScripts()
     for (size_t i = 0; i < m_ScriptObjects.size(); ++i)
     {
         m_ScriptObjects[i]->Rebuild();
-        if (m_ScriptObjects[i]->GetClass() == nullptr)
+        // The script asset finds its class in any loaded assembly, but the data names the assembly:
+        // a class of the same name in another one is not the script's.
+        const ScriptingClassPtr klass = m_ScriptObjects[i]->GetClass();
+        if (klass == nullptr || klass->image != calvex::FindAssemblyImage(scriptClasses[i].assembly))
             m_MissingClasses.push_back(scriptClasses[i]);
     }
     toml::array assemblyList, namespaceList;
@@ -860,6 +866,15 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
     for (const MissingClass& missing : m_MissingClasses)
         if (missing.script == script)
             FailMissingClass(missing, "object \"" + objectName + "\" uses the script as " + key);
+    // A class that is there but cannot be a component (a plain class, an abstract one) would play as
+    // a script that never runs: the component is refused where it names it.
+    const int32_t kind = behaviour->GetScriptKind();
+    if (kind == kScriptKindScriptableObject)
+        FailAt(*Find(component, "script"), key + ".script",
+               "the class of script \"" + script + "\" is a ScriptableObject, not a component");
+    if (kind != kScriptKindBehaviour)
+        FailAt(*Find(component, "script"), key + ".script",
+               std::string(GetScriptKindErrorMessage(kind, script.c_str()).c_str()));
     if (const toml::node* fields = Find(component, "fields"))
     {
         for (const auto& [name, value] : TableOf(*fields, key + ".fields"))
@@ -891,6 +906,7 @@ void ObjectBuilder::BuildStoredComponent(int32_t file, const toml::table& compon
     if (const toml::node* fields = Find(component, "fields"))
     {
         CheckEnumFields(TableOf(*fields, key + ".fields"), Object::ClassNameOfID(classID), key + ".fields");
+        CheckFieldRanges(TableOf(*fields, key + ".fields"), Object::ClassNameOfID(classID), key + ".fields");
         for (const auto& [name, value] : TableOf(*fields, key + ".fields"))
         {
             if (stored.Has(name.str()))

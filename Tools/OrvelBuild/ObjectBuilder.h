@@ -174,7 +174,7 @@ private:
     void CheckInput(const toml::table& input);
     void ReadAssemblies();
     void ReadAssemblyLibraries(const toml::array& listed);
-    // A script's class that no listed assembly holds is an error at its [[scripts]] class line, raised
+    // A script's class that its assembly does not hold is an error at its [[scripts]] class line, raised
     // by the first component that uses the script (naming it), or at the end when none does.
     struct MissingClass
     {

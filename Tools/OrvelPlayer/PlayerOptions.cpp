@@ -147,7 +147,8 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
         ->check(CLI::ExistingFile);
     app.add_flag("--deterministic", options.deterministic,
                  "Identical runs print identical logs: printed times read the virtual clock");
-    app.add_option("--log", options.logFile, "Write the log to FILE instead of standard error");
+    app.add_option("--log", options.logFile,
+                   "Write the log to FILE instead of standard error (its folder made when missing)");
     app.add_option("--quit-after-seconds", options.quitAfterSeconds,
                    "Quit cleanly after S seconds of game time")
         ->check(kFiniteAboveZero);
@@ -163,7 +164,8 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
         ->check(kGLESAPI);
     app.add_option(
         "--gfx-log", options.gfxLogFile,
-        "Write the calls the engine makes on the graphics device to FILE as text, one line per call");
+        "Write the calls the engine makes on the graphics device to FILE as text, one line per call "
+        "(its folder made when missing)");
     app.add_flag("--gfx-threaded", options.gfxThreaded,
                  "Drive the graphics device from a render worker thread through the threaded client");
     CLI::Option* pngDir = app.add_option("--png-dir", options.pngDir,
@@ -175,7 +177,7 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
     app.add_option(
         "--audio-wav", options.audioWav,
         "Mix the sound offline into FILE (32-bit float WAV, 44100 Hz stereo), each frame's share of "
-        "samples after its audio update");
+        "samples after its audio update (its folder made when missing)");
 
     app.footer(kEngineSwitchesHelp);
 

@@ -93,6 +93,15 @@ bool ResolveBundle(const std::string& given, std::string& bundle, std::string& w
         why = error.message();
         return false;
     }
+    // A manifest is what players are most often handed by mistake: say how to make its bundle.
+    if (std::filesystem::is_regular_file(absolute, error))
+    {
+        why = absolute.extension() == ".toml"
+                  ? "it is a manifest; build its bundle folder with \"orvel-build '" + bundle +
+                        "' OUT-FOLDER\" and play OUT-FOLDER"
+                  : "it is a file; a bundle folder is what \"orvel-build MANIFEST OUT-FOLDER\" writes";
+        return false;
+    }
     const bool isBundle = std::filesystem::is_directory(absolute / "Data", error);
     if (error && error != std::errc::no_such_file_or_directory)
         why = error.message();
@@ -176,9 +185,10 @@ private:
     std::vector<uint64_t> m_Frames;
 };
 
-// The folder made when missing; false (reported) when it cannot be. made
-// gets the folders it made, outermost first.
-bool MakePNGFolder(const std::string& folder, std::vector<std::filesystem::path>& made)
+// The folder made with its missing parents; false (reported, as "cannot
+// make WHAT") when it cannot be. made gets the folders it made, outermost first.
+bool MakeFolder(const std::filesystem::path& folder, const std::string& what,
+                std::vector<std::filesystem::path>& made)
 {
     std::error_code error;
     for (std::filesystem::path missing = folder; !missing.empty() && missing != missing.parent_path();
@@ -191,7 +201,7 @@ bool MakePNGFolder(const std::string& folder, std::vector<std::filesystem::path>
     std::filesystem::create_directories(folder, error);
     if (!error && std::filesystem::is_directory(folder, error))
         return true;
-    std::fprintf(stderr, "orvel-player: cannot make the frame folder \"%s\": %s\n", folder.c_str(),
+    std::fprintf(stderr, "orvel-player: cannot make %s: %s\n", what.c_str(),
                  error ? error.message().c_str() : "it is not a folder");
     return false;
 }
@@ -203,7 +213,8 @@ class RunOutputs
 public:
     ~RunOutputs() { Abandon(); }
 
-    // False (reported) for a file that cannot be written or a folder that cannot be made.
+    // False (reported) for a file that cannot be written or a folder that
+    // cannot be made. Every output option makes the folders it writes into.
     bool Open(const PlayerOptions& options)
     {
         if (!OpenFile(log, options.logFile, "the log file"))
@@ -213,7 +224,9 @@ public:
         if (log.IsOpen())
             std::setvbuf(log.Stream(), nullptr, _IOLBF, BUFSIZ);
         return OpenFile(gfxLog, options.gfxLogFile, "the device log") &&
-               (options.pngDir.empty() || MakePNGFolder(options.pngDir, m_MadeFolders));
+               MakeFileFolder(options.audioWav, "the audio file") &&
+               (options.pngDir.empty() ||
+                MakeFolder(options.pngDir, "the frame folder \"" + options.pngDir + "\"", m_MadeFolders));
     }
     // The engine started: the files are emptied and take what the run writes.
     void Commit()
@@ -240,10 +253,21 @@ public:
     PendingOutputFile gfxLog;
 
 private:
-    static bool OpenFile(PendingOutputFile& file, const std::string& path, const char* what)
+    // The folder a file goes into, made when missing (nothing for a path without one).
+    bool MakeFileFolder(const std::string& path, const char* what)
     {
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        return folder.empty() ||
+               MakeFolder(folder, std::string("the folder of ") + what + " \"" + path + "\"", m_MadeFolders);
+    }
+    bool OpenFile(PendingOutputFile& file, const std::string& path, const char* what)
+    {
+        if (path.empty())
+            return true;
+        if (!MakeFileFolder(path, what))
+            return false;
         std::string why;
-        if (path.empty() || file.Open(path, why))
+        if (file.Open(path, why))
             return true;
         std::fprintf(stderr, "orvel-player: cannot write %s \"%s\": %s\n", what, path.c_str(), why.c_str());
         return false;

@@ -129,7 +129,9 @@ SoundHandle::Instance::Instance()
 
 SoundHandle::Instance::~Instance()
 {
-    CheckIsMainThread("SoundHandle::Instance::~Instance()");
+    // One the kit refused never held a sound or a channel: the loading thread that made it frees it too.
+    if (m_FSB != nullptr || m_Sound != nullptr || !m_Channels.empty())
+        CheckIsMainThread("SoundHandle::Instance::~Instance()");
     LoopWatchdog watchdog;
     while (!m_Channels.empty())
     {
@@ -382,6 +384,22 @@ FMOD_RESULT SoundManager::CreateFMODSound(SoundHandle::Instance** out, const cha
     return FMOD_OK;
 }
 
+FMOD_RESULT SoundManager::CreateResourceSound(SoundHandle::Instance** out, const StreamedResource& resource,
+                                              FMOD_MODE mode, SampleClip* clip)
+{
+    // The kit counts file bytes in 32 bits: a larger region would be read from a wrapped offset.
+    if (resource.m_Offset > UINT32_MAX || resource.m_Size > UINT32_MAX)
+    {
+        ORVEL_LOG_ERROR(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)",
+                               resource.m_Source.c_str(), FMOD_ErrorString(FMOD_ERR_FILE_COULDNOTSEEK))
+                            .c_str());
+        *out = nullptr;
+        return FMOD_ERR_FILE_COULDNOTSEEK;
+    }
+    return CreateFMODSound(out, resource.m_Source.c_str(), mode, clip, unsigned(resource.m_Size),
+                           unsigned(resource.m_Offset), nullptr);
+}
+
 SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSoundIndex, FMOD_MODE mode,
                                     uint32_t flags, SampleClip* clip, bool forceNew)
 {
@@ -398,17 +416,8 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSou
                 return SoundHandle(instance);
         }
     }
-    // The kit counts file bytes in 32 bits: a larger region would be read from a wrapped offset.
-    if (resource.m_Offset > UINT32_MAX || resource.m_Size > UINT32_MAX)
-    {
-        ORVEL_LOG_ERROR(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)",
-                               resource.m_Source.c_str(), FMOD_ErrorString(FMOD_ERR_FILE_COULDNOTSEEK))
-                            .c_str());
-        return SoundHandle();
-    }
     SoundHandle::Instance* instance = nullptr;
-    if (CreateFMODSound(&instance, resource.m_Source.c_str(), mode, clip, unsigned(resource.m_Size),
-                        unsigned(resource.m_Offset), nullptr) != FMOD_OK)
+    if (CreateResourceSound(&instance, resource, mode, clip) != FMOD_OK)
         return SoundHandle();
     SoundHandle::LoadState state = SoundHandle::kLoadingContainer;
     if ((mode & FMOD_NONBLOCKING) == 0)

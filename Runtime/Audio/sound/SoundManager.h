@@ -54,6 +54,10 @@ private:
     skit::FMOD_RESULT CreateFMODSound(SoundHandle::Instance** out, const char* name, skit::FMOD_MODE mode,
                                       SampleClip* clip, unsigned int length, unsigned int offset,
                                       skit::FMOD_CREATESOUNDEXINFO* info);
+    // A sound of a file region, refused (logged) when the region lies past what the kit counts. Safe on the
+    // loading thread: it touches none of the manager's lists.
+    skit::FMOD_RESULT CreateResourceSound(SoundHandle::Instance** out, const StreamedResource& resource,
+                                          skit::FMOD_MODE mode, SampleClip* clip);
     SoundHandle IntegrateFMODSound(SoundHandle::Instance* instance, const StreamedResource& resource,
                                    uint32_t flags, int subSoundIndex, SoundHandle::LoadState state);
     void StartWaitingChannels(SoundHandle::Instance* instance);

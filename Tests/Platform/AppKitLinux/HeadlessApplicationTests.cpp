@@ -88,8 +88,10 @@ public:
     RecordingView* recording = nullptr;
 
 private:
+    // This application's frames are the ticks.
     void Tick()
     {
+        Application::Shared().GetBackend()->DeliverInput(RunLoop::Main().GetFrameCount(), *window);
         tickTimes.push_back(GetElapsedSeconds());
         if (int(tickTimes.size()) == m_Ticks)
             RunLoop::Main().Stop();

@@ -3,6 +3,7 @@
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
 #include "Platform/Calvex/Boxed.h"
 #include "Platform/Calvex/Calvex.h"
+#include "Platform/Calvex/SharedObjectFile.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 
@@ -138,6 +139,11 @@ TEST_F(AssemblyLibraryTest, ALibraryThatCannotBeLoadedIsRefusedWithItsReasonAndN
          0,
          "cannot load: LoaderLost.so: cannot open shared object file"},
         {"no file", {{"Absent.dll", m_Folder + "/Absent.so"}}, 0, "no such file"},
+        // Its entry names LoaderBase.so, although its file does not.
+        {"a library it builds on left out",
+         {{"LoaderHeir.dll", Built("LoaderHeir.so")}},
+         0,
+         "needs the script library LoaderBase.so (it builds on it), which is no assembly of the list"},
         {"libraries that need each other",
          {{"LoaderCycleA", Built("LoaderCycleA.so")}, {"LoaderCycleB", Built("LoaderCycleB.so")}},
          0,
@@ -166,11 +172,18 @@ TEST_F(AssemblyLibraryTest, ALibraryThatCannotBeLoadedIsRefusedWithItsReasonAndN
     }
 }
 
-// Listed before what it needs, the game library loads after its base library, and its class derives
-// from the base's and calls into it; loading the same libraries again changes nothing.
+// Listed before what they need, the game libraries load after their base library: LoaderGame's class
+// derives from the base's and calls into it, LoaderHeir's derives from it and calls nothing of it (so
+// the linker recorded no need of it). Loading the same libraries again changes nothing.
 TEST_F(AssemblyLibraryTest, ALibraryLoadsAfterTheLibraryItNeedsAndTheirClassesWorkTogether)
 {
-    const std::vector<calvex::AssemblyLibraryRequest> requests = {{"LoaderGame", Built("LoaderGame.so")},
+    calvex::SharedObjectFile heirFile;
+    std::string why;
+    ASSERT_TRUE(calvex::ReadSharedObjectFile(Built("LoaderHeir.so"), heirFile, why)) << why;
+    ASSERT_EQ(std::count(heirFile.needed.begin(), heirFile.needed.end(), "LoaderBase.so"), 0)
+        << "LoaderHeir.so shows no more the fault it was made for";
+    const std::vector<calvex::AssemblyLibraryRequest> requests = {{"LoaderHeir.dll", Built("LoaderHeir.so")},
+                                                                  {"LoaderGame", Built("LoaderGame.so")},
                                                                   {"LoaderBase.dll", Built("LoaderBase.so")}};
     for (int round = 0; round < 2; ++round)
     {
@@ -198,6 +211,15 @@ TEST_F(AssemblyLibraryTest, ALibraryLoadsAfterTheLibraryItNeedsAndTheirClassesWo
             calvex::Invoke(calvex::FindOwnMethod(derived, "Answer", 0), nullptr, nullptr, &exception);
         ASSERT_NE(answer, nullptr);
         EXPECT_EQ(*static_cast<int32_t*>(calvex::Unbox(answer)), 43);
+
+        const calvex::Image* heir = calvex::FindAssemblyImage("LoaderHeir.dll");
+        ASSERT_NE(heir, nullptr);
+        EXPECT_LT(std::find(images.begin(), images.end(), base),
+                  std::find(images.begin(), images.end(), heir));
+        const calvex::ClassInfo* heirClass = calvex::FindClassInImage(heir, "LoaderTests", "Heir");
+        ASSERT_NE(heirClass, nullptr);
+        EXPECT_TRUE(calvex::IsSubclassOf(heirClass, baseClass));
+        EXPECT_TRUE(calvex::IsSubclassOf(heirClass, calvex::ClassOf<OrvelEngine::MonoBehaviour>()));
     }
 }
 } // namespace

@@ -16,8 +16,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace skit;
@@ -425,5 +427,62 @@ TEST_F(AudioClipTest, AResourcePastTheFileEndLoadsNothing)
         EXPECT_EQ(log.Messages(kLogTypeError).back().rfind("Error: Cannot create FMOD::Sound instance", 0),
                   0u);
     }
+}
+
+// Damaged data of a clip, whatever its load type and whether it loads with the asset (its sound made on
+// the loading thread) or on demand: the clip goes on without a sound, its plays play nothing, and the
+// refusal is logged once.
+TEST_F(AudioClipTest, DamagedDataLeavesAClipWithoutASoundLoggedOnce)
+{
+    const struct
+    {
+        const char* name;
+        void (*damage)(AudioClip& clip);
+    } damages[] = {
+        {"cut", [](AudioClip& clip) { std::filesystem::resize_file(clip.m_Resource.m_Source.c_str(), 10); }},
+        {"empty", [](AudioClip& clip) { std::filesystem::resize_file(clip.m_Resource.m_Source.c_str(), 0); }},
+        {"missing", [](AudioClip& clip) { std::remove(clip.m_Resource.m_Source.c_str()); }},
+        {"flipped",
+         [](AudioClip& clip)
+         {
+             FILE* file = std::fopen(clip.m_Resource.m_Source.c_str(), "r+b");
+             ASSERT_NE(file, nullptr);
+             std::vector<uint8_t> bytes(clip.m_Resource.m_Size);
+             ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+             for (uint8_t& byte : bytes)
+                 byte = uint8_t(~byte);
+             std::rewind(file);
+             std::fwrite(bytes.data(), 1, bytes.size(), file);
+             std::fclose(file);
+         }},
+        {"offset near 2^48", [](AudioClip& clip) { clip.m_Resource.m_Offset = (uint64_t(1) << 48) - 16; }},
+    };
+    for (const auto& damage : damages)
+        for (int32_t loadType : {0, 1, 2})
+            for (bool preload : {true, false})
+            {
+                SCOPED_TRACE(std::string(damage.name) + ", load type " + std::to_string(loadType) +
+                             (preload ? ", preloaded" : ", on demand"));
+                AudioClip& clip = ClipOverFile(441);
+                clip.m_LoadType = loadType;
+                clip.m_Length = 1.0f; // long enough to stay a stream
+                clip.m_PreloadAudioData = preload;
+                damage.damage(clip);
+                log.entries.clear();
+                std::thread loading([&] { clip.AfterLoadThreaded(); });
+                loading.join();
+                clip.AfterLoad(0);
+                if (!preload)
+                {
+                    EXPECT_TRUE(clip.LoadAudioData());
+                }
+                EXPECT_TRUE(clip.CreateChannel(false, 0).IsNull());
+                EXPECT_TRUE(clip.CreateChannel(false, 0).IsNull());
+                EXPECT_TRUE(clip.GetSoundHandle().IsNull());
+                EXPECT_EQ(clip.GetLoadState(), 0);
+                const std::vector<std::string> errors = log.Messages(kLogTypeError);
+                ASSERT_EQ(errors.size(), 1u);
+                EXPECT_EQ(errors[0].rfind("Error: Cannot create FMOD::Sound instance", 0), 0u) << errors[0];
+            }
 }
 } // namespace

@@ -115,6 +115,19 @@ TEST_F(MonoBehaviourLifeCycle, CachesAreSharedPerClassKeyAndCollidingKeysStayApa
     EXPECT_NE(std::find(calls.begin(), calls.end(), "ca:A.Update"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "cb:B.LateUpdate"), calls.end());
 
+    // "Holder+Preset" of the namespaces Left and Right: a nested class is in its outer class's namespace.
+    const ScriptingClassPtr left = TestClass("Left", "Holder/Preset");
+    const ScriptingClassPtr right = TestClass("Right", "Holder/Preset");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_STREQ(MakeScriptClassKey(left).c_str(), "ScriptCoreTests.dll:Left:Holder+Preset");
+    MonoScriptCache* leftCache = AcquireMonoScriptCache(left, nullptr);
+    MonoScriptCache* rightCache = AcquireMonoScriptCache(right, nullptr);
+    EXPECT_NE(leftCache, rightCache);
+    EXPECT_EQ(rightCache->klass, right);
+    ReleaseMonoScriptCache(leftCache);
+    ReleaseMonoScriptCache(rightCache);
+
     const MonoScriptCache* shared = a->GetScriptCache();
     DestroyObjectImmediate(a->GetGameObject(), false);
     EXPECT_EQ(shared->GetRefCount(), 3);

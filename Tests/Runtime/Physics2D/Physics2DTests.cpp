@@ -73,6 +73,22 @@ struct StoredRigidbody2DV1
         transfer.Transfer(m_Constraints, "m_Constraints");
     }
 };
+// A rigid body's settings as stored, each outside the range the body keeps it in.
+struct StoredRigidbody2DOutOfRange
+{
+    float m_Mass = 0.0f;
+    float m_LinearDrag = -1.0f;
+    float m_AngularDrag = -3.0f;
+    float m_GravityScale = -1e9f;
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Mass, "m_Mass");
+        transfer.Transfer(m_LinearDrag, "m_LinearDrag");
+        transfer.Transfer(m_AngularDrag, "m_AngularDrag");
+        transfer.Transfer(m_GravityScale, "m_GravityScale");
+    }
+};
 struct StoredBoxCollider2DV1
 {
     Vector2f m_Center{std::numeric_limits<float>::quiet_NaN(), 2.0f};
@@ -112,6 +128,34 @@ TEST_F(Physics2DSettingsTest, ConsistencyKeepsEveryValueInItsRangeAndTakesNoNaN)
     m_Settings->CheckConsistency();
     EXPECT_EQ(m_Settings->maxRotationSpeed, 360.0f) << "so does an infinity";
     EXPECT_EQ(m_Settings->minPenetrationForPenalty, 0.01f);
+}
+
+// Every step runs the counts as they are: the read itself keeps them in 1 to 100, whether or not the
+// load goes on to CheckConsistency.
+TEST_F(Physics2DSettingsTest, TheReadKeepsTheIterationCountsInOneToAHundred)
+{
+    const struct
+    {
+        int32_t stored;
+        int32_t kept;
+    } cases[] = {{2147483647, 100}, {101, 100}, {100, 100}, {8, 8}, {1, 1}, {0, 1}, {-2147483647 - 1, 1}};
+    auto* stored = static_cast<Physics2DSettings*>(Unregistered(Physics2DSettings::kClassID));
+    auto* settings = static_cast<Physics2DSettings*>(Unregistered(Physics2DSettings::kClassID));
+    stored->Reset();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        stored->velocityIterations = c.stored;
+        stored->positionIterations = c.stored;
+        ReadStored(*settings, *stored, "Physics2DSettings");
+        EXPECT_EQ(settings->velocityIterations, c.kept);
+        EXPECT_EQ(settings->positionIterations, c.kept);
+        settings->velocityIterations = c.stored;
+        settings->CheckConsistency();
+        EXPECT_EQ(settings->velocityIterations, c.kept);
+    }
+    DestroyObjectInstance(stored);
+    DestroyObjectInstance(settings);
 }
 
 TEST_F(Physics2DSettingsTest, AStoredMatrixOfAnotherLengthIsCutOrPaddedWithCollidingRows)
@@ -332,6 +376,24 @@ TEST_F(Rigidbody2DTest, ConsistencyRepairsOutOfRangeAndNonFiniteValues)
     EXPECT_EQ(body.GetGravityScale(), 1.0f);
     body.SetMass(1e9f);
     EXPECT_EQ(body.GetMass(), 1e6f);
+}
+
+// A body is made from the stored settings as soon as the component joins an active game object, whether or
+// not the load ran CheckConsistency: it is made from them kept in range (Box2D refuses a negative damping).
+TEST_F(Rigidbody2DTest, ABodyIsMadeOnlyFromSettingsInRange)
+{
+    Orvel::GameObject* gameObject = CreateGameObject("Box", {"Transform"});
+    auto* body = static_cast<Rigidbody2D*>(Make(Rigidbody2D::kClassID));
+    body->Reset();
+    StoredRigidbody2DOutOfRange stored;
+    ReadStored(*body, stored, "Rigidbody2D");
+    gameObject->AddComponentInternal(body);
+    ASSERT_NE(body->GetBody(), nullptr);
+    EXPECT_EQ(body->GetBody()->GetLinearDamping(), 0.0f);
+    EXPECT_EQ(body->GetBody()->GetAngularDamping(), 0.0f);
+    EXPECT_EQ(body->GetBody()->GetGravityScale(), -1e6f);
+    EXPECT_FLOAT_EQ(body->GetBody()->GetMass(), 1e-4f);
+    EXPECT_FLOAT_EQ(body->GetMass(), 1e-4f);
 }
 
 TEST_F(Rigidbody2DTest, AFirstFormFixedAngleFreezesRotationAndBadEnumsTakeTheirDefaults)

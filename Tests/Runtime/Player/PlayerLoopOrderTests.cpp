@@ -1,6 +1,8 @@
 #include "Tests/Runtime/Input/InputTestSupport.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/MainThreadTasks.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,6 +42,25 @@ void RecordGameCenterCallback(const char* method, int32_t)
 {
     Steps().push_back(std::string("GameCenterPlatform.") + method);
 }
+
+// A main-thread task records its name, the thread it ran on and its deletion.
+class RecordingTask : public MainThreadTask
+{
+public:
+    explicit RecordingTask(std::string name) : m_Name(std::move(name)) {}
+    ~RecordingTask() override { Steps().push_back("deleted " + m_Name); }
+    void Run() override
+    {
+        Steps().push_back(m_Name);
+        if (std::this_thread::get_id() != s_MainThread)
+            Steps().push_back(m_Name + " off the main thread");
+    }
+    static std::thread::id s_MainThread;
+
+private:
+    std::string m_Name;
+};
+std::thread::id RecordingTask::s_MainThread;
 
 template <int kSlot> void RecordHook()
 {
@@ -155,6 +177,7 @@ protected:
     void SetUp() override
     {
         InputFrameTest::SetUp();
+        RecordingTask::s_MainThread = std::this_thread::get_id();
         FillEveryHook(std::make_integer_sequence<int, kPlayerLoopHookCount>());
         SetUnbuiltCallRecorder(&Record);
         m_RenderCalls = GetPlayerRenderCalls();
@@ -204,6 +227,8 @@ protected:
         m_Clock.Advance(seconds);
         // One game-centre callback waits: the frame delivers it at its end.
         QueueGameCenterCallback("PopulateLocalUser");
+        // So does one main-thread task, at its step.
+        PostMainThreadTask(OrvelNew<RecordingTask>(kMemJobScheduler, "task"));
         PlayerLoop();
         return Steps();
     }
@@ -224,7 +249,7 @@ protected:
 const std::vector<std::string> kFrameWithOneFixedStep = {
     "GfxDevice::ProcessAsyncResourceUploads", "h18", "h17", "h39", "h34", "h35", "GfxDevice::ResetFrameStats",
     "PollWWWAssetBundleStreams", "RendererScene::NotifyBecameInvisible",
-    "RenderBufferManager::GarbageCollect:15", "h19", "h14", "delayed:4", "RunMainThreadTasks", "h30",
+    "RenderBufferManager::GarbageCollect:15", "h19", "h14", "delayed:4", "task", "deleted task", "h30",
     // the fixed step
     "h31", "h6", "audio.FixedUpdate", "h25", "h10", "h37", "h2", "h8", "h28", "delayed:1",
     // after the fixed steps
@@ -338,6 +363,52 @@ TEST_F(PlayerLoopOrder, ANestedFrameIsRefusedOnceAndTheOuterFrameGoesOn)
     Frame(0.02);
     GetCallbackRegistry().logMessage.Unregister(log);
     EXPECT_EQ(logged.size(), 1u) << "the next frame is not nested";
+}
+
+// A job on a worker posts a task, which posts another as it runs: the
+// frame's task step runs both on the main thread, each deleted after its run.
+class PlayerLoopTasksThreaded : public PlayerLoopOrder
+{
+protected:
+    void SetUp() override
+    {
+        PlayerLoopOrder::SetUp();
+        CreateJobQueueWithWorkers(2);
+    }
+    void TearDown() override
+    {
+        DestroyJobQueue();
+        PlayerLoopOrder::TearDown();
+    }
+
+    class PostingTask : public RecordingTask
+    {
+    public:
+        PostingTask() : RecordingTask("from the job") {}
+        void Run() override
+        {
+            RecordingTask::Run();
+            PostMainThreadTask(OrvelNew<RecordingTask>(kMemJobScheduler, "from the task"));
+        }
+    };
+    static void PostFromJob(void*) { PostMainThreadTask(OrvelNew<PostingTask>(kMemJobScheduler)); }
+};
+
+TEST_F(PlayerLoopTasksThreaded, ATaskAJobPostsRunsOnTheMainThreadAtItsStepAndIsDeleted)
+{
+    JobFence fence;
+    ScheduleJob(fence, &PostFromJob, nullptr);
+    SyncFence(fence);
+    EXPECT_TRUE(Steps().empty()) << "posting runs nothing";
+    const std::vector<std::string> steps = Frame(0.02);
+    const auto first = std::find(steps.begin(), steps.end(), "from the job");
+    ASSERT_NE(first, steps.end()) << testing::PrintToString(steps);
+    EXPECT_EQ(*(first - 1), "delayed:4");
+    const std::vector<std::string> expected = {
+        "from the job",  "deleted from the job",  "task", "deleted task",
+        "from the task", "deleted from the task", "h30"};
+    EXPECT_EQ(std::vector<std::string>(first, std::min(first + 7, steps.end())), expected)
+        << "posted first, run first; a task posted by a task runs in the same pass";
 }
 
 TEST(PlayerFrameRate, FollowsVSyncOrTheTargetFrameRate)

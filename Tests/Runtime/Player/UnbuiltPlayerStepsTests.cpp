@@ -28,7 +28,6 @@ struct UnbuiltStep
 };
 const UnbuiltStep kUnbuiltSteps[] = {
     {"PollWWWAssetBundleStreams", "web transfers"},
-    {"RunMainThreadTasks", "the main-thread task queue, which only web transfers and native plug-ins fill"},
     {"DeliverNativeMessages", "native messages"},
     {"CachingManager::Shutdown", "web downloads (the download cache's indexing)"},
 };

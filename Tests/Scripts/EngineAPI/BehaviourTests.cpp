@@ -136,14 +136,16 @@ TEST_F(BehaviourAPI, CreateInstanceOfTRaisesInvalidCastForAnObjectOfAnotherClass
     Ref<ScriptCoreTests::LeftPreset> left =
         E::ScriptableObject::CreateInstance<ScriptCoreTests::LeftPreset>();
     ASSERT_TRUE(left);
-    Ref<E::ScriptableObject> right =
-        E::ScriptableObject::CreateInstanceFromType(E::TypeOf<ScriptCoreTests::RightPreset>());
-    ASSERT_TRUE(right);
-    ASSERT_EQ(right->GetClass(), calvex::ClassOf<ScriptCoreTests::LeftPreset>())
-        << "both classes' key is \"ScriptCoreTests.dll::Holder+Preset\"";
+    Ref<E::ScriptableObject> plus =
+        E::ScriptableObject::CreateInstanceFromType(E::TypeOf<ScriptCoreTests::PlusNamedPreset>());
+    ASSERT_TRUE(plus);
+    ASSERT_EQ(plus->GetClass(), calvex::ClassOf<ScriptCoreTests::LeftPreset>())
+        << "both classes' key is \"ScriptCoreTests.dll:Left:Holder+Preset\"";
 
-    EXPECT_TRUE(Raised([] { E::ScriptableObject::CreateInstance<ScriptCoreTests::RightPreset>(); })
+    EXPECT_TRUE(Raised([] { E::ScriptableObject::CreateInstance<ScriptCoreTests::PlusNamedPreset>(); })
                     .starts_with("System.InvalidCastException"));
+    EXPECT_TRUE(E::ScriptableObject::CreateInstance<ScriptCoreTests::RightPreset>())
+        << "a nested class of the same outer name in another namespace has its own record";
     EXPECT_TRUE(E::ScriptableObject::CreateInstance<ScriptCoreTests::LeftPreset>())
         << "a T's own object casts";
 }

@@ -486,8 +486,20 @@ TEST_F(CameraScriptAPI, FireCallsRunTheScriptCallbackOnlyWhenOneIsSet)
 TEST_F(CameraScriptAPI, DisplaysReadTheirSurfaceAndAreRebuiltFromHandles)
 {
     using OrvelEngine::Display;
-    // The list the static constructor makes: one display under handle 0 (a shell
-    // started by an earlier test in the process may have listed its screens).
+    // The engine lists the main screen, whose surface is the screen's size.
+    appkit::Screen& screen = appkit::Screen::Main();
+    const appkit::Rect bounds = screen.GetBounds();
+    const float scale = screen.GetScale();
+    screen.Configure({568.0f, 320.0f}, 2.0f);
+    ShellCallbacks callbacks;
+    callbacks.displaySurfaceSize = [](const appkit::Screen& shown, int32_t* width, int32_t* height)
+    {
+        *width = int32_t(shown.GetNativeSize().width);
+        *height = int32_t(shown.GetNativeSize().height);
+    };
+    SetShellCallbacks(callbacks);
+    IPhoneUpdateDisplayList([](const appkit::Screen& shown) { return &shown == &appkit::Screen::Main(); });
+    // The list the static constructor makes: one display under handle 0, the first listed.
     auto first = calvex::Array<intptr_t>::New(1);
     (*first)[0] = 0;
     Display::RecreateDisplayList(first);
@@ -495,10 +507,13 @@ TEST_F(CameraScriptAPI, DisplaysReadTheirSurfaceAndAreRebuiltFromHandles)
     ASSERT_EQ(all->GetLength(), 1);
     EXPECT_EQ((*all)[0]->displayHandle, 0);
     EXPECT_EQ(Display::get_mainDisplay().Get(), (*all)[0].Get());
-    EXPECT_EQ(Display::get_mainDisplay()->get_systemWidth(),
-              Display::get_mainDisplay()->get_renderingWidth());
-    EXPECT_EQ(Display::get_mainDisplay()->get_systemHeight(),
-              Display::get_mainDisplay()->get_renderingHeight());
+    EXPECT_EQ(Display::get_mainDisplay()->get_systemWidth(), 1136);
+    EXPECT_EQ(Display::get_mainDisplay()->get_renderingWidth(), 1136);
+    EXPECT_EQ(Display::get_mainDisplay()->get_systemHeight(), 640);
+    EXPECT_EQ(Display::get_mainDisplay()->get_renderingHeight(), 640);
+    SetShellCallbacks(ShellCallbacks{});
+    IPhoneUpdateDisplayList(nullptr);
+    screen.Configure(bounds.size, scale);
 
     auto handles = calvex::Array<intptr_t>::New(2);
     (*handles)[0] = 11;

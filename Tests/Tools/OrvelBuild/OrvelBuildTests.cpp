@@ -229,6 +229,20 @@ const std::string kScript =
     "\"Basics\"\nassembly = \"Game.dll\"\n";
 const std::string kCoin = "[[assets]]\nname = \"Coin\"\nprefab = { name = \"Coin\" }\n";
 
+// LoaderHeir.dll's class derives from one of LoaderBase.dll and calls nothing of it. Listed first, it is
+// still loaded after its base: its component takes the field of its class and runs.
+TEST_F(OrvelBuildTest, AScriptLibraryLoadsAfterTheOneItBuildsOnWhereverTheListPutsIt)
+{
+    const std::string manifest = WriteManifest(
+        "[[assemblies]]\nname = \"LoaderHeir.dll\"\n[[assemblies]]\nname = \"LoaderBase.dll\"\n"
+        "[[scripts]]\nclass = \"Heir\"\nnamespace = \"LoaderTests\"\nassembly = \"LoaderHeir.dll\"\n" +
+        kScene +
+        "[[scenes.objects]]\nname = \"Heir\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+        "\"LoaderTests.Heir\", fields = { level = 3 } }]\n");
+    ExpectBuildsChecksAndPlaysClean(manifest, m_Folder + "/Heir", 2);
+    EXPECT_NE(ReadAll(m_Folder + "/player.log").find("heir level 3"), std::string::npos);
+}
+
 // The 2D settings from their own table, the bodies and colliders through their fields; the
 // player runs the world with them.
 TEST_F(OrvelBuildTest, The2DSettingsBodiesAndCollidersAreWrittenAndPlay)
@@ -361,6 +375,11 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
         {"[[assemblies]]\nname = \"Game.dll\"\n[[assemblies]]\nname = \"Game\"\n" + kScene,
          "4: assemblies[1].name: assembly \"Game\" is the script library Game.so of assembly \"Game.dll\" "
          "too"},
+        // LoaderHeir.dll builds on LoaderBase.dll (its LINKS), which the list leaves out.
+        {"[[assemblies]]\nname = \"Game.dll\"\n[[assemblies]]\nname = \"LoaderHeir.dll\"\n" + kScene,
+         "4: assemblies[1].name: " ORVEL_SCRIPT_LIBRARY_DIR
+         "/LoaderHeir.so: needs the script library LoaderBase.so (it builds on it), which is no assembly of "
+         "the list\n"},
         // A script's class must be in its assembly: the error is at the class's own line, naming the
         // first object that uses the script.
         {kScript + "[[scripts]]\nclass = \"Spiner\"\nnamespace = \"Basics\"\nassembly = \"Game.dll\"\n" +
@@ -372,6 +391,23 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
              "\"Basics.Spinner\" }, { type = \"MonoBehaviour\", script = \"Basics.Spiner\" }]\n",
          "8: scripts[1].class: assembly \"Game.dll\" has no class \"Basics.Spiner\"; object \"Top\" uses the "
          "script as scenes[0].objects[0].components[1]\n"},
+        // A class of the name in another listed assembly is not the script's: before its fields are read.
+        {"[[assemblies]]\nname = \"Game.dll\"\n[[assemblies]]\nname = \"ScriptCoreTests.dll\"\n[[scripts]]\n"
+         "class = \"Spinner\"\nnamespace = \"Basics\"\nassembly = \"ScriptCoreTests.dll\"\n" +
+             kScene +
+             "[[scenes.objects]]\nname = \"Top\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+             "\"Basics.Spinner\", fields = { speed = 2.0 } }]\n",
+         "6: scripts[0].class: assembly \"ScriptCoreTests.dll\" has no class \"Basics.Spinner\"; object "
+         "\"Top\" "
+         "uses the script as scenes[0].objects[0].components[0]\n"},
+        // A class that is there but is no script component is refused where a component names it.
+        {"[[assemblies]]\nname = \"ScriptCoreTests.dll\"\n[[scripts]]\nclass = \"Calls10\"\n"
+         "assembly = \"ScriptCoreTests.dll\"\n" +
+             kScene +
+             "[[scenes.objects]]\nname = \"Top\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+             "\"Calls10\" }]\n",
+         "10: scenes[0].objects[0].components[0].script: The class named 'Calls10' is not "
+         "derived from MonoBehaviour or ScriptableObject!\n"},
         // The TOML library's own errors are not the builder's: kinds are checked, by the manifest's keys.
         {kScript + "engineClass = \"yes\"\n" + kScene,
          "7: scripts[0].engineClass: expected true or false, found a string"},
@@ -449,6 +485,7 @@ TEST_F(OrvelBuildTest, ValuesWrongWithoutBeingMalformedAreRefusedAtTheirLine)
 {
     const std::string object = kScene + "[[scenes.objects]]\n";
     const std::string axis = "[input]\nm_Axes = [{ m_Name = \"X\", ";
+    const std::string body = "components = [{ type = \"Rigidbody2D\", fields = { ";
     const BadManifest cases[] = {
         {object + "position = [nan, 0, 0]\n",
          "4: scenes[0].objects[0].position[0]: expected a finite number"},
@@ -478,6 +515,26 @@ TEST_F(OrvelBuildTest, ValuesWrongWithoutBeingMalformedAreRefusedAtTheirLine)
         {axis + "joyNum = 12 }]\n" + kScene, "2: input.m_Axes[0].joyNum: expected 0 to 11, found 12"},
         {axis + "gravity = -1.0 }]\n" + kScene, "2: input.m_Axes[0].gravity: must not be negative"},
         {axis + "dead = -0.001 }]\n" + kScene, "2: input.m_Axes[0].dead: must not be negative"},
+        // Fields the player keeps in a range: a value outside it is refused rather than clamped, or run.
+        {"[physics2d]\nm_VelocityIterations = 2147483647\n" + kScene,
+         "2: physics2d.m_VelocityIterations: expected 1 to 100, found 2147483647"},
+        {"[physics2d]\nm_PositionIterations = 0\n" + kScene,
+         "2: physics2d.m_PositionIterations: expected 1 to 100, found 0"},
+        {"[physics]\nm_SolverIterationCount = -1\n" + kScene,
+         "2: physics.m_SolverIterationCount: expected 1 to 100, found -1"},
+        {"[physics]\nm_SolverIterationCount = 0\n" + kScene,
+         "2: physics.m_SolverIterationCount: expected 1 to 100, found 0"},
+        {"[physics]\nm_SolverIterationCount = 101\n" + kScene,
+         "2: physics.m_SolverIterationCount: expected 1 to 100, found 101"},
+        {object + body + "m_LinearDrag = -1.0 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_LinearDrag: expected 0 to 1000000, found -1"},
+        {object + body + "m_AngularDrag = 2e6 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_AngularDrag: expected 0 to 1000000, found 2000000"},
+        {object + body + "m_Mass = 0 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_Mass: expected 0.0001 to 1000000, found 0"},
+        {object + body + "m_GravityScale = -1e7 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_GravityScale: expected -1000000 to 1000000, found "
+         "-10000000"},
     };
     ExpectRefused(cases);
 }
@@ -2010,7 +2067,7 @@ TEST_F(OrvelBuildTest, PhysicsSettingsBodiesAndBoxCollidersAreWrittenAndBadSetti
 {
     const std::string bundle = m_Folder + "/Physics";
     const std::string manifest = WriteManifest(
-        "[physics]\nm_Gravity = { x = 0.0, y = -5.0, z = 0.0 }\nm_SolverIterationCount = 250\n"
+        "[physics]\nm_Gravity = { x = 0.0, y = -5.0, z = 0.0 }\nm_SolverIterationCount = 40\n"
         "m_QueriesHitTriggers = false\n" +
         PhysicsMatrix(32) + kScene +
         "[[scenes.objects]]\nname = \"Box\"\nposition = [0.0, 2.0, 0.0]\ncomponents = [\n"
@@ -2022,7 +2079,7 @@ TEST_F(OrvelBuildTest, PhysicsSettingsBodiesAndBoxCollidersAreWrittenAndBadSetti
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
     const std::string managers = Dump(bundle, "globalgamemanagers");
     for (const char* line :
-         {"y (float) = -5", "m_SolverIterationCount (int) = 100", "m_QueriesHitTriggers (bool) = false",
+         {"y (float) = -5", "m_SolverIterationCount (int) = 40", "m_QueriesHitTriggers (bool) = false",
           "[32] = 4294967295 4294967291 4294967295"})
         EXPECT_NE(managers.find(line), std::string::npos) << line << "\n" << managers;
     const std::string level = Dump(bundle, "level0");

@@ -2,7 +2,8 @@
 // refuse (LOADER_OTHER_SDK answers another SDK version, LOADER_TWIN names its assembly as
 // LoaderBase.so does, LOADER_ORPHAN needs LoaderLost.so, which no test loads, and none of them leaves
 // out the entry function: LoaderNoEntry.so, LoaderLost.so), and LOADER_STALE, an "Assembly-CSharp.dll"
-// without the classes the sample project's data names.
+// without the classes the sample project's data names (LoaderStale.so; LoaderDependent.so is one that
+// builds on LoaderBase.so, which the sample project does not list).
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
 
 namespace
