@@ -30,6 +30,36 @@ template <typename Curve> void Widen(const Curve& curve, float& first, float& la
     last = std::max(last, curve.GetKey(curve.GetKeyCount() - 1).time);
 }
 
+// Time and value finite; a slope may be +infinity (a step), never NaN or -infinity, which evaluate to NaN.
+template <typename T> bool IsFiniteKey(const KeyframeTpl<T>& key)
+{
+    if (!std::isfinite(key.time))
+        return false;
+    for (int i = 0; i < kCurveComponents<T>; ++i)
+    {
+        const float in = CurveComponent(key.inSlope, i), out = CurveComponent(key.outSlope, i);
+        if (!std::isfinite(CurveComponent(key.value, i)) || std::isnan(in) || std::isnan(out) ||
+            in == -kInfinity || out == -kInfinity)
+            return false;
+    }
+    return true;
+}
+
+bool IsFiniteKey(const PPtrKeyframe& key)
+{
+    return std::isfinite(key.time);
+}
+
+template <typename T> const dynamic_array<KeyframeTpl<T>>& KeysOf(const AnimationCurveTpl<T>& curve)
+{
+    return curve.GetKeys();
+}
+
+const dynamic_array<PPtrKeyframe>& KeysOf(const dynamic_array<PPtrKeyframe>& keys)
+{
+    return keys;
+}
+
 template <typename Records> void WidenAll(const Records& records, float& first, float& last)
 {
     for (const auto& record : records)
@@ -250,12 +280,51 @@ void AnimationClip::FireEvents(Object* target, void* caller, void* callerData, b
                                { s_EventDispatcher(event, target, nullptr, caller, callerData); });
 }
 
-void AnimationClip::DropDamagedMuscleClip(const char* fault)
+void AnimationClip::RefuseDamagedReadData(const char* muscleFault)
 {
-    std::string message = "AnimationClip '" + std::string(GetName()) + "' has a damaged muscle clip (" +
-                          fault + "); it is loaded without one";
+    std::string path;
+    std::string message;
+    if (const char* kind = FindNonFiniteKey(path))
+    {
+        message = "AnimationClip '" + std::string(GetName()) + "' has a key that is not finite (" + kind +
+                  " '" + path + "'); it is loaded without curves";
+        m_RotationCurves.clear();
+        m_EulerCurves.clear();
+        m_PositionCurves.clear();
+        m_ScaleCurves.clear();
+        m_FloatCurves.clear();
+        m_PPtrCurves.clear();
+        ReleaseMuscleData();
+    }
+    else if (muscleFault != nullptr)
+        message = "AnimationClip '" + std::string(GetName()) + "' has a damaged muscle clip (" + muscleFault +
+                  "); it is loaded without one";
+    else
+        return;
     LogString(message.c_str(), 0, "", __LINE__, kLogModeError, GetInstanceID(), 0, nullptr);
-    ReleaseMuscleData();
+}
+
+const char* AnimationClip::FindNonFiniteKey(std::string& path) const
+{
+    auto find = [&](const auto& records, const char* kind) -> const char*
+    {
+        for (const auto& record : records)
+        {
+            const auto& keys = KeysOf(record.curve);
+            if (!std::all_of(keys.begin(), keys.end(), [](const auto& key) { return IsFiniteKey(key); }))
+            {
+                path = record.path.c_str();
+                return kind;
+            }
+        }
+        return nullptr;
+    };
+    const char* kind = find(m_RotationCurves, "rotation curve");
+    kind = kind != nullptr ? kind : find(m_EulerCurves, "Euler curve");
+    kind = kind != nullptr ? kind : find(m_PositionCurves, "position curve");
+    kind = kind != nullptr ? kind : find(m_ScaleCurves, "scale curve");
+    kind = kind != nullptr ? kind : find(m_FloatCurves, "float curve");
+    return kind != nullptr ? kind : find(m_PPtrCurves, "object reference curve");
 }
 
 void AnimationClip::LogDamagedRotationCurves()

@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/ReadPass.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 // A node of the list of legacy animation states that play a clip; it lives
@@ -93,6 +94,10 @@ public:
     // The rotation curves into their stored form, one record per curve; a curve starting before 0 logs once
     // per call, since the stored form cannot keep negative times.
     void CompressRotationCurves(dynamic_array<CompressedAnimationCurve>& compressed);
+    // Null when every key of every curve has a finite time and value and slopes that are neither NaN nor
+    // -infinity (+infinity holds the key's value to the next key); else the kind of the first curve with
+    // one ("float curve"), its path through path.
+    const char* FindNonFiniteKey(std::string& path) const;
     // Replaces the rotation curves by the records' curves; false when a record is inconsistent (that curve is
     // left empty).
     bool DecompressRotationCurves(const dynamic_array<CompressedAnimationCurve>& compressed);
@@ -130,8 +135,11 @@ private:
     void InvalidateRange();
     void AfterChange();
     template <typename TransferFunction> void TransferRotationCurves(TransferFunction& transfer);
-    template <typename TransferFunction> void TransferMuscleClip(TransferFunction& transfer);
-    void DropDamagedMuscleClip(const char* fault);
+    // A read drops a faulty muscle clip and answers its fault (static text); null when sound or not read.
+    template <typename TransferFunction> const char* TransferMuscleClip(TransferFunction& transfer);
+    // After a read, one error naming the clip at most: a curve key that is not finite (see FindNonFiniteKey)
+    // leaves the clip without curves and muscle clip; else the muscle clip's fault, when there was one.
+    void RefuseDamagedReadData(const char* muscleFault);
     void LogDamagedRotationCurves();
 
     trovant::memory::ChainedAllocator m_Allocator;
@@ -178,7 +186,7 @@ template <typename TransferFunction> void AnimationClip::Transfer(TransferFuncti
     transfer.Transfer(m_SampleRate, "m_SampleRate");
     transfer.Transfer(m_WrapMode, "m_WrapMode");
     transfer.Transfer(m_Bounds, "m_Bounds");
-    TransferMuscleClip(transfer);
+    [[maybe_unused]] const char* muscleFault = TransferMuscleClip(transfer);
     AnimationClipBindingConstant bindings{m_GenericBindings, m_PPtrCurveMapping};
     transfer.Transfer(bindings, "m_ClipBindingConstant");
     if constexpr (std::is_same_v<TransferFunction, TolerantBinaryReader>)
@@ -200,6 +208,8 @@ template <typename TransferFunction> void AnimationClip::Transfer(TransferFuncti
             m_Legacy = animationType == 1;
         }
     }
+    if constexpr (kIsReadPass<TransferFunction>)
+        RefuseDamagedReadData(muscleFault);
 }
 
 template <typename TransferFunction> void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
@@ -257,20 +267,21 @@ template <typename TransferFunction> void AnimationClip::TransferRotationCurves(
     }
 }
 
-template <typename TransferFunction> void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
+template <typename TransferFunction> const char* AnimationClip::TransferMuscleClip(TransferFunction& transfer)
 {
     constexpr bool kRead = kIsReadPass<TransferFunction>;
     if constexpr (kRead)
         ReleaseMuscleData(); // a read builds the constant afresh
     transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
     if constexpr (std::is_same_v<TransferFunction, PPtrRemapper>)
-        return; // no object references
+        return nullptr; // no object references
     else if constexpr (std::is_same_v<TransferFunction, TypeTreeBuilder>)
     {
         trovant::ClipMuscleConstant scratch;
         trovant::muscle_transfer::Context context{&m_Allocator};
         trovant::ClipMuscleConstantRecord record{scratch, context};
         transfer.Transfer(record, "m_MuscleClip");
+        return nullptr;
     }
     else
     {
@@ -285,16 +296,20 @@ template <typename TransferFunction> void AnimationClip::TransferMuscleClip(Tran
             m_MuscleClip = trovant::CreateClipMuscleConstant(m_Allocator);
         }
         if (m_MuscleClip == nullptr)
-            return;
+            return nullptr;
         trovant::muscle_transfer::Context context{&m_Allocator};
         trovant::ClipMuscleConstantRecord record{*m_MuscleClip, context};
         transfer.Transfer(record, "m_MuscleClip");
         if constexpr (kRead)
         {
-            if (context.failed || transfer.GetCachedReader().IsOutOfBounds())
-                DropDamagedMuscleClip("its arrays do not fit the file");
-            else if (const char* fault = trovant::FindClipMuscleConstantFault(*m_MuscleClip))
-                DropDamagedMuscleClip(fault);
+            // Dropped at once: the bindings read next may be derived from the constant.
+            const char* fault = context.failed || transfer.GetCachedReader().IsOutOfBounds()
+                                    ? "its arrays do not fit the file"
+                                    : trovant::FindClipMuscleConstantFault(*m_MuscleClip);
+            if (fault != nullptr)
+                ReleaseMuscleData();
+            return fault;
         }
+        return nullptr;
     }
 }

@@ -39,6 +39,16 @@ AudioOutputChoice& OutputChoice()
     return choice;
 }
 
+int32_t ClampedVoiceCount(int32_t count, int32_t most, const char* field)
+{
+    const int32_t clamped = std::clamp(count, 1, most);
+    if (clamped != count)
+        ORVEL_LOG_ERROR(
+            Format("Audio settings: %s %d is outside 1 to %d; %d is used", field, count, most, clamped)
+                .c_str());
+    return clamped;
+}
+
 // The master DSP counts the frames the kit mixes into the host record's clock.
 int32_t MasterProcess(AudioEffectState* state, float* in, float* out, uint32_t length, int32_t inChannels,
                       int32_t)
@@ -136,8 +146,8 @@ void AudioManager::CheckConsistency()
     m_DefaultSpeakerMode = std::clamp(m_DefaultSpeakerMode, 1, 7);
     m_SampleRate = std::clamp(m_SampleRate, 0, 96000);
     m_DSPBufferSize = std::clamp(m_DSPBufferSize, 0, 8192);
-    m_VirtualVoiceCount = std::clamp(m_VirtualVoiceCount, 1, 4095);
-    m_RealVoiceCount = std::clamp(m_RealVoiceCount, 1, 255);
+    m_VirtualVoiceCount = ClampedVoiceCount(m_VirtualVoiceCount, kMaxVirtualVoices, "m_VirtualVoiceCount");
+    m_RealVoiceCount = ClampedVoiceCount(m_RealVoiceCount, kMaxRealVoices, "m_RealVoiceCount");
 }
 
 AudioOutputSettings AudioManager::Requested() const

@@ -55,6 +55,9 @@ class AudioManager : public GlobalGameManager
 {
 public:
     static constexpr int32_t kClassID = 11;
+    // The voice counts the kit can be started with, from 1.
+    static constexpr int32_t kMaxVirtualVoices = 4095;
+    static constexpr int32_t kMaxRealVoices = 255;
 
     AudioManager(int32_t label, CreationMode mode);
     ~AudioManager() override;
@@ -62,7 +65,9 @@ public:
     int32_t GetClassID() const override { return kClassID; }
     void Reset() override;
     // Volume 0..1, rolloff and doppler 0..10, speaker mode 1..7, rate 0..96000,
-    // DSP buffer 0..8192, virtual voices 1..4095, real voices 1..255.
+    // DSP buffer 0..8192, virtual voices 1..4095, real voices 1..255. A voice
+    // count outside is an error, logged once with what is used instead: too
+    // few voices drop sounds with only a warning each.
     void CheckConsistency() override;
     void AfterLoad(int32_t mode) override;
     void PrepareForDestroy() override;

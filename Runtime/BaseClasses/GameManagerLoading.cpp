@@ -31,6 +31,11 @@ void LogFileError(PersistentManagerInterface* files, const char* path)
     if (!error.empty())
         ORVEL_LOG_ERROR(error.c_str());
 }
+// A damaged object of a critical file fails the start as a missing one does; empty when all read as stored.
+String DamageError(PersistentManagerInterface* files, const char* path)
+{
+    return files != nullptr ? files->GetLoadError(path) : String();
+}
 // Placeholder classes (no factory) only keep their ID and name.
 bool IsImplementedClass(int32_t classID)
 {
@@ -64,7 +69,7 @@ String PreloadGlobalManagers(const char* globalManagersPath)
             return String(Format("Could..... not preload global game manager #%i   i=%i", slot, i).c_str());
         }
     }
-    return String();
+    return DamageError(files, globalManagersPath);
 }
 
 String LoadGlobalManagers(const char* globalManagersPath, const char* assetsPath, uint32_t slotMask)
@@ -92,5 +97,6 @@ String LoadGlobalManagers(const char* globalManagersPath, const char* assetsPath
     if (files->LoadFileCompletely(assetsPath) != 0)
         return String("PlayerInitEngineGraphics: Loading game manager assets failed");
     files->ReserveLowInstanceIDs();
-    return String();
+    const String managersDamage = DamageError(files, globalManagersPath);
+    return !managersDamage.empty() ? managersDamage : DamageError(files, assetsPath);
 }

@@ -9,7 +9,9 @@ class Object;
 
 // Start-up loading of the global managers into the manager table. Both
 // answer an error text, empty on success; the start-up caller prints it and
-// fails the start.
+// fails the start. An object of either file that did not read as stored
+// (see PersistentManagerInterface::GetLoadError) fails them too: the files
+// are critical.
 
 // The managers needed before graphics (player, input, build, graphics and
 // quality settings, runtime-initialise-on-load manager); stops at the first

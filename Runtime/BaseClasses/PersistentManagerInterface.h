@@ -42,7 +42,8 @@ public:
     // defaults are those of a manager without files.
     // The instance ID of a stored object, allocated when not yet known.
     virtual int32_t InstanceIDForPathAndLocalID(const char* /*path*/, int64_t /*localID*/) { return 0; }
-    // After an opening attempt: the too-new, unknown-error or not-found text; empty when it opened.
+    // After an opening attempt: the too-new, unknown-error or not-found text, or the damage of an object
+    // read so far (it did not match its stored size); empty when it opened and all fit.
     virtual String GetLoadError(const char* /*path*/) { return String(); }
     // Reads the objects not loaded yet in one batch, as the loading thread does.
     virtual void LoadObjects(const int32_t* /*instanceIDs*/, size_t /*count*/) {}

@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/TypeConversions.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -25,6 +26,23 @@ void ForgetPersistentObject(int32_t instanceID, int32_t mode)
 {
     if (s_PersistentManager != nullptr)
         s_PersistentManager->MakeObjectUnpersistent(instanceID, mode);
+}
+
+// Empty for a file whose objects all read as stored.
+String DamageText(const char* path, const SerializedObjectDamage* damage)
+{
+    if (damage == nullptr)
+        return String();
+    const char* className = Object::ClassNameOfID(damage->classID);
+    const std::string object = Format("the %s of path ID %lld", className != nullptr ? className : "object",
+                                      static_cast<long long>(damage->localID));
+    const std::string fault =
+        damage->overran ? Format("reads past its %u stored bytes", damage->storedSize)
+                        : Format("reads %llu of its %u stored bytes",
+                                 static_cast<unsigned long long>(damage->readSize), damage->storedSize);
+    return String(
+        Format("Failed to load '%s' because it is damaged: %s %s.", path, object.c_str(), fault.c_str())
+            .c_str());
 }
 
 String LowerAscii(const char* path)
@@ -155,6 +173,7 @@ FileSlot& PersistentManager::LoadFileSlot(int32_t fileIndex)
         if (FileExists(sidePath.c_str()))
             resources.images[index] = LoadSideFile(sidePath, resources.sizes[index]);
     }
+    slot.closedDamage.reset();
     slot.file = OrvelNew<SerializedAssetFile>(kMemSerialization);
     slot.loadResult = slot.file->InitializeRead(absolute.c_str(), resources, kFileBlockSize,
                                                 m_CacheBlockCount, options, 0, -1);
@@ -188,6 +207,8 @@ void PersistentManager::CleanupSlot(int32_t fileIndex, bool freeDestroyedObjects
     FileSlot& slot = m_Files[fileIndex];
     if (slot.file != nullptr)
     {
+        if (const SerializedObjectDamage* damage = slot.file->GetFirstDamagedObject())
+            slot.closedDamage = *damage;
         slot.file->Release();
         slot.file = nullptr;
     }
@@ -211,6 +232,7 @@ bool PersistentManager::LoadExternalStream(const char* path, const char* absolut
     }
     if (!FileExists(absolutePath))
         return false;
+    slot.closedDamage.reset();
     slot.file = OrvelNew<SerializedAssetFile>(kMemSerialization);
     slot.loadResult = slot.file->InitializeRead(absolutePath, SerializedFileResources(), kFileBlockSize,
                                                 kFileBlockCount, options, offset, size);
@@ -252,9 +274,12 @@ String PersistentManager::GetLoadError(const char* path)
     const int32_t index = InsertPathName(path, true);
     if (index < 0)
         return String();
+    // A damaged file already closed (a scene's, once loaded) answers without opening it again.
+    if (m_Files[index].file == nullptr && m_Files[index].closedDamage)
+        return DamageText(path, &*m_Files[index].closedDamage);
     const FileSlot& slot = LoadFileSlot(index);
     if (slot.file != nullptr)
-        return String();
+        return DamageText(path, slot.file->GetFirstDamagedObject());
     if (slot.loadResult == 1)
         return String(
             Format("Failed to load '%s' because its serialized file version is higher than what this "

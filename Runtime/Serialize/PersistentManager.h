@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -25,13 +26,15 @@ class SystemMemoryReservation;
 class TypeTree;
 
 // One known path: its open file (or none), the local IDs destroyed from it
-// (created on first use) and the result of its last opening (0 opened,
-// 1 too new, -1 invalid).
+// (created on first use), the result of its last opening (0 opened,
+// 1 too new, -1 invalid) and, once that file is closed, its first object
+// that did not read as stored, kept until the path opens again.
 struct FileSlot
 {
     SerializedAssetFile* file = nullptr;
     dynamic_array<int64_t>* destroyedObjects = nullptr;
     int32_t loadResult = 0;
+    std::optional<SerializedObjectDamage> closedDamage;
 };
 
 // The caller's view of a batch load: the progress value it shows (may be
@@ -93,7 +96,9 @@ public:
     SerializedAssetFile* GetSerializedFile(const char* path);
     bool IsFileLoaded(const char* path);
     bool IsExternalStream(const char* path);
-    // After an opening attempt made here: the too-new, unknown-error or not-found text; empty when it opened.
+    // After an opening attempt made here: the too-new, unknown-error or not-found text; for a file that
+    // opened, the first of its objects read since it opened whose read did not match its stored size (also
+    // after it closed, until it opens again); else empty.
     String GetLoadError(const char* path) override;
     void UnloadStream(const char* path, bool forgetDestroyedObjects);
     void UnloadUnusedFiles();

@@ -677,7 +677,10 @@ void SerializedAssetFile::ReadObject(int64_t localID, int32_t mode, bool persist
             read = ReadNativePass(reader, *m_Reader, position, size, object, &overrun);
         }
         if (read != size || overrun)
+        {
             ReportMismatch(entry->classID, entry->byteSize, read, object);
+            NoteDamage(localID, *entry, read, overrun);
+        }
     }
     else
     {
@@ -691,7 +694,10 @@ void SerializedAssetFile::ReadObject(int64_t localID, int32_t mode, bool persist
         overrun = reader.GetCachedReader().IsOutOfBounds();
         uint64_t read = reader.GetCachedReader().End() - position;
         if (overrun)
+        {
             ReportMismatch(entry->classID, entry->byteSize, std::max(read, size + 1), object);
+            NoteDamage(localID, *entry, read, true);
+        }
         *didTolerantRead = true;
     }
     *storedTree = type->tree;
@@ -748,6 +754,15 @@ bool SerializedAssetFile::ScriptLayoutMatches(SerializedTypeEntry& type, Object&
         return false;
     scripts->bindBeforeRead(behaviour, *script);
     return true;
+}
+
+void SerializedAssetFile::NoteDamage(int64_t localID, const ObjectTableEntry& entry, uint64_t read,
+                                     bool overran)
+{
+    if (m_Damaged)
+        return;
+    m_Damaged = true;
+    m_FirstDamage = SerializedObjectDamage{localID, entry.classID, entry.byteSize, read, overran};
 }
 
 void SerializedAssetFile::ReportMismatch(int32_t classID, uint32_t expected, uint64_t read,

@@ -38,6 +38,17 @@ struct ObjectTableEntry
     uint8_t extraByte;       // stored from version 15 on; nothing depends on it
 };
 
+// The first object of a file whose read did not match its stored size: it
+// read past its stored bytes (overran) or, read natively, fewer of them.
+struct SerializedObjectDamage
+{
+    int64_t localID = 0;
+    int32_t classID = -1;
+    uint32_t storedSize = 0;
+    uint64_t readSize = 0;
+    bool overran = false;
+};
+
 // The script class an object uses: file ID 0 this file, n external reference n.
 struct ScriptTypeReference
 {
@@ -93,6 +104,12 @@ public:
     // leaves the object and storedTree untouched and didTolerantRead false.
     void ReadObject(int64_t localID, int32_t mode, bool persistent, const TypeTree** storedTree,
                     bool* didTolerantRead, Object& object);
+    // Null until an object's read fails to match its stored size (each such read is logged as a
+    // mismatch); then the first one, kept while the file is open.
+    const SerializedObjectDamage* GetFirstDamagedObject() const
+    {
+        return m_Damaged ? &m_FirstDamage : nullptr;
+    }
     // Around reading most of a file opened by path: the file is read whole, ahead of the reads, and freed
     // at the end. Nothing changes for other sources or when the memory cannot be had.
     void BeginCompleteRead();
@@ -161,6 +178,7 @@ private:
                              Object& object);
     bool ScriptLayoutMatches(SerializedTypeEntry& type, Object& behaviour, int32_t mode);
     void ReportMismatch(int32_t classID, uint32_t expected, uint64_t read, Object& object) const;
+    void NoteDamage(int64_t localID, const ObjectTableEntry& entry, uint64_t read, bool overran);
 
     dynamic_array<std::pair<int32_t, SerializedTypeEntry>> m_Types; // ascending type ID
     int64_t m_BaseOffset = 0;
@@ -183,6 +201,8 @@ private:
 
     SerializedFileLayout m_Layout;
     SerializedFileError m_OpenError;
+    SerializedObjectDamage m_FirstDamage;
+    bool m_Damaged = false;
     String m_EngineVersion;
     String m_Path;
 };

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <pty.h>
 #include <regex>
 #include <spawn.h>
@@ -359,6 +360,63 @@ TEST_F(PlayerProgramTest, ADamagedBundleEndsTheStartWithStatusOneAfterAnOrderlyS
         EXPECT_EQ(r.err.find("no allocator owns"), std::string::npos) << shown << ": " << r.err;
         EXPECT_NE(r.err.find("-> applicationWillTerminate()"), std::string::npos) << shown << ": " << r.err;
         EXPECT_EQ(r.out.find("frames:"), std::string::npos) << shown;
+    }
+}
+
+// The stored string "<length><name>" of a file given a length far past its object's bytes, so that object's
+// read runs past its stored size.
+void LengthenStoredName(const std::string& path, const std::string& name)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const uint32_t length = uint32_t(name.size());
+    const size_t at = bytes.find(std::string(reinterpret_cast<const char*>(&length), 4) + name);
+    ASSERT_NE(at, std::string::npos) << name << " in " << path;
+    const uint32_t longer = length + 100000;
+    file.seekp(std::streamoff(at));
+    file.write(reinterpret_cast<const char*>(&longer), 4);
+}
+
+// An object of a critical file that reads past its stored bytes ends the start as a missing file does: the
+// reads' own errors, then one line naming the file, the object and the fault.
+TEST_F(PlayerProgramTest, ACriticalFileWhoseObjectReadsPastItsSizeEndsTheStartWithStatusOne)
+{
+    struct Case
+    {
+        const char* file;
+        const char* name; // a stored string of the object damaged
+        const char* said;
+    };
+    const Case cases[] = {
+        {"level0", "Hidden",
+         "PlayerStartFirstScene: \"level0\" could not be loaded: Failed to load 'level0' because it is "
+         "damaged: "
+         "the GameObject of path ID "},
+        // Preloaded, then loaded with the other managers.
+        {"globalgamemanagers", "Low",
+         "PlayerInitEngineNoGraphics settings: Failed to load 'globalgamemanagers' because it is damaged: "
+         "the "
+         "QualitySettings of path ID "},
+        {"globalgamemanagers", "Back",
+         "PlayerInitEngineGraphics: Failed to load 'globalgamemanagers' because it is damaged: the "
+         "TagManager "
+         "of path ID "},
+        {"globalgamemanagers.assets", "Spinner",
+         "PlayerInitEngineGraphics: Failed to load 'globalgamemanagers.assets' because it is damaged: the "
+         "MonoScript of path ID "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + " " + c.name);
+        const std::string bundle = DamagedBundle(s_Folder, c.file, "true");
+        LengthenStoredName(bundle + "/Data/" + c.file, c.name);
+        const Result r = Run("'" + bundle + "' --headless --frames 3");
+        EXPECT_EQ(r.status, kPlayerExitStartupFailure) << r.err;
+        const size_t said = r.err.find(c.said);
+        ASSERT_NE(said, std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(" reads past its ", said), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(c.said, said + 1), std::string::npos) << "said once: " << r.err;
+        EXPECT_EQ(r.out.find("frames:"), std::string::npos);
     }
 }
 

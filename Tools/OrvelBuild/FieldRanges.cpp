@@ -1,5 +1,6 @@
 #include "Tools/OrvelBuild/FieldRanges.h"
 
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -20,6 +21,8 @@ constexpr FieldRange kFieldRanges[] = {
     {"Rigidbody2D", "m_LinearDrag", 0, Rigidbody2D::kMaxDrag},
     {"Rigidbody2D", "m_AngularDrag", 0, Rigidbody2D::kMaxDrag},
     {"Rigidbody2D", "m_GravityScale", -Rigidbody2D::kMaxGravityScale, Rigidbody2D::kMaxGravityScale},
+    {"AudioManager", "m_VirtualVoiceCount", 1, AudioManager::kMaxVirtualVoices},
+    {"AudioManager", "m_RealVoiceCount", 1, AudioManager::kMaxRealVoices},
 };
 
 // Whole numbers in full ("1000000"), others in six digits ("0.0001", a float bound's own digits).

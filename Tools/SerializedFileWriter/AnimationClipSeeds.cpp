@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 #include <new>
 #include <string_view>
 
@@ -96,6 +98,21 @@ bool PatchWord(uint8_t* bytes, size_t size, size_t at, uint32_t value)
     std::memcpy(bytes + at, &value, 4);
     return true;
 }
+
+// Where the first run of the given floats starts.
+size_t FloatsAt(const uint8_t* bytes, size_t size, std::initializer_list<float> floats)
+{
+    const auto* first = reinterpret_cast<const uint8_t*>(floats.begin());
+    const uint8_t* found = std::search(bytes, bytes + size, first, first + floats.size() * sizeof(float));
+    return found == bytes + size ? kNotFound : size_t(found - bytes);
+}
+
+bool PatchFloat(uint8_t* bytes, size_t size, size_t at, float value)
+{
+    uint32_t word;
+    std::memcpy(&word, &value, 4);
+    return PatchWord(bytes, size, at, word);
+}
 } // namespace
 
 bool DamageAnimationClipSeedBytes(uint8_t* bytes, size_t size, const std::string& kind)
@@ -105,14 +122,17 @@ bool DamageAnimationClipSeedBytes(uint8_t* bytes, size_t size, const std::string
         const size_t after = FieldAfterText(bytes, size, "m_Weight");
         return after != kNotFound && PatchWord(bytes, size, after - 12, 0x7FFFFFF0u);
     }
+    // The seed's samples are 0, 0.25, 0.5, 0.75, after their count.
+    const size_t samples = FloatsAt(bytes, size, {0.25f, 0.5f, 0.75f});
     if (kind == "hugesamples")
+        return samples != kNotFound && samples >= 8 && PatchWord(bytes, size, samples - 8, 0x3FFFFFFFu);
+    if (kind == "nonfinite")
     {
-        // The seed's samples are 0, 0.25, 0.5, 0.75, after their count.
-        const float tail[] = {0.25f, 0.5f, 0.75f};
-        const auto* first = reinterpret_cast<const uint8_t*>(tail);
-        const uint8_t* found = std::search(bytes, bytes + size, first, first + sizeof tail);
-        return found != bytes + size && size_t(found - bytes) >= 8 &&
-               PatchWord(bytes, size, size_t(found - bytes) - 8, 0x3FFFFFFFu);
+        // The float curve's key is time 0.25, value 3.
+        const size_t key = FloatsAt(bytes, size, {0.25f, 3.0f, 0.0f, 0.0f});
+        return key != kNotFound && samples != kNotFound &&
+               PatchFloat(bytes, size, key + 4, std::numeric_limits<float>::quiet_NaN()) &&
+               PatchFloat(bytes, size, samples + 8, std::numeric_limits<float>::infinity());
     }
     // The compressed curve's path, then its times: item count, data bytes, bit size.
     const size_t times = FieldAfterText(bytes, size, "Body/Head");

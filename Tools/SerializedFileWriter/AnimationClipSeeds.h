@@ -12,6 +12,7 @@ void FillAnimationClipSeed(AnimationClip& clip, bool compressed);
 
 // Damages the stored bytes of a seed clip (as FillAnimationClipSeed fills it, written by the write pass) in
 // place: "hugearray" makes a float curve's attribute length reach far beyond the stream, "hugesamples" the
-// muscle clip's sample count; on a compressed clip "packeditems" gives the first packed time vector more
-// items than its bytes hold and "packedbits" a bit size of 40. False when the field was not found.
+// muscle clip's sample count, "nonfinite" the float curve's key value NaN and a dense sample infinite; on a
+// compressed clip "packeditems" gives the first packed time vector more items than its bytes hold and
+// "packedbits" a bit size of 40. False when the field was not found.
 bool DamageAnimationClipSeedBytes(uint8_t* bytes, size_t size, const std::string& kind);

@@ -772,11 +772,11 @@ bool WriteAnimatorControllerEngineClassSeeds(const std::string& folder)
 
 // Clips whose arrays do not fit their bytes: a curve attribute's length and the muscle clip's sample count
 // beyond the stream, a packed time vector claiming more items than its bytes hold, and one whose bit
-// size is wider than an item can be.
+// size is wider than an item can be; and one with a key and a dense sample that are not finite.
 bool WriteDamagedAnimationClipSeeds(const std::string& folder)
 {
     bool written = true;
-    for (const char* damage : {"-hugearray", "-hugesamples", "-packeditems", "-packedbits"})
+    for (const char* damage : {"-hugearray", "-hugesamples", "-packeditems", "-packedbits", "-nonfinite"})
     {
         const std::string kind = damage;
         auto* clip = static_cast<AnimationClip*>(

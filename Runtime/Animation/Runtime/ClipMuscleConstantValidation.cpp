@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Runtime/ClipMuscleConstantValidation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -45,8 +46,13 @@ const char* FindStreamFault(const StreamedClip& streamed)
             return "a key frame's keys run past the key stream";
         const uint32_t* key = words + position + kFrameHeaderWords;
         for (uint64_t k = 0; k < keyCount; ++k, key += kKeyWords)
+        {
             if (key[0] >= streamed.curveCount)
                 return "a key's curve index is beyond the streamed curves";
+            for (uint64_t c = 1; c < kKeyWords; ++c)
+                if (!std::isfinite(WordAsFloat(key[c])))
+                    return "a key's value is not finite";
+        }
         position += kFrameHeaderWords + kKeyWords * keyCount;
         keys += keyCount;
         if (closing)
@@ -62,6 +68,11 @@ const char* FindStreamFault(const StreamedClip& streamed)
     return "the key stream has no closing frame";
 }
 
+bool AllFinite(const float* values, uint64_t count)
+{
+    return std::all_of(values, values + count, [](float value) { return std::isfinite(value); });
+}
+
 const char* FindDenseFault(const DenseClip& dense)
 {
     if (dense.m_CurveCount == 0)
@@ -73,6 +84,8 @@ const char* FindDenseFault(const DenseClip& dense)
     const uint64_t samples = uint64_t(uint32_t(dense.m_FrameCount)) * dense.m_CurveCount;
     if (samples > dense.m_SampleArraySize || dense.m_SampleArray.IsNull())
         return "the dense frames need more samples than the array holds";
+    if (!AllFinite(dense.m_SampleArray.Get(), samples))
+        return "a dense sample is not finite";
     return nullptr;
 }
 
@@ -105,6 +118,8 @@ const char* FindClipMuscleConstantFault(const ClipMuscleConstant& constant)
             return fault;
         if (clip->m_ConstantClip.dataSize != 0 && clip->m_ConstantClip.data.IsNull())
             return "the constant curves have a count but no data";
+        if (!AllFinite(clip->m_ConstantClip.data.Get(), clip->m_ConstantClip.dataSize))
+            return "a constant curve's value is not finite";
         const ValueArrayConstant* binding = clip->m_Binding.Get();
         if (binding != nullptr && binding->m_Count > curves)
             return "the binding has more values than the clip has curves";

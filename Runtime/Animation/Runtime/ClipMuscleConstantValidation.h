@@ -18,10 +18,10 @@ uint32_t GetClipCurveCount(const Clip& clip);
 // Null when the constant is sound, else a short description of the first
 // broken field (static text). Checked: every frame of the key stream (its
 // header and keys inside the data, at least one key, ascending finite times,
-// key curve indices below S), the closing frame at +infinity of a non-empty
+// key curve indices below S, finite key coefficients), the closing frame at +infinity of a non-empty
 // stream, no more streamed curves than keys (none without a stream), the dense rows (a finite rate and begin
-// time, at least one frame when it has curves, F x D samples within its array), every humanoid index -1 or a
-// curve of the clip, and a binding of no more values than curves.
+// time, at least one frame when it has curves, F x D finite samples within its array), finite constants,
+// every humanoid index -1 or a curve of the clip, and a binding of no more values than curves.
 const char* FindClipMuscleConstantFault(const ClipMuscleConstant& constant);
 
 } // namespace trovant

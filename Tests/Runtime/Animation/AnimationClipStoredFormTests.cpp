@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -456,9 +458,100 @@ TEST_F(AnimationClipDamage, ABadMuscleClipIsLeftOut)
     EXPECT_EQ(named, 1u);
 }
 
-// The fuzz seeds' damage: arrays counted past the stream and packed vectors that do not fit their bytes load
-// an empty or partial clip without muscle clip, or leave the damaged rotation curve empty, and never read
-// outside the bytes.
+// A key the builder refuses (a time or value that is not finite, a NaN or -infinity slope) leaves the whole
+// clip without curves and muscle clip, with one error naming the clip and the curve, under the fast and the
+// tolerant read; a +infinity slope holds the value to the next key and loads.
+TEST_F(AnimationClipDamage, AKeyThatIsNotFiniteLeavesTheClipWithoutCurves)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* name;
+        std::function<void(AnimationClip&)> damage;
+        const char* said; // null: the clip loads whole
+    } cases[] = {
+        {"a NaN position time",
+         [](AnimationClip& c) { c.m_PositionCurves[0].curve.GetKeys()[1].time = kNaN; },
+         "position curve 'Body'"},
+        {"an infinite rotation value",
+         [](AnimationClip& c) { c.m_RotationCurves[2].curve.GetKeys()[0].value.w = kInf; },
+         "rotation curve 'Body/Bone2'"},
+        {"a NaN float slope", [](AnimationClip& c) { c.m_FloatCurves[0].curve.GetKeys()[0].outSlope = kNaN; },
+         "float curve 'Body'"},
+        {"a -infinity scale slope",
+         [](AnimationClip& c)
+         {
+             ClipVector3Curve scale = c.m_PositionCurves[0];
+             scale.path = String("Body/Arm");
+             scale.curve.GetKeys()[0].inSlope.x = -kInf;
+             c.m_ScaleCurves.push_back(scale);
+         },
+         "scale curve 'Body/Arm'"},
+        {"an infinite object reference time",
+         [](AnimationClip& c)
+         {
+             ClipPPtrCurve sprite;
+             sprite.path = String("Body");
+             sprite.curve.push_back(PPtrKeyframe{-kInf, PPtr<Object>()});
+             c.m_PPtrCurves.push_back(sprite);
+         },
+         "object reference curve 'Body'"},
+        {"a NaN key and a damaged muscle clip: one error",
+         [](AnimationClip& c)
+         {
+             c.m_PositionCurves[0].curve.GetKeys()[0].value.z = kNaN;
+             c.m_MuscleClip->m_IndexArray[0] = 5;
+         },
+         "position curve 'Body'"},
+        {"a step: +infinity slopes",
+         [](AnimationClip& c)
+         {
+             c.m_FloatCurves[0].curve.GetKeys()[0].outSlope = kInf;
+             c.m_PositionCurves[0].curve.GetKeys()[0].outSlope.y = kInf;
+         },
+         nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip written;
+        FillClip(written, false);
+        c.damage(written);
+        TypeTree tree;
+        GenerateTypeTree(written, "AnimationClip", tree, 0);
+        const dynamic_array<uint8_t> bytes = WriteToBytes(written);
+        for (bool tolerant : {false, true})
+        {
+            SCOPED_TRACE(tolerant ? "tolerant" : "fast");
+            m_Capture.entries.clear();
+            AnimationClip read;
+            ASSERT_TRUE(tolerant ? ReadTolerantFromBytes(read, "AnimationClip", tree, bytes)
+                                 : ReadFromBytes<BinaryStreamReader>(read, bytes));
+            EXPECT_EQ(read.m_Events.size(), 2u) << "the events still load";
+            if (c.said == nullptr)
+            {
+                EXPECT_TRUE(m_Capture.entries.empty());
+                EXPECT_EQ(read.m_PositionCurves.size(), 1u);
+                EXPECT_NE(read.GetMuscleClip(), nullptr);
+                continue;
+            }
+            ASSERT_EQ(m_Capture.entries.size(), 1u);
+            EXPECT_EQ(m_Capture.entries[0].message, "AnimationClip 'Hop' has a key that is not finite (" +
+                                                        std::string(c.said) +
+                                                        "); it is loaded without curves");
+            EXPECT_TRUE(read.m_RotationCurves.empty() && read.m_PositionCurves.empty() &&
+                        read.m_ScaleCurves.empty() && read.m_FloatCurves.empty() &&
+                        read.m_PPtrCurves.empty());
+            EXPECT_EQ(read.GetMuscleClip(), nullptr);
+            EXPECT_FLOAT_EQ(read.GetRange().second, 0.8f) << "the range is the events'";
+        }
+    }
+}
+
+// The fuzz seeds' damage: arrays counted past the stream, packed vectors that do not fit their bytes and
+// numbers that are not finite load an empty or partial clip without muscle clip, or leave the damaged
+// rotation curve empty, and never read outside the bytes.
 TEST_F(AnimationClipDamage, DamagedSeedsLoadWithoutWhatDoesNotFit)
 {
     const struct
@@ -467,10 +560,8 @@ TEST_F(AnimationClipDamage, DamagedSeedsLoadWithoutWhatDoesNotFit)
         bool compressed;
         bool keepsMuscleClip;
     } cases[] = {
-        {"hugearray", false, false},
-        {"hugesamples", false, false},
-        {"packeditems", true, true},
-        {"packedbits", true, true},
+        {"hugearray", false, false}, {"hugesamples", false, false}, {"packeditems", true, true},
+        {"packedbits", true, true},  {"nonfinite", false, false},
     };
     for (const auto& c : cases)
     {

@@ -14,6 +14,7 @@
 #include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace skit;
@@ -110,6 +111,46 @@ protected:
     std::vector<std::unique_ptr<size_t>> sineFrames;
 };
 
+// A voice count outside the kit's range is clamped with one error saying what is used: with too few voices
+// every sound beyond them is dropped with only a warning. A count in range logs nothing.
+TEST_F(AudioManagerTest, AVoiceCountOutOfRangeIsClampedWithOneError)
+{
+    const struct
+    {
+        int32_t virtualVoices, realVoices;
+        const char* said; // null: no error
+    } cases[] = {
+        {-1, 32, "Audio settings: m_VirtualVoiceCount -1 is outside 1 to 4095; 1 is used"},
+        {4096, 32, "Audio settings: m_VirtualVoiceCount 4096 is outside 1 to 4095; 4095 is used"},
+        {512, 0, "Audio settings: m_RealVoiceCount 0 is outside 1 to 255; 1 is used"},
+        {512, 256, "Audio settings: m_RealVoiceCount 256 is outside 1 to 255; 255 is used"},
+        {1, 255, nullptr},
+        {4095, 1, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.virtualVoices << " " << c.realVoices);
+        log.entries.clear();
+        StoredAudio stored;
+        stored.disable = true;
+        stored.virtualVoices = c.virtualVoices;
+        stored.realVoices = c.realVoices;
+        AudioManager& audio = Load(stored);
+        EXPECT_EQ(audio.m_VirtualVoiceCount, std::clamp(c.virtualVoices, 1, 4095));
+        EXPECT_EQ(audio.m_RealVoiceCount, std::clamp(c.realVoices, 1, 255));
+        if (c.said == nullptr)
+        {
+            EXPECT_TRUE(log.entries.empty());
+            continue;
+        }
+        ASSERT_EQ(log.entries.size(), 1u);
+        EXPECT_EQ(log.entries[0].message, c.said);
+        EXPECT_EQ(log.entries[0].type, kLogTypeError);
+        audio.CheckConsistency();
+        EXPECT_EQ(log.entries.size(), 1u) << "the clamped count is in range";
+    }
+}
+
 TEST_F(AudioManagerTest, SettingsOutOfRangeLoadClamped)
 {
     StoredAudio stored;
@@ -131,6 +172,7 @@ TEST_F(AudioManagerTest, SettingsOutOfRangeLoadClamped)
     EXPECT_EQ(audio.m_Volume, 1.0f);
     EXPECT_EQ(audio.m_RolloffScale, 0.0f);
     EXPECT_EQ(audio.m_DopplerFactor, 10.0f);
+    EXPECT_EQ(log.entries.size(), 2u) << "each voice count out of range is an error";
     EXPECT_EQ(audio.GetFMODSystem(), nullptr) << "disabled audio starts no kit";
     EXPECT_EQ(audio.GetDSPClock(), 0u);
     audio.Update();

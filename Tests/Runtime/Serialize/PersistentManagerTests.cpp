@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/SystemMemoryReservation.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
+#include "Runtime/Serialize/SerializedObjectCopy.h"
 
 #include <algorithm>
 #include <climits>
@@ -391,6 +392,40 @@ TEST_F(PersistentManagerFilesThreaded, LoadErrorsNameThePath)
               "Unknown error occurred while loading '" + invalid + "'.");
     EXPECT_EQ(std::string(Manager().GetLoadError(missing.c_str()).c_str()),
               "Failed to load '" + missing + "' because the file was not found.");
+}
+
+// An object whose stored bytes end before its class's read does makes its file a load error, named with the
+// object, from that read on; the error outlives the file's closing (a scene's is closed once loaded) and goes
+// when the file opens again.
+TEST_F(PersistentManagerFilesThreaded, AnObjectThatReadsPastItsStoredBytesMakesItsFileALoadError)
+{
+    SerializedFileWriter writer{SerializedFileWriteSettings()};
+    AddAssets(writer, {1});
+    PMAsset cut;
+    FillAsset(cut, "A2", 20);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToVector(cut, bytes, 0));
+    writer.AddObject(2, PMAsset::kClassID, PMAsset::kClassID, bytes.data(), bytes.size() - 4);
+    const std::string path = Write(writer, "damaged.assets");
+    auto load = [&](int64_t localID)
+    { return DereferenceInstanceID(Manager().InstanceIDForPathAndLocalID(path.c_str(), localID)); };
+
+    ASSERT_NE(load(1), nullptr);
+    EXPECT_STREQ(Manager().GetLoadError(path.c_str()).c_str(), "") << "the damaged object is not read yet";
+    load(2);
+    EXPECT_TRUE(Logged("Mismatched serialization in the builtin class 'PMAsset'"));
+    const std::string damaged = "Failed to load '" + path +
+                                "' because it is damaged: the PMAsset of path ID 2 " + "reads past its " +
+                                std::to_string(bytes.size() - 4) + " stored bytes.";
+    EXPECT_EQ(std::string(Manager().GetLoadError(path.c_str()).c_str()), damaged);
+    Manager().UnloadStream(path.c_str(), false);
+    EXPECT_FALSE(Manager().IsFileLoaded(path.c_str()));
+    EXPECT_EQ(std::string(Manager().GetLoadError(path.c_str()).c_str()), damaged) << "kept once closed";
+    EXPECT_FALSE(Manager().IsFileLoaded(path.c_str())) << "answered without opening the file again";
+    Manager().Lock();
+    EXPECT_NE(Manager().GetSerializedFile(path.c_str()), nullptr);
+    Manager().Unlock();
+    EXPECT_STREQ(Manager().GetLoadError(path.c_str()).c_str(), "") << "opened again, nothing read yet";
 }
 
 TEST_F(PersistentManagerFilesThreaded, UnloadUnusedFilesKeepsStreamsAndFilesWithDestroyedObjects)
