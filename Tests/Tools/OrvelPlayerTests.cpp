@@ -288,7 +288,7 @@ TEST_F(PlayerProgramTest, StartUpFailuresAndBadUsageHaveTheirStatus)
         input("1 key down space\n5 key down nosuchkey\n", ":2: unknown key name \"nosuchkey\""),
         input("\n3 touch 0 down nan 1\n", ":2: x and y must be finite numbers"),
         {Bundle() + " --headless --input /dev/zero", kPlayerExitUsage,
-         "cannot read \"/dev/zero\": not a regular file"},
+         "cannot read \"/dev/zero\": a device, not a file"},
         {Bundle() + " --headless --frames 1 --log /nonexistent/run.log", kPlayerExitUsage,
          "cannot write the log file \"/nonexistent/run.log\": No such file or directory"},
         {Bundle() + " --headless --frames 1 --png-dir /dev/null/frames", kPlayerExitUsage,
@@ -681,7 +681,7 @@ TEST_F(PlayerProgramTest, AnUnreadableInformationFileIsNamedInAWarningAndTheRunG
     const Case cases[] = {
         {"missing", [&] { std::remove(info.c_str()); }, "no such file"},
         // A FIFO without a writer would block start-up for ever if it were opened for reading.
-        {"fifo", [&] { mkfifo(info.c_str(), 0600); }, "not a regular file"},
+        {"fifo", [&] { mkfifo(info.c_str(), 0600); }, "a FIFO, not a file"},
     };
     for (const Case& c : cases)
     {
