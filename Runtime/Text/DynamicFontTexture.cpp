@@ -51,6 +51,11 @@ void RotateBitmap(const uint8_t* source, int32_t width, int32_t rows, int32_t pi
 }
 } // namespace
 
+uint32_t Font::LargestTextureSide()
+{
+    return uint32_t(std::min(GetGraphicsCaps().maxTextureSize, kMaxDynamicTextureSide));
+}
+
 bool Font::UpdateDynamicTexture()
 {
     if (!IsDynamic())
@@ -58,7 +63,7 @@ bool Font::UpdateDynamicTexture()
     m_CharacterRects.clear();
     m_Undrawable.clear();
     RebuildCharacterLookup();
-    const uint32_t maxSide = uint32_t(std::min(GetGraphicsCaps().maxTextureSize, kMaxDynamicTextureSide));
+    const uint32_t maxSide = LargestTextureSide();
     const bool outgrown = m_TextureWidth > maxSide || m_TextureHeight > maxSide;
     if (outgrown)
     {
