@@ -111,7 +111,8 @@ void Font::GrowDynamicTexture(int32_t largestSize)
         m_TextureWidth *= 2;
     else
         m_TextureHeight *= 2;
-    m_AreaSize = std::min(m_TextureWidth, std::max(m_AreaSize, NextPowerOfTwo(4u * uint32_t(largestSize))));
+    m_AreaSize = std::min(m_TextureWidth, std::max({m_AreaSize, NextPowerOfTwo(4u * uint32_t(largestSize)),
+                                                    NextPowerOfTwo(m_LargestUnplacedSide)}));
 }
 
 bool Font::AddGlyphToTexture(uint32_t code, int32_t size, int32_t style, float scale)
@@ -153,7 +154,12 @@ bool Font::AddGlyphToTexture(uint32_t code, int32_t size, int32_t style, float s
     {
         const uint32_t areas = (m_TextureHeight / m_AreaSize) * (m_TextureWidth / m_AreaSize);
         if (m_AreaIndex + 1 >= areas)
+        {
+            // A glyph many times its size (a damaged face's) fits no area the size makes: growing makes
+            // areas it fits, or the texture would grow to its largest without ever placing it.
+            m_LargestUnplacedSide = std::max(m_LargestUnplacedSide, uint32_t(std::max({w, h, 0})));
             return false;
+        }
         ++m_AreaIndex;
         m_Packer.Reset();
     }

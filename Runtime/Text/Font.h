@@ -171,6 +171,7 @@ private:
     GlyphPacker m_Packer;
     uint32_t m_AreaSize = 1;
     uint32_t m_AreaIndex = 0;
+    uint32_t m_LargestUnplacedSide = 0; // of the glyph rectangles that found no place
     // Characters no face draws (code, size, style), per texture build: drawn once, not again.
     std::set<std::tuple<uint32_t, int32_t, int32_t>> m_Undrawable;
 };

@@ -238,12 +238,19 @@ TEST_F(DynamicFontTexture, AGlyphLargerThanTheLargestTextureIsRefusedBeforeItIsR
     EXPECT_EQ(m_SubData->subUploads, uploads);
     EXPECT_EQ(font->m_TextureWidth, 256u);
     EXPECT_EQ(font->m_TextureHeight, 256u);
-    // The same glyph at a size a texture holds is drawn.
-    ASSERT_TRUE(Request(*font, u"A", 1));
-    ASSERT_EQ(font->m_CharacterRects.size(), 2u);
-    EXPECT_EQ(font->m_CharacterRects[1].size, 1);
-    EXPECT_EQ(font->m_CharacterRects[1].vert.height, -13.0f) << "1493 units at 115 units per pixel";
-    EXPECT_EQ(m_SubData->subUploads, uploads + 1);
+    // At the font size the glyph is 13 times the size, larger than the areas the size makes: the texture
+    // grows to areas it fits, once, and draws it as FreeType does.
+    m_Log.entries.clear();
+    ASSERT_TRUE(Request(*font, u"A"));
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    EXPECT_EQ(font->m_TextureWidth, 256u);
+    EXPECT_EQ(font->m_TextureHeight, 512u);
+    EXPECT_EQ(font->GetAreaSize(), 256u);
+    const ReferenceGlyph drawn = ReadBack(*font, 'A');
+    EXPECT_EQ(drawn.rows, 208);
+    EXPECT_EQ(
+        drawn.bytes,
+        ReferenceFace(ORVEL_TESTS_SOURCE_DIR "/Fuzz/Seeds/font-file-one-huge-glyph").Render('A', 16).bytes);
 }
 
 TEST_F(DynamicFontTexture, ManyRequestsKeepEveryRectangleInsideAndApart)
