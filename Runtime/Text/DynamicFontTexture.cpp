@@ -51,6 +51,11 @@ void RotateBitmap(const uint8_t* source, int32_t width, int32_t rows, int32_t pi
 }
 } // namespace
 
+uint32_t Font::LargestTextureSide()
+{
+    return uint32_t(std::min(GetGraphicsCaps().maxTextureSize, kMaxDynamicTextureSide));
+}
+
 bool Font::UpdateDynamicTexture()
 {
     if (!IsDynamic())
@@ -58,7 +63,7 @@ bool Font::UpdateDynamicTexture()
     m_CharacterRects.clear();
     m_Undrawable.clear();
     RebuildCharacterLookup();
-    const uint32_t maxSide = uint32_t(std::min(GetGraphicsCaps().maxTextureSize, kMaxDynamicTextureSide));
+    const uint32_t maxSide = LargestTextureSide();
     const bool outgrown = m_TextureWidth > maxSide || m_TextureHeight > maxSide;
     if (outgrown)
     {
@@ -106,7 +111,8 @@ void Font::GrowDynamicTexture(int32_t largestSize)
         m_TextureWidth *= 2;
     else
         m_TextureHeight *= 2;
-    m_AreaSize = std::min(m_TextureWidth, std::max(m_AreaSize, NextPowerOfTwo(4u * uint32_t(largestSize))));
+    m_AreaSize = std::min(m_TextureWidth, std::max({m_AreaSize, NextPowerOfTwo(4u * uint32_t(largestSize)),
+                                                    NextPowerOfTwo(m_LargestUnplacedSide)}));
 }
 
 bool Font::AddGlyphToTexture(uint32_t code, int32_t size, int32_t style, float scale)
@@ -148,7 +154,12 @@ bool Font::AddGlyphToTexture(uint32_t code, int32_t size, int32_t style, float s
     {
         const uint32_t areas = (m_TextureHeight / m_AreaSize) * (m_TextureWidth / m_AreaSize);
         if (m_AreaIndex + 1 >= areas)
+        {
+            // A glyph many times its size (a damaged face's) fits no area the size makes: growing makes
+            // areas it fits, or the texture would grow to its largest without ever placing it.
+            m_LargestUnplacedSide = std::max(m_LargestUnplacedSide, uint32_t(std::max({w, h, 0})));
             return false;
+        }
         ++m_AreaIndex;
         m_Packer.Reset();
     }

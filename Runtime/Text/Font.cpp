@@ -14,6 +14,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
+#include FT_OUTLINE_H
 
 namespace TextRenderingPrivate
 {
@@ -293,8 +294,10 @@ void Font::LoadFaces()
     {
         FT_Face face = nullptr;
         const auto* bytes = reinterpret_cast<const FT_Byte*>(m_FontData.data());
-        if (FT_New_Memory_Face(library, bytes, FT_Long(m_FontData.size()), 0, &face) != 0)
-            ORVEL_LOG_ERROR("Failed to load font from memory");
+        if (const FT_Error error = FT_New_Memory_Face(library, bytes, FT_Long(m_FontData.size()), 0, &face))
+            ORVEL_LOG_ERROR(Format("Failed to load font '%s' from memory: %s", GetName(),
+                                   FreeTypeErrorText(error).c_str())
+                                .c_str());
         else
         {
             const String family(face->family_name != nullptr ? face->family_name : "Unreadeable font name.");
@@ -337,6 +340,26 @@ void ExpandGreyLevels(FT_Bitmap& bitmap)
     for (size_t i = 0; i < bytes; ++i)
         bitmap.buffer[i] = uint8_t(bitmap.buffer[i] * scale);
 }
+
+// The pixels a loaded glyph renders to: its outline's control box as transformed, a bitmap's own size,
+// else its metrics.
+void GlyphExtent(const FT_GlyphSlotRec& slot, int64_t& width, int64_t& rows)
+{
+    if (slot.format == FT_GLYPH_FORMAT_BITMAP)
+    {
+        width = slot.bitmap.width;
+        rows = slot.bitmap.rows;
+        return;
+    }
+    FT_BBox box{0, 0, slot.metrics.width, slot.metrics.height};
+    if (slot.format == FT_GLYPH_FORMAT_OUTLINE)
+        FT_Outline_Get_CBox(&slot.outline, &box);
+    // Whole pixels from the floor of the low edge to the ceiling of the high one (26.6 units).
+    const auto pixels = [](FT_Pos low, FT_Pos high)
+    { return ((int64_t(high) + 63) >> 6) - (int64_t(low) >> 6); };
+    width = pixels(box.xMin, box.xMax);
+    rows = pixels(box.yMin, box.yMax);
+}
 } // namespace
 
 const uint8_t* Font::RenderGlyphBitmap(uint32_t code, int32_t size, float scale, int32_t style,
@@ -361,6 +384,20 @@ const uint8_t* Font::RenderGlyphBitmap(uint32_t code, int32_t size, float scale,
     if (FT_Load_Glyph(face, glyphIndex, flags) != 0)
         return nullptr;
     FT_GlyphSlot slot = face->glyph;
+    // A damaged face's glyph can span thousands of rows: it is neither rasterised nor turned, as no
+    // texture could hold it.
+    int64_t width = 0, rows = 0;
+    GlyphExtent(*slot, width, rows);
+    const uint32_t largest = LargestTextureSide();
+    if (width > int64_t(largest) || rows > int64_t(largest))
+    {
+        ORVEL_LOG_ERROR(
+            Format("Font '%s': the glyph of character %u at size %d is %lld x %lld pixels, larger "
+                   "than the largest font texture (%u); it is not drawn",
+                   GetName(), code, size, (long long)width, (long long)rows, largest)
+                .c_str());
+        return nullptr;
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
         FT_Render_Glyph(slot, FT_Render_Mode(FT_LOAD_TARGET_MODE(flags))) != 0)
         return nullptr;

@@ -77,7 +77,9 @@ public:
     // Opens the face of the font's own data and derives the metrics.
     void LoadFaces();
     // The coverage bitmap of a character (FontFaces.h), or null with the
-    // outputs untouched when no face draws it.
+    // outputs untouched when no face draws it. A glyph larger than the
+    // largest font texture side is refused before it is rasterised (logged):
+    // it could never be placed.
     const uint8_t* RenderGlyphBitmap(uint32_t code, int32_t size, float scale, int32_t style,
                                      GlyphBitmap& glyph);
     FontFaceMap& GetFaceMap() { return m_FaceMap; }
@@ -90,6 +92,8 @@ public:
     bool RequestCharactersInTexture(const uint16_t* characters, int32_t count, int32_t size, int32_t style,
                                     float scale = 1.0f, const std::vector<FormatChange>* changes = nullptr);
     bool UpdateDynamicTexture();
+    // The side a dynamic font texture grows to at most: the device's largest, at most 4096.
+    static uint32_t LargestTextureSide();
     bool AddGlyphToTexture(uint32_t code, int32_t size, int32_t style, float scale);
     void GrowDynamicTexture(int32_t largestSize);
     // The first index at which the summed advances exceed width; -1 at a
@@ -170,6 +174,7 @@ private:
     GlyphPacker m_Packer;
     uint32_t m_AreaSize = 1;
     uint32_t m_AreaIndex = 0;
+    uint32_t m_LargestUnplacedSide = 0; // of the glyph rectangles that found no place
     // Characters no face draws (code, size, style), per texture build: drawn once, not again.
     std::set<std::tuple<uint32_t, int32_t, int32_t>> m_Undrawable;
 };

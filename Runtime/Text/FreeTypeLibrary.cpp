@@ -137,4 +137,30 @@ FT_Bitmap_* GetConversionBitmap()
     }
     return &s_ConversionBitmap;
 }
+
+namespace
+{
+struct FreeTypeError
+{
+    int32_t code;
+    const char* text;
+};
+// The library is built without its error strings; its error list makes the table instead.
+// clang-format off
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {e, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST };
+const FreeTypeError kFreeTypeErrors[] =
+#include FT_ERRORS_H
+// clang-format on
+} // namespace
+
+std::string FreeTypeErrorText(int32_t error)
+{
+    for (const FreeTypeError& entry : kFreeTypeErrors)
+        if (entry.code == error)
+            return entry.text;
+    return "error " + std::to_string(error);
+}
 } // namespace TextRenderingPrivate

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 typedef struct FT_LibraryRec_* FT_Library;
 struct FT_MemoryRec_;
@@ -30,4 +31,7 @@ void CreateFontLibrary();
 void DestroyFontLibrary();
 // The 8-bit bitmap glyphs of other depths are converted into; initialised on first use.
 FT_Bitmap_* GetConversionBitmap();
+// FreeType's own words for an error code ("unknown file format"), as its
+// error list gives them; "error N" for a code the list lacks.
+std::string FreeTypeErrorText(int32_t error);
 } // namespace TextRenderingPrivate

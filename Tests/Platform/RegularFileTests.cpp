@@ -38,6 +38,9 @@ TEST_F(RegularFileTest, FilesUpToTheCapAreReadWhole)
         std::string why;
         EXPECT_TRUE(ReadRegularFile(Write("f", text).c_str(), kCap, out, why)) << length << ": " << why;
         EXPECT_EQ(out, text);
+        std::vector<uint8_t> bytes = {7};
+        EXPECT_TRUE(ReadRegularFile(Write("f", text).c_str(), kCap, bytes, why)) << length << ": " << why;
+        EXPECT_EQ(bytes, std::vector<uint8_t>(text.begin(), text.end()));
     }
 }
 
@@ -54,8 +57,8 @@ TEST_F(RegularFileTest, WhatIsNoSmallRegularFileIsRefusedAtOnceAndSaysWhy)
         {Write("big", std::string(17, 'a')), "larger than 16 bytes"},
         {m_Folder + "/missing", "no such file"},
         {m_Folder, "a directory, not a file"},
-        {fifo, "not a regular file"}, // without a writer: must not block
-        {"/dev/zero", "not a regular file"},
+        {fifo, "a FIFO, not a file"}, // without a writer: must not block
+        {"/dev/zero", "a device, not a file"},
     };
     for (const Case& c : cases)
     {
@@ -64,6 +67,15 @@ TEST_F(RegularFileTest, WhatIsNoSmallRegularFileIsRefusedAtOnceAndSaysWhy)
         EXPECT_FALSE(ReadRegularFile(c.path.c_str(), 16, out, why)) << c.path;
         EXPECT_EQ(why, c.why) << c.path;
         EXPECT_EQ(out, "kept") << c.path;
+        std::vector<uint8_t> bytes = {7};
+        EXPECT_FALSE(ReadRegularFile(c.path.c_str(), 16, bytes, why)) << c.path;
+        EXPECT_EQ(why, c.why) << c.path;
+        EXPECT_EQ(bytes, std::vector<uint8_t>{7}) << c.path;
+        if (c.path != m_Folder + "/big")
+        {
+            EXPECT_EQ(WhyNotRegularFile(c.path.c_str()), c.why) << c.path;
+        }
     }
+    EXPECT_EQ(WhyNotRegularFile(Write("small", "a").c_str()), "");
 }
 } // namespace

@@ -295,7 +295,7 @@ TEST_F(PlayerProgramTest, StartUpFailuresAndBadUsageHaveTheirStatus)
         input("1 key down space\n5 key down nosuchkey\n", ":2: unknown key name \"nosuchkey\""),
         input("\n3 touch 0 down nan 1\n", ":2: x and y must be finite numbers"),
         {Bundle() + " --headless --input /dev/zero", kPlayerExitUsage,
-         "cannot read \"/dev/zero\": not a regular file"},
+         "cannot read \"/dev/zero\": a device, not a file"},
         {Bundle() + " --headless --frames 1 --log /dev/null/run.log", kPlayerExitUsage,
          "cannot make the folder of the log file \"/dev/null/run.log\": Not a directory"},
         {Bundle() + " --headless --frames 1 --log /proc/run.log", kPlayerExitUsage,
@@ -773,7 +773,7 @@ TEST_F(PlayerProgramTest, AnUnreadableInformationFileIsNamedInAWarningAndTheRunG
     const Case cases[] = {
         {"missing", [&] { std::remove(info.c_str()); }, "no such file"},
         // A FIFO without a writer would block start-up for ever if it were opened for reading.
-        {"fifo", [&] { mkfifo(info.c_str(), 0600); }, "not a regular file"},
+        {"fifo", [&] { mkfifo(info.c_str(), 0600); }, "a FIFO, not a file"},
     };
     for (const Case& c : cases)
     {

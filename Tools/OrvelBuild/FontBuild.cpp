@@ -18,14 +18,14 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 using TextRenderingPrivate::Font;
 
 namespace
 {
+constexpr uint64_t kMaxFontSourceBytes = uint64_t(1) << 30; // a WAV source's cap
+
 std::string Indexed(const std::string& key, size_t index)
 {
     return key + "[" + std::to_string(index) + "]";
@@ -46,8 +46,12 @@ int32_t IntegerIn(const toml::table& entry, const char* name, const std::string&
 float NumberOf(const toml::node& value, const std::string& key)
 {
     const std::optional<double> number = value.value<double>();
-    if (!number || !std::isfinite(*number) || std::fabs(*number) > 1e9)
+    if (!number)
         FailAt(value, key, "expected a number, found " + KindOf(value));
+    if (!std::isfinite(*number))
+        FailAt(value, key, "expected a finite number");
+    if (std::fabs(*number) > 1e9)
+        FailAt(value, key, "expected a number from -1e9 to 1e9");
     return float(*number);
 }
 
@@ -128,37 +132,36 @@ void ReadKerning(Font& font, const toml::table& entry, const std::string& key)
     }
 }
 
-std::vector<char> ReadFontSource(const toml::table& entry, const std::string& key,
-                                 const std::string& manifestPath)
+// The font file's bytes, read as a WAV source is: a regular file under the same cap, in one read.
+std::vector<uint8_t> ReadFontSource(const toml::table& entry, const std::string& key,
+                                    const std::string& manifestPath)
 {
     fs::path path = TextOf(entry, "source", key, nullptr);
     if (path.is_relative())
         path = fs::path(manifestPath).parent_path() / path;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof())
-        FailAt(*Find(entry, "source"), key + ".source", "cannot read " + ResolvedPath(path.string()));
+    const toml::node& at = *Find(entry, "source");
+    std::vector<uint8_t> data = ReadSourceFile(path.string(), at, key + ".source", kMaxFontSourceBytes);
     if (data.empty())
-        FailAt(*Find(entry, "source"), key + ".source", "the font file is empty");
+        FailAt(at, key + ".source", "the font file is empty");
     return data;
 }
 
-// The family of the font file's first face: a dynamic font without names searches its own face by it,
-// as the player would otherwise only find its fallback "Arial" (and log that the font has no names).
-std::vector<String> FamilyOfSource(const std::vector<char>& data, const toml::table& entry,
-                                   const std::string& key)
+// The family of the font file's first face, opened as the player opens it: a file FreeType cannot open is
+// refused with FreeType's reason, where the player would only log that a font failed to load. Empty when
+// the face names no family.
+std::string FamilyOfSource(const std::vector<uint8_t>& data, const toml::node& source, const std::string& key)
 {
-    const toml::node& source = *Find(entry, "source");
     FT_Library library = TextRenderingPrivate::GetFreeTypeLibrary();
+    if (library == nullptr)
+        FailAt(source, key + ".source", "FreeType is not available to open the font file");
     FT_Face face = nullptr;
-    if (library == nullptr || FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()),
-                                                 FT_Long(data.size()), 0, &face) != 0)
-        FailAt(source, key + ".source", "not a font file FreeType can open (its family would name the font)");
+    const FT_Error error = FT_New_Memory_Face(library, data.data(), FT_Long(data.size()), 0, &face);
+    if (error != 0)
+        FailAt(source, key + ".source",
+               "not a font file FreeType can open: " + TextRenderingPrivate::FreeTypeErrorText(error));
     const std::string family = face->family_name != nullptr ? face->family_name : "";
     FT_Done_Face(face);
-    if (family.empty())
-        FailAt(source, key + ".source", "the font file names no family: give names");
-    return {String(family)};
+    return family;
 }
 } // namespace
 
@@ -214,10 +217,15 @@ void ObjectBuilder::BuildFonts(int32_t file)
         {
             if (Find(entry, "convertCase") != nullptr)
                 FailAt(*Find(entry, "convertCase"), key + ".convertCase", "a dynamic font converts no case");
-            const std::vector<char> data = ReadFontSource(entry, key, m_ManifestPath);
+            const std::vector<uint8_t> data = ReadFontSource(entry, key, m_ManifestPath);
+            const std::string family = FamilyOfSource(data, *Find(entry, "source"), key);
             font->m_FontData.assign(data.begin(), data.end());
+            // Without names the font searches its own face by its family, as the player would otherwise
+            // only find its fallback "Arial" (and log that the font has no names).
+            if (Find(entry, "names") == nullptr && family.empty())
+                FailAt(*Find(entry, "source"), key + ".source", "the font file names no family: give names");
             if (Find(entry, "names") == nullptr)
-                font->m_FontNames = FamilyOfSource(data, entry, key);
+                font->m_FontNames = {String(family)};
             font->m_ConvertCase = Font::kDynamicConvertCase;
             MakeDynamicFontTexture(*font, file, m_Files[file].nextLocalID++, m_Files[file].nextLocalID++,
                                    key);

@@ -1,5 +1,7 @@
 #include "Tools/OrvelBuild/GltfImport.h"
 
+#include "Platform/RegularFile.h"
+
 #include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 
@@ -11,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 namespace
 {
@@ -103,11 +104,11 @@ bool FileExists(const std::string& path, void* user)
             rules.refusal = "buffer '" + path + "' is outside the source's folder";
         return false;
     }
-    std::error_code failure;
-    if (!fs::is_regular_file(path, failure))
+    if (const std::string why = WhyNotRegularFile(path.c_str()); !why.empty())
     {
         if (rules.refusal.empty())
-            rules.refusal = "buffer '" + relative + "' does not exist";
+            rules.refusal =
+                "buffer '" + relative + (why == "no such file" ? "' does not exist" : "': " + why);
         return false;
     }
     return true;
@@ -1014,12 +1015,9 @@ bool LoadModel(const std::string& bytes, const std::string& folder, tinygltf::Mo
 
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return error = path + ": cannot be read", false;
-    std::ostringstream read;
-    read << file.rdbuf();
-    bytes = read.str();
+    std::string why;
+    if (!ReadRegularFile(path.c_str(), size_t(kMaxGltfFileBytes), bytes, why))
+        return error = path + ": cannot be read: " + why, false;
     return true;
 }
 } // namespace

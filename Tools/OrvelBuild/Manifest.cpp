@@ -1,13 +1,12 @@
 #include "Tools/OrvelBuild/Manifest.h"
 
+#include "Platform/RegularFile.h"
 #include "Platform/ResolvedPath.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,20 +185,29 @@ bool FlagOf(const toml::table& entry, const char* name, const std::string& key, 
     return value != nullptr ? BooleanOf(*value, Joined(key, name)) : fallback;
 }
 
+namespace
+{
+template <typename Bytes>
+Bytes ReadSource(const std::string& path, const toml::node& at, const std::string& key, uint64_t maxBytes)
+{
+    Bytes bytes;
+    std::string why;
+    if (!::ReadRegularFile(path.c_str(), size_t(maxBytes), bytes, why))
+        FailAt(at, key, "cannot read " + ResolvedPath(path) + ": " + why);
+    return bytes;
+}
+} // namespace
+
 std::vector<uint8_t> ReadSourceFile(const std::string& path, const toml::node& at, const std::string& key,
                                     uint64_t maxBytes)
 {
-    std::error_code error;
-    const uint64_t size = std::filesystem::file_size(path, error);
-    if (error || !std::filesystem::is_regular_file(path, error))
-        FailAt(at, key, "cannot read " + ResolvedPath(path));
-    if (size > maxBytes)
-        FailAt(at, key, path + " is larger than " + std::to_string(maxBytes) + " bytes");
-    std::vector<uint8_t> bytes(size);
-    std::ifstream in(path, std::ios::binary);
-    if (size != 0 && !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
-        FailAt(at, key, "cannot read " + ResolvedPath(path));
-    return bytes;
+    return ReadSource<std::vector<uint8_t>>(path, at, key, maxBytes);
+}
+
+std::string ReadSourceText(const std::string& path, const toml::node& at, const std::string& key,
+                           uint64_t maxBytes)
+{
+    return ReadSource<std::string>(path, at, key, maxBytes);
 }
 
 const char kControlCharacterMessage[] = "a control character (CR, LF or NUL) is not allowed here";

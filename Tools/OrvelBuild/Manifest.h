@@ -58,10 +58,14 @@ const toml::table& TableOf(const toml::node& value, const std::string& key);
 bool BooleanOf(const toml::node& value, const std::string& key);
 // The true or false value under name, fallback when absent.
 bool FlagOf(const toml::table& entry, const char* name, const std::string& key, bool fallback);
-// A source file's bytes; an error at the value at unless the path is a readable regular file of at
-// most maxBytes.
+// A source file's bytes, read in one read of its size; an error at the value at, saying why ("cannot
+// read <path>: a FIFO, not a file"), unless the path is a readable regular file of at most maxBytes.
+// Nothing is opened in a way that waits (a FIFO without a writer) or read past the cap (/dev/zero).
 std::vector<uint8_t> ReadSourceFile(const std::string& path, const toml::node& at, const std::string& key,
                                     uint64_t maxBytes);
+// The same as text.
+std::string ReadSourceText(const std::string& path, const toml::node& at, const std::string& key,
+                           uint64_t maxBytes);
 // Refuses CR, LF and NUL: names and the lines of line-based files hold none.
 void CheckPlainText(const toml::node& value, const std::string& text, const std::string& key);
 bool HasControlCharacter(std::string_view text);

@@ -196,7 +196,10 @@ constexpr ManifestKey kAudioClipKeys[] = {
 };
 constexpr ManifestKey kFontKeys[] = {
     {"name", "string", "", "The font's name, as other fonts and scripts name it."},
-    {"source", "string", "-", "A TrueType or OpenType file, relative to the manifest: a dynamic font."},
+    {"source", "string", "-",
+     "A TrueType or OpenType file FreeType opens, a regular file of at most 1 GiB, relative to the manifest: "
+     "a "
+     "dynamic font."},
     {"texture", "string", "-", "A static font's texture, under [[textures]]; give characters with it."},
     {"characters", "array of tables", "-", "A static font's characters: fonts[].characters[]."},
     {"size", "integer", "16", "The font size in pixels."},

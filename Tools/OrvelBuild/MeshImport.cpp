@@ -1,7 +1,6 @@
 #include "Tools/OrvelBuild/MeshImport.h"
 
 #include "Platform/PhysicsKitLinux/Cooking.h"
-#include "Platform/ResolvedPath.h"
 #include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/ColorRGBA32.h"
@@ -17,7 +16,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,17 +156,7 @@ bool Has(const ImportedMesh& mesh, int32_t channel)
 
 std::string ReadSource(const MeshImport& import, const toml::node& at, const std::string& key)
 {
-    std::error_code error;
-    const uint64_t size = fs::file_size(import.path, error);
-    if (error || !fs::is_regular_file(import.path, error))
-        FailAt(at, key, "cannot read " + ResolvedPath(import.path));
-    if (size > kMaxMeshSourceBytes)
-        FailAt(at, key, import.path + " is larger than " + std::to_string(kMaxMeshSourceBytes) + " bytes");
-    std::string bytes(size, '\0');
-    std::ifstream in(import.path, std::ios::binary);
-    if (!in.read(bytes.data(), std::streamsize(size)))
-        FailAt(at, key, "cannot read " + ResolvedPath(import.path));
-    return bytes;
+    return ReadSourceText(import.path, at, key, kMaxMeshSourceBytes);
 }
 
 uint8_t UNorm8(float value)

@@ -3,6 +3,7 @@
 #include "Platform/Calvex/AssemblyLibrary.h"
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Runtime.h"
+#include "Platform/RegularFile.h"
 #include "Platform/ResolvedPath.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -72,7 +73,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
@@ -91,6 +91,8 @@ enum FixedFile : int32_t
     kDefaultResourcesFile = 2,
     kFirstSceneFile = 3, // then level i and sharedassets i, two per scene
 };
+
+constexpr uint64_t kMaxShaderSourceBytes = 64ull << 20; // a text asset's cap
 
 // Reads bytes into the object with the in-memory read pass; false when they are not exactly one object.
 bool ReadBytes(Object& object, const dynamic_array<uint8_t>& bytes)
@@ -151,8 +153,10 @@ void CheckNotNegative(const toml::table& table, const char* name, const std::str
 float NumberOf(const toml::node& value, const std::string& key)
 {
     const std::optional<double> number = value.value<double>();
-    if (!number || !std::isfinite(*number))
+    if (!number)
         FailAt(value, key, "expected a number, found " + KindOf(value));
+    if (!std::isfinite(*number))
+        FailAt(value, key, "expected a finite number");
     return float(*number);
 }
 
@@ -453,8 +457,8 @@ void ObjectBuilder::ReadAssemblyLibraries(const toml::array& listed)
             source = TextOf(assembly, "path", key, nullptr);
             if (source.is_relative())
                 source = fs::path(m_ManifestPath).parent_path() / source;
-            if (!fs::is_regular_file(source, error))
-                FailAt(*path, key + ".path", "no such file: " + source.string());
+            if (const std::string why = WhyNotRegularFile(source.c_str()); !why.empty())
+                FailAt(*path, key + ".path", why + ": " + source.string());
         }
         else if (builtIn)
             continue;
@@ -1147,10 +1151,8 @@ void ObjectBuilder::BuildShaders()
         fs::path path = TextOf(entry, "source", key, nullptr);
         if (path.is_relative())
             path = fs::path(m_ManifestPath).parent_path() / path;
-        std::ifstream in(path, std::ios::binary);
-        std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof())
-            FailAt(*Find(entry, "source"), key + ".source", "cannot read " + ResolvedPath(path.string()));
+        const std::string source =
+            ReadSourceText(path.string(), *Find(entry, "source"), key + ".source", kMaxShaderSourceBytes);
         if (m_Files.size() <= size_t(kFirstSceneFile + 1))
             FailAt(entry, key, "shaders are stored with the first scene's assets: list a scene");
         const int32_t file = kFirstSceneFile + 1;
@@ -1351,8 +1353,10 @@ std::vector<float> NumbersOf(const toml::table& entry, const char* name, size_t 
     for (const toml::node& item : *array)
     {
         const std::optional<double> value = item.value<double>();
-        if (!value || !std::isfinite(*value))
+        if (!value)
             FailAt(item, where, "expected a number, found " + KindOf(item));
+        if (!std::isfinite(*value))
+            FailAt(item, where, "expected a finite number");
         numbers.push_back(float(*value));
     }
     return numbers;

@@ -1,18 +1,12 @@
 // [[textAssets]]: text assets read from files beside the manifest.
-#include "Platform/ResolvedPath.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "Tools/OrvelBuild/Manifest.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/ObjectBuilder.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -31,47 +25,9 @@ std::string ReadTextAssetSource(const toml::table& entry, const std::string& key
 {
     // TextOf refuses a missing source first, so the node below exists.
     fs::path path = TextOf(entry, "source", key, nullptr);
-    const toml::node& at = *Find(entry, "source");
     if (path.is_relative())
         path = fs::path(manifestPath).parent_path() / path;
-    const std::string where = key + ".source";
-    // Opened without blocking, so a FIFO is refused instead of waiting for a writer.
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        FailAt(at, where, "cannot open " + ResolvedPath(path.string()) + ": " + std::strerror(errno));
-    struct stat status = {};
-    std::string problem;
-    std::string bytes;
-    if (fstat(descriptor, &status) != 0)
-        problem = std::strerror(errno);
-    else if (!S_ISREG(status.st_mode))
-        problem = "not a regular file";
-    else if (uint64_t(status.st_size) > kMaxTextAssetBytes)
-        problem = "larger than the 64 MiB a text asset may be";
-    else
-    {
-        bytes.resize(size_t(status.st_size));
-        size_t done = 0;
-        while (done < bytes.size())
-        {
-            const ssize_t got = read(descriptor, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-            {
-                problem = std::strerror(errno);
-                break;
-            }
-            if (got == 0)
-                break;
-            done += size_t(got);
-        }
-        bytes.resize(done); // a file that shrank while read is taken as it was read
-    }
-    close(descriptor);
-    if (!problem.empty())
-        FailAt(at, where, ResolvedPath(path.string()) + ": " + problem);
-    return bytes;
+    return ReadSourceText(path.string(), *Find(entry, "source"), key + ".source", kMaxTextAssetBytes);
 }
 } // namespace
 

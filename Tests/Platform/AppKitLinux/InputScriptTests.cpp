@@ -146,7 +146,7 @@ TEST(InputScriptTest, FilesAreReadOnlyWhenRegularAndErrorsNameFileAndLine)
     const Case cases[] = {
         {script, script + ":2: unknown key name \"shift\""},
         {"/nonexistent/input.txt", "cannot read \"/nonexistent/input.txt\": no such file"},
-        {"/dev/zero", "cannot read \"/dev/zero\": not a regular file"},
+        {"/dev/zero", "cannot read \"/dev/zero\": a device, not a file"},
         {folder, "cannot read \"" + folder + "\": a directory, not a file"},
     };
     for (const Case& c : cases)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -214,6 +215,42 @@ TEST_F(DynamicFontTexture, SizesAreCappedControlCodesSkippedAndUndrawableCharact
         ASSERT_TRUE(Request(*font, u"\u0081"));
     EXPECT_EQ(font->m_CharacterRects.size(), 3u);
     EXPECT_EQ(font->GetPacker().GetPlaced().size(), 3u);
+}
+
+// A damaged face (units per em 115 for a 2048-unit design) whose glyph at size 500 spans thousands of rows:
+// refused from its outline before it is rasterised, once, so it costs no time, no upload and no growth.
+TEST_F(DynamicFontTexture, AGlyphLargerThanTheLargestTextureIsRefusedBeforeItIsRasterised)
+{
+    GetGraphicsCaps().maxTextureSize = 4096;
+    Font* font = NewDynamicFont(16, ORVEL_TESTS_SOURCE_DIR "/Fuzz/Seeds/font-file-one-huge-glyph");
+    m_Log.entries.clear();
+    const int32_t uploads = m_SubData->subUploads;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Request(*font, u"A", 500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Font 'Dynamic': the glyph of character 65 at size 500 is "
+                                                  "5949 x 6492 pixels, larger than the largest font texture "
+                                                  "(4096); it is not drawn"}));
+    ASSERT_EQ(font->m_CharacterRects.size(), 1u);
+    EXPECT_EQ(font->m_CharacterRects[0].advance, 0.0f);
+    EXPECT_EQ(font->m_CharacterRects[0].vert.width, 0.0f) << "drawn as nothing";
+    EXPECT_EQ(m_SubData->subUploads, uploads);
+    EXPECT_EQ(font->m_TextureWidth, 256u);
+    EXPECT_EQ(font->m_TextureHeight, 256u);
+    // At the font size the glyph is 13 times the size, larger than the areas the size makes: the texture
+    // grows to areas it fits, once, and draws it as FreeType does.
+    m_Log.entries.clear();
+    ASSERT_TRUE(Request(*font, u"A"));
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    EXPECT_EQ(font->m_TextureWidth, 256u);
+    EXPECT_EQ(font->m_TextureHeight, 512u);
+    EXPECT_EQ(font->GetAreaSize(), 256u);
+    const ReferenceGlyph drawn = ReadBack(*font, 'A');
+    EXPECT_EQ(drawn.rows, 208);
+    EXPECT_EQ(
+        drawn.bytes,
+        ReferenceFace(ORVEL_TESTS_SOURCE_DIR "/Fuzz/Seeds/font-file-one-huge-glyph").Render('A', 16).bytes);
 }
 
 TEST_F(DynamicFontTexture, ManyRequestsKeepEveryRectangleInsideAndApart)

@@ -58,16 +58,17 @@ TEST_F(FontFaces, StyledFontDataIsMappedUnderItsStyleAndPlain)
     EXPECT_NE(font->m_Ascent, 0.0f);
 }
 
-TEST_F(FontFaces, CorruptDataIsLoggedAndTheFontHasNoFaceOfItsOwn)
+TEST_F(FontFaces, CorruptDataIsLoggedWithTheFontsNameAndTheFontHasNoFaceOfItsOwn)
 {
     Font* font = NewFont();
+    font->SetName("Junk");
     font->m_ConvertCase = Font::kDynamicConvertCase;
     font->m_FontSize = 16;
     const char junk[] = "not a font at all, just bytes";
     font->m_FontData.assign(junk, junk + sizeof(junk));
     font->m_FontNames.emplace_back("Arial");
     font->AfterLoad(1);
-    EXPECT_EQ(Errors().front(), "Failed to load font from memory");
+    EXPECT_EQ(Errors().front(), "Failed to load font 'Junk' from memory: invalid stream operation");
     EXPECT_TRUE(font->GetFaceMap().empty());
     TextRenderingPrivate::GlyphBitmap glyph;
     EXPECT_EQ(font->RenderGlyphBitmap('A', 16, 1.0f, 0, glyph), nullptr)

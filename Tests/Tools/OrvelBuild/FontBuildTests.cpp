@@ -14,10 +14,13 @@
 #include "Runtime/Text/Font.h"
 
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -169,6 +172,10 @@ TEST_F(FontBuild, BadFontTablesAreRefusedAtTheirLine)
          "9: fonts[0].characters[0].uv: expected [x, y, width, height]"},
         {"name = \"F\"\nsource = \"missing.ttf\"\n", "8: fonts[0].source: cannot read"},
         {"name = \"F\"\nsource = \"white.png\"\n", "8: fonts[0].source: not a font file"},
+        {"name = \"F\"\nsource = \"bold.ttf\"\ntracking = nan\n",
+         "9: fonts[0].tracking: expected a finite number\n"},
+        {"name = \"F\"\nsource = \"bold.ttf\"\nlineSpacing = -inf\n",
+         "9: fonts[0].lineSpacing: expected a finite number\n"},
     };
     for (const auto& c : cases)
     {
@@ -179,6 +186,47 @@ TEST_F(FontBuild, BadFontTablesAreRefusedAtTheirLine)
                                      std::string(c.entry);
         EXPECT_EQ(Build(manifest, err), 1);
         EXPECT_EQ(err.rfind(m_Folder + "/fonts.toml:" + c.where, 0), 0u) << err;
+    }
+}
+
+// What no font file FreeType opens is refused at the source, at once and saying why: nothing blocks on a
+// FIFO, reads /dev/zero or a hole past the cap, or stores bytes the player could not load.
+TEST_F(FontBuild, SourcesThatAreNoFontFileAreRefusedAtOnceSayingWhy)
+{
+    ASSERT_EQ(mkfifo((m_Folder + "/fifo").c_str(), 0600), 0); // nothing writes to it
+    std::ofstream(m_Folder + "/huge.ttf").close();
+    ASSERT_EQ(truncate((m_Folder + "/huge.ttf").c_str(), 3ll << 30), 0);
+    std::ofstream(m_Folder + "/twelve.ttf", std::ios::binary)
+        << std::string("\0\1\0\0\0\x0c\0\x80\0\3\0\x40", 12);
+    const std::string bold = ReadAll(m_Folder + "/bold.ttf");
+    std::ofstream(m_Folder + "/half.ttf", std::ios::binary) << bold.substr(0, bold.size() / 2);
+    const std::string source = "8: fonts[0].source: ";
+    const struct
+    {
+        std::string file;
+        std::string error; // after "<manifest>:"
+    } cases[] = {
+        {"fifo", source + "cannot read " + m_Folder + "/fifo: a FIFO, not a file\n"},
+        {"/dev/zero", source + "cannot read /dev/zero: a device, not a file\n"},
+        {".", source + "cannot read " + m_Folder + ": a directory, not a file\n"},
+        {"huge.ttf", source + "cannot read " + m_Folder + "/huge.ttf: larger than 1073741824 bytes\n"},
+        {"twelve.ttf", source + "not a font file FreeType can open: invalid stream operation\n"},
+        {"half.ttf", source + "not a font file FreeType can open: unknown file format\n"},
+        // Refused whether or not the entry names its faces.
+        {"white.png", source + "not a font file FreeType can open: invalid stream operation\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        std::string err;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Build("[[scenes]]\npath = \"Assets/A.scene\"\n[[textures]]\nname = \"White\"\n"
+                        "source = \"white.png\"\n[[fonts]]\nname = \"F\"\nsource = \"" +
+                            c.file + "\"\nnames = [\"F\"]\n",
+                        err),
+                  1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(err, m_Folder + "/fonts.toml:" + c.error);
     }
 }
 

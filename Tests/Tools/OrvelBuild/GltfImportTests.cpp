@@ -484,10 +484,12 @@ TEST(GltfImport, BufferFilesResolveOnlyInsideTheSourcesFolder)
         {"../outside.bin", false, "outside the source's folder"},
         {(root / "outside.bin").string(), false, "outside the source's folder"},
         {"missing.bin", false, "does not exist"},
+        {"folder.bin", false, "buffer 'folder.bin': a directory, not a file"},
         {"long.bin", false, "buffer 'long.bin' holds 40 bytes, its byteLength 36"},
         {"huge.bin", false, "buffer 'huge.bin' is larger than 268435456 bytes"},
     };
     std::ofstream(root / "model" / "long.bin", std::ios::binary) << std::string(40, '\0');
+    fs::create_directory(root / "model" / "folder.bin");
     // A hole past the cap: refused by its size alone, without a byte of it read.
     std::ofstream(root / "model" / "huge.bin").close();
     fs::resize_file(root / "model" / "huge.bin", 3ull << 30);

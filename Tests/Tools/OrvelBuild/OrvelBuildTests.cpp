@@ -367,6 +367,8 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
          "2: assemblies[0].name: an assembly name is a plain"},
         {"[[assemblies]]\nname = \"x.dll\"\npath = \"missing.dll\"\n" + kScene,
          "3: assemblies[0].path: no such file"},
+        {"[[assemblies]]\nname = \"x.dll\"\npath = \"/dev/null\"\n" + kScene,
+         "3: assemblies[0].path: a device, not a file: /dev/null\n"},
         // Script libraries: found, loadable, one file per assembly.
         {"[[assemblies]]\nname = \"Nowhere.dll\"\n" + kScene,
          "2: assemblies[0].name: assembly \"Nowhere.dll\" is not built in, and there is no script library "},
@@ -1351,6 +1353,9 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
          "/unlinked.shader:3: shaders[0]: SubProgram \"gles3 \": the program does not link: "},
         {"[[shaders]]\nsource = \"none.shader\"\n" + kScene,
          "/manifest.toml:2: shaders[0].source: cannot read"},
+        // Read to the end, /dev/zero would never end.
+        {"[[shaders]]\nsource = \"/dev/zero\"\n" + kScene,
+         "/manifest.toml:2: shaders[0].source: cannot read /dev/zero: a device, not a file\n"},
         {kFlatShaders + kFlatShaders + kScene,
          "/flat.shader:1: shaders[1]: shader \"Tests/Flat\" is built twice"},
         {"[[shaders]]\nsource = \"unlit.shader\"\n" + kScene,

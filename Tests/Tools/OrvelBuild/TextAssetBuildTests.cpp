@@ -77,13 +77,16 @@ TEST_F(TextAssetBuild, SourcesThatAreNotRegularFilesUnderTheCapAndBadKeysAreRefu
         std::string text;
         std::string error; // after "<manifest>:"
     } cases[] = {
-        {kScene + TextAsset("fifo"), "5: textAssets[0].source: " + m_Folder + "/fifo: not a regular file"},
-        {kScene + TextAsset("/dev/zero"), "5: textAssets[0].source: /dev/zero: not a regular file"},
-        {kScene + TextAsset("."), "5: textAssets[0].source: " + m_Folder + ": not a regular file"},
+        {kScene + TextAsset("fifo"),
+         "5: textAssets[0].source: cannot read " + m_Folder + "/fifo: a FIFO, not a file"},
+        {kScene + TextAsset("/dev/zero"),
+         "5: textAssets[0].source: cannot read /dev/zero: a device, not a file"},
+        {kScene + TextAsset("."),
+         "5: textAssets[0].source: cannot read " + m_Folder + ": a directory, not a file"},
         {kScene + TextAsset("large.bin"),
-         "5: textAssets[0].source: " + m_Folder + "/large.bin: larger than the 64 MiB a text asset may be"},
+         "5: textAssets[0].source: cannot read " + m_Folder + "/large.bin: larger than 67108864 bytes"},
         {kScene + TextAsset("none.bin"),
-         "5: textAssets[0].source: cannot open " + m_Folder + "/none.bin: No such file or directory"},
+         "5: textAssets[0].source: cannot read " + m_Folder + "/none.bin: no such file"},
         {kScene + TextAsset("notes.bin") + "encoding = \"utf8\"\n", "6: textAssets[0].encoding: unknown key"},
         {kScene + "[[textAssets]]\nname = \"Notes\"\n", "3: textAssets[0].source: "},
         {kScene + TextAsset("notes.bin") + "[[assets]]\nname = \"Notes\"\nprefab = {}\n",

@@ -183,7 +183,7 @@ TEST_F(ApplicationInfoTest, AnInformationFileThatIsNoFileIsRefusedWithoutBlockin
     EXPECT_FALSE(ReadBundleInfoValue(m_Bundle.c_str(), "CFBundleIdentifier", value));
     std::string why;
     EXPECT_FALSE(CheckInfoFile(info.c_str(), why));
-    EXPECT_EQ(why, "not a regular file");
+    EXPECT_EQ(why, "a FIFO, not a file");
     EXPECT_STREQ(GetBundleIdentifier().c_str(), "");
 }
 } // namespace
