@@ -1,5 +1,6 @@
 #include "Classes/Orvel/DisplayManager.h"
 
+#include "Classes/Orvel/MetalHelper.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/ShellEngine.h"
 #include "Platform/AppKitLinux/GLESContext.h"
@@ -24,6 +25,20 @@ bool ShellDisplayAvailable(const appkit::Screen& screen)
 DisplayConnection* ConnectionOf(const appkit::Screen& screen)
 {
     return DisplayManager::Instance().GetDisplay(screen);
+}
+
+// On the Metal device the Metal shell keeps the main display's surface, not
+// the connection: the main display answers the size that surface is built at.
+bool ReadMetalMainDisplaySize(const DisplayConnection& connection, int32_t* width, int32_t* height)
+{
+    uint32_t pixelsWide = 0;
+    uint32_t pixelsHigh = 0;
+    if (&connection != &DisplayManager::Instance().GetMainDisplay() ||
+        !GetMainDisplaySizeMTL(pixelsWide, pixelsHigh))
+        return false;
+    *width = static_cast<int32_t>(pixelsWide);
+    *height = static_cast<int32_t>(pixelsHigh);
+    return true;
 }
 } // namespace
 
@@ -276,7 +291,7 @@ void GetDisplaySystemResolution(const appkit::Screen& screen, int32_t* width, in
     *width = 0;
     *height = 0;
     DisplayConnection* connection = ConnectionOf(screen);
-    if (connection == nullptr)
+    if (connection == nullptr || ReadMetalMainDisplaySize(*connection, width, height))
         return;
     EnsureDisplayIsInited(*connection);
     if (const OrvelDisplaySurfaceBase* surface = connection->GetSurface())
@@ -291,7 +306,7 @@ void GetDisplayRenderingResolution(const appkit::Screen& screen, int32_t* width,
     *width = 0;
     *height = 0;
     DisplayConnection* connection = ConnectionOf(screen);
-    if (connection == nullptr)
+    if (connection == nullptr || ReadMetalMainDisplaySize(*connection, width, height))
         return;
     EnsureDisplayIsInited(*connection);
     if (const OrvelDisplaySurfaceBase* surface = connection->GetSurface())

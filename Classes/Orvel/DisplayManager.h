@@ -131,7 +131,8 @@ private:
 uint64_t GetDisplayCount();
 bool IsDisplayAvailable(const appkit::Screen& screen);
 // Sets the display up first (EnsureDisplayIsInited); 0 by 0 for a screen
-// without a connection.
+// without a connection. On the Metal device the main display answers the
+// size the Metal shell builds its main surface at (the screen's).
 void GetDisplaySystemResolution(const appkit::Screen& screen, int32_t* width, int32_t* height);
 void GetDisplayRenderingResolution(const appkit::Screen& screen, int32_t* width, int32_t* height);
 // A second display gets its view and surface on first use; afterwards the

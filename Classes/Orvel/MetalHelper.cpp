@@ -343,3 +343,11 @@ OrvelDisplaySurfaceMTL* GetMainDisplaySurfaceMTL()
 {
     return s_Main.get();
 }
+
+bool GetMainDisplaySizeMTL(uint32_t& width, uint32_t& height)
+{
+    if (s_Main == nullptr)
+        return false;
+    ScreenPixels(width, height);
+    return true;
+}

@@ -88,3 +88,7 @@ void InstallMetalShell(appkit::Backend& backend);
 void ReleaseMetalShell();
 // Null before InstallMetalShell.
 OrvelDisplaySurfaceMTL* GetMainDisplaySurfaceMTL();
+// The main screen's size in pixels, which the main display's surface is
+// (re)built at, both its sizes, as each frame starts; false without the
+// Metal shell.
+bool GetMainDisplaySizeMTL(uint32_t& width, uint32_t& height);

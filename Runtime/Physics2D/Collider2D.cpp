@@ -92,6 +92,16 @@ void Collider2D::Deactivate(int32_t mode)
     Physics2DManager::ForgetColliderContacts(*this);
 }
 
+void Collider2D::PrepareForDestroy()
+{
+    // One destroyed without being deactivated leaves the world here, on the main thread: its fixtures
+    // would go on colliding with their user data freed. Its pairs go first, since ending one asks
+    // whether the game objects, which may have gone in an earlier batch, are active.
+    Physics2DManager::ForgetColliderContacts(*this);
+    DestroyFixtures(false);
+    Behaviour::PrepareForDestroy();
+}
+
 void Collider2D::AddToManager()
 {
     if (m_Fixtures.empty())

@@ -22,7 +22,9 @@ class Rigidbody2D;
 // rebuilds them; a live fixture is never edited. A shape that would not make
 // a valid polygon gets no fixture. Friction is 0.4 and bounciness 0 (no
 // material class exists); density counts only under an auto-mass body.
-// Non-finite densities and offsets take their defaults. Main thread.
+// Non-finite densities and offsets take their defaults. Destroyed without
+// being deactivated, it takes its fixtures out of the world before its
+// destructor, which may run on the batch-delete thread. Main thread.
 class Collider2D : public Behaviour
 {
 public:
@@ -36,6 +38,7 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     void Deactivate(int32_t mode) override;
+    void PrepareForDestroy() override;
     void AddToManager() override;
     void RemoveFromManager() override;
 

@@ -222,6 +222,23 @@ void Rigidbody2D::Deactivate(int32_t mode)
     DestroyBody();
 }
 
+void Rigidbody2D::PrepareForDestroy()
+{
+    // One destroyed without being deactivated (an asset bundle's objects) takes its body out of the
+    // world here, on the main thread: the world would step it after its memory is freed. The game
+    // objects may have gone in an earlier batch, so the colliders on it lose their fixtures rather than
+    // move to another body, and their pairs go first (ending a pair asks whether its game objects are
+    // active).
+    if (m_Body != nullptr)
+        for (Collider2D* collider : AttachedColliders(*m_Body))
+        {
+            Physics2DManager::ForgetColliderContacts(*collider);
+            collider->DestroyFixtures(false);
+        }
+    DestroyBody();
+    Orvel::Component::PrepareForDestroy();
+}
+
 void Rigidbody2D::SetMass(float mass)
 {
     if (m_UseAutoMass)

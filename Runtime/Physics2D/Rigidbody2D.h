@@ -21,7 +21,9 @@ struct AnimatorMoveRecord;
 // nearer body. The body's mass is always m_Mass (with auto mass, the shapes'
 // mass clamped to [1e-4, 1e6], which m_Mass then follows); its inertia is the
 // shapes' scaled to that mass, 1 without contributing shapes. A script move of
-// its transform teleports the body. Main thread.
+// its transform teleports the body. Destroyed without being deactivated, it
+// takes the body, with its colliders' fixtures, out of the world before its
+// destructor, which may run on the batch-delete thread. Main thread.
 class Rigidbody2D : public Orvel::Component
 {
 public:
@@ -60,6 +62,7 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     void Deactivate(int32_t mode) override;
+    void PrepareForDestroy() override;
 
     b2Body* GetBody() const { return m_Body; }
     bool GetUseAutoMass() const { return m_UseAutoMass; }

@@ -339,42 +339,70 @@ std::vector<ScriptView>& ScriptViews()
 // The input script's frame N is the frame scripts count as N, before the
 // display link starts and after a turn's surface rebuild (a frame of its
 // own) alike; Display.main has the screen's size from the first frame and
-// the turned surface's after the turn.
+// the turned surface's after the turn. On the Metal device too, whose shell
+// keeps the main surface apart from the display connections; that surface is
+// built at the back end's screen size, which a turn does not change, so its
+// run has no turn.
 TEST_F(PlayerRunOnGLES, TheInputScriptsFramesAreTheScriptsFramesAndTheMainDisplayIsTheScreen)
 {
-    PlayerOptions options;
-    options.bundleFolder = m_Bundle;
-    options.headless = true;
-    options.frames = 7;
-    options.width = 320;
-    options.height = 480;
-    options.gfxAPI = "gles";
-    options.logFile = m_Folder + "/display-log.txt";
-    options.inputScript = m_Folder + "/display-input.txt";
-    std::ofstream(options.inputScript) << "1 key down a\n4 rotate 3\n6 key up a\n";
-    ScriptViews().clear();
-    GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = []
+    struct Case
     {
-        const calvex::Ref<OrvelEngine::Display> main = OrvelEngine::Display::get_mainDisplay();
-        ScriptViews().push_back({GetTimeManager().GetFrameCount(),
-                                 GetInputManager().GetKey(KeyNameToCode("a")), main->get_systemWidth(),
-                                 main->get_systemHeight(), main->get_renderingWidth(),
-                                 main->get_renderingHeight()});
+        const char* api;
+        const char* input;
+        std::vector<ScriptView> expected;
     };
-    PlayerSummary summary;
-    char name[] = "orvel-player";
-    char* argv[] = {name, nullptr};
-    SetShellEngine(EngineEntryPointsTable());
-    const int status = RunPlayer(options, 1, argv, summary);
-    GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = nullptr;
-    ASSERT_EQ(status, kPlayerExitClean) << ReadFile(options.logFile);
-    EXPECT_EQ(summary.logErrors, 0u) << ReadFile(options.logFile);
-    const std::vector<ScriptView> expected = {
-        {1, true, 320, 480, 320, 480},  {2, true, 320, 480, 320, 480}, {3, true, 320, 480, 320, 480},
-        {4, true, 480, 320, 480, 320},  {5, true, 480, 320, 480, 320}, {6, false, 480, 320, 480, 320},
-        {7, false, 480, 320, 480, 320},
+    const Case cases[] = {
+        {"gles",
+         "1 key down a\n4 rotate 3\n6 key up a\n",
+         {{1, true, 320, 480, 320, 480},
+          {2, true, 320, 480, 320, 480},
+          {3, true, 320, 480, 320, 480},
+          {4, true, 480, 320, 480, 320},
+          {5, true, 480, 320, 480, 320},
+          {6, false, 480, 320, 480, 320},
+          {7, false, 480, 320, 480, 320}}},
+        {"metal",
+         "1 key down a\n6 key up a\n",
+         {{1, true, 320, 480, 320, 480},
+          {2, true, 320, 480, 320, 480},
+          {3, true, 320, 480, 320, 480},
+          {4, true, 320, 480, 320, 480},
+          {5, true, 320, 480, 320, 480},
+          {6, false, 320, 480, 320, 480},
+          {7, false, 320, 480, 320, 480}}},
     };
-    EXPECT_EQ(ScriptViews(), expected);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.api);
+        PlayerOptions options;
+        options.bundleFolder = m_Bundle;
+        options.headless = true;
+        options.frames = 7;
+        options.width = 320;
+        options.height = 480;
+        options.gfxAPI = c.api;
+        options.logFile = m_Folder + "/display-log-" + c.api + ".txt";
+        options.inputScript = m_Folder + "/display-input-" + c.api + ".txt";
+        std::ofstream(options.inputScript) << c.input;
+        ScriptViews().clear();
+        GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = []
+        {
+            const calvex::Ref<OrvelEngine::Display> main = OrvelEngine::Display::get_mainDisplay();
+            ScriptViews().push_back({GetTimeManager().GetFrameCount(),
+                                     GetInputManager().GetKey(KeyNameToCode("a")), main->get_systemWidth(),
+                                     main->get_systemHeight(), main->get_renderingWidth(),
+                                     main->get_renderingHeight()});
+        };
+        PlayerSummary summary;
+        char name[] = "orvel-player";
+        char* argv[] = {name, nullptr};
+        SetShellEngine(EngineEntryPointsTable());
+        const int status = RunPlayer(options, 1, argv, summary);
+        GetPlayerLoopCallbacks().hooks[kHookDirectorUpdate] = nullptr;
+        ASSERT_EQ(status, kPlayerExitClean) << ReadFile(options.logFile);
+        EXPECT_EQ(summary.logErrors, 0u) << ReadFile(options.logFile);
+        EXPECT_EQ(ScriptViews(), c.expected);
+    }
 }
 
 // A plugin that writes down every render call it answers, as "<name> <call>".

@@ -1,5 +1,8 @@
 #include "Classes/Orvel/MetalHelper.h"
+
+#include "Classes/Orvel/DisplayManager.h"
 #include "Platform/AppKitLinux/HeadlessBackend.h"
+#include "Platform/AppKitLinux/Screen.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
 #include "Platform/MetalLinux/CommandBuffer.h"
 #include "Runtime/Graphics/Device/Metal/GfxDeviceMetal.h"
@@ -294,5 +297,44 @@ TEST_F(MetalShellInstallTest, TheShellAnswersItsDeviceQueueScreenAndSystemFlag)
         EXPECT_EQ(ShellMainDisplayCommandQueue(), nullptr);
         EXPECT_EQ(GetMainDisplaySurfaceMTL(), nullptr);
     }
+}
+
+// A headless back end whose screen a test resizes, as a window's resize does.
+class ResizableBackend : public appkit::HeadlessBackend
+{
+public:
+    using HeadlessBackend::HeadlessBackend;
+    appkit::Size GetScreenSize() const override { return size; }
+    appkit::Size size;
+};
+
+// The display connections hold no Metal surface: the main display answers the
+// size the shell builds its main surface at, the screen's, through resizes.
+TEST_F(MetalShellInstallTest, TheMainDisplayHasTheScreensPixelSizeThroughItsResizes)
+{
+    appkit::HeadlessBackend::Config config;
+    config.screenScale = 2.0f;
+    config.metal = true;
+    ResizableBackend backend(config);
+    ASSERT_TRUE(backend.CreateMetalDevice());
+    DisplayManager::Shutdown();
+    InstallMetalShell(backend);
+    const appkit::Screen& screen = appkit::Screen::Main();
+    int32_t width = 0;
+    int32_t height = 0;
+    for (const appkit::Size size : {appkit::Size{320.0f, 240.0f}, appkit::Size{500.0f, 300.0f}})
+    {
+        backend.size = size;
+        GetDisplaySystemResolution(screen, &width, &height);
+        EXPECT_EQ(width, int32_t(size.width * 2.0f));
+        EXPECT_EQ(height, int32_t(size.height * 2.0f));
+        GetDisplayRenderingResolution(screen, &width, &height);
+        EXPECT_EQ(width, int32_t(size.width * 2.0f));
+        EXPECT_EQ(height, int32_t(size.height * 2.0f));
+    }
+    ReleaseMetalShell();
+    GetDisplayRenderingResolution(screen, &width, &height);
+    EXPECT_EQ(width, 0) << "no surface without the shell";
+    DisplayManager::Shutdown();
 }
 } // namespace

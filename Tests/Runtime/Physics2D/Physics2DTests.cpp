@@ -1,9 +1,11 @@
 #include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Scene/BatchDelete.h"
 #include "Tests/Runtime/Physics2D/Physics2DTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -517,6 +519,46 @@ TEST_F(Physics2DManagerTest, DeepBodiesShareTheLastListAndParentsComeFirst)
     Orvel::GameObject* second = MakeBox("Second", Vector3f(), Vector2f(1.0f, 1.0f), true);
     second->GetTransform()->SetParentWithFlags(chain->GetTransform()->GetParent(), kKeepLocalValues);
     EXPECT_EQ(Manager().GetDepthList(63), (std::vector<Rigidbody2D*>{Body(first), Body(second)}));
+}
+
+// An asset bundle unloading its scene objects deletes them without deactivating them: their bodies and
+// fixtures leave the world on the main thread, whichever of a game object's components goes first.
+TEST_F(Physics2DManagerTest, ObjectsDeletedWithoutDeactivationLeaveTheWorld)
+{
+    for (bool reversed : {false, true})
+    {
+        SCOPED_TRACE(reversed ? "colliders before bodies" : "bodies before colliders");
+        Orvel::GameObject* ground =
+            MakeBox("Ground", Vector3f(0.0f, -0.5f, 0.0f), Vector2f(20.0f, 1.0f), false);
+        Orvel::GameObject* doomed =
+            MakeBox("Doomed", Vector3f(-3.0f, 0.5f, 0.0f), Vector2f(1.0f, 1.0f), true);
+        Orvel::GameObject* part = MakeBox("Part", Vector3f(-2.0f, 0.5f, 0.0f), Vector2f(1.0f, 1.0f), false);
+        part->GetTransform()->SetParentWithFlags(doomed->GetTransform(), 0);
+        Orvel::GameObject* survivor =
+            MakeBox("Survivor", Vector3f(3.0f, 0.5f, 0.0f), Vector2f(1.0f, 1.0f), true);
+        Step(25);
+        ASSERT_EQ(Box(part)->GetAttachedRigidbody(false), Body(doomed));
+        const float resting = survivor->GetTransform()->GetPosition().y;
+
+        std::vector<int32_t> ids;
+        for (Orvel::GameObject* gameObject : {ground, doomed, part})
+        {
+            ids.push_back(gameObject->GetInstanceID());
+            for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+                ids.push_back(gameObject->GetComponentAtIndex(i)->GetInstanceID());
+        }
+        if (reversed)
+            std::reverse(ids.begin(), ids.end());
+        DeleteObjectsByInstanceID(ids.data(), ids.size());
+
+        b2World& world = *Physics2DManager::GetWorld();
+        ASSERT_EQ(world.GetBodyCount(), 2) << "the ground body and the survivor's";
+        ASSERT_EQ(Physics2DManager::GetGroundBody()->GetFixtureList(), nullptr);
+        ASSERT_EQ(Manager().GetDepthList(0), std::vector<Rigidbody2D*>{Body(survivor)});
+        Step(10);
+        EXPECT_LT(survivor->GetTransform()->GetPosition().y, resting - 0.1f) << "nothing holds it up";
+        DestroyObjectImmediate(survivor, false);
+    }
 }
 
 TEST_F(Physics2DManagerTest, InterpolationClampsToTheTwoStepPoses)
