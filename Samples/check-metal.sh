@@ -18,7 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 frames=30
 # Their scenes hold no renderer: they draw on no device.
-drawless=" Audio AudioCodecs AudioDelay AudioFilter AudioListenerFilter AudioOneShot AudioPause AudioPitch AudioTone Basics BasicsPacked Physics Physics2D Pixels Humanoid "
+drawless=" Audio AudioAAC AudioCodecs AudioDelay AudioFilter AudioListenerFilter AudioOneShot AudioPause AudioPitch AudioTone Basics BasicsPacked Physics Physics2D Pixels Humanoid "
 
 fail() { # bundle message
   echo "check-metal: Data/$1: $2" >&2
