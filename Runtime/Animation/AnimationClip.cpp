@@ -261,13 +261,18 @@ void AnimationClip::ReleaseMuscleData()
 
 void AnimationClip::ClearCurves()
 {
+    ClearCurveLists();
+    MarkModified(true);
+}
+
+void AnimationClip::ClearCurveLists()
+{
     m_RotationCurves.clear();
     m_EulerCurves.clear();
     m_PositionCurves.clear();
     m_ScaleCurves.clear();
     m_FloatCurves.clear();
     m_PPtrCurves.clear();
-    MarkModified(true);
 }
 
 void AnimationClip::FireEvents(Object* target, void* caller, void* callerData, bool backwards, float from,
@@ -288,12 +293,7 @@ void AnimationClip::RefuseDamagedReadData(const char* muscleFault)
     {
         message = "AnimationClip '" + std::string(GetName()) + "' has a key that is not finite (" + kind +
                   " '" + path + "'); it is loaded without curves";
-        m_RotationCurves.clear();
-        m_EulerCurves.clear();
-        m_PositionCurves.clear();
-        m_ScaleCurves.clear();
-        m_FloatCurves.clear();
-        m_PPtrCurves.clear();
+        ClearCurveLists();
         ReleaseMuscleData();
     }
     else if (muscleFault != nullptr)

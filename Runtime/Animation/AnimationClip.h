@@ -140,6 +140,8 @@ private:
     // After a read, one error naming the clip at most: a curve key that is not finite (see FindNonFiniteKey)
     // leaves the clip without curves and muscle clip; else the muscle clip's fault, when there was one.
     void RefuseDamagedReadData(const char* muscleFault);
+    // Empties every curve list, marking nothing: the read pass's refusal and ClearCurves share it.
+    void ClearCurveLists();
     void LogDamagedRotationCurves();
 
     trovant::memory::ChainedAllocator m_Allocator;
