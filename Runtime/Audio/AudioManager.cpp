@@ -144,8 +144,8 @@ void AudioManager::CheckConsistency()
     clampFloat(m_RolloffScale, 0.0f, 10.0f);
     clampFloat(m_DopplerFactor, 0.0f, 10.0f);
     m_DefaultSpeakerMode = std::clamp(m_DefaultSpeakerMode, 1, 7);
-    m_SampleRate = std::clamp(m_SampleRate, 0, 96000);
-    m_DSPBufferSize = std::clamp(m_DSPBufferSize, 0, 8192);
+    m_SampleRate = std::clamp(m_SampleRate, 0, kMaxSampleRate);
+    m_DSPBufferSize = std::clamp(m_DSPBufferSize, 0, kMaxDSPBufferSize);
     m_VirtualVoiceCount = ClampedVoiceCount(m_VirtualVoiceCount, kMaxVirtualVoices, "m_VirtualVoiceCount");
     m_RealVoiceCount = ClampedVoiceCount(m_RealVoiceCount, kMaxRealVoices, "m_RealVoiceCount");
 }

@@ -58,6 +58,9 @@ public:
     // The voice counts the kit can be started with, from 1.
     static constexpr int32_t kMaxVirtualVoices = 4095;
     static constexpr int32_t kMaxRealVoices = 255;
+    // The output rate and DSP buffer size asked of the kit, 0 for its own.
+    static constexpr int32_t kMaxSampleRate = 96000;
+    static constexpr int32_t kMaxDSPBufferSize = 8192;
 
     AudioManager(int32_t label, CreationMode mode);
     ~AudioManager() override;

@@ -11,6 +11,7 @@
 #include "Tools/OrvelBuild/MuscleClipBake.h"
 #include "Tools/OrvelBuild/ObjectBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +24,14 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// Key times in seconds from the clip's start: a compressed clip stores them in hundredths, in 32-bit
+// steps, and a dense clip's frame (time × rate) is a 32-bit integer.
+constexpr double kMaxKeyTime = 1e6;
+// Samples a second: its inverse is a time too (a reference curve's last object stays one sample).
+constexpr double kMinSampleRate = 1e-3;
+constexpr double kMaxSampleRate = 1e3;
+constexpr int64_t kWrapModes[] = {0, 1, 2, 4, 8};
+
 std::string Indexed(const std::string& key, size_t index)
 {
     return key + "[" + std::to_string(index) + "]";
@@ -58,6 +67,32 @@ int64_t IntegerIn(const toml::table& entry, const char* name, const std::string&
     return *number;
 }
 
+float FloatInRange(const toml::table& entry, const char* name, const std::string& key, float fallback,
+                   double low, double high)
+{
+    const toml::node* value = Find(entry, name);
+    if (value == nullptr)
+        return fallback;
+    const float number = FloatOf(*value, Joined(key, name));
+    if (number < float(low) || number > float(high))
+        FailAt(*value, Joined(key, name),
+               "expected " + NumberText(low) + " to " + NumberText(high) + ", found " + NumberText(number));
+    return number;
+}
+
+int32_t WrapModeIn(const toml::table& entry, const std::string& key)
+{
+    const toml::node* value = Find(entry, "wrapMode");
+    if (value == nullptr)
+        return 0;
+    const std::optional<int64_t> mode = value->is_integer() ? value->value<int64_t>() : std::nullopt;
+    if (!mode || std::find(std::begin(kWrapModes), std::end(kWrapModes), *mode) == std::end(kWrapModes))
+        FailAt(*value, Joined(key, "wrapMode"),
+               "expected 0 (default), 1 (once), 2 (loop), 4 (ping-pong) or 8 (clamp forever), found " +
+                   (mode ? std::to_string(*mode) : KindOf(*value)));
+    return int32_t(*mode);
+}
+
 // A number, or an array of count numbers.
 template <typename T> T ValueOf(const toml::node& value, const std::string& key)
 {
@@ -74,6 +109,17 @@ template <typename T> T ValueOf(const toml::node& value, const std::string& key)
             CurveComponent(result, i) = FloatOf(*values->get(size_t(i)), Indexed(key, size_t(i)));
     }
     return result;
+}
+
+// A rotation key is played normalised, in floats: one of length 0, or whose squared length overflows,
+// would pose its transform at NaN.
+void CheckRotation(const Quaternionf& q, const toml::node& value, const std::string& key)
+{
+    const float squared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(squared > 0.0f))
+        FailAt(value, key, "a rotation key is not all zero");
+    if (!std::isfinite(squared))
+        FailAt(value, key, "a rotation key is too long to normalise: its squared length overflows a float");
 }
 
 // The keys of one curve, in ascending time order, and its wrap modes (as stored: 0 ping-pong, 1 repeat,
@@ -98,6 +144,11 @@ void ReadCurve(const toml::table& entry, const std::string& key, AnimationCurveT
             FailAt(table, Joined(where, time == nullptr ? "time" : "value"), "missing");
         KeyframeTpl<T> frame(FloatOf(*time, Joined(where, "time")),
                              ValueOf<T>(*value, Joined(where, "value")));
+        if (frame.time < 0.0f || frame.time > float(kMaxKeyTime))
+            FailAt(*time, Joined(where, "time"),
+                   "expected 0 to " + NumberText(kMaxKeyTime) + " seconds, found " + NumberText(frame.time));
+        if constexpr (std::is_same_v<T, Quaternionf>)
+            CheckRotation(frame.value, *value, Joined(where, "value"));
         if (const toml::node* in = Find(table, "inSlope"))
             frame.inSlope = ValueOf<T>(*in, Joined(where, "inSlope"));
         if (const toml::node* out = Find(table, "outSlope"))
@@ -201,10 +252,8 @@ void ObjectBuilder::BuildAnimationClips(int32_t file)
         clip->SetName(name.c_str());
         clip->m_Legacy = FlagOf(entry, "legacy", key, true);
         clip->m_Compressed = FlagOf(entry, "compressed", key, false);
-        clip->m_WrapMode = int32_t(IntegerIn(entry, "wrapMode", key, 0, 0, 8));
-        clip->m_SampleRate = FloatIn(entry, "sampleRate", key, 60.0f);
-        if (!(clip->m_SampleRate > 0.0f))
-            FailAt(*Find(entry, "sampleRate"), Joined(key, "sampleRate"), "expected a positive number");
+        clip->m_WrapMode = WrapModeIn(entry, key);
+        clip->m_SampleRate = FloatInRange(entry, "sampleRate", key, 60.0f, kMinSampleRate, kMaxSampleRate);
         ReadTransformCurves(entry, "position", key, clip->m_PositionCurves);
         ReadTransformCurves(entry, "rotation", key, clip->m_RotationCurves);
         ReadTransformCurves(entry, "euler", key, clip->m_EulerCurves);

@@ -6,6 +6,7 @@
 #include "Tools/OrvelBuild/Manifest.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -225,8 +226,25 @@ private:
                 FailAt(transforms[i], at, "expected a transform path, found " + KindOf(transforms[i]));
             const std::string path = transforms[i].as_string()->get();
             CheckPlainText(transforms[i], path, at);
+            CheckMaskPath(transforms[i], path, at);
             layer.transformMask.push_back(path);
         }
+    }
+
+    // A transform mask names transforms of the animator's hierarchy, by their paths from it.
+    static void CheckMaskPath(const toml::node& at, const std::string& path, const std::string& key)
+    {
+        bool leaves = path.starts_with('/');
+        for (size_t start = 0; start <= path.size() && !leaves;)
+        {
+            const size_t end = std::min(path.find('/', start), path.size());
+            leaves = std::string_view(path).substr(start, end - start) == "..";
+            start = end + 1;
+        }
+        if (leaves)
+            FailAt(at, key,
+                   "expected a transform path below the animator (no \"..\" and no leading \"/\"), found \"" +
+                       path + "\"");
     }
 
     static void AddMaskPart(const toml::node& at, const std::string& key, const std::string& part,

@@ -36,23 +36,6 @@ constexpr EnumField kEnumFields[] = {
     {"PlayerSettings", "m_RenderingPath", kRenderingPaths},
     {"PlayerSettings", "m_MobileRenderingPath", kRenderingPaths},
 };
-
-// The value at a dotted path of a manifest table, null where a step is missing or no table.
-const toml::node* AtPath(const toml::table& table, std::string_view path)
-{
-    const toml::table* at = &table;
-    for (;;)
-    {
-        const size_t dot = path.find('.');
-        const toml::node* value = at->get(path.substr(0, dot));
-        if (dot == std::string_view::npos || value == nullptr)
-            return value;
-        at = value->as_table();
-        if (at == nullptr)
-            return nullptr;
-        path.remove_prefix(dot + 1);
-    }
-}
 } // namespace
 
 std::span<const EnumField> EnumFields()

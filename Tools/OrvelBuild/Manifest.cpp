@@ -4,6 +4,7 @@
 #include "Platform/ResolvedPath.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -137,6 +138,22 @@ const toml::node* Find(const toml::table& table, std::string_view key)
     return table.get(key);
 }
 
+const toml::node* AtPath(const toml::table& table, std::string_view path)
+{
+    const toml::table* at = &table;
+    for (;;)
+    {
+        const size_t dot = path.find('.');
+        const toml::node* value = at->get(path.substr(0, dot));
+        if (dot == std::string_view::npos || value == nullptr)
+            return value;
+        at = value->as_table();
+        if (at == nullptr)
+            return nullptr;
+        path.remove_prefix(dot + 1);
+    }
+}
+
 std::string TextOf(const toml::table& table, const char* key, const std::string& where, const char* fallback)
 {
     const toml::node* value = Find(table, key);
@@ -221,6 +238,15 @@ void CheckPlainText(const toml::node& value, const std::string& text, const std:
 {
     if (HasControlCharacter(text))
         FailAt(value, key, kControlCharacterMessage);
+}
+
+std::string NumberText(double number)
+{
+    if (number == std::floor(number) && std::fabs(number) < 1e15)
+        return std::to_string(int64_t(number));
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.6g", number);
+    return text;
 }
 
 std::string KindOf(const toml::node& value)

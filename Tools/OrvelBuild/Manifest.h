@@ -47,6 +47,8 @@ size_t LineOf(const toml::node& value);
 
 // The value under key, or null.
 const toml::node* Find(const toml::table& table, std::string_view key);
+// The value at a dotted path ("m_Size.x"), null where a step is missing or no table.
+const toml::node* AtPath(const toml::table& table, std::string_view path);
 // A string value under key: fallback when absent (a missing key is an error without one); a value
 // that is not a string, or holds a CR, LF or NUL, is an error.
 std::string TextOf(const toml::table& table, const char* key, const std::string& where, const char* fallback);
@@ -72,5 +74,7 @@ bool HasControlCharacter(std::string_view text);
 extern const char kControlCharacterMessage[];
 // "string", "integer", "array", ... as the manifest's reader calls them.
 std::string KindOf(const toml::node& value);
+// Whole numbers in full ("1000000"), others in six digits ("0.0001", a float bound's own digits).
+std::string NumberText(double number);
 // "key.name", or name alone where key is empty.
 std::string Joined(const std::string& key, std::string_view name);

@@ -293,10 +293,11 @@ constexpr ManifestKey kAnimationClipKeys[] = {
     {"legacy", "boolean", "true", "Played by the Animation component; false marks a clip for animators."},
     {"wrapMode", "integer", "0",
      "What playback does past the end: 0 the state's default, 1 once, 2 loop, 4 ping-pong, 8 clamp forever."},
-    {"sampleRate", "number", "60", "Samples a second the clip was authored at, positive."},
+    {"sampleRate", "number", "60", "Samples a second the clip was authored at, 0.001 to 1000."},
     {"compressed", "boolean", "false", "Rotation curves stored packed, at a small loss of precision."},
     {"position", "array of tables", "-", "Transform positions: animationClips[].position[]."},
-    {"rotation", "array of tables", "-", "Transform rotations as quaternions [x, y, z, w]."},
+    {"rotation", "array of tables", "-",
+     "Transform rotations as quaternions [x, y, z, w], played normalised, so never all zero."},
     {"euler", "array of tables", "-", "Transform rotations as Euler angles in degrees."},
     {"scale", "array of tables", "-", "Transform scales."},
     {"float", "array of tables", "-", "Float properties of components: animationClips[].float[]."},
@@ -333,7 +334,7 @@ constexpr ManifestKey kAnimationClipFloatCurveKeys[] = {
     {"postWrap", "integer", "2", "After the last key: 0 ping-pong, 1 repeat, 2 clamp."},
 };
 constexpr ManifestKey kAnimationClipKeyKeys[] = {
-    {"time", "number", "", "Seconds from the clip's start."},
+    {"time", "number", "", "Seconds from the clip's start, 0 to 1000000."},
     {"value", "number or array", "", "A number for float curves, [x, y, z] or [x, y, z, w] for transforms."},
     {"inSlope", "number or array", "0", "The slope arriving at the key."},
     {"outSlope", "number or array", "0", "The slope leaving the key."},
@@ -376,7 +377,8 @@ constexpr ManifestKey kControllerMaskKeys[] = {
     {"human", "array of strings", "every part",
      "Body parts: \"Root\", \"Body\", \"Head\", \"LeftLeg\", \"RightLeg\", \"LeftArm\", \"RightArm\", "
      "\"LeftFingers\", \"RightFingers\", \"LeftFootIK\", \"RightFootIK\", \"LeftHandIK\", \"RightHandIK\"."},
-    {"transforms", "array of strings", "every transform", "Transform paths below the animator."},
+    {"transforms", "array of strings", "every transform",
+     "Transform paths below the animator (\"Hips/Spine\"), without \"..\" or a leading \"/\"."},
 };
 constexpr ManifestKey kControllerStateKeys[] = {
     {"name", "string", "", "The state's name, unique in its layer; \"Layer.State\" addresses it too."},
@@ -578,8 +580,6 @@ constexpr ManifestClassSection kClassSections[] = {
     {"[physics2d]", "Physics2DSettings",
      "2D physics settings; the layer matrix is 32 integers, one row a layer.",
      "[physics2d]\nm_Gravity = { x = 0.0, y = -9.81 }\nm_VelocityIterations = 8"},
-    {"[physics]", "PhysicsManager", "3D physics settings; the layer matrix is 32 integers, one row a layer.",
-     "[physics]\nm_Gravity = { x = 0.0, y = -9.81, z = 0.0 }\nm_SolverIterationCount = 6"},
     {"Rigidbody2D", "Rigidbody2D", "An engine component: a 2D rigid body.",
      "{ type = \"Rigidbody2D\", fields = { m_Mass = 2.0 } }"},
     {"BoxCollider2D", "BoxCollider2D", "An engine component: a 2D box collider.",

@@ -193,11 +193,15 @@ void AppendClassSection(std::string& out, const ManifestClassSection& section, i
             field.name == "m_PrefabParentObject" || field.name == "m_PrefabInternal")
             continue; // set by the game object and the component's own keys
         std::string values = NamedValuesOf(section.className, field.name);
-        // Enum fields of a member ("m_Shadows.m_Type") are named under it.
+        // Enum fields and ranges of a member ("m_Shadows.m_Type", "m_Size.x") are named under it.
+        const auto ofMember = [&](std::string_view entryClass, std::string_view entryField)
+        { return section.className == entryClass && entryField.starts_with(field.name + "."); };
         for (const EnumField& entry : EnumFields())
-            if (section.className == entry.className &&
-                std::string_view(entry.field).starts_with(field.name + "."))
+            if (ofMember(entry.className, entry.field))
                 values += (values.empty() ? "" : "; ") + Code(entry.field) + ": " + AllowedValuesText(entry);
+        for (const FieldRange& entry : FieldRanges())
+            if (ofMember(entry.className, entry.field))
+                values += (values.empty() ? "" : "; ") + Code(entry.field) + ": " + RangeText(entry);
         std::string fallback = Code(field.value);
         if (field.type.starts_with("PPtr<"))
         {

@@ -391,12 +391,13 @@ void ObjectBuilder::BuildManagers()
     CheckTags(*Section("tags"));
     make(kPlayerSettingsSlot, PlayerSettings::kClassID, "player");
     make(kTimeManagerSlot, TimeManager::kClassID, "time");
+    CheckPhysicsSettings(*Section("physics2d"), "physics2d");
     make(kPhysics2DSettingsSlot, Physics2DSettings::kClassID, "physics2d");
     CheckInput(*Section("input"));
     make(kInputManagerSlot, InputManager::kClassID, "input");
     make(kQualitySettingsSlot, QualitySettings::kClassID, "quality");
     make(kAudioManagerSlot, AudioManager::kClassID, "audio");
-    CheckPhysicsSettings(*Section("physics"));
+    CheckPhysicsSettings(*Section("physics"), "physics");
     make(kPhysicsManagerSlot, PhysicsManager::kClassID, "physics");
     // Managers without settings of their own, so start-up finds every manager this build has.
     const FieldValues none(m_Empty, "");

@@ -272,6 +272,14 @@ TEST(AnimatorControllerManifest, RefusesAtTheKeyAndLine)
          at + "6: animatorControllers[0].layers[0].defaultState: no state \"Walk\""},
         {head + layer + "mask = { human = [\"Tail\"] }\n",
          at + "6: animatorControllers[0].layers[0].mask.human[0]: no body part \"Tail\""},
+        // A mask names transforms below the animator, never beside or above it ("..Tail" is a name).
+        {head + layer + "mask = { transforms = [\"Hips\", \"..Tail\", \"../../etc/Hips\"] }\n",
+         at + "6: animatorControllers[0].layers[0].mask.transforms[2]: expected a transform path below the "
+              "animator (no \"..\" and no leading \"/\"), found \"../../etc/Hips\""},
+        {head + layer + "mask = { transforms = [\"Hips/..\"] }\n",
+         at + "6: animatorControllers[0].layers[0].mask.transforms[0]: expected a transform path below"},
+        {head + layer + "mask = { transforms = [\"/Hips\"] }\n",
+         at + "6: animatorControllers[0].layers[0].mask.transforms[0]: expected a transform path below"},
         {head + layer + "weight = 2.0\n",
          at + "6: animatorControllers[0].layers[0].weight: expected a number from 0"},
         {head + "[[animatorControllers.layers]]\nname = \"A.B\"\n",

@@ -488,6 +488,7 @@ TEST_F(OrvelBuildTest, ValuesWrongWithoutBeingMalformedAreRefusedAtTheirLine)
     const std::string object = kScene + "[[scenes.objects]]\n";
     const std::string axis = "[input]\nm_Axes = [{ m_Name = \"X\", ";
     const std::string body = "components = [{ type = \"Rigidbody2D\", fields = { ";
+    const std::string rigidbody = "components = [{ type = \"Rigidbody\", fields = { ";
     const BadManifest cases[] = {
         {object + "position = [nan, 0, 0]\n",
          "4: scenes[0].objects[0].position[0]: expected a finite number"},
@@ -542,8 +543,54 @@ TEST_F(OrvelBuildTest, ValuesWrongWithoutBeingMalformedAreRefusedAtTheirLine)
         {object + body + "m_GravityScale = -1e7 } }]\n",
          "4: scenes[0].objects[0].components[0].fields.m_GravityScale: expected -1000000 to 1000000, found "
          "-10000000"},
+        {"[physics]\nm_DefaultContactOffset = 0.0\n" + kScene,
+         "2: physics.m_DefaultContactOffset: expected above 0, at most 1000000, found 0"},
+        {"[physics]\nm_DefaultContactOffset = -1.0\n" + kScene,
+         "2: physics.m_DefaultContactOffset: expected above 0, at most 1000000, found -1"},
+        {"[physics]\nm_DefaultContactOffset = 1e30\n" + kScene,
+         "2: physics.m_DefaultContactOffset: expected above 0, at most 1000000, found 1e+30"},
+        {"[audio]\nm_SampleRate = -1\n" + kScene, "2: audio.m_SampleRate: expected 0 to 96000, found -1"},
+        {"[audio]\nm_SampleRate = 2147483647\n" + kScene,
+         "2: audio.m_SampleRate: expected 0 to 96000, found 2147483647"},
+        {"[audio]\nm_DSPBufferSize = -1\n" + kScene,
+         "2: audio.m_DSPBufferSize: expected 0 to 8192, found -1"},
+        {"[audio]\nm_DSPBufferSize = 8193\n" + kScene,
+         "2: audio.m_DSPBufferSize: expected 0 to 8192, found 8193"},
+        {object + rigidbody + "m_Mass = 0 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_Mass: expected 1e-07 to 1000000000, found 0"},
+        {object + rigidbody + "m_Mass = -1.0 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_Mass: expected 1e-07 to 1000000000, found -1"},
+        {object + rigidbody + "m_Drag = -5.0 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_Drag: expected at least 0, found -5"},
+        {object + rigidbody + "m_AngularDrag = -0.5 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_AngularDrag: expected at least 0, found -0.5"},
+        // A box of 1e30 posed its body at NaN from the first step.
+        {object +
+             "components = [{ type = \"BoxCollider\", fields = { m_Size = { x = 1e30, y = 1, z = 1 } } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_Size.x: expected -1000000 to 1000000, found 1e+30"},
+        {object + "components = [{ type = \"BoxCollider\", fields = { m_Size = { z = -2e6 } } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.m_Size.z: expected -1000000 to 1000000, found "
+         "-2000000"},
+        {object + "components = [{ type = \"AudioSource\", fields = { MinDistance = -1.0 } }]\n",
+         "4: scenes[0].objects[0].components[0].fields.MinDistance: expected at least 0, found -1"},
     };
     ExpectRefused(cases);
+}
+
+// The ends of each range build: a float bound (1e-7f) admits the number written as its digits.
+TEST_F(OrvelBuildTest, ValuesAtTheEndsOfTheirRangesBuild)
+{
+    const std::string manifest = WriteManifest(
+        "[physics]\nm_DefaultContactOffset = 1e6\nm_SolverIterationCount = 100\n"
+        "[audio]\nm_SampleRate = 96000\nm_DSPBufferSize = 0\nm_VirtualVoiceCount = 4095\n" +
+        kScene +
+        "[[scenes.objects]]\ncomponents = [\n"
+        "  { type = \"Rigidbody\", fields = { m_Mass = 1e-7, m_Drag = 0.0, m_AngularDrag = 1e30 } },\n"
+        "  { type = \"BoxCollider\", fields = { m_Size = { x = -1e6, y = 1e6, z = 0.0 } } },\n"
+        "  { type = \"AudioSource\", fields = { MinDistance = 0.0 } },\n]\n"
+        "[[scenes.objects]]\ncomponents = [{ type = \"Rigidbody\", fields = { m_Mass = 1e9 } }]\n");
+    const ToolResult built = Run(manifest, m_Folder + "/Ends");
+    EXPECT_EQ(built.status, 0) << built.err;
 }
 
 TEST_F(OrvelBuildTest, ControlCharactersAreRefusedInNamesAndInfoLines)
@@ -2101,6 +2148,9 @@ TEST_F(OrvelBuildTest, PhysicsSettingsBodiesAndBoxCollidersAreWrittenAndBadSetti
          "2: physics.m_LayerCollisionMatrix: 32 entries expected (one per layer), 31 given"},
         {"[physics]\n" + PhysicsMatrix(33) + kScene,
          "2: physics.m_LayerCollisionMatrix: 32 entries expected (one per layer), 33 given"},
+        // The 2D matrix too: a short one left the other layers to a default no manifest said.
+        {"[physics2d]\nm_LayerCollisionMatrix = [7]\n" + kScene,
+         "2: physics2d.m_LayerCollisionMatrix: 32 entries expected (one per layer), 1 given"},
         {"[physics]\nm_BounceThreshold = \"high\"\n" + kScene, "2: physics.m_BounceThreshold: "},
         {"[physics]\nm_Gravitty = 1.0\n" + kScene, "2: physics.m_Gravitty: "},
     };
