@@ -30,6 +30,9 @@ struct AssemblyLibraryRequest
 {
     std::string assemblyName;
     std::string path;
+    // The SHA-256 the file must have (LibraryDigests.h), checked before anything else is read of it;
+    // empty: not checked.
+    std::string sha256 = {};
 };
 
 struct AssemblyLibraryFailure

@@ -176,6 +176,10 @@ TEST_F(OrvelBuildTest, SampleBuildsAndChecksClean)
         EXPECT_EQ(access((bundle + "/Data/" + name).c_str(), R_OK), 0) << name;
     EXPECT_EQ(ReadAll(bundle + "/Data/Managed/Assembly-CSharp.so"),
               ReadAll(std::string(ORVEL_SCRIPT_LIBRARY_DIR) + "/Assembly-CSharp.so"));
+    // The player checks the libraries against the digests; sha256sum reads the same list.
+    const std::string digests =
+        "cd '" + bundle + "/Data/Managed' && sha256sum --check --strict --quiet Libraries.sha256";
+    EXPECT_EQ(std::system(digests.c_str()), 0) << digests;
     EXPECT_EQ(ReadAll(bundle + "/Info.txt"),
               "# Written by orvel-build\nCFBundleIdentifier = com.orvel.sample\n"
               "CFBundleShortVersionString = 1.2\nCFBundleVersion = 7\n");
@@ -371,7 +375,7 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
         {"[[assemblies]]\nname = \"Nowhere.dll\"\n" + kScene,
          "2: assemblies[0].name: assembly \"Nowhere.dll\" is not built in, and there is no script library "},
         {"[[assemblies]]\nname = \"Text.dll\"\npath = \"manifest.toml\"\n" + kScene,
-         "2: assemblies[0].name: " + m_Folder + "/manifest.toml: not a shared object (no ELF header)\n"},
+         "3: assemblies[0].path: " + m_Folder + "/manifest.toml: not a shared object (no ELF header)\n"},
         {"[[assemblies]]\nname = \"Game.dll\"\n[[assemblies]]\nname = \"Game\"\n" + kScene,
          "4: assemblies[1].name: assembly \"Game\" is the script library Game.so of assembly \"Game.dll\" "
          "too"},
