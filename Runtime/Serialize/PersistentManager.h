@@ -26,12 +26,13 @@ class TypeTree;
 
 // One known path: its open file (or none), the local IDs destroyed from it
 // (created on first use) and the result of its last opening (0 opened,
-// 1 too new, -1 invalid).
+// 1 too new, -1 invalid, with why).
 struct FileSlot
 {
     SerializedAssetFile* file = nullptr;
     dynamic_array<int64_t>* destroyedObjects = nullptr;
     int32_t loadResult = 0;
+    SerializedFileError openError;
 };
 
 // The caller's view of a batch load: the progress value it shows (may be

@@ -432,18 +432,25 @@ TEST_F(PlayerProgramTest, AScriptLibraryThatALinkTakesOutOfTheBundleIsNotLoaded)
 
 TEST_F(PlayerProgramTest, ADamagedFileThatIsNotCriticalIsLoggedAndTheRunGoesOn)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"sharedassets0.assets", "truncate -s 300"},
-        {"orvel default resources", "truncate -s 3000"},
+    const struct
+    {
+        const char* file;
+        const char* damage;
+        const char* said; // the logged reason
+    } cases[] = {
+        {"sharedassets0.assets", "truncate -s 300",
+         "sharedassets0.assets'. It is not a valid serialized file: "},
+        {"orvel default resources", "truncate -s 3000", ""},
         // A script library without the classes the data names: each script component is an error.
-        {"Managed/Assembly-CSharp.so", "cp '" ORVEL_SCRIPT_LIBRARY_DIR "/LoaderStale.so'"},
+        {"Managed/Assembly-CSharp.so", "cp '" ORVEL_SCRIPT_LIBRARY_DIR "/LoaderStale.so'", ""},
     };
-    for (const auto& [file, damage] : cases)
+    for (const auto& [file, damage, said] : cases)
     {
         const bool library = std::string_view(file).starts_with("Managed/");
         const Result r =
             Run("'" + DamagedBundle(s_Folder, file, damage, library) + "' --headless --frames 3");
         EXPECT_EQ(r.status, 0) << file << ": " << r.err;
+        EXPECT_NE(r.err.find(said), std::string::npos) << file << ": " << r.err;
         EXPECT_NE(r.out.find("frames: 3\n"), std::string::npos) << file;
         EXPECT_EQ(r.out.find("log errors: 0\n"), std::string::npos)
             << file << ": the summary counts the damage";
