@@ -264,11 +264,12 @@ String PersistentManager::GetLoadError(const char* path)
                    path)
                 .c_str());
     if (slot.loadResult == -1)
-        return String(Format("Unknown error occurred while loading '%s'. It is not a valid serialized file: %s "
-                             "(at offset %llu).",
-                             path, slot.openError.reason != nullptr ? slot.openError.reason : "unknown reason",
-                             static_cast<unsigned long long>(slot.openError.offset))
-                          .c_str());
+        return String(
+            Format("Unknown error occurred while loading '%s'. It is not a valid serialized file: %s "
+                   "(at offset %llu).",
+                   path, slot.openError.reason != nullptr ? slot.openError.reason : "unknown reason",
+                   static_cast<unsigned long long>(slot.openError.offset))
+                .c_str());
     // A missing file is a failure too: the caller must not take it for success.
     return String(Format("Failed to load '%s' because the file was not found.", path).c_str());
 }
