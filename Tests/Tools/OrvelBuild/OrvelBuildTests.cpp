@@ -653,6 +653,13 @@ TEST_F(OrvelBuildTest, CheckComparesEveryFileByteForByteAndListsFilesTheManifest
          "Data/Managed/Old.dll: not made by the manifest\n"},
         {[&] { std::filesystem::remove(bundle + "/Data/sharedassets0.assets"); },
          "Data/sharedassets0.assets: missing (or not a readable file)\n"},
+        // The same bytes, in a file outside the bundle.
+        {[&]
+         {
+             std::filesystem::rename(bundle + "/Data/level0", m_Folder + "/level0");
+             std::filesystem::create_symlink(m_Folder + "/level0", bundle + "/Data/level0");
+         },
+         "Data/level0: reached through a symbolic link, not a file of the bundle's own\n"},
     };
     for (const auto& c : cases)
     {
