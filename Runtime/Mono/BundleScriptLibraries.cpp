@@ -35,7 +35,7 @@ bool AddDigests(const std::string& managedFolder, std::vector<calvex::AssemblyLi
     if (!calvex::ReadLibraryDigests(listPath, digests, why))
     {
         error = listPath + ": " + why +
-                " (the digests of the bundle's script libraries, which orvel-build writes)";
+                " (the digests of the bundle's script libraries, which orvel-build writes beside them)";
         return false;
     }
     for (calvex::AssemblyLibraryRequest& request : requests)
