@@ -81,3 +81,7 @@ target_link_libraries(orvel_deps INTERFACE box2d::box2d)
 # config carries relative paths, so pkg-config finds it.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 target_link_libraries(orvel_deps INTERFACE PkgConfig::BULLET)
+# OpenSSL's libcrypto: the SHA-256 digests a bundle records of its script
+# libraries and the loader checks them by (Platform/Calvex/LibraryDigests.h).
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+target_link_libraries(orvel_deps INTERFACE OpenSSL::Crypto)

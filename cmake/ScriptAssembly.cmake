@@ -22,7 +22,7 @@ function(orvel_add_script_assembly name)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" SKIP_BUILD_RPATH ON
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Managed)
   target_link_libraries(${name} PRIVATE Orvel::ScriptApi ${arg_LINKS})
-  # The libraries of LINKS are named in its entry too (ORVEL_SCRIPT_ASSEMBLY): the linker records
+  # The libraries of LINKS are named in its note too (ORVEL_SCRIPT_ASSEMBLY): the linker records
   # only those it calls into, and a class that merely derives from one of theirs calls nothing.
   if(arg_LINKS)
     set(needs "")

@@ -1,6 +1,7 @@
 #include "Platform/Calvex/AssemblyLibrary.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
+#include "Platform/Calvex/LibraryDigests.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/Calvex/SharedObjectFile.h"
 
@@ -26,6 +27,7 @@ bool WasLoaded(const AssemblyLibraryInfo* info)
 
 struct Library
 {
+    SharedObjectFile file;
     std::vector<size_t> needs; // requests
     void* handle = nullptr;
     const AssemblyLibraryInfo* info = nullptr;
@@ -52,11 +54,18 @@ public:
 
     bool Run()
     {
+        // Everything the files say is checked before the first is opened: opening one runs its static
+        // constructors.
         for (size_t i = 0; i < m_Requests.size(); ++i)
-            if (!ReadDependencies(i))
+            if (!ReadFile(i))
                 return false;
-        // Opened after the libraries whose symbols they bind to, registered (whose classes derive from
-        // classes of those it builds on) also after those its entry names.
+        if (!OrderAll())
+            return false;
+        for (size_t i = 0; i < m_Requests.size(); ++i)
+            if (!CheckNote(i) || !ReadRecordedNeeds(i))
+                return false;
+        // Opened after the libraries whose symbols they bind to, and registered (their classes deriving
+        // from classes of those they build on) after those their notes name too.
         if (!OrderAll())
             return false;
         for (const size_t i : m_Order)
@@ -65,11 +74,6 @@ public:
         for (const size_t i : m_Order)
             if (!Check(i))
                 return false;
-        for (size_t i = 0; i < m_Requests.size(); ++i)
-            if (!ReadRecordedNeeds(i))
-                return false;
-        if (!OrderAll())
-            return false;
         for (const size_t i : m_Order)
             if (!WasLoaded(m_Libraries[i].info))
             {
@@ -91,21 +95,21 @@ private:
         return "assembly \"" + m_Requests[request].assemblyName + "\"";
     }
 
-    bool ReadDependencies(size_t i)
+    bool ReadFile(size_t i)
     {
         const std::string& path = m_Requests[i].path;
         std::error_code error;
         if (!std::filesystem::is_regular_file(path, error))
             return Fail(i, "no such file (the script library of " + Named(i) + ")");
-        SharedObjectFile file;
         std::string why;
+        if (!m_Requests[i].sha256.empty() && !CheckDigest(i, why))
+            return Fail(i, why);
+        SharedObjectFile& file = m_Libraries[i].file;
         if (!ReadSharedObjectFile(path, file, why))
             return Fail(i, why);
         for (const std::string& needed : file.needed)
         {
-            size_t j = 0;
-            while (j < m_Requests.size() && FileNameOf(m_Requests[j].path) != needed)
-                ++j;
+            const size_t j = RequestOfFile(needed);
             if (j < m_Requests.size())
                 m_Libraries[i].needs.push_back(j);
             else if (std::filesystem::exists(std::filesystem::path(path).parent_path() / needed, error))
@@ -115,17 +119,66 @@ private:
         return true;
     }
 
-    // The libraries its entry names: each must be another request.
+    bool CheckDigest(size_t i, std::string& why)
+    {
+        std::string digest;
+        if (!FileSha256Text(m_Requests[i].path, digest, why))
+            return false;
+        if (digest == m_Requests[i].sha256)
+            return true;
+        why = "damaged: its SHA-256 is " + digest + ", the bundle recorded " + m_Requests[i].sha256 +
+              " (in " + kLibraryDigestsFileName + ")";
+        return false;
+    }
+
+    size_t RequestOfFile(const std::string& fileName) const
+    {
+        size_t j = 0;
+        while (j < m_Requests.size() && FileNameOf(m_Requests[j].path) != fileName)
+            ++j;
+        return j;
+    }
+
+    // What the note ORVEL_SCRIPT_ASSEMBLY put in the file says, before any code of the library runs.
+    bool CheckNote(size_t i)
+    {
+        const SharedObjectFile& file = m_Libraries[i].file;
+        if (!file.hasAssemblyNote)
+            return Fail(i, std::string("defines no entry function ") + kAssemblyLibraryEntryName +
+                               " (ORVEL_SCRIPT_ASSEMBLY): its file has no script assembly note");
+        const ScriptAssemblyNote& note = file.assembly;
+        if (note.sdkVersion != kSdkVersion)
+            return Fail(i, "built with SDK " + VersionText(note.sdkVersion) + ", this program's is " +
+                               VersionText(kSdkVersion));
+        const std::string& name = note.assemblyName;
+        if (!AssemblyNameMatches(m_Requests[i].assemblyName, name))
+            return Fail(i, "holds assembly \"" + name + "\", not " + Named(i));
+        if (FindImage(name) != nullptr && !IsLoadedFile(i))
+            return Fail(i, "two assemblies are named \"" + name + "\": this one and one loaded before");
+        for (size_t j = 0; j < i; ++j)
+            if (m_Libraries[j].file.assembly.assemblyName == name)
+                return Fail(i,
+                            "two assemblies are named \"" + name + "\": this one and " + m_Requests[j].path);
+        return true;
+    }
+
+    // Whether the dynamic linker holds the library already (an earlier load), asked without loading it.
+    bool IsLoadedFile(size_t i) const
+    {
+        void* handle = dlopen(OpenPath(i).c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle != nullptr)
+            dlclose(handle);
+        return handle != nullptr;
+    }
+
+    // The libraries its note names: each must be another request.
     bool ReadRecordedNeeds(size_t i)
     {
-        const char* const* needs = m_Libraries[i].info->needs;
-        for (; needs != nullptr && *needs != nullptr; ++needs)
+        for (const std::string& needed : m_Libraries[i].file.assembly.needs)
         {
-            size_t j = 0;
-            while (j < m_Requests.size() && FileNameOf(m_Requests[j].path) != *needs)
-                ++j;
+            const size_t j = RequestOfFile(needed);
             if (j == m_Requests.size())
-                return Fail(i, "needs the script library " + std::string(*needs) +
+                return Fail(i, "needs the script library " + needed +
                                    " (it builds on it), which is no assembly of the list");
             m_Libraries[i].needs.push_back(j);
         }
@@ -166,14 +219,17 @@ private:
         return true;
     }
 
+    // A path with a slash, so the dynamic linker opens that file and searches nowhere for it.
+    std::string OpenPath(size_t i) const
+    {
+        const std::string& path = m_Requests[i].path;
+        return path.find('/') == std::string::npos ? "./" + path : path;
+    }
+
     bool Open(size_t i)
     {
-        // A path with a slash, so the dynamic linker opens that file and searches nowhere for it.
-        std::string path = m_Requests[i].path;
-        if (path.find('/') == std::string::npos)
-            path = "./" + path;
         dlerror();
-        m_Libraries[i].handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        m_Libraries[i].handle = dlopen(OpenPath(i).c_str(), RTLD_NOW | RTLD_LOCAL);
         if (m_Libraries[i].handle == nullptr)
         {
             const char* why = dlerror();
@@ -197,6 +253,7 @@ private:
         return reinterpret_cast<AssemblyLibraryEntryFunction>(symbol);
     }
 
+    // The entry the library defines agrees with its note.
     bool Check(size_t i)
     {
         const AssemblyLibraryEntryFunction entry = OwnEntry(m_Libraries[i].handle);
@@ -212,16 +269,13 @@ private:
         const char* name = info->entry.fileName;
         if (name == nullptr || info->entry.registerClasses == nullptr)
             return Fail(i, "its entry function gives no assembly");
-        if (!AssemblyNameMatches(m_Requests[i].assemblyName, name))
-            return Fail(i, "holds assembly \"" + std::string(name) + "\", not " + Named(i));
+        if (name != m_Libraries[i].file.assembly.assemblyName)
+            return Fail(i, "its entry function gives assembly \"" + std::string(name) + "\", its note \"" +
+                               m_Libraries[i].file.assembly.assemblyName + "\"");
+        // A library an earlier call opened but did not register, of a name registered since.
         if (FindImage(name) != nullptr && !WasLoaded(info))
             return Fail(i, "two assemblies are named \"" + std::string(name) +
                                "\": this one and one loaded before");
-        for (size_t j = 0; j < m_Requests.size(); ++j)
-            if (j != i && m_Libraries[j].info != nullptr &&
-                std::string_view(m_Libraries[j].info->entry.fileName) == name)
-                return Fail(i, "two assemblies are named \"" + std::string(name) + "\": this one and " +
-                                   m_Requests[j].path);
         m_Libraries[i].info = info;
         return true;
     }

@@ -30,6 +30,9 @@ struct AssemblyLibraryRequest
 {
     std::string assemblyName;
     std::string path;
+    // The SHA-256 the file must have (LibraryDigests.h), checked before anything else is read of it;
+    // empty: not checked.
+    std::string sha256 = {};
 };
 
 struct AssemblyLibraryFailure
@@ -41,17 +44,21 @@ struct AssemblyLibraryFailure
 // Loads the libraries and registers their assemblies: in the order given, each
 // after the requested libraries it needs (a needed name that is another
 // request's file name). The dynamic linker then finds those already loaded, and
-// never looks beside the library for them. The libraries its entry names as
-// those it builds on are needed too, and each must be another request: one
-// left out is a failure of the library that needs it. All or nothing: every library's file
-// is checked (a whole ELF shared object), opened with every symbol bound
-// (engine symbols resolve against the executable), its entry function found,
-// its SDK version equal to this build's and its assembly named as requested
-// and unlike any loaded or other requested one, before the first is
-// registered. On a failure nothing is registered and false comes back with the
-// failure; a library opened by then stays mapped (its static constructors may
-// have run and must not be undone), but none of its classes exist. A library
-// that an earlier call loaded is recognised and not registered again.
+// never looks beside the library for them; a needed library that lies beside it
+// but is no request is a failure. The libraries its note names as those it
+// builds on are needed too, and each must be another request: one left out is
+// a failure of the library that needs it. All or nothing. Before any library is
+// opened (which runs its static constructors), every file is checked: its
+// SHA-256 where the request gives one, a whole ELF shared object, and its
+// script assembly note (AssemblyLibraryEntry.h): present, of this build's SDK
+// version, its assembly named as requested and unlike any loaded or other
+// requested one. Then each is opened with every symbol bound (engine symbols
+// resolve against the executable) and its own entry function must agree with
+// its note, before the first is registered. On a failure nothing is registered
+// and false comes back with the failure; a library opened by then stays mapped
+// (its static constructors may have run and must not be undone), but none of
+// its classes exist. A library that an earlier call loaded is recognised and
+// not registered again.
 bool LoadAssemblyLibraries(const std::vector<AssemblyLibraryRequest>& requests,
                            AssemblyLibraryFailure& failure);
 // Whether a loaded image came from a script library rather than the executable's table.

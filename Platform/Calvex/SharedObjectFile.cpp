@@ -1,5 +1,7 @@
 #include "Platform/Calvex/SharedObjectFile.h"
 
+#include "Platform/Calvex/AssemblyLibraryEntry.h"
+
 #include <elf.h>
 
 #include <cstdint>
@@ -129,7 +131,7 @@ bool ReadSegments(FileReader& reader, const Elf64_Ehdr& header, std::vector<Elf6
         return false;
     }
     for (const Elf64_Phdr& segment : segments)
-        if ((segment.p_type == PT_LOAD || segment.p_type == PT_DYNAMIC) &&
+        if ((segment.p_type == PT_LOAD || segment.p_type == PT_DYNAMIC || segment.p_type == PT_NOTE) &&
             !(Fits(segment.p_offset, 1, segment.p_filesz, end) && reader.Contains(0, end)))
         {
             error = Truncated(reader, "its segments", end);
@@ -196,6 +198,73 @@ bool ReadNeeded(FileReader& reader, const std::vector<Elf64_Phdr>& segments, Sha
     }
     return true;
 }
+// The description of the script assembly note: the SDK version, then names ending with NUL up to an empty
+// one.
+bool ReadAssemblyNote(const std::string& description, ScriptAssemblyNote& note, std::string& error)
+{
+    error = "a damaged script assembly note";
+    if (description.size() < sizeof(uint32_t))
+        return false;
+    std::memcpy(&note.sdkVersion, description.data(), sizeof(uint32_t));
+    for (size_t at = sizeof(uint32_t);;)
+    {
+        const size_t nul = description.find('\0', at);
+        if (nul == std::string::npos)
+            return false;
+        if (nul == at)
+            return !note.assemblyName.empty();
+        (note.assemblyName.empty() ? note.assemblyName : note.needs.emplace_back()) =
+            description.substr(at, nul - at);
+        at = nul + 1;
+    }
+}
+
+uint64_t Padded(uint64_t size, uint64_t alignment)
+{
+    return (size + alignment - 1) / alignment * alignment;
+}
+
+// The notes of one note segment, each a header, its owner's name and its description, padded to the
+// segment's alignment (8 for some, 4 for most).
+bool ReadNotes(FileReader& reader, const Elf64_Phdr& segment, SharedObjectFile& file, std::string& error)
+{
+    std::string bytes(segment.p_filesz, '\0');
+    if (!reader.Read(segment.p_offset, bytes.data(), bytes.size()))
+        return error = "cannot read its notes", false;
+    const uint64_t alignment = segment.p_align == 8 ? 8 : 4;
+    Elf64_Nhdr header{};
+    for (uint64_t at = 0; at < bytes.size();)
+    {
+        if (bytes.size() - at < sizeof(header))
+            return error = "not a shared object (a damaged note)", false;
+        std::memcpy(&header, bytes.data() + at, sizeof(header));
+        const uint64_t owner = at + sizeof(header);
+        const uint64_t description = owner + Padded(header.n_namesz, alignment);
+        const uint64_t end = description + Padded(header.n_descsz, alignment);
+        if (description + header.n_descsz > bytes.size())
+            return error = "not a shared object (a damaged note)", false;
+        if (header.n_type == kAssemblyNoteType && header.n_namesz == sizeof(kAssemblyNoteOwner) &&
+            std::memcmp(bytes.data() + owner, kAssemblyNoteOwner, sizeof(kAssemblyNoteOwner)) == 0)
+        {
+            if (file.hasAssemblyNote)
+                return error = "two script assembly notes", false;
+            file.hasAssemblyNote = true;
+            if (!ReadAssemblyNote(bytes.substr(description, header.n_descsz), file.assembly, error))
+                return false;
+        }
+        at = end;
+    }
+    return true;
+}
+
+bool ReadAllNotes(FileReader& reader, const std::vector<Elf64_Phdr>& segments, SharedObjectFile& file,
+                  std::string& error)
+{
+    for (const Elf64_Phdr& segment : segments)
+        if (segment.p_type == PT_NOTE && !ReadNotes(reader, segment, file, error))
+            return false;
+    return true;
+}
 } // namespace
 
 bool ReadSharedObjectFile(const std::string& path, SharedObjectFile& file, std::string& error)
@@ -210,6 +279,6 @@ bool ReadSharedObjectFile(const std::string& path, SharedObjectFile& file, std::
     Elf64_Ehdr header{};
     std::vector<Elf64_Phdr> segments;
     return CheckHeader(reader, header, error) && ReadSegments(reader, header, segments, error) &&
-           ReadNeeded(reader, segments, file, error);
+           ReadNeeded(reader, segments, file, error) && ReadAllNotes(reader, segments, file, error);
 }
 } // namespace calvex

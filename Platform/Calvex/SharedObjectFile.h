@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,22 @@ namespace calvex
 // dynamic linker to map it: that the file is an ELF shared object of this
 // machine, whole (every header and loadable segment inside the file: a
 // truncated file would be mapped and fault when a page past its end is read),
-// and the shared objects it needs (DT_NEEDED), in the file's order. Every
-// offset, size and count read from the file is checked against its size.
+// the shared objects it needs (DT_NEEDED), in the file's order, and the
+// script assembly note ORVEL_SCRIPT_ASSEMBLY puts in its file
+// (AssemblyLibraryEntry.h), found through the note segments. Every offset,
+// size and count read from the file is checked against its size.
+struct ScriptAssemblyNote
+{
+    uint32_t sdkVersion = 0;
+    std::string assemblyName;
+    std::vector<std::string> needs; // the file names of the libraries it builds on
+};
+
 struct SharedObjectFile
 {
     std::vector<std::string> needed;
+    bool hasAssemblyNote = false;
+    ScriptAssemblyNote assembly;
 };
 
 // False, with why in error ("not a shared object", "truncated: ..."), for a

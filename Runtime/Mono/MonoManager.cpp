@@ -3,6 +3,7 @@
 #include "Platform/Calvex/AssemblyLibrary.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Mono/BundleScriptLibraries.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
@@ -60,13 +61,15 @@ void MonoManager::LoadAssemblyLibraries()
         if (!calvex::IsPlainAssemblyName(name.view()))
         {
             m_AssemblyLoadError =
-                "assembly name \"" + std::string(name.view()) + "\" is not a plain file name";
+                "assembly name \"" + PrintableName(name.view()) + "\" is not a plain file name";
             return;
         }
         requests.push_back({name.c_str(), folder + "/" + calvex::AssemblyLibraryFileName(name.view())});
     }
+    if (requests.empty() || !PrepareBundleLibraries(folder, requests, m_AssemblyLoadError))
+        return;
     calvex::AssemblyLibraryFailure failure;
-    if (!requests.empty() && !calvex::LoadAssemblyLibraries(requests, failure))
+    if (!calvex::LoadAssemblyLibraries(requests, failure))
         m_AssemblyLoadError = failure.message;
 }
 

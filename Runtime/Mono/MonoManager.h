@@ -19,7 +19,9 @@
 // A name that no loaded assembly answers is loaded from the script-library
 // folder the runtime was started with (the bundle's Data/Managed/; see
 // calvex::AssemblyLibraryFileName for the file a name maps to), all of them
-// together: when one fails, none is loaded and GetAssemblyLoadError says why.
+// together, each inside the bundle and checked against its recorded digest
+// (BundleScriptLibraries.h): when one fails, none is loaded and
+// GetAssemblyLoadError says why.
 class MonoManager : public ScriptingManager
 {
 public:

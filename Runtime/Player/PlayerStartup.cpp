@@ -207,6 +207,13 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    if (const PlayerShaderCalls* shaders = GetPlayerShaderCalls())
+        shaders->setShaderTimeParams(-1.0f);
+    return true;
+}
+
+bool PlayerScriptAssembliesLoaded()
+{
     // The game's code did not load: nothing of it is registered, and a game without it cannot run.
     if (const MonoManager* scripts = GetMonoManagerIfExists();
         scripts != nullptr && !scripts->GetAssemblyLoadError().empty())
@@ -214,8 +221,6 @@ bool PlayerInitEngineGraphics()
         ORVEL_LOG_ERROR(("Script assemblies not loaded: " + scripts->GetAssemblyLoadError()).c_str());
         return false;
     }
-    if (const PlayerShaderCalls* shaders = GetPlayerShaderCalls())
-        shaders->setShaderTimeParams(-1.0f);
     return true;
 }
 

@@ -36,6 +36,9 @@ void ClearEngineGraphicsInitialized();
 using UnsupportedGPUMessageSource = String (*)();
 void SetUnsupportedGPUMessageSource(UnsupportedGPUMessageSource source);
 bool PlayerInitEngineGraphics();
+// False, with the reason logged as an error, when the global settings' script
+// assemblies did not load (MonoManager::GetAssemblyLoadError).
+bool PlayerScriptAssembliesLoaded();
 // A fresh active scene, then the first scene of the build's list over it.
 // False (printed) when the build settings are missing, list no scene, or the
 // first scene's file cannot be loaded.

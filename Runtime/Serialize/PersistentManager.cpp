@@ -183,6 +183,7 @@ FileSlot& PersistentManager::LoadFileSlot(int32_t fileIndex)
         AddFileIDTables(fileIndex);
         return m_Files[fileIndex];
     }
+    slot.openError = slot.file->GetOpenError();
     slot.file->Release();
     slot.file = nullptr;
     return slot;
@@ -238,6 +239,7 @@ bool PersistentManager::LoadExternalStream(const char* path, const char* absolut
                                                 kFileBlockCount, options, offset, size);
     if (slot.loadResult != 0)
     {
+        slot.openError = slot.file->GetOpenError();
         slot.file->Release();
         slot.file = nullptr;
         return false;
@@ -287,7 +289,12 @@ String PersistentManager::GetLoadError(const char* path)
                    path)
                 .c_str());
     if (slot.loadResult == -1)
-        return String(Format("Unknown error occurred while loading '%s'.", path).c_str());
+        return String(
+            Format("Unknown error occurred while loading '%s'. It is not a valid serialized file: %s "
+                   "(at offset %llu).",
+                   path, slot.openError.reason != nullptr ? slot.openError.reason : "unknown reason",
+                   static_cast<unsigned long long>(slot.openError.offset))
+                .c_str());
     // A missing file is a failure too: the caller must not take it for success.
     return String(Format("Failed to load '%s' because the file was not found.", path).c_str());
 }

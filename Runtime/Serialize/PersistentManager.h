@@ -27,13 +27,14 @@ class TypeTree;
 
 // One known path: its open file (or none), the local IDs destroyed from it
 // (created on first use), the result of its last opening (0 opened,
-// 1 too new, -1 invalid) and, once that file is closed, its first object
-// that did not read as stored, kept until the path opens again.
+// 1 too new, -1 invalid, with why) and, once that file is closed, its first
+// object that did not read as stored, kept until the path opens again.
 struct FileSlot
 {
     SerializedAssetFile* file = nullptr;
     dynamic_array<int64_t>* destroyedObjects = nullptr;
     int32_t loadResult = 0;
+    SerializedFileError openError;
     std::optional<SerializedObjectDamage> closedDamage;
 };
 

@@ -315,13 +315,17 @@ TEST_F(PlayerProgramTest, StartUpFailuresAndBadUsageHaveTheirStatus)
     }
 }
 
-// A copy of the sample bundle with one file of its data damaged.
-std::string DamagedBundle(const std::string& folder, const std::string& file, const std::string& damage)
+// A copy of the sample bundle with one file of its data damaged. With recorded, the digest list of
+// the script libraries takes the damaged file's digest, as a list made again by hand would.
+std::string DamagedBundle(const std::string& folder, const std::string& file, const std::string& damage,
+                          bool recorded = false)
 {
     const std::string bundle = folder + "/Damaged";
     const std::string path = bundle + "/Data/" + file;
-    const std::string command = "rm -rf '" + bundle + "' && cp -r '" + folder + "/Bundle' '" + bundle +
-                                "' && " + damage + " '" + path + "'";
+    std::string command = "rm -rf '" + bundle + "' && cp -r '" + folder + "/Bundle' '" + bundle + "' && " +
+                          damage + " '" + path + "'";
+    if (recorded)
+        command += " && cd '" + bundle + "/Data/Managed' && sha256sum *.so > Libraries.sha256";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return bundle;
 }
@@ -333,6 +337,7 @@ TEST_F(PlayerProgramTest, ADamagedBundleEndsTheStartWithStatusOneAfterAnOrderlyS
         const char* file;
         const char* damage; // a command given the file's path
         const char* said;   // the engine's reason
+        bool recorded = false;
     };
     const Case cases[] = {
         {"level0", "truncate -s 700", "first scene failed to load"},
@@ -340,23 +345,42 @@ TEST_F(PlayerProgramTest, ADamagedBundleEndsTheStartWithStatusOneAfterAnOrderlyS
         {"globalgamemanagers.assets", "head -c 5000 /dev/urandom >", "gfx initialization failed"},
         {"globalgamemanagers", "truncate -s 300", "engine initialization failed"},
         {"globalgamemanagers", "rm", "No GlobalGameManagers file was found"},
+        // A NUL in a stored assembly name: the message goes on past it.
+        {"globalgamemanagers", "perl -pi -e 's/Assembly-CSharp/Assembly\\0CSharp/'",
+         "assembly name \"Assembly\\x00CSharp.dll\" is not a plain file name"},
         // The game's script library: none of its classes is registered, and the game does not start.
-        {"Managed/Assembly-CSharp.so", "truncate -s 3000", "Managed/Assembly-CSharp.so: truncated: "},
+        // One byte of its symbols made the dynamic linker fault; the digest tells first.
+        {"Managed/Assembly-CSharp.so",
+         "f() { printf X | dd bs=1 seek=1000 conv=notrunc status=none of=\"$1\"; }; f",
+         "Managed/Assembly-CSharp.so: damaged: its SHA-256 is "},
+        {"Managed/Assembly-CSharp.so", "truncate -s 3000",
+         "Managed/Assembly-CSharp.so: damaged: its SHA-256 is "},
+        {"Managed/Assembly-CSharp.so", "truncate -s 3000", "Managed/Assembly-CSharp.so: truncated: ", true},
         {"Managed/Assembly-CSharp.so", "rm", "Managed/Assembly-CSharp.so: no such file"},
+        {"Managed/Libraries.sha256", "rm", "Managed/Libraries.sha256: cannot read the file"},
+        {"Managed/Libraries.sha256", "echo >", "Managed/Libraries.sha256: line 1: "},
         {"Managed/Assembly-CSharp.so", "cp '" ORVEL_SCRIPT_LIBRARY_DIR "/LoaderOtherSdk.so'",
-         "Managed/Assembly-CSharp.so: built with SDK "},
+         "Managed/Assembly-CSharp.so: built with SDK ", true},
         // One that builds on a library the bundle does not list.
         {"Managed/Assembly-CSharp.so", "cp '" ORVEL_SCRIPT_LIBRARY_DIR "/LoaderDependent.so'",
          "Managed/Assembly-CSharp.so: needs the script library LoaderBase.so (it builds on it), which is no "
-         "assembly of the list"},
+         "assembly of the list",
+         true},
     };
     for (const Case& c : cases)
     {
         const std::string shown = std::string(c.file) + " (" + c.damage + ")";
-        const std::string bundle = DamagedBundle(s_Folder, c.file, c.damage);
+        const std::string bundle = DamagedBundle(s_Folder, c.file, c.damage, c.recorded);
         const Result r = Run("'" + bundle + "' --headless --frames 3");
         EXPECT_EQ(r.status, kPlayerExitStartupFailure) << shown << ": " << r.err;
         EXPECT_NE(r.err.find(c.said), std::string::npos) << shown << ": " << r.err;
+        // The graphics device is not what failed.
+        const std::string_view said = c.said;
+        if (std::string_view(c.file).starts_with("Managed/") || said.starts_with("assembly name"))
+        {
+            EXPECT_NE(r.err.find("the game's script assemblies did not load"), std::string::npos) << shown;
+            EXPECT_EQ(r.err.find("gfx initialization failed"), std::string::npos) << shown;
+        }
         EXPECT_EQ(r.err.find("no allocator owns"), std::string::npos) << shown << ": " << r.err;
         EXPECT_NE(r.err.find("-> applicationWillTerminate()"), std::string::npos) << shown << ": " << r.err;
         EXPECT_EQ(r.out.find("frames:"), std::string::npos) << shown;
@@ -420,18 +444,71 @@ TEST_F(PlayerProgramTest, ACriticalFileWhoseObjectReadsPastItsSizeEndsTheStartWi
     }
 }
 
+// Code loads only from the bundle's own Data/Managed/: a link may lead elsewhere in the bundle, not out of
+// it.
+TEST_F(PlayerProgramTest, AScriptLibraryThatALinkTakesOutOfTheBundleIsNotLoaded)
+{
+    const std::string outside = s_Folder + "/Outside";
+    const std::string libs = s_Folder + "/Damaged/Data/Libs";
+    const struct
+    {
+        const char* what;
+        const char* file;
+        std::string move; // a command given the file's path: moves it and leaves a link to it
+        bool refused;
+    } cases[] = {
+        {"the library", "Managed/Assembly-CSharp.so",
+         "f() { rm -rf '" + outside + "' && mkdir '" + outside + "' && mv \"$1\" '" + outside +
+             "/' && ln -s '" + outside + "/Assembly-CSharp.so' \"$1\"; }; f",
+         true},
+        {"its folder", "Managed",
+         "f() { rm -rf '" + outside + "' && mv \"$1\" '" + outside + "' && ln -s '" + outside +
+             "' \"$1\"; }; f",
+         true},
+        {"the library, within the bundle", "Managed/Assembly-CSharp.so",
+         "f() { mkdir '" + libs + "' && mv \"$1\" '" + libs +
+             "/' && ln -s ../Libs/Assembly-CSharp.so \"$1\"; }; f",
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Result r = Run("'" + DamagedBundle(s_Folder, c.file, c.move) + "' --headless --frames 3");
+        if (!c.refused)
+        {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(r.out.find("log errors: 0\n"), std::string::npos) << r.out;
+            continue;
+        }
+        EXPECT_EQ(r.status, kPlayerExitStartupFailure) << r.err;
+        EXPECT_NE(r.err.find("Managed/Assembly-CSharp.so: a symbolic link that leads out of the bundle (to " +
+                             outside + "/Assembly-CSharp.so)"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 TEST_F(PlayerProgramTest, ADamagedFileThatIsNotCriticalIsLoggedAndTheRunGoesOn)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"sharedassets0.assets", "truncate -s 300"},
-        {"orvel default resources", "truncate -s 3000"},
-        // A script library without the classes the data names: each script component is an error.
-        {"Managed/Assembly-CSharp.so", "cp '" ORVEL_SCRIPT_LIBRARY_DIR "/LoaderStale.so'"},
-    };
-    for (const auto& [file, damage] : cases)
+    const struct
     {
-        const Result r = Run("'" + DamagedBundle(s_Folder, file, damage) + "' --headless --frames 3");
+        const char* file;
+        const char* damage;
+        const char* said; // the logged reason
+    } cases[] = {
+        {"sharedassets0.assets", "truncate -s 300",
+         "sharedassets0.assets'. It is not a valid serialized file: "},
+        {"orvel default resources", "truncate -s 3000", ""},
+        // A script library without the classes the data names: each script component is an error.
+        {"Managed/Assembly-CSharp.so", "cp '" ORVEL_SCRIPT_LIBRARY_DIR "/LoaderStale.so'", ""},
+    };
+    for (const auto& [file, damage, said] : cases)
+    {
+        const bool library = std::string_view(file).starts_with("Managed/");
+        const Result r =
+            Run("'" + DamagedBundle(s_Folder, file, damage, library) + "' --headless --frames 3");
         EXPECT_EQ(r.status, 0) << file << ": " << r.err;
+        EXPECT_NE(r.err.find(said), std::string::npos) << file << ": " << r.err;
         EXPECT_NE(r.out.find("frames: 3\n"), std::string::npos) << file;
         EXPECT_EQ(r.out.find("log errors: 0\n"), std::string::npos)
             << file << ": the summary counts the damage";

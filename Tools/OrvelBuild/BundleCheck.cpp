@@ -121,12 +121,17 @@ int CheckBundleFiles(const std::vector<BundleFile>& files, const ObjectBuilder& 
     int differences = 0;
     std::set<std::string> made;
     dynamic_array<uint8_t> found(kMemSerialization);
+    std::error_code resolving;
+    const fs::path resolvedBundle = fs::canonical(bundle, resolving);
     for (const BundleFile& file : files)
     {
         made.insert(file.path);
         std::string problem;
         if (!ReadFound(bundle / file.path, found))
             problem = "missing (or not a readable file)";
+        else if (fs::canonical(bundle / file.path, resolving) != resolvedBundle / file.path)
+            // The build writes files, never links; the player loads no script library a link takes elsewhere.
+            problem = "reached through a symbolic link, not a file of the bundle's own";
         else if (found.size() != file.bytes.size() ||
                  !std::equal(found.begin(), found.end(), file.bytes.begin()))
             problem = Difference(file, builder, found);
@@ -143,7 +148,7 @@ int CheckBundleFiles(const std::vector<BundleFile>& files, const ObjectBuilder& 
     {
         if (entry->is_directory(error))
             continue;
-        const std::string path = fs::relative(entry->path(), bundle, error).generic_string();
+        const std::string path = entry->path().lexically_relative(bundle).generic_string();
         if (made.count(path) != 0)
             continue;
         std::fprintf(stdout, "%s: not made by the manifest\n", path.c_str());

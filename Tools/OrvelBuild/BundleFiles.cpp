@@ -1,5 +1,6 @@
 #include "Tools/OrvelBuild/BundleFiles.h"
 
+#include "Platform/Calvex/LibraryDigests.h"
 #include "Platform/ResolvedPath.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
@@ -399,6 +400,7 @@ bool MakeBundleFiles(ObjectBuilder& builder, std::vector<BundleFile>& files, std
             return false;
         files.push_back(std::move(packed));
     }
+    calvex::LibraryDigests digests;
     for (const auto& [source, name] : builder.AssemblyFiles())
     {
         BundleFile assembly;
@@ -408,7 +410,18 @@ bool MakeBundleFiles(ObjectBuilder& builder, std::vector<BundleFile>& files, std
             error = "cannot read " + ResolvedPath(source.string());
             return false;
         }
+        digests[name] = calvex::Sha256Text(assembly.bytes.data(), assembly.bytes.size());
         files.push_back(std::move(assembly));
+    }
+    // The player checks each library against its digest before it maps it.
+    if (!digests.empty())
+    {
+        BundleFile list;
+        list.path = std::string("Data/Managed/") + calvex::kLibraryDigestsFileName;
+        const std::string text = calvex::LibraryDigestsText(digests);
+        list.bytes.assign(reinterpret_cast<const uint8_t*>(text.data()),
+                          reinterpret_cast<const uint8_t*>(text.data()) + text.size());
+        files.push_back(std::move(list));
     }
     if (!builder.StreamFile().empty())
     {

@@ -453,7 +453,9 @@ constexpr ManifestSection kSections[] = {
      "[bundle]\nidentifier = \"com.example.game\"\nversion = \"1.2\"\norientations = [\"portrait\"]"},
     {ManifestTable::kAssembly, "[[assemblies]]",
      "The script assemblies the player loads, in order; a script library loads after those it builds on "
-     "(the LINKS of orvel_add_script_assembly), which must be listed too.",
+     "(the LINKS of orvel_add_script_assembly), which must be listed too. A script library is copied into "
+     "Data/Managed/ as a file (a path that is a symbolic link gives the file it leads to), its SHA-256 "
+     "recorded in Data/Managed/Libraries.sha256, which the player checks it against before loading it.",
      kAssemblyKeys, "[[assemblies]]\nname = \"Game.dll\""},
     {ManifestTable::kScript, "[[scripts]]", "The script classes components and run-on-load methods name.",
      kScriptKeys, "[[scripts]]\nclass = \"Mover\"\nnamespace = \"Game\"\nassembly = \"Game.dll\""},

@@ -480,8 +480,11 @@ void ObjectBuilder::ReadAssemblyLibraries(const toml::array& listed)
     calvex::AssemblyLibraryFailure failure;
     if (!requests.empty() && !calvex::LoadAssemblyLibraries(requests, failure))
     {
+        // At the key that named the faulty file.
         const size_t i = requested[failure.request];
-        FailAt(*Find(*listed[i].as_table(), "name"), Indexed("assemblies", i) + ".name", failure.message);
+        const toml::table& assembly = *listed[i].as_table();
+        const char* key = Find(assembly, "path") != nullptr ? "path" : "name";
+        FailAt(*Find(assembly, key), Indexed("assemblies", i) + "." + key, failure.message);
     }
 }
 

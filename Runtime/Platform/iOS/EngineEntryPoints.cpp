@@ -125,6 +125,8 @@ bool IPhoneInitGraphics()
     ShellNotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         return StartupFailed("gfx initialization failed");
+    if (!PlayerScriptAssembliesLoaded())
+        return StartupFailed("the game's script assemblies did not load");
     ShellStartMotionSensors();
     InitTouchInput();
     return true;

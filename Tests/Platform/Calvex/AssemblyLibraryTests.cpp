@@ -3,6 +3,7 @@
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
 #include "Platform/Calvex/Boxed.h"
 #include "Platform/Calvex/Calvex.h"
+#include "Platform/Calvex/LibraryDigests.h"
 #include "Platform/Calvex/SharedObjectFile.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
@@ -34,13 +35,27 @@ std::string VersionText(uint32_t version)
            std::to_string(version & 0xff);
 }
 
-// The ELF header of a shared object, marked as a relocatable file.
-std::string Relocatable(const std::string& sharedObject)
+// The ELF header of a shared object, marked as a file of another type (ET_REL, ET_EXEC).
+std::string OfFileType(const std::string& sharedObject, char type)
 {
     std::string header = sharedObject.substr(0, 64);
-    header[16] = 1; // e_type, little-endian: ET_REL
+    header[16] = type; // e_type, little-endian
     header[17] = 0;
     return header;
+}
+
+// A byte in the middle of the file changed.
+std::string Damaged(std::string bytes)
+{
+    bytes[bytes.size() / 2] ^= 0x20;
+    return bytes;
+}
+
+std::string Sha256(const std::string& path)
+{
+    std::string digest, why;
+    EXPECT_TRUE(calvex::FileSha256Text(path, digest, why)) << why;
+    return digest;
 }
 
 class AssemblyLibraryTest : public testing::Test
@@ -125,10 +140,34 @@ TEST_F(AssemblyLibraryTest, ALibraryThatCannotBeLoadedIsRefusedWithItsReasonAndN
          {{"Text.dll", Write("Text.so", "not a library\n")}},
          0,
          "not a shared object"},
-        {"an ELF file that is no shared object",
-         {{"Relocatable.dll", Write("Relocatable.so", Relocatable(base))}},
+        {"an older SDK",
+         {{"LoaderOlderSdk.dll", Built("LoaderOlderSdk.so")}},
+         0,
+         "built with SDK " + VersionText(calvex::kSdkVersion - 1) + ", this program's is " +
+             VersionText(calvex::kSdkVersion)},
+        // A lookup through its handle would find the entry of LoaderBase.so, which it needs.
+        {"no entry of its own",
+         {{"LoaderBorrower.dll", Built("LoaderBorrower.so")}, {"LoaderBase.dll", Built("LoaderBase.so")}},
+         0,
+         "defines no entry function OrvelScriptAssemblyEntry"},
+        {"a relocatable file",
+         {{"Relocatable.dll", Write("Relocatable.so", OfFileType(base, 1))}},
          0,
          "not a shared object (ELF file type 1)"},
+        {"an executable",
+         {{"Executable.dll", Write("Executable.so", OfFileType(base, 2))}},
+         0,
+         "not a shared object (ELF file type 2)"},
+        // One byte the ELF check does not read: the recorded digest tells.
+        {"a damaged byte",
+         {{"LoaderBase.dll", Write("Damaged.so", Damaged(base)), Sha256(Built("LoaderBase.so"))}},
+         0,
+         "damaged: its SHA-256 is "},
+        // The dynamic linker would take it from beside LoaderGame.so, unchecked.
+        {"a dependency in its folder that the list does not name",
+         {{"LoaderGame", Write("LoaderGame.so", Bytes(Built("LoaderGame.so")))}},
+         0,
+         "needs the script library LoaderBase.so beside it, which is no assembly of the list"},
         {"truncated in its segments", {{"Cut.dll", Write("Cut.so", base.substr(0, 4096))}}, 0, "truncated: "},
         {"truncated before its section headers",
          {{"Short.dll", Write("Short.so", base.substr(0, base.size() - 1))}},
@@ -157,9 +196,11 @@ TEST_F(AssemblyLibraryTest, ALibraryThatCannotBeLoadedIsRefusedWithItsReasonAndN
          2,
          "defines no entry function"},
     };
+    Write("LoaderBase.so", base); // beside the copy of LoaderGame.so
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
+        unsetenv("ORVEL_LOADER_MAPPED");
         const size_t imagesBefore = calvex::LoadedImages().size();
         const bool gameBefore = calvex::FindImage("LoaderGame.dll") != nullptr;
         calvex::AssemblyLibraryFailure failure;
@@ -169,6 +210,7 @@ TEST_F(AssemblyLibraryTest, ALibraryThatCannotBeLoadedIsRefusedWithItsReasonAndN
         EXPECT_NE(failure.message.find(c.message), std::string::npos) << failure.message;
         EXPECT_EQ(calvex::LoadedImages().size(), imagesBefore);
         EXPECT_EQ(calvex::FindImage("LoaderGame.dll") != nullptr, gameBefore);
+        EXPECT_EQ(getenv("ORVEL_LOADER_MAPPED"), nullptr) << "a refused library's constructor ran";
     }
 }
 
@@ -182,9 +224,10 @@ TEST_F(AssemblyLibraryTest, ALibraryLoadsAfterTheLibraryItNeedsAndTheirClassesWo
     ASSERT_TRUE(calvex::ReadSharedObjectFile(Built("LoaderHeir.so"), heirFile, why)) << why;
     ASSERT_EQ(std::count(heirFile.needed.begin(), heirFile.needed.end(), "LoaderBase.so"), 0)
         << "LoaderHeir.so shows no more the fault it was made for";
-    const std::vector<calvex::AssemblyLibraryRequest> requests = {{"LoaderHeir.dll", Built("LoaderHeir.so")},
-                                                                  {"LoaderGame", Built("LoaderGame.so")},
-                                                                  {"LoaderBase.dll", Built("LoaderBase.so")}};
+    const std::vector<calvex::AssemblyLibraryRequest> requests = {
+        {"LoaderHeir.dll", Built("LoaderHeir.so")},
+        {"LoaderGame", Built("LoaderGame.so"), Sha256(Built("LoaderGame.so"))},
+        {"LoaderBase.dll", Built("LoaderBase.so")}};
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);

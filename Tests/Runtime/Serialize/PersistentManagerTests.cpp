@@ -388,8 +388,15 @@ TEST_F(PersistentManagerFilesThreaded, LoadErrorsNameThePath)
         std::string(Manager().GetLoadError(future.c_str()).c_str()),
         "Failed to load '" + future +
             "' because its serialized file version is higher than what this version of Orvel supports.");
-    EXPECT_EQ(std::string(Manager().GetLoadError(invalid.c_str()).c_str()),
-              "Unknown error occurred while loading '" + invalid + "'.");
+    // With the reader's reason: a file cut in its metadata.
+    const std::string invalidError = Manager().GetLoadError(invalid.c_str()).c_str();
+    EXPECT_EQ(invalidError.rfind("Unknown error occurred while loading '" + invalid +
+                                     "'. It is not a valid serialized file: ",
+                                 0),
+              0u)
+        << invalidError;
+    EXPECT_EQ(invalidError.find("unknown reason"), std::string::npos) << invalidError;
+    EXPECT_TRUE(invalidError.ends_with(")."));
     EXPECT_EQ(std::string(Manager().GetLoadError(missing.c_str()).c_str()),
               "Failed to load '" + missing + "' because the file was not found.");
 }

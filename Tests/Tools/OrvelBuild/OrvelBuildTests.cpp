@@ -176,6 +176,10 @@ TEST_F(OrvelBuildTest, SampleBuildsAndChecksClean)
         EXPECT_EQ(access((bundle + "/Data/" + name).c_str(), R_OK), 0) << name;
     EXPECT_EQ(ReadAll(bundle + "/Data/Managed/Assembly-CSharp.so"),
               ReadAll(std::string(ORVEL_SCRIPT_LIBRARY_DIR) + "/Assembly-CSharp.so"));
+    // The player checks the libraries against the digests; sha256sum reads the same list.
+    const std::string digests =
+        "cd '" + bundle + "/Data/Managed' && sha256sum --check --strict --quiet Libraries.sha256";
+    EXPECT_EQ(std::system(digests.c_str()), 0) << digests;
     EXPECT_EQ(ReadAll(bundle + "/Info.txt"),
               "# Written by orvel-build\nCFBundleIdentifier = com.orvel.sample\n"
               "CFBundleShortVersionString = 1.2\nCFBundleVersion = 7\n");
@@ -373,7 +377,7 @@ TEST_F(OrvelBuildTest, ManifestErrorsNameFileLineAndKey)
         {"[[assemblies]]\nname = \"Nowhere.dll\"\n" + kScene,
          "2: assemblies[0].name: assembly \"Nowhere.dll\" is not built in, and there is no script library "},
         {"[[assemblies]]\nname = \"Text.dll\"\npath = \"manifest.toml\"\n" + kScene,
-         "2: assemblies[0].name: " + m_Folder + "/manifest.toml: not a shared object (no ELF header)\n"},
+         "3: assemblies[0].path: " + m_Folder + "/manifest.toml: not a shared object (no ELF header)\n"},
         {"[[assemblies]]\nname = \"Game.dll\"\n[[assemblies]]\nname = \"Game\"\n" + kScene,
          "4: assemblies[1].name: assembly \"Game\" is the script library Game.so of assembly \"Game.dll\" "
          "too"},
@@ -711,6 +715,13 @@ TEST_F(OrvelBuildTest, CheckComparesEveryFileByteForByteAndListsFilesTheManifest
          "Data/Managed/Old.dll: not made by the manifest\n"},
         {[&] { std::filesystem::remove(bundle + "/Data/sharedassets0.assets"); },
          "Data/sharedassets0.assets: missing (or not a readable file)\n"},
+        // The same bytes, in a file outside the bundle.
+        {[&]
+         {
+             std::filesystem::rename(bundle + "/Data/level0", m_Folder + "/level0");
+             std::filesystem::create_symlink(m_Folder + "/level0", bundle + "/Data/level0");
+         },
+         "Data/level0: reached through a symbolic link, not a file of the bundle's own\n"},
     };
     for (const auto& c : cases)
     {
