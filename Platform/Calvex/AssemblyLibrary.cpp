@@ -107,12 +107,16 @@ private:
         SharedObjectFile& file = m_Libraries[i].file;
         if (!ReadSharedObjectFile(path, file, why))
             return Fail(i, why);
+        const std::vector<std::string>& recorded = file.assembly.needs;
         for (const std::string& needed : file.needed)
         {
             const size_t j = RequestOfFile(needed);
             if (j < m_Requests.size())
                 m_Libraries[i].needs.push_back(j);
-            else if (std::filesystem::exists(std::filesystem::path(path).parent_path() / needed, error))
+            // A library its note names is refused with the note's words, whether or not the linker kept
+            // the need (it does where the base's code is not inlined, as in unoptimised builds).
+            else if (std::find(recorded.begin(), recorded.end(), needed) == recorded.end() &&
+                     std::filesystem::exists(std::filesystem::path(path).parent_path() / needed, error))
                 return Fail(i, "needs the script library " + needed +
                                    " beside it, which is no assembly of the list");
         }

@@ -112,6 +112,9 @@ TEST_F(AssemblyLibraryTest, ALibraryThatCannotBeLoadedIsRefusedWithItsReasonAndN
 {
     const std::string base = Bytes(Built("LoaderBase.so"));
     ASSERT_GT(base.size(), 4096u);
+    // LoaderOrphan.so needs LoaderLost.so by its link alone, not by its note.
+    std::filesystem::create_directory(m_Folder + "/beside");
+    Write("beside/LoaderLost.so", Bytes(Built("LoaderLost.so")));
     const struct
     {
         const char* what;
@@ -163,11 +166,16 @@ TEST_F(AssemblyLibraryTest, ALibraryThatCannotBeLoadedIsRefusedWithItsReasonAndN
          {{"LoaderBase.dll", Write("Damaged.so", Damaged(base)), Sha256(Built("LoaderBase.so"))}},
          0,
          "damaged: its SHA-256 is "},
-        // The dynamic linker would take it from beside LoaderGame.so, unchecked.
+        // The dynamic linker would take it from beside the library, unchecked.
         {"a dependency in its folder that the list does not name",
+         {{"LoaderOrphan.dll", Write("beside/LoaderOrphan.so", Bytes(Built("LoaderOrphan.so")))}},
+         0,
+         "needs the script library LoaderLost.so beside it, which is no assembly of the list"},
+        // Its note names the library, which the refusal says, whether or not the linker kept the need.
+        {"a library it builds on in its folder that the list does not name",
          {{"LoaderGame", Write("LoaderGame.so", Bytes(Built("LoaderGame.so")))}},
          0,
-         "needs the script library LoaderBase.so beside it, which is no assembly of the list"},
+         "needs the script library LoaderBase.so (it builds on it), which is no assembly of the list"},
         {"truncated in its segments", {{"Cut.dll", Write("Cut.so", base.substr(0, 4096))}}, 0, "truncated: "},
         {"truncated before its section headers",
          {{"Short.dll", Write("Short.so", base.substr(0, base.size() - 1))}},
@@ -222,8 +230,11 @@ TEST_F(AssemblyLibraryTest, ALibraryLoadsAfterTheLibraryItNeedsAndTheirClassesWo
     calvex::SharedObjectFile heirFile;
     std::string why;
     ASSERT_TRUE(calvex::ReadSharedObjectFile(Built("LoaderHeir.so"), heirFile, why)) << why;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The sanitizers' link keeps every need its command line names, so only the plain build shows the fault.
     ASSERT_EQ(std::count(heirFile.needed.begin(), heirFile.needed.end(), "LoaderBase.so"), 0)
         << "LoaderHeir.so shows no more the fault it was made for";
+#endif
     const std::vector<calvex::AssemblyLibraryRequest> requests = {
         {"LoaderHeir.dll", Built("LoaderHeir.so")},
         {"LoaderGame", Built("LoaderGame.so"), Sha256(Built("LoaderGame.so"))},
