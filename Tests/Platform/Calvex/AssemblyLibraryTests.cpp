@@ -173,7 +173,7 @@ TEST_F(AssemblyLibraryTest, ALibraryThatCannotBeLoadedIsRefusedWithItsReasonAndN
          "needs the script library LoaderLost.so beside it, which is no assembly of the list"},
         // Its note names the library, which the refusal says, whether or not the linker kept the need.
         {"a library it builds on in its folder that the list does not name",
-         {{"LoaderGame", Write("LoaderGame.so", Bytes(Built("LoaderGame.so")))}},
+         {{"LoaderKin.dll", Write("LoaderKin.so", Bytes(Built("LoaderKin.so")))}},
          0,
          "needs the script library LoaderBase.so (it builds on it), which is no assembly of the list"},
         {"truncated in its segments", {{"Cut.dll", Write("Cut.so", base.substr(0, 4096))}}, 0, "truncated: "},
@@ -204,7 +204,7 @@ TEST_F(AssemblyLibraryTest, ALibraryThatCannotBeLoadedIsRefusedWithItsReasonAndN
          2,
          "defines no entry function"},
     };
-    Write("LoaderBase.so", base); // beside the copy of LoaderGame.so
+    Write("LoaderBase.so", base); // beside the copy of LoaderKin.so
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);

@@ -4,7 +4,8 @@
 // none of them leaves out the entry function: LoaderNoEntry.so, LoaderLost.so, and LoaderBorrower.so,
 // which needs LoaderBase.so, whose entry a lookup through its handle would find), and LOADER_STALE, an
 // "Assembly-CSharp.dll" without the classes the sample project's data names (LoaderStale.so;
-// LoaderDependent.so is one that builds on LoaderBase.so, which the sample project does not list).
+// LoaderDependent.so is one that builds on LoaderBase.so, which the sample project does not list), and
+// LOADER_KIN, a library of its own name that builds on LoaderBase.so.
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
 
 #include <cstdlib>
@@ -41,6 +42,8 @@ OrvelScriptAssemblyEntry()
 ORVEL_SCRIPT_ASSEMBLY("LoaderBase.dll", &RegisterNothing)
 #elif defined(LOADER_STALE)
 ORVEL_SCRIPT_ASSEMBLY("Assembly-CSharp.dll", &RegisterNothing)
+#elif defined(LOADER_KIN)
+ORVEL_SCRIPT_ASSEMBLY("LoaderKin.dll", &RegisterNothing)
 #elif defined(LOADER_ORPHAN)
 extern "C" void LoaderNoEntryMarker(calvex::AssemblyBuilder& a);
 ORVEL_SCRIPT_ASSEMBLY("LoaderOrphan.dll", &LoaderNoEntryMarker)
