@@ -2,8 +2,8 @@
 // record (the snapshot is rewritten only when the journal outgrows it), so a
 // set costs what it writes and a get only a lookup. The store lives in a
 // temporary folder.
-#include "Platform/UserDefaults.h"
-#include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
+#include "Platform/Services/PlayerPrefsIPhone.h"
+#include "Platform/Services/UserDefaults.h"
 
 #include <benchmark/benchmark.h>
 

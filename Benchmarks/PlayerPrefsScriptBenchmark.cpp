@@ -2,9 +2,9 @@
 // then the store's lookup) against the same lookup called natively, in a
 // store of 1,000 keys of a temporary folder.
 #include "Platform/Calvex/Calvex.h"
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/PlayerPrefsIPhone.h"
+#include "Platform/Services/UserDefaults.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
-#include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/PlayerPrefs.h"

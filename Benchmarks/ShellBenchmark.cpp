@@ -11,7 +11,7 @@
 #include "Platform/AppKitLinux/SystemVersion.h"
 #include "Platform/AppKitLinux/View.h"
 #include "Platform/AppKitLinux/Window.h"
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/UserDefaults.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Input/GUIEventManager.h"

@@ -5,7 +5,7 @@
 #include "Classes/ShellEngine.h"
 #include "Platform/AppKitLinux/Application.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
-#include "Platform/DeviceInfo.h"
+#include "Platform/Services/DeviceInfo.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "Platform/AppKitLinux/Backend.h"
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
-#include "Platform/DeviceInfo.h"
+#include "Platform/Services/DeviceInfo.h"
 
 #include <chrono>
 #include <string>

@@ -10,7 +10,7 @@
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/Screen.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
-#include "Platform/BundleInfo.h"
+#include "Platform/Services/BundleInfo.h"
 
 #include <cstdlib>
 

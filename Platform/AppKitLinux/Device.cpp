@@ -1,6 +1,6 @@
 #include "Platform/AppKitLinux/Device.h"
 
-#include "Platform/DeviceInfo.h"
+#include "Platform/Services/DeviceInfo.h"
 
 namespace appkit
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Files/LocalFileSystemiPhone.h"
 
 #include "Platform/Folders.h"
-#include "Platform/PlatformInfo.h"
+#include "Platform/Services/PlatformInfo.h"
 #include "Runtime/Files/FileSystemEntry.h"
 
 bool LocalFileSystemiPhone::SetFileFlags(FileSystemEntry& entry, uint32_t mask, uint32_t value)

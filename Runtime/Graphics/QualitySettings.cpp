@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 
+#include "Platform/Services/PlayerPrefsIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "Runtime/Misc/ApplicationFolders.h"
 
-#include "Platform/DocumentsFolder.h"
+#include "Platform/Services/DocumentsFolder.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FolderOperations.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Player/AdvertisingIdentifierRequest.h"
 
-#include "Platform/DeviceInfo.h"
+#include "Platform/Services/DeviceInfo.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 

@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerShutdown.h"
 
+#include "Platform/Services/PlayerPrefsIPhone.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -23,7 +24,6 @@
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
-#include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
 #include "Runtime/Player/ApplicationLifecycle.h"
 #include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerLoop.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/SystemFonts.h"
+#include "Platform/Services/SystemFonts.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Math/Rectf.h"
 

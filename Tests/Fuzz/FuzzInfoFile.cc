@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the bundle's information file reader as a file,
 // through the path the player and the engine read it by.
-#include "Platform/BundleInfo.h"
+#include "Platform/Services/BundleInfo.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Tests/Fuzz/FuzzSupport.h"

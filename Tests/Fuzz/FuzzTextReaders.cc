@@ -2,7 +2,7 @@
 // converters (and back again), UTF16String, the command line, the path
 // functions, version and float parsing, and the user-defaults store and
 // journal loaders.
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/UserDefaults.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Services/CommandLine.h"

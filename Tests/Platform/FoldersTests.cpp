@@ -1,7 +1,7 @@
 #include "Platform/BackupExclusion.h"
-#include "Platform/DocumentsFolder.h"
 #include "Platform/Folders.h"
 #include "Platform/Linux/XdgFolders.h"
+#include "Platform/Services/DocumentsFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 // sheets at the edge of their data), animation clips in every stored version, and
 // script fields holding the UI sample's style.
 #include "Platform/MediaLinux/TestClipWriter.h"
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/UserDefaults.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"

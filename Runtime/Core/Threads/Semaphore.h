@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/DispatchSemaphore.h"
+#include "Runtime/Core/Threads/DispatchSemaphore.h"
 
 // A counting semaphore that starts at 0. Any thread may signal; waiting
 // blocks without time limit until a signal is available and consumes it.

@@ -1,8 +1,8 @@
 #include "Runtime/Platform/iOS/ApplicationInfo.h"
 
 #include "Platform/AppKitLinux/PropertyList.h"
-#include "Platform/BundleInfo.h"
-#include "Platform/PlatformInfo.h"
+#include "Platform/Services/BundleInfo.h"
+#include "Platform/Services/PlatformInfo.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 
 #include <mutex>

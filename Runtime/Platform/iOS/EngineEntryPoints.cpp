@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Platform/Services/PlayerPrefsIPhone.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
@@ -20,7 +21,6 @@
 #include "Runtime/Platform/iOS/NativeTouchScreenKeyboard.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
-#include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"

@@ -1,13 +1,13 @@
 #include "Runtime/Platform/iOS/HardwareReport.h"
 
-#include "Platform/DeviceInfo.h"
 #include "Platform/ProcessorCount.h"
+#include "Platform/Services/DeviceInfo.h"
+#include "Platform/Services/Preferences.h"
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Utilities/MD5.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Platform/iOS/Preferences.h"
 #include "Runtime/Platform/iOS/SystemInformation.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 
-#include "Platform/DeviceInfo.h"
-#include "Platform/PlatformInfo.h"
+#include "Platform/Services/DeviceInfo.h"
+#include "Platform/Services/PlatformInfo.h"
 #include "Runtime/Core/Logging/LogString.h"
 
 #include <memory>

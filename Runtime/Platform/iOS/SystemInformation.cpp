@@ -1,8 +1,8 @@
 #include "Runtime/Platform/iOS/SystemInformation.h"
 
 #include "Platform/AppKitLinux/Application.h"
-#include "Platform/DeviceInfo.h"
-#include "Platform/SystemLanguage.h"
+#include "Platform/Services/DeviceInfo.h"
+#include "Platform/Services/SystemLanguage.h"
 
 #include <atomic>
 #include <sys/sysinfo.h>

@@ -1,5 +1,5 @@
+#include "Platform/Services/PlayerPrefsIPhone.h"
 #include "Runtime/Mono/ScriptingStrings.h"
-#include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
 #include "Runtime/Scripting/Bindings/ShortUtf8Arg.h"

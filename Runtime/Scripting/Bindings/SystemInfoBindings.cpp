@@ -1,4 +1,4 @@
-#include "Platform/DeviceInfo.h"
+#include "Platform/Services/DeviceInfo.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Platform/iOS/SystemInformation.h"

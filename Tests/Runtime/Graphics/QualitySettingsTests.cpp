@@ -1,9 +1,9 @@
 #include "../Misc/SettingsTestSupport.h"
 
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/PlayerPrefsIPhone.h"
+#include "Platform/Services/UserDefaults.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/QualitySettings.h"
-#include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Calvex/Runtime.h"
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/UserDefaults.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"

@@ -1,8 +1,8 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
-#include "Platform/DeviceInfo.h"
-#include "Platform/PlatformInfo.h"
-#include "Platform/SystemLanguage.h"
+#include "Platform/Services/DeviceInfo.h"
+#include "Platform/Services/PlatformInfo.h"
+#include "Platform/Services/SystemLanguage.h"
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/ScreenManager.h"

@@ -1,6 +1,6 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/UserDefaults.h"
 #include "Scripts/EngineAPI/PlayerPrefs.h"
 
 #include <cstdlib>

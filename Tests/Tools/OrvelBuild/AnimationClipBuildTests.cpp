@@ -1,6 +1,6 @@
 #include "../../Runtime/Misc/SettingsTestSupport.h"
 
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/UserDefaults.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameManagerLoading.h"
 #include "Runtime/BaseClasses/ManagerTable.h"

@@ -2,7 +2,7 @@
 
 #include "../../Runtime/Misc/SettingsTestSupport.h"
 
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/UserDefaults.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Runtime/AvatarEvaluation.h"
 #include "Runtime/Animation/Runtime/HumanRetarget.h"

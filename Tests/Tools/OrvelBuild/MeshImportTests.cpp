@@ -4,7 +4,7 @@
 #include "../../Runtime/Graphics/Image/ImageFileTestSupport.h"
 #include "../../Runtime/Misc/SettingsTestSupport.h"
 
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/UserDefaults.h"
 #include "Runtime/BaseClasses/GameManagerLoading.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Memory/MemoryManager.h"

@@ -1,8 +1,8 @@
 #include "../../Runtime/Graphics/Image/ImageFileTestSupport.h"
 #include "../../Runtime/Misc/SettingsTestSupport.h"
 
+#include "Platform/Services/UserDefaults.h"
 #include "Platform/SoundKitLinux/SoundBank.h"
-#include "Platform/UserDefaults.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameManagerLoading.h"
 #include "Runtime/BaseClasses/GameObject.h"

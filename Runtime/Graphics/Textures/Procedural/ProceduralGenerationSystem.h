@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/DispatchSemaphore.h"
+#include "Runtime/Core/Threads/DispatchSemaphore.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralTexture.h"
 #include "Runtime/Graphics/Textures/Procedural/SubstanceGenerationSystem.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Platform/iOS/ApplicationInfo.h"
 
-#include "Platform/BundleInfo.h"
+#include "Platform/Services/BundleInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Platform/iOS/SystemInformation.h"
 
-#include "Platform/DeviceInfo.h"
+#include "Platform/Services/DeviceInfo.h"
 
 #include <gtest/gtest.h>
 

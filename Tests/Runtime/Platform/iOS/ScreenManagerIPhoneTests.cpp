@@ -1,4 +1,4 @@
-#include "Platform/PlatformInfo.h"
+#include "Platform/Services/PlatformInfo.h"
 #include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"

@@ -1,6 +1,6 @@
-#include "Runtime/Platform/iOS/Preferences.h"
+#include "Platform/Services/Preferences.h"
 
-#include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
+#include "Platform/Services/PlayerPrefsIPhone.h"
 
 String GetPreferenceString(const char* key)
 {

@@ -1,6 +1,6 @@
 #include "Platform/DeviceGeneration.h"
-#include "Platform/DeviceInfo.h"
-#include "Platform/SystemLanguage.h"
+#include "Platform/Services/DeviceInfo.h"
+#include "Platform/Services/SystemLanguage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
+#include "Platform/Services/PlayerPrefsIPhone.h"
 
-#include "Platform/PreferencesStoreFixture.h"
+#include "Tests/Platform/Services/PreferencesStoreFixture.h"
 
 #include <climits>
 #include <cmath>

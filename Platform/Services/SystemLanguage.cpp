@@ -1,6 +1,6 @@
-#include "Platform/SystemLanguage.h"
+#include "Platform/Services/SystemLanguage.h"
 
-#include "Platform/DeviceInfo.h"
+#include "Platform/Services/DeviceInfo.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Each semaphore is a POSIX unnamed semaphore in its own labelled block, so a
 // slot is one pointer and a reset can swap in a fresh one.
-#include "Platform/DispatchSemaphore.h"
+#include "Runtime/Core/Threads/DispatchSemaphore.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 

@@ -2,11 +2,11 @@
 // settings, and /etc/machine-id for the identifiers. The machine ID itself
 // is never handed out: the vendor identifier is a hash of it keyed with the
 // vendor, so applications of different vendors cannot match their users.
-#include "Platform/DeviceInfo.h"
+#include "Platform/Services/DeviceInfo.h"
 
-#include "Platform/BundleInfo.h"
 #include "Platform/DeviceGeneration.h"
 #include "Platform/ProcessorCount.h"
+#include "Platform/Services/BundleInfo.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "Platform/DocumentsFolder.h"
+#include "Platform/Services/DocumentsFolder.h"
 
-#include "Platform/BundleInfo.h"
 #include "Platform/Linux/XdgFolders.h"
+#include "Platform/Services/BundleInfo.h"
 
 #include <climits>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Platform/SystemFonts.h"
+#include "Platform/Services/SystemFonts.h"
 
 #include <cstdlib>
 #include <fontconfig/fontconfig.h>

@@ -1,8 +1,8 @@
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/UserDefaults.h"
 
-#include "Platform/DocumentsFolder.h"
 #include "Platform/Linux/FileLockHolder.h"
-#include "Platform/Linux/UserDefaultsJournal.h"
+#include "Platform/Services/DocumentsFolder.h"
+#include "Platform/Services/Linux/UserDefaultsJournal.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Services/CRC32.h"

@@ -1,4 +1,4 @@
-#include "Platform/PlatformInfo.h"
+#include "Platform/Services/PlatformInfo.h"
 
 #include "Platform/BackupExclusion.h"
 #include "Platform/Folders.h"

@@ -1,6 +1,6 @@
 #include "Platform/BackupExclusion.h"
-#include "Platform/PlatformInfo.h"
-#include "Platform/SystemFonts.h"
+#include "Platform/Services/PlatformInfo.h"
+#include "Platform/Services/SystemFonts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Platform/PreferencesStoreFixture.h"
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/UserDefaults.h"
 #include "Runtime/Core/Services/CRC32.h"
+#include "Tests/Platform/Services/PreferencesStoreFixture.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 
 #include <gtest/gtest.h>

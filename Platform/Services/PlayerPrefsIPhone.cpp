@@ -1,6 +1,6 @@
-#include "Runtime/Platform/iOS/PlayerPrefsIPhone.h"
+#include "Platform/Services/PlayerPrefsIPhone.h"
 
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/UserDefaults.h"
 
 namespace
 {

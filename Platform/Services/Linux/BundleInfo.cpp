@@ -1,4 +1,4 @@
-#include "Platform/BundleInfo.h"
+#include "Platform/Services/BundleInfo.h"
 
 #include "Platform/Folders.h"
 #include "Platform/RegularFile.h"

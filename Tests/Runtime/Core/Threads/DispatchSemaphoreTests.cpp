@@ -1,4 +1,4 @@
-#include "Platform/DispatchSemaphore.h"
+#include "Runtime/Core/Threads/DispatchSemaphore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/UserDefaults.h"
 #include "Runtime/Core/Strings/String.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "Platform/Linux/UserDefaultsJournal.h"
+#include "Platform/Services/Linux/UserDefaultsJournal.h"
 
 #include "Runtime/Core/Services/CRC32.h"
 

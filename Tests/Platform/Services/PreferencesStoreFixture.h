@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

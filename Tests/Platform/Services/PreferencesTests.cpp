@@ -1,6 +1,6 @@
-#include "Runtime/Platform/iOS/Preferences.h"
+#include "Platform/Services/Preferences.h"
 
-#include "Platform/UserDefaults.h"
+#include "Platform/Services/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
