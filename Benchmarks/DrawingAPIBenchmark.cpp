@@ -20,9 +20,9 @@
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Runtime/Shaders/Material.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/Graphics.h"
-#include "Scripts/EngineAPI/Material.h"
-#include "Scripts/EngineAPI/Mesh.h"
+#include "Scripts/EngineAPI/Rendering/Graphics.h"
+#include "Scripts/EngineAPI/Rendering/Material.h"
+#include "Scripts/EngineAPI/Rendering/Mesh.h"
 
 #include <benchmark/benchmark.h>
 

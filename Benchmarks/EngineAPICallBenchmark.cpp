@@ -20,8 +20,8 @@
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Runtime/Scripting/Bindings/InternalCallTable.h"
+#include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/Time.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,11 +5,11 @@
 #include "Runtime/GUI/DisplayGUIState.h"
 #include "Runtime/GUI/IMGUIManager.h"
 #include "Runtime/Input/InputEvent.h"
-#include "Scripts/EngineAPI/Event.h"
-#include "Scripts/EngineAPI/GUI.h"
-#include "Scripts/EngineAPI/GUILayout.h"
-#include "Scripts/EngineAPI/GUILayoutUtility.h"
-#include "Scripts/EngineAPI/GUIUtility.h"
+#include "Scripts/EngineAPI/GUI/Event.h"
+#include "Scripts/EngineAPI/GUI/GUI.h"
+#include "Scripts/EngineAPI/GUI/GUILayout.h"
+#include "Scripts/EngineAPI/GUI/GUILayoutUtility.h"
+#include "Scripts/EngineAPI/GUI/GUIUtility.h"
 
 #include <benchmark/benchmark.h>
 

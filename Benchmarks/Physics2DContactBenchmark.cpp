@@ -30,8 +30,8 @@
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
-#include "Scripts/EngineAPI/Collision2D.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/EngineAPI/Physics/Collision2D.h"
 
 #include <benchmark/benchmark.h>
 

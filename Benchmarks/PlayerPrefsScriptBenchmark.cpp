@@ -7,7 +7,7 @@
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/PlayerPrefs.h"
+#include "Scripts/EngineAPI/Platform/PlayerPrefs.h"
 
 #include <benchmark/benchmark.h>
 

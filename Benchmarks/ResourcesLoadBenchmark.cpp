@@ -15,7 +15,7 @@
 #include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/Resources.h"
+#include "Scripts/EngineAPI/Loading/Resources.h"
 
 #include <benchmark/benchmark.h>
 

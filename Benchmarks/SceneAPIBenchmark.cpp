@@ -25,8 +25,8 @@
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
-#include "Scripts/EngineAPI/Camera.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/EngineAPI/Rendering/Camera.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,9 +7,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Scene/GameObjectUtility.h"
-#include "Scripts/EngineAPI/GameObject.h"
-#include "Scripts/EngineAPI/GenericEvents.h"
-#include "Scripts/EngineAPI/PersistentListener.h"
+#include "Scripts/EngineAPI/Core/GameObject.h"
+#include "Scripts/EngineAPI/Core/GenericEvents.h"
+#include "Scripts/EngineAPI/Core/PersistentListener.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,10 +18,10 @@
 #include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
-#include "Scripts/EngineAPI/Camera.h"
-#include "Scripts/EngineAPI/Input.h"
-#include "Scripts/EngineAPI/SendMouseEvents.h"
-#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/EngineAPI/Input/Input.h"
+#include "Scripts/EngineAPI/Input/SendMouseEvents.h"
+#include "Scripts/EngineAPI/Rendering/Camera.h"
 
 #include <benchmark/benchmark.h>
 

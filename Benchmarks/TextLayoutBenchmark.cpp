@@ -11,7 +11,7 @@
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/TextRenderingModule.h"
-#include "Scripts/EngineAPI/TextGenerator.h"
+#include "Scripts/EngineAPI/Text/TextGenerator.h"
 
 #include <benchmark/benchmark.h>
 

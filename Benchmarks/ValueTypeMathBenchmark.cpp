@@ -8,7 +8,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Mono/EngineValueTypes.h"
-#include "Scripts/EngineAPI/Mathf.h"
+#include "Scripts/EngineAPI/Math/Mathf.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,8 @@
 cmake_policy(VERSION 3.25)
 
 set(ORVEL_PUBLIC_HEADER_GLOBS
-  Scripts/EngineAPI/*.h               # the engine API assembly: the classes scripts call
+  Scripts/EngineAPI/*.h               # the engine API assembly: the classes scripts call,
+  Scripts/EngineAPI/*/*.h             # a folder per engine subsystem they front
   Platform/Calvex/Calvex.h            # the object model script classes are written in
   Platform/Calvex/AssemblyLibraryEntry.h # the entry function of a script library
   Runtime/Core/Utilities/Format.h)    # printf-style text for logs

@@ -5,19 +5,19 @@
 // and declares the assembly's registration. An engine object's wrapper keeps
 // its native object's instance ID and address behind the header; calls that
 // need the native object raise NullReferenceException once it is gone.
-#include "Scripts/EngineAPI/AsyncOperation.h"
-#include "Scripts/EngineAPI/Behaviour.h"
-#include "Scripts/EngineAPI/Component.h"
-#include "Scripts/EngineAPI/Coroutine.h"
-#include "Scripts/EngineAPI/GameObject.h"
-#include "Scripts/EngineAPI/MonoBehaviour.h"
-#include "Scripts/EngineAPI/Object.h"
-#include "Scripts/EngineAPI/OrvelException.h"
-#include "Scripts/EngineAPI/ScriptableObject.h"
-#include "Scripts/EngineAPI/SetupCoroutine.h"
-#include "Scripts/EngineAPI/Transform.h"
-#include "Scripts/EngineAPI/UnhandledExceptionHandler.h"
-#include "Scripts/EngineAPI/WaitInstruction.h"
+#include "Scripts/EngineAPI/Core/Behaviour.h"
+#include "Scripts/EngineAPI/Core/Component.h"
+#include "Scripts/EngineAPI/Core/Coroutine.h"
+#include "Scripts/EngineAPI/Core/GameObject.h"
+#include "Scripts/EngineAPI/Core/MonoBehaviour.h"
+#include "Scripts/EngineAPI/Core/Object.h"
+#include "Scripts/EngineAPI/Core/OrvelException.h"
+#include "Scripts/EngineAPI/Core/ScriptableObject.h"
+#include "Scripts/EngineAPI/Core/SetupCoroutine.h"
+#include "Scripts/EngineAPI/Core/Transform.h"
+#include "Scripts/EngineAPI/Core/UnhandledExceptionHandler.h"
+#include "Scripts/EngineAPI/Core/WaitInstruction.h"
+#include "Scripts/EngineAPI/Loading/AsyncOperation.h"
 
 class MonoBehaviour;
 

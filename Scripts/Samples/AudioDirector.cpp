@@ -1,7 +1,7 @@
 #include "Scripts/Samples/AudioDirector.h"
 
-#include "Scripts/EngineAPI/AudioListener.h"
-#include "Scripts/EngineAPI/AudioSource.h"
+#include "Scripts/EngineAPI/Audio/AudioListener.h"
+#include "Scripts/EngineAPI/Audio/AudioSource.h"
 
 using calvex::Ref;
 

@@ -1,8 +1,8 @@
 #include "Scripts/Samples/BundleLoader.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/AssetBundle.h"
-#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/EngineAPI/Loading/AssetBundle.h"
 #include "Scripts/Samples/SampleLog.h"
 
 using calvex::Ref;

@@ -1,8 +1,8 @@
 #include "Scripts/Samples/CanvasFiller.h"
 
-#include "Scripts/EngineAPI/Material.h"
-#include "Scripts/EngineAPI/RectTransform.h"
-#include "Scripts/EngineAPI/TextGenerator.h"
+#include "Scripts/EngineAPI/GUI/RectTransform.h"
+#include "Scripts/EngineAPI/Rendering/Material.h"
+#include "Scripts/EngineAPI/Text/TextGenerator.h"
 #include "Scripts/Samples/SampleLog.h"
 
 #include <string>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Scripts/EngineAPI/Canvas.h"
-#include "Scripts/EngineAPI/CanvasRenderer.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/Font.h"
-#include "Scripts/EngineAPI/Mesh.h"
-#include "Scripts/EngineAPI/Texture2D.h"
+#include "Scripts/EngineAPI/GUI/Canvas.h"
+#include "Scripts/EngineAPI/GUI/CanvasRenderer.h"
+#include "Scripts/EngineAPI/Rendering/Mesh.h"
+#include "Scripts/EngineAPI/Rendering/Texture2D.h"
+#include "Scripts/EngineAPI/Text/Font.h"
 
 // The Canvas sample's script, one on each UI element (set in the scene): in Start it gives the element's
 // canvas renderer a mesh, the default canvas material with a texture, and its colour. Without a font the

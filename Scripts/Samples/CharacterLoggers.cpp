@@ -1,8 +1,8 @@
 #include "Scripts/Samples/CharacterLoggers.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/Animator.h"
-#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/EngineAPI/Animation/Animator.h"
+#include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/Samples/SampleBoneLog.h"
 #include "Scripts/Samples/SampleLog.h"
 

@@ -1,6 +1,6 @@
 #include "Scripts/Samples/ColourInverter.h"
 
-#include "Scripts/EngineAPI/GL.h"
+#include "Scripts/EngineAPI/Rendering/GL.h"
 #include "Scripts/Samples/SampleLog.h"
 
 using calvex::Ref;

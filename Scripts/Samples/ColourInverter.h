@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/Material.h"
-#include "Scripts/EngineAPI/RenderTexture.h"
+#include "Scripts/EngineAPI/Rendering/Material.h"
+#include "Scripts/EngineAPI/Rendering/RenderTexture.h"
 
 // The inverted Lit sample's image filter, on its camera: every frame it
 // draws the camera's image (source) into destination through its material

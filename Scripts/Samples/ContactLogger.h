@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Scripts/EngineAPI/Collision.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/EngineAPI/Physics/Collision.h"
 
 // The Physics sample's contact script, on each falling box and on the
 // trigger box: counts its fixed steps and logs every collision message as

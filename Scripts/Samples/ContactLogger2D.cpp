@@ -1,7 +1,7 @@
 #include "Scripts/Samples/ContactLogger2D.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/Physics2D.h"
+#include "Scripts/EngineAPI/Physics/Physics2D.h"
 #include "Scripts/Samples/SampleLog.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Scripts/EngineAPI/Collision2D.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/EngineAPI/Physics/Collision2D.h"
 
 // The Physics2D sample's callback script, on each box and on the trigger
 // strip: counts its fixed steps and logs every 2D collision message as

@@ -1,8 +1,8 @@
 #include "Scripts/Samples/GUIFrameLabel.h"
 
-#include "Scripts/EngineAPI/Event.h"
-#include "Scripts/EngineAPI/GUI.h"
-#include "Scripts/EngineAPI/GUIContent.h"
+#include "Scripts/EngineAPI/GUI/Event.h"
+#include "Scripts/EngineAPI/GUI/GUI.h"
+#include "Scripts/EngineAPI/GUI/GUIContent.h"
 #include "Scripts/Samples/SampleLog.h"
 
 #include <cstdio>

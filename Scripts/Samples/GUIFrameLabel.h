@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/GUIStyle.h"
+#include "Scripts/EngineAPI/GUI/GUIStyle.h"
 
 // The GUI sample's label: on every repaint it draws "Orvel" at (20, 20), 200 x 60 GUI pixels, with the style
 // its scene stored (a framed box), and "Orvel Orvel Orvel" at (20, 150) in a 40 x 20 box with a second style

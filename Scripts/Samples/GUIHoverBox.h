@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/GUIStyle.h"
+#include "Scripts/EngineAPI/GUI/GUIStyle.h"
 
 // The GUI sample's hover box: on every repaint it draws a box with its stored style at (240, 160), 60 x 40
 // GUI pixels, as a control, so the style's hover background shows while a finger rests on it; the first mouse

@@ -1,7 +1,7 @@
 #include "Scripts/Samples/GUIOverlapBox.h"
 
-#include "Scripts/EngineAPI/Event.h"
-#include "Scripts/EngineAPI/GUIContent.h"
+#include "Scripts/EngineAPI/GUI/Event.h"
+#include "Scripts/EngineAPI/GUI/GUIContent.h"
 
 void GUIOverlapBox::Reflect(calvex::ClassBuilder<GUIOverlapBox>& r)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/GUIStyle.h"
+#include "Scripts/EngineAPI/GUI/GUIStyle.h"
 
 // The GUI sample's second GUI script, registered after the label's: on every repaint it draws a box with its
 // stored style at (100, 40), 100 x 80 GUI pixels, over part of the label. Repaints run back to front, so the

@@ -1,7 +1,7 @@
 #include "Scripts/Samples/GUISelectionField.h"
 
-#include "Scripts/EngineAPI/Event.h"
-#include "Scripts/EngineAPI/GUIContent.h"
+#include "Scripts/EngineAPI/GUI/Event.h"
+#include "Scripts/EngineAPI/GUI/GUIContent.h"
 #include "Scripts/Samples/SampleLog.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "Scripts/Samples/GUIStyleLogger.h"
 
 #include "Runtime/Mono/GUIStyleRecord.h"
-#include "Scripts/EngineAPI/Texture2D.h"
+#include "Scripts/EngineAPI/Rendering/Texture2D.h"
 #include "Scripts/Samples/SampleLog.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "Platform/Calvex/Exception.h"
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/Samples/SampleLog.h"
 
 using calvex::Ref;

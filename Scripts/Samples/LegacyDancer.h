@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Scripts/EngineAPI/Animation.h"
-#include "Scripts/EngineAPI/AnimationEvent.h"
+#include "Scripts/EngineAPI/Animation/Animation.h"
+#include "Scripts/EngineAPI/Animation/AnimationEvent.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 
 // Drives the Legacy sample's "Dancer": plays "Steps" in Start, sets its speed to -1 in Update of frame

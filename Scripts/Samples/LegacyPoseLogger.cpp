@@ -1,7 +1,7 @@
 #include "Scripts/Samples/LegacyPoseLogger.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/Samples/SampleLog.h"
 
 void LegacyPoseLogger::Ctor()

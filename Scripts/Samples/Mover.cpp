@@ -1,8 +1,8 @@
 #include "Scripts/Samples/Mover.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/Input.h"
-#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/EngineAPI/Input/Input.h"
 #include "Scripts/Samples/SampleLog.h"
 
 using OrvelEngine::Input;

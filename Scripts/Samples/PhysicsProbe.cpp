@@ -1,7 +1,7 @@
 #include "Scripts/Samples/PhysicsProbe.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/Samples/SampleLog.h"
 
 #include <algorithm>

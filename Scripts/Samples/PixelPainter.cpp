@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
-#include "Scripts/EngineAPI/Application.h"
+#include "Scripts/EngineAPI/Platform/Application.h"
 #include "Scripts/Samples/SampleLog.h"
 
 #include <cstdio>

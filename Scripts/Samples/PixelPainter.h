@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/Texture2D.h"
+#include "Scripts/EngineAPI/Rendering/Texture2D.h"
 
 // The Pixels sample's script: in Start it reads the pixels of two imported
 // textures (a PNG and a JPEG, readable), logs the bottom-left one of each,

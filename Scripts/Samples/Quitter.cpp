@@ -1,8 +1,8 @@
 #include "Scripts/Samples/Quitter.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/Application.h"
-#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/EngineAPI/Platform/Application.h"
 #include "Scripts/Samples/SampleLog.h"
 
 using OrvelEngine::Time;

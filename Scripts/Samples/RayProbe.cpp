@@ -1,8 +1,8 @@
 #include "Scripts/Samples/RayProbe.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/Physics.h"
-#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/EngineAPI/Physics/Physics.h"
 #include "Scripts/Samples/SampleLog.h"
 
 void RayProbe::Ctor()

@@ -1,7 +1,7 @@
 #include "Scripts/Samples/SampleBoneLog.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/GameObject.h"
+#include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/Samples/SampleLog.h"
 
 namespace

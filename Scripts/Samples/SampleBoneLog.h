@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/EngineAPI/Transform.h"
+#include "Scripts/EngineAPI/Core/Transform.h"
 
 #include <cstdint>
 #include <string>

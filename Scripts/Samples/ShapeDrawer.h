@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/Material.h"
+#include "Scripts/EngineAPI/Rendering/Material.h"
 
 // The Shapes sample's script: at the end of every frame (once the frame has
 // begun on the device) it clears the screen to a grey background and draws

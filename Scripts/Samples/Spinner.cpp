@@ -1,6 +1,6 @@
 #include "Scripts/Samples/Spinner.h"
 
-#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/EngineAPI/Core/Time.h"
 
 void Spinner::Ctor()
 {

@@ -1,6 +1,6 @@
 #include "Scripts/Samples/TextDrawer.h"
 
-#include "Scripts/EngineAPI/Graphics.h"
+#include "Scripts/EngineAPI/Rendering/Graphics.h"
 #include "Scripts/Samples/SampleLog.h"
 
 #include <string>

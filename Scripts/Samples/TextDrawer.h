@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/Font.h"
-#include "Scripts/EngineAPI/Mesh.h"
-#include "Scripts/EngineAPI/TextGenerator.h"
+#include "Scripts/EngineAPI/Rendering/Mesh.h"
+#include "Scripts/EngineAPI/Text/Font.h"
+#include "Scripts/EngineAPI/Text/TextGenerator.h"
 
 // The Text sample's script: in Start it lays rich text out with a
 // TextGenerator in its font (set in the scene), logs the vertex, line and

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/Material.h"
-#include "Scripts/EngineAPI/Texture2D.h"
+#include "Scripts/EngineAPI/Rendering/Material.h"
+#include "Scripts/EngineAPI/Rendering/Texture2D.h"
 
 // The Scene sample's script: once changeFrame frames have been updated it
 // sets its material's "_MainTex" to its texture (both set in the scene) and

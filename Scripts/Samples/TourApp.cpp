@@ -1,9 +1,9 @@
 #include "Scripts/Samples/TourApp.h"
 
-#include "Scripts/EngineAPI/Application.h"
-#include "Scripts/EngineAPI/PlayerPrefs.h"
-#include "Scripts/EngineAPI/ScriptString.h"
-#include "Scripts/EngineAPI/SystemInfo.h"
+#include "Scripts/EngineAPI/Math/ScriptString.h"
+#include "Scripts/EngineAPI/Platform/Application.h"
+#include "Scripts/EngineAPI/Platform/PlayerPrefs.h"
+#include "Scripts/EngineAPI/Platform/SystemInfo.h"
 #include "Scripts/Samples/SampleLog.h"
 
 using OrvelEngine::Application;

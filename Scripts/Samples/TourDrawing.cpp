@@ -1,9 +1,9 @@
 #include "Scripts/Samples/TourDrawing.h"
 
-#include "Scripts/EngineAPI/GL.h"
-#include "Scripts/EngineAPI/Graphics.h"
-#include "Scripts/EngineAPI/RenderTexture.h"
-#include "Scripts/EngineAPI/SortingLayer.h"
+#include "Scripts/EngineAPI/Rendering/GL.h"
+#include "Scripts/EngineAPI/Rendering/Graphics.h"
+#include "Scripts/EngineAPI/Rendering/RenderTexture.h"
+#include "Scripts/EngineAPI/Rendering/SortingLayer.h"
 #include "Scripts/Samples/SampleLog.h"
 
 using calvex::Ref;

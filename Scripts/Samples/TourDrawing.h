@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/Material.h"
-#include "Scripts/EngineAPI/MaterialPropertyBlock.h"
-#include "Scripts/EngineAPI/Mesh.h"
+#include "Scripts/EngineAPI/Rendering/Material.h"
+#include "Scripts/EngineAPI/Rendering/MaterialPropertyBlock.h"
+#include "Scripts/EngineAPI/Rendering/Mesh.h"
 
 // The API tour's drawing script: it makes a material of the flat shader (found by name) and, at the end of
 // every frame, rebuilds a small mesh grid, sets the material's colour by property ID, queues the grid with a

@@ -1,10 +1,10 @@
 #include "Scripts/Samples/UIShowcase.h"
 
-#include "Scripts/EngineAPI/Event.h"
-#include "Scripts/EngineAPI/GUILayout.h"
-#include "Scripts/EngineAPI/GUILayoutUtility.h"
-#include "Scripts/EngineAPI/Material.h"
-#include "Scripts/EngineAPI/TextEditor.h"
+#include "Scripts/EngineAPI/GUI/Event.h"
+#include "Scripts/EngineAPI/GUI/GUILayout.h"
+#include "Scripts/EngineAPI/GUI/GUILayoutUtility.h"
+#include "Scripts/EngineAPI/GUI/TextEditor.h"
+#include "Scripts/EngineAPI/Rendering/Material.h"
 #include "Scripts/Samples/SampleLog.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/GUIContent.h"
-#include "Scripts/EngineAPI/GUIStyle.h"
+#include "Scripts/EngineAPI/GUI/GUIContent.h"
+#include "Scripts/EngineAPI/GUI/GUIStyle.h"
 
 // The UI sample's laid-out labels: in Start it sets its style's font texture to point filtering (glyphs
 // map texels one to one onto pixels), copies "copied text" with one text editor and pastes it into

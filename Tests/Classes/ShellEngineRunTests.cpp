@@ -19,7 +19,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scene/Transform.h"
-#include "Scripts/EngineAPI/Display.h"
+#include "Scripts/EngineAPI/Platform/Display.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tools/OrvelPlayer/PlayerGfxOption.h"

@@ -31,7 +31,7 @@
 #include "Runtime/Serialize/TolerantBinaryReader.h"
 #include "Runtime/Serialize/TypeConversions.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
-#include "Scripts/EngineAPI/GUIStyle.h"
+#include "Scripts/EngineAPI/GUI/GUIStyle.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tests/Scripts/EventScriptTestAssembly.h"
 #include "Tests/Scripts/ScriptFieldsTestAssembly.h"

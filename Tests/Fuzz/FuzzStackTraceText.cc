@@ -3,7 +3,7 @@
 // plain and the stripping pass, never a raise, an overrun or a crash. The
 // first byte picks the pass and whether the folder is the engine's own or one
 // that occurs in the text.
-#include "Scripts/EngineAPI/StackTraceUtility.h"
+#include "Scripts/EngineAPI/Core/StackTraceUtility.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/ScriptEvent.h"
+#include "Scripts/EngineAPI/Core/ScriptEvent.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 
 #include <cstddef>

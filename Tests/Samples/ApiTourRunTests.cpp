@@ -2,7 +2,7 @@
 
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/Input/InputManager.h"
-#include "Scripts/EngineAPI/InternalCallSlot.h"
+#include "Scripts/EngineAPI/Core/InternalCallSlot.h"
 
 #include <chrono>
 #include <fstream>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/Sprite.h"
+#include "Scripts/EngineAPI/Rendering/Sprite.h"
 
 // "AnimationBindingScriptTests.dll": script components whose fields animation curves bind to.
 namespace AnimationBindingScriptTests

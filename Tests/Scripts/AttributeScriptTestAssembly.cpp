@@ -1,6 +1,6 @@
 #include "Tests/Scripts/AttributeScriptTestAssembly.h"
 
-#include "Scripts/EngineAPI/Attributes.h"
+#include "Scripts/EngineAPI/Core/Attributes.h"
 
 namespace AttributeScriptTests
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/EngineAPI/Playable.h"
+#include "Scripts/EngineAPI/Animation/Playable.h"
 
 #include <string>
 #include <vector>

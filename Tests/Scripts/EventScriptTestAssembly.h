@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Scripts/EngineAPI/Core/GenericEvents.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/GenericEvents.h"
 
 #include <string>
 #include <vector>

@@ -2,12 +2,12 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/ScriptingBridge.h"
-#include "Scripts/EngineAPI/Event.h"
-#include "Scripts/EngineAPI/GUI.h"
-#include "Scripts/EngineAPI/GUISkin.h"
-#include "Scripts/EngineAPI/GUITargetAttribute.h"
-#include "Scripts/EngineAPI/GUIUtility.h"
-#include "Scripts/EngineAPI/MouseMessages.h"
+#include "Scripts/EngineAPI/GUI/Event.h"
+#include "Scripts/EngineAPI/GUI/GUI.h"
+#include "Scripts/EngineAPI/GUI/GUISkin.h"
+#include "Scripts/EngineAPI/GUI/GUITargetAttribute.h"
+#include "Scripts/EngineAPI/GUI/GUIUtility.h"
+#include "Scripts/EngineAPI/Input/MouseMessages.h"
 
 #include <cmath>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Scripts/EngineAPI/Collision.h"
-#include "Scripts/EngineAPI/Collision2D.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/EngineAPI/Physics/Collision.h"
+#include "Scripts/EngineAPI/Physics/Collision2D.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "Runtime/Mono/EngineValueTypes.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/GUIStyle.h"
+#include "Scripts/EngineAPI/GUI/GUIStyle.h"
 
 #include <string>
 

@@ -13,7 +13,7 @@
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Runtime/Text/Font.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/GUIStyle.h"
+#include "Scripts/EngineAPI/GUI/GUIStyle.h"
 #include "Tests/Scripts/ScriptFieldsTestAssembly.h"
 #include "Tools/OrvelBuild/BuildEngine.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"

@@ -2,8 +2,8 @@
 #include "TourLog.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/LocalNotification.h"
-#include "Scripts/EngineAPI/PersistentListener.h"
+#include "Scripts/EngineAPI/Core/PersistentListener.h"
+#include "Scripts/EngineAPI/Platform/LocalNotification.h"
 
 namespace Tour
 {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Scripts/EngineAPI/Core/ScriptEvent.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
-#include "Scripts/EngineAPI/GameCenterPlatform.h"
-#include "Scripts/EngineAPI/ScriptEvent.h"
+#include "Scripts/EngineAPI/Platform/GameCenterPlatform.h"
 
 namespace Tour
 {

@@ -1,11 +1,11 @@
 #include "TourInput.h"
 
-#include "Scripts/EngineAPI/Camera.h"
-#include "Scripts/EngineAPI/Debug.h"
-#include "Scripts/EngineAPI/GUILayer.h"
-#include "Scripts/EngineAPI/Input.h"
-#include "Scripts/EngineAPI/MouseMessages.h"
-#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/EngineAPI/Core/Debug.h"
+#include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/EngineAPI/Input/Input.h"
+#include "Scripts/EngineAPI/Input/MouseMessages.h"
+#include "Scripts/EngineAPI/Rendering/Camera.h"
+#include "Scripts/EngineAPI/Rendering/GUILayer.h"
 
 #include <cstdarg>
 #include <cstdio>

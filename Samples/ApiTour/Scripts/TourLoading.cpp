@@ -2,12 +2,12 @@
 #include "TourLog.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/Application.h"
-#include "Scripts/EngineAPI/AssetBundle.h"
-#include "Scripts/EngineAPI/Resources.h"
-#include "Scripts/EngineAPI/SceneManager.h"
-#include "Scripts/EngineAPI/TextAsset.h"
-#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/EngineAPI/Loading/AssetBundle.h"
+#include "Scripts/EngineAPI/Loading/Resources.h"
+#include "Scripts/EngineAPI/Loading/SceneManager.h"
+#include "Scripts/EngineAPI/Loading/TextAsset.h"
+#include "Scripts/EngineAPI/Platform/Application.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/EngineAPI/Debug.h"
+#include "Scripts/EngineAPI/Core/Debug.h"
 
 #include <string_view>
 

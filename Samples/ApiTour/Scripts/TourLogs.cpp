@@ -1,6 +1,6 @@
 #include "TourLogs.h"
 
-#include "Scripts/EngineAPI/ScriptLogger.h"
+#include "Scripts/EngineAPI/Core/ScriptLogger.h"
 
 using calvex::MObject;
 using calvex::Ref;

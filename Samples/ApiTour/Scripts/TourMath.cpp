@@ -1,8 +1,8 @@
 #include "TourMath.h"
 #include "TourLog.h"
 
-#include "Scripts/EngineAPI/Mathf.h"
-#include "Scripts/EngineAPI/ScriptString.h"
+#include "Scripts/EngineAPI/Math/Mathf.h"
+#include "Scripts/EngineAPI/Math/ScriptString.h"
 
 using OrvelEngine::Color;
 using OrvelEngine::Color32;

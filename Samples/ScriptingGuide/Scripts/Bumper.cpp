@@ -2,7 +2,7 @@
 #include "GuideLog.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/Physics.h"
+#include "Scripts/EngineAPI/Physics/Physics.h"
 
 using namespace OrvelEngine;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Scripts/EngineAPI/Collision.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/EngineAPI/Physics/Collision.h"
 
 namespace Guide
 {

@@ -1,7 +1,7 @@
 #include "Chime.h"
 
-#include "Scripts/EngineAPI/AudioSource.h"
-#include "Scripts/EngineAPI/Input.h"
+#include "Scripts/EngineAPI/Audio/AudioSource.h"
+#include "Scripts/EngineAPI/Input/Input.h"
 
 using namespace OrvelEngine;
 

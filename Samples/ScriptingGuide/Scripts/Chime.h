@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/EngineAPI/AudioClip.h"
+#include "Scripts/EngineAPI/Audio/AudioClip.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 
 namespace Guide

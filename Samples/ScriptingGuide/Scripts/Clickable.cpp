@@ -2,8 +2,8 @@
 #include "GuideLog.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/Input.h"
-#include "Scripts/EngineAPI/MouseMessages.h"
+#include "Scripts/EngineAPI/Input/Input.h"
+#include "Scripts/EngineAPI/Input/MouseMessages.h"
 
 using namespace OrvelEngine;
 

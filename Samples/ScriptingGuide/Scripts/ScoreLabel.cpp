@@ -1,7 +1,7 @@
 #include "ScoreLabel.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/GUI.h"
+#include "Scripts/EngineAPI/GUI/GUI.h"
 
 using namespace OrvelEngine;
 

@@ -2,8 +2,8 @@
 #include "GuideLog.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/Input.h"
-#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/EngineAPI/Input/Input.h"
 
 using namespace OrvelEngine;
 

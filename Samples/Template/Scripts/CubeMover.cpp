@@ -1,9 +1,9 @@
 #include "CubeMover.h"
 
 #include "Runtime/Core/Utilities/Format.h"
-#include "Scripts/EngineAPI/Debug.h"
-#include "Scripts/EngineAPI/Input.h"
-#include "Scripts/EngineAPI/Time.h"
+#include "Scripts/EngineAPI/Core/Debug.h"
+#include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/EngineAPI/Input/Input.h"
 
 using OrvelEngine::Input;
 

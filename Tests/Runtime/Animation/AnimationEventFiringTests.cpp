@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Scene/DestroyObject.h"
-#include "Scripts/EngineAPI/AnimationEvent.h"
+#include "Scripts/EngineAPI/Animation/AnimationEvent.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Scripts/EngineAPI/StateMachineBehaviour.h"
+#include "Scripts/EngineAPI/Animation/StateMachineBehaviour.h"
 #include "Tests/Runtime/Animation/Director/DirectorTestSupport.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 #include "Tools/OrvelBuild/AnimatorControllerManifest.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Animation/StateMachineMessages.h"
 
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Scripts/EngineAPI/Animator.h"
+#include "Scripts/EngineAPI/Animation/Animator.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Runtime/GUI/IMGUIManager.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Scripts/EngineAPI/GUI.h"
+#include "Scripts/EngineAPI/GUI/GUI.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include <algorithm>

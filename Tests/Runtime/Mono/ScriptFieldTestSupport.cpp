@@ -11,7 +11,7 @@
 #include "Runtime/Serialize/TolerantBinaryReader.h"
 #include "Runtime/Serialize/TypeConversions.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
-#include "Scripts/EngineAPI/GUIStyle.h"
+#include "Scripts/EngineAPI/GUI/GUIStyle.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace

@@ -1,7 +1,7 @@
 // LoaderTests.Heir derives from LoaderTests.Base of LoaderBase.so and calls nothing of it, so the
 // linker records no need of LoaderBase.so: only its entry says that LoaderBase.so loads first.
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
-#include "Scripts/EngineAPI/Debug.h"
+#include "Scripts/EngineAPI/Core/Debug.h"
 #include "Tests/Platform/Calvex/ScriptLibraries/LoaderBase.h"
 
 #include <string>

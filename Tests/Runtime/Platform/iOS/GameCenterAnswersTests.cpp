@@ -6,8 +6,8 @@
 #include "Runtime/Platform/iOS/GameCenterRecords.h"
 #include "Runtime/Platform/iOS/GameCenterScriptInvoker.h"
 #include "Runtime/Player/GameCenterCallbacks.h"
-#include "Scripts/EngineAPI/GameCenterPlatform.h"
-#include "Scripts/EngineAPI/Texture2D.h"
+#include "Scripts/EngineAPI/Platform/GameCenterPlatform.h"
+#include "Scripts/EngineAPI/Rendering/Texture2D.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>

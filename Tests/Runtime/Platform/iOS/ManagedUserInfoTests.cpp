@@ -5,7 +5,7 @@
 #include "Platform/Calvex/List.h"
 #include "Platform/Calvex/String.h"
 #include "Runtime/Platform/iOS/Notifications.h"
-#include "Scripts/EngineAPI/RemoteNotification.h"
+#include "Scripts/EngineAPI/Platform/RemoteNotification.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>

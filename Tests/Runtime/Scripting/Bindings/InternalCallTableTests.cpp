@@ -2,7 +2,7 @@
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Runtime/Scripting/Bindings/InternalCallTable.h"
-#include "Scripts/EngineAPI/InternalCallSlot.h"
+#include "Scripts/EngineAPI/Core/InternalCallSlot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,0 @@
-#include "Scripts/EngineAPI/Motion.h"
-
-namespace OrvelEngine
-{
-void Motion::Reflect(calvex::ClassBuilder<Motion>& r)
-{
-    r.Method(".ctor", &Motion::Ctor);
-}
-} // namespace OrvelEngine

@@ -1,9 +1,0 @@
-#include "Scripts/EngineAPI/ObjectStack.h"
-
-namespace OrvelEngine
-{
-void ObjectStack::Reflect(calvex::ClassBuilder<ObjectStack>& r)
-{
-    r.Method(".ctor", &ObjectStack::Ctor);
-}
-} // namespace OrvelEngine

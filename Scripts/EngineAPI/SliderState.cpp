@@ -1,9 +1,0 @@
-#include "Scripts/EngineAPI/SliderState.h"
-
-namespace OrvelEngine
-{
-void SliderState::Reflect(calvex::ClassBuilder<SliderState>& r)
-{
-    r.Method(".ctor", &SliderState::Ctor);
-}
-} // namespace OrvelEngine

@@ -1,0 +1,99 @@
+#include "Platform/Calvex/Calvex.h"
+#include "Runtime/Scripting/Bindings/BindingRegistration.h"
+#include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
+#include "Scripts/EngineAPI/Core/InternalCallSlot.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct DeclaredCall
+{
+    std::string managedForm;
+    std::string registeredForm;
+    const std::type_info* signature;
+};
+
+std::vector<DeclaredCall> DeclaredCalls()
+{
+    std::vector<DeclaredCall> calls;
+    for (const auto* slot = OrvelEngine::InternalCallDeclaration::First(); slot != nullptr;
+         slot = slot->Next())
+    {
+        const std::string name = slot->Name();
+        calls.push_back({name, name.substr(0, name.find('(')), &slot->Signature()});
+    }
+    return calls;
+}
+
+// "OrvelEngine[.Sub]::Method(Qualified.Type,Other.Type&,Element[])"
+const std::regex
+    kManagedForm(R"(OrvelEngine(\.\w+)*::\w+\((([A-Z]\w*(\.\w+)+(/\w+)?(\[\])?&?)(,|(?=\))))*\))");
+
+TEST(EngineAPIInternalCalls, EveryCallTheAPIMakesIsRegisteredUnderItsNameWithItsSignatureAndNoOtherIs)
+{
+    RegisterIncludedInternalCalls();
+    const std::vector<DeclaredCall> declared = DeclaredCalls();
+    ASSERT_FALSE(declared.empty());
+
+    std::set<std::string> managedForms;
+    std::set<std::string> registeredForms;
+    for (const DeclaredCall& call : declared)
+    {
+        EXPECT_TRUE(managedForms.insert(call.managedForm).second) << "two slots for " << call.managedForm;
+        EXPECT_TRUE(registeredForms.insert(call.registeredForm).second)
+            << "two calls of one class share the method name of " << call.managedForm;
+        EXPECT_TRUE(std::regex_match(call.managedForm, kManagedForm)) << call.managedForm;
+
+        const calvex::InternalCallEntry entry = calvex::ResolveInternalCall(call.managedForm.c_str());
+        ASSERT_NE(entry.function, nullptr) << call.managedForm << " is not registered";
+        ASSERT_NE(entry.tag, nullptr) << call.managedForm;
+        EXPECT_TRUE(*entry.tag == *call.signature)
+            << call.managedForm << ": the native body takes " << entry.tag->name() << ", the API passes "
+            << call.signature->name();
+    }
+    const std::vector<std::string> registered = RegisteredBindingNames();
+    EXPECT_EQ(registered, std::vector<std::string>(registeredForms.begin(), registeredForms.end()))
+        << "a registered body no managed method calls, or the other way round";
+}
+
+TEST(EngineAPIInternalCalls, AnUnknownNameRaisesMissingMethodOnEachCallUntilItIsRegistered)
+{
+    // A slot of calvex's own kind, so it stays out of the engine API's list.
+    calvex::ICall<int32_t(int32_t)> unknown{"OrvelEngine.Nowhere::Missing(System.Int32)"};
+    // The name registered below resolves to nothing again at the end.
+    struct Forget
+    {
+        ~Forget() { calvex::RegisterInternalCallAddress("OrvelEngine.Nowhere::Missing", nullptr, nullptr); }
+    } forget;
+    calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
+    calvex::InvocationScope invocation;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        try
+        {
+            unknown(1);
+            ADD_FAILURE() << "nothing raised at attempt " << attempt;
+        }
+        catch (const calvex::ManagedThrow& thrown)
+        {
+            EXPECT_EQ(calvex::FullNameOf(thrown.exception->GetClass()), "System.MissingMethodException");
+            EXPECT_NE(thrown.exception->_message->ToUtf8().find("OrvelEngine.Nowhere::Missing"),
+                      std::string::npos)
+                << thrown.exception->_message->ToUtf8();
+        }
+        EXPECT_FALSE(unknown.IsResolved()) << "an unresolved name is looked up again";
+    }
+    calvex::RegisterInternalCall(
+        "OrvelEngine.Nowhere::Missing", +[](int32_t value) { return value + 1; });
+    EXPECT_EQ(unknown(41), 42);
+    EXPECT_TRUE(unknown.IsResolved());
+    EXPECT_EQ(calvex::ResolveInternalCall("OrvelEngine.Nowhere::Elsewhere").function, nullptr)
+        << "a name without a parameter list has nothing to fall back to";
+}
+} // namespace
