@@ -22,3 +22,14 @@ out=$(cmake --install "$build" --prefix "$build/sdk" 2>&1) || {
   echo "install-sdk: the SDK did not install: $out" >&2
   exit 1
 }
+# A game written against the engine API's flat folder of earlier SDKs still compiles: every header of a
+# subsystem folder is reached from its flat path too.
+flat="$build/sdk/flat-paths.cpp"
+for header in "$build/sdk/include/orvel/Scripts/EngineAPI/"*.h; do
+  echo "#include \"Scripts/EngineAPI/$(basename "$header")\""
+done >"$flat"
+${CXX:-c++} -std=c++20 -fsyntax-only -Wno-invalid-offsetof -I"$build/sdk/include/orvel" "$flat" || {
+  echo "install-sdk: the engine API's flat header paths do not compile ($flat)" >&2
+  exit 1
+}
+rm -f "$flat"

@@ -41,3 +41,16 @@ foreach(header IN LISTS headers)
   get_filename_component(folder ${header} DIRECTORY)
   file(INSTALL ${ORVEL_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_PREFIX}/include/orvel/${folder})
 endforeach()
+
+# Games written when the engine API was one flat folder include its headers there: each subsystem folder's
+# header is also reached from the flat path, through a header that includes it.
+file(GLOB foldered RELATIVE ${ORVEL_SOURCE_DIR}/Scripts/EngineAPI ${ORVEL_SOURCE_DIR}/Scripts/EngineAPI/*/*.h)
+foreach(header IN LISTS foldered)
+  get_filename_component(name ${header} NAME)
+  if(EXISTS ${ORVEL_SOURCE_DIR}/Scripts/EngineAPI/${name})
+    message(FATAL_ERROR "Scripts/EngineAPI/${header}: its flat path is another header's")
+  endif()
+  file(WRITE ${CMAKE_INSTALL_PREFIX}/include/orvel/Scripts/EngineAPI/${name}
+       "// The engine API's header at its flat path of earlier SDKs.\n#pragma once\n"
+       "#include \"Scripts/EngineAPI/${header}\"\n")
+endforeach()
