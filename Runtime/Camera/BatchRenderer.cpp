@@ -3,9 +3,9 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Renderers/MeshBatching.h"
 #include "Runtime/Misc/BuildSettings.h"
 

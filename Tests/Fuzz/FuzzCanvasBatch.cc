@@ -21,7 +21,7 @@
 #include "Runtime/GUI/CanvasGroup.h"
 #include "Runtime/GUI/CanvasManager.h"
 #include "Runtime/GUI/CanvasRenderer.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Services/CommandLine.h"
-#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
@@ -22,13 +22,8 @@
 #include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerStartup.h"
 
-#include <atomic>
-
 namespace
 {
-GfxDevice* s_Current = nullptr;
-std::atomic<GfxDevice*> s_Backend{nullptr};
-std::atomic<ThreadId> s_RenderThread{};
 GfxDeviceFactory s_Factory = nullptr;
 void* s_FactoryUser = nullptr;
 bool s_ThreadedStartup = false;
@@ -46,7 +41,7 @@ void DestroyDevice(GfxDevice* device)
 // device releasing would leave the main thread without its context.
 void OwnOnMainThread(bool acquire)
 {
-    GfxDevice* device = s_Current;
+    GfxDevice* device = PeekGfxDevice();
     if (device == nullptr || device == GetBackendGfxDevice())
         return;
     if (acquire)
@@ -98,8 +93,8 @@ const bool s_PlayerCallsInstalled = (SetPlayerGfxDeviceCalls(&kPlayerCalls), tru
 // Camera frames reach the current device, when there is one.
 void RegisterExternalNativeTexture(int32_t textureID, intptr_t nativeTexture, int32_t dimension)
 {
-    if (s_Current != nullptr)
-        s_Current->RegisterNativeTexture(TextureID(textureID), nativeTexture, dimension);
+    if (GfxDevice* device = PeekGfxDevice())
+        device->RegisterNativeTexture(TextureID(textureID), nativeTexture, dimension);
 }
 const bool s_NativeTexturesInstalled = (SetNativeTextureRegistrar(&RegisterExternalNativeTexture), true);
 
@@ -221,59 +216,15 @@ GfxDevice* CreateBackendGfxDevice(int32_t renderer, int32_t)
     return nullptr;
 }
 
-bool HasGfxDevice()
-{
-    return s_Current != nullptr;
-}
-
-GfxDevice& GetGfxDevice()
-{
-    return *s_Current;
-}
-
-GfxDevice* PeekGfxDevice()
-{
-    return s_Current;
-}
-
-void SetGfxDevice(GfxDevice* device)
-{
-    s_Current = device;
-}
-
-GfxDevice* GetBackendGfxDevice()
-{
-    GfxDevice* backend = s_Backend.load(std::memory_order_acquire);
-    return backend != nullptr ? backend : s_Current;
-}
-
-void SetBackendGfxDevice(GfxDevice* device)
-{
-    s_Backend.store(device, std::memory_order_release);
-    SetRenderThreadToCurrent();
-}
-
-void SetRenderThreadToCurrent()
-{
-    s_RenderThread.store(Thread::GetCurrentThreadID(), std::memory_order_release);
-}
-
-bool IsOnRenderThread()
-{
-    if (s_Backend.load(std::memory_order_acquire) == nullptr)
-        return true;
-    return s_RenderThread.load(std::memory_order_acquire) == Thread::GetCurrentThreadID();
-}
-
 void DestroyBackendGfxDevice()
 {
-    if (GfxDevice* backend = s_Backend.exchange(nullptr, std::memory_order_acq_rel))
+    if (GfxDevice* backend = TakeBackendGfxDevice())
         DestroyDevice(backend);
 }
 
 void DestroyGfxDevice()
 {
-    if (s_Current != nullptr)
+    if (HasGfxDevice())
     {
         GetGfxDeviceCallbacks().lists[0].Invoke();
         GetGfxDeviceCallbacks().lists[2].Invoke();
@@ -281,6 +232,6 @@ void DestroyGfxDevice()
     }
     if (const GfxDeviceUploadCalls* uploads = GetGfxDeviceUploadCalls())
         uploads->destroy();
-    DestroyDevice(s_Current);
-    s_Current = nullptr;
+    DestroyDevice(PeekGfxDevice());
+    SetGfxDevice(nullptr);
 }

@@ -6,13 +6,14 @@
 
 class GfxDevice;
 
-// Choosing, creating and publishing the graphics device. Start-up creates
-// the back end directly on the main thread and makes it current, unless the
-// player asks for the threaded device: then start-up makes a threaded client
-// whose render worker creates the back end. Creation without the direct flag
-// makes a client (with no back end under flag 8, with its worker run on the
-// calling thread under flag 16). The current device is written once at
-// start-up, then read.
+// Choosing, creating and publishing the graphics device: the factory, above
+// the back ends it makes (they, the render worker and everything that draws
+// read the published device through CurrentGfxDevice, below them). Start-up
+// creates the back end directly on the main thread and makes it current,
+// unless the player asks for the threaded device: then start-up makes a
+// threaded client whose render worker creates the back end. Creation without
+// the direct flag makes a client (with no back end under flag 8, with its
+// worker run on the calling thread under flag 16).
 
 enum GfxDeviceCreationFlags : uint32_t
 {
@@ -54,16 +55,7 @@ GfxDevice* InitializeGfxDeviceWith(uint32_t flags, int32_t processorCount, bool 
 GfxDevice* CreateGfxDevice(int32_t renderer, uint32_t flags);
 GfxDevice* CreateBackendGfxDevice(int32_t renderer, int32_t flag);
 
-bool HasGfxDevice();
-// The current device; callers may assume it exists after start-up.
-GfxDevice& GetGfxDevice();
-GfxDevice* PeekGfxDevice();
-void SetGfxDevice(GfxDevice* device);
-// The back end behind a threaded client, else the current device.
-GfxDevice* GetBackendGfxDevice();
-void SetBackendGfxDevice(GfxDevice* device);
-void SetRenderThreadToCurrent();
-bool IsOnRenderThread();
+// Destroys the back end a render worker made, and clears it.
 void DestroyBackendGfxDevice();
 // Destroys the current device and clears it (engine shutdown and tests).
 void DestroyGfxDevice();

@@ -4,7 +4,7 @@
 #include "Runtime/Camera/CommandBufferRecorder.h"
 #include "Runtime/Camera/RenderPluginEvents.h"
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"

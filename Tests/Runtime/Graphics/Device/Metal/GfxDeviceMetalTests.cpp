@@ -1,4 +1,5 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Metal/BufferMetal.h"
 #include "Runtime/Graphics/Device/Metal/GfxDeviceMetal.h"
