@@ -11,9 +11,9 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Renderers/MeshBatching.h"
-#include "Runtime/Graphics/Renderers/MeshDrawing.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Renderers/MeshBatching.h"
+#include "Runtime/Renderers/MeshDrawing.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>

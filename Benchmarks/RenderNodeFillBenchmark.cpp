@@ -9,9 +9,9 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
-#include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/Device/GLES/DataBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/DrawBufferGLES.h"
 #include "Runtime/Graphics/Mesh/SkinMeshOnGPU.h"
-#include "Runtime/Graphics/Skinning/SkinningJob.h"
+#include "Runtime/Skinning/SkinningJob.h"
 
 #include <benchmark/benchmark.h>
 

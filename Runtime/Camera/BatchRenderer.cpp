@@ -6,8 +6,8 @@
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Renderers/MeshBatching.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Renderers/MeshBatching.h"
 
 namespace
 {

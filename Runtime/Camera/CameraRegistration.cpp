@@ -10,11 +10,11 @@
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerRenderCalls.h"
+#include "Runtime/Renderers/Renderer.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
 #include <utility>

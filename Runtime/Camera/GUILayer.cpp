@@ -6,7 +6,7 @@
 #include "Runtime/Camera/SortableFloat.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 

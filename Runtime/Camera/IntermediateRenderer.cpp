@@ -12,8 +12,8 @@
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
-#include "Runtime/Graphics/Renderers/MeshBatching.h"
-#include "Runtime/Graphics/Renderers/MeshDrawing.h"
+#include "Runtime/Renderers/MeshBatching.h"
+#include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/Material.h"
 

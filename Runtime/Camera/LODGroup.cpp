@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Scene/Transform.h"
 
 #include <algorithm>

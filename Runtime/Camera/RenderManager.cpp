@@ -6,8 +6,8 @@
 #include "Runtime/Camera/CameraCullingOutput.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/CurrentCameraCalls.h"
-#include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Renderers/Renderer.h"
 
 #include <algorithm>
 #include <memory>

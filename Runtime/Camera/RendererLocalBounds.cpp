@@ -1,7 +1,7 @@
 #include "Runtime/Camera/RendererLocalBounds.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/Renderers/Renderer.h"
 
 bool GetRendererLocalBounds(const Orvel::GameObject& gameObject, Vector3f& center, Vector3f& extent)
 {

@@ -15,8 +15,8 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 

@@ -25,7 +25,7 @@
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"

@@ -11,9 +11,9 @@
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Textures/ScreenshotEncoding.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/TransferFlags.h"
 

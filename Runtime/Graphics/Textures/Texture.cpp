@@ -5,10 +5,10 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
-#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 
 namespace
 {

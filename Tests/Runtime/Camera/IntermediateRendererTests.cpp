@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
-#include "Runtime/Graphics/Renderers/MeshRegistration.h"
+#include "Runtime/Renderers/MeshRegistration.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShadersRegistration.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"

@@ -2,9 +2,9 @@
 
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Graphics/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
-#include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Renderers/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
-#include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 

@@ -6,10 +6,10 @@
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Scripts/EngineAPI/GUILayer.h"
 

@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Device/GLES/DrawBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
