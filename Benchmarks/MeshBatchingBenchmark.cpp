@@ -7,8 +7,8 @@
 // ranges) against one draw per renderer. Each frame ends with glFinish;
 // "draws" counts the frame's device draw calls, "us_per_frame" its time.
 #include "Benchmarks/Support/BenchmarkGLESDevice.h"
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/Culling/BaseRenderer.h"
+#include "Runtime/Camera/Culling/RenderNodeQueue.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Vector3f.h"

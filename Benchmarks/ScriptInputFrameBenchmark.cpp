@@ -6,9 +6,9 @@
 // with a GUI layer, against the same hit tests called natively.
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/GUIElement.h"
-#include "Runtime/Camera/GUILayer.h"
-#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/Extras/GUIElement.h"
+#include "Runtime/Camera/Extras/GUILayer.h"
+#include "Runtime/Camera/Extras/GUITexture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Interfaces/IRaycast.h"

@@ -5,7 +5,7 @@
 // its world matrix. Each frame ends the geometry jobs and starts the dynamic
 // buffer's next frame, as the player loop does. Time per frame.
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/Culling/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"

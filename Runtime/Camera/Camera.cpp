@@ -1,10 +1,10 @@
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/LOD/LODGroupManager.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/CameraUtil.h"

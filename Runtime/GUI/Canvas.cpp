@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Culling/IntermediateRenderer.h"
 #include "Runtime/GUI/CanvasGroup.h"
 #include "Runtime/GUI/CanvasManager.h"
 #include "Runtime/GUI/CanvasRenderer.h"

@@ -1,7 +1,7 @@
 #include "Runtime/GUI/GUIStyleDrawing.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/Extras/GUITexture.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/GUI/DisplayGUIState.h"
 #include "Runtime/GUI/GUIClip.h"

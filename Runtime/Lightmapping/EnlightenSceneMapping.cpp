@@ -1,6 +1,6 @@
 #include "Runtime/Lightmapping/EnlightenSceneMapping.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Culling/BaseRenderer.h"
 #include "Runtime/Core/Utilities/Format.h"
 
 #include <algorithm>

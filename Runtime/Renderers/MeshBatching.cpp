@@ -1,8 +1,8 @@
 #include "Runtime/Renderers/MeshBatching.h"
 
-#include "Runtime/Camera/IntermediateRenderer.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Camera/RendererDrawState.h"
+#include "Runtime/Camera/Culling/IntermediateRenderer.h"
+#include "Runtime/Camera/Culling/RenderNodeQueue.h"
+#include "Runtime/Camera/Culling/RendererDrawState.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"

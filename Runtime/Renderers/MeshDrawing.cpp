@@ -1,8 +1,8 @@
 #include "Runtime/Renderers/MeshDrawing.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Core/Pools/ThreadSharedObject.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/Calvex/Calvex.h"
 #include "Platform/ElapsedTime.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Textures/Texture.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Scripting/Bindings/GraphicsBindings.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Culling/IntermediateRenderer.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

@@ -1,5 +1,5 @@
-#include "Runtime/Camera/CameraCullingOutput.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Culling/CameraCullingOutput.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Lightmapping/EnlightenSceneMapping.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Culling/BaseRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Runtime/Lightmapping/LightmapSettings.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Culling/BaseRenderer.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"

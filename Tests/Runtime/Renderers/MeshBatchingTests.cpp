@@ -1,7 +1,7 @@
 #include "Runtime/Renderers/MeshBatching.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/Culling/RenderNodeQueue.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
 #include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"

@@ -2,8 +2,8 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Pools/ThreadSharedObject.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"

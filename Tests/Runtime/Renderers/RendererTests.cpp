@@ -1,7 +1,7 @@
 #include "Runtime/Renderers/Renderer.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/Culling/RenderNodeQueue.h"
 #include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"

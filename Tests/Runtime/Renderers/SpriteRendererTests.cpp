@@ -1,7 +1,7 @@
 #include "Runtime/Renderers/SpriteRenderer.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/Culling/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"

@@ -2,9 +2,9 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/GUIElement.h"
-#include "Runtime/Camera/GUILayer.h"
-#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/Extras/GUIElement.h"
+#include "Runtime/Camera/Extras/GUILayer.h"
+#include "Runtime/Camera/Extras/GUITexture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Input/InputManager.h"
