@@ -2,6 +2,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceCallbacks.h"
+#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
