@@ -1,6 +1,5 @@
 #include "Runtime/Skinning/SkinnedMeshRenderer.h"
 
-#include "../../BaseClasses/ObjectTestSupport.h"
 #include "Runtime/BaseClasses/GameManagerLoading.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -30,6 +29,7 @@
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"
 #include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestScreen.h"
