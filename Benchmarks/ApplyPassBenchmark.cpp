@@ -7,7 +7,7 @@
 // its bucket depends on their low bits only, so the last two kinds share
 // one probe chain; the "probes" counter gives the mean lookup length.
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"

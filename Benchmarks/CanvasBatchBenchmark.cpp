@@ -9,7 +9,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GUI/CanvasBatchBuilder.h"
 #include "Runtime/GUI/CanvasBatchData.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/ColorRGBA32.h"

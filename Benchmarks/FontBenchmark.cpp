@@ -4,7 +4,7 @@
 // the same face; a request of characters already in the texture against lookups in a
 // plain 256-entry table.
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"

@@ -13,7 +13,7 @@
 #include "Runtime/GUI/GUIStyleDrawing.h"
 #include "Runtime/GUI/GUIStyleMeasure.h"
 #include "Runtime/GUI/IMGUIManager.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Interfaces/IIMGUI.h"

@@ -4,7 +4,7 @@
 // same lights, in the same run, on a recording device.
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Lighting/ActiveLight.h"
 #include "Runtime/Lighting/ForwardLightsBlock.h"

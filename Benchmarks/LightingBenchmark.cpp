@@ -6,8 +6,8 @@
 // lists the plain way on one thread: per renderer, every light that reaches
 // it with its importance into a vector, then std::sort. Figures are per
 // renderer (the "per_renderer" counter, seconds).
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/Culling/BaseRenderer.h"
+#include "Runtime/Camera/Culling/CameraCullingOutput.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/LightShaderParameters.h"

@@ -7,13 +7,13 @@
 // ranges) against one draw per renderer. Each frame ends with glFinish;
 // "draws" counts the frame's device draw calls, "us_per_frame" its time.
 #include "Benchmarks/Support/BenchmarkGLESDevice.h"
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Camera/Culling/BaseRenderer.h"
+#include "Runtime/Camera/Culling/RenderNodeQueue.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Renderers/MeshBatching.h"
-#include "Runtime/Graphics/Renderers/MeshDrawing.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Renderers/MeshBatching.h"
+#include "Runtime/Renderers/MeshDrawing.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>

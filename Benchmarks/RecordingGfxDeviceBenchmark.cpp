@@ -2,8 +2,8 @@
 // empty virtual call in the same run: the floor later device benchmarks
 // subtract. The device is made through the factory hook, as tests make it.
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,14 +4,14 @@
 // then the queue's clean-up, on the recording device. Reported per node.
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/Culling/RenderNodeQueue.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
-#include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 
 #include <benchmark/benchmark.h>
 

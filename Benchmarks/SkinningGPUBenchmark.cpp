@@ -6,11 +6,11 @@
 // skin; a CPU frame waits for its jobs.
 #include "Benchmarks/Support/BenchmarkGLESDevice.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GLES/DataBufferGLES.h"
 #include "Runtime/Graphics/Device/GLES/DrawBufferGLES.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/SkinMeshOnGPU.h"
-#include "Runtime/Graphics/Skinning/SkinningJob.h"
+#include "Runtime/Skinning/SkinningJob.h"
 
 #include <benchmark/benchmark.h>
 

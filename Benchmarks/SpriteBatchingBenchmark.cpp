@@ -5,15 +5,15 @@
 // its world matrix. Each frame ends the geometry jobs and starts the dynamic
 // buffer's next frame, as the player loop does. Time per frame.
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/Culling/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
-#include "Runtime/Graphics/Renderers/SpriteRenderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
 
 #include <benchmark/benchmark.h>
 

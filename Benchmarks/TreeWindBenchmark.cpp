@@ -1,6 +1,6 @@
 // The per-frame cost of tree wind: one Advance of 1,000 gusting instances
 // that follow a target.
-#include "Runtime/Graphics/Renderers/TreeWind.h"
+#include "Runtime/Renderers/TreeWind.h"
 
 #include <benchmark/benchmark.h>
 

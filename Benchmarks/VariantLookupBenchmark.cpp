@@ -8,7 +8,7 @@
 // same insertion order and the same library, counting the occupied buckets
 // a successful lookup visits (1 = found at its home bucket).
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Shaders/Vesperine/Program.h"
 #include "Runtime/Shaders/Vesperine/SubProgram.h"

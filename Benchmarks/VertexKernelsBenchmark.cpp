@@ -12,9 +12,9 @@
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/DeviceSupport/TransformBatchVertices.h"
-#include "Runtime/Graphics/Skinning/SkinningJob.h"
 #include "Runtime/Graphics/VertexKernels/SkinningKernels.h"
 #include "Runtime/Graphics/VertexKernels/TransformVertices.h"
+#include "Runtime/Skinning/SkinningJob.h"
 
 #include <benchmark/benchmark.h>
 

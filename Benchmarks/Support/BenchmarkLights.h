@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/Culling/CameraCullingOutput.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/Matrix4x4f.h"

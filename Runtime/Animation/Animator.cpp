@@ -23,8 +23,8 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Scene/Transform.h"
 
 #include <algorithm>

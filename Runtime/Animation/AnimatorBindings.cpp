@@ -10,10 +10,10 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Scene/RectTransform.h"
 #include "Runtime/Scene/Transform.h"
+#include "Runtime/Skinning/SkinnedMeshRenderer.h"
 
 #include <algorithm>
 #include <cmath>

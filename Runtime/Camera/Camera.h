@@ -2,9 +2,9 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/IntermediateRenderers.h"
-#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
+#include "Runtime/Camera/Culling/IntermediateRenderers.h"
+#include "Runtime/Camera/ImageFilters/ImageFilters.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Lighting/ShadowCache.h"

@@ -1,13 +1,13 @@
 #include "Runtime/Camera/RenderManager.h"
 
-#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Extras/HaloManager.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraCullingOutput.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Culling/CameraCullingOutput.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Graphics/CurrentCameraCalls.h"
-#include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Renderers/Renderer.h"
 
 #include <algorithm>
 #include <memory>

@@ -4,12 +4,12 @@
 #include "Runtime/GUI/DisplayGUIState.h"
 #include "Runtime/Graphics/CameraUtil.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Player/ScreenManager.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/GraphicsHelper.h"
 
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Shaders/Vesperine/SubProgram.h"
 

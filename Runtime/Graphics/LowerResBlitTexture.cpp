@@ -3,7 +3,7 @@
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 
 namespace
 {

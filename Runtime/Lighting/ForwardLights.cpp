@@ -1,7 +1,7 @@
 #include "Runtime/Lighting/ForwardLights.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/Culling/BaseRenderer.h"
+#include "Runtime/Camera/Culling/CameraCullingOutput.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Utilities/GrowableBuffer.h"
 #include "Runtime/Lighting/ActiveLights.h"

@@ -1,9 +1,9 @@
 #include "Runtime/Lighting/LightingRegistration.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Graphics/Lightmapping/LightmapSettings.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lightmapping/LightmapSettings.h"
 
 void RegisterLightingSubsystem()
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Lighting/ObjectLightLists.h"
 
-#include "Runtime/Camera/CameraCullingOutput.h"
-#include "Runtime/Camera/SortableFloat.h"
+#include "Runtime/Camera/Culling/CameraCullingOutput.h"
+#include "Runtime/Camera/RenderLoops/SortableFloat.h"
 #include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"

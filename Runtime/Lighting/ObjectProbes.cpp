@@ -2,8 +2,8 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/RendererDrawState.h"
+#include "Runtime/Camera/Culling/BaseRenderer.h"
+#include "Runtime/Camera/Culling/RendererDrawState.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/DeviceSupport/HDRDecodeValues.h"
 #include "Runtime/Graphics/Textures/Texture.h"

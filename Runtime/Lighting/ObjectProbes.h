@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
 class BaseRenderer;
 struct AABB;

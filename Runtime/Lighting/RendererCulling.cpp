@@ -1,7 +1,7 @@
 #include "Runtime/Lighting/RendererCulling.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/SceneNode.h"
+#include "Runtime/Camera/Culling/BaseRenderer.h"
+#include "Runtime/Camera/Culling/SceneNode.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Math/Frustum.h"
 

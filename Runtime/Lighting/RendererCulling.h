@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Runtime/Camera/CullingParameters.h"
-#include "Runtime/Camera/IndexList.h"
+#include "Runtime/Camera/Culling/CullingParameters.h"
+#include "Runtime/Camera/Culling/IndexList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Math/AABB.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Runtime/Camera/CullingParameters.h"
-#include "Runtime/Camera/IndexList.h"
+#include "Runtime/Camera/Culling/CullingParameters.h"
+#include "Runtime/Camera/Culling/IndexList.h"
 
 // The shadow casters one light's view keeps, per renderer list.
 struct ShadowCullingOutput

@@ -2,10 +2,9 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
-#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/LightShaderParameters.h"
 #include "Runtime/Lighting/RendererCulling.h"
@@ -13,6 +12,7 @@
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 

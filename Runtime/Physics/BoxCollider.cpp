@@ -2,7 +2,7 @@
 
 #include "Platform/PhysicsKitLinux/Shape.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/RendererLocalBounds.h"
+#include "Runtime/Camera/Culling/RendererLocalBounds.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Scene/Transform.h"

@@ -6,7 +6,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Physics/CapsuleCollider.h"
@@ -14,6 +13,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Scene/Transform.h"
+#include "Runtime/Skinning/SkinnedMeshRenderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,7 +15,6 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
-#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Collider.h"
@@ -33,6 +32,7 @@
 #include "Runtime/Serialize/FieldRenames.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/ReadPass.h"
+#include "Runtime/Skinning/SkinnedMeshRenderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/RendererLocalBounds.h"
+#include "Runtime/Camera/Culling/RendererLocalBounds.h"
 
 #include <box2d/box2d.h>
 

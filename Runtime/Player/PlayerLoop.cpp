@@ -11,8 +11,6 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Graphics/QualitySettings.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -31,6 +29,8 @@
 #include "Runtime/Player/PlayerRenderCalls.h"
 #include "Runtime/Player/PlayerRenderTextureCalls.h"
 #include "Runtime/Player/PlayerSkinningStep.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 
 #include <chrono>

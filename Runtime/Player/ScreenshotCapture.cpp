@@ -3,9 +3,9 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/FilePaths.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/ScreenManager.h"
 
 #include <cerrno>
 #include <cstring>

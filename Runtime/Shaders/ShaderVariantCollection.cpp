@@ -2,8 +2,8 @@
 
 #include "Runtime/Graphics/CameraUtil.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormatManager.h"
 #include "Runtime/Shaders/ShaderPassContext.h"

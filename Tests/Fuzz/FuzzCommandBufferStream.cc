@@ -4,16 +4,16 @@
 // device's matrices and bound target as they were; its temporaries go back
 // to the pool after each input.
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Camera/RenderPluginEvents.h"
-#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffers/RenderPluginEvents.h"
+#include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
-#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a stored Mesh (the native read pass, or the
 // byte-swapped one when the first byte is odd), then uploads it to a
 // recording device and asks for its draw buffers, as drawing would.
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Tests/Fuzz/FuzzSupport.h"

@@ -8,7 +8,7 @@
 // by its count.
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Skinning/SkinningJob.h"
+#include "Runtime/Skinning/SkinningJob.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>

@@ -2,12 +2,12 @@
 
 #include "Platform/Calvex/Calvex.h"
 #include "Platform/ElapsedTime.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Renderers/MeshFilter.h"
-#include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/Material.h"
 

@@ -1,6 +1,6 @@
 #include "Tools/SerializedFileWriter/CommandBufferSeeds.h"
 
-#include "Runtime/Camera/CommandBufferRecorder.h"
+#include "Runtime/Camera/CommandBuffers/CommandBufferRecorder.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Math/ColorRGBAf.h"

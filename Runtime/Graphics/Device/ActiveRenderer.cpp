@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Device/ActiveRenderer.h"
 
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 
 int32_t GetActiveGfxRenderer()
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
 
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Math/Frustum.h"
 #include "Runtime/Math/Plane.h"
 

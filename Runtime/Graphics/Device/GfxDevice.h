@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceStats.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Math/ColorRGBAf.h"

@@ -4,8 +4,8 @@
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Device/HardwareReportGraphics.h"
 
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 
 #include <iterator>

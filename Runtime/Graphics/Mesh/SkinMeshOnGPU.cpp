@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/Mesh/SkinMeshOnGPU.h"
 
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GPUSkinPoseBuffer.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 
 void SkinMeshOnGPU(const GPUSkinningJob& job)
 {

@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/Textures/GLTextureSettings.h"
 
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 
 namespace
 {

@@ -1,14 +1,14 @@
 #include "Runtime/Graphics/Textures/Texture.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
-#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 
 namespace
 {

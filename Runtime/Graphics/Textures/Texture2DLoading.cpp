@@ -3,14 +3,14 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
-#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Textures/AsyncResourceUploadManager.h"
 #include "Runtime/Graphics/Textures/AsyncUploadRequest.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialize/ReadPass.h"
 
 #include <limits>

@@ -8,7 +8,6 @@
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/AssetCatalogFileSystem.h"
-#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -30,6 +29,7 @@
 #include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenshotCapture.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "Runtime/Platform/iOS/MouseEmulation.h"
 
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
+#include "Runtime/Player/ScreenManager.h"
 
 #include <limits>
 

@@ -5,10 +5,10 @@
 #include "Platform/AppKitLinux/View.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Platform/iOS/MouseEmulation.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Player/ScreenManager.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/RenderTargetHelpers.h"
+#include "Runtime/Camera/ImageFilters/RenderTargetHelpers.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/MatrixStack.h"
 #include "Runtime/Math/Matrix4x4f.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/Vesperine/ShaderPass.h"
 
 #include "Runtime/Core/Logging/ConsolePrint.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsHelper.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Shaders/Vesperine/ShaderState.h"
 
 #include "Runtime/Core/Utilities/MurmurHash2.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderParameterLookup.h"

@@ -5,7 +5,7 @@
 #include "Platform/AppKitLinux/View.h"
 #include "Platform/AppKitLinux/Window.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Platform/iOS/DisplayList.h"
 #include "Runtime/Platform/iOS/PendingShellEvents.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"

@@ -10,13 +10,13 @@
 #include "Runtime/Animation/SkinPoseJob.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Callbacks/ModuleLifecycle.h"
-#include "Runtime/Graphics/Renderers/Renderer.h"
-#include "Runtime/Graphics/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/RendererAnimationBinding.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
-#include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Renderers/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
 

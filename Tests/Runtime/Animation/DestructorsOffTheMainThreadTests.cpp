@@ -7,7 +7,7 @@
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/Shaders/SetPassRecord.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Renderers/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
 

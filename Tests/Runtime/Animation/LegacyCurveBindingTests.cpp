@@ -2,10 +2,10 @@
 
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/Mesh/BlendShapeData.h"
-#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
-#include "Runtime/Graphics/Skinning/SkinningRegistration.h"
+#include "Runtime/Skinning/SkinnedMeshRenderer.h"
+#include "Runtime/Skinning/SkinningRegistration.h"
 #include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"
-#include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Renderers/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
 

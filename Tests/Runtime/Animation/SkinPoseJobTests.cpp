@@ -10,18 +10,18 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
-#include "Runtime/Graphics/Skinning/SkinningJob.h"
-#include "Runtime/Graphics/Skinning/SkinningRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Skinning/SkinnedMeshRenderer.h"
+#include "Runtime/Skinning/SkinningJob.h"
+#include "Runtime/Skinning/SkinningRegistration.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"
-#include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Renderers/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/Culling/CameraCullingOutput.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Camera/ParallelIntroSort.h"
+#include "Runtime/Camera/RenderLoops/ParallelIntroSort.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/Culling/CameraCullingOutput.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 #include <gtest/gtest.h>

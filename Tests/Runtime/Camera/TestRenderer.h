@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Culling/BaseRenderer.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
 
 #include <functional>
 

@@ -3,8 +3,8 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Culling/BaseRenderer.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Scene/Transform.h"
 
 // A renderer component for tests (class 211, registered by the test program

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Lighting/ForwardLights.h"
 
-#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/Culling/CameraCullingOutput.h"
 #include "Runtime/Core/Utilities/GrowableBuffer.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/ObjectLightLists.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Lighting/Light.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Extras/HaloManager.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Lighting/LightHalo.h"

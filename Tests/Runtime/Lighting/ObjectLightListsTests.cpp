@@ -1,7 +1,7 @@
 #include "Runtime/Lighting/LightShaderParameters.h"
 #include "Runtime/Lighting/ObjectLightLists.h"
 
-#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/Culling/CameraCullingOutput.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
 #include "Tests/Runtime/Lighting/LightCullingTestSupport.h"

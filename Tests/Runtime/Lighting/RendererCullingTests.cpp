@@ -1,7 +1,7 @@
 #include "Runtime/Lighting/RendererCulling.h"
 
-#include "Runtime/Camera/CameraCullingOutput.h"
-#include "Runtime/Camera/SceneNode.h"
+#include "Runtime/Camera/Culling/CameraCullingOutput.h"
+#include "Runtime/Camera/Culling/SceneNode.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Math/Frustum.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"

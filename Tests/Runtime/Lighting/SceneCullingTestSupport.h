@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Camera/CameraCullingOutput.h"
+#include "Runtime/Camera/Culling/CameraCullingOutput.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Lighting/RendererCulling.h"
 

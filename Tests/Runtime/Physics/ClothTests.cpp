@@ -2,12 +2,12 @@
 
 #include "Platform/PhysicsKitLinux/Cloth.h"
 #include "Platform/PhysicsKitLinux/Scene.h"
-#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Skinning/SkinnedMeshRenderer.h"
 
 #include <algorithm>
 #include <cmath>

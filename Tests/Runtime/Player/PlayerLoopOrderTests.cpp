@@ -6,7 +6,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
-#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -17,6 +17,7 @@
 #include "Runtime/Player/PlayerRenderCalls.h"
 #include "Runtime/Player/PlayerRenderTextureCalls.h"
 #include "Runtime/Player/PlayerSkinningStep.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 
 #include <algorithm>

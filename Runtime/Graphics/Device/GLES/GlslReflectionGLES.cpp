@@ -1,10 +1,10 @@
 #include "Runtime/Graphics/Device/GLES/GlslReflectionGLES.h"
 
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GLES/GLWrapperGLES.h"
 #include "Runtime/Graphics/Device/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/GpuProgramParameters.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Device/Threaded/ThreadedDynamicVBO.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedProxies.h"
 

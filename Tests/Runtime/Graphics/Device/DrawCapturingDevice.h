@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
-#include "Runtime/Graphics/Renderers/MeshRegistration.h"
+#include "Runtime/Renderers/MeshRegistration.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 

@@ -5,13 +5,13 @@
 
 #include "Platform/AppKitLinux/SystemVersion.h"
 #include "Platform/AppKitLinux/View.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Platform/iOS/MouseEmulation.h"
 #include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
+#include "Runtime/Player/ScreenManager.h"
 
 #include <algorithm>
 #include <vector>

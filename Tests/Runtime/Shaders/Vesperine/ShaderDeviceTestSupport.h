@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GpuProgram.h"
 #include "Runtime/Graphics/Device/GpuProgramSource.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"

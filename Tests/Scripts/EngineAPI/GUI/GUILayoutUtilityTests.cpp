@@ -2,9 +2,9 @@
 
 #include "Runtime/GUI/DisplayGUIState.h"
 #include "Runtime/GUI/IMGUIManager.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Scripts/EngineAPI/GUI/Event.h"
 #include "Scripts/EngineAPI/GUI/GUI.h"
 #include "Scripts/EngineAPI/GUI/GUILayout.h"

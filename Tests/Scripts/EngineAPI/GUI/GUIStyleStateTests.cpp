@@ -1,7 +1,7 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/GUIStyleRecord.h"

@@ -1,7 +1,7 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Scripts/EngineAPI/Platform/Screen.h"
 
 namespace

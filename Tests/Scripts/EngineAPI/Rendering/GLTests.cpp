@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/MatrixStack.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Shaders/SetPassRecord.h"
 #include "Scripts/EngineAPI/Rendering/GL.h"
 #include "Scripts/EngineAPI/Rendering/Graphics.h"

@@ -2,14 +2,14 @@
 #include "Tests/Scripts/EngineAPI/ReflectedMethodCall.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/GUIElement.h"
-#include "Runtime/Camera/GUILayer.h"
-#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/Extras/GUIElement.h"
+#include "Runtime/Camera/Extras/GUILayer.h"
+#include "Runtime/Camera/Extras/GUITexture.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Scripts/EngineAPI/Rendering/GUILayer.h"
 

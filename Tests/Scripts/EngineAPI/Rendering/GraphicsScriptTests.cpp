@@ -1,8 +1,8 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/IntermediateRenderer.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Culling/IntermediateRenderer.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"

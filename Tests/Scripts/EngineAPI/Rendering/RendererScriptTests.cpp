@@ -1,9 +1,9 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
-#include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Scripts/EngineAPI/Rendering/Renderer.h"

@@ -1,7 +1,7 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 #include "Tests/Scripts/EngineAPI/ReflectedMethodCall.h"
 
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageRef.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Platform/iOS/ExternalTextureFrame.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Services/CommandLine.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestContext.h"

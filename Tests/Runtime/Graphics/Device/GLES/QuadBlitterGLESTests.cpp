@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GLES/QuadBlitterGLES.h"
 #include "Runtime/Graphics/Device/GLES/RenderSurfaceGLES.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/TextureIdMap.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"

@@ -1,3 +1,4 @@
+#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Threaded/GfxCommandDecoder.h"
 
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"

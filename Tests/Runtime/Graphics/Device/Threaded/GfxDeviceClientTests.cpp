@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
+#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Graphics/DeviceSupport/MeshVertexData.h"
 #include "Tests/Runtime/Graphics/Device/Threaded/ClientTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/Threaded/ScriptedFrame.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
+#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Graphics/DeviceSupport/BuiltinDefaultTextures.h"

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
+#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Device/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Device/Threaded/ThreadedDynamicVBO.h"
 #include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"

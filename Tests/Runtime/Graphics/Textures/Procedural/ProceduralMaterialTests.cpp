@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
 
-#include "Runtime/Graphics/Device/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 
 #include "Tests/Runtime/Graphics/Textures/Procedural/ProceduralTestSupport.h"
