@@ -1,4 +1,4 @@
-#include "../Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Misc/SettingsTestSupport.h"
 
 #include "Platform/UserDefaults.h"
 #include "Runtime/BaseClasses/ManagerTable.h"

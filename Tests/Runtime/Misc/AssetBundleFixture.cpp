@@ -1,4 +1,4 @@
-#include "AssetBundleFixture.h"
+#include "Tests/Runtime/Misc/AssetBundleFixture.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 

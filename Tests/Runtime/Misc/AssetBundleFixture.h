@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../Serialize/PersistentManagerTestSupport.h"
+#include "Tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"

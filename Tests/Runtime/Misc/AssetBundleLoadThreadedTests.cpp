@@ -1,4 +1,4 @@
-#include "AssetBundleFixture.h"
+#include "Tests/Runtime/Misc/AssetBundleFixture.h"
 
 #include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Core/Utilities/Format.h"

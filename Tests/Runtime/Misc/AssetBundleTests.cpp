@@ -1,6 +1,6 @@
-#include "../BaseClasses/FakePersistentManager.h"
-#include "../BaseClasses/ObjectTestSupport.h"
-#include "../Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/BaseClasses/FakePersistentManager.h"
+#include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include "Runtime/Misc/AssetBundle.h"
 

@@ -1,4 +1,4 @@
-#include "SettingsTestSupport.h"
+#include "Tests/Runtime/Misc/SettingsTestSupport.h"
 
 #include "Runtime/Misc/BuiltinResourceManager.h"
 

@@ -1,5 +1,5 @@
-#include "../BaseClasses/FakePersistentManager.h"
-#include "SettingsTestSupport.h"
+#include "Tests/Runtime/BaseClasses/FakePersistentManager.h"
+#include "Tests/Runtime/Misc/SettingsTestSupport.h"
 
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Misc/PreloadData.h"

@@ -1,4 +1,4 @@
-#include "SettingsTestSupport.h"
+#include "Tests/Runtime/Misc/SettingsTestSupport.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"

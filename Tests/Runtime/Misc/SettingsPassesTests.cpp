@@ -1,4 +1,4 @@
-#include "SettingsTestSupport.h"
+#include "Tests/Runtime/Misc/SettingsTestSupport.h"
 
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../BaseClasses/ObjectTestSupport.h"
+#include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"

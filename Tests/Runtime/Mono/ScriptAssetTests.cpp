@@ -1,5 +1,5 @@
 #include "../BaseClasses/ObjectTestSupport.h"
-#include "../Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/MonoScript.h"

@@ -1,4 +1,4 @@
-#include "TrackedObjectRegistry.h"
+#include "Tests/Runtime/Serialize/TrackedObjectRegistry.h"
 
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"

@@ -1,4 +1,4 @@
-#include "SerializeTestUtilities.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include "Runtime/Serialize/CachedReader.h"
 #include "Runtime/Serialize/CachedWriter.h"

@@ -1,4 +1,4 @@
-#include "SerializeTestUtilities.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"

@@ -1,6 +1,6 @@
-#include "SerializeTestUtilities.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
-#include "../BaseClasses/FakePersistentManager.h"
+#include "Tests/Runtime/BaseClasses/FakePersistentManager.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/PPtrRemapper.h"

@@ -1,5 +1,5 @@
-#include "EveryFieldKind.h"
-#include "SerializeTestUtilities.h"
+#include "Tests/Runtime/Serialize/EveryFieldKind.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include "Runtime/Serialize/FieldRenames.h"
 #include "Runtime/Serialize/TypeConversions.h"

@@ -1,4 +1,4 @@
-#include "../../Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Misc/SettingsTestSupport.h"
 
 #include "Platform/UserDefaults.h"
 #include "Runtime/Animation/AnimationClip.h"

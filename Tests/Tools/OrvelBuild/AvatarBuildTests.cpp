@@ -1,6 +1,6 @@
 #include "Tools/OrvelBuild/AvatarBuild.h"
 
-#include "../../Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Misc/SettingsTestSupport.h"
 
 #include "Platform/UserDefaults.h"
 #include "Runtime/Animation/Avatar.h"

@@ -2,7 +2,7 @@
 #include "Tools/OrvelBuild/MeshImport.h"
 
 #include "../../Runtime/Graphics/Image/ImageFileTestSupport.h"
-#include "../../Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Misc/SettingsTestSupport.h"
 
 #include "Platform/UserDefaults.h"
 #include "Runtime/BaseClasses/GameManagerLoading.h"

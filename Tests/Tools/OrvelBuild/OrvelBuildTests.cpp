@@ -1,5 +1,5 @@
 #include "../../Runtime/Graphics/Image/ImageFileTestSupport.h"
-#include "../../Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Misc/SettingsTestSupport.h"
 
 #include "Platform/SoundKitLinux/SoundBank.h"
 #include "Platform/UserDefaults.h"
