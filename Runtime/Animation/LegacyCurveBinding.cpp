@@ -10,11 +10,11 @@
 #include "Runtime/Mono/ScriptingClasses.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
-#include "Runtime/Serialize/TransferFlags.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
+#include "Runtime/Transfer/TransferFlags.h"
+#include "Runtime/Transfer/TypeTree.h"
+#include "Runtime/Transfer/TypeTreeBuilder.h"
 
 #include <cstring>
 #include <string>

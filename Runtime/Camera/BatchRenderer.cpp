@@ -7,7 +7,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Renderers/MeshBatching.h"
-#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 
 namespace
 {

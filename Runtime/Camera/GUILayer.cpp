@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/Device/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <algorithm>
 #include <limits>

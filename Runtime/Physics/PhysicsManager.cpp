@@ -30,9 +30,9 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scene/HierarchyPaths.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/FieldRenames.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
-#include "Runtime/Serialize/ReadPass.h"
+#include "Runtime/Transfer/FieldRenames.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 #include <algorithm>
 #include <cmath>

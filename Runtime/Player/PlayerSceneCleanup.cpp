@@ -13,13 +13,13 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
-#include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Mono/ScriptingGarbageCollection.h"
 #include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerRenderCalls.h"
 #include "Runtime/Player/PlayerRenderTextureCalls.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/Transform.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "Scripts/EngineAPI/PersistentListener.h"
 
-#include "Runtime/Serialize/FieldRenames.h"
+#include "Runtime/Transfer/FieldRenames.h"
 #include "Scripts/EngineAPI/Attributes.h"
 #include "Scripts/EngineAPI/GenericEvents.h"
 #include "Scripts/EngineAPI/Object.h"

@@ -11,8 +11,8 @@
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
-#include "Runtime/Serialize/BinaryStreamReader.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Transfer/BinaryStreamReader.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 

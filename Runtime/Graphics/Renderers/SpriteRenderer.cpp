@@ -16,7 +16,7 @@
 #include "Runtime/Graphics/Renderers/SpriteRendererAnimationBinding.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Math/ColorRGBA32.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Player/Settings/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 
 #include <cstring>

@@ -18,8 +18,8 @@
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Player/PlayerSkinningStep.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 
 #include <cstdio>
 #include <string>

@@ -5,10 +5,10 @@
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Utilities/MD5.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Platform/iOS/Preferences.h"
 #include "Runtime/Platform/iOS/SystemInformation.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 
 #include <algorithm>
 #include <cstring>

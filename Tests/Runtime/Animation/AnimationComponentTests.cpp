@@ -6,11 +6,11 @@
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedAssetFile.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 #include "Tools/SerializedFileWriter/AnimationVersions.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 

@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/Skinning/SkinningRegistration.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/RectTransform.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 #include "Tests/Runtime/Animation/Runtime/ClipBuilder.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
 

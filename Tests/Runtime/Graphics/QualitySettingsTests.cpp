@@ -1,4 +1,4 @@
-#include "Tests/Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Player/Settings/SettingsTestSupport.h"
 
 #include "Platform/UserDefaults.h"
 #include "Runtime/BaseClasses/ManagerTable.h"

@@ -1,5 +1,5 @@
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 
 #include <gtest/gtest.h>
 

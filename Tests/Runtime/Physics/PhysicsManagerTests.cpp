@@ -1,4 +1,4 @@
-#include "Tests/Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Player/Settings/SettingsTestSupport.h"
 
 #include "Platform/PhysicsKitLinux/Material.h"
 #include "Platform/PhysicsKitLinux/Physics.h"

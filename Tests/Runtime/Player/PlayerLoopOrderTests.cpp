@@ -9,14 +9,14 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlayerLoopTimings.h"
 #include "Runtime/Player/GameCenterCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerRenderCalls.h"
 #include "Runtime/Player/PlayerRenderTextureCalls.h"
 #include "Runtime/Player/PlayerSkinningStep.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerLoopTimings.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
-#include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/Settings/ResourceManager.h"
 #include "Scripts/EngineAPI/AssetBundle.h"
 #include "Scripts/EngineAPI/Camera.h"
 #include "Scripts/EngineAPI/Resources.h"

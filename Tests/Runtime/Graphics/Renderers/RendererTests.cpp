@@ -8,7 +8,7 @@
 #include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
 #include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/Renderers/SpriteRendererAnimationBinding.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 
