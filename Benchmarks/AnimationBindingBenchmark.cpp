@@ -20,8 +20,8 @@
 #include "Runtime/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
+#include "Runtime/Transfer/TypeTree.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,6 +5,8 @@
 // against a std::multimap of the same keys; and the CRC check of a 64 MB
 // uncompressed bundle (read through the archive reader in 0x8000-byte pieces)
 // against zlib's crc32 over the same bytes in memory.
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoadOperation.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
@@ -13,8 +15,6 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Misc/AssetBundle.h"
-#include "Runtime/Misc/AssetBundleLoadOperation.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"

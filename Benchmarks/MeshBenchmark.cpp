@@ -15,10 +15,10 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Serialize/BinaryStreamReader.h"
-#include "Runtime/Serialize/BinaryStreamWriter.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Transfer/BinaryStreamReader.h"
+#include "Runtime/Transfer/BinaryStreamWriter.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
+#include "Runtime/Transfer/MemoryCacheWriter.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>

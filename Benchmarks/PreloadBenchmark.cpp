@@ -2,7 +2,7 @@
 // performed one operation and waits for more; the stop integrates it (unless the
 // frame already did), wakes the thread with the quit flag and joins it. Only the
 // stop is timed.
-#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Loading/PreloadManager.h"
 
 #include <benchmark/benchmark.h>
 

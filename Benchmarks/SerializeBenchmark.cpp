@@ -2,12 +2,12 @@
 // each against memcpy of the same bytes, and tolerant against fast read.
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Serialize/BinaryStreamReader.h"
-#include "Runtime/Serialize/BinaryStreamWriter.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TolerantBinaryReader.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Transfer/BinaryStreamReader.h"
+#include "Runtime/Transfer/BinaryStreamWriter.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
+#include "Runtime/Transfer/MemoryCacheWriter.h"
+#include "Runtime/Transfer/TolerantBinaryReader.h"
+#include "Runtime/Transfer/TypeTreeBuilder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // and a short array. Each benchmark program includes this once.
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "Classes/ShellEngine.h"
 #include "Platform/AppKitLinux/GameController.h"
 #include "Platform/AppKitLinux/MotionManager.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Serialize/BinaryStreamReader.h"
-#include "Runtime/Serialize/BinaryStreamWriter.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Vesperine/ParserSubProgram.h"
+#include "Runtime/Transfer/BinaryStreamReader.h"
+#include "Runtime/Transfer/BinaryStreamWriter.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
+#include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Tools/ShaderBlobWriter/ShaderBlobWriter.h"
 #include "Tools/SubProgramRecordWriter/SubProgramRecordWriter.h"
 

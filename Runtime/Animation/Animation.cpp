@@ -11,8 +11,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/FieldRenames.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Transfer/FieldRenames.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <algorithm>
 #include <string>

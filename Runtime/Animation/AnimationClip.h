@@ -12,8 +12,8 @@
 #include "Runtime/Graphics/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Interfaces/IAnimationBinding.h"
 #include "Runtime/Math/AABB.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
-#include "Runtime/Serialize/ReadPass.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 #include <cstdint>
 #include <string>

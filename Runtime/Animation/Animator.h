@@ -11,9 +11,9 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Misc/UserList.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
-#include "Runtime/Serialize/TolerantBinaryReader.h"
+#include "Runtime/SceneManager/UserList.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
+#include "Runtime/Transfer/TolerantBinaryReader.h"
 
 #include <cstdint>
 #include <type_traits>

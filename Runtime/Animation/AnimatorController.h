@@ -4,8 +4,8 @@
 #include "Runtime/Animation/ControllerStoredForm.h"
 #include "Runtime/Animation/Runtime/Allocator.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
-#include "Runtime/Serialize/ReadPass.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 #include <string>
 

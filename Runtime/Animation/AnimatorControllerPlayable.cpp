@@ -10,12 +10,12 @@
 #include "Runtime/Animation/Runtime/ValueArrayConstant.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingMethods.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Scene/CloneObject.h"
 #include "Runtime/Scene/DestroyObject.h"
 
 #include <algorithm>

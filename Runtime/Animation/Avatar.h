@@ -2,9 +2,9 @@
 
 #include "Runtime/Animation/AvatarStoredForm.h"
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Misc/UserList.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
-#include "Runtime/Serialize/ReadPass.h"
+#include "Runtime/SceneManager/UserList.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 // A rig description animators drive (class 90): its stored avatar constant
 // and, built from it after every read or change, the runtime constant in one

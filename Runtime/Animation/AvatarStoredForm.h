@@ -3,7 +3,7 @@
 #include "Runtime/Animation/Runtime/Avatar.h"
 #include "Runtime/Animation/Runtime/Axes.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 #include <string>
 

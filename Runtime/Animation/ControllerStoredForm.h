@@ -3,7 +3,7 @@
 #include "Runtime/Animation/Runtime/Allocator.h"
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Misc/UserList.h"
+#include "Runtime/SceneManager/UserList.h"
 
 #include <cstdint>
 

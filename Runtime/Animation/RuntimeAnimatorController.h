@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Misc/UserList.h"
+#include "Runtime/SceneManager/UserList.h"
 
 #include <cstdint>
 #include <span>

@@ -18,11 +18,11 @@
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingDomain.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/SceneManager/PlayerPause.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/MessageDescriptor.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <type_traits>
 

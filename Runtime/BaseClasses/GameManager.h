@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 // The base of the singleton settings and service objects held by slot in the
 // ManagerTable. A destroyed manager clears every slot that still holds it.

@@ -1,12 +1,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
+#include "Runtime/BaseClasses/AfterLoadQueue.h"
 #include "Runtime/BaseClasses/GameObjectHierarchy.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
-#include "Runtime/Serialize/AfterLoadQueue.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Core/Strings/InternedString.h"
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 // The base of every named asset: carries the serialized name "m_Name".
 class NamedObject : public EditorExtension

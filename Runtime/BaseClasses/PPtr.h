@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/BaseClasses/PPtrTransfer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,12 +11,12 @@
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/FieldRenames.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transfer/FieldRenames.h"
 
 #include <algorithm>
 #include <cmath>

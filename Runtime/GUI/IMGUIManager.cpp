@@ -5,8 +5,8 @@
 #include "Runtime/GUI/IMGUIClassCache.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/UserAuthorizationDialog.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Player/Settings/UserAuthorizationDialog.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Core/Utilities/StringHash.h"
 #include "Runtime/Input/KeyNames.h"
-#include "Runtime/Serialize/BinaryStreamReader.h"
-#include "Runtime/Serialize/TolerantBinaryReader.h"
+#include "Runtime/Transfer/BinaryStreamReader.h"
+#include "Runtime/Transfer/TolerantBinaryReader.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -9,8 +9,8 @@
 #include "Runtime/Lighting/LightHalo.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/FieldRenames.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Transfer/FieldRenames.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <algorithm>
 #include <cmath>

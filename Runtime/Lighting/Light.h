@@ -5,8 +5,8 @@
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Mono/ScriptValueRecords.h"
-#include "Runtime/Serialize/ReadPass.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 class Light;
 class Flare;

@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/PPtrTransfer.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
@@ -13,12 +14,11 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightHalo.h"
 #include "Runtime/Lighting/LightShaderParameters.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Serialize/FieldRenames.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
-#include "Runtime/Serialize/PPtrTransfer.h"
-#include "Runtime/Serialize/ReadPass.h"
+#include "Runtime/Player/Settings/BuiltinResourceManager.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Transfer/FieldRenames.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 #include <algorithm>
 #include <array>

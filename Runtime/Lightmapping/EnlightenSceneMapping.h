@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Runtime/BaseClasses/PPtrTransfer.h"
 #include "Runtime/Core/Services/Hash128.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,5 +1,6 @@
 #include "Runtime/Lightmapping/LightmapSettings.h"
 
+#include "Runtime/BaseClasses/AfterLoadQueue.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Culling/BaseRenderer.h"
@@ -13,10 +14,9 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Serialize/AfterLoadQueue.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
-#include "Runtime/Serialize/TolerantBinaryReader.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
+#include "Runtime/Transfer/TolerantBinaryReader.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/Device/TextureID.h"
 #include "Runtime/Lightmapping/EnlightenSceneMapping.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Serialize/ReadPass.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 #include <array>
 #include <cstdint>

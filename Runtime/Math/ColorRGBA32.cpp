@@ -1,6 +1,6 @@
 #include "Runtime/Math/ColorRGBA32.h"
 
-#include "Runtime/Serialize/TolerantBinaryReader.h"
+#include "Runtime/Transfer/TolerantBinaryReader.h"
 
 void ColorRGBA32::TransferSafeRead(TolerantBinaryReader& reader)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/ColorRGBAf.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 #include <cstdint>
 #include <cstring>

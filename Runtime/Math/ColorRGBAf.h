@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 // A colour of four floats; serialized as "ColorRGBA" with the float members
 // "r", "g", "b", "a", each with meta flag 1.

@@ -1,9 +1,9 @@
 #include "Runtime/Math/Gradient.h"
 
-#include "Runtime/Serialize/BinaryStreamReader.h"
-#include "Runtime/Serialize/BinaryStreamWriter.h"
-#include "Runtime/Serialize/TolerantBinaryReader.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Transfer/BinaryStreamReader.h"
+#include "Runtime/Transfer/BinaryStreamWriter.h"
+#include "Runtime/Transfer/TolerantBinaryReader.h"
+#include "Runtime/Transfer/TypeTreeBuilder.h"
 
 GradientNEW::GradientNEW()
 {

@@ -2,7 +2,7 @@
 
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
-#include "Runtime/Serialize/TolerantBinaryReader.h"
+#include "Runtime/Transfer/TolerantBinaryReader.h"
 
 #include <algorithm>
 

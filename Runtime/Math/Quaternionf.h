@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 // A point or offset in the plane; serialized as "Vector2f" with the float
 // members "x" and "y".

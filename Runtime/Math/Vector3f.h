@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 #include <algorithm>
 #include <cmath>

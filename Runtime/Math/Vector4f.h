@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 // Four floats: a homogeneous point, a colour or a packed shader value;
 // serialized as "Vector4f" with the float members "x", "y", "z", "w" on one line.

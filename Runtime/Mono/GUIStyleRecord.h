@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Runtime/BaseClasses/PPtrTransfer.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/Serialize/PPtrTransfer.h"
 
 #include <cstdint>
 

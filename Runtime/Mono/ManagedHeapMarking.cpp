@@ -1,12 +1,12 @@
 #include "Runtime/Mono/ManagedHeapMarking.h"
 
-#include "Runtime/Misc/GarbageCollector.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingClassForClassID.h"
 #include "Runtime/Mono/ScriptingGarbageCollection.h"
 #include "Runtime/Mono/ScriptingObjects.h"
+#include "Runtime/SceneManager/GarbageCollector.h"
 
 namespace
 {

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/ScriptComponentLoading.h"
 #include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -23,8 +24,7 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Mono/ScriptingObjects.h"
-#include "Runtime/Serialize/FieldRenames.h"
-#include "Runtime/Serialize/ScriptComponentLoading.h"
+#include "Runtime/Transfer/FieldRenames.h"
 
 #include <optional>
 #include <type_traits>

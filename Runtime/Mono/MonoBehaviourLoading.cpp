@@ -1,10 +1,10 @@
 #include "Runtime/Mono/MonoBehaviourLoading.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/ScriptComponentLoading.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Serialize/ScriptComponentLoading.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "Runtime/Mono/MonoRegistration.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/TextAsset.h"
 
 void RegisterMonoSubsystem()
 {

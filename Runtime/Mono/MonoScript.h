@@ -2,8 +2,8 @@
 
 #include "Runtime/Core/Services/Hash128.h"
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/ScriptingBridge.h"
+#include "Runtime/Mono/TextAsset.h"
 
 #include <cstdint>
 #include <string_view>

@@ -2,7 +2,7 @@
 
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 #include <cstdint>
 

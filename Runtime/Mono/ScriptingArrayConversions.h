@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Runtime/BaseClasses/PPtrTransfer.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Mono/EngineValueTypes.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/SerializationCommand.h"
-#include "Runtime/Serialize/PPtrTransfer.h"
-#include "Runtime/Serialize/TempVector.h"
+#include "Runtime/Transfer/TempVector.h"
 
 #include <cstring>
 #include <type_traits>

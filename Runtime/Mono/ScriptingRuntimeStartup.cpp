@@ -4,11 +4,11 @@
 #include "Platform/Calvex/Runtime.h"
 #include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Misc/GarbageCollector.h"
 #include "Runtime/Mono/ManagedHeapMarking.h"
 #include "Runtime/Mono/ScriptComponentSupport.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/SceneManager/GarbageCollector.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 
 #include <string>

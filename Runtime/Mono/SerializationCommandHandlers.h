@@ -13,12 +13,12 @@
 #include "Runtime/Mono/ScriptValueRecords.h"
 #include "Runtime/Mono/ScriptingArrayConversions.h"
 #include "Runtime/Mono/SerializationCommandBuilder.h"
-#include "Runtime/Serialize/BinaryStreamReader.h"
-#include "Runtime/Serialize/BinaryStreamWriter.h"
-#include "Runtime/Serialize/PPtrRemapper.h"
-#include "Runtime/Serialize/TempVectorTransfer.h"
-#include "Runtime/Serialize/TolerantBinaryReader.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Transfer/BinaryStreamReader.h"
+#include "Runtime/Transfer/BinaryStreamWriter.h"
+#include "Runtime/Transfer/PPtrRemapper.h"
+#include "Runtime/Transfer/TempVectorTransfer.h"
+#include "Runtime/Transfer/TolerantBinaryReader.h"
+#include "Runtime/Transfer/TypeTreeBuilder.h"
 
 #include <cstring>
 #include <string_view>

@@ -13,7 +13,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Scene/HierarchyPaths.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <cmath>
 

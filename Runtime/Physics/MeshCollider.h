@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Misc/UserList.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/SceneManager/UserList.h"
 
 #include <string>
 

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Collider.h"
@@ -29,10 +30,9 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scene/HierarchyPaths.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/FieldRenames.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
-#include "Runtime/Serialize/ReadPass.h"
-#include "Runtime/Skinning/SkinnedMeshRenderer.h"
+#include "Runtime/Transfer/FieldRenames.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 #include <algorithm>
 #include <cmath>

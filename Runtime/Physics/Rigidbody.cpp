@@ -16,8 +16,8 @@
 #include "Runtime/Physics/PhysicsVehicles.h"
 #include "Runtime/Scene/AnimatorMoveRecord.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
-#include "Runtime/Serialize/ReadPass.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Physics2D/Collider2D.h"
-#include "Runtime/Serialize/TolerantBinaryReader.h"
+#include "Runtime/Transfer/TolerantBinaryReader.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Physics2D/ClampOrDefault.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
-#include "Runtime/Serialize/FieldRenames.h"
+#include "Runtime/Transfer/FieldRenames.h"
 
 #include <box2d/box2d.h>
 

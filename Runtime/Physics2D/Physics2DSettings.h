@@ -4,8 +4,8 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/Serialize/ReadPass.h"
-#include "Runtime/Serialize/TolerantBinaryReader.h"
+#include "Runtime/Transfer/ReadPass.h"
+#include "Runtime/Transfer/TolerantBinaryReader.h"
 
 #include <cstdint>
 

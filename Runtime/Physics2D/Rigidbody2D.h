@@ -4,7 +4,7 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Serialize/TolerantBinaryReader.h"
+#include "Runtime/Transfer/TolerantBinaryReader.h"
 
 #include <cstdint>
 

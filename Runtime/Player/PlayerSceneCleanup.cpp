@@ -12,7 +12,6 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Mono/ScriptingGarbageCollection.h"
 #include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerRenderCalls.h"
@@ -20,6 +19,7 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/Transform.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
 namespace

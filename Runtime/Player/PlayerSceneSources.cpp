@@ -1,7 +1,7 @@
 #include "Runtime/Player/PlayerSceneSources.h"
 
-#include "Runtime/Misc/AssetBundleManager.h"
-#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/SceneManager/SceneSources.h"
 
 namespace

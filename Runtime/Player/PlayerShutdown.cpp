@@ -19,9 +19,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Interfaces/ITextRendering.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Misc/PlayerPause.h"
-#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Player/ApplicationLifecycle.h"
 #include "Runtime/Player/PlayerGfxDevice.h"
@@ -32,9 +30,11 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/ScreenshotCapture.h"
+#include "Runtime/Player/Settings/BuiltinResourceManager.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/Scene/DestroyObject.h"
+#include "Runtime/SceneManager/PlayerPause.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 namespace

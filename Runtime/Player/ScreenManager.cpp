@@ -1,8 +1,8 @@
 #include "Runtime/Player/ScreenManager.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Serialize/FieldRenames.h"
+#include "Runtime/Transfer/FieldRenames.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "Runtime/SceneManager/SceneSources.h"
 
+#include "Runtime/BaseClasses/AfterLoadQueue.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -13,11 +14,10 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Format.h"
-#include "Runtime/Misc/LoadSceneOperation.h"
-#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/AfterLoadQueue.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Serialize/IDCollectorFunctor.h"
 
 #include <cstdio>

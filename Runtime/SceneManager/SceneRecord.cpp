@@ -1,12 +1,12 @@
 #include "Runtime/SceneManager/SceneRecord.h"
 
+#include "Runtime/BaseClasses/AfterLoadQueue.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
-#include "Runtime/Serialize/AfterLoadQueue.h"
 
 #include <cstdio>
 #include <cstring>

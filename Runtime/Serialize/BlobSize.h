@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Serialize/OffsetPtr.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Transfer/SerializeTraits.h"
 
 // The blob-size pass: the bytes a structure occupies in an offset-pointer
 // blob, not counting what its pointers lead to. Values are naturally

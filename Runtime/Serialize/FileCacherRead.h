@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Files/AsyncReadManager.h"
-#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Transfer/CacheReaderBase.h"
 
 // Reads a file in blocks through the asynchronous read manager, with two
 // block buffers: while one block is parsed the next one is read ahead into

@@ -2,8 +2,8 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Serialize/PPtrRemapper.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/PPtrRemapper.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 int32_t IDCollectorFunctor::GenerateInstanceID(int32_t instanceID, uint32_t metaFlags)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/LabelledAllocator.h"
-#include "Runtime/Serialize/GenerateIDFunctor.h"
+#include "Runtime/Transfer/GenerateIDFunctor.h"
 
 #include <cstdint>
 #include <functional>

@@ -9,7 +9,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FilePaths.h"
-#include "Runtime/Serialize/TypeConversions.h"
+#include "Runtime/Transfer/TypeConversions.h"
 
 #include <algorithm>
 #include <string>

@@ -1,15 +1,15 @@
 // The loading half of the persistent manager: producing objects, reading
 // them on either thread, the pending-load table and integration.
+#include "Runtime/BaseClasses/AfterLoadQueue.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/ScriptComponentLoading.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/AllocationHeader.h"
 #include "Runtime/Core/Memory/SystemMemoryReservation.h"
 #include "Runtime/Core/Utilities/Format.h"
-#include "Runtime/Serialize/AfterLoadQueue.h"
 #include "Runtime/Serialize/ClassInfoCache.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/ScriptComponentLoading.h"
 
 #include <algorithm>
 #include <climits>

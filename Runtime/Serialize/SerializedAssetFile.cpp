@@ -2,16 +2,16 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/ScriptComponentLoading.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystemEntry.h"
-#include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/ClassInfoCache.h"
 #include "Runtime/Serialize/FileCacherRead.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
-#include "Runtime/Serialize/ScriptComponentLoading.h"
 #include "Runtime/Serialize/SerializedFileMetadataCursor.h"
+#include "Runtime/Transfer/CacheReaderBase.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -3,7 +3,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transfer/TypeTree.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transfer/SerializeTraits.h"
+#include "Runtime/Transfer/TypeTree.h"
 
 #include <cstddef>
 #include <cstdint>

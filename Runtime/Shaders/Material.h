@@ -10,8 +10,8 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Serialize/ReadPass.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 #include <cstdint>
 #include <map>

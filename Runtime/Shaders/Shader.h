@@ -2,11 +2,11 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Misc/TextAsset.h"
-#include "Runtime/Serialize/ReadPass.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderBlob.h"
 #include "Runtime/Shaders/Vesperine/ShaderConversion.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/Rectf.h"
-#include "Runtime/Serialize/TolerantBinaryReader.h"
+#include "Runtime/Transfer/TolerantBinaryReader.h"
 
 #include <compare>
 #include <cstdint>

@@ -4,10 +4,10 @@
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Serialize/FieldRenames.h"
+#include "Runtime/Player/Settings/BuiltinResourceManager.h"
 #include "Runtime/Text/FreeTypeLibrary.h"
 #include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/Transfer/FieldRenames.h"
 
 #include <algorithm>
 #include <cmath>

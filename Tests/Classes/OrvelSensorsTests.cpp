@@ -6,8 +6,8 @@
 #include "Platform/AppKitLinux/MotionManager.h"
 #include "Platform/SDLGameControllers/SDLGameControllers.h"
 #include "Runtime/Input/KeyNames.h"
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -5,6 +5,9 @@
 // leaves nothing mounted. The input is one byte of flags (bit 0: the file
 // route checks a CRC taken from the next four bytes), eight bytes of piece
 // sizes (used in turn), then the bundle.
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoadOperation.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -13,13 +16,10 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Misc/AssetBundle.h"
-#include "Runtime/Misc/AssetBundleLoadOperation.h"
-#include "Runtime/Misc/AssetBundleManager.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/TypeConversions.h"
+#include "Runtime/Transfer/TypeConversions.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <algorithm>

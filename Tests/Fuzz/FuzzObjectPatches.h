@@ -8,10 +8,10 @@
 // (cut at the end); a count of 0 cuts the object's bytes at the offset.
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Serialize/BinaryStreamReader.h"
-#include "Runtime/Serialize/BinaryStreamWriter.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Transfer/BinaryStreamReader.h"
+#include "Runtime/Transfer/BinaryStreamWriter.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
+#include "Runtime/Transfer/MemoryCacheWriter.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -25,8 +25,8 @@
 #include "Runtime/Player/PlayerRenderCalls.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/TypeConversions.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Transfer/TypeConversions.h"
 #include "Tests/Fuzz/FuzzObjectPatches.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 

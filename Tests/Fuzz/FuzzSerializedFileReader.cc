@@ -5,8 +5,8 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedAssetFile.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tools/OrvelData/StoredFieldPrinter.h"
 

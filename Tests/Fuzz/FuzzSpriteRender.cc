@@ -25,7 +25,7 @@
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/TypeConversions.h"
+#include "Runtime/Transfer/TypeConversions.h"
 #include "Tests/Fuzz/FuzzObjectPatches.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 

@@ -12,8 +12,8 @@
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
-#include "Runtime/Serialize/BinaryStreamReader.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Transfer/BinaryStreamReader.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>

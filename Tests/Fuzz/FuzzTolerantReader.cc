@@ -3,10 +3,10 @@
 // input is: one flag byte, a u16 tree length, the blob tree, then the data.
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Serialize/BinaryStreamReader.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/TolerantBinaryReader.h"
-#include "Runtime/Serialize/TypeConversions.h"
+#include "Runtime/Transfer/BinaryStreamReader.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
+#include "Runtime/Transfer/TolerantBinaryReader.h"
+#include "Runtime/Transfer/TypeConversions.h"
 
 #include <algorithm>
 #include <cstddef>

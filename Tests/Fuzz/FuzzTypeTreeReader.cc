@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the stored type-tree reader, in every encoding and
 // both byte orders, then walks whatever was accepted.
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transfer/TypeTree.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Tools/OrvelBuild/FieldEncoder.h"
 
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/TransferFlags.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 
 #include <cmath>

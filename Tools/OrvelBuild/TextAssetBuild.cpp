@@ -1,5 +1,5 @@
 // [[textAssets]]: text assets read from files beside the manifest.
-#include "Runtime/Misc/TextAsset.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Tools/OrvelBuild/Manifest.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/ObjectBuilder.h"

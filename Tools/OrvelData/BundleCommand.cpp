@@ -1,4 +1,6 @@
 // orvel-data bundle list: loads an asset bundle as the engine does and lists what it holds.
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoadOperation.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
@@ -7,8 +9,6 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Misc/AssetBundle.h"
-#include "Runtime/Misc/AssetBundleLoadOperation.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/Serialize/PersistentManager.h"

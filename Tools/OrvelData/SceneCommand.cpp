@@ -7,7 +7,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"

@@ -1,7 +1,7 @@
 #include "Tools/OrvelData/StoredFieldPrinter.h"
 
-#include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/SerializeTraits.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 #include <cinttypes>
 #include <cmath>

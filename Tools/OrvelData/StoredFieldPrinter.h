@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transfer/TypeTree.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
+#include "Runtime/Transfer/MemoryCacheWriter.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "Runtime/Animation/Runtime/Avatar.h"
 
-#include "Runtime/Serialize/FieldRenames.h"
+#include "Runtime/Transfer/FieldRenames.h"
 
 namespace trovant
 {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Runtime/Animation/Runtime/ClipMuscleConstant.h"
-#include "Runtime/Serialize/BinaryStreamReader.h"
-#include "Runtime/Serialize/BinaryStreamWriter.h"
-#include "Runtime/Serialize/PPtrRemapper.h"
-#include "Runtime/Serialize/TempVectorTransfer.h"
-#include "Runtime/Serialize/TolerantBinaryReader.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Transfer/BinaryStreamReader.h"
+#include "Runtime/Transfer/BinaryStreamWriter.h"
+#include "Runtime/Transfer/PPtrRemapper.h"
+#include "Runtime/Transfer/TempVectorTransfer.h"
+#include "Runtime/Transfer/TolerantBinaryReader.h"
+#include "Runtime/Transfer/TypeTreeBuilder.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Runtime/Animation/Runtime/ControllerConstant.h"
 
-#include "Runtime/Serialize/FieldRenames.h"
+#include "Runtime/Transfer/FieldRenames.h"
 
 #include <vector>
 

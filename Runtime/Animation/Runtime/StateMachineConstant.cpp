@@ -1,6 +1,6 @@
 #include "Runtime/Animation/Runtime/StateMachineConstant.h"
 
-#include "Runtime/Serialize/FieldRenames.h"
+#include "Runtime/Transfer/FieldRenames.h"
 
 #include <algorithm>
 #include <cmath>

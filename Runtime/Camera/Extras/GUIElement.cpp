@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Player/ScreenManager.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <utility>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <algorithm>
 #include <limits>

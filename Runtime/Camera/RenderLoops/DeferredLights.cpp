@@ -19,7 +19,7 @@
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/LightShaderParameters.h"
 #include "Runtime/Lighting/SharedLightData.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Player/Settings/BuiltinResourceManager.h"
 #include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 
 #include <cmath>
 

@@ -12,8 +12,8 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
-#include "Runtime/Misc/UserList.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/SceneManager/UserList.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <cstdint>
 

@@ -7,8 +7,8 @@
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
-#include "Runtime/Serialize/ReadPass.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 #include <algorithm>
 #include <cstdio>

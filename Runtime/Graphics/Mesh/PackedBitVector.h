@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector4f.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <cstdint>
 

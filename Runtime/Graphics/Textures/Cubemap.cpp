@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Textures/AsyncUploadRequest.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
 #include "Runtime/Graphics/Textures/TextureUpload.h"
-#include "Runtime/Serialize/ReadPass.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 namespace
 {

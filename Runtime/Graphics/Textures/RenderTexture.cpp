@@ -14,8 +14,8 @@
 #include "Runtime/Graphics/Textures/ScreenshotEncoding.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
 #include "Runtime/Player/ScreenManager.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 #include <algorithm>
 #include <bit>

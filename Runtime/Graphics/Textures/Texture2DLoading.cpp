@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
-#include "Runtime/Serialize/ReadPass.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 #include <limits>
 #include <type_traits>

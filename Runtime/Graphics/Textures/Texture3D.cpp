@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/Image/ImageOperations.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
-#include "Runtime/Serialize/ReadPass.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 #include <algorithm>
 #include <cstring>

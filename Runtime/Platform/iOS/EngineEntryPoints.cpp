@@ -10,9 +10,6 @@
 #include "Runtime/Files/AssetCatalogFileSystem.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
-#include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlayerPause.h"
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Platform/iOS/ApplicationInfo.h"
 #include "Runtime/Platform/iOS/DisplaySurfaceCallsGLES.h"
@@ -29,7 +26,10 @@
 #include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenshotCapture.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/SceneManager/PlayerPause.h"
 
 namespace
 {

@@ -5,10 +5,10 @@
 #include "Platform/Services/Preferences.h"
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Utilities/MD5.h"
-#include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Platform/iOS/SystemInformation.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,5 @@
 #include "Runtime/Platform/iOS/PlayerPlatformHooksIPhone.h"
 
-#include "Runtime/Misc/LoadSceneOperation.h"
 #include "Runtime/Platform/iOS/GameCenterScriptInvoker.h"
 #include "Runtime/Platform/iOS/HardwareReport.h"
 #include "Runtime/Platform/iOS/NativeTouchScreenKeyboard.h"
@@ -8,6 +7,7 @@
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 
 namespace
 {

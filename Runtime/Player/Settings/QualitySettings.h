@@ -4,7 +4,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Serialize/ReadPass.h"
+#include "Runtime/Transfer/ReadPass.h"
 
 #include <cstdint>
 #include <type_traits>

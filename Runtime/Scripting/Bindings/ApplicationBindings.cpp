@@ -5,8 +5,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/ApplicationFolders.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Loading/ApplicationFolders.h"
 #include "Runtime/Mono/ScriptingExceptionLogging.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingGarbageCollection.h"
@@ -16,6 +15,7 @@
 #include "Runtime/Player/AdvertisingIdentifierRequest.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenshotCapture.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
 

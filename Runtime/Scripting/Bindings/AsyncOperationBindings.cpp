@@ -1,5 +1,5 @@
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Loading/AsyncOperation.h"
 #include "Runtime/Scripting/Bindings/BindingConventions.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"

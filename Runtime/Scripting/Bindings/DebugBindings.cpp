@@ -1,11 +1,11 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/EngineValueTypes.h"
 #include "Runtime/Mono/ScriptingExceptionLogging.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
 

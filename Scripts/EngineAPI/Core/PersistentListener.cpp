@@ -1,6 +1,6 @@
 #include "Scripts/EngineAPI/Core/PersistentListener.h"
 
-#include "Runtime/Serialize/FieldRenames.h"
+#include "Runtime/Transfer/FieldRenames.h"
 #include "Scripts/EngineAPI/Core/Attributes.h"
 #include "Scripts/EngineAPI/Core/GenericEvents.h"
 #include "Scripts/EngineAPI/Core/Object.h"

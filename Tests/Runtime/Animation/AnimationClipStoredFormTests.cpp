@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Serialize/SerializedAssetFile.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 #include "Tools/SerializedFileWriter/AnimationClipSeeds.h"
 #include "Tools/SerializedFileWriter/AnimationClipVersions.h"
 

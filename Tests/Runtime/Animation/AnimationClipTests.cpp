@@ -6,7 +6,7 @@
 #include "Runtime/Player/IncludedClasses.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
-#include "Tests/Runtime/Misc/UserListTestSupport.h"
+#include "Tests/Runtime/SceneManager/UserListTestSupport.h"
 
 #include <gtest/gtest.h>
 

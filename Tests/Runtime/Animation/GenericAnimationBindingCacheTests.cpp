@@ -9,7 +9,7 @@
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transfer/TypeTree.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 #include "Tests/Scripts/AnimationBindingScriptTestAssembly.h"
 

@@ -1,7 +1,7 @@
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include "Platform/SoundKitLinux/Sound.h"
 #include "Platform/SoundKitLinux/SoundBank.h"

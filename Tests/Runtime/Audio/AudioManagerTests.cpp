@@ -2,7 +2,7 @@
 #include "Tests/Platform/SoundKitLinux/SoundKitFixture.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include "Runtime/Audio/AudioHostRecord.h"
 #include "Runtime/Audio/AudioKitHooks.h"
@@ -12,7 +12,7 @@
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Player/IncludedClasses.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Transfer/TypeTreeBuilder.h"
 
 #include <algorithm>
 #include <cstdlib>

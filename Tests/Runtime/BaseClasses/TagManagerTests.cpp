@@ -4,7 +4,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Player/IncludedClasses.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include <cstdio>
 #include <string>

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
 
 #include <gtest/gtest.h>

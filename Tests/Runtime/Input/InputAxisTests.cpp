@@ -1,5 +1,5 @@
 #include "Tests/Runtime/Input/InputTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "Tests/Runtime/Input/InputTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 #include "Tests/Runtime/Serialize/SerializedFileTestSupport.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Input/VirtualClock.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/IncludedClasses.h"

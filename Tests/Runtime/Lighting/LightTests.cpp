@@ -5,11 +5,11 @@
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Lighting/LightHalo.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Scene/SceneTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Tests/Runtime/Math/CurveTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/FloatToHalf.h"
 #include "Runtime/Math/HtmlColor.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Transfer/TypeTreeBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Tests/Runtime/Math/MathTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include <cmath>
 #include <cstring>

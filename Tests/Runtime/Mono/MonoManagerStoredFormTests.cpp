@@ -1,5 +1,5 @@
 #include "../Serialize/PersistentManagerTestSupport.h"
-#include "../Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"

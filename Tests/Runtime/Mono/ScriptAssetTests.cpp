@@ -1,11 +1,11 @@
 #include "../BaseClasses/ObjectTestSupport.h"
-#include "../Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
-#include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/IncludedClasses.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/SerializedObjectCopy.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <string_view>
 

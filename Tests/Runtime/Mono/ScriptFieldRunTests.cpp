@@ -2,8 +2,8 @@
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Mono/SerializationCommandBuilder.h"
 #include "Runtime/Mono/SerializationCommandCache.h"
-#include "Runtime/Serialize/BinaryStreamWriter.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Transfer/BinaryStreamWriter.h"
+#include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Tests/Runtime/Mono/ScriptFieldTestSupport.h"
 
 #include <gtest/gtest.h>

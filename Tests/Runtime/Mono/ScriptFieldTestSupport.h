@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transfer/TypeTree.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 #include "Tests/Scripts/ScriptFieldsTestAssembly.h"
 

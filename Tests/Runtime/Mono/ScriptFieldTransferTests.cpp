@@ -6,10 +6,10 @@
 #include "Runtime/Mono/SerializationCommandBuilder.h"
 #include "Runtime/Mono/SerializationCommandCache.h"
 #include "Runtime/Scene/Transform.h"
-#include "Runtime/Serialize/FieldRenames.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/SerializedObjectCopy.h"
+#include "Runtime/Transfer/FieldRenames.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
+#include "Runtime/Transfer/PPtrRemapper.h"
 #include "Tests/Runtime/Mono/ScriptFieldTestSupport.h"
 
 #include <gtest/gtest.h>

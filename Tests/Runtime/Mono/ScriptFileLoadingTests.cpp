@@ -2,13 +2,13 @@
 
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
-#include "Runtime/Misc/LoadOperation.h"
+#include "Runtime/Loading/LoadOperation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Tests/Scripts/ScriptCoreTestAssembly.h"
 #include "Tests/Scripts/ScriptFieldsTestAssembly.h"
 

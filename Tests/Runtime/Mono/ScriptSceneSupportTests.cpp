@@ -1,7 +1,5 @@
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Misc/GarbageCollector.h"
-#include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/ManagedHeapMarking.h"
 #include "Runtime/Mono/ScriptComponentSupport.h"
@@ -10,7 +8,9 @@
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Scene/DestroyObject.h"
+#include "Runtime/SceneManager/GarbageCollector.h"
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 #include "Tests/Scripts/SceneScriptTestAssembly.h"
 

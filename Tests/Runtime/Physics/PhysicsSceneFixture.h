@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Player/Settings/SettingsTestSupport.h"
 
 #include "Platform/PhysicsKitLinux/Scene.h"
 #include "Platform/PhysicsKitLinux/Shape.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Tests/Runtime/Physics2D/Physics2DTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include <gtest/gtest.h>
 

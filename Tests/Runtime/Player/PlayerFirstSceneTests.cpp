@@ -1,8 +1,8 @@
-#include "Tests/Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Player/Settings/SettingsTestSupport.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 
 #include <cstdarg>
 #include <cstdio>

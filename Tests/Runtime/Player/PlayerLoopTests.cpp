@@ -1,8 +1,8 @@
 #include "Tests/Runtime/Input/InputTestSupport.h"
 
 #include "Runtime/Input/GUIEventManager.h"
-#include "Runtime/Misc/PlayerLoopTimings.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Settings/PlayerLoopTimings.h"
 
 namespace
 {

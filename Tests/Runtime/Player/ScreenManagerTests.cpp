@@ -1,5 +1,5 @@
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/Player/Settings/ComponentRequirement.h"
 #include "Runtime/Scene/ComponentRelations.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"

@@ -1,11 +1,11 @@
-#include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/Scene/CloneObject.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/RectTransform.h"
-#include "Runtime/Serialize/FieldRenames.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedObjectCopy.h"
+#include "Runtime/Transfer/FieldRenames.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
 #include "Tests/Runtime/Scene/SceneTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include <cstring>
 

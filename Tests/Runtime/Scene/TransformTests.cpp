@@ -1,5 +1,5 @@
-#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedObjectCopy.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
 #include "Tests/Runtime/Scene/SceneTestSupport.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "Runtime/Files/FileTestSupport.h"
 
 #include "Runtime/Files/AsyncReadManager.h"
-#include "Runtime/Serialize/CachedReader.h"
 #include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Transfer/CachedReader.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/TransferFlags.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>

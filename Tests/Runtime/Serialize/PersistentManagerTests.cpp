@@ -1,8 +1,8 @@
 #include "PersistentManagerTestSupport.h"
 
+#include "Runtime/BaseClasses/AfterLoadQueue.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/SystemMemoryReservation.h"
-#include "Runtime/Serialize/AfterLoadQueue.h"
 #include "Runtime/Serialize/SerializedObjectCopy.h"
 
 #include <algorithm>

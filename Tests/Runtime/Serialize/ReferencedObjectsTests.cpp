@@ -2,7 +2,7 @@
 #include "TrackedObjectRegistry.h"
 
 #include "Runtime/Serialize/IDCollectorFunctor.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <type_traits>
 

@@ -4,7 +4,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Transfer/TypeTreeBuilder.h"
 
 #include <cstring>
 

@@ -4,15 +4,15 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Player/IncludedClasses.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Vesperine/ShaderLookup.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 #include "Tests/Runtime/Shaders/Vesperine/RuntimeShaderTestSupport.h"
 #include "Tests/Runtime/Shaders/Vesperine/ShaderDeviceTestSupport.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 #include "Tools/ShaderBlobWriter/ShaderBlobWriter.h"
 
 #include <string>

@@ -1,6 +1,6 @@
-#include "Runtime/Serialize/TypeTree.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Runtime/Transfer/TypeTree.h"
 #include "Tests/Runtime/Text/FontTestSupport.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include <cstring>
 #include <limits>

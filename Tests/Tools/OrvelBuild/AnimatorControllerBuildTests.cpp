@@ -1,4 +1,4 @@
-#include "../../Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Player/Settings/SettingsTestSupport.h"
 
 #include "Platform/Services/UserDefaults.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -14,9 +14,9 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/Settings/BuiltinResourceManager.h"
+#include "Runtime/Player/Settings/ResourceManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Tools/OrvelBuild/BuildToolFolder.h"

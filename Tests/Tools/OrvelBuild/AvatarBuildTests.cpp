@@ -1,6 +1,6 @@
 #include "Tools/OrvelBuild/AvatarBuild.h"
 
-#include "../../Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Player/Settings/SettingsTestSupport.h"
 
 #include "Platform/Services/UserDefaults.h"
 #include "Runtime/Animation/Avatar.h"
@@ -11,9 +11,9 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/Settings/BuiltinResourceManager.h"
+#include "Runtime/Player/Settings/ResourceManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/Animation/Runtime/CountingAllocator.h"
 #include "Tests/Runtime/Animation/Runtime/HumanReference.h"

@@ -2,7 +2,7 @@
 #include "Tools/OrvelBuild/MeshImport.h"
 
 #include "../../Runtime/Graphics/Image/ImageFileTestSupport.h"
-#include "../../Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Player/Settings/SettingsTestSupport.h"
 
 #include "Platform/Services/UserDefaults.h"
 #include "Runtime/BaseClasses/GameManagerLoading.h"
@@ -21,9 +21,9 @@
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Matrix4x4f.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/Settings/BuiltinResourceManager.h"
+#include "Runtime/Player/Settings/ResourceManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Runtime/ValueNames.h"
 #include "Runtime/Core/Services/CRC32.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 #include "Tools/OrvelBuild/Manifest.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "Runtime/Serialize/SerializedFileFormat.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/TransferFlags.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralGenerationSystem.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
-#include "Runtime/Misc/CachingManager.h"
+#include "Runtime/Loading/CachingManager.h"
 
 #include <lz4.h>
 

@@ -5,11 +5,11 @@
 #include "Runtime/Graphics/Textures/Procedural/ProceduralTexture.h"
 #include "Runtime/Graphics/Textures/Procedural/SubstanceGenerationSystem.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 #include <algorithm>
 #include <climits>

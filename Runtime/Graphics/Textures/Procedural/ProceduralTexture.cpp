@@ -9,9 +9,9 @@
 #include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Graphics/Textures/TextureRegistry.h"
 #include "Runtime/Graphics/Textures/TextureUpload.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 #include <cstring>
 

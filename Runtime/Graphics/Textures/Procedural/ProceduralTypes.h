@@ -4,8 +4,8 @@
 #include "Runtime/Core/Pools/ThreadSharedObject.h"
 #include "Runtime/Core/Services/Hash128.h"
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Serialize/ReadPass.h"
-#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Transfer/ReadPass.h"
+#include "Runtime/Transfer/TransferFlags.h"
 
 #include <cstdint>
 #include <limits>

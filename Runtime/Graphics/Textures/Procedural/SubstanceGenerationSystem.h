@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Graphics/SubstanceSystem.h"
+#include "Runtime/Loading/SubstanceSystem.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "Runtime/Misc/PlayerLoopTimings.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/Settings/PlayerLoopTimings.h"
 #include "Tests/Runtime/Animation/Director/DirectorTestSupport.h"
 #include "Tests/Runtime/Input/InputTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/Animation/Runtime/Avatar.h"
 
 #include "Runtime/Animation/Runtime/AvatarEvaluation.h"
-#include "Runtime/Serialize/FieldRenames.h"
+#include "Runtime/Transfer/FieldRenames.h"
 #include "Tests/Runtime/Animation/Runtime/CountingAllocator.h"
 #include "Tests/Runtime/Animation/Runtime/HumanReference.h"
 #include "Tests/Runtime/Animation/Runtime/HumanRig.h"

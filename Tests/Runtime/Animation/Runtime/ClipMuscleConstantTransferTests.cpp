@@ -3,7 +3,7 @@
 #include "Runtime/Animation/Runtime/ChainedAllocator.h"
 #include "Runtime/Serialize/BlobWriter.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Animation/Runtime/ControllerMemory.h"
 
 #include "Runtime/Serialize/BlobWriter.h"
-#include "Runtime/Serialize/FieldRenames.h"
+#include "Runtime/Transfer/FieldRenames.h"
 #include "Tests/Runtime/Animation/Runtime/ControllerBuilder.h"
 #include "Tests/Runtime/Animation/Runtime/CountingAllocator.h"
 

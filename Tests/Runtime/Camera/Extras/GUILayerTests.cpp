@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/ScreenManager.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
 

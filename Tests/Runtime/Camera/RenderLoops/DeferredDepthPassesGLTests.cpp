@@ -14,7 +14,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShadersRegistration.h"
 #include "Tests/Runtime/Camera/CameraGLTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
 #include "Tools/ShaderBlobWriter/ShaderBlobWriter.h"

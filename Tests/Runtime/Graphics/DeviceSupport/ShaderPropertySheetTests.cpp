@@ -1,12 +1,12 @@
 #include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
-#include "Tests/Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Player/Settings/SettingsTestSupport.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Textures/Texture.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Mesh/CompressedAnimationCurve.h"
 
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include <gtest/gtest.h>
 

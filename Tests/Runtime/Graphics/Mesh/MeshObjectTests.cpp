@@ -2,11 +2,11 @@
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
-#include "Runtime/Serialize/BinaryStreamReader.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Transfer/BinaryStreamReader.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"
-#include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include <gtest/gtest.h>
 

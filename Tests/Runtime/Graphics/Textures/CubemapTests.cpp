@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transfer/TypeTree.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transfer/TypeTree.h"
 #include "Tests/Runtime/Graphics/Device/ScopedTestDevice.h"
 #include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"

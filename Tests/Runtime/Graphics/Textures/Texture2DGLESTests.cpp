@@ -19,7 +19,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transfer/TypeTree.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Core/Memory/ConsoleCapture.h"

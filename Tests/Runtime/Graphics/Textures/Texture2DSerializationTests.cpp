@@ -1,6 +1,6 @@
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Transfer/TypeTree.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 

@@ -1,11 +1,11 @@
-#include "Tests/Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Player/Settings/SettingsTestSupport.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/SceneManager/PlayerPause.h"
 
 #include <vector>
 

@@ -10,11 +10,11 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/PlayerLoopTimings.h"
 #include "Runtime/Platform/iOS/GameCenter.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/TouchTracker.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/Settings/PlayerLoopTimings.h"
 #include "Runtime/Scene/Transform.h"
 
 #include <iterator>

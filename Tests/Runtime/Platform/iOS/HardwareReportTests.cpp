@@ -1,12 +1,12 @@
-#include "Tests/Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Player/Settings/SettingsTestSupport.h"
 
 #include "Platform/Services/Preferences.h"
 #include "Platform/Services/UserDefaults.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Services/CommandLine.h"
 #include "Runtime/Core/Utilities/MD5.h"
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Platform/iOS/HardwareReport.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 
 #include <gtest/gtest.h>
 

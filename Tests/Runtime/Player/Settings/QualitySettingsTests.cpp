@@ -1,4 +1,4 @@
-#include "Tests/Runtime/Misc/SettingsTestSupport.h"
+#include "Tests/Runtime/Player/Settings/SettingsTestSupport.h"
 
 #include "Platform/Services/PlayerPrefsIPhone.h"
 #include "Platform/Services/UserDefaults.h"

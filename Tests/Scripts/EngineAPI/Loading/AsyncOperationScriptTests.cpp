@@ -1,7 +1,7 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include "Platform/Calvex/Heap.h"
-#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Loading/AsyncOperation.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 
 namespace

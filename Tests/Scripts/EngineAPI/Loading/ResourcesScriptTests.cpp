@@ -1,8 +1,8 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
-#include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/Settings/ResourceManager.h"
 #include "Scripts/EngineAPI/Loading/AssetBundle.h"
 #include "Scripts/EngineAPI/Loading/Resources.h"
 #include "Scripts/EngineAPI/Loading/TextAsset.h"

@@ -1,7 +1,7 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
-#include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Scripts/EngineAPI/Loading/TextAsset.h"
 
 #include <string>

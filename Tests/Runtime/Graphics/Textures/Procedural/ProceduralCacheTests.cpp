@@ -3,7 +3,7 @@
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralGenerationSystem.h"
-#include "Runtime/Misc/CachingManager.h"
+#include "Runtime/Loading/CachingManager.h"
 #include "Tests/Runtime/Files/FileTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralCache.h"
-#include "Runtime/Misc/CachingManager.h"
+#include "Runtime/Loading/CachingManager.h"
 #include "Tests/Platform/ProceduralKit/ProceduralKitTestSupport.h"
 #include "Tests/Runtime/Files/FileTestSupport.h"
 #include "Tests/Runtime/Graphics/Textures/Procedural/ProceduralTestSupport.h"

@@ -1,7 +1,0 @@
-#include "Runtime/Misc/PlayerLoopTimings.h"
-
-PlayerLoopTimings& GetPlayerLoopTimings()
-{
-    static PlayerLoopTimings timings;
-    return timings;
-}

@@ -1,0 +1,34 @@
+#include "Runtime/Player/Settings/MiscRegistration.h"
+
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/ComponentRequirement.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/ResourceManager.h"
+#include "Runtime/Player/Settings/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scene/ComponentRelations.h"
+
+void RegisterMiscSubsystem()
+{
+    // The scene graph's component rules answer from the relation tables.
+    SetComponentRelations(&GetComponentRequirementRelations());
+    Object::AddClassRegistration(PreloadData::kClassID, &RegisterClass_PreloadData, nullptr, nullptr,
+                                 nullptr);
+
+    // The global settings managers (player and build settings, resources, run-on-load methods).
+    Object::AddClassRegistration(PlayerSettings::kClassID, &RegisterClass_PlayerSettings,
+                                 &InitializePlayerSettingsClass, nullptr, nullptr);
+    Object::AddClassRegistration(BuildSettings::kClassID, &RegisterClass_BuildSettings, nullptr, nullptr,
+                                 nullptr);
+    Object::AddClassRegistration(ResourceManager::kClassID, &RegisterClass_ResourceManager, nullptr, nullptr,
+                                 nullptr);
+    Object::AddClassRegistration(
+        RuntimeInitializeOnLoadManager::kClassID, &RegisterClass_RuntimeInitializeOnLoadManager,
+        &InitializeRuntimeInitializeOnLoadManagerClass, nullptr, &CleanupRuntimeInitializeOnLoadManagerClass);
+
+    // Asset bundles loaded at run time.
+    Object::AddClassRegistration(AssetBundle::kClassID, &RegisterClass_AssetBundle,
+                                 &InitializeAssetBundleClass, nullptr, &CleanupAssetBundleClass);
+}
