@@ -6,8 +6,6 @@
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GUI/GUIRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
-#include "Runtime/Graphics/Renderers/MeshRegistration.h"
-#include "Runtime/Graphics/Skinning/SkinningRegistration.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralRegistration.h"
 #include "Runtime/Graphics/Textures/TexturesRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
@@ -19,9 +17,11 @@
 #include "Runtime/Player/PlayerSceneCleanup.h"
 #include "Runtime/Player/Settings/GraphicsRegistration.h"
 #include "Runtime/Player/Settings/MiscRegistration.h"
+#include "Runtime/Renderers/MeshRegistration.h"
 #include "Runtime/Scene/SceneRegistration.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Shaders/ShadersRegistration.h"
+#include "Runtime/Skinning/SkinningRegistration.h"
 #include "Runtime/Text/TextRegistration.h"
 
 void RegisterIncludedClasses()

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
+#include "Runtime/Skinning/SkinnedMeshRenderer.h"
 
 #include "Runtime/Core/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -6,13 +6,11 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
-#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/SharedMeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/SkinMeshOnGPU.h"
-#include "Runtime/Graphics/Renderers/MeshDrawing.h"
-#include "Runtime/Graphics/Skinning/SkinningJob.h"
 #include "Runtime/Graphics/VertexKernels/MatrixArrays.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/IPhysics.h"
@@ -20,6 +18,8 @@
 #include "Runtime/Player/PlayerSkinningStep.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Renderers/MeshDrawing.h"
+#include "Runtime/Skinning/SkinningJob.h"
 
 #include <cstdio>
 #include <string>

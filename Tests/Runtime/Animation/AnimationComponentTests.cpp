@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/SerializedAssetFile.h"
 #include "Runtime/Transfer/MemoryCacheReader.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
-#include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Renderers/RendererTestSupport.h"
 #include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 #include "Tools/SerializedFileWriter/AnimationVersions.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"

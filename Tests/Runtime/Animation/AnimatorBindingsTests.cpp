@@ -7,14 +7,14 @@
 #include "Runtime/Animation/Runtime/Skeleton.h"
 #include "Runtime/Animation/Runtime/SkeletonPose.h"
 #include "Runtime/Core/Services/CRC32.h"
-#include "Runtime/Graphics/Renderers/RendererAnimationBinding.h"
-#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
-#include "Runtime/Graphics/Skinning/SkinningRegistration.h"
+#include "Runtime/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/RectTransform.h"
+#include "Runtime/Skinning/SkinnedMeshRenderer.h"
+#include "Runtime/Skinning/SkinningRegistration.h"
 #include "Runtime/Transfer/ObjectTransfer.h"
 #include "Tests/Runtime/Animation/Runtime/ClipBuilder.h"
-#include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Renderers/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
 

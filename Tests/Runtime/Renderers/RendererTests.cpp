@@ -1,13 +1,13 @@
-#include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/Renderers/Renderer.h"
 
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Culling/RenderNodeQueue.h"
-#include "Runtime/Graphics/Renderers/MeshDrawing.h"
+#include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
 #include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"
-#include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
+#include "Tests/Runtime/Renderers/RendererTestSupport.h"
 #include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Renderers/SpriteRenderer.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Culling/RenderNodeQueue.h"
@@ -6,11 +6,11 @@
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
-#include "Runtime/Graphics/Renderers/MeshRegistration.h"
-#include "Runtime/Graphics/Renderers/SpriteRendererAnimationBinding.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Renderers/MeshRegistration.h"
+#include "Runtime/Renderers/SpriteRendererAnimationBinding.h"
 #include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 
