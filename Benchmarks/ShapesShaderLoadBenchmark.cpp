@@ -16,7 +16,6 @@
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/BinaryStreamWriter.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -28,6 +27,7 @@
 #include "Runtime/Shaders/Vesperine/RuntimeShader.h"
 #include "Runtime/Shaders/Vesperine/ShaderPass.h"
 #include "Runtime/Shaders/Vesperine/SubShader.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
 
 #include <GLES3/gl3.h>

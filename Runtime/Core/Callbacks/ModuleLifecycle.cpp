@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Callbacks/RuntimeStatic.h"
-#include "Runtime/Player/LinkedModules.h"
+#include "Runtime/Startup/LinkedModules.h"
 
 ModuleLifecycleCallbacks& GetModuleLifecycleCallbacks()
 {

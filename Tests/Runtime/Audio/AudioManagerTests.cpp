@@ -11,8 +11,8 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Startup/IncludedClasses.h"
 
 #include <algorithm>
 #include <cstdlib>

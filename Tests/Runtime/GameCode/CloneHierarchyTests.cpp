@@ -4,11 +4,11 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/Core/Memory/SystemMemoryReservation.h"
 #include "Runtime/GameCode/CloneObject.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/SceneRootList.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Startup/IncludedClasses.h"
 
 #include <algorithm>
 #include <cmath>

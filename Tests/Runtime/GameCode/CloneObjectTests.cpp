@@ -3,10 +3,10 @@
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/CachedWriter.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Startup/IncludedClasses.h"
 
 #include <atomic>
 #include <chrono>

@@ -5,8 +5,8 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtilities.h"
 
 #include <string>

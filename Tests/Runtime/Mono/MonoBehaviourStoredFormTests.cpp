@@ -2,9 +2,9 @@
 
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/SerializedObjectCopy.h"
+#include "Runtime/Startup/IncludedClasses.h"
 
 #include <cstring>
 
