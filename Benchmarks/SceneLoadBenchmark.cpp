@@ -28,6 +28,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Runtime/Startup/IncludedClasses.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -299,6 +300,7 @@ BENCHMARK(UnloadUnusedAssetsOperationAlone)->Unit(benchmark::kMillisecond)->UseM
 int main(int argc, char** argv)
 {
     InitializeMemory();
+    InstallEngineStartupTables();
     InitializeFileSystem();
     ExecuteInitializations();
     InitializeObjectRegistry();

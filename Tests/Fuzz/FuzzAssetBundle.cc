@@ -20,6 +20,7 @@
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TypeConversions.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ constexpr const char* kBundlePath = "mem:/fuzz-bundle";
 bool Initialize()
 {
     StartQuietFuzzing();
+    InstallEngineStartupTables();
     InitializeFileSystem();
     ExecuteInitializations();
     CreatePersistentManager();

@@ -14,6 +14,7 @@
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Serialize/BinaryStreamReader.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>
@@ -22,6 +23,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartQuietFuzzing();
+    InstallEngineStartupTables();
     ExecuteInitializations();
     InitializeObjectRegistry();
     SetUpObjectClasses();
