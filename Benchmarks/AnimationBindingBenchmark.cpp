@@ -15,11 +15,11 @@
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
 #include "Runtime/Lighting/Light.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Runtime/Transfer/ObjectTransfer.h"
 #include "Runtime/Transfer/TypeTree.h"
 

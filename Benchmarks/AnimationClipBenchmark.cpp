@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Runtime/Transfer/BinaryStreamReader.h"
 #include "Runtime/Transfer/BinaryStreamWriter.h"
 #include "Runtime/Transfer/MemoryCacheReader.h"

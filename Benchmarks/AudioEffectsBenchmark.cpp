@@ -29,8 +29,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 
 #include <benchmark/benchmark.h>

@@ -11,10 +11,10 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/CloneObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
+#include "Runtime/Startup/IncludedClasses.h"
 
 #include <benchmark/benchmark.h>
 

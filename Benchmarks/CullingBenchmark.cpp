@@ -32,9 +32,9 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Lighting/RendererCulling.h"
 #include "Runtime/Math/Frustum.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
+#include "Runtime/Startup/IncludedClasses.h"
 
 #include <benchmark/benchmark.h>
 

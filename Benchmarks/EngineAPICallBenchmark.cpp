@@ -14,12 +14,12 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Runtime/Scripting/Bindings/InternalCallTable.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 

@@ -18,10 +18,10 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsReports.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
+#include "Runtime/Startup/IncludedClasses.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>

@@ -15,7 +15,7 @@
 #include "Runtime/Graphics/Textures/Procedural/ProceduralGenerationSystem.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Graphics/Textures/TextureUpload.h"
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Startup/IncludedClasses.h"
 
 #include <benchmark/benchmark.h>
 

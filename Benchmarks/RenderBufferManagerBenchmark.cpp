@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Startup/IncludedClasses.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,9 +11,9 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Player/Settings/ResourceManager.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/Loading/Resources.h"
 

@@ -27,6 +27,7 @@
 #include "Platform/Calvex/Runtime.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 
 #include <GLES3/gl3.h>
@@ -453,6 +454,7 @@ bool DefineDirectCalls()
 // As the player: the engine API built in, the bundle's script libraries loaded against it.
 int main(int argc, char** argv)
 {
+    InstallEngineStartupTables();
     const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry()};
     calvex::SetAssemblyTable(assemblies, 1);
     benchmark::Initialize(&argc, argv);

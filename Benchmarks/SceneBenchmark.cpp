@@ -10,13 +10,14 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/SceneManager/GarbageCollector.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/HierarchyPaths.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/SceneManager/GarbageCollector.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <benchmark/benchmark.h>

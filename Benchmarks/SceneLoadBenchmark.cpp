@@ -20,7 +20,7 @@
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/PreloadManager.h"
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"
@@ -28,6 +28,8 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Startup/EngineStartupTables.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Runtime/Transfer/ObjectTransfer.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -299,6 +301,7 @@ BENCHMARK(UnloadUnusedAssetsOperationAlone)->Unit(benchmark::kMillisecond)->UseM
 int main(int argc, char** argv)
 {
     InitializeMemory();
+    InstallEngineStartupTables();
     InitializeFileSystem();
     ExecuteInitializations();
     InitializeObjectRegistry();

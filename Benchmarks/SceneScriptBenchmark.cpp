@@ -12,6 +12,7 @@
 #include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
 
@@ -176,6 +177,7 @@ BENCHMARK(ScriptedUpdateFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchma
 int main(int argc, char** argv)
 {
     InitializeMemory();
+    InstallEngineStartupTables();
     SetEngineRestartable(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -21,8 +21,8 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // 10 thousand paths (nanoseconds per lookup).
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Player/Settings/ResourceManager.h"
+#include "Runtime/Startup/IncludedClasses.h"
 
 #include <benchmark/benchmark.h>
 

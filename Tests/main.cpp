@@ -2,6 +2,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Tests/Runtime/Graphics/DeviceSupport/GraphicsCapsReset.h"
 
 #include <gtest/gtest.h>
@@ -56,11 +57,13 @@ public:
 };
 } // namespace
 
-// The test program starts the engine's memory layer on the main thread like
-// the player does, so every test runs with the labelled allocators in place.
+// The test program starts the engine's memory layer on the main thread and
+// installs the start-up lists like the player does, so every test runs with
+// the labelled allocators in place and may start the engine.
 int main(int argc, char** argv)
 {
     InitializeMemory();
+    InstallEngineStartupTables();
     testing::InitGoogleTest(&argc, argv);
     if (StackAllocator* stack = MainThreadTemporaries())
         testing::UnitTest::GetInstance()->listeners().Append(

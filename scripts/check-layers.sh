@@ -11,10 +11,9 @@
 # of layers it may not include define. That catches what no include shows, a
 # function declared by hand in a lower file and defined above.
 #
-# Allowed exceptions, one per line: including file, included file, why no
-# interface can serve; an exception also lets the including file's object
-# reference what the included file's object defines. An exception that no
-# longer matches an include fails too, so the list only shrinks.
+# There are no exceptions: where a lower layer must reach a higher one, it
+# declares a small interface that the higher one installs (the table under
+# "## Interfaces between layers" in the same file).
 set -eu
 cd "$(dirname "$0")/.."
 case "${1:-}" in
@@ -35,33 +34,6 @@ if [ $# -gt 0 ]; then
     exit 2
   fi
 fi
-
-exceptions=$(
-  cat <<'EOF'
-Runtime/Mono/ScriptingRuntimeStartup.cpp Runtime/Scripting/Bindings/IncludedInternalCalls.h  the scripting start-up registers the build's internal calls before the runtime starts, and only the list of the scripting interface's binding groups names them all; an installed list would have to be installed first by every process that starts the scripting runtime (player, content builder, tests), as no layer above the start-up runs before it
-Runtime/Player/IncludedClasses.cpp Runtime/Lighting/LightingRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/IncludedClasses.cpp Runtime/Physics/PhysicsRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/LinkedModules.cpp Runtime/Physics/PhysicsModule.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Core/Callbacks/ModuleLifecycle.cpp Runtime/Player/LinkedModules.h  the build's module list registers every module's life-cycle functions once, before the first module is created, so it names each module up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/IncludedClasses.cpp Runtime/Network/NetworkRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/IncludedClasses.cpp Runtime/Shaders/ShadersRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/IncludedClasses.cpp Runtime/Camera/CameraRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/IncludedClasses.cpp Runtime/Physics2D/Physics2DRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/IncludedClasses.cpp Runtime/GUI/GUIRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/LinkedModules.cpp Runtime/Physics2D/Physics2DModule.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/IncludedClasses.cpp Runtime/Graphics/Textures/TexturesRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/IncludedClasses.cpp Runtime/Renderers/MeshRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/IncludedClasses.cpp Runtime/Skinning/SkinningRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/IncludedClasses.cpp Runtime/Graphics/Textures/Procedural/ProceduralRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/IncludedClasses.cpp Runtime/Text/TextRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/LinkedModules.cpp Runtime/Text/TextRenderingModule.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/IncludedClasses.cpp Runtime/Animation/AnimationRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/IncludedClasses.cpp Runtime/Audio/AudioRegistration.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/LinkedModules.cpp Runtime/Audio/AudioModule.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/LinkedModules.cpp Runtime/GUI/IMGUIModule.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-Runtime/Player/LinkedModules.cpp Runtime/Animation/AnimationModule.h  the build's class list registers every subsystem's classes, lowest first, before anything else runs, so it names each subsystem up to the highest; an installed list would have to be installed first by every process that starts the engine (player, tools, tests), as no layer above the start-up runs before it
-EOF
-)
 
 table=docs/ARCHITECTURE.md
 folders="Runtime Platform Classes Scripts Tools Samples"
@@ -92,7 +64,7 @@ symbols() {
   printf '%s\n' "$files" | xargs grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' /dev/null
   symbols
 } |
-  awk -v table="$table" -v exceptions="$exceptions" '
+  awk -v table="$table" '
 function fail(text) { print text > "/dev/stderr"; failures++ }
 
 # Splits the backticked tokens of text into parts[1..n].
@@ -163,14 +135,6 @@ BEGIN {
     for (i = 1; i <= lowerCount[l]; i++)
       if (!(lower[l, i] in rank)) fail(table ": layer `" layerName[l] "` builds on unknown layer `" lower[l, i] "`")
       else if (rank[lower[l, i]] >= l) fail(table ": layer `" layerName[l] "` builds on `" lower[l, i] "`, which is not above it in the table")
-
-  count = split(exceptions, lines, "\n")
-  for (i = 1; i <= count; i++) {
-    if (lines[i] ~ /^[[:space:]]*(#|$)/) continue
-    if (split(lines[i], words, " ") < 3) fail("scripts/check-layers.sh: exception without a reason: " lines[i])
-    excepted[words[1], words[2]] = 1
-    exceptionLine[words[1], words[2]] = lines[i]
-  }
 }
 
 # A symbol record: who defines each symbol, who references it.
@@ -197,7 +161,6 @@ BEGIN {
   from = cell[fromCell]
   to = cell[toCell]
   if (allowed(from, to)) next
-  if ((file, target) in excepted) { used[file, target] = 1; next }
   fail(file ":" line ": includes " target ": layer `" from "` (" fromCell ") may not include layer `" to "` (" toCell ")")
 }
 
@@ -205,19 +168,6 @@ BEGIN {
 function layer_of(source,   c) {
   c = cell_of(source)
   return c == "" ? "" : cell[c]
-}
-
-# May the object of source use what the object of other defines: an allowed
-# layer, or an exception between the two files.
-function may_use(source, from, other,   key, stem) {
-  if (allowed(from, layer_of(other))) return 1
-  stem = other
-  sub(/\.[^.\/]*$/, "", stem)
-  for (key in excepted) {
-    split(key, pair, SUBSEP)
-    if (pair[1] == source && index(pair[2], stem ".") == 1) return 1
-  }
-  return 0
 }
 
 function demangled(symbol,   command, name) {
@@ -241,7 +191,7 @@ function check_symbols(   key, pair, source, symbol, from, n, others, i, ok, oth
     if (from == "") continue
     n = split(substr(definer[symbol], 2), others, SUBSEP)
     ok = 0
-    for (i = 1; i <= n && !ok; i++) ok = layer_of(others[i]) == "" || may_use(source, from, others[i])
+    for (i = 1; i <= n && !ok; i++) ok = layer_of(others[i]) == "" || allowed(from, layer_of(others[i]))
     if (ok) continue
     other = others[1]
     fail(source ": references " demangled(symbol) ", which only " other " of layer `" layer_of(other) "` (" cell_of(other) ") defines: layer `" from "` (" cell_of(source) ") may not use it")
@@ -250,8 +200,6 @@ function check_symbols(   key, pair, source, symbol, from, n, others, i, ok, oth
 
 END {
   check_symbols()
-  for (key in excepted)
-    if (!(key in used)) fail("scripts/check-layers.sh: exception no longer needed: " exceptionLine[key])
   if (failures > 0) {
     print failures " layer violation(s); the order is the table under \"## Layers\" in " table > "/dev/stderr"
     exit 1

@@ -3,13 +3,13 @@
 #include "Platform/Calvex/InternalCall.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
+#include "Runtime/Core/Callbacks/StartupTables.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Mono/ManagedHeapMarking.h"
 #include "Runtime/Mono/ScriptComponentSupport.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/SceneManager/GarbageCollector.h"
-#include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 
 #include <string>
 #include <utility>
@@ -29,7 +29,7 @@ std::string s_LibraryFolder;
 bool InitializeScriptingRuntime(const String& configFolder, const String& dataFolder, int /*argumentCount*/,
                                 const char** /*argumentVector*/)
 {
-    RegisterIncludedInternalCalls();
+    RunInternalCallRegistrationList();
     calvex::SetLogHook(&LogFromRuntime);
     // Without folders the runtime looks for "etc" in the data folder, and the data beside the executable.
     s_LibraryFolder = dataFolder.c_str();

@@ -5,8 +5,9 @@
 #include <string>
 
 // Start and end of the scripting runtime. Every internal call is registered
-// before the domain exists; the assemblies the executable links load in the
-// order of its assembly table ("mscorlib.dll" first).
+// before the domain exists, by the installed internal-call list
+// (StartupTables.h); the assemblies the executable links load in the order of
+// its assembly table ("mscorlib.dll" first).
 
 // Always true. The shell passes the "Managed" folder for both folders.
 bool InitializeScriptingRuntime(const String& configFolder, const String& dataFolder, int argumentCount,

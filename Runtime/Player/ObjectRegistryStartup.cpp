@@ -3,11 +3,11 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Core/Callbacks/StartupTables.h"
 
 void SetUpObjectClasses()
 {
-    RegisterIncludedClasses();
+    RunClassRegistrationList();
     Object::SetUpClassRegistry();
     CreateMessageDispatchTable();
 }

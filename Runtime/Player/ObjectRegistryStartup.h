@@ -5,8 +5,8 @@
 // module creation, then InitializeObjectClasses; graphics start-up runs
 // PostInitializeObjectClasses; engine clean-up runs CleanupObjectClasses.
 
-// Registers the included classes, builds the derivation data, creates the
-// message dispatch table and numbers the messages.
+// Runs the installed class list (StartupTables.h), builds the derivation
+// data, creates the message dispatch table and numbers the messages.
 void SetUpObjectClasses();
 // Runs the class initializers (they register their message handlers).
 void InitializeObjectClasses();

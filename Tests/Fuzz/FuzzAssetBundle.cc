@@ -19,6 +19,7 @@
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Runtime/Transfer/TypeConversions.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
@@ -35,6 +36,7 @@ constexpr const char* kBundlePath = "mem:/fuzz-bundle";
 bool Initialize()
 {
     StartQuietFuzzing();
+    InstallEngineStartupTables();
     InitializeFileSystem();
     ExecuteInitializations();
     CreatePersistentManager();

@@ -15,6 +15,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ void CountEvent(int32_t)
 bool Initialize()
 {
     StartQuietFuzzing();
+    InstallEngineStartupTables();
     ExecuteInitializations();
     InitializeObjectRegistry();
     SetUpObjectClasses();

@@ -7,8 +7,8 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 inline void StartQuietFuzzingWithEngineClasses()

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Textures/ImageFileLoading.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>
@@ -35,6 +36,7 @@ template <typename Decoder> bool HeaderFits(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartQuietFuzzing();
+    InstallEngineStartupTables();
     ExecuteInitializations();
     InitializeObjectRegistry();
     SetUpObjectClasses();

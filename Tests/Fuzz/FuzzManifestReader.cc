@@ -11,6 +11,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
 #include "Tests/Fuzz/FuzzSupport.h"
@@ -30,6 +31,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartQuietFuzzing();
+    InstallEngineStartupTables();
     // The event test scripts give the manifests' event fields a script to land in.
     static const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(), GetSampleGameAssemblyEntry(),
                                                        EventScriptTests::GetEventScriptTestsAssemblyEntry()};

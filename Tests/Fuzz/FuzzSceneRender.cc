@@ -26,6 +26,7 @@
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Runtime/Transfer/TypeConversions.h"
 #include "Tests/Fuzz/FuzzObjectPatches.h"
 #include "Tests/Fuzz/FuzzSupport.h"
@@ -97,6 +98,7 @@ void AddRendered(std::vector<Object*>& objects, Mesh& mesh, Orvel::Material& mat
 bool Initialize()
 {
     StartQuietFuzzing();
+    InstallEngineStartupTables();
     ExecuteInitializations();
     InitializeObjectRegistry();
     SetUpObjectClasses();

@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/Vesperine/RuntimeShader.h"
 #include "Runtime/Shaders/Vesperine/ShaderPass.h"
 #include "Runtime/Shaders/Vesperine/SubShader.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
 #include <cstddef>
@@ -50,6 +51,7 @@ void ApplyPasses(const Shader& shader)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartQuietFuzzing();
+    InstallEngineStartupTables();
     ExecuteInitializations();
     InitializeObjectRegistry();
     SetUpObjectClasses();

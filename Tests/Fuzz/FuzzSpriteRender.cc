@@ -25,6 +25,7 @@
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Runtime/Transfer/TypeConversions.h"
 #include "Tests/Fuzz/FuzzObjectPatches.h"
 #include "Tests/Fuzz/FuzzSupport.h"
@@ -104,6 +105,7 @@ void Frame(uint16_t frame)
 bool Initialize()
 {
     StartQuietFuzzing();
+    InstallEngineStartupTables();
     ExecuteInitializations();
     InitializeObjectRegistry();
     SetUpObjectClasses();

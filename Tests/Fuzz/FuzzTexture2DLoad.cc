@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Runtime/Transfer/BinaryStreamReader.h"
 #include "Runtime/Transfer/MemoryCacheReader.h"
 #include "Tests/Fuzz/FuzzSupport.h"
@@ -22,6 +23,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartQuietFuzzing();
+    InstallEngineStartupTables();
     ExecuteInitializations();
     InitializeObjectRegistry();
     SetUpObjectClasses();

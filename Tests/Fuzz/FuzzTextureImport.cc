@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Image/JpegDecoder.h"
 #include "Runtime/Graphics/Image/PngDecoder.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 #include "Tools/OrvelBuild/BuildEngine.h"
@@ -73,6 +74,7 @@ std::string Manifest(uint8_t settings, const std::string& image)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartQuietFuzzing();
+    InstallEngineStartupTables();
     static const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry()};
     calvex::SetAssemblyTable(assemblies, 1);
     char pattern[] = "/tmp/orvel-fuzz-import-XXXXXX";

@@ -1,11 +1,13 @@
 #include "Platform/Calvex/Runtime.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Tools/OrvelBuild/OrvelBuild.h"
 
 int main(int argc, char** argv)
 {
     InitializeMemory();
+    InstallEngineStartupTables();
     // The engine API is built in; a manifest's other assemblies are script libraries it loads.
     const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry()};
     calvex::SetAssemblyTable(assemblies, 1);

@@ -2,6 +2,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Tools/OrvelData/OrvelDataCommand.h"
 #include "Tools/OrvelData/ToolErrors.h"
 
@@ -60,6 +61,7 @@ int RouteLogEntries(int32_t level, const char* format, va_list arguments)
 int main(int argc, char** argv)
 {
     InitializeMemory();
+    InstallEngineStartupTables();
     SetConsolePrintHook(&RouteLogEntries);
     int result = Dispatch(argc, argv);
     CleanupMemory();

@@ -1,3 +1,4 @@
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Tools/OrvelPlayer/PlayerOptions.h"
 #include "Tools/OrvelPlayer/PlayerRun.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     std::fputs(err.c_str(), stderr);
     if (status >= 0)
         return status;
+    InstallEngineStartupTables();
     // The engine API is built in; a game's assemblies are script libraries in its bundle's Data/Managed/.
     const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry()};
     calvex::SetAssemblyTable(assemblies, 1);

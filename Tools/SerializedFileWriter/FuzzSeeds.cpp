@@ -45,6 +45,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Transfer/BinaryStreamReader.h"
 #include "Runtime/Transfer/BinaryStreamWriter.h"
@@ -1415,6 +1416,7 @@ int main(int argc, char** argv)
         return 2;
     }
     InitializeMemory();
+    InstallEngineStartupTables();
     const std::string folder = argv[1];
     bool written = true;
     if (!WriteScriptSeed(folder + "/sfile-v10-scripts"))

@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Callbacks/RuntimeStatic.h"
-#include "Runtime/Player/LinkedModules.h"
+#include "Runtime/Core/Callbacks/StartupTables.h"
 
 ModuleLifecycleCallbacks& GetModuleLifecycleCallbacks()
 {
@@ -17,7 +17,7 @@ void EnsureModulesRegistered()
     ModuleLifecycleCallbacks& callbacks = GetModuleLifecycleCallbacks();
     if (callbacks.registered)
         return;
-    RegisterLinkedModules();
+    RunModuleRegistrationList();
     ExecuteInitializations();
     callbacks.firstStep.Invoke();
     callbacks.registered = true;

@@ -15,8 +15,9 @@ struct ModuleLifecycleCallbacks
 
 ModuleLifecycleCallbacks& GetModuleLifecycleCallbacks();
 
-// Once per process: registers the linked modules, runs the initialise table
-// again for what they added, and invokes the first-step list.
+// Once per process: runs the installed module list (StartupTables.h), then
+// the initialise table again for what the modules added, and invokes the
+// first-step list.
 void EnsureModulesRegistered();
 // Called by engine start-up without graphics.
 void RunModuleCreation();

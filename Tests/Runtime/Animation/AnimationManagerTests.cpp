@@ -2,8 +2,8 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>

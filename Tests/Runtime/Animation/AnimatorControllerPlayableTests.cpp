@@ -6,7 +6,7 @@
 #include "Runtime/Animation/PlayableEvaluation.h"
 #include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Tests/Runtime/Animation/Director/DirectorTestSupport.h"
 #include "Tests/Runtime/Animation/Runtime/ValueConstantBuilder.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Animation/Runtime/HumanRetarget.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Runtime/Transfer/FieldRenames.h"
 #include "Tests/Runtime/Animation/Runtime/HumanRig.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"

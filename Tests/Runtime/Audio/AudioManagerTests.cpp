@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Runtime/Transfer/TypeTreeBuilder.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
 #include <string>

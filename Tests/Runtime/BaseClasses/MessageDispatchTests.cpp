@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Utilities/Format.h"
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
 #include <string>

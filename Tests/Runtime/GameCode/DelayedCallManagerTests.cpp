@@ -3,8 +3,8 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/DestroyObject.h"
+#include "Runtime/Startup/IncludedClasses.h"
 
 #include <string>
 #include <vector>

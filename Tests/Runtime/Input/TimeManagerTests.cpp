@@ -3,7 +3,7 @@
 #include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Startup/IncludedClasses.h"
 
 #include <cstring>
 #include <limits>

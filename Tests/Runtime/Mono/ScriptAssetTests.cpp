@@ -3,8 +3,8 @@
 
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Serialize/SerializedObjectCopy.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <string_view>

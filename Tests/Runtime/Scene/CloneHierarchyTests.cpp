@@ -3,11 +3,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/Core/Memory/SystemMemoryReservation.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/CloneObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/SceneRootList.h"
 #include "Runtime/Scene/Transform.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Runtime/Transfer/ObjectTransfer.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Scene/CloneObject.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Runtime/Transfer/BlockMemoryCacheWriter.h"
 #include "Runtime/Transfer/CachedWriter.h"
 #include "Runtime/Transfer/ObjectTransfer.h"

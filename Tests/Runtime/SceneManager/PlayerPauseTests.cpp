@@ -7,8 +7,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/SceneManager/PlayerPause.h"
+#include "Runtime/Startup/IncludedClasses.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
 #include <initializer_list>

@@ -1,8 +1,8 @@
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/SceneManager/UserList.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Tests/Runtime/SceneManager/UserListTestSupport.h"
 
 #include <map>

@@ -3,11 +3,12 @@
 #include "../BaseClasses/ObjectTestSupport.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Transfer/ObjectTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Vesperine/ShaderLookup.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Runtime/Transfer/ObjectTransfer.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Shaders/Vesperine/RuntimeShaderTestSupport.h"

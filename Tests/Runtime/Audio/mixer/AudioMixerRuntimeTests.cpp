@@ -9,7 +9,7 @@
 #include "Runtime/Audio/mixer/audiomixerruntime.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Startup/IncludedClasses.h"
 
 #include <cmath>
 #include <limits>

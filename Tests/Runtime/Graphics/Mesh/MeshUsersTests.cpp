@@ -3,8 +3,8 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/SceneManager/UserList.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"
 
 #include <string>

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Player/IncludedClasses.h"
+#include "Runtime/Startup/IncludedClasses.h"
 #include "Runtime/Transfer/ObjectTransfer.h"
 #include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 

@@ -2,9 +2,9 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
-#include "Runtime/Player/IncludedClasses.h"
 #include "Runtime/Player/Settings/UserAuthorizationDialog.h"
 #include "Runtime/Scene/Transform.h"
+#include "Runtime/Startup/IncludedClasses.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Player/LinkedModules.h"
+#include "Runtime/Startup/LinkedModules.h"
 
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioModule.h"
