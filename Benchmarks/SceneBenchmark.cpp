@@ -10,7 +10,6 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
-#include "Runtime/SceneManager/GarbageCollector.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"

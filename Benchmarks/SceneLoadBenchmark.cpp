@@ -20,7 +20,6 @@
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/PreloadManager.h"
-#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"

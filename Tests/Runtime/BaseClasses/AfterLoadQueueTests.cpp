@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/AfterLoadQueue.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/BaseClasses/AfterLoadQueue.h"
 #include "Runtime/Startup/IncludedClasses.h"
 
 #include <string>

@@ -3,7 +3,6 @@
 #include "../BaseClasses/ObjectTestSupport.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/Transfer/ObjectTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"

@@ -23,8 +23,6 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Math/Quaternionf.h"
-#include "Runtime/Loading/PreloadManager.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Scene/Transform.h"
