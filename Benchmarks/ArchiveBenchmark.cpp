@@ -3,6 +3,7 @@
 // liblz4's and the LZMA SDK's own decode of the same blocks from memory, and
 // (RawFile) of the same blocks read first from the archive file with pread,
 // the file read the reader cannot skip.
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
 #include "Runtime/Files/Archive/ArchiveStorageReader.h"
@@ -248,7 +249,7 @@ void ArchiveRandom(benchmark::State& state, int index)
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
-void Register()
+bool Register()
 {
     int threads = static_cast<int>(std::max(2u, std::min(8u, std::thread::hardware_concurrency())));
     for (int index = 0; index < 3; ++index)
@@ -256,7 +257,8 @@ void Register()
         std::string name = kCodecs[index].name;
         auto add = [&](const std::string& label, void (*function)(benchmark::State&, int))
         {
-            benchmark::RegisterBenchmark((label + "/" + name).c_str(), function, index)
+            benchmark_files::Add(__FILE__, label + "/" + name,
+                                 [function, index](benchmark::State& state) { function(state, index); })
                 ->Threads(1)
                 ->Threads(threads)
                 ->UseRealTime()
@@ -269,13 +271,14 @@ void Register()
         add("RawFileRandom", RawFileRandom);
         add("ArchiveRandom", ArchiveRandom);
     }
+    return true;
 }
+[[maybe_unused]] const bool s_Registered = Register();
 } // namespace
 
-int main(int argc, char** argv)
+static int RunBenchmarks(int argc, char** argv)
 {
     InitializeMemory();
-    Register();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -289,3 +292,4 @@ int main(int argc, char** argv)
     CleanupMemory();
     return 0;
 }
+[[maybe_unused]] static const bool s_Main = benchmark_files::SetMain(__FILE__, &RunBenchmarks);

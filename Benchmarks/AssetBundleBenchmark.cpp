@@ -5,6 +5,7 @@
 // against a std::multimap of the same keys; and the CRC check of a 64 MB
 // uncompressed bundle (read through the archive reader in 0x8000-byte pieces)
 // against zlib's crc32 over the same bytes in memory.
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoadOperation.h"
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -309,7 +310,7 @@ void RegisterClasses()
 }
 } // namespace
 
-int main(int argc, char** argv)
+static int RunBenchmarks(int argc, char** argv)
 {
     InitializeMemory();
     InitializeFileSystem();
@@ -338,3 +339,4 @@ int main(int argc, char** argv)
     }
     return status;
 }
+[[maybe_unused]] static const bool s_Main = benchmark_files::SetMain(__FILE__, &RunBenchmarks);

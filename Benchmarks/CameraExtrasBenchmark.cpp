@@ -12,6 +12,7 @@
 // The draws' material is a flat shader whose programs the recording device
 // takes without compiling them.
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Benchmarks/Support/BenchmarkShaders.h"
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Camera/Camera.h"
@@ -260,7 +261,5 @@ void BM_HalosSameVerticesInOneLoop(benchmark::State& state)
 BENCHMARK(BM_HalosSameVerticesInOneLoop);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithEngineClasses(argc, argv);
-}
+[[maybe_unused]] static const bool s_Main =
+    benchmark_files::SetMain(__FILE__, &RunBenchmarksWithEngineClasses);

@@ -10,6 +10,7 @@
 // targets to the pool), against the same three Blit calls between textures
 // made beforehand.
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CameraCullingOutput.h"
@@ -363,7 +364,5 @@ void BM_ForwardBuildPhase(benchmark::State& state)
 BENCHMARK(BM_ForwardBuildPhase)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithEngineClasses(argc, argv);
-}
+[[maybe_unused]] static const bool s_Main =
+    benchmark_files::SetMain(__FILE__, &RunBenchmarksWithEngineClasses);

@@ -1,5 +1,6 @@
 // The core's hashes in bytes per second on short and long inputs, interned
 // names made from common and uncommon text, and a repeated log-once message.
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -107,7 +108,7 @@ BENCHMARK(InternUncommon);
 BENCHMARK(InternCopy);
 BENCHMARK(LogOnceRepeated);
 
-int main(int argc, char** argv)
+static int RunBenchmarks(int argc, char** argv)
 {
     InitializeMemory();
     ExecuteInitializations();
@@ -118,3 +119,4 @@ int main(int argc, char** argv)
     CleanupMemory();
     return 0;
 }
+[[maybe_unused]] static const bool s_Main = benchmark_files::SetMain(__FILE__, &RunBenchmarks);

@@ -16,6 +16,7 @@
 // The deferred paths are reached as the tests reach them: the capabilities
 // are set before the first shader loads (see DeferredCapsOverride.h).
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Benchmarks/Support/BenchmarkLights.h"
 #include "Benchmarks/Support/BenchmarkShaders.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -334,7 +335,5 @@ BENCHMARK(LightPrePassFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DeferredLightSetup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ForwardAdditionalLights)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithEngineClasses(argc, argv);
-}
+[[maybe_unused]] static const bool s_Main =
+    benchmark_files::SetMain(__FILE__, &RunBenchmarksWithEngineClasses);

@@ -1,6 +1,7 @@
 // Sequential read throughput of a 256 MB file through the engine file object
 // and through the asynchronous read manager, against read(2) into the same
 // buffer; and CRC-32 throughput against zlib's crc32.
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -155,7 +156,7 @@ BENCHMARK(ReadAsyncManager)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CRC32Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(CRC32Zlib)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
+static int RunBenchmarks(int argc, char** argv)
 {
     InitializeMemory();
     InitializeFileSystem();
@@ -174,3 +175,4 @@ int main(int argc, char** argv)
     CleanupMemory();
     return 0;
 }
+[[maybe_unused]] static const bool s_Main = benchmark_files::SetMain(__FILE__, &RunBenchmarks);

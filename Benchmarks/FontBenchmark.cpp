@@ -4,6 +4,7 @@
 // the same face; a request of characters already in the texture against lookups in a
 // plain 256-entry table.
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
@@ -175,7 +176,5 @@ void BM_DirectTableLookups(benchmark::State& state)
 BENCHMARK(BM_DirectTableLookups);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithEngineClasses(argc, argv);
-}
+[[maybe_unused]] static const bool s_Main =
+    benchmark_files::SetMain(__FILE__, &RunBenchmarksWithEngineClasses);

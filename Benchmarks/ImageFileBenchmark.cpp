@@ -5,6 +5,7 @@
 // EncodeImageToPNG against the same libpng calls made directly; GetPixels32 and SetPixels32 of a 1024x1024
 // texture against memcpy of its bytes.
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
@@ -242,7 +243,5 @@ void BM_MemcpyOfTheLevel(benchmark::State& state)
 BENCHMARK(BM_MemcpyOfTheLevel)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithEngineClasses(argc, argv);
-}
+[[maybe_unused]] static const bool s_Main =
+    benchmark_files::SetMain(__FILE__, &RunBenchmarksWithEngineClasses);

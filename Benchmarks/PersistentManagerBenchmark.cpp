@@ -3,6 +3,7 @@
 // serialized-file read of the same file, the two remapper map inserts per object on their own, the same
 // load with preallocated scene IDs (no map inserts), and the main thread's
 // integration of 10 000 loaded objects within a per-frame budget.
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
@@ -219,7 +220,7 @@ BENCHMARK(LoadFileThroughManager)
 BENCHMARK(RemapperInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(IntegrateWithinFrameBudget)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
+static int RunBenchmarks(int argc, char** argv)
 {
     InitializeMemory();
     InitializeFileSystem();
@@ -252,3 +253,4 @@ int main(int argc, char** argv)
     }
     return status;
 }
+[[maybe_unused]] static const bool s_Main = benchmark_files::SetMain(__FILE__, &RunBenchmarks);

@@ -14,6 +14,7 @@
 // and draws per object with everything ready. Culling and the light lists
 // have their own benchmarks (CullingBenchmark, LightingBenchmark).
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Benchmarks/Support/BenchmarkLights.h"
 #include "Benchmarks/Support/BenchmarkShaders.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -669,7 +670,5 @@ BENCHMARK(LitCubesFrame)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(LitCubesPlainLoop)->ArgName("cubes")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithEngineClasses(argc, argv);
-}
+[[maybe_unused]] static const bool s_Main =
+    benchmark_files::SetMain(__FILE__, &RunBenchmarksWithEngineClasses);

@@ -3,6 +3,7 @@
 // pays per visible renderer): MeshRenderer::AddAsRenderNode into one queue,
 // then the queue's clean-up, on the recording device. Reported per node.
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Culling/RenderNodeQueue.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
@@ -58,7 +59,5 @@ void BM_FillRenderNodes(benchmark::State& state)
 BENCHMARK(BM_FillRenderNodes)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithEngineClasses(argc, argv);
-}
+[[maybe_unused]] static const bool s_Main =
+    benchmark_files::SetMain(__FILE__, &RunBenchmarksWithEngineClasses);

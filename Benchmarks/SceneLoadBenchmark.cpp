@@ -9,6 +9,7 @@
 // process (the preload and read threads). A single-mode LoadScene also
 // waits for the unload of unused assets it queues; that operation is
 // measured alone as well.
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -297,7 +298,7 @@ BENCHMARK(LoadSceneToAwake)
     ->UseManualTime();
 BENCHMARK(UnloadUnusedAssetsOperationAlone)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-int main(int argc, char** argv)
+static int RunBenchmarks(int argc, char** argv)
 {
     InitializeMemory();
     InstallEngineStartupTables();
@@ -327,3 +328,4 @@ int main(int argc, char** argv)
     rmdir(g_Folder.c_str());
     return 0;
 }
+[[maybe_unused]] static const bool s_Main = benchmark_files::SetMain(__FILE__, &RunBenchmarks);

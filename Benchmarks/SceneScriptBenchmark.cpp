@@ -3,6 +3,7 @@
 // transform and one script component holding an int and a string field:
 // loading the scene from its file until every object is awake (ms), and one
 // frame's Update pass in which every script reads and writes its int (ms).
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -174,7 +175,7 @@ BENCHMARK(SceneLoad)
 BENCHMARK(ScriptedUpdateFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
+static int RunBenchmarks(int argc, char** argv)
 {
     InitializeMemory();
     InstallEngineStartupTables();
@@ -187,3 +188,4 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(GetBundle().folder);
     return 0;
 }
+[[maybe_unused]] static const bool s_Main = benchmark_files::SetMain(__FILE__, &RunBenchmarks);

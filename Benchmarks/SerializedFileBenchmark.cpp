@@ -2,6 +2,7 @@
 // small objects (objects/s) and one 100 MB asset (MB/s), each against read(2)
 // of the same bytes. The files are written once at start into a temporary
 // folder with the project's serialized-file writer.
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -160,7 +161,7 @@ BENCHMARK(ReadSmallObjects)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RawReadLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadLargeAsset)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv)
+static int RunBenchmarks(int argc, char** argv)
 {
     InitializeMemory();
     InitializeFileSystem();
@@ -189,3 +190,4 @@ int main(int argc, char** argv)
     DestroyAsyncReadManager();
     return status;
 }
+[[maybe_unused]] static const bool s_Main = benchmark_files::SetMain(__FILE__, &RunBenchmarks);

@@ -5,6 +5,7 @@
 // its world matrix. Each frame ends the geometry jobs and starts the dynamic
 // buffer's next frame, as the player loop does. Time per frame.
 #include "Benchmarks/Support/BenchmarkEngineClassesMain.h"
+#include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Runtime/Camera/Culling/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
@@ -121,7 +122,5 @@ void BM_SpritesDrawnEach(benchmark::State& state)
 BENCHMARK(BM_SpritesDrawnEach)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunBenchmarksWithEngineClasses(argc, argv);
-}
+[[maybe_unused]] static const bool s_Main =
+    benchmark_files::SetMain(__FILE__, &RunBenchmarksWithEngineClasses);

@@ -7,6 +7,9 @@ endif()
 find_program(MOLD_PROGRAM mold)
 if(MOLD_PROGRAM)
   add_link_options(-fuse-ld=mold)
+  # Every program carries the debug information of all the engine it links: compressed, a program is
+  # less than half its size, and mold compresses on every core, so a link takes no longer.
+  add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()
 
 add_library(orvel_warnings INTERFACE)
