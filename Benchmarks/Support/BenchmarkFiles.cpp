@@ -1,6 +1,7 @@
 #include "Benchmarks/Support/BenchmarkFiles.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Startup/EngineStartupTables.h"
 
 #include <map>
 #include <memory>
@@ -47,6 +48,7 @@ private:
 int RunWithMemory(int argc, char** argv)
 {
     InitializeMemory();
+    InstallEngineStartupTables();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
