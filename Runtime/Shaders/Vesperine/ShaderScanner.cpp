@@ -348,7 +348,12 @@ Scanner::Scanner(const char* source, size_t length, TokenStringAllocator& string
 void Scanner::CountLineAt(const char* p)
 {
     if (*p == '\n' || (*p == '\r' && (p + 1 == m_End || p[1] != '\n')))
-        ++m_Line;
+        AddLines(1);
+}
+
+void Scanner::AddLines(int lines)
+{
+    m_Line = lines > INT_MAX - m_Line ? INT_MAX : m_Line + lines;
 }
 
 bool Scanner::Fail(const char* reason)
@@ -435,7 +440,7 @@ void Scanner::ScanMessageDirective(size_t nameLength, bool warning)
     }
     m_Messages.AddShaderError(std::string(text, textEnd), m_Line, warning);
     m_Cursor = p + 1;
-    ++m_Line;
+    AddLines(1);
 }
 
 void Scanner::ScanLineDirective(const char* afterName)
@@ -510,7 +515,7 @@ bool Scanner::ScanDelimited(Token& token, char close, int kind)
     token.kind = kind;
     if (!CopyText(token, start, static_cast<size_t>(p - start)))
         return false;
-    m_Line += lines;
+    AddLines(lines);
     m_Cursor = p + 1;
     return true;
 }
@@ -632,7 +637,7 @@ bool Scanner::ScanWord(Token& token)
         if (p != end && StartsWithWord(p, m_End, "ALPHA") && !(p + 5 != m_End && IsWordChar(p[5])))
         {
             token.value += 4;
-            m_Line += lines;
+            AddLines(lines);
             end = p + 5;
         }
     }

@@ -158,6 +158,8 @@ private:
 
     bool SkipSpaceAndComments();
     void CountLineAt(const char* p);
+    // Moves the line count on; a "#line" near INT_MAX keeps it there rather than wrapping.
+    void AddLines(int lines);
     void ScanDirective(bool& handled);
     void ScanMessageDirective(size_t nameLength, bool warning);
     void ScanLineDirective(const char* afterName);

@@ -127,6 +127,9 @@ TEST(ShaderScanner, TokensContextsAndLines)
          "SetTexture=0 ref(_M) '{' Combine=0 Source=4 '*' Source=5 ','@2 Source=2 One=0 '}' id(Texture)", ""},
         {"#line 12\nZWrite", "ZWrite=0@12", ""},
         {"#LINE\t7\r\nZWrite", "ZWrite=0@7", ""},
+        // The count stays at the largest line rather than wrapping past it.
+        {"#line 2147483646\nZWrite\nPass\n\"a\nb\"\n\nPass",
+         "ZWrite=0@2147483646 Pass=0@2147483647 str(a\nb) Pass=0", ""},
         {"#line12", "id(#line12)", ""},
         {"\"a\nb\"\nPass", "str(a\nb) Pass=0@3", ""},
         {"[_Ref\nName] x", "ref(_Ref\nName) id(x)@2", ""},
