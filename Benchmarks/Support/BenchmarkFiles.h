@@ -23,7 +23,8 @@ benchmark::internal::Benchmark* Keep(const char* path, benchmark::internal::Benc
 benchmark::internal::Benchmark* Add(const char* path, const std::string& name,
                                     std::function<void(benchmark::State&)> run);
 // Makes `main` the entry of the file at `path`: it initialises the library and runs the benchmarks
-// itself. Without one, a file's entry starts the engine's memory layer around the runs.
+// itself. Without one, a file's entry starts the engine's memory layer around the runs, with the
+// engine's start-up lists installed.
 bool SetMain(const char* path, Main main);
 
 // The names of the files (their base names: "ArchiveBenchmark"), in order.
