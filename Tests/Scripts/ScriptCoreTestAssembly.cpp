@@ -329,6 +329,11 @@ void Receiver::TakeTwo(float, float)
     Record(this, "TakeTwo");
 }
 
+void Receiver::TakeText(calvex::Ref<calvex::String> text)
+{
+    Record(this, ("TakeText " + (text.IsNull() ? std::string("null") : text->ToUtf8())).c_str());
+}
+
 void Receiver::DestroyOwner()
 {
     Record(this, "DestroyOwner");
@@ -341,6 +346,7 @@ void Receiver::Reflect(calvex::ClassBuilder<Receiver>& r)
     r.Method("Take", &Receiver::Take);
     r.Method("TakeInt", &Receiver::TakeInt);
     r.Method("TakeTwo", &Receiver::TakeTwo);
+    r.Method("TakeText", &Receiver::TakeText);
     r.Method("DestroyOwner", &Receiver::DestroyOwner);
 }
 

@@ -144,6 +144,7 @@ class Receiver : public OrvelEngine::MonoBehaviour
     void Take(float value);
     void TakeInt(int32_t value);
     void TakeTwo(float first, float second);
+    void TakeText(calvex::Ref<calvex::String> text);
     void DestroyOwner();
 };
 
