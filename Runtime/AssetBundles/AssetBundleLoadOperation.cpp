@@ -526,8 +526,8 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnDirectoryReady(ArchiveStorageCon
     return false;
 }
 
-AssetBundleLoadFromCacheAsyncOperation::AssetBundleLoadFromCacheAsyncOperation(const char* url)
-    : AssetBundleLoadFromStreamAsyncOperation(url, true), m_Url(url != nullptr ? url : "")
+AssetBundleLoadFromCacheAsyncOperation::AssetBundleLoadFromCacheAsyncOperation(const char* name, const char* url)
+    : AssetBundleLoadFromStreamAsyncOperation(name, true), m_Url(url != nullptr ? url : "")
 {
 }
 

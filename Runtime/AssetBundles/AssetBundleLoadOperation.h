@@ -153,7 +153,8 @@ private:
 class AssetBundleLoadFromCacheAsyncOperation : public AssetBundleLoadFromStreamAsyncOperation
 {
 public:
-    explicit AssetBundleLoadFromCacheAsyncOperation(const char* url);
+    // name: the bundle's name in messages; url: what the entry is named after.
+    AssetBundleLoadFromCacheAsyncOperation(const char* name, const char* url);
 
     void SetVersion(const Hash128& version) { m_Version = version; }
     // Main thread. The job gives up the second reference the operation was

@@ -29,7 +29,7 @@ constexpr int kTempFolderAttempts = 100;
 constexpr uint32_t kInfoFileFlags = 10;
 
 std::mutex s_RootMutex;
-String s_RootOverride;
+std::string s_RootOverride;
 
 std::string InfoPath(const char* folder)
 {
@@ -95,7 +95,7 @@ int64_t GetCacheTime()
 void SetCachingRoot(const char* path)
 {
     std::lock_guard<std::mutex> lock(s_RootMutex);
-    s_RootOverride = String(path != nullptr ? path : "");
+    s_RootOverride = path != nullptr ? path : "";
 }
 
 String GetCachingRoot()
@@ -103,7 +103,7 @@ String GetCachingRoot()
     {
         std::lock_guard<std::mutex> lock(s_RootMutex);
         if (!s_RootOverride.empty())
-            return s_RootOverride;
+            return String(s_RootOverride.c_str());
     }
     const char* library = GetLibraryFolder();
     if (library == nullptr || library[0] == '\0')

@@ -65,7 +65,7 @@ protected:
     // The cache operation for kUrl, started and waited for; the bundle's instance ID (0 for none).
     int32_t LoadFromCache(int32_t* outCode = nullptr)
     {
-        auto* operation = new AssetBundleLoadFromCacheAsyncOperation(kUrl);
+        auto* operation = new AssetBundleLoadFromCacheAsyncOperation(kUrl, kUrl);
         operation->SetVersion(VersionOne());
         operation->Start();
         for (int i = 0; i < 10000 && !operation->IsDone(); ++i)
