@@ -304,11 +304,19 @@ AssetBundleLoadFromStreamAsyncOperation::~AssetBundleLoadFromStreamAsyncOperatio
     CleanUp();
 }
 
+void AssetBundleLoadFromStreamAsyncOperation::ReleaseLockFile()
+{
+    // Unlocking closes the stream the lock was taken on; closing the file alone would leave it held.
+    if (m_LockFile.IsOpen())
+        m_LockFile.Lock(kFileUnlock);
+    m_LockFile.Close();
+}
+
 void AssetBundleLoadFromStreamAsyncOperation::CleanUp()
 {
     OrvelDelete(m_Converter, kMemFile);
     m_Converter = nullptr;
-    m_LockFile.Close();
+    ReleaseLockFile();
     if (!m_OutputFolder.empty())
         DeletePathRecursively(m_OutputFolder.c_str());
     m_OutputFolder = String();
@@ -376,7 +384,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::DataComplete()
         CleanUp();
         return false;
     }
-    m_LockFile.Close();
+    ReleaseLockFile();
     const std::string data = std::string(m_OutputFolder.view()) + "/__data";
     // A cached bundle's folder stays in the cache.
     if (LoadArchive(data.c_str(), m_CacheName.empty()) != 0)
@@ -454,7 +462,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::CommitToCache()
         return false;
     }
     const int64_t dataSize = int64_t(GetFileLengthAtPath((folder + "/__data").c_str()));
-    m_LockFile.Close();
+    ReleaseLockFile();
     DeletePathRecursively((folder + "/__lock").c_str());
     Cache* cache = GetCachingManager().GetCurrentCache();
     if (cache == nullptr || cache->GetFolderPath("", true).empty())
@@ -506,7 +514,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnReaderReady(ArchiveStorageConver
     // The lock keeps the temporary cache folder of a download being written from being cleaned away; the
     // memory files take no locks, so its answer is not needed.
     if (m_LockFile.Open((folder + "/__lock").c_str(), kFileWrite, 0))
-        m_LockFile.Lock(2);
+        m_LockFile.Lock(kFileLockExclusive);
     // Only the cache's own bundles follow its compression setting; a memory copy stays as it arrives.
     const uint32_t compression =
         cached && GetCachingManager().GetCompressCachedBundles() ? kCompressionLZ4 : 0;

@@ -135,6 +135,7 @@ private:
     bool PrepareMemoryFolder(const ArchiveStorageReader& reader);
     bool PrepareCacheFolder(const ArchiveStorageConverter& converter);
     bool CommitToCache();
+    void ReleaseLockFile();
     void CleanUp();
 
     ArchiveStorageConverter* m_Converter = nullptr;

@@ -9,6 +9,7 @@
 #include "Runtime/Files/MemoryFile.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Player/WWWCached.h"
 #include "Runtime/Player/WWWStreamDecoder.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ WWW* WWW::Create(const char* url, const void* postData, int64_t postLength, cons
 
 WWW* WWW::CreateCached(const char* url, const Hash128& cacheVersion, uint32_t crc)
 {
-    return Create(url, nullptr, -1, StringMap(), true, cacheVersion, crc);
+    return new WWWCached(url, cacheVersion, crc);
 }
 
 void* WWW::operator new(size_t size)

@@ -33,9 +33,9 @@ public:
     static void* operator new(size_t size);
     static void operator delete(void* memory);
 
-    // A cached-bundle transfer of the URL for that version and CRC (0: no
-    // check): the bundle comes from the download cache, or is downloaded
-    // and stored there. One reference; null as for Create.
+    // A cached-bundle transfer (WWWCached) of the URL for that version and
+    // CRC (0: no check): the bundle comes from the download cache, or is
+    // downloaded and stored there. One reference.
     static WWW* CreateCached(const char* url, const Hash128& cacheVersion, uint32_t crc);
 
     WWW(const WWW&) = delete;
@@ -79,8 +79,8 @@ public:
 
     WWWStreamDecoder* GetStreamDecoder() const { return m_StreamDecoder; }
     int32_t GetThreadPriority() const { return m_ThreadPriority; }
-    // Passed on to the stream decoder.
-    void SetThreadPriority(int32_t priority);
+    // Passed on to the stream decoder (a cached transfer passes it to its download).
+    virtual void SetThreadPriority(int32_t priority);
     void* GetUserObject() const { return m_UserObject; }
     void SetUserObject(void* object) { m_UserObject = object; }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/URLWithoutCredentials.h"
 #include "Runtime/Loading/CachingManager.h"
 
 #include <new>
@@ -68,7 +69,8 @@ WWWAssetBundleStream* WWWAssetBundleStream::Create(const char* url, const Hash12
     if (memory == nullptr)
         return nullptr;
     auto* stream = new (memory) WWWAssetBundleStream();
-    stream->m_Operation = new AssetBundleLoadFromStreamAsyncOperation(url, true);
+    stream->m_Operation = new AssetBundleLoadFromStreamAsyncOperation(
+        URLWithoutCredentials(url != nullptr ? url : "").c_str(), true);
     if (storeInCache)
         stream->m_Operation->SetCacheName(Cache::GetEntryName(url, version));
     stream->m_Operation->SetExpectedCRC(crc);
@@ -122,12 +124,12 @@ std::string WWWAssetBundleStream::GetErrorText() const
     return m_ErrorText;
 }
 
-void WWWAssetBundleStream::Feed(const void* data, uint64_t length, bool last)
+void WWWAssetBundleStream::Feed(const void* bytes, uint64_t length, bool last)
 {
     if (m_Operation == nullptr)
         return;
     m_BytesReceived.fetch_add(length);
-    if (!m_Operation->FeedData(data, length))
+    if (!m_Operation->FeedData(bytes, length))
         SetError(m_Operation->GetErrorMessage());
     if (!m_Error.load() && last)
     {
@@ -177,6 +179,17 @@ int32_t WWWAssetBundleStream::GetAssetBundleInstanceID()
     m_Operation = nullptr;
     return m_BundleInstanceID;
 }
+
+namespace
+{
+WWWStreamDecoder* CreateStreamDecoder(const char* url, const Hash128& version, uint32_t crc,
+                                      bool storeInCache)
+{
+    return WWWAssetBundleStream::Create(url, version, crc, storeInCache);
+}
+
+[[maybe_unused]] const bool s_DecoderInstalled = (SetWWWStreamDecoderFactory(&CreateStreamDecoder), true);
+} // namespace
 
 void PollWWWAssetBundleStreams()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Services/Hash128.h"
+#include "Runtime/Player/WWWStreamDecoder.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,46 +18,47 @@ class AssetBundleLoadFromStreamAsyncOperation;
 //
 // Reference counts and the list are guarded by the registry's mutex: the
 // transfer's thread feeds and releases streams while the main thread polls.
-// Byte counts are 64-bit.
-class WWWAssetBundleStream
+// Byte counts are 64-bit. Installed as the transfers' stream decoder at
+// static initialisation.
+class WWWAssetBundleStream : public WWWStreamDecoder
 {
 public:
     // A listed stream with one reference, its operation made for the URL
-    // (named after it, fed from a stream, checked against the CRC unless 0);
-    // with storeInCache the bundle goes into the current cache's entry for
-    // the URL and version.
+    // (named after it without user and password, fed from a stream, checked
+    // against the CRC unless 0); with storeInCache the bundle goes into the
+    // current cache's entry for the URL and version.
     static WWWAssetBundleStream* Create(const char* url, const Hash128& version, uint32_t crc,
                                         bool storeInCache);
 
-    void Retain();
+    void Retain() override;
     // The last release unlists and destroys the stream.
-    void Release();
+    void Release() override;
 
     // A piece of the body; last marks the end of it (also with no bytes). A
     // refused piece or a failed end sets the error with the operation's text.
-    void Feed(const void* data, uint64_t length, bool last);
+    void Feed(const void* bytes, uint64_t length, bool last) override;
     // Failed, or complete and found ready by the poll.
-    bool IsDone() const;
+    bool IsDone() const override;
     bool IsReady() const { return m_Ready.load(); }
     bool IsDownloadComplete() const { return m_DownloadComplete.load(); }
-    bool HasError() const { return m_Error.load(); }
+    bool HasError() const override { return m_Error.load(); }
     // The operation's error text; empty without an error.
-    std::string GetErrorText() const;
-    bool IsStoredInCache() const { return m_StoredInCache.load(); }
+    std::string GetErrorText() const override;
+    bool IsStoredInCache() const override { return m_StoredInCache.load(); }
     uint64_t GetBytesReceived() const { return m_BytesReceived.load(); }
     // The archive's total size as its header gives it; 0 before that, or without an operation.
-    uint64_t GetExpectedSize() const;
-    void SetPriority(int32_t priority);
+    uint64_t GetExpectedSize() const override;
+    void SetPriority(int32_t priority) override;
     // Sleeps in steps of 1 ms until the download is complete, then is ready as the poll makes it.
-    void WaitUntilComplete();
+    void WaitUntilComplete() override;
     // Main thread, once done: the bundle's instance ID (0 without one). The
     // first call makes the bundle and gives the operation up.
-    int32_t GetAssetBundleInstanceID();
+    int32_t GetAssetBundleInstanceID() override;
 
 private:
     friend class WWWAssetBundleStreamRegistry;
     WWWAssetBundleStream() = default;
-    ~WWWAssetBundleStream();
+    ~WWWAssetBundleStream() override;
     void SetError(const std::string& text);
 
     // Links of the registry's list; both null when not listed.

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FilePaths.h"
+#include "Runtime/Files/FolderOperations.h"
 #include "Tests/Runtime/Files/FileTestSupport.h"
 #include "Tests/Runtime/Loading/DownloadCacheTestSupport.h"
 
@@ -63,7 +64,9 @@ protected:
         const std::string folder = m_Root + "/Shared/" + name;
         EXPECT_TRUE(CreateDirectoryRecursive(folder.c_str()));
         if (time >= 0)
+        {
             EXPECT_GT(WriteCacheInfoFile(folder.c_str(), {"__data"}, time), 0);
+        }
         EXPECT_TRUE(WriteTextFile(folder + "/__data", std::string(size, 'd')));
         return folder;
     }
@@ -98,9 +101,13 @@ TEST(DownloadCacheNames, EntryNamesHashTheLastPathComponentAndTheVersion)
         const std::string name = Cache::GetEntryName(c.url, c.version);
         EXPECT_EQ(name.size(), 40u) << c.url;
         if (c.name != nullptr)
+        {
             EXPECT_EQ(name, c.name) << c.url;
+        }
         else
+        {
             EXPECT_NE(name, kBonusVersion1) << "another version, another entry";
+        }
     }
 }
 
@@ -149,18 +156,24 @@ TEST_F(DownloadCacheTest, EntryInformationFilesReadOnlyWhenWhole)
         int64_t time = -7;
         EXPECT_EQ(ReadCacheInfoFile(folder.c_str(), &time, nullptr), c.readsTime) << c.text;
         if (c.readsTime)
+        {
             EXPECT_EQ(time, c.time) << c.text;
+        }
         std::vector<std::string> lines;
         EXPECT_EQ(ReadCacheInfoFile(folder.c_str(), nullptr, &lines), c.readsLines) << c.text;
         if (c.readsLines)
+        {
             EXPECT_EQ(lines, c.lines) << c.text;
+        }
     }
     EXPECT_FALSE(ReadCacheInfoFile((m_Root + "/none").c_str(), nullptr, nullptr));
 }
 
 TEST_F(DownloadCacheTest, CacheFolderInformationNeedsAFormatOfAtLeastOne)
 {
+    ASSERT_TRUE(m_Cache->WaitForIndex()) << "its last step writes this file";
     const std::string folder = m_Root + "/Shared";
+    ASSERT_TRUE(CreateDirectoryRecursive(folder.c_str()));
     const struct
     {
         const char* text;
@@ -226,6 +239,7 @@ TEST_F(DownloadCacheTest, EvictionTakesTheOldestUnlockedEntriesAndNeverFollowsAL
     EXPECT_FALSE(cache.FreeSpace(4 * each + 1)) << "the locked entry stays whatever room is asked";
     EXPECT_TRUE(DirectoryExists(locked.c_str()));
     EXPECT_FALSE(DirectoryExists(newest.c_str()));
+    held.Lock(kFileUnlock);
     held.Close();
     EXPECT_TRUE(cache.FreeSpace(4 * each + 1));
     EXPECT_FALSE(DirectoryExists(locked.c_str()));
@@ -282,6 +296,7 @@ TEST_F(DownloadCacheTest, TemporaryFoldersMoveIntoTheCacheAndAbandonedOnesAreCle
     CleanCachingTempFolder();
     EXPECT_TRUE(DirectoryExists(writing.c_str()));
     EXPECT_FALSE(DirectoryExists(second.c_str()));
+    lock.Lock(kFileUnlock);
     lock.Close();
     CleanCachingTempFolder();
     EXPECT_FALSE(DirectoryExists(writing.c_str()));
@@ -303,8 +318,8 @@ TEST_F(DownloadCacheIndexThreaded, OpeningIndexesEntriesDeletesExpiredOnesAndWri
     ASSERT_TRUE(WriteTextFile(outside + "/__info", "-1\n5\n1\n__data\n"));
     ASSERT_EQ(symlink(outside.c_str(), (m_Root + "/Shared/link").c_str()), 0);
     ASSERT_TRUE(WriteTextFile(m_Root + "/Shared/__info", "4102444800\n1\n0\n"));
-    const String abandoned = GetCachingFolder("Temp/abandoned", true);
-    ASSERT_FALSE(abandoned.empty());
+    const std::string abandoned = m_Root + "/Temp/abandoned";
+    ASSERT_TRUE(CreateDirectoryRecursive(abandoned.c_str()));
 
     m_Cache = std::make_unique<ScratchDownloadCache>(m_Root);
     Cache& cache = Current();

@@ -116,7 +116,8 @@ TEST_F(NativeMessages, ValuesConvertToBoxesStringsAndArraysUpToTenLevels)
     unknown.type = 7;
     EXPECT_EQ(NativeMessageValueToScripting(unknown), nullptr);
 
-    // Eleven arrays, each holding the next and an integer: the innermost array is none.
+    // Eleven arrays, each holding the next and an integer: what sits eleven levels deep (the innermost array
+    // and the integer beside it) is none.
     NativeMessageValue nested;
     nested.type = kNativeMessageArray;
     nested.elements = {integer};
@@ -133,10 +134,19 @@ TEST_F(NativeMessages, ValuesConvertToBoxesStringsAndArraysUpToTenLevels)
         ASSERT_NE(walk, nullptr) << level;
         auto* array = static_cast<ScriptingArrayPtr>(walk);
         ASSERT_EQ(GetScriptingArrayLength(array), 2u) << level;
-        EXPECT_EQ(*static_cast<int32_t*>(UnboxScriptingObject(GetScriptingArrayRefElement(array, 1))), -42);
+        ScriptingObjectPtr beside = GetScriptingArrayRefElement(array, 1);
+        if (level < 10)
+        {
+            ASSERT_NE(beside, nullptr) << level;
+            EXPECT_EQ(*static_cast<int32_t*>(UnboxScriptingObject(beside)), -42);
+        }
+        else
+        {
+            EXPECT_EQ(beside, nullptr);
+        }
         walk = GetScriptingArrayRefElement(array, 0);
     }
-    EXPECT_EQ(walk, nullptr) << "the eleventh level arrives as none";
+    EXPECT_EQ(walk, nullptr) << "the eleventh array arrives as none";
     EXPECT_NE(NativeMessageValueToScripting(integer), nullptr) << "the depth count is back at zero";
 }
 

@@ -1,6 +1,8 @@
 #include "Tests/Runtime/AssetBundles/AssetBundleFixture.h"
 
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Files/Archive/ArchiveStorageReader.h"
+#include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Player/WWWAssetBundleStream.h"
@@ -16,6 +18,11 @@ using namespace bundletest;
 namespace
 {
 constexpr const char* kUrl = "http://127.0.0.1:8080/bundles/webbonus?session=7";
+
+std::string ErrorText(const WWWAssetBundleStream& stream)
+{
+    return std::string(stream.GetErrorText().c_str());
+}
 
 Hash128 VersionOne()
 {
@@ -54,6 +61,16 @@ protected:
             const size_t count = std::min(piece, bytes.size() - at);
             stream.Feed(bytes.data() + at, count, at + count == bytes.size());
         }
+    }
+    // The coding of the archive's first block.
+    static uint32_t StoredCompression(const std::string& path)
+    {
+        ArchiveStorageReader* reader = OrvelNew<ArchiveStorageReader>(kMemFile);
+        uint32_t compression = UINT32_MAX;
+        if (reader->Open(path.c_str()) == 0 && !reader->GetBlocksInfo().blocks.empty())
+            compression = reader->GetBlocksInfo().blocks[0].GetCompression();
+        reader->ReleaseWithLabel(kMemFile);
+        return compression;
     }
     std::string EntryFolder() const { return m_Root + "/Shared/" + Cache::GetEntryName(kUrl, VersionOne()); }
     bool TempIsEmpty() const
@@ -96,7 +113,7 @@ TEST_F(WWWBundleStreamThreaded, AStreamFedInAnySplitIsReadyAfterThePollAndGivesI
         EXPECT_EQ(stream->GetBytesReceived(), m_Bytes.size());
         EXPECT_TRUE(stream->IsDownloadComplete());
         EXPECT_FALSE(stream->IsDone()) << "ready only once the frame's poll saw it";
-        EXPECT_FALSE(stream->HasError()) << stream->GetErrorText();
+        EXPECT_FALSE(stream->HasError()) << ErrorText(*stream);
         EXPECT_EQ(stream->GetExpectedSize(), 0u) << "the converter is gone once complete";
         PollWWWAssetBundleStreams();
         EXPECT_TRUE(stream->IsReady());
@@ -122,7 +139,7 @@ TEST_F(WWWBundleStreamThreaded, AFailedStreamIsDoneNeverReadyAndKeepsTheOperatio
     stream->Retain();
     FeedAll(*stream, BuildBundle(plain), 64);
     EXPECT_TRUE(stream->HasError());
-    EXPECT_EQ(stream->GetErrorText(), std::string("The '") + kUrl + "' file is not a valid AssetBundle.");
+    EXPECT_EQ(ErrorText(*stream), std::string("The '") + kUrl + "' file is not a valid AssetBundle.");
     EXPECT_TRUE(stream->IsDownloadComplete());
     EXPECT_TRUE(stream->IsDone());
     PollWWWAssetBundleStreams();
@@ -137,12 +154,16 @@ TEST_F(WWWBundleStreamThreaded, AFailedStreamIsDoneNeverReadyAndKeepsTheOperatio
 
 TEST_F(WWWBundleStreamThreaded, AStoredStreamFillsItsCacheEntryWhichLoadsWithoutData)
 {
+    // LZMA blocks suit neither target: the cache's setting alone decides how "__data" is coded.
+    BundleContents lzma;
+    lzma.compression = kCompressionLzma;
+    m_Bytes = BuildBundle(lzma);
     for (bool compressed : {true, false})
     {
         GetCachingManager().SetCompressCachedBundles(compressed);
         WWWAssetBundleStream* stream = WWWAssetBundleStream::Create(kUrl, VersionOne(), 0, true);
         FeedAll(*stream, m_Bytes, 1000);
-        ASSERT_FALSE(stream->HasError()) << stream->GetErrorText();
+        ASSERT_FALSE(stream->HasError()) << ErrorText(*stream);
         EXPECT_TRUE(stream->IsStoredInCache());
         PollWWWAssetBundleStreams();
         auto* bundle = static_cast<AssetBundle*>(DereferenceInstanceID(stream->GetAssetBundleInstanceID()));
@@ -161,8 +182,7 @@ TEST_F(WWWBundleStreamThreaded, AStoredStreamFillsItsCacheEntryWhichLoadsWithout
         EXPECT_FALSE(FileExists((entry + "/__lock").c_str()));
         EXPECT_TRUE(TempIsEmpty());
         EXPECT_EQ(m_Cache->Current().GetBytesUsed(), GetCacheFolderSize(entry.c_str()));
-        const bool lz4 = GetFileLengthAtPath((entry + "/__data").c_str()) != m_Bytes.size();
-        EXPECT_EQ(lz4, compressed) << "the cache's compression setting";
+        EXPECT_EQ(StoredCompression(entry + "/__data"), compressed ? kCompressionLz4 : kCompressionNone);
 
         // An older stamp is rewritten by the load.
         ASSERT_GT(WriteCacheInfoFile(entry.c_str(), {"__data"}, 1000), 0);
@@ -185,9 +205,9 @@ TEST_F(WWWBundleStreamThreaded, AWrongCrcStoresNothingAndADamagedEntryIsDeleted)
     WWWAssetBundleStream* stream = WWWAssetBundleStream::Create(kUrl, VersionOne(), wrong, true);
     FeedAll(*stream, m_Bytes, 4096);
     ASSERT_TRUE(stream->HasError());
-    EXPECT_EQ(stream->GetErrorText().rfind("CRC Mismatch. Provided 1234, calculated ", 0), 0u)
-        << stream->GetErrorText();
-    EXPECT_NE(stream->GetErrorText().find(std::string("Will not load AssetBundle '") + kUrl + "'"),
+    EXPECT_EQ(ErrorText(*stream).rfind("CRC Mismatch. Provided 1234, calculated ", 0), 0u)
+        << ErrorText(*stream);
+    EXPECT_NE(ErrorText(*stream).find(std::string("Will not load AssetBundle '") + kUrl + "'"),
               std::string::npos);
     EXPECT_FALSE(stream->IsStoredInCache());
     stream->Release();
@@ -200,7 +220,7 @@ TEST_F(WWWBundleStreamThreaded, AWrongCrcStoresNothingAndADamagedEntryIsDeleted)
     EXPECT_EQ(code, 0);
     stream = WWWAssetBundleStream::Create(kUrl, VersionOne(), 0, true);
     FeedAll(*stream, m_Bytes, 4096);
-    ASSERT_TRUE(stream->IsStoredInCache()) << stream->GetErrorText();
+    ASSERT_TRUE(stream->IsStoredInCache()) << ErrorText(*stream);
     stream->Release();
     const std::string data = EntryFolder() + "/__data";
     std::string damaged = ReadTextFile(data);

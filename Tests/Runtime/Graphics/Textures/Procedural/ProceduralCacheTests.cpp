@@ -160,6 +160,7 @@ TEST_F(ProceduralCacheTest, MakingRoomEvictsTheOldestUnlockedEntries)
     EXPECT_FALSE(DirectoryExists(folders[2].c_str()));
     EXPECT_FALSE(DirectoryExists(folders[0].c_str()));
     EXPECT_FALSE(cache.FreeSpace(250));
+    held.Lock(kFileUnlock);
     held.Close();
 }
 } // namespace
