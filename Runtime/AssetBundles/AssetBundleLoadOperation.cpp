@@ -534,7 +534,8 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnDirectoryReady(ArchiveStorageCon
     return false;
 }
 
-AssetBundleLoadFromCacheAsyncOperation::AssetBundleLoadFromCacheAsyncOperation(const char* name, const char* url)
+AssetBundleLoadFromCacheAsyncOperation::AssetBundleLoadFromCacheAsyncOperation(const char* name,
+                                                                               const char* url)
     : AssetBundleLoadFromStreamAsyncOperation(name, true), m_Url(url != nullptr ? url : "")
 {
 }
