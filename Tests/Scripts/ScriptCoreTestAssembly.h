@@ -124,6 +124,7 @@ class Coroutines : public OrvelEngine::MonoBehaviour
     calvex::Enumerator Forever();
     calvex::Enumerator Operation();
     calvex::Enumerator AwaitsFinished();
+    calvex::Enumerator Download();
     void Update() { Record(this, "Update"); }
     void LateUpdate() { Record(this, "LateUpdate"); }
 };
