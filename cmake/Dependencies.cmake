@@ -85,3 +85,7 @@ target_link_libraries(orvel_deps INTERFACE PkgConfig::BULLET)
 # libraries and the loader checks them by (Platform/Calvex/LibraryDigests.h).
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 target_link_libraries(orvel_deps INTERFACE OpenSSL::Crypto)
+# libcurl (OpenSSL flavour): the application layer's URL loading, one multi
+# handle on its own thread.
+find_package(CURL REQUIRED)
+target_link_libraries(orvel_deps INTERFACE CURL::libcurl)

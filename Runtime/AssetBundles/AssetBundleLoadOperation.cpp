@@ -1,7 +1,9 @@
 #include "Runtime/AssetBundles/AssetBundleLoadOperation.h"
 
+#include "Platform/BackupExclusion.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/Core/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Services/CRC32.h"
@@ -13,7 +15,11 @@
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FolderOperations.h"
+#include "Runtime/Loading/CachingManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -22,6 +28,7 @@ constexpr uint64_t kCRCPiece = 0x8000;
 constexpr uint32_t kOutputBlockSize = 0x20000;
 constexpr int kTempFolderAttempts = 100;
 constexpr const char* kDefaultFolderName = "OrvelAssetBundle";
+constexpr uint32_t kCompressionLZ4 = 2;
 
 // 0 when the directory names a loadable bundle; 4 when a name it turns into
 // a path is unsafe (nothing has been mounted yet), 5 when it has no
@@ -297,11 +304,19 @@ AssetBundleLoadFromStreamAsyncOperation::~AssetBundleLoadFromStreamAsyncOperatio
     CleanUp();
 }
 
+void AssetBundleLoadFromStreamAsyncOperation::ReleaseLockFile()
+{
+    // Unlocking closes the stream the lock was taken on; closing the file alone would leave it held.
+    if (m_LockFile.IsOpen())
+        m_LockFile.Lock(kFileUnlock);
+    m_LockFile.Close();
+}
+
 void AssetBundleLoadFromStreamAsyncOperation::CleanUp()
 {
     OrvelDelete(m_Converter, kMemFile);
     m_Converter = nullptr;
-    m_LockFile.Close();
+    ReleaseLockFile();
     if (!m_OutputFolder.empty())
         DeletePathRecursively(m_OutputFolder.c_str());
     m_OutputFolder = String();
@@ -364,9 +379,15 @@ bool AssetBundleLoadFromStreamAsyncOperation::DataComplete()
         // Checked here already: the archive is not read through a second time.
         SetExpectedCRC(0);
     }
-    m_LockFile.Close();
+    if (!m_CacheName.empty() && !CommitToCache())
+    {
+        CleanUp();
+        return false;
+    }
+    ReleaseLockFile();
     const std::string data = std::string(m_OutputFolder.view()) + "/__data";
-    if (LoadArchive(data.c_str(), true) != 0)
+    // A cached bundle's folder stays in the cache.
+    if (LoadArchive(data.c_str(), m_CacheName.empty()) != 0)
     {
         SetResult(kAssetBundleLoadDecompressFailed, nullptr);
         CleanUp();
@@ -380,6 +401,91 @@ bool AssetBundleLoadFromStreamAsyncOperation::DataComplete()
 float AssetBundleLoadFromStreamAsyncOperation::GetProgress()
 {
     return m_Converter != nullptr ? m_Converter->GetProgress() : 0.0f;
+}
+
+void AssetBundleLoadFromStreamAsyncOperation::SetPriority(int32_t priority)
+{
+    AssetBundleLoadFromAsyncOperation::SetPriority(priority);
+    if (m_Converter != nullptr)
+        m_Converter->SetPriority(priority);
+}
+
+uint64_t AssetBundleLoadFromStreamAsyncOperation::GetArchiveTotalSize() const
+{
+    return m_Converter != nullptr ? m_Converter->GetArchiveTotalSize() : 0;
+}
+
+String AssetBundleLoadFromStreamAsyncOperation::GetEntryFolder() const
+{
+    Cache* cache = GetCachingManager().GetCurrentCache();
+    return cache != nullptr ? cache->GetFolderPath(m_CacheName.c_str(), false) : String();
+}
+
+bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheFolder(const ArchiveStorageConverter& converter)
+{
+    Cache* cache = GetCachingManager().GetCurrentCache();
+    const String entry = GetEntryFolder();
+    if (cache == nullptr || entry.empty())
+        return false;
+    if (DirectoryExists(entry.c_str()) && !DeletePathRecursively(entry.c_str()))
+    {
+        ORVEL_LOG_WARNING(Format("Couldn't remove existing cached file '%s'.", entry.c_str()).c_str());
+        return false;
+    }
+    const int64_t needed = int64_t(converter.GetEstimatedOutputSize());
+    const int64_t available = std::max<int64_t>(cache->GetMaximumBytes() - cache->GetBytesUsed(), 0);
+    if (needed > available && !cache->FreeSpace(needed))
+    {
+        ORVEL_LOG_WARNING("Not enough space in cache to write file.");
+        return false;
+    }
+    m_OutputFolder = CreateCachingTempFolder();
+    if (m_OutputFolder.empty())
+    {
+        ORVEL_LOG_WARNING(
+            Format("Couldn't create temporary cache directory '%s'!", GetCachingFolder("Temp", false).c_str())
+                .c_str());
+        return false;
+    }
+    return true;
+}
+
+bool AssetBundleLoadFromStreamAsyncOperation::CommitToCache()
+{
+    const std::string folder(m_OutputFolder.view());
+    const int64_t infoSize = WriteCacheInfoFileNow(folder.c_str(), {"__data"});
+    if (infoSize == 0)
+    {
+        SetResult(kAssetBundleLoadCacheFailed,
+                  Format("Couldn't write cache header file when caching AssetBundle '%s'.", GetName().c_str())
+                      .c_str());
+        return false;
+    }
+    const int64_t dataSize = int64_t(GetFileLengthAtPath((folder + "/__data").c_str()));
+    ReleaseLockFile();
+    DeletePathRecursively((folder + "/__lock").c_str());
+    Cache* cache = GetCachingManager().GetCurrentCache();
+    if (cache == nullptr || cache->GetFolderPath("", true).empty())
+    {
+        SetResult(kAssetBundleLoadCacheFailed,
+                  Format("Couldn't create cache folder '%s' when caching AssetBundle '%s'.", folder.c_str(),
+                         GetName().c_str())
+                      .c_str());
+        return false;
+    }
+    const String entry = GetEntryFolder();
+    if (entry.empty() || !MoveCacheFolder(folder.c_str(), entry.c_str()))
+    {
+        SetResult(kAssetBundleLoadCacheFailed,
+                  Format("Couldn't move cache data '%s' into place '%s' when caching AssetBundle '%s'.",
+                         folder.c_str(), entry.c_str(), GetName().c_str())
+                      .c_str());
+        return false;
+    }
+    m_OutputFolder = entry;
+    SetExcludedFromBackup((std::string(entry.view()) + "/__data").c_str(), true);
+    cache->AddEntry(entry.c_str(), infoSize + dataSize);
+    return true;
 }
 
 bool AssetBundleLoadFromStreamAsyncOperation::PrepareMemoryFolder(const ArchiveStorageReader& reader)
@@ -397,17 +503,22 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareMemoryFolder(const ArchiveS
 bool AssetBundleLoadFromStreamAsyncOperation::OnReaderReady(ArchiveStorageConverter& converter,
                                                             ArchiveStorageReader& reader)
 {
-    if (!PrepareMemoryFolder(reader))
+    const bool cached = !m_CacheName.empty();
+    if (cached ? !PrepareCacheFolder(converter) : !PrepareMemoryFolder(reader))
     {
         SetResult(kAssetBundleLoadCacheFailed, nullptr);
         return false;
     }
     SetFileFlags(m_OutputFolder.c_str(), 3, 3);
     const std::string folder(m_OutputFolder.view());
-    // The lock marks a folder being written; the memory files take no locks, so its answer is not needed.
+    // The lock keeps the temporary cache folder of a download being written from being cleaned away; the
+    // memory files take no locks, so its answer is not needed.
     if (m_LockFile.Open((folder + "/__lock").c_str(), kFileWrite, 0))
-        m_LockFile.Lock(2);
-    if (converter.BeginOutput((folder + "/__data").c_str(), 0, kOutputBlockSize))
+        m_LockFile.Lock(kFileLockExclusive);
+    // Only the cache's own bundles follow its compression setting; a memory copy stays as it arrives.
+    const uint32_t compression =
+        cached && GetCachingManager().GetCompressCachedBundles() ? kCompressionLZ4 : 0;
+    if (converter.BeginOutput((folder + "/__data").c_str(), compression, kOutputBlockSize))
         return true;
     SetResult(kAssetBundleLoadDecompressFailed, nullptr);
     return false;
@@ -421,4 +532,45 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnDirectoryReady(ArchiveStorageCon
         return true;
     SetResult(kAssetBundleLoadNotValid, nullptr);
     return false;
+}
+
+AssetBundleLoadFromCacheAsyncOperation::AssetBundleLoadFromCacheAsyncOperation(const char* name,
+                                                                               const char* url)
+    : AssetBundleLoadFromStreamAsyncOperation(name, true), m_Url(url != nullptr ? url : "")
+{
+}
+
+void AssetBundleLoadFromCacheAsyncOperation::Start()
+{
+    SetCacheName(Cache::GetEntryName(m_Url.c_str(), m_Version));
+    if (!ScheduleBackgroundJob(&AssetBundleLoadFromCacheAsyncOperation::RunJob, this))
+        RunJob(this);
+}
+
+void AssetBundleLoadFromCacheAsyncOperation::RunJob(void* operation)
+{
+    auto* self = static_cast<AssetBundleLoadFromCacheAsyncOperation*>(operation);
+    if (self->GetResultCode() != kAssetBundleLoadCancelled)
+        self->TryCache();
+    GetPreloadManager().AddToQueue(self);
+    self->Release();
+}
+
+void AssetBundleLoadFromCacheAsyncOperation::TryCache()
+{
+    const String entry = GetEntryFolder();
+    if (entry.empty())
+        return;
+    std::vector<std::string> lines;
+    if (DirectoryExists(entry.c_str()) && ReadCacheInfoFile(entry.c_str(), nullptr, &lines))
+    {
+        const int64_t now = GetCacheTime();
+        WriteCacheInfoFile(entry.c_str(), lines, now);
+        if (Cache* cache = GetCachingManager().GetCurrentCache())
+            cache->TouchEntry(entry.c_str(), now);
+        if (LoadArchive((std::string(entry.view()) + "/__data").c_str(), false) == 0)
+            return;
+    }
+    // Missing, unreadable or damaged: gone, so that the download that follows stores it anew.
+    DeletePathRecursively(entry.c_str());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Services/Hash128.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/Archive/ArchiveStorageConverter.h"
@@ -95,10 +96,12 @@ private:
     String m_Path;
 };
 
-// A bundle fed as bytes: converted while it arrives into a new folder under
-// "mem:/", then opened from there; the folder goes with the bundle's
-// unload (or with the operation when no bundle takes it). The download
-// cache route is not part of this build.
+// A bundle fed as bytes: converted while it arrives, then opened from where
+// it was written. With a cache name the conversion goes into a temporary
+// folder of the download cache, which is moved to the entry folder of that
+// name once complete (the entry stays in the cache); without one into a new
+// folder under "mem:/", which goes with the bundle's unload (or with the
+// operation when no bundle takes it).
 class AssetBundleLoadFromStreamAsyncOperation : public AssetBundleLoadFromAsyncOperation,
                                                 public IArchiveStorageConverterListener
 {
@@ -106,25 +109,65 @@ public:
     AssetBundleLoadFromStreamAsyncOperation(const char* name, bool threaded);
     ~AssetBundleLoadFromStreamAsyncOperation() override;
 
+    // The download-cache entry to fill (Cache::GetEntryName); before the first data.
+    void SetCacheName(const std::string& name) { m_CacheName = name; }
+    const std::string& GetCacheName() const { return m_CacheName; }
+
     // True while the operation wants more data.
     bool FeedData(const void* bytes, uint64_t count);
     // True when the bundle's archive is in place and open.
     bool DataComplete();
     float GetProgress() override;
+    void SetPriority(int32_t priority) override;
+    // The archive's total size as its header gives it; 0 before the header arrived.
+    uint64_t GetArchiveTotalSize() const;
 
     bool OnReaderReady(ArchiveStorageConverter& converter, ArchiveStorageReader& reader) override;
     bool OnDirectoryReady(ArchiveStorageConverter& converter, ArchiveStorageReader& reader) override;
 
     const String& GetOutputFolder() const { return m_OutputFolder; }
 
+protected:
+    // The cache entry's folder of the cache name; empty without an open cache.
+    String GetEntryFolder() const;
+
 private:
     bool PrepareMemoryFolder(const ArchiveStorageReader& reader);
+    bool PrepareCacheFolder(const ArchiveStorageConverter& converter);
+    bool CommitToCache();
+    void ReleaseLockFile();
     void CleanUp();
 
     ArchiveStorageConverter* m_Converter = nullptr;
     String m_OutputFolder;
     File m_LockFile;
+    std::string m_CacheName;
     bool m_Threaded;
+};
+
+// A bundle an earlier download left in the download cache, for a URL and a
+// version: Start names the entry and, on a background job, stamps the entry
+// with the current time and opens its "__data"; the preload manager then
+// makes the bundle. An entry that is missing, unreadable or damaged is
+// deleted and the operation ends with result 0 and no bundle (the caller
+// downloads it again). Fed no data.
+class AssetBundleLoadFromCacheAsyncOperation : public AssetBundleLoadFromStreamAsyncOperation
+{
+public:
+    // name: the bundle's name in messages; url: what the entry is named after.
+    AssetBundleLoadFromCacheAsyncOperation(const char* name, const char* url);
+
+    void SetVersion(const Hash128& version) { m_Version = version; }
+    // Main thread. The job gives up the second reference the operation was
+    // made with once it has queued the operation with the preload manager.
+    void Start();
+
+private:
+    static void RunJob(void* operation);
+    void TryCache();
+
+    Hash128 m_Version;
+    String m_Url;
 };
 
 // The standard message of a result code, with the name in place of '%s'.

@@ -31,12 +31,19 @@ bool IsA(ScriptingClassPtr klass, ScriptingClassPtr candidate)
     return candidate != nullptr && ScriptingClassIsSubclassOf(klass, candidate);
 }
 
+CoroutineTransferWait s_TransferWait = nullptr;
+
 int32_t BehaviourInstanceID(const Coroutine& coroutine)
 {
     return coroutine.behaviour != nullptr ? coroutine.behaviour->GetInstanceID() : 0;
 }
 
 } // namespace
+
+void SetCoroutineTransferWait(CoroutineTransferWait wait)
+{
+    s_TransferWait = wait;
+}
 
 Coroutine* GetCoroutineFromHandle(ScriptingObjectPtr handle)
 {
@@ -193,6 +200,15 @@ void Coroutine::ProcessYieldValue(Coroutine& coroutine, ScriptingObjectPtr value
         ++coroutine.refCount;
         other->continueWhenFinished = &coroutine;
         coroutine.waitingFor = other;
+        return;
+    }
+    if (s_TransferWait != nullptr && IsA(klass, engine.www))
+    {
+        void* transfer = ReadFirstField<void*>(value);
+        if (transfer == nullptr)
+            return;
+        ++coroutine.refCount;
+        s_TransferWait(transfer, &Coroutine::Continue, coroutine.behaviour, &coroutine, &Coroutine::Release);
         return;
     }
     if (IsA(klass, engine.asyncOperation))

@@ -55,5 +55,13 @@ private:
     static void FinalRelease(Coroutine& coroutine);
 };
 
+// How a coroutine waits for a yielded web transfer (the native object in the
+// managed WWW's first field): the callback runs with the behaviour and the
+// record once the transfer is done, then the clean-up with the record. The
+// player layer installs it; without one a yielded WWW waits one frame.
+using CoroutineTransferWait = void (*)(void* transfer, void (*callback)(Object*, void*), Object* behaviour,
+                                       void* coroutine, void (*cleanup)(void*));
+void SetCoroutineTransferWait(CoroutineTransferWait wait);
+
 // The record behind a managed Coroutine handle (its first field), or null.
 Coroutine* GetCoroutineFromHandle(ScriptingObjectPtr handle);

@@ -303,6 +303,16 @@ struct Color32
     static Color32 FromColor(Color c);
     static Color ToColor(Color32 c);
 };
+// A 128-bit hash: four 32-bit words in this order, which the engine reads
+// as two 64-bit halves. Its text is the 16 bytes of the words in memory
+// order (each word little-endian) as 32 lowercase hexadecimal digits.
+struct Hash128
+{
+    uint32_t m_u32_0, m_u32_1, m_u32_2, m_u32_3;
+
+    void Ctor(uint32_t u32_0, uint32_t u32_1, uint32_t u32_2, uint32_t u32_3);
+    calvex::Ref<calvex::String> ToString() const;
+};
 // Bit n set for layer n ("m_Bits" where the engine stores it).
 struct LayerMask
 {

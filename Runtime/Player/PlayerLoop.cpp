@@ -21,6 +21,7 @@
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/GameCenterCallbacks.h"
+#include "Runtime/Player/NativeMessageQueue.h"
 #include "Runtime/Player/PlayerGfxDevice.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
@@ -31,7 +32,7 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerLoopTimings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
-#include "Runtime/Player/UnbuiltSubsystemCalls.h"
+#include "Runtime/Player/WWWAssetBundleStream.h"
 
 #include <chrono>
 #include <cmath>
@@ -268,7 +269,7 @@ void RunFrame(bool batchMode, bool rendering)
             PlayerPresentFrame();
         ResetFrameStatsUnlessSkipped();
     }
-    CallUnbuilt("PollWWWAssetBundleStreams");
+    PollWWWAssetBundleStreams();
     GetPreloadManager().UpdatePreloading();
     if (rendering)
         RenderStep(&PlayerRenderCalls::notifyBecameInvisible);
@@ -320,7 +321,7 @@ void RunFrame(bool batchMode, bool rendering)
         if (PlayerSkinningStep step = GetPlayerSkinningStep())
             step();
     }
-    CallUnbuilt("DeliverNativeMessages");
+    DeliverNativeMessages();
     if (HasBehaviourManagers())
         GetUpdateManager().Update();
     if (renderOnValidDevice)

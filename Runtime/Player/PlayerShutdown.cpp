@@ -19,6 +19,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Interfaces/ITextRendering.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Loading/CachingManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Player/ApplicationLifecycle.h"
@@ -31,7 +32,6 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/Player/Settings/BuiltinResourceManager.h"
-#include "Runtime/Player/UnbuiltSubsystemCalls.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/SceneManager/PlayerPause.h"
@@ -140,7 +140,8 @@ void CleanupAllObjects()
     GetManagerTable().SetManager(kPlayerSettingsSlot, nullptr);
     if (shaders != nullptr)
         shaders->releaseMaterialCachedData();
-    CallUnbuilt("CachingManager::Shutdown");
+    if (CachingManager* caching = GetCachingManagerIfExists())
+        caching->Shutdown();
     UnlockObjectRegistry();
     if (persistent != nullptr)
         persistent->Unlock();

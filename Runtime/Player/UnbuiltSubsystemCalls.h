@@ -1,7 +1,7 @@
 #pragma once
 
-// The frame and the shutdown call into subsystems this build does not have
-// yet (web streams, native messages, text, mouse events to scripts, ...).
+// Where the frame or the shutdown must call into a subsystem this build
+// does not have yet.
 // Each such call is a named no-op here, so the order of the steps stays
 // visible and testable until the subsystem arrives and replaces the call;
 // a subsystem that exists is reached through its installed table instead.

@@ -23,6 +23,7 @@
 #include "Runtime/Shaders/ShadersRegistration.h"
 #include "Runtime/Skinning/SkinningRegistration.h"
 #include "Runtime/Text/TextRegistration.h"
+#include "Runtime/WebRequest/WebRequestRegistration.h"
 
 void RegisterIncludedClasses()
 {
@@ -44,6 +45,7 @@ void RegisterIncludedClasses()
     RegisterTextSubsystem();
     RegisterPhysicsSubsystem();
     RegisterNetworkSubsystem();
+    RegisterWebRequestSubsystem();
     RegisterAudioSubsystem();
     RegisterAnimationSubsystem();
     RegisterPhysics2DSubsystem();

@@ -51,6 +51,7 @@
 #include "Scripts/EngineAPI/Loading/Resources.h"
 #include "Scripts/EngineAPI/Loading/SceneManager.h"
 #include "Scripts/EngineAPI/Loading/TextAsset.h"
+#include "Scripts/EngineAPI/Loading/WWW.h"
 #include "Scripts/EngineAPI/Math/Mathf.h"
 #include "Scripts/EngineAPI/Math/Random.h"
 #include "Scripts/EngineAPI/Physics/BoxCollider.h"
@@ -192,7 +193,7 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<40>>(a, kEngine, "ProceduralPropertyDescription");
     Declare<Declared<45>>(a, kEngine, "Resolution");
     Declare<Declared<47>>(a, kEngine, "SerializePrivateVariables");
-    Declare<Declared<51>>(a, kEngine, "WWW");
+    a.Class<E::WWW>(kEngine, "WWW");
     Declare<Declared<52, E::AsyncOperation>>(a, kIOS, "OnDemandResourcesRequest");
     Declare<Declared<53>>(a, kRendering, "CommandBuffer");
     Declare<Declared<54>>(a, kRendering, "GraphicsDeviceType");

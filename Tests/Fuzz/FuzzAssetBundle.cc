@@ -1,5 +1,6 @@
 // Loads arbitrary bytes as an asset bundle, as a file in "mem:/" (with and
-// without an expected CRC) and through the stream operation fed in fuzzed
+// without an expected CRC), through the stream operation fed in fuzzed
+// pieces and through a web transfer's bundle stream fed in other fuzzed
 // pieces; whatever loads is looked up, has its assets and preload data
 // collected and is unloaded. A damaged bundle ends with a result code and
 // leaves nothing mounted. The input is one byte of flags (bit 0: the file
@@ -17,6 +18,7 @@
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
+#include "Runtime/Player/WWWAssetBundleStream.h"
 #include "Runtime/Scene/BatchDelete.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Startup/EngineStartupTables.h"
@@ -96,6 +98,23 @@ void LoadFromStream(const uint8_t* data, const uint8_t* bytes, size_t size)
     operation->Release();
     operation->Release();
 }
+// The pieces a transfer hands over: the same sizes read backwards, each of them at least one byte.
+void LoadFromWebStream(const uint8_t* data, const uint8_t* bytes, size_t size)
+{
+    WWWAssetBundleStream* stream = WWWAssetBundleStream::Create("http://127.0.0.1/fuzz", Hash128(), 0, false);
+    for (size_t at = 0, turn = 0; at < size; ++turn)
+    {
+        const size_t piece = std::min<size_t>(size - at, size_t(data[8 - turn % 8]) * 16 + 1);
+        stream->Feed(bytes + at, piece, at + piece == size);
+        at += piece;
+    }
+    if (size == 0)
+        stream->Feed(nullptr, 0, true);
+    PollWWWAssetBundleStreams();
+    if (stream->IsReady())
+        Exercise(stream->GetAssetBundleInstanceID());
+    stream->Release();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -123,5 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         LoadFromFile(crc);
     DeletePathRecursively(kBundlePath);
     LoadFromStream(data, bundle, length);
+    LoadFromWebStream(data, bundle, length);
     return 0;
 }

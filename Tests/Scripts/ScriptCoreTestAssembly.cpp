@@ -8,6 +8,7 @@
 #include "Scripts/EngineAPI/GUI/GUITargetAttribute.h"
 #include "Scripts/EngineAPI/GUI/GUIUtility.h"
 #include "Scripts/EngineAPI/Input/MouseMessages.h"
+#include "Scripts/EngineAPI/Loading/WWW.h"
 
 #include <cmath>
 #include <string>
@@ -160,6 +161,14 @@ Enumerator Coroutines::AwaitsFinished()
     Record(this, "AfterFinished");
 }
 
+// Waits for a download of "http://127.0.0.1/co".
+Enumerator Coroutines::Download()
+{
+    Record(this, "Download");
+    co_yield New<OrvelEngine::WWW>(calvex::NewString(std::string_view("http://127.0.0.1/co")));
+    Record(this, "AfterDownload");
+}
+
 void Renders::Reflect(calvex::ClassBuilder<Renders>& r)
 {
     r.Method("OnWillRenderObject", &Renders::OnWillRenderObject);
@@ -291,6 +300,7 @@ void Coroutines::Reflect(calvex::ClassBuilder<Coroutines>& r)
     r.Method("Forever", &Coroutines::Forever);
     r.Method("Operation", &Coroutines::Operation);
     r.Method("AwaitsFinished", &Coroutines::AwaitsFinished);
+    r.Method("Download", &Coroutines::Download);
     r.Method("Update", &Coroutines::Update);
     r.Method("LateUpdate", &Coroutines::LateUpdate);
 }
@@ -329,6 +339,11 @@ void Receiver::TakeTwo(float, float)
     Record(this, "TakeTwo");
 }
 
+void Receiver::TakeText(calvex::Ref<calvex::String> text)
+{
+    Record(this, ("TakeText " + (text.IsNull() ? std::string("null") : text->ToUtf8())).c_str());
+}
+
 void Receiver::DestroyOwner()
 {
     Record(this, "DestroyOwner");
@@ -341,6 +356,7 @@ void Receiver::Reflect(calvex::ClassBuilder<Receiver>& r)
     r.Method("Take", &Receiver::Take);
     r.Method("TakeInt", &Receiver::TakeInt);
     r.Method("TakeTwo", &Receiver::TakeTwo);
+    r.Method("TakeText", &Receiver::TakeText);
     r.Method("DestroyOwner", &Receiver::DestroyOwner);
 }
 

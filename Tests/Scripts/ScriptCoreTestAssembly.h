@@ -124,6 +124,7 @@ class Coroutines : public OrvelEngine::MonoBehaviour
     calvex::Enumerator Forever();
     calvex::Enumerator Operation();
     calvex::Enumerator AwaitsFinished();
+    calvex::Enumerator Download();
     void Update() { Record(this, "Update"); }
     void LateUpdate() { Record(this, "LateUpdate"); }
 };
@@ -144,6 +145,7 @@ class Receiver : public OrvelEngine::MonoBehaviour
     void Take(float value);
     void TakeInt(int32_t value);
     void TakeTwo(float first, float second);
+    void TakeText(calvex::Ref<calvex::String> text);
     void DestroyOwner();
 };
 

@@ -36,7 +36,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterPhysics2DBindings,      &RegisterCanvasBindings,
     &RegisterIMGUIBindings,          &RegisterAdvertisementBindings,
     &RegisterAndroidJNIBindings,     &RegisterPlayableBindings,
-    &RegisterAnimationBindings,
+    &RegisterAnimationBindings,      &RegisterWWWBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

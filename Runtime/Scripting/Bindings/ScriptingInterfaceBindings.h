@@ -43,6 +43,7 @@ void RegisterPhysics2DBindings();
 void RegisterPlayerPrefsBindings();
 void RegisterSystemInfoBindings();
 void RegisterAsyncOperationBindings();
+void RegisterWWWBindings();
 void RegisterTextAssetBindings();
 void RegisterResourcesBindings();
 void RegisterSceneManagerBindings();

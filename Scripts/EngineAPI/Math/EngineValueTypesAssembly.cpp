@@ -99,6 +99,16 @@ void ReflectKeyframe(ClassBuilder<E::Keyframe>& r)
     r.Field("inSlope", &E::Keyframe::inSlope, kPublicField);
     r.Field("outSlope", &E::Keyframe::outSlope, kPublicField);
 }
+void ReflectHash128(ClassBuilder<E::Hash128>& r)
+{
+    constexpr uint16_t kPrivateField = calvex::FA::Private;
+    r.Field("m_u32_0", &E::Hash128::m_u32_0, kPrivateField);
+    r.Field("m_u32_1", &E::Hash128::m_u32_1, kPrivateField);
+    r.Field("m_u32_2", &E::Hash128::m_u32_2, kPrivateField);
+    r.Field("m_u32_3", &E::Hash128::m_u32_3, kPrivateField);
+    r.Method(".ctor", &E::Hash128::Ctor);
+    r.Method("ToString", &E::Hash128::ToString, calvex::MA::Public);
+}
 void ReflectLayerMask(ClassBuilder<E::LayerMask>& r)
 {
     r.Field("m_Mask", &E::LayerMask::m_Mask, kPublicField);
@@ -117,6 +127,7 @@ void RegisterEngineValueTypes(calvex::AssemblyBuilder& a)
     a.Struct<E::Color>(kEngine, "Color", &ReflectColor);
     a.Struct<E::Color32>(kEngine, "Color32", &ReflectColor32);
     a.Struct<E::LayerMask>(kEngine, "LayerMask", &ReflectLayerMask);
+    a.Struct<E::Hash128>(kEngine, "Hash128", &ReflectHash128);
     a.Struct<E::Ray>(kEngine, "Ray", &ReflectRay);
     a.Struct<E::Keyframe>(kEngine, "Keyframe", &ReflectKeyframe);
     a.Struct<E::Plane>(kEngine, "Plane", &ReflectPlane);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Scene/DestroyObject.h"
+#include "Tests/Runtime/WebRequest/FakeWebShell.h"
 
 namespace
 {
@@ -90,6 +91,28 @@ TEST_F(CoroutineTest, YieldingAFinishedCoroutineResumesAtOnce)
     EXPECT_EQ(Steps(), (Calls{"co:Inner+1"})) << "the awaited coroutine ends";
     RunFrame();
     EXPECT_EQ(Steps(), (Calls{"co:AfterFinished"})) << "in the same step that yields it";
+    EXPECT_EQ(behaviour->GetFirstCoroutine(), nullptr);
+}
+
+TEST_F(CoroutineTest, YieldedDownloadResumesOnceItIsDone)
+{
+    FakeWebShell shell(
+        [](const FakeRequest&)
+        {
+            FakeReply reply;
+            reply.pieces = {"body"};
+            return reply;
+        });
+    FinishStart();
+    behaviour->StartCoroutineByName("Download", nullptr);
+    EXPECT_EQ(Steps(), (Calls{"co:Download"}));
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(Steps(), Calls{}) << "not while the transfer runs";
+    shell.Serve();
+    RunFrame();
+    EXPECT_EQ(Steps(), (Calls{"co:AfterDownload"}));
+    RunFrame();
     EXPECT_EQ(behaviour->GetFirstCoroutine(), nullptr);
 }
 

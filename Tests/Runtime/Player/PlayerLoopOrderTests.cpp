@@ -3,6 +3,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/MainThreadTasks.h"
+#include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
@@ -15,12 +16,15 @@
 #include "Runtime/Player/PlayerRenderCalls.h"
 #include "Runtime/Player/PlayerRenderTextureCalls.h"
 #include "Runtime/Player/PlayerSkinningStep.h"
+#include "Runtime/Player/SendNativeMessage.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerLoopTimings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <utility>
@@ -78,6 +82,17 @@ template <int... kSlots> void FillEveryHook(std::integer_sequence<int, kSlots...
     ((GetPlayerLoopCallbacks().hooks[kSlots] = &RecordHook<kSlots>), ...);
     GetPlayerLoopCallbacks().canvasOverlay = &RecordDisplayHook<kHookCanvasOverlay>;
     GetPlayerLoopCallbacks().guiRepaint = &RecordDisplayHook<kHookGUIRepaint>;
+}
+
+// The frame's delivery of native messages shows as its console line for a
+// message to an object no scene has.
+int RecordNativeMessageDelivery(int32_t, const char* format, va_list arguments)
+{
+    char line[256];
+    vsnprintf(line, sizeof(line), format, arguments);
+    if (std::string(line) == "SendMessage: object DeliverNativeMessages not found!\n")
+        Record("DeliverNativeMessages");
+    return 0;
 }
 
 struct RecordingAudio : IAudio
@@ -181,6 +196,7 @@ protected:
         RecordingTask::s_MainThread = std::this_thread::get_id();
         FillEveryHook(std::make_integer_sequence<int, kPlayerLoopHookCount>());
         SetUnbuiltCallRecorder(&Record);
+        SetConsolePrintHook(&RecordNativeMessageDelivery);
         m_RenderCalls = GetPlayerRenderCalls();
         m_TextureCalls = GetPlayerRenderTextureCalls();
         m_SkinningStep = GetPlayerSkinningStep();
@@ -211,6 +227,7 @@ protected:
         SetGfxDeviceFactory(nullptr, nullptr);
         SetIAudio(nullptr);
         SetUnbuiltCallRecorder(nullptr);
+        SetConsolePrintHook(nullptr);
         SetPlayerRenderCalls(m_RenderCalls);
         SetPlayerRenderTextureCalls(m_TextureCalls);
         SetPlayerSkinningStep(m_SkinningStep);
@@ -228,8 +245,9 @@ protected:
         m_Clock.Advance(seconds);
         // One game-centre callback waits: the frame delivers it at its end.
         QueueGameCenterCallback("PopulateLocalUser");
-        // So does one main-thread task, at its step.
+        // So does one main-thread task, at its step, and one native message.
         PostMainThreadTask(OrvelNew<RecordingTask>(kMemJobScheduler, "task"));
+        SendNativeMessage("DeliverNativeMessages", "Receive", "text");
         PlayerLoop();
         return Steps();
     }
@@ -249,8 +267,8 @@ protected:
 // One frame with one fixed step, from the time step to the end of the frame.
 const std::vector<std::string> kFrameWithOneFixedStep = {
     "GfxDevice::ProcessAsyncResourceUploads", "h18", "h17", "h39", "h34", "h35", "GfxDevice::ResetFrameStats",
-    "PollWWWAssetBundleStreams", "RendererScene::NotifyBecameInvisible",
-    "RenderBufferManager::GarbageCollect:15", "h19", "h14", "delayed:4", "task", "deleted task", "h30",
+    "RendererScene::NotifyBecameInvisible", "RenderBufferManager::GarbageCollect:15", "h19", "h14",
+    "delayed:4", "task", "deleted task", "h30",
     // the fixed step
     "h31", "h6", "audio.FixedUpdate", "h25", "h10", "h37", "h2", "h8", "h28", "delayed:1",
     // after the fixed steps

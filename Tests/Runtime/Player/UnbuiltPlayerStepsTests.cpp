@@ -3,6 +3,7 @@
 #include "Runtime/Player/UnbuiltSubsystemCalls.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -26,11 +27,8 @@ struct UnbuiltStep
     const char* name;
     const char* subsystem;
 };
-const UnbuiltStep kUnbuiltSteps[] = {
-    {"PollWWWAssetBundleStreams", "web transfers"},
-    {"DeliverNativeMessages", "native messages"},
-    {"CachingManager::Shutdown", "web downloads (the download cache's indexing)"},
-};
+// None is left: the web streams, native messages and the download cache's shutdown run for real.
+const std::vector<UnbuiltStep> kUnbuiltSteps = {};
 
 class UnbuiltPlayerStepsThreaded : public EngineRunTest
 {

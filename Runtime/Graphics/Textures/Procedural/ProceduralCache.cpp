@@ -55,6 +55,12 @@ uint32_t Get32(const uint8_t* at)
     return value;
 }
 
+// The download cache the entries live in; null while it is closed.
+Cache* CurrentCache()
+{
+    return GetCachingManager().GetCurrentCache();
+}
+
 void RemoveFirst(std::vector<std::string>& names, const std::string& name)
 {
     auto it = std::find(names.begin(), names.end(), name);
@@ -68,7 +74,8 @@ String EntryFolder(const ProceduralMaterialData& data, bool create)
     std::string name;
     for (uint8_t byte : data.hash.bytes)
         name += std::to_string(unsigned(byte));
-    return GetCachingManager().GetCurrentCache().GetFolderPath(name.c_str(), create);
+    Cache* cache = CurrentCache();
+    return cache != nullptr ? cache->GetFolderPath(name.c_str(), create) : String();
 }
 
 String OutputFileName(const ProceduralOutputDesc& output)
@@ -135,8 +142,8 @@ bool WriteFile(const char* path, const ProceduralOutputDesc& desc, const Substan
         return false;
     }
     file.resize(kHeaderSize + size_t(compressed));
-    Cache& cache = GetCachingManager().GetCurrentCache();
-    if (!cache.MakeRoom(file.size()))
+    Cache* cache = CurrentCache();
+    if (cache == nullptr || !cache->FreeSpace(int64_t(file.size())))
         return false;
     Put32(file.data(), kMagic);
     std::memcpy(file.data() + 4, &output.width, 2);
@@ -194,9 +201,10 @@ bool LoadOutputs(ProceduralMaterialData& data, std::map<int32_t, SubstanceKitOut
         DeletePathRecursively(folder.c_str());
         return false;
     }
-    const uint64_t now = GetCacheTimeNow();
+    const int64_t now = GetCacheTime();
     WriteCacheInfoFile(folder.c_str(), names, now);
-    GetCachingManager().GetCurrentCache().UpdateTimestamp(folder.c_str(), now);
+    if (Cache* cache = CurrentCache())
+        cache->TouchEntry(folder.c_str(), now);
     return all;
 }
 
@@ -229,8 +237,6 @@ void StoreOutputs(ProceduralMaterialData& data, const std::map<int32_t, Substanc
             RemoveFirst(names, name);
             continue;
         }
-        GetCachingManager().GetCurrentCache().RecordEntrySize(folder.c_str(),
-                                                              GetFileLengthAtPath(path.c_str()));
         if (std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(name);
     }
@@ -239,7 +245,10 @@ void StoreOutputs(ProceduralMaterialData& data, const std::map<int32_t, Substanc
         DeletePathRecursively(folder.c_str());
         return;
     }
-    WriteCacheInfoFile(folder.c_str(), names);
+    WriteCacheInfoFileNow(folder.c_str(), names);
+    // Indexed anew with everything it now holds.
+    if (Cache* cache = CurrentCache())
+        cache->AddEntry(folder.c_str(), GetCacheFolderSize(folder.c_str()));
     data.flags |= kProceduralCacheWritten;
 }
 } // namespace ProceduralCache

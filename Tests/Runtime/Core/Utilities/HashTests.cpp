@@ -1,10 +1,12 @@
 #include "Runtime/Core/Utilities/MurmurHash2.h"
+#include "Runtime/Core/Utilities/SHA1.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Core/Utilities/StringHash.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 // Expected values come from a separate reference written from the published
 // algorithms; its short-form results also match the published SpookyHash V2
@@ -127,4 +129,22 @@ TEST(HashCString, SignedFnv1aWithFinalMix)
     };
     for (const Case& c : cases)
         EXPECT_EQ(HashCString(c.text), c.hash) << c.text;
+}
+
+TEST(SHA1Hex, FortyLowerCaseDigitsOfTheDigest)
+{
+    struct Case
+    {
+        std::string bytes;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        // Past one 64-byte block, with a zero byte inside.
+        {std::string(100, 'a') + std::string(1, '\0') + "z", "ec0603bfe7cbfe7fd60e86c3260c6524ec599ec5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComputeSHA1Hex(c.bytes.data(), c.bytes.size()), c.hex) << c.bytes.size();
+    EXPECT_EQ(ComputeSHA1Hex(nullptr, 0), cases[0].hex);
 }

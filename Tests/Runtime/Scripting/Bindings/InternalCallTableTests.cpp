@@ -87,14 +87,14 @@ TEST(InternalCallTable, EachDeclaredSlotIsOneRowOrAdditionAndBodiesMatchTheirSta
                 << row.managedForm << ": the body takes " << entry.tag->name();
         }
     }
-    EXPECT_EQ(bound, 729);
+    EXPECT_EQ(bound, 737);
 }
 
 TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
 {
     // Each owner lowers its count as it binds its rows.
     const std::map<InternalCallOwner, int> expected = {
-        {InternalCallOwner::NetworkingRound, 55},
+        {InternalCallOwner::NetworkingRound, 47},
     };
     std::map<InternalCallOwner, int> found;
     for (const InternalCallRow& row : InternalCallTable())
@@ -108,11 +108,15 @@ TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
 
 TEST(InternalCallTable, APendingNameRaisesMissingMethodUntilItsBodyIsRegistered)
 {
-    const char* pending = "OrvelEngine.WWW::get_isDone()";
+    const char* pending = "OrvelEngine.NetworkPlayer::Internal_GetPort(System.Int32)";
     calvex::ICall<int32_t(int32_t)> slot{pending};
     struct Forget
     {
-        ~Forget() { calvex::RegisterInternalCallAddress("OrvelEngine.WWW::get_isDone", nullptr, nullptr); }
+        ~Forget()
+        {
+            calvex::RegisterInternalCallAddress("OrvelEngine.NetworkPlayer::Internal_GetPort", nullptr,
+                                                nullptr);
+        }
     } forget;
     calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
     calvex::InvocationScope invocation;
@@ -126,12 +130,13 @@ TEST(InternalCallTable, APendingNameRaisesMissingMethodUntilItsBodyIsRegistered)
         catch (const calvex::ManagedThrow& thrown)
         {
             EXPECT_EQ(calvex::FullNameOf(thrown.exception->GetClass()), "System.MissingMethodException");
-            EXPECT_NE(thrown.exception->_message->ToUtf8().find("OrvelEngine.WWW::get_isDone"),
-                      std::string::npos);
+            EXPECT_NE(
+                thrown.exception->_message->ToUtf8().find("OrvelEngine.NetworkPlayer::Internal_GetPort"),
+                std::string::npos);
         }
     }
     calvex::RegisterInternalCall(
-        "OrvelEngine.WWW::get_isDone", +[](int32_t key) { return key * 2; });
+        "OrvelEngine.NetworkPlayer::Internal_GetPort", +[](int32_t key) { return key * 2; });
     EXPECT_EQ(slot(3), 6);
 }
 
@@ -152,13 +157,13 @@ TEST(InternalCallTable, TheStartUpCheckNamesEachMisregisteredCall)
     EXPECT_TRUE(CheckInternalCallRegistrations(registrations).empty());
 
     registrations["OrvelEngine.Object::get_name"] = 2;
-    registrations["OrvelEngine.WWW::get_isDone"] = 1;
+    registrations["OrvelEngine.NetworkPlayer::Internal_GetPort"] = 1;
     registrations["OrvelEngine.Nowhere::Stray"] = 1;
     registrations.erase("OrvelEngine.Object::set_name");
     const std::vector<std::string> expected = {
         "internal call registered 2 times: OrvelEngine.Object::get_name",
         "internal call registered 0 times: OrvelEngine.Object::set_name",
-        "pending internal call is registered: OrvelEngine.WWW::get_isDone",
+        "pending internal call is registered: OrvelEngine.NetworkPlayer::Internal_GetPort",
         "internal call in no table: OrvelEngine.Nowhere::Stray",
     };
     const std::vector<std::string> problems = CheckInternalCallRegistrations(registrations);

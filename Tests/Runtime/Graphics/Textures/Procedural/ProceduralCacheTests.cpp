@@ -1,14 +1,17 @@
 #include "Runtime/Graphics/Textures/Procedural/ProceduralCache.h"
 
+#include "Runtime/Files/File.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralGenerationSystem.h"
-#include "Runtime/Loading/CachingManager.h"
 #include "Tests/Runtime/Files/FileTestSupport.h"
+#include "Tests/Runtime/Loading/DownloadCacheTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -18,11 +21,11 @@ protected:
     void SetUp() override
     {
         FileSystemTest::SetUp();
-        GetCachingManager().GetCurrentCache().SetRootFolder(Path("cache").c_str());
+        m_Cache = std::make_unique<ScratchDownloadCache>(Path("cache"));
     }
     void TearDown() override
     {
-        GetCachingManager().GetCurrentCache().SetRootFolder("");
+        m_Cache.reset();
         FileSystemTest::TearDown();
     }
     // A valid file of an 8 x 4 RGBA32 chain with the given stored mip count.
@@ -45,6 +48,7 @@ protected:
         return desc;
     }
     std::vector<uint8_t> pixels;
+    std::unique_ptr<ScratchDownloadCache> m_Cache;
 };
 
 TEST_F(ProceduralCacheTest, AFileIsValidOnlyWithItsMagicLengthAndChainSize)
@@ -115,20 +119,20 @@ TEST_F(ProceduralCacheTest, TheFuzzSeedIsAValidRawFile)
 
 TEST_F(ProceduralCacheTest, InfoFilesKeepSafeNamesOnly)
 {
-    Cache& cache = GetCachingManager().GetCurrentCache();
+    Cache& cache = m_Cache->Current();
     const String folder = cache.GetFolderPath("1234", true);
     ASSERT_FALSE(folder.empty());
     EXPECT_TRUE(DirectoryExists(folder.c_str()));
-    for (const char* unsafe : {"..", ".", "a/b", ""})
+    for (const char* unsafe : {"..", ".", "a/b"})
         EXPECT_TRUE(cache.GetFolderPath(unsafe, true).empty()) << unsafe;
-    EXPECT_GT(WriteCacheInfoFile(folder.c_str(), {"100.cache", "200.cache"}, 77), 0u);
-    uint64_t time = 0;
+    EXPECT_GT(WriteCacheInfoFile(folder.c_str(), {"100.cache", "200.cache"}, 77), 0);
+    int64_t time = 0;
     std::vector<std::string> names;
     ASSERT_TRUE(ReadCacheInfoFile(folder.c_str(), &time, &names));
-    EXPECT_EQ(time, 77u);
+    EXPECT_EQ(time, 77);
     EXPECT_EQ(names, (std::vector<std::string>{"100.cache", "200.cache"}));
-    EXPECT_EQ(WriteCacheInfoFile(folder.c_str(), {"../escape"}, 1), 0u);
-    for (const char* text : {"", "x\n100.cache\n", "5\n../x\n", "5\n\n"})
+    EXPECT_EQ(WriteCacheInfoFile(folder.c_str(), {"../escape"}, 1), 0);
+    for (const char* text : {"", "x\n5\n1\n100.cache\n", "-1\n5\n1\n../x\n", "-1\n5\n2\n100.cache\n"})
     {
         ASSERT_TRUE(WriteTextFile(std::string(folder.c_str()) + "/__info", text));
         EXPECT_FALSE(ReadCacheInfoFile(folder.c_str(), &time, &names)) << text;
@@ -137,24 +141,26 @@ TEST_F(ProceduralCacheTest, InfoFilesKeepSafeNamesOnly)
 
 TEST_F(ProceduralCacheTest, MakingRoomEvictsTheOldestUnlockedEntries)
 {
-    Cache& cache = GetCachingManager().GetCurrentCache();
-    cache.SetMaximumSize(300);
+    ASSERT_TRUE(m_Cache->WaitForIndex());
+    Cache& cache = m_Cache->Current();
+    cache.SetMaximumBytes(300);
     std::vector<std::string> folders;
-    for (const char* name : {"a", "b", "c"})
+    for (const auto& [name, time] : {std::pair{"a", 30}, std::pair{"b", 10}, std::pair{"c", 20}})
     {
         folders.push_back(cache.GetFolderPath(name, true).c_str());
-        cache.RecordEntrySize(folders.back().c_str(), 100);
+        ASSERT_GT(WriteCacheInfoFile(folders.back().c_str(), {"1.cache"}, GetCacheTime() - time), 0);
+        cache.AddEntry(folders.back().c_str(), 100);
     }
-    cache.UpdateTimestamp(folders[0].c_str(), 30);
-    cache.UpdateTimestamp(folders[1].c_str(), 10);
-    cache.UpdateTimestamp(folders[2].c_str(), 20);
-    cache.SetLocked(folders[1].c_str(), true);
-    EXPECT_TRUE(cache.MakeRoom(150));
-    // b is oldest but locked: c goes, then a.
+    // b is oldest but one of its files is held locked: c goes, then a.
+    File held;
+    ASSERT_TRUE(held.Open((folders[1] + "/1.cache").c_str(), kFileWrite, 0));
+    ASSERT_TRUE(held.Lock(2));
+    EXPECT_TRUE(cache.FreeSpace(150));
     EXPECT_TRUE(DirectoryExists(folders[1].c_str()));
     EXPECT_FALSE(DirectoryExists(folders[2].c_str()));
     EXPECT_FALSE(DirectoryExists(folders[0].c_str()));
-    EXPECT_FALSE(cache.MakeRoom(250));
-    cache.SetMaximumSize(uint64_t(4) << 30);
+    EXPECT_FALSE(cache.FreeSpace(250));
+    held.Lock(kFileUnlock);
+    held.Close();
 }
 } // namespace

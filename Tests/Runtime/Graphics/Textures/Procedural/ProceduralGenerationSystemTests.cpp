@@ -2,14 +2,15 @@
 
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralCache.h"
-#include "Runtime/Loading/CachingManager.h"
 #include "Tests/Platform/ProceduralKit/ProceduralKitTestSupport.h"
 #include "Tests/Runtime/Files/FileTestSupport.h"
 #include "Tests/Runtime/Graphics/Textures/Procedural/ProceduralTestSupport.h"
+#include "Tests/Runtime/Loading/DownloadCacheTestSupport.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace
@@ -23,7 +24,7 @@ protected:
         InitializeFileSystem();
         ASSERT_TRUE(m_Folder.IsValid());
         m_Root = m_Folder / "cache";
-        GetCachingManager().GetCurrentCache().SetRootFolder(m_Root.c_str());
+        m_Cache = std::make_unique<ScratchDownloadCache>(m_Root);
         ASSERT_TRUE(m_System.Start());
         SetSubstanceSystem(&m_System);
     }
@@ -36,7 +37,7 @@ protected:
         m_Objects.clear();
         m_System.Stop();
         SetSubstanceSystem(nullptr);
-        GetCachingManager().GetCurrentCache().SetRootFolder("");
+        m_Cache.reset();
         ProceduralTest::TearDown();
     }
     static SubstanceInput Input(const char* name, int32_t internalType, uint32_t identifier,
@@ -102,6 +103,7 @@ protected:
     ProceduralGenerationSystem m_System;
     TemporaryFolder m_Folder;
     std::string m_Root;
+    std::unique_ptr<ScratchDownloadCache> m_Cache;
 };
 
 TEST_F(ProceduralGenerationTest, AMaterialIsLinkedComputedAndUploadedAndASecondRunReadsTheCache)
