@@ -85,3 +85,11 @@ target_link_libraries(orvel_deps INTERFACE PkgConfig::BULLET)
 # libraries and the loader checks them by (Platform/Calvex/LibraryDigests.h).
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 target_link_libraries(orvel_deps INTERFACE OpenSSL::Crypto)
+# libcurl (OpenSSL flavour): the application layer's URL loading, one multi
+# handle on its own thread.
+find_package(CURL REQUIRED)
+target_link_libraries(orvel_deps INTERFACE CURL::libcurl)
+# cpp-httplib (OpenSSL built in): the loopback servers of the tests and the
+# web sample's peer, never the engine.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_package(OpenSSL REQUIRED COMPONENTS SSL)
