@@ -95,6 +95,11 @@ const ShellKeyboardFunctions* ShellKeyboard()
     return s_Callbacks.keyboard;
 }
 
+const ShellWebConnectionFunctions* ShellWebConnection()
+{
+    return s_Callbacks.webConnection;
+}
+
 void ShellFinishVideoPlayback()
 {
     if (s_Callbacks.finishVideoPlayback != nullptr)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 struct ShellKeyboardFunctions;
+struct ShellWebConnectionFunctions;
 
 namespace appkit
 {
@@ -45,6 +46,8 @@ struct ShellCallbacks
     void (*abortOnUnhandledException)() = nullptr;
     // The on-screen keyboard; null: none.
     const ShellKeyboardFunctions* keyboard = nullptr;
+    // The connection web transfers run over; null: none.
+    const ShellWebConnectionFunctions* webConnection = nullptr;
     // The application resigns active: the shell's full-screen movies finish.
     void (*finishVideoPlayback)() = nullptr;
     // Each unpaused frame, after the touches: the shell reads its game controllers.
@@ -78,6 +81,8 @@ void ShellReleaseDisplaySurfaces();
 void ShellAbortOnUnhandledException();
 // Null without a shell keyboard.
 const ShellKeyboardFunctions* ShellKeyboard();
+// Null without a shell web connection.
+const ShellWebConnectionFunctions* ShellWebConnection();
 void ShellFinishVideoPlayback();
 void ShellReadGameControllers();
 void ShellStartMotionSensors();
