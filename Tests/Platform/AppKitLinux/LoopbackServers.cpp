@@ -143,6 +143,8 @@ LoopbackHTTPServer::~LoopbackHTTPServer()
 
 void LoopbackHTTPServer::Listen()
 {
+    // One request a connection: a connection kept open would hold the server's stop for its idle time.
+    m_Server->set_keep_alive_max_count(1);
     m_Port = m_Server->bind_to_any_port("127.0.0.1");
     if (m_Port <= 0)
         throw std::runtime_error("the loopback server cannot listen on 127.0.0.1");

@@ -294,7 +294,8 @@ TEST_F(URLConnectionThreadedTest, BodiesAndHeadersReachTheServerAsGiven)
         URLRequest request = Request(server.URL("/echo"));
         request.method = c.method;
         request.body.assign(c.bodyBytes, 'b');
-        request.headers = {{"A", "1"}};
+        // cpp-httplib refuses form bodies (curl's default type) over 8 KiB.
+        request.headers = {{"A", "1"}, {"Content-Type", "application/octet-stream"}};
         Recorder recorder;
         Load(std::move(request), recorder);
         EXPECT_EQ(Joined(recorder.calls), "response 200, finish");
