@@ -6,7 +6,7 @@
 // it speaks TLS. Every request is recorded as one JSON line (method, path,
 // query, headers by name, body length, the status answered) in the record
 // file. It links no engine code.
-// Once listening it prints "port N" on stdout (and writes N to the port file);
+// Once listening it prints "port N" on stdout, then writes N to the port file;
 // it runs until SIGINT or SIGTERM. Exits 1 when it cannot listen, 2 on bad usage.
 #include <CLI/CLI.hpp>
 #include <httplib.h>
@@ -132,6 +132,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvel-web-peer: %s: cannot be served\n", root.c_str());
         return 1;
     }
+    // A stop waits for connections kept open: they close after 1 s without a request.
+    server->set_keep_alive_timeout(1);
     server->set_pre_routing_handler(
         [&routes](const httplib::Request& request, httplib::Response& response)
         {
@@ -173,10 +175,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvel-web-peer: cannot listen on 127.0.0.1:%d\n", port);
         return 1;
     }
-    if (!portFile.empty())
-        std::ofstream(portFile) << bound << '\n';
     std::printf("port %d\n", bound);
     std::fflush(stdout);
+    if (!portFile.empty())
+    {
+        // Whole or not at all for a reader that polls it; stdout has the line first.
+        const std::string written = portFile + ".part";
+        std::ofstream(written) << bound << '\n';
+        std::rename(written.c_str(), portFile.c_str());
+    }
 
     // The signals wait for this thread alone; the server's threads never see them.
     sigset_t stopSignals;

@@ -199,3 +199,12 @@ void TestCertificate::WritePEM(const std::string& path) const
     PEM_write_X509(file, m_Certificate);
     std::fclose(file);
 }
+
+void TestCertificate::WriteKeyPEM(const std::string& path) const
+{
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr)
+        throw std::runtime_error("cannot write " + path);
+    PEM_write_PrivateKey(file, m_Key, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(file);
+}

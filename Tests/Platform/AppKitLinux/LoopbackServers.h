@@ -88,8 +88,9 @@ public:
 
     x509_st* Certificate() const { return m_Certificate; }
     evp_pkey_st* Key() const { return m_Key; }
-    // Writes the certificate as PEM.
+    // Writes the certificate, or its key, as PEM.
     void WritePEM(const std::string& path) const;
+    void WriteKeyPEM(const std::string& path) const;
 
 private:
     x509_st* m_Certificate = nullptr;
