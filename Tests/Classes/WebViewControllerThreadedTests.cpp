@@ -77,7 +77,8 @@ TEST_F(WebViewControllerThreadedTest, APageThatFailsShowsTheErrorInLargeRedText)
 
 TEST_F(WebViewControllerThreadedTest, CloseBeforeThePageLoadedRemovesBothViewsAndResumes)
 {
-    ScriptedServer silent({{"", 2000}});
+    // The load may be cancelled before it connects: the server waits no longer than that.
+    ScriptedServer silent({{"", 2000}}, 500);
     WebViewController controller;
     EXPECT_EQ(controller.GetCloseButton().GetTitle(), "Close");
     controller.Load(silent.URL("/slow"));
