@@ -4,6 +4,7 @@
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Platform/iOS/InputEntryPoints.h"
 #include "Runtime/Platform/iOS/Notifications.h"
+#include "Runtime/SceneManager/PlayerPause.h"
 
 ShellEngine EngineEntryPointsTable()
 {
@@ -17,6 +18,7 @@ ShellEngine EngineEntryPointsTable()
     e.sendApplicationFocus = &IPhoneSendApplicationFocus;
     e.setPausedAndSync = &IPhoneSetPausedAndSync;
     e.isPaused = &IPhoneIsPaused;
+    e.setPlayerPause = [](int32_t state) { SetPlayerPause(state, true); };
     e.willResignActive = &IPhoneWillResignActive;
     e.didBecomeActive = &IPhoneDidBecomeActive;
     e.finishVideoPlayback = &IPhoneFinishVideoPlayback;

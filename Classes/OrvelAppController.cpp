@@ -9,6 +9,7 @@
 #include "Classes/OrvelSensors.h"
 #include "Classes/OrvelView.h"
 #include "Classes/OrvelViewControllers.h"
+#include "Classes/OrvelWWWConnectionDelegate.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellEngine.h"
 #include "Classes/ShellState.h"
@@ -145,6 +146,7 @@ OrvelAppController::OrvelAppController()
         &KeyboardCreate,   &KeyboardShow,   &KeyboardHide,        &KeyboardSetText,       &KeyboardGetText,
         &KeyboardIsActive, &KeyboardIsDone, &KeyboardWasCanceled, &KeyboardSetInputHidden};
     callbacks.keyboard = &kKeyboard;
+    callbacks.webConnection = &ShellWebConnectionTable();
     callbacks.finishVideoPlayback = &StopFullScreenVideo;
     callbacks.displayCount = [] { return int32_t(GetDisplayCount()); };
     callbacks.displaySurfaceSize = &GetDisplayRenderingResolution;

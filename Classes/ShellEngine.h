@@ -35,6 +35,9 @@ struct ShellEngine
     void (*sendApplicationFocus)(bool focus);
     void (*setPausedAndSync)(bool paused);
     bool (*isPaused)();
+    // The player pause state (0 running, 1 paused, 2 paused by the
+    // application), its callbacks run; the preferences are not written.
+    void (*setPlayerPause)(int32_t state);
     void (*willResignActive)();
     void (*didBecomeActive)();
     // Null in a host that has none.

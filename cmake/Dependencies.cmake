@@ -89,3 +89,7 @@ target_link_libraries(orvel_deps INTERFACE OpenSSL::Crypto)
 # handle on its own thread.
 find_package(CURL REQUIRED)
 target_link_libraries(orvel_deps INTERFACE CURL::libcurl)
+# cpp-httplib (OpenSSL built in): the loopback servers of the tests and the
+# web sample's peer, never the engine.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_package(OpenSSL REQUIRED COMPONENTS SSL)

@@ -6,6 +6,7 @@
 #include "Platform/AppKitLinux/Window.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace appkit
 {
@@ -18,6 +19,12 @@ RunLoop& RunLoop::Main()
 void RunLoop::PerformOnNextTurn(std::function<void()> work)
 {
     m_Queued.push_back(std::move(work));
+}
+
+void RunLoop::PerformFromAnyThread(std::function<void()> work)
+{
+    const std::lock_guard<std::mutex> lock(m_FromAnyThreadMutex);
+    m_FromAnyThread.push_back(std::move(work));
 }
 
 void RunLoop::AcceptInput()
@@ -46,6 +53,10 @@ void RunLoop::Run(Backend& backend)
 void RunLoop::Reset()
 {
     m_Queued.clear();
+    {
+        const std::lock_guard<std::mutex> lock(m_FromAnyThreadMutex);
+        m_FromAnyThread.clear();
+    }
     for (DisplayLink* link : m_Links)
         link->m_Loop = nullptr;
     m_Links.clear();
@@ -58,6 +69,11 @@ void RunLoop::RunQueuedWork()
     // Work queued by this work waits for the next turn.
     std::deque<std::function<void()>> work;
     work.swap(m_Queued);
+    {
+        const std::lock_guard<std::mutex> lock(m_FromAnyThreadMutex);
+        std::move(m_FromAnyThread.begin(), m_FromAnyThread.end(), std::back_inserter(work));
+        m_FromAnyThread.clear();
+    }
     for (auto& item : work)
     {
         if (m_Stopped)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace appkit
@@ -11,7 +12,8 @@ class Backend;
 class DisplayLink;
 
 // The main thread's loop. Each turn waits for the back end's next screen
-// refresh, runs the work queued during the previous turn, takes the input
+// refresh, runs the work queued during the previous turn (the main thread's,
+// then what other threads queued by then), takes the input
 // waiting at the back end (a window's events) and fires the display links due
 // at this refresh. Display links added during a turn first fire on the next.
 // The input script is the application's to play: it hands the back end's
@@ -21,8 +23,11 @@ class RunLoop
 public:
     static RunLoop& Main();
 
-    // Runs on the next turn, after everything queued before it.
+    // Main thread: runs on the next turn, after everything queued before it.
     void PerformOnNextTurn(std::function<void()> work);
+    // Any thread: runs on the main thread in the next turn, after what other
+    // threads queued before it.
+    void PerformFromAnyThread(std::function<void()> work);
     // Takes input that is already waiting without blocking.
     void AcceptInput();
     // One turn's queued work, without waiting for a refresh (tests turn the loop by hand).
@@ -46,6 +51,8 @@ private:
 
     Backend* m_Backend = nullptr;
     std::deque<std::function<void()>> m_Queued;
+    std::mutex m_FromAnyThreadMutex;
+    std::deque<std::function<void()>> m_FromAnyThread;
     std::vector<DisplayLink*> m_Links;
     uint64_t m_Frames = 0;
     bool m_Stopped = false;

@@ -59,6 +59,7 @@ ShellEngine RecordingTable()
         Record(paused ? "setPaused 1" : "setPaused 0");
     };
     e.isPaused = [] { return RecordingHost::Current().paused; };
+    e.setPlayerPause = [](int32_t state) { Record("setPlayerPause " + std::to_string(state)); };
     e.willResignActive = [] { Record("willResignActive"); };
     e.didBecomeActive = [] { Record("didBecomeActive"); };
     // The shell's own step: the full-screen movies it plays finish.

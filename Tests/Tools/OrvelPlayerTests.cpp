@@ -73,6 +73,8 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
                             "/tmp/frames",
                             "--png-frames",
                             "120,1,60,60",
+                            "--web-ca-file",
+                            ORVEL_SAMPLE_MANIFEST,
                             "-no-extensions",
                             "-force-clamped",
                             "-force-desktop-glcontext"});
@@ -91,6 +93,7 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
     EXPECT_EQ(p.options.gfxLogFile, "/tmp/gfx.txt");
     EXPECT_EQ(p.options.pngDir, "/tmp/frames");
     EXPECT_EQ(p.options.pngFrames, (std::vector<uint64_t>{1, 60, 120})) << "sorted, without repeats";
+    EXPECT_EQ(p.options.webCAFile, ORVEL_SAMPLE_MANIFEST);
     EXPECT_TRUE(p.options.noExtensions);
     EXPECT_TRUE(p.options.forceClamped);
     EXPECT_TRUE(p.options.forceDesktopGLContext);
@@ -105,6 +108,7 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
     EXPECT_TRUE(defaults.options.gfxLogFile.empty()) << "no device log unless asked";
     EXPECT_TRUE(defaults.options.pngDir.empty()) << "no frames written unless asked";
     EXPECT_TRUE(defaults.options.pngFrames.empty());
+    EXPECT_TRUE(defaults.options.webCAFile.empty()) << "the system's certificate authorities";
     EXPECT_FALSE(defaults.options.noExtensions || defaults.options.forceClamped ||
                  defaults.options.forceDesktopGLContext);
     // Anywhere on the line, as the engine finds them.
@@ -131,6 +135,7 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         {{"--size", "0x480"}, "expected WxH"},
         {{"--size", "640x480x2"}, "expected WxH"},
         {{"--input", "/nonexistent/input.txt"}, "/nonexistent/input.txt"},
+        {{"--web-ca-file", "/nonexistent/ca.pem"}, "/nonexistent/ca.pem"},
         {{"--quit-after-seconds", "-1"}, "must be a finite number above 0"},
         {{"--quit-after-seconds", "inf"}, "must be a finite number above 0"},
         {{"--quit-after-seconds", "nan"}, "must be a finite number above 0"},

@@ -179,6 +179,11 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
         "Mix the sound offline into FILE (32-bit float WAV, 44100 Hz stereo), each frame's share of "
         "samples after its audio update (its folder made when missing)");
 
+    app.add_option("--web-ca-file", options.webCAFile,
+                   "Web transfers over https trust the certificate authorities of this PEM file instead of "
+                   "the system's")
+        ->check(CLI::ExistingFile);
+
     app.footer(kEngineSwitchesHelp);
 
     std::ostringstream outStream;

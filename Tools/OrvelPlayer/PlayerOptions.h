@@ -8,7 +8,8 @@
 //   orvel-player [BUNDLE-FOLDER] [--headless|--window] [--frames N] [--size WxH]
 //                [--input FILE] [--deterministic] [--log FILE] [--quit-after-seconds S]
 //                [--quiet] [--gfx-api gles|recording|metal] [--gles-api 2|3] [--gfx-log FILE]
-//                [--png-dir DIR] [--png-frames LIST] [--gfx-threaded] [--verbose] [--version]
+//                [--png-dir DIR] [--png-frames LIST] [--gfx-threaded] [--web-ca-file FILE]
+//                [--verbose] [--version]
 //                [-no-extensions] [-force-clamped] [-force-desktop-glcontext]
 // The one-dash switches are the engine's: it reads them from the command
 // line, which the player hands on whole.
@@ -33,6 +34,7 @@ struct PlayerOptions
     std::string pngDir;       // empty: no frames written
     std::vector<uint64_t> pngFrames;    // ascending, no repeats; empty: every frame
     std::string audioWav;               // empty: sound to the device (windowed) or nowhere (headless)
+    std::string webCAFile;              // empty: web transfers trust the system's certificate authorities
     bool noExtensions = false;          // -no-extensions
     bool forceClamped = false;          // -force-clamped
     bool forceDesktopGLContext = false; // -force-desktop-glcontext

@@ -9,6 +9,7 @@
 #include "Platform/AppKitLinux/HeadlessBackend.h"
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/SdlBackend.h"
+#include "Platform/AppKitLinux/URLLoading.h"
 #include "Platform/ElapsedTime.h"
 #include "Platform/MetalLinux/CommandBuffer.h"
 #include "Platform/MetalLinux/MetalLayer.h"
@@ -373,6 +374,7 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     if (!ChooseAudioOutput(options, dynamic_cast<appkit::SdlBackend*>(backend.get()) != nullptr))
         return kPlayerExitUsage;
     WarnOnUnreadableInfoFile(bundle, logStream);
+    appkit::URLLoading::SetCertificateAuthorityFile(options.webCAFile);
     setenv("ORVEL_BUNDLE_DIR", bundle.c_str(), 1);
 
     OrvelAppController controller;

@@ -1,16 +1,9 @@
 #pragma once
 
+#include "Platform/AppKitLinux/URLRequest.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
-
-namespace appkit
-{
-// Header fields in the order they were set or received; a name keeps its spelling.
-using HTTPHeaderFields = std::vector<std::pair<std::string, std::string>>;
-} // namespace appkit
 
 // The shell's web connection as the engine's web transfer drives it: one
 // connection object per transfer, opaque to the engine, which the shell

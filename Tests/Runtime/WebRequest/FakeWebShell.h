@@ -64,9 +64,10 @@ public:
     {
         SetShellCallbacks(m_Saved);
         s_Current = nullptr;
-        static std::vector<std::unique_ptr<FakeRequest>> s_Retired;
+        // Kept to the end of the process, finalisers at exit included.
+        static auto* s_Retired = new std::vector<std::unique_ptr<FakeRequest>>();
         for (auto& request : m_Requests)
-            s_Retired.push_back(std::move(request));
+            s_Retired->push_back(std::move(request));
     }
     FakeWebShell(const FakeWebShell&) = delete;
     FakeWebShell& operator=(const FakeWebShell&) = delete;
