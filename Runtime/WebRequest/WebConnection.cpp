@@ -12,6 +12,9 @@
 #include <curl/curl.h>
 
 #include <cstring>
+#include <string>
+
+#include <strings.h>
 
 namespace
 {
@@ -107,6 +110,32 @@ bool ResolveLocation(const String& base, const String& location, String& target,
     curl_free(schemeText);
     curl_url_cleanup(url);
     return resolved;
+}
+
+// "scheme://host:port" of a URL, its scheme's port when it names none; empty when it is no URL.
+std::string OriginOf(const String& text)
+{
+    CURLU* url = curl_url();
+    if (url == nullptr)
+        return std::string();
+    std::string origin;
+    char* parts[3] = {};
+    if (curl_url_set(url, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_SCHEME, &parts[0], 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_HOST, &parts[1], 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_PORT, &parts[2], CURLU_DEFAULT_PORT) == CURLUE_OK)
+        origin = std::string(parts[0]) + "://" + parts[1] + ":" + parts[2];
+    for (char* part : parts)
+        curl_free(part);
+    curl_url_cleanup(url);
+    return origin;
+}
+
+// Headers that carry a script's credentials for the site it asked.
+bool IsCredential(const std::string& name)
+{
+    return strcasecmp(name.c_str(), "Authorization") == 0 ||
+           strcasecmp(name.c_str(), "Proxy-Authorization") == 0 || strcasecmp(name.c_str(), "Cookie") == 0;
 }
 
 WebConnection& Connection(void* userData)
@@ -269,6 +298,9 @@ void WebConnection::FollowRedirect(int32_t status, const String& location)
                              URLWithoutCredentials(target).c_str())));
         return;
     }
+    // Credentials given for one site never travel to another that a redirect names.
+    if (OriginOf(target) != OriginOf(m_URL))
+        std::erase_if(m_Headers, [](const auto& header) { return IsCredential(header.first); });
     if (status == 303 || ((status == 301 || status == 302) && m_Method == "POST"))
     {
         if (m_Method != "HEAD")

@@ -32,6 +32,7 @@ struct Seen
     size_t headersNamedA = 0;
     std::string valueOfA;
     std::string body;
+    std::string authorization;
     std::vector<std::string> paths;
 };
 
@@ -54,6 +55,7 @@ protected:
             m_Seen.headersNamedA = request.get_header_value_count("A");
             m_Seen.valueOfA = request.get_header_value("A");
             m_Seen.body = request.body;
+            m_Seen.authorization = request.get_header_value("Authorization");
             m_Seen.paths.push_back(request.path);
             response.set_content("ok", "text/plain");
         };
@@ -161,6 +163,39 @@ TEST_F(WebTransferLoopbackThreadedTest, RedirectsAreFollowedOrRefused)
         ASSERT_NE(www->GetError(), nullptr) << c.path;
         EXPECT_NE(std::string(www->GetError()).find(c.error), std::string::npos) << www->GetError();
     }
+}
+
+TEST_F(WebTransferLoopbackThreadedTest, CredentialsFollowARedirectOnlyWithinTheirSite)
+{
+    LoopbackHTTPServer other;
+    std::mutex mutex;
+    std::string otherSaw = "none";
+    other.Server().Get("/echo",
+                       [&](const httplib::Request& request, httplib::Response& response)
+                       {
+                           std::lock_guard<std::mutex> lock(mutex);
+                           otherSaw = request.get_header_value("Authorization") +
+                                      request.get_header_value("Cookie") + request.get_header_value("A");
+                           response.set_content("ok", "text/plain");
+                       });
+    other.Listen();
+    const std::string away = other.URL("/echo");
+    m_Server.Server().Get("/away", [away](const httplib::Request&, httplib::Response& r)
+                          { r.set_redirect(away, 302); });
+    StringMap headers;
+    headers[String("Authorization")] = "Bearer secret";
+    headers[String("Cookie")] = "session=1";
+    headers[String("A")] = "1";
+    {
+        Released www{Fetch(m_Server.URL("/r302"), std::string(), headers)};
+        EXPECT_EQ(www->GetError(), nullptr);
+        std::lock_guard<std::mutex> lock(m_Seen.mutex);
+        EXPECT_EQ(m_Seen.authorization, "Bearer secret") << "the same site keeps them";
+    }
+    Released www{Fetch(m_Server.URL("/away"), std::string(), headers)};
+    EXPECT_EQ(www->GetError(), nullptr);
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(otherSaw, "1") << "another port is another site: only the plain header goes on";
 }
 
 TEST_F(WebTransferLoopbackThreadedTest, HttpsToHttpIsRefused)
