@@ -16,6 +16,7 @@
 #include "Runtime/Startup/EngineStartupTables.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
+#include "Tools/OrvelPlayer/PlayerGfxOption.h"
 
 #include <benchmark/benchmark.h>
 
@@ -180,6 +181,9 @@ static int RunBenchmarks(int argc, char** argv)
     InitializeMemory();
     InstallEngineStartupTables();
     SetEngineRestartable(true);
+    // No shell chooses a graphics API here: the engine draws on the recording device, as the headless
+    // player does.
+    PlayerGfxOption recording("recording", 1136, 640, false, false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
