@@ -4,12 +4,13 @@
 # benchmarks (5 repetitions, interleaved, medians) and then the peer's. The
 # engine: loading a scene of 10,000 objects to every object awake, plain and
 # with one behaviour per object (SceneLoadBenchmark's LoadSceneToAwake) and
-# with one script component per object (SceneScriptBenchmark's polled
+# with one script component per object (SceneScriptBenchmark's synchronous
 # SceneLoad), and one frame's Update pass over 10,000 script components
 # (ScriptedUpdateFrame). The peer (godot-scene/, copied to a scratch
 # folder): the same scenes built with GDScript, loaded, instanced and added to
-# the tree, and one frame's _process pass. Prints each figure's median over
-# the rounds and the engine's ratio to its peer.
+# the tree, and one frame's _process pass, and its whole frame (paced: the
+# headless build sleeps between frames). Prints each figure's median over the
+# rounds and the engine's ratio to its peer.
 # Usage: Benchmarks/peers/godot-scene.sh BUILD-FOLDER [ROUNDS]
 set -eu
 
@@ -52,28 +53,34 @@ if ! godot res://build.gd >"$work/build.out" 2>&1 || ! grep -q "^peer built yes"
   exit 1
 fi
 
-# engine FILE FILTER: the medians of FILE's selected benchmarks as "name ms" lines.
+# engine FILE FILTER: the medians of FILE's selected benchmarks as "name ms" lines (read from the
+# library's JSON report, one key a line).
 engine() {
   if ! "$benchmarks" "$1" --benchmark_filter="$2" --benchmark_repetitions=5 \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-    --benchmark_out="$work/engine.csv" --benchmark_out_format=csv >"$work/engine.out" 2>&1; then
+    --benchmark_out="$work/engine.json" --benchmark_out_format=json >"$work/engine.out" 2>&1; then
     echo "godot-scene.sh: $1 failed:" >&2
     cat "$work/engine.out" >&2
     exit 1
   fi
-  awk -F, '$1 ~ /_median"$/ {
-      name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); sub(/\/(manual|real)_time$/, "", name)
-      unit = $5; gsub(/"/, "", unit)
+  awk 'function value(line) { sub(/^[^:]*: "?/, "", line); sub(/"?,?$/, "", line); return line }
+    /^ *\{/ { aggregate = "" }
+    /"name":/ { name = value($0) }
+    /"aggregate_name":/ { aggregate = value($0) }
+    /"real_time":/ { time = value($0) }
+    /"time_unit":/ && aggregate == "median" {
+      unit = value($0)
       scale = unit == "ns" ? 1e-6 : unit == "us" ? 1e-3 : unit == "s" ? 1e3 : 1
-      print name, $3 * scale
-    }' "$work/engine.csv"
+      sub(/_median$/, "", name); sub(/\/(manual|real)_time$/, "", name)
+      print name, time * scale
+    }' "$work/engine.json"
 }
 
 : >"$work/figures"
 for round in $(seq "$rounds"); do
   echo "round $round of $rounds, load: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
   engine SceneLoadBenchmark '^LoadSceneToAwake/10000/[01]/1/' >>"$work/figures"
-  engine SceneScriptBenchmark '^SceneLoad/objects:10000/polled:1/|^ScriptedUpdateFrame/10000$' >>"$work/figures"
+  engine SceneScriptBenchmark '^SceneLoad/objects:10000/polled:0/|^ScriptedUpdateFrame/10000$' >>"$work/figures"
   if ! ORVEL_PEER_RUNS=5 godot res://bench.gd >"$work/peer.out" 2>&1; then
     echo "godot-scene.sh: the peer's run failed:" >&2
     cat "$work/peer.out" >&2
@@ -101,5 +108,6 @@ row() { # label, engine figure, peer figure
 printf "%-44s %13s %13s %9s\n" "medians of $rounds rounds" "engine" "godot3" "ratio"
 row "10,000 plain objects, load to awake" LoadSceneToAwake/10000/0/1 load_plain_ms
 row "10,000 objects with a behaviour" LoadSceneToAwake/10000/1/1 load_scripted_ms
-row "10,000 objects with a script component" SceneLoad/objects:10000/polled:1 load_scripted_ms
+row "10,000 objects with a script component" SceneLoad/objects:10000/polled:0 load_scripted_ms
 row "a frame of 10,000 scripted Update calls" ScriptedUpdateFrame/10000 process_pass_ms
+row "the same against the peer's whole frame" ScriptedUpdateFrame/10000 frame_ms

@@ -1,7 +1,8 @@
 # Times the peer's rows: loading a scene file, instancing it and adding it to
 # the tree (plain and scripted), the median of ORVEL_PEER_RUNS rounds; and
 # one frame's _process pass over the scripted scene's 10,000 nodes, from the
-# first node's call to the last's, the median of 100 frames.
+# first node's call to the last's, and the whole frame, from one pass's
+# start to the next's, the medians of 100 frames.
 extends SceneTree
 
 const WARM_UP_FRAMES = 10
@@ -59,8 +60,11 @@ func _idle(_delta):
 	if reported or last.marks.size() < WARM_UP_FRAMES + MEASURED_FRAMES:
 		return
 	var passes = []
+	var frames = []
 	for i in range(WARM_UP_FRAMES, WARM_UP_FRAMES + MEASURED_FRAMES):
 		passes.append((last.marks[i] - first.marks[i]) / 1000.0)
+		frames.append((first.marks[i] - first.marks[i - 1]) / 1000.0)
 	print("peer process_pass_ms %.4f" % median(passes))
+	print("peer frame_ms %.4f" % median(frames))
 	reported = true
 	quit()
