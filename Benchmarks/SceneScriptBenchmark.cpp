@@ -107,8 +107,9 @@ int32_t SceneIndex(int64_t size)
     return -1;
 }
 
-// The synchronous load waits for the loading thread in steps of 11 ms; polling
-// without sleeping shows the load's own time (both are measured).
+// The synchronous load waits on the loading thread's signals; polling without
+// waiting is measured too, though on a busy machine the polling thread takes a
+// core the loading thread could have had.
 void LoadScene(int64_t size, bool poll)
 {
     const int32_t index = SceneIndex(size);
