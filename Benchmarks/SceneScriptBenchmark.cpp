@@ -16,6 +16,7 @@
 #include "Runtime/Startup/EngineStartupTables.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
+#include "Tools/OrvelPlayer/PlayerGfxOption.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,8 +107,9 @@ int32_t SceneIndex(int64_t size)
     return -1;
 }
 
-// The synchronous load waits for the loading thread in steps of 11 ms; polling
-// without sleeping shows the load's own time (both are measured).
+// The synchronous load waits on the loading thread's signals; polling without
+// waiting is measured too, though on a busy machine the polling thread takes a
+// core the loading thread could have had.
 void LoadScene(int64_t size, bool poll)
 {
     const int32_t index = SceneIndex(size);
@@ -180,6 +182,9 @@ static int RunBenchmarks(int argc, char** argv)
     InitializeMemory();
     InstallEngineStartupTables();
     SetEngineRestartable(true);
+    // No shell chooses a graphics API here: the engine draws on the recording device, as the headless
+    // player does.
+    PlayerGfxOption recording("recording", 1136, 640, false, false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -43,6 +43,22 @@ void PrefetchAhead(const dynamic_array<AfterLoadQueue::Item>& queue, size_t i)
         __builtin_prefetch(queue[i + kAhead].object);
 }
 
+// A file's objects get their instance IDs in one run, so a loaded batch mostly comes already in one
+// order or the other: those take one pass, anything else a sort.
+void SortByInstanceID(dynamic_array<AfterLoadQueue::Item>& queue)
+{
+    const auto ascending = [](const AfterLoadQueue::Item& a, const AfterLoadQueue::Item& b)
+    { return a.instanceID < b.instanceID; };
+    const auto descending = [](const AfterLoadQueue::Item& a, const AfterLoadQueue::Item& b)
+    { return a.instanceID > b.instanceID; };
+    if (std::is_sorted(queue.begin(), queue.end(), ascending))
+        return;
+    if (std::is_sorted(queue.begin(), queue.end(), descending))
+        std::reverse(queue.begin(), queue.end());
+    else
+        std::sort(queue.begin(), queue.end(), ascending);
+}
+
 struct OrderedItem
 {
     int32_t order;
@@ -156,8 +172,7 @@ void AfterLoadQueue::AfterLoadAllSortedByID()
 {
     for (dynamic_array<Item>& queue : m_Queues)
     {
-        std::sort(queue.begin(), queue.end(),
-                  [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+        SortByInstanceID(queue);
         for (size_t i = 0; i < queue.size(); ++i)
         {
             PrefetchAhead(queue, i);

@@ -82,6 +82,18 @@ struct VisitingList
     BehaviourListNode& live;
 };
 
+// A pass first touches each behaviour where it calls it, in list order, and waits on memory for most
+// of its time: the next behaviour and the node after it are asked for while this one runs (a
+// destroyed one's address is harmless to ask for).
+void PrefetchNext(const BehaviourListNode& head)
+{
+    const BehaviourListNode* next = head.next;
+    if (next == &head)
+        return;
+    __builtin_prefetch(next->behaviour);
+    __builtin_prefetch(next->next);
+}
+
 template <typename T> void DeleteManager(T*& manager)
 {
     OrvelDelete(manager, kMemNewDelete);
@@ -127,6 +139,7 @@ template <void (Behaviour::*kCall)()> void BaseBehaviourManager::CommonUpdate()
             BehaviourListNode& node = *visiting.head.next;
             node.Unlink();
             LinkAtEnd(live, node);
+            PrefetchNext(visiting.head);
             Behaviour* behaviour = node.behaviour;
             const int32_t instanceID = behaviour->GetInstanceID();
             try

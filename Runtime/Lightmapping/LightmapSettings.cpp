@@ -244,14 +244,15 @@ void LightmapSettings::OnSceneLoaded(int32_t scene, const AfterLoadQueue& object
 
 void LightmapSettings::MergeLoadedScene(int32_t scene, const AfterLoadQueue& objects)
 {
+    // The items carry their class: the scene's other objects are not read to find the settings.
     LightmapSettings* loaded = nullptr;
     for (int32_t queue = 0; queue < AfterLoadQueue::kQueueCount && loaded == nullptr; ++queue)
         for (const AfterLoadQueue::Item& item : objects.GetQueue(queue))
-        {
-            loaded = item.object != this ? dynamic_cast<LightmapSettings*>(item.object) : nullptr;
-            if (loaded != nullptr)
+            if (item.classID == kClassID && item.object != nullptr && item.object != this)
+            {
+                loaded = static_cast<LightmapSettings*>(item.object);
                 break;
-        }
+            }
     if (loaded == nullptr)
         return;
     if (!loaded->m_Lightmaps.empty() || !loaded->m_EnlightenSceneMapping.m_Systems.empty())

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Startup/IncludedClasses.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -204,4 +205,38 @@ TEST_F(AfterLoadQueueTest, LoadedBatchIsRegisteredThenFinishedByAscendingID)
     queue.Clear();
     for (int i = 0; i < AfterLoadQueue::kQueueCount; ++i)
         EXPECT_EQ(queue.GetQueue(i).capacity(), 0u);
+}
+
+TEST_F(AfterLoadQueueTest, BatchesInEitherOrderOrNoneFinishByAscendingID)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> ids;
+    };
+    // Loads hand out a file's IDs in one run, up or down; anything else is sorted. Each case's objects
+    // stay registered, so each takes IDs of its own.
+    const Case cases[] = {
+        {"ascending", {20002, 20004, 20006, 20008}},
+        {"descending", {20108, 20106, 20104, 20102}},
+        {"mixed", {20206, 20202, 20208, 20204}},
+        {"one", {20302}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        AfterLoadQueue queue(kMemTempAlloc);
+        for (int32_t id : c.ids)
+            queue.Add(NewKind(28, std::to_string(id).c_str(), id));
+        queue.RegisterObjects();
+        queue.AfterLoadAllSortedByID();
+        Events expected;
+        std::vector<int32_t> sorted = c.ids;
+        std::sort(sorted.begin(), sorted.end());
+        for (int32_t id : sorted)
+            expected.push_back(std::to_string(id) + " 3");
+        EXPECT_EQ(events, expected);
+        queue.Clear();
+    }
 }
