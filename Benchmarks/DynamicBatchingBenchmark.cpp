@@ -6,11 +6,13 @@
 //
 // A run of 1,000 mesh draws as the render loop hands them to batching (items
 // carrying their culling record's mesh), each mesh q separate quads (4q
-// vertices with normals, 6q indices; q = 6 is the lit-cubes frame's cube),
-// under uniformly scaled matrices, on the recording device: batched
-// ("batching:1") against one draw each ("batching:0") in the same run. The
-// pairs show per mesh size whether moving the vertices costs less than the
-// draws it saves.
+// vertices with normals, 6q indices; q = 6 is the lit-cubes frame's cube) on
+// the recording device: batched ("batching:1") against one draw each
+// ("batching:0") in the same run. "lit:1": the pass reads normals and the
+// matrices scale, so batched normals are made unit again (the dearest
+// vertex); "lit:0": positions alone under unscaled matrices (the cheapest).
+// The pairs show per mesh size whether moving the vertices costs less than
+// the draws it saves.
 #include "Runtime/Camera/Culling/RenderNodeQueue.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
@@ -159,19 +161,22 @@ void BM_MeshRun(benchmark::State& state)
     {
         auto mesh = std::make_unique<Mesh>();
         FillQuads(*mesh, uint32_t(state.range(0)));
+        const bool lit = state.range(2) != 0;
         std::vector<BatchInstance> items(kRunItems);
         for (uint32_t i = 0; i < kRunItems; ++i)
         {
             BatchInstance& item = items[i];
+            const float scale = lit ? 0.6f : 1.0f;
             item.matrix.SetTRS(Vector3f(float(i % 40), float(i / 40), 40.0f), Quaternionf::Identity(),
-                               Vector3f(0.6f, 0.6f, 0.6f));
-            item.transformType = 1;
+                               Vector3f(scale, scale, scale));
+            item.transformType = lit ? 1 : 0;
             item.fromRecord = true;
             item.mesh = mesh.get();
         }
         ChannelAssigns channels;
         channels.Bind(0, 0);
-        channels.Bind(1, 1);
+        if (lit)
+            channels.Bind(1, 1);
         const bool allowDynamic = state.range(1) != 0;
         int32_t draws = 0;
         for (auto _ : state)
@@ -193,7 +198,7 @@ void BM_MeshRun(benchmark::State& state)
     SetGfxDevice(nullptr);
 }
 BENCHMARK(BM_MeshRun)
-    ->ArgNames({"quads", "batching"})
-    ->ArgsProduct({{1, 6, 12, 25, 50, 75}, {1, 0}})
+    ->ArgNames({"quads", "batching", "lit"})
+    ->ArgsProduct({{1, 2, 3, 4, 6, 12, 25, 75}, {1, 0}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
 } // namespace
