@@ -7,12 +7,13 @@
 // A run of 1,000 mesh draws as the render loop hands them to batching (items
 // carrying their culling record's mesh), each mesh q separate quads (4q
 // vertices with normals, 6q indices; q = 6 is the lit-cubes frame's cube) on
-// the recording device: batched ("batching:1") against one draw each
-// ("batching:0") in the same run. "lit:1": the pass reads normals and the
-// matrices scale, so batched normals are made unit again (the dearest
-// vertex); "lit:0": positions alone under unscaled matrices (the cheapest).
-// The pairs show per mesh size whether moving the vertices costs less than
-// the draws it saves.
+// the recording device: batched where its limit allows ("batching:1"), every
+// mesh batched as with no limit ("batching:2", what the limit was measured
+// from) and one draw each ("batching:0"), in the same run. "lit:1": the pass
+// reads normals and the matrices scale, so batched normals are made unit
+// again (the dearest vertex); "lit:0": positions alone under unscaled
+// matrices (the cheapest). The pairs show per mesh size whether moving the
+// vertices costs less than the draws it saves.
 #include "Runtime/Camera/Culling/RenderNodeQueue.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
@@ -154,9 +155,20 @@ void FillQuads(Mesh& mesh, uint32_t quads)
     mesh.CreateMesh();
 }
 
+// The recording device without its vertex-channel limit: batching every
+// mesh the batching layer allows, as a device whose draws reach a driver.
+class UnlimitedRecordingDevice : public RecordingGfxDevice
+{
+public:
+    UnlimitedRecordingDevice() : RecordingGfxDevice(Options{}) {}
+    uint32_t GetDynamicBatchVertexChannelLimit() const override { return UINT32_MAX; }
+};
+
 void BM_MeshRun(benchmark::State& state)
 {
-    RecordingGfxDevice device(RecordingGfxDevice::Options{});
+    UnlimitedRecordingDevice unlimited;
+    RecordingGfxDevice limited(RecordingGfxDevice::Options{});
+    RecordingGfxDevice& device = state.range(1) == 2 ? unlimited : limited;
     SetGfxDevice(&device);
     {
         auto mesh = std::make_unique<Mesh>();
@@ -199,6 +211,6 @@ void BM_MeshRun(benchmark::State& state)
 }
 BENCHMARK(BM_MeshRun)
     ->ArgNames({"quads", "batching", "lit"})
-    ->ArgsProduct({{1, 2, 3, 4, 6, 12, 25, 75}, {1, 0}, {1, 0}})
+    ->ArgsProduct({{1, 2, 3, 4, 6, 12, 25, 75}, {2, 1, 0}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
 } // namespace
