@@ -3,14 +3,32 @@
 // without a log (Begin, the meshes, End: one frame of the dynamic vertex
 // buffer each), against memcpy of the same vertex and index bytes in the
 // same run; the vertex transformation alone is measured too.
+//
+// A run of 1,000 mesh draws as the render loop hands them to batching (items
+// carrying their culling record's mesh), each mesh q separate quads (4q
+// vertices with normals, 6q indices; q = 6 is the lit-cubes frame's cube) on
+// the recording device: batched where its limit allows ("batching:1"), every
+// mesh batched as with no limit ("batching:2", what the limit was measured
+// from) and one draw each ("batching:0"), in the same run. "lit:1": the pass
+// reads normals and the matrices scale, so batched normals are made unit
+// again (the dearest vertex); "lit:0": positions alone under unscaled
+// matrices (the cheapest). The pairs show per mesh size whether moving the
+// vertices costs less than the draws it saves.
+#include "Runtime/Camera/Culling/RenderNodeQueue.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/DynamicVBO.h"
 #include "Runtime/Graphics/DeviceSupport/TransformBatchVertices.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Renderers/MeshBatching.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -111,4 +129,88 @@ void BM_MemcpyBatchMeshes(benchmark::State& state)
     SetBatchCounters(state);
 }
 BENCHMARK(BM_MemcpyBatchMeshes);
+
+constexpr uint32_t kRunItems = 1000;
+
+// q quads facing +z, side by side, each of its own four vertices.
+void FillQuads(Mesh& mesh, uint32_t quads)
+{
+    std::vector<Vector3f> positions, normals;
+    std::vector<uint32_t> indices;
+    for (uint32_t q = 0; q < quads; ++q)
+    {
+        const uint32_t first = uint32_t(positions.size());
+        for (const Vector3f corner :
+             {Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0), Vector3f(1, 0, 0)})
+        {
+            positions.push_back(corner + Vector3f(float(q), 0, 0));
+            normals.push_back(Vector3f(0, 0, 1));
+        }
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+            indices.push_back(first + k);
+    }
+    mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh.SetNormals(normals.data(), uint32_t(normals.size()));
+    mesh.SetTriangles(indices.data(), uint32_t(indices.size()), 0);
+    mesh.CreateMesh();
+}
+
+// The recording device without its vertex-channel limit: batching every
+// mesh the batching layer allows, as a device whose draws reach a driver.
+class UnlimitedRecordingDevice : public RecordingGfxDevice
+{
+public:
+    UnlimitedRecordingDevice() : RecordingGfxDevice(Options{}) {}
+    uint32_t GetDynamicBatchVertexChannelLimit() const override { return UINT32_MAX; }
+};
+
+void BM_MeshRun(benchmark::State& state)
+{
+    UnlimitedRecordingDevice unlimited;
+    RecordingGfxDevice limited(RecordingGfxDevice::Options{});
+    RecordingGfxDevice& device = state.range(1) == 2 ? unlimited : limited;
+    SetGfxDevice(&device);
+    {
+        auto mesh = std::make_unique<Mesh>();
+        FillQuads(*mesh, uint32_t(state.range(0)));
+        const bool lit = state.range(2) != 0;
+        std::vector<BatchInstance> items(kRunItems);
+        for (uint32_t i = 0; i < kRunItems; ++i)
+        {
+            BatchInstance& item = items[i];
+            const float scale = lit ? 0.6f : 1.0f;
+            item.matrix.SetTRS(Vector3f(float(i % 40), float(i / 40), 40.0f), Quaternionf::Identity(),
+                               Vector3f(scale, scale, scale));
+            item.transformType = lit ? 1 : 0;
+            item.fromRecord = true;
+            item.mesh = mesh.get();
+        }
+        ChannelAssigns channels;
+        channels.Bind(0, 0);
+        if (lit)
+            channels.Bind(1, 1);
+        const bool allowDynamic = state.range(1) != 0;
+        int32_t draws = 0;
+        for (auto _ : state)
+        {
+            device.BeginFrame();
+            const int32_t before = device.GetFrameStats().GetDrawCalls().calls;
+            DrawMeshRenderersBatched(items.data(), kRunItems, channels, allowDynamic, true);
+            draws = device.GetFrameStats().GetDrawCalls().calls - before;
+            device.EndFrame();
+            device.ResetDynamicVBOFrame(0);
+            DynamicVBO::NextFrame();
+        }
+        state.counters["vertices"] = double(mesh->GetVertexCount());
+        state.counters["draws"] = draws;
+        state.counters["ns_per_item"] =
+            benchmark::Counter(double(state.iterations()) * kRunItems,
+                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+    SetGfxDevice(nullptr);
+}
+BENCHMARK(BM_MeshRun)
+    ->ArgNames({"quads", "batching", "lit"})
+    ->ArgsProduct({{1, 2, 3, 4, 6, 12, 25, 75}, {2, 1, 0}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -14,6 +14,7 @@
 #include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace
@@ -36,6 +37,7 @@ struct Run
     const BatchInstance* items;
     const ChannelAssigns& channels;
     bool otherProperties;
+    uint32_t vertexChannelLimit = 0; // DynamicBatchVertexChannelLimit of the drawing device
 };
 
 ItemMesh GetItemMesh(const Run& run, const BatchInstance& item)
@@ -288,7 +290,7 @@ DynamicGroup ExtendDynamicGroup(const Run& run, uint32_t begin, uint32_t count, 
             break;
         const SubMesh& next = ItemSubMesh(mesh, item);
         if (next.range.topology != topology ||
-            !CanDynamicBatch(*mesh.mesh, batchChannels, next.range.vertexCount))
+            !CanDynamicBatch(*mesh.mesh, batchChannels, next.range.vertexCount, run.vertexChannelLimit))
             break;
         const uint32_t addedIndices = RangeIndexCount(topology, next.range.indexCount, false);
         if (group.vertices + next.range.vertexCount > kDynamicBatchMaxVertices ||
@@ -306,15 +308,15 @@ DynamicGroup ExtendDynamicGroup(const Run& run, uint32_t begin, uint32_t count, 
     return group;
 }
 
-bool StartsDynamicGroup(const BatchInstance& item, const ItemMesh& mesh, const MeshBuffers& buffers,
-                        uint32_t batchChannels)
+bool StartsDynamicGroup(const Run& run, const BatchInstance& item, const ItemMesh& mesh,
+                        const MeshBuffers& buffers, uint32_t batchChannels)
 {
     const SubMesh& subMesh = ItemSubMesh(mesh, item);
     const uint32_t topology = subMesh.range.topology;
     return buffers.indexBuffer != nullptr && mesh.additional == nullptr && topology != kTopologyLineStrip &&
            (item.transformType & kMirroredTransform) == 0 &&
            RangeIndexCount(topology, subMesh.range.indexCount, true) <= kDynamicBatchMaxFirstIndices &&
-           CanDynamicBatch(*mesh.mesh, batchChannels, subMesh.range.vertexCount);
+           CanDynamicBatch(*mesh.mesh, batchChannels, subMesh.range.vertexCount, run.vertexChannelLimit);
 }
 
 void DrawRun(const Run& run, uint32_t count, bool allowDynamic)
@@ -344,7 +346,7 @@ void DrawRun(const Run& run, uint32_t count, bool allowDynamic)
             i = end;
             continue;
         }
-        if (allowDynamic && StartsDynamicGroup(item, mesh, buffers, batchChannels))
+        if (allowDynamic && StartsDynamicGroup(run, item, mesh, buffers, batchChannels))
         {
             const DynamicGroup group = ExtendDynamicGroup(run, i, count, mesh, batchChannels);
             const uint32_t topology = ItemSubMesh(mesh, item).range.topology;
@@ -365,11 +367,17 @@ void DrawRun(const Run& run, uint32_t count, bool allowDynamic)
 }
 } // namespace
 
-bool CanDynamicBatch(const Mesh& mesh, uint32_t channels, uint32_t vertexCount)
+uint32_t DynamicBatchVertexChannelLimit(const GfxDevice& device)
 {
-    return vertexCount <= kDynamicBatchMaxMeshVertices && !mesh.GetIndexBuffer().empty() &&
-           mesh.GetVertexDataView().data != nullptr &&
-           vertexCount * uint32_t(std::popcount(channels)) <= kDynamicBatchMaxVertexChannelProducts;
+    return std::min(kDynamicBatchMaxVertexChannelProducts, device.GetDynamicBatchVertexChannelLimit());
+}
+
+bool CanDynamicBatch(const Mesh& mesh, uint32_t channels, uint32_t vertexCount, uint32_t vertexChannelLimit)
+{
+    // The counts first: a mesh over the limit is turned away without building its vertex view.
+    return vertexCount <= kDynamicBatchMaxMeshVertices &&
+           vertexCount * uint32_t(std::popcount(channels)) <= vertexChannelLimit &&
+           !mesh.GetIndexBuffer().empty() && mesh.GetVertexDataView().data != nullptr;
 }
 
 uint32_t DynamicBatchChannels(uint32_t channels)
@@ -399,11 +407,13 @@ void SetBatchInstanceMesh(const RendererDrawState& draw, BatchInstance& item)
 void DrawMeshRenderersBatched(const BatchInstance* items, uint32_t count, const ChannelAssigns& channels,
                               bool allowDynamic, bool otherProperties)
 {
-    DrawRun(Run{nullptr, items, channels, otherProperties}, count, allowDynamic);
+    DrawRun(Run{nullptr, items, channels, otherProperties, DynamicBatchVertexChannelLimit(GetGfxDevice())},
+            count, allowDynamic);
 }
 
 void DrawMeshNodesBatched(const RenderNodeQueue& queue, const BatchInstance* items, uint32_t count,
                           const ChannelAssigns& channels, bool allowDynamic)
 {
-    DrawRun(Run{&queue, items, channels, true}, count, allowDynamic);
+    DrawRun(Run{&queue, items, channels, true, DynamicBatchVertexChannelLimit(GetGfxDevice())}, count,
+            allowDynamic);
 }

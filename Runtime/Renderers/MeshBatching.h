@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class ChannelAssigns;
+class GfxDevice;
 class Mesh;
 class RenderNodeQueue;
 struct BatchInstance;
@@ -13,8 +14,9 @@ struct RendererDrawState;
 // (a static batch), small meshes moved to world space into one dynamic
 // buffer (a dynamic batch, when allowed), the rest one by one. Mirrored
 // items, meshes with additional streams and line strips are never
-// dynamically batched; a dynamic group is cut before the item that would
-// pass 65535 vertices or 32000 indices, a static one before 49152 indices.
+// dynamically batched, nor meshes past the device's vertex-channel limit; a
+// dynamic group is cut before the item that would pass 65535 vertices or
+// 32000 indices, a static one before 49152 indices.
 // Items without a mesh or buffers are skipped. Main thread, or the thread
 // that executes the render loop's draws.
 
@@ -25,8 +27,13 @@ constexpr uint32_t kDynamicBatchMaxFirstIndices = 31999;
 constexpr uint32_t kDynamicBatchMaxIndices = 32000;
 constexpr uint32_t kDynamicBatchMaxVertices = 0xFFFF;
 
-// A sub-mesh of vertexCount vertices with these channels may join a dynamic batch.
-bool CanDynamicBatch(const Mesh& mesh, uint32_t channels, uint32_t vertexCount);
+// The vertices x channels limit of one batched mesh on a device: the lower
+// of kDynamicBatchMaxVertexChannelProducts and the device's own (a device
+// whose draws cost less than moving larger meshes batches only small ones).
+uint32_t DynamicBatchVertexChannelLimit(const GfxDevice& device);
+// A sub-mesh of vertexCount vertices with these channels may join a dynamic
+// batch under that limit.
+bool CanDynamicBatch(const Mesh& mesh, uint32_t channels, uint32_t vertexCount, uint32_t vertexChannelLimit);
 // The pass channels with every colour and texture-coordinate channel
 // between the lowest and the highest the pass reads, so a batch's layout has no holes.
 uint32_t DynamicBatchChannels(uint32_t channels);

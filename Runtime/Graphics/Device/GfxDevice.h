@@ -195,6 +195,11 @@ public:
                                   uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
                                   uint32_t indexCount, uint32_t transformType);
     virtual void EndDynamicBatching(uint32_t transformType);
+    // The most vertices x channels of one mesh worth batching on this device:
+    // past it, moving the vertices costs more than the draw a batch saves.
+    // No limit of its own by default (where draws reach a driver, the
+    // batching layer's own limits are the measure).
+    virtual uint32_t GetDynamicBatchVertexChannelLimit() const { return UINT32_MAX; }
     virtual void AddDrawCallStats(int32_t primitives, int32_t vertices, int32_t objects);
     virtual void AddSetPassCall() { m_Stats.AddSetPassCall(); }
     virtual void ReleaseSharedMeshData(SharedMeshRenderingData* /*data*/) {}

@@ -2,6 +2,7 @@
 
 #include "Runtime/Math/Matrix4x4f.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -12,6 +13,8 @@
 // the bytes named. Files using these are built without floating-point
 // contraction, so every lane rounds as the scalar loops do.
 typedef float Lanes __attribute__((vector_size(16)));
+// The same register as two 64-bit lanes, for the 8-byte halves of the exact forms.
+typedef double WideLanes __attribute__((vector_size(16)));
 
 inline Lanes LoadLanes(const void* source)
 {
@@ -20,11 +23,18 @@ inline Lanes LoadLanes(const void* source)
     return lanes;
 }
 
-// The first three floats; lane 3 is 0.
+// The first three floats; lane 3 is 0. An 8-byte and a 4-byte load straight
+// into the register: a copy through memory would store two pieces and read
+// them back as one, which the processor cannot forward and stalls on.
 inline Lanes LoadLanes3(const void* source)
 {
-    Lanes lanes = {0.0f, 0.0f, 0.0f, 0.0f};
-    std::memcpy(&lanes, source, 3 * sizeof(float));
+    double xy;
+    float z;
+    std::memcpy(&xy, source, sizeof(xy));
+    std::memcpy(&z, static_cast<const uint8_t*>(source) + sizeof(xy), sizeof(z));
+    const WideLanes wide = {xy, 0.0};
+    Lanes lanes = std::bit_cast<Lanes>(wide);
+    lanes[2] = z;
     return lanes;
 }
 
@@ -33,9 +43,13 @@ inline void StoreLanes(void* destination, Lanes lanes)
     std::memcpy(destination, &lanes, sizeof(lanes));
 }
 
+// Lanes 0 and 1 as one 8-byte store, lane 2 as a 4-byte one, from the register.
 inline void StoreLanes3(void* destination, Lanes lanes)
 {
-    std::memcpy(destination, &lanes, 3 * sizeof(float));
+    const double xy = std::bit_cast<WideLanes>(lanes)[0];
+    const float z = lanes[2];
+    std::memcpy(destination, &xy, sizeof(xy));
+    std::memcpy(static_cast<uint8_t*>(destination) + sizeof(xy), &z, sizeof(z));
 }
 
 // A matrix as four column registers.

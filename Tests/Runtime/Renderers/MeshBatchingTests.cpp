@@ -3,28 +3,39 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Camera/Culling/RenderNodeQueue.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Tests/Runtime/Graphics/Device/DrawCapturingDevice.h"
 #include "Tests/Runtime/Graphics/Mesh/MeshTestSupport.h"
 #include "Tests/Runtime/Renderers/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
 // Tells the draws of a run apart: "single <ranges>" for a draw outside a
-// dynamic batch, "dynamic <meshes> <vertices>" for a dynamic batch.
+// dynamic batch, "dynamic <meshes> <vertices>" for a dynamic batch. It
+// batches as a device whose draws reach a driver does (no vertex-channel
+// limit of its own), unless ownLimit asks for the recording device's. Each
+// draw's vertices, placed in the world, are kept in drawn.
 class BatchRecordingDevice : public RecordingGfxDevice
 {
 public:
     BatchRecordingDevice() : RecordingGfxDevice(Options{kGfxRendererNone, 0, 0, nullptr}) {}
 
+    uint32_t GetDynamicBatchVertexChannelLimit() const override
+    {
+        return ownLimit ? RecordingGfxDevice::GetDynamicBatchVertexChannelLimit() : UINT32_MAX;
+    }
     void DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
                      const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration,
                      const ChannelAssigns* channels) override
     {
+        for (int32_t i = 0; streamCount > 0 && i < rangeCount; ++i)
+            KeepDrawnVertices(streams[0], ranges[i]);
         if (!m_InBatch)
         {
             std::string entry = "draw";
@@ -61,8 +72,24 @@ public:
     }
 
     std::vector<std::string> log;
+    std::vector<Vector3f> drawn;
+    bool ownLimit = false;
 
 private:
+    // The positions (the first three floats of each vertex of stream 0) under the world matrix.
+    void KeepDrawnVertices(const GfxVertexStream& stream, const DrawBuffersRange& range)
+    {
+        const std::vector<uint8_t>& bytes = GetBufferBytes(stream.buffer);
+        for (uint32_t v = 0; v < range.vertexCount; ++v)
+        {
+            const size_t at = size_t(range.baseVertex + range.firstVertex + v) * stream.stride;
+            Vector3f position;
+            ASSERT_LE(at + sizeof(position), bytes.size());
+            std::memcpy(&position, bytes.data() + at, sizeof(position));
+            drawn.push_back(GetWorldMatrix().MultiplyPoint3(position));
+        }
+    }
+
     bool m_InBatch = false;
     uint32_t m_BatchVertices = 0;
     int32_t m_BatchMeshes = 0;
@@ -114,6 +141,7 @@ protected:
     std::vector<std::string> Draw(const std::vector<BatchInstance>& items, bool allowDynamic = true)
     {
         device.log.clear();
+        device.drawn.clear();
         DrawMeshRenderersBatched(items.data(), uint32_t(items.size()), channels, allowDynamic, true);
         return device.log;
     }
@@ -193,6 +221,50 @@ TEST_F(MeshBatchingTest, OnlySmallMeshesOfOneLayoutAreDynamicallyBatched)
             second.SetAdditionalVertexStreams(PPtr<Mesh>(mesh.GetInstanceID()));
         }
         EXPECT_EQ(Draw({Item(first), Item(second, c.secondTransform)}, c.allowed), c.expected);
+    }
+}
+
+// On the recording device a draw costs about what batching 16 vertex
+// channels does: meshes past that are drawn one by one, as with batching
+// off; those within it batch, and put the same vertices in the same places.
+TEST_F(MeshBatchingTest, TheRecordingDeviceBatchesOnlyMeshesWithinItsVertexChannelLimit)
+{
+    device.ownLimit = true;
+    channels.Bind(1, 1); // normals: two channels a vertex
+    EXPECT_EQ(DynamicBatchVertexChannelLimit(device), 16u);
+    struct Case
+    {
+        uint32_t vertices;
+        Log batched;
+    };
+    const Case cases[] = {
+        {8, {"dynamic 3 24"}},               // 16 vertex channels
+        {9, {"draw 9", "draw 9", "draw 9"}}, // 18
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.vertices);
+        Mesh& mesh = SmallMesh("small", c.vertices, true);
+        std::vector<BatchInstance> items;
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            MeshRenderer& renderer = MakeRenderer("r", &mesh);
+            items.push_back(Item(renderer, 1));
+            items.back().matrix.SetTRS(Vector3f(float(i), 2.0f, -1.0f), Quaternionf::Identity(),
+                                       Vector3f(0.5f, 0.5f, 0.5f));
+        }
+        const Log unbatched = Draw(items, false);
+        const std::vector<Vector3f> unbatchedVertices = device.drawn;
+        EXPECT_EQ(Draw(items), c.batched);
+        ASSERT_EQ(device.drawn.size(), unbatchedVertices.size());
+        for (size_t v = 0; v < unbatchedVertices.size(); ++v)
+        {
+            EXPECT_NEAR(device.drawn[v].x, unbatchedVertices[v].x, 1e-5f) << v;
+            EXPECT_NEAR(device.drawn[v].y, unbatchedVertices[v].y, 1e-5f) << v;
+            EXPECT_NEAR(device.drawn[v].z, unbatchedVertices[v].z, 1e-5f) << v;
+        }
+        EXPECT_EQ(unbatched, (Log{"draw " + std::to_string(c.vertices), "draw " + std::to_string(c.vertices),
+                                  "draw " + std::to_string(c.vertices)}));
     }
 }
 

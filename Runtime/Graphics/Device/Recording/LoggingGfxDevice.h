@@ -43,6 +43,10 @@ public:
     void BeforePluginEvent() override { m_Inner->BeforePluginEvent(); }
     void AfterPluginEvent() override { m_Inner->AfterPluginEvent(); }
     int32_t GetGLAPILevel() const override { return m_Inner->GetGLAPILevel(); }
+    uint32_t GetDynamicBatchVertexChannelLimit() const override
+    {
+        return m_Inner->GetDynamicBatchVertexChannelLimit();
+    }
     void SetAuxiliaryValue(int32_t value) override { m_Inner->SetAuxiliaryValue(value); }
     void Clear(int32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override;
     void SetInvertProjectionMatrix(bool enable) override;

@@ -151,6 +151,9 @@ public:
     void ProcessAsyncResourceUploads(int32_t timeSliceMs, int32_t bufferSizeMB) override;
     // Sub-allocating from buffers of at least 1 MiB of vertices and 64 KiB of indices.
     DynamicVBO* CreateDynamicVBO() override;
+    // A draw here costs about as much as batching 16 vertex channels (a
+    // quad's positions and normals): larger meshes are drawn one by one.
+    uint32_t GetDynamicBatchVertexChannelLimit() const override { return 16; }
 
     void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const params[kShaderStageCount],

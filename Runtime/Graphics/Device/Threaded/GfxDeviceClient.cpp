@@ -328,6 +328,11 @@ int32_t GfxDeviceClient::GetGLAPILevel() const
     return m_Backend != nullptr ? m_Backend->GetGLAPILevel() : 0;
 }
 
+uint32_t GfxDeviceClient::GetDynamicBatchVertexChannelLimit() const
+{
+    return m_Backend != nullptr ? m_Backend->GetDynamicBatchVertexChannelLimit() : UINT32_MAX;
+}
+
 void GfxDeviceClient::SetAuxiliaryValue(int32_t value)
 {
     GfxDevice::SetAuxiliaryValue(value);

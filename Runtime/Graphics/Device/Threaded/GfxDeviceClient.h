@@ -101,6 +101,8 @@ public:
 
     void InvalidateState() override;
     int32_t GetGLAPILevel() const override;
+    // The back end's: a constant of the device, read from this thread.
+    uint32_t GetDynamicBatchVertexChannelLimit() const override;
     void SetAuxiliaryValue(int32_t value) override;
     void Clear(int32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override;
     void SetInvertProjectionMatrix(bool enable) override;
