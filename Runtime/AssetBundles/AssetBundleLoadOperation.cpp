@@ -543,6 +543,8 @@ AssetBundleLoadFromCacheAsyncOperation::AssetBundleLoadFromCacheAsyncOperation(c
 void AssetBundleLoadFromCacheAsyncOperation::Start()
 {
     SetCacheName(Cache::GetEntryName(m_Url.c_str(), m_Version));
+    // Made here, on the main thread, if nothing made it yet: the job only queues into it.
+    GetPreloadManager();
     if (!ScheduleBackgroundJob(&AssetBundleLoadFromCacheAsyncOperation::RunJob, this))
         RunJob(this);
 }
