@@ -5,7 +5,9 @@
 // on Mesa's software rasteriser, each frame ended by glFinish.
 // "time_per_draw" is the frame's wall time over its draws; "gl_calls_per_draw"
 // counts the GL calls of one frame's draw loop (the device's counted
-// through its entry-point table, in a frame outside the timing).
+// through its entry-point table, in a frame outside the timing). The ES2
+// pair is the same on an OpenGL ES 2 context, the device at level 1 and the
+// program in GLSL ES 1.00.
 #include "Benchmarks/Support/BenchmarkGLESDevice.h"
 
 #include <GLES3/gl3.h>
@@ -51,10 +53,10 @@ struct DeviceScene : BenchmarkGLESDevice
     }
 };
 
-void BM_DeviceDrawsChangingWorld(benchmark::State& state)
+void DeviceDrawsChangingWorld(benchmark::State& state, int32_t level)
 {
     DeviceScene scene;
-    if (!scene.Start(kSize, kBenchmarkFlatProgram, 0))
+    if (!scene.Start(kSize, level == 1 ? kBenchmarkFlatProgramES2 : kBenchmarkFlatProgram, 0, level))
     {
         state.SkipWithError("no OpenGL ES device or program");
         return;
@@ -69,7 +71,18 @@ void BM_DeviceDrawsChangingWorld(benchmark::State& state)
     scene.device->GetWrapper().gl = original;
     state.counters["gl_calls_per_draw"] = double(scene.drawLoopCalls) / kDraws;
 }
+
+void BM_DeviceDrawsChangingWorld(benchmark::State& state)
+{
+    DeviceDrawsChangingWorld(state, 2);
+}
 BENCHMARK(BM_DeviceDrawsChangingWorld)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DeviceDrawsChangingWorldES2(benchmark::State& state)
+{
+    DeviceDrawsChangingWorld(state, 1);
+}
+BENCHMARK(BM_DeviceDrawsChangingWorldES2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 GLuint Compile(GLenum stage, const char* text)
 {
@@ -79,20 +92,25 @@ GLuint Compile(GLenum stage, const char* text)
     return shader;
 }
 
-void BM_RawDrawsChangingWorld(benchmark::State& state)
+void RawDrawsChangingWorld(benchmark::State& state, bool es2)
 {
     BenchmarkGLScreen screen;
-    if (!screen.Start(kSize, kSize))
+    if (!screen.Start(kSize, kSize, es2 ? 2 : 3))
     {
         state.SkipWithError("no OpenGL ES context");
         return;
     }
     const GLuint program = glCreateProgram();
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, "#version 300 es\nin vec4 p;\nuniform mat4 mvp;\n"
-                                                    "void main() { gl_Position = mvp * p; }\n");
+    const GLuint vertex =
+        Compile(GL_VERTEX_SHADER, es2 ? "#version 100\nattribute vec4 p;\nuniform mat4 mvp;\n"
+                                        "void main() { gl_Position = mvp * p; }\n"
+                                      : "#version 300 es\nin vec4 p;\nuniform mat4 mvp;\n"
+                                        "void main() { gl_Position = mvp * p; }\n");
     const GLuint fragment =
-        Compile(GL_FRAGMENT_SHADER, "#version 300 es\nprecision mediump float;\n"
-                                    "out vec4 c;\nvoid main() { c = vec4(1.0, 0.5, 0.25, 1.0); }\n");
+        Compile(GL_FRAGMENT_SHADER, es2 ? "#version 100\nprecision mediump float;\n"
+                                          "void main() { gl_FragColor = vec4(1.0, 0.5, 0.25, 1.0); }\n"
+                                        : "#version 300 es\nprecision mediump float;\n"
+                                          "out vec4 c;\nvoid main() { c = vec4(1.0, 0.5, 0.25, 1.0); }\n");
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     glBindAttribLocation(program, 0, "p");
@@ -131,5 +149,16 @@ void BM_RawDrawsChangingWorld(benchmark::State& state)
     glDeleteShader(vertex);
     glDeleteShader(fragment);
 }
+
+void BM_RawDrawsChangingWorld(benchmark::State& state)
+{
+    RawDrawsChangingWorld(state, false);
+}
 BENCHMARK(BM_RawDrawsChangingWorld)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawDrawsChangingWorldES2(benchmark::State& state)
+{
+    RawDrawsChangingWorld(state, true);
+}
+BENCHMARK(BM_RawDrawsChangingWorldES2)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -1,15 +1,21 @@
-// A frame of the Lit, Scene and LitPrePass samples as the player runs it
-// headless on the OpenGL ES device (GL ES 2 and 3, 256x256, Mesa's software
-// rasteriser), against the raw GL ES loop making the same calls. Once the
-// frames are steady, one frame's GL calls are captured with their data, and
-// the raw loop replays them by plain calls of the driver's functions. The
-// shell's own GL calls of the present (the multisample resolve, the
-// discards, the layer's flush) are captured where they are made: the
-// definitions at the end stand in front of the driver's. Both loops run in
-// this process on the same context and thread, and every frame of either
-// ends in glFinish, so a frame's cost includes its rasterising. Before any
-// timing, raw frames drawn over a magenta screen must show exactly the
-// engine frame's pixels.
+// A frame of the Lit, Scene and LitPrePass samples, and of 1,000 and 10,000
+// lit cubes, as the player runs it headless on the OpenGL ES device (GL ES 2
+// and 3, 256x256, Mesa's software rasteriser), against the raw GL ES loop
+// making the same calls. Once the frames are steady, one frame's GL calls
+// are captured with their data, and the raw loop replays them by plain calls
+// of the driver's functions. The shell's own GL calls of the present (the
+// multisample resolve, the discards, the layer's flush) are captured where
+// they are made: the definitions at the end stand in front of the driver's.
+// Both loops run in this process on the same context and thread, and every
+// frame of either ends in glFinish, so a frame's cost includes its
+// rasterising. Before any timing, raw frames drawn over a magenta screen must
+// show exactly the engine frame's pixels.
+//
+// The cubes ("Cubes1000", "Cubes10000"; unpaced only) are a bundle built at
+// the first of their benchmarks: the template project's cube in a square grid
+// filling the view of a 60-degree camera, one material of the Lit sample's
+// shader, one directional light. Benchmarks/peers/godot3-cubes.sh draws the
+// same scene in the other engine and sets the two side by side.
 //
 // unpaced: frames back to back; compare real time.
 // paced: one frame every 1/60 s, sleeping until each frame is due as the
@@ -27,6 +33,7 @@
 #include "Platform/Calvex/Runtime.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Startup/EngineStartupTables.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 
@@ -35,10 +42,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -272,15 +282,106 @@ int SelectChosenAPI(int maxCount, int* out)
     return 1;
 }
 
+// The cubes' manifest: `count` cubes in a square grid at 40 units, filling
+// the camera's view, each a quarter of its cell.
+std::string CubesManifest(int count)
+{
+    const int side = int(std::ceil(std::sqrt(double(count))));
+    const float spacing = 40.0f / float(side);
+    std::string text = R"([bundle]
+identifier = "com.orvel.bench.cubes"
+[[shaders]]
+source = "Lit.shader"
+[[meshes]]
+name = "Cube"
+source = "cube.gltf"
+[[materials]]
+name = "Grey"
+shader = "Lit/Flat"
+colors = { _Color = [0.7, 0.7, 0.7, 1.0] }
+[[scenes]]
+path = "Assets/Scenes/Cubes.scene"
+renderSettings = { m_Fog = false, m_AmbientMode = 3, m_AmbientIntensity = 1.0, m_AmbientSkyColor = { r = 0.2, g = 0.2, b = 0.2, a = 1.0 } }
+[[scenes.objects]]
+name = "Camera"
+components = [{ type = "Camera", fields = { "field of view" = 60.0, "near clip plane" = 0.3, "far clip plane" = 100.0, m_ClearFlags = 2, m_BackGroundColor = { r = 0.1, g = 0.1, b = 0.1, a = 1.0 } } }]
+[[scenes.objects]]
+name = "Sun"
+rotation = [0.25, 0.25, -0.0669873, 0.9330127]
+components = [{ type = "Light", fields = { m_Type = 1, m_Intensity = 1.0 } }]
+)";
+    const std::string scale = std::to_string(spacing * 0.5f);
+    for (int n = 0; n < count; ++n)
+    {
+        const float x = (float(n % side) + 0.5f) * spacing - 20.0f;
+        const float y = (float(n / side) + 0.5f) * spacing - 20.0f;
+        text += "[[scenes.objects]]\nname = \"Cube" + std::to_string(n) + "\"\nposition = [" +
+                std::to_string(x) + ", " + std::to_string(y) + ", 40.0]\nscale = [" + scale + ", " + scale +
+                ", " + scale +
+                "]\ncomponents = [{ type = \"MeshFilter\", fields = { m_Mesh = \"Cube\" } }, "
+                "{ type = \"MeshRenderer\", fields = { m_Materials = [\"Grey\"] } }]\n";
+    }
+    return text;
+}
+
+// The bundles built here, removed at exit.
+class BuiltBundles
+{
+public:
+    ~BuiltBundles()
+    {
+        if (!m_Folder.empty())
+            std::filesystem::remove_all(m_Folder);
+    }
+    // The cubes' bundle of `count` cubes, built on first use; empty when the build failed.
+    std::string Cubes(int count)
+    {
+        const std::string name = "Cubes" + std::to_string(count);
+        const std::string bundle = Folder() + "/" + name;
+        if (std::filesystem::exists(bundle + "/Info.txt"))
+            return bundle;
+        const std::string sources = Folder() + "/" + name + "-sources";
+        std::filesystem::create_directories(sources);
+        std::filesystem::copy_file(ORVEL_LIT_SHADER, sources + "/Lit.shader");
+        std::filesystem::copy_file(ORVEL_CUBE_MESH, sources + "/cube.gltf");
+        std::ofstream(sources + "/Cubes.toml") << CubesManifest(count);
+        const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + sources + "/Cubes.toml' '" +
+                                    bundle + "' --assembly-dir '" + ORVEL_SCRIPT_LIBRARY_DIR + "' >/dev/null";
+        return std::system(command.c_str()) == 0 ? bundle : std::string();
+    }
+
+private:
+    const std::string& Folder()
+    {
+        if (m_Folder.empty())
+        {
+            char pattern[] = "/tmp/orvel-frame-bench-XXXXXX";
+            if (const char* made = mkdtemp(pattern))
+                m_Folder = made;
+        }
+        return m_Folder;
+    }
+
+    std::string m_Folder;
+};
+BuiltBundles s_Bundles;
+
+// The bundle a sample's frames come from: the build's own samples, and the cubes built here.
+std::string BundleOf(const std::string& sample)
+{
+    if (sample.rfind("Cubes", 0) == 0)
+        return s_Bundles.Cubes(std::stoi(sample.substr(5)));
+    return std::string(ORVEL_DATA_DIR) + "/" + sample;
+}
+
 // The player's run of one bundle at one GL ES level on its own thread, warmed
 // up and with one frame captured.
 class SampleSession
 {
 public:
-    SampleSession(const std::string& sample, int level) : m_Backend(MakeConfig())
+    SampleSession(const std::string& bundle, int level) : m_Backend(MakeConfig())
     {
-        m_Thread =
-            std::thread([this, sample, level] { Main(std::string(ORVEL_DATA_DIR) + "/" + sample, level); });
+        m_Thread = std::thread([this, bundle, level] { Main(bundle, level); });
         for (int i = 0; i < kWarmUpFrames; ++i)
             m_Backend.Run(Step::kEngineFrame, false);
         m_Backend.Run(Step::kCaptureFrame, false);
@@ -346,8 +447,11 @@ SampleSession* SessionFor(const std::string& sample, int level)
     if (key != s_SessionKey)
     {
         s_Session.reset();
-        s_Session = std::make_unique<SampleSession>(sample, level);
         s_SessionKey = key;
+        const std::string bundle = BundleOf(sample);
+        if (bundle.empty())
+            return nullptr;
+        s_Session = std::make_unique<SampleSession>(bundle, level);
     }
     return s_Session.get();
 }
@@ -355,6 +459,11 @@ SampleSession* SessionFor(const std::string& sample, int level)
 void SampleFrame(benchmark::State& state, const std::string& sample, int level, bool raw, bool paced)
 {
     SampleSession* session = SessionFor(sample, level);
+    if (session == nullptr)
+    {
+        state.SkipWithError("the bundle could not be built");
+        return;
+    }
     if (!session->Started())
     {
         state.SkipWithError("the player did not start");
@@ -402,6 +511,18 @@ bool RegisterSampleFrames()
                         ->UseRealTime()
                         ->Unit(benchmark::kMicrosecond);
                 }
+    for (const char* sample : {"Cubes1000", "Cubes10000"})
+        for (int level : {2, 3})
+            for (bool raw : {false, true})
+            {
+                const std::string name = std::string("SampleFrame/") + sample + "/gles" +
+                                         std::to_string(level) + "/unpaced" + (raw ? "/raw" : "/engine");
+                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state)
+                                             { SampleFrame(state, sample, level, raw, false); })
+                    ->MeasureProcessCPUTime()
+                    ->UseRealTime()
+                    ->Unit(benchmark::kMicrosecond);
+            }
     return true;
 }
 const bool s_Registered = RegisterSampleFrames();
@@ -451,10 +572,12 @@ bool DefineDirectCalls()
 }
 } // namespace
 
-// As the player: the engine API built in, the bundle's script libraries loaded against it.
+// As the player: the engine API built in, the bundle's script libraries loaded against it, the
+// direct device (the call also links the device start-up in, which the player's own option does).
 int main(int argc, char** argv)
 {
     InstallEngineStartupTables();
+    SetGfxDeviceThreadedStartup(false);
     const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry()};
     calvex::SetAssemblyTable(assemblies, 1);
     benchmark::Initialize(&argc, argv);

@@ -14,7 +14,8 @@
 #include <memory>
 #include <vector>
 
-// The OpenGL ES device benchmarks' common scene: a level-2 device on a
+// The OpenGL ES device benchmarks' common scene: a level-2 device (or level
+// 1, OpenGL ES 2, on an ES 2 context) on a
 // stand-in screen, one GLSL program (position in, the built-in MVP) and a
 // small clockwise indexed quad, three floats a vertex, moved per draw by
 // BenchmarkWorldOf. CountBenchmarkGLCalls wraps every entry point of a table
@@ -31,6 +32,19 @@ void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
 precision mediump float;
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0, 0.5, 0.25, 1.0); }
+#endif
+)";
+
+// The same program for OpenGL ES 2.
+inline constexpr const char* kBenchmarkFlatProgramES2 = R"(#version 100
+#ifdef VERTEX
+attribute vec4 in_POSITION0;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+void main() { gl_FragColor = vec4(1.0, 0.5, 0.25, 1.0); }
 #endif
 )";
 
@@ -89,16 +103,16 @@ struct BenchmarkGLESDevice
 
     explicit BenchmarkGLESDevice(const char* name) : record(name) {}
 
-    // Starts the device on a size x size screen with the program's GLSL
-    // text, its quad's vertices uploaded with `vertexUsage`.
-    bool Start(int32_t size, const char* glsl, int32_t vertexUsage)
+    // Starts the device at `level` on a size x size screen with the
+    // program's GLSL text, its quad's vertices uploaded with `vertexUsage`.
+    bool Start(int32_t size, const char* glsl, int32_t vertexUsage, int32_t level = 2)
     {
-        if (!screen.Start(size, size))
+        if (!screen.Start(size, size, level == 1 ? 2 : 3))
             return false;
         ExecuteInitializations();
         SetConsolePrintHook(Quiet);
         device = std::make_unique<GfxDeviceGLES>(caps);
-        const bool started = device->Init(2);
+        const bool started = device->Init(level);
         SetConsolePrintHook(nullptr);
         if (!started)
             return false;

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <memory>
 
-// A current OpenGL ES 3 context on Mesa's software rasteriser whose main
-// display is a layer storage behind a framebuffer, standing in for
-// the shell: presenting goes to the storage. Show hands the screen buffer to
-// a device as its back buffer. One at a time.
+// A current OpenGL ES 3 (or, asked for, ES 2) context on Mesa's software
+// rasteriser whose main display is a layer storage behind a framebuffer,
+// standing in for the shell: presenting goes to the storage. Show hands the
+// screen buffer to a device as its back buffer. One at a time.
 struct BenchmarkGLScreen
 {
     std::unique_ptr<appkit::GLESContext> context;
@@ -24,11 +24,11 @@ struct BenchmarkGLScreen
     RenderSurfaceGLES depth;
     static inline BenchmarkGLScreen* s_Current = nullptr;
 
-    bool Start(int32_t width, int32_t height)
+    bool Start(int32_t width, int32_t height, int api = 3)
     {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         appkit::GLESStatus status = appkit::GLESStatus::Ok;
-        context = appkit::GLESContext::Create(3, nullptr, status);
+        context = appkit::GLESContext::Create(api, nullptr, status);
         if (context == nullptr || context->MakeCurrent() != appkit::GLESStatus::Ok ||
             storage.Attach(width, height) != appkit::GLESStatus::Ok)
             return false;

@@ -71,11 +71,13 @@ void Channel::Start(Sound* sound, DSP* dsp, ChannelGroup* group, bool paused)
     }
     m_Group = group;
     group->m_Channels.push_back(this);
+    m_System->m_PlayingVoices.push_back(this);
 }
 
 void Channel::Finish()
 {
     m_Playing = false;
+    std::erase(m_System->m_PlayingVoices, this);
     if (m_Sound != nullptr)
         --m_Sound->m_Playing;
     if (m_Group != nullptr)

@@ -390,6 +390,7 @@ FMOD_RESULT System::init(int maxchannels, FMOD_INITFLAGS, void*)
         if (m_Rate == 0)
             m_Rate = output->NativeRate();
         m_Channels.clear();
+        m_PlayingVoices.clear();
         for (int i = 0; i < maxchannels; ++i)
             m_Channels.emplace_back(new Channel(this));
         m_Master = new ChannelGroup(this, "FMOD master group");
@@ -416,6 +417,7 @@ FMOD_RESULT System::close()
     if (!m_Initialized)
         return FMOD_OK;
     m_Channels.clear();
+    m_PlayingVoices.clear();
     m_Ended.clear();
     for (Sound* sound : m_Sounds)
         delete sound;
@@ -498,10 +500,10 @@ void System::AskRolloff(bool unansweredOnly)
         rolloff = m_Rolloff;
         if (rolloff == nullptr)
             return;
-        for (auto& channel : m_Channels)
-            if (channel->m_Playing && channel->m_Sound != nullptr && (channel->m_Mode & FMOD_3D) != 0 &&
+        for (Channel* channel : m_PlayingVoices)
+            if (channel->m_Sound != nullptr && (channel->m_Mode & FMOD_3D) != 0 &&
                 !(unansweredOnly && channel->m_HasRolloff))
-                spatial.push_back(channel.get());
+                spatial.push_back(channel);
     }
     for (Channel* channel : spatial)
     {
@@ -762,8 +764,7 @@ FMOD_RESULT System::getChannelsPlaying(int* channels)
     if (channels == nullptr)
         return FMOD_ERR_INVALID_PARAM;
     std::lock_guard lock(m_Lock);
-    *channels = static_cast<int>(
-        std::count_if(m_Channels.begin(), m_Channels.end(), [](auto& c) { return c->m_Playing; }));
+    *channels = static_cast<int>(m_PlayingVoices.size());
     return FMOD_OK;
 }
 

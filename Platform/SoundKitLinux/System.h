@@ -120,6 +120,8 @@ private:
     std::atomic<int> m_OutputChannels{2};
     int m_RealVoices = 32;
     std::vector<std::unique_ptr<Channel>> m_Channels; // the virtual voice pool
+    // The pool's playing voices, in the order they started: what the per-frame passes walk.
+    std::vector<Channel*> m_PlayingVoices;
     std::atomic<unsigned long long> m_Clock{0};
     unsigned long long m_Tick = 0;
     ChannelGroup* m_Master = nullptr;

@@ -256,6 +256,35 @@ TEST_F(SoundKitGraphTest, TheRolloffCallbackIsAskedBeforeAVoicesFirstBlockAndInE
     EXPECT_NEAR(MixedAt(2 * kBlock + 9), 0.5f * Sine(2 * kBlock + 9), 1e-6);
 }
 
+// Updates ask for the 3D voices still playing and the count is theirs and the 2D ones': not a 2D voice, a
+// stopped one, one that ended in a block, or a voice started again in the slot of an ended one until it
+// plays.
+TEST_F(SoundKitGraphTest, UpdatesAskTheRolloffOfPlayingThreeDVoicesOnly)
+{
+    Rolloff::calls = 0;
+    ASSERT_EQ(system->set3DRolloffCallback(Rolloff::Half), FMOD_OK);
+    Play(SineSound(44100, FMOD_3D));
+    Play(SineSound(44100));
+    Channel* stopped = Play(SineSound(44100, FMOD_3D));
+    Play(SineSound(kBlock / 2, FMOD_3D));
+    int playing = 0;
+    ASSERT_EQ(system->getChannelsPlaying(&playing), FMOD_OK);
+    EXPECT_EQ(playing, 4);
+    ASSERT_EQ(stopped->stop(), FMOD_OK);
+    MixBlock();
+    EXPECT_EQ(Rolloff::calls, 2) << "the two 3D voices playing, before their first block";
+    ASSERT_EQ(system->getChannelsPlaying(&playing), FMOD_OK);
+    EXPECT_EQ(playing, 2) << "the short voice ended in the block";
+    Rolloff::calls = 0;
+    ASSERT_EQ(system->update(), FMOD_OK);
+    EXPECT_EQ(Rolloff::calls, 1);
+    Play(SineSound(44100, FMOD_3D));
+    ASSERT_EQ(system->getChannelsPlaying(&playing), FMOD_OK);
+    EXPECT_EQ(playing, 3);
+    ASSERT_EQ(system->update(), FMOD_OK);
+    EXPECT_EQ(Rolloff::calls, 3);
+}
+
 // A 3D voice 4 ahead of the listener, attenuated to a quarter by the callback or by the kit's own
 // logarithmic rolloff from 1: its 3D pan level takes it from unattenuated (2D) to attenuated in full.
 TEST_F(SoundKitGraphTest, TheThreeDPanLevelBlendsTheDistanceAttenuation)
