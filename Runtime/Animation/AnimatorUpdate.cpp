@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Jobs/ClaimedForEach.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scene/AnimatorMoveRecord.h"
@@ -36,7 +37,9 @@ constexpr uint32_t kStateMessages = 1 | 2 | 4;
 
 using AnimatorJob = void (*)(Animator&);
 
-// One group of jobs, one per animator, with one fence; the main thread waits for all of them.
+// One group of jobs over the animators, with one fence; the main thread waits for all of them. The jobs claim
+// the animators in turn: a job node per animator would cost the main thread a node's allocation and queueing
+// for each, and every worker a contended pop.
 void RunJobGroup(const std::vector<Animator*>& animators, AnimatorJob job)
 {
     if (animators.empty())
@@ -44,23 +47,19 @@ void RunJobGroup(const std::vector<Animator*>& animators, AnimatorJob job)
     struct Work
     {
         AnimatorJob job;
-        Animator* animator;
+        Animator* const* animators;
     };
-    std::vector<Work> work;
-    work.reserve(animators.size());
-    for (Animator* animator : animators)
-        work.push_back(Work{job, animator});
-    std::vector<JobInfo> jobs;
-    jobs.reserve(work.size());
-    for (Work& item : work)
-        jobs.push_back(JobInfo{[](void* data)
-                               {
-                                   auto& w = *static_cast<Work*>(data);
-                                   w.job(*w.animator);
-                               },
-                               &item});
+    Work work{job, animators.data()};
+    ClaimedForEach claims;
     JobFence fence;
-    ScheduleJobsConcurrent(fence, jobs.data(), uint32_t(jobs.size()));
+    ScheduleClaimedForEach(
+        fence, claims,
+        [](void* data, uint32_t index)
+        {
+            const auto& w = *static_cast<const Work*>(data);
+            w.job(*w.animators[index]);
+        },
+        &work, uint32_t(animators.size()));
     SyncFence(fence);
 }
 
@@ -186,6 +185,11 @@ void PostPass(const DirectorBatchEntry* entries, size_t count, bool force)
         }
     }
     RunJobGroup(StillReady(written), [](Animator& animator) { animator.WritePoseJob(); });
+    // Taken off the main thread where there are workers to take them. A group of its own: an animator may
+    // write transforms below another's root, which that one's walk reads.
+    if (GetJobQueueThreadCount() > 0)
+        RunJobGroup(StillReady(written),
+                    [](Animator& animator) { animator.TakeSilentTransformChangesJob(); });
     DestroyImmediateGuard guard;
     for (Animator* animator : written)
         if (animator->IsReady() && animator->GetGameObject()->IsActiveInHierarchy())
@@ -512,13 +516,24 @@ void Animator::WritePoseJob()
     WriteTransformValues(*m_ControllerBindings, *m_AvatarWorkspace->m_ValueArray);
 }
 
+void Animator::TakeSilentTransformChangesJob()
+{
+    m_TransformChangesTaken = false;
+    if (IsAttached())
+        if (Transform* transform = GetGameObject()->GetTransform())
+            m_TransformChangesTaken = transform->TakeSilentPendingChanges();
+}
+
 void Animator::WriteBackProperties()
 {
+    const bool changesTaken = m_TransformChangesTaken;
+    m_TransformChangesTaken = false;
     WriteGenericFloatValues(*m_ControllerBindings, *m_AvatarWorkspace->m_ValueArray);
     if (!IsReady())
         return;
     WriteGenericReferenceValues(*m_ControllerBindings, *m_AvatarWorkspace->m_ValueArray);
-    SendBoundTransformChanges();
+    if (!changesTaken)
+        SendBoundTransformChanges();
     m_AvatarMemory->m_FirstEval = m_AvatarMemory->m_FirstEval && m_PassDeltaTime == 0.0f;
 }
 
