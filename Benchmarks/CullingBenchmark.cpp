@@ -349,7 +349,8 @@ public:
 private:
     void Spin()
     {
-        uint64_t seen = m_Generation.load(std::memory_order_acquire);
+        // Generation 0 is the one before the first pass, whenever this thread starts.
+        uint64_t seen = 0;
         for (;;)
         {
             uint64_t now = m_Generation.load(std::memory_order_acquire);
