@@ -39,8 +39,9 @@ using AnimatorJob = void (*)(Animator&);
 
 // One group of jobs over the animators, with one fence; the main thread waits for all of them. The jobs claim
 // the animators in turn: a job node per animator would cost the main thread a node's allocation and queueing
-// for each, and every worker a contended pop.
-void RunJobGroup(const std::vector<Animator*>& animators, AnimatorJob job)
+// for each, and every worker a contended pop. A second job, when given, runs over the same animators as a
+// group that starts once the first has ended, without the main thread between them.
+void RunJobGroup(const std::vector<Animator*>& animators, AnimatorJob job, AnimatorJob then = nullptr)
 {
     if (animators.empty())
         return;
@@ -48,19 +49,22 @@ void RunJobGroup(const std::vector<Animator*>& animators, AnimatorJob job)
     {
         AnimatorJob job;
         Animator* const* animators;
-    };
-    Work work{job, animators.data()};
-    ClaimedForEach claims;
-    JobFence fence;
-    ScheduleClaimedForEach(
-        fence, claims,
-        [](void* data, uint32_t index)
+        static void Run(void* data, uint32_t index)
         {
             const auto& w = *static_cast<const Work*>(data);
             w.job(*w.animators[index]);
-        },
-        &work, uint32_t(animators.size()));
-    SyncFence(fence);
+        }
+    };
+    const uint32_t count = uint32_t(animators.size());
+    Work first{job, animators.data()};
+    Work second{then, animators.data()};
+    ClaimedForEach firstClaims, secondClaims;
+    JobFence firstFence, secondFence;
+    ScheduleClaimedForEach(firstFence, firstClaims, &Work::Run, &first, count);
+    if (then != nullptr)
+        ScheduleClaimedForEach(secondFence, secondClaims, &Work::Run, &second, count, firstFence);
+    SyncFence(secondFence);
+    SyncFence(firstFence);
 }
 
 std::vector<Animator*> StillReady(const std::vector<Animator*>& animators)
@@ -184,12 +188,12 @@ void PostPass(const DirectorBatchEntry* entries, size_t count, bool force)
             RunJobGroup(StillReady(humanoids), [](Animator& animator) { animator.WritePoseJob(); });
         }
     }
-    RunJobGroup(StillReady(written), [](Animator& animator) { animator.WritePoseJob(); });
-    // Taken off the main thread where there are workers to take them. A group of its own: an animator may
-    // write transforms below another's root, which that one's walk reads.
-    if (GetJobQueueThreadCount() > 0)
-        RunJobGroup(StillReady(written),
-                    [](Animator& animator) { animator.TakeSilentTransformChangesJob(); });
+    // The recorded changes taken off the main thread where there are workers to take them, in a group of its
+    // own: an animator may write transforms below another's root, which that one's walk reads.
+    const AnimatorJob takeChanges = [](Animator& animator) { animator.TakeSilentTransformChangesJob(); };
+    RunJobGroup(
+        StillReady(written), [](Animator& animator) { animator.WritePoseJob(); },
+        GetJobQueueThreadCount() > 0 ? takeChanges : nullptr);
     DestroyImmediateGuard guard;
     for (Animator* animator : written)
         if (animator->IsReady() && animator->GetGameObject()->IsActiveInHierarchy())

@@ -16,7 +16,7 @@ void RunClaimedIndices(void* userData, uint32_t)
 } // namespace
 
 void ScheduleClaimedForEach(JobFence& fence, ClaimedForEach& work, JobForEachFunc function, void* userData,
-                            uint32_t count, uint32_t flags)
+                            uint32_t count, const JobFence& dependsOn)
 {
     SyncFence(fence);
     if (count == 0)
@@ -26,5 +26,6 @@ void ScheduleClaimedForEach(JobFence& fence, ClaimedForEach& work, JobForEachFun
     work.count = count;
     work.next.store(0, std::memory_order_relaxed);
     const uint32_t jobs = std::min(count, GetJobQueueThreadCount() + 1);
-    ScheduleJobForEach(fence, &RunClaimedIndices, &work, jobs, nullptr, flags);
+    ScheduleJobForEachDepends(fence, &RunClaimedIndices, &work, jobs, dependsOn, nullptr,
+                              kJobScheduleStartNow);
 }

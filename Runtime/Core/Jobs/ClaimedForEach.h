@@ -22,6 +22,8 @@ struct ClaimedForEach
 };
 
 // Waits for the fence first when it is set, like the other Schedule calls; a
-// count of 0 leaves it empty.
+// count of 0 leaves it empty. The jobs go straight onto the ready stack (after
+// dependsOn, when given), so a woken worker finds one at once and the waiting
+// thread wakes none a second time.
 void ScheduleClaimedForEach(JobFence& fence, ClaimedForEach& work, JobForEachFunc function, void* userData,
-                            uint32_t count, uint32_t flags = kJobScheduleNormal);
+                            uint32_t count, const JobFence& dependsOn = JobFence());
