@@ -19,7 +19,16 @@
 // Between iterations, untimed, a run of random branches stands for the rest
 // of a frame: without it the branch predictor learns a 10k scene's
 // outcomes by heart over repeated iterations, which no frame allows.
+//
+// Plain passes, the floor the packed jobs cull is measured against: each
+// node's layer and box read and summed, nothing written but one total a
+// block, over the same bytes in the same blocks of 512 nodes claimed the same
+// way. On the engine's workers (1 or all, scheduled as the cull is, so they
+// pay the same wake-ups), and on threads that are already running and spin
+// between passes (what the processors and memory allow once nobody has to be
+// woken).
 #include "Benchmarks/Support/BenchmarkEngineClasses.h"
+#include "Platform/ProcessorCount.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -39,9 +48,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -229,6 +240,154 @@ void BruteForcePeer(benchmark::State& state)
     }
     Report(state, int32_t(state.range(0)), count);
 }
+// The plain pass: blocks of the scene claimed in turn, each node's layer and
+// box read, one total a block on a line of its own.
+struct alignas(64) PlainBlockTotal
+{
+    float value;
+};
+
+struct PlainPass
+{
+    const BenchScene* scene = nullptr;
+    std::vector<PlainBlockTotal> totals;
+    alignas(64) std::atomic<int32_t> nextBlock{0};
+
+    explicit PlainPass(const BenchScene& s)
+        : scene(&s), totals(size_t((s.nodes.size() + kSceneCullingBlockSize - 1) / kSceneCullingBlockSize))
+    {
+    }
+    int32_t BlockCount() const { return int32_t(totals.size()); }
+    void SumBlock(int32_t block)
+    {
+        const int32_t first = block * kSceneCullingBlockSize;
+        const int32_t end = std::min(first + kSceneCullingBlockSize, int32_t(scene->nodes.size()));
+        const uint32_t mask = scene->parameters.cullingMask;
+        float total = 0;
+        for (int32_t i = first; i < end; ++i)
+        {
+            const AABB& box = scene->bounds[size_t(i)];
+            const float weight = float((mask >> (scene->nodes[size_t(i)].layer & 31)) & 1);
+            total += weight * (box.m_Center.x + box.m_Center.y + box.m_Center.z + box.m_Extent.x +
+                               box.m_Extent.y + box.m_Extent.z);
+        }
+        totals[size_t(block)].value = total;
+    }
+    void SumClaimedBlocks()
+    {
+        for (int32_t i = nextBlock.fetch_add(1, std::memory_order_relaxed); i < BlockCount();
+             i = nextBlock.fetch_add(1, std::memory_order_relaxed))
+            SumBlock(i);
+    }
+    float Total() const
+    {
+        float total = 0;
+        for (const PlainBlockTotal& t : totals)
+            total += t.value;
+        return total;
+    }
+};
+
+// The second argument: the workers (0: the engine's count), as for PackedPlanesJobs.
+void PlainPassJobs(benchmark::State& state)
+{
+    if (state.range(1) > 0)
+        CreateJobQueueWithWorkers(uint32_t(state.range(1)));
+    else
+        CreateJobQueue();
+    state.counters["workers"] = GetJobQueueThreadCount();
+    PlainPass pass(SceneOf(int32_t(state.range(0))));
+    const uint32_t jobCount = std::min(uint32_t(pass.BlockCount()), GetJobQueueThreadCount() + 1);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ScrambleBranchHistory();
+        state.ResumeTiming();
+        pass.nextBlock.store(0, std::memory_order_relaxed);
+        JobFence fence;
+        ScheduleJobForEach(
+            fence, [](void* data, uint32_t) { static_cast<PlainPass*>(data)->SumClaimedBlocks(); }, &pass,
+            jobCount, nullptr, kJobScheduleStartNow);
+        SyncFence(fence);
+        benchmark::DoNotOptimize(pass.Total());
+    }
+    Report(state, int32_t(state.range(0)), 0);
+    DestroyJobQueue();
+}
+
+// Threads that spin between passes: the calling thread starts a pass by
+// raising the generation and takes blocks with them.
+class SpinningPass
+{
+public:
+    SpinningPass(const BenchScene& scene, int32_t threads) : m_Pass(scene)
+    {
+        for (int32_t i = 0; i < threads; ++i)
+            m_Threads.emplace_back([this] { Spin(); });
+    }
+    ~SpinningPass()
+    {
+        m_Quit.store(true, std::memory_order_relaxed);
+        m_Generation.fetch_add(1, std::memory_order_release);
+        for (std::thread& thread : m_Threads)
+            thread.join();
+    }
+    SpinningPass(const SpinningPass&) = delete;
+    SpinningPass& operator=(const SpinningPass&) = delete;
+
+    float Run()
+    {
+        m_Pass.nextBlock.store(0, std::memory_order_relaxed);
+        m_Done.store(0, std::memory_order_relaxed);
+        m_Generation.fetch_add(1, std::memory_order_release);
+        m_Pass.SumClaimedBlocks();
+        while (m_Done.load(std::memory_order_acquire) != int32_t(m_Threads.size()))
+            std::this_thread::yield();
+        return m_Pass.Total();
+    }
+
+private:
+    void Spin()
+    {
+        // Generation 0 is the one before the first pass, whenever this thread starts.
+        uint64_t seen = 0;
+        for (;;)
+        {
+            uint64_t now = m_Generation.load(std::memory_order_acquire);
+            while (now == seen)
+                now = m_Generation.load(std::memory_order_acquire);
+            seen = now;
+            if (m_Quit.load(std::memory_order_relaxed))
+                return;
+            m_Pass.SumClaimedBlocks();
+            m_Done.fetch_add(1, std::memory_order_acq_rel);
+        }
+    }
+
+    PlainPass m_Pass;
+    std::vector<std::thread> m_Threads;
+    alignas(64) std::atomic<uint64_t> m_Generation{0};
+    alignas(64) std::atomic<int32_t> m_Done{0};
+    std::atomic<bool> m_Quit{false};
+};
+
+// The second argument: the spinning threads beside the calling one (0: the engine's worker count).
+void PlainPassSpinning(benchmark::State& state)
+{
+    const int32_t threads = state.range(1) > 0 ? int32_t(state.range(1))
+                                               : int32_t(CalculateEngineWorkerCount(GetProcessorCount()));
+    state.counters["workers"] = threads;
+    SpinningPass pass(SceneOf(int32_t(state.range(0))), threads);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ScrambleBranchHistory();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(pass.Run());
+    }
+    Report(state, int32_t(state.range(0)), 0);
+}
+
 // A renderer of the renderer scene with fixed state: a box and a layer.
 class SceneBenchRenderer : public BaseRenderer
 {
@@ -339,3 +498,5 @@ BENCHMARK(PackedPlanesJobs)
     ->ArgsProduct({{10000, 100000}, {0, 1, 2, 4, 8}})
     ->ArgNames({"", "workers"})
     ->UseRealTime();
+BENCHMARK(PlainPassJobs)->ArgsProduct({{100000}, {0, 1}})->ArgNames({"", "workers"})->UseRealTime();
+BENCHMARK(PlainPassSpinning)->ArgsProduct({{100000}, {0, 1}})->ArgNames({"", "workers"})->UseRealTime();

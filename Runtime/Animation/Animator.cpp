@@ -649,6 +649,13 @@ bool Animator::SkipsPrepare() const
            m_AvatarMemory->m_FirstEval == 0;
 }
 
+bool Animator::CanPrepareGraphOnWorker(const Playable* root) const
+{
+    // The graph below the animator's own controller playable is the engine's, out of scripts' reach.
+    return IsReady() && root != nullptr && root == m_ControllerPlayable &&
+           m_ControllerPlayable->UpdatesWithoutScripts();
+}
+
 void Animator::SetVisible(bool visible)
 {
     const bool wasVisible = m_Visible;

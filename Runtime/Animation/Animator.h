@@ -89,6 +89,8 @@ public:
     void SetPreparePhase() override;
     // Culled completely and unseen after its first evaluation: the controller's state machines stay put.
     bool SkipsPrepare() const override;
+    // A ready animator playing its own controller playable whose state machines call no script.
+    bool CanPrepareGraphOnWorker(const Playable* root) const override;
 
     // The script calls, answered by the first controller playable of the graph. Without a root playable,
     // or with no controller playable in it, the trigger calls answer 64 and the state information is
@@ -176,6 +178,9 @@ public:
     void RetargetJob();
     void IKJob();
     void WritePoseJob();
+    // After every pose write of a pass, on a worker: the bound transforms' recorded changes taken at once
+    // when sending them would send no message, so the write-back need not walk them on the main thread.
+    void TakeSilentTransformChangesJob();
     // Without bone objects: the skeleton's matrices from the evaluated values, node 0 at the avatar's place.
     void WriteMatrixPose();
     // The transforms kept below an animator without bone objects, placed from the pose relative to its root.
@@ -291,6 +296,7 @@ private:
     dynamic_array<ClipEventInfo> m_PendingEvents = dynamic_array<ClipEventInfo>(kMemAnimation);
     bool m_InMove = false;
     bool m_InIK = false;
+    bool m_TransformChangesTaken = false;
 };
 
 // Class 95 under DirectorPlayer (registered first when missing), in place of the placeholder row.

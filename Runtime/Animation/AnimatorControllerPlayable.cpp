@@ -272,6 +272,14 @@ void AnimatorControllerPlayable::PrepareFrame(const DirectorFrameData& frame)
     UpdateStateMachines(delta);
 }
 
+bool AnimatorControllerPlayable::UpdatesWithoutScripts() const
+{
+    if (m_Controller == nullptr || m_Memory == nullptr)
+        return true;
+    return !HasBehaviours() && m_Controller->GetAsset() == m_Constant &&
+           m_Controller->GetClipOverrides().empty();
+}
+
 void AnimatorControllerPlayable::UpdateStateMachines(float delta)
 {
     ControllerWorkspace& workspace = *m_Workspace;

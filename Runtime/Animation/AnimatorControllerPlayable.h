@@ -100,6 +100,9 @@ public:
     bool SendStateMessages(uint32_t mask);
 
     bool HasBehaviours() const override { return !m_Behaviours.empty(); }
+    // Whether the next PrepareFrame calls no script and reads no other object: no behaviours to tell of
+    // entered state machines, no override to look up, and no new constant to bind.
+    bool UpdatesWithoutScripts() const;
     // Whether the last update asks the avatar evaluation for its per-foot pass (a state with foot IK is
     // current or the destination of a running transition).
     bool WantsFeetPass() const { return m_Workspace != nullptr && m_Workspace->m_FeetPass != 0; }

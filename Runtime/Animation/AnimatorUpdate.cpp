@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Jobs/ClaimedForEach.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scene/AnimatorMoveRecord.h"
@@ -36,32 +37,34 @@ constexpr uint32_t kStateMessages = 1 | 2 | 4;
 
 using AnimatorJob = void (*)(Animator&);
 
-// One group of jobs, one per animator, with one fence; the main thread waits for all of them.
-void RunJobGroup(const std::vector<Animator*>& animators, AnimatorJob job)
+// One group of jobs over the animators, with one fence; the main thread waits for all of them. The jobs claim
+// the animators in turn: a job node per animator would cost the main thread a node's allocation and queueing
+// for each, and every worker a contended pop. A second job, when given, runs over the same animators as a
+// group that starts once the first has ended, without the main thread between them.
+void RunJobGroup(const std::vector<Animator*>& animators, AnimatorJob job, AnimatorJob then = nullptr)
 {
     if (animators.empty())
         return;
     struct Work
     {
         AnimatorJob job;
-        Animator* animator;
+        Animator* const* animators;
+        static void Run(void* data, uint32_t index)
+        {
+            const auto& w = *static_cast<const Work*>(data);
+            w.job(*w.animators[index]);
+        }
     };
-    std::vector<Work> work;
-    work.reserve(animators.size());
-    for (Animator* animator : animators)
-        work.push_back(Work{job, animator});
-    std::vector<JobInfo> jobs;
-    jobs.reserve(work.size());
-    for (Work& item : work)
-        jobs.push_back(JobInfo{[](void* data)
-                               {
-                                   auto& w = *static_cast<Work*>(data);
-                                   w.job(*w.animator);
-                               },
-                               &item});
-    JobFence fence;
-    ScheduleJobsConcurrent(fence, jobs.data(), uint32_t(jobs.size()));
-    SyncFence(fence);
+    const uint32_t count = uint32_t(animators.size());
+    Work first{job, animators.data()};
+    Work second{then, animators.data()};
+    ClaimedForEach firstClaims, secondClaims;
+    JobFence firstFence, secondFence;
+    ScheduleClaimedForEach(firstFence, firstClaims, &Work::Run, &first, count);
+    if (then != nullptr)
+        ScheduleClaimedForEach(secondFence, secondClaims, &Work::Run, &second, count, firstFence);
+    SyncFence(secondFence);
+    SyncFence(firstFence);
 }
 
 std::vector<Animator*> StillReady(const std::vector<Animator*>& animators)
@@ -185,7 +188,12 @@ void PostPass(const DirectorBatchEntry* entries, size_t count, bool force)
             RunJobGroup(StillReady(humanoids), [](Animator& animator) { animator.WritePoseJob(); });
         }
     }
-    RunJobGroup(StillReady(written), [](Animator& animator) { animator.WritePoseJob(); });
+    // The recorded changes taken off the main thread where there are workers to take them, in a group of its
+    // own: an animator may write transforms below another's root, which that one's walk reads.
+    const AnimatorJob takeChanges = [](Animator& animator) { animator.TakeSilentTransformChangesJob(); };
+    RunJobGroup(
+        StillReady(written), [](Animator& animator) { animator.WritePoseJob(); },
+        GetJobQueueThreadCount() > 0 ? takeChanges : nullptr);
     DestroyImmediateGuard guard;
     for (Animator* animator : written)
         if (animator->IsReady() && animator->GetGameObject()->IsActiveInHierarchy())
@@ -512,13 +520,24 @@ void Animator::WritePoseJob()
     WriteTransformValues(*m_ControllerBindings, *m_AvatarWorkspace->m_ValueArray);
 }
 
+void Animator::TakeSilentTransformChangesJob()
+{
+    m_TransformChangesTaken = false;
+    if (IsAttached())
+        if (Transform* transform = GetGameObject()->GetTransform())
+            m_TransformChangesTaken = transform->TakeSilentPendingChanges();
+}
+
 void Animator::WriteBackProperties()
 {
+    const bool changesTaken = m_TransformChangesTaken;
+    m_TransformChangesTaken = false;
     WriteGenericFloatValues(*m_ControllerBindings, *m_AvatarWorkspace->m_ValueArray);
     if (!IsReady())
         return;
     WriteGenericReferenceValues(*m_ControllerBindings, *m_AvatarWorkspace->m_ValueArray);
-    SendBoundTransformChanges();
+    if (!changesTaken)
+        SendBoundTransformChanges();
     m_AvatarMemory->m_FirstEval = m_AvatarMemory->m_FirstEval && m_PassDeltaTime == 0.0f;
 }
 

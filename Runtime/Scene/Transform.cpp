@@ -173,6 +173,64 @@ void Transform::SendPendingChanges()
         m_Children[i]->SendPendingChanges();
 }
 
+namespace
+{
+// A descendant the silent walks may read: one whose object holds its transform alone.
+bool HoldsOnlyItsTransform(const Transform& transform)
+{
+    const Orvel::GameObject* gameObject = transform.GetGameObject();
+    return gameObject == nullptr || gameObject->GetComponentCount() == 1;
+}
+} // namespace
+
+bool Transform::TakeSilentPendingChanges()
+{
+    if (!PendingChangesAreSilent())
+        return false;
+    TakePendingChangesSilently();
+    return true;
+}
+
+bool Transform::PendingChangesAreSilent() const
+{
+    if (m_PendingChanges != 0)
+        return ChangesBelowAreSilent();
+    for (const Transform* child : m_Children)
+        if (!HoldsOnlyItsTransform(*child) || !child->PendingChangesAreSilent())
+            return false;
+    return true;
+}
+
+bool Transform::ChangesBelowAreSilent() const
+{
+    if (m_SendsTransformChanged && GetGameObject() != nullptr)
+        return false;
+    for (const Transform* child : m_Children)
+        if (!HoldsOnlyItsTransform(*child) || !child->ChangesBelowAreSilent())
+            return false;
+    return true;
+}
+
+void Transform::TakePendingChangesSilently()
+{
+    if (m_PendingChanges != 0)
+    {
+        MarkChangedSilently();
+        return;
+    }
+    for (Transform* child : m_Children)
+        child->TakePendingChangesSilently();
+}
+
+void Transform::MarkChangedSilently()
+{
+    m_PendingChanges = 0;
+    m_CachedMatrixValid = 0;
+    m_HasChanged = 1;
+    for (Transform* child : m_Children)
+        child->MarkChangedSilently();
+}
+
 void Transform::RecalculateTransformType()
 {
     const Vector3f& s = m_LocalScale;

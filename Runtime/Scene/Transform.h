@@ -45,8 +45,9 @@ enum SetParentFlags : int32_t
 // The component that places its game object in space and in the scene tree:
 // local rotation, position and scale relative to the father, the children in
 // sibling order, a cached local-to-world matrix and the change broadcast.
-// The transform neither owns nor frees its father or children. Main thread only;
-// matrix queries write the caches of the chain they visit.
+// The transform neither owns nor frees its father or children. Main thread only
+// (but for TakeSilentPendingChanges); matrix queries write the caches of the
+// chain they visit.
 class Transform : public Orvel::Component
 {
 public:
@@ -81,6 +82,12 @@ public:
     void SetLocalRotationIfChanged(const Quaternionf& rotation);
     void SetLocalScaleIfChanged(const Vector3f& scale);
     void SendPendingChanges();
+    // What SendPendingChanges does when it would send no message: no transform it reaches asks for change
+    // messages. Then true. False, with nothing changed, when one does or when the walk meets a descendant
+    // whose object holds more than its transform (another animated hierarchy's root, say): its fields are
+    // not read. Touches only this transform and objects below it that hold nothing else, so it may run on
+    // a worker while other threads do the same for disjoint hierarchies.
+    bool TakeSilentPendingChanges();
     // 0 unscaled, 1 uniform, 2 non-uniform, 6 mirrored (from the local scale).
     uint8_t GetTransformType() const { return m_TransformType; }
     void RecalculateTransformType();
@@ -154,6 +161,12 @@ private:
     friend class UI::RectTransform;
 
     bool CanChangeHierarchy(Transform* newParent) const;
+    // The walks of TakeSilentPendingChanges: SendPendingChanges's and SendTransformChanged's, without
+    // messages.
+    bool PendingChangesAreSilent() const;
+    bool ChangesBelowAreSilent() const;
+    void TakePendingChangesSilently();
+    void MarkChangedSilently();
     // True when the parents, walked up, come back round (damaged data only).
     bool ParentChainLoops() const;
     void AttachToNewParent(Transform* newParent);

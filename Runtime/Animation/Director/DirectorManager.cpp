@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Core/Jobs/ClaimedForEach.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -128,8 +129,6 @@ void AdvanceFixedJob(void* userData, uint32_t index)
     const auto& job = *static_cast<const AdvanceJob*>(userData);
     AdvanceDirectorFrame(*job.graphs[index], job.scaledDelta, job.timeScale);
 }
-
-void PrepareJob(void* userData, uint32_t index);
 
 // The engine's own Playable declares the four methods empty: only a class that
 // defines its own has callbacks. Compared by name, as every domain load makes
@@ -346,23 +345,59 @@ void DirectorManager::ForgetRoot(const Playable* playable)
 
 void DirectorManager::PrepareEntry(DirectorBatchEntry& entry)
 {
-    DirectorFrameData& frame = entry.graph->frame;
+    TakeTopology(entry, PrepareGraph(entry));
+}
+
+uint64_t DirectorManager::PrepareGraph(const DirectorBatchEntry& entry)
+{
     DirectorTraversal traversal;
     traversal.visitor = entry.player->SkipsPrepare() ? nullptr : &VisitPrepareFrame;
     traversal.visitPlaying = true;
-    TraverseDirectorGraph(traversal, frame, entry.root, entry.player, entry.outputPort);
-    if (traversal.hash == entry.hash)
+    TraverseDirectorGraph(traversal, entry.graph->frame, entry.root, entry.player, entry.outputPort);
+    return traversal.hash;
+}
+
+void DirectorManager::TakeTopology(DirectorBatchEntry& entry, uint64_t hash)
+{
+    if (hash == entry.hash)
         return;
+    DirectorFrameData& frame = entry.graph->frame;
     frame.flags |= kDirectorTopologyChanged;
     entry.player->OnGraphTopologyChanged(frame, entry.root, entry.outputPort);
-    entry.hash = traversal.hash;
+    entry.hash = hash;
+}
+
+bool DirectorManager::CanPrepareOnWorkers(const dynamic_array<DirectorBatchEntry>& entries)
+{
+    // All or none: a script run by one main-thread preparation may change what a later one reads, so
+    // those stay on the main thread, in order, with every other of the phase.
+    for (const DirectorBatchEntry& entry : entries)
+        if (!entry.player->CanPrepareGraphOnWorker(entry.root))
+            return false;
+    return true;
 }
 
 namespace
 {
+struct PrepareWork
+{
+    DirectorBatchEntry* workerEntries;
+    uint32_t workerCount;
+    const DirectorBatchEntry* mainEntries;
+    uint64_t* mainHashes;
+};
+
+// The worker graphs first, then the main-thread graphs, whose hashes wait for the main thread.
 void PrepareJob(void* userData, uint32_t index)
 {
-    DirectorManager::PrepareEntry(static_cast<DirectorBatchEntry*>(userData)[index]);
+    const auto& work = *static_cast<const PrepareWork*>(userData);
+    if (index < work.workerCount)
+    {
+        DirectorManager::PrepareEntry(work.workerEntries[index]);
+        return;
+    }
+    index -= work.workerCount;
+    work.mainHashes[index] = DirectorManager::PrepareGraph(work.mainEntries[index]);
 }
 } // namespace
 
@@ -371,13 +406,27 @@ void DirectorManager::RunPhase(int32_t phase)
     if (phase < 0 || phase >= kDirectorPhaseCount)
         return;
     ProcessPendingRequests();
-    dynamic_array<DirectorBatchEntry>& workers = m_WorkerPrepare[phase];
+    dynamic_array<DirectorBatchEntry>& workerList = m_WorkerPrepare[phase];
+    dynamic_array<DirectorBatchEntry>& mainList = m_MainPrepare[phase];
+    // Without workers, or without room for the hashes, the main thread prepares its graphs itself.
+    const bool mainOnWorkers = GetJobQueueThreadCount() > 0 && !mainList.empty() &&
+                               CanPrepareOnWorkers(mainList) &&
+                               m_PreparedHashes.resize_uninitialized(mainList.size());
+    if (!mainOnWorkers)
+        m_PreparedHashes.clear();
+    PrepareWork work{workerList.data(), uint32_t(workerList.size()), mainList.data(),
+                     m_PreparedHashes.data()};
+    ClaimedForEach claims;
     JobFence fence;
-    if (!workers.empty())
-        ScheduleJobForEach(fence, &PrepareJob, workers.data(), uint32_t(workers.size()), nullptr);
-    for (DirectorBatchEntry& entry : m_MainPrepare[phase])
-        PrepareEntry(entry);
+    ScheduleClaimedForEach(fence, claims, &PrepareJob, &work,
+                           uint32_t(workerList.size() + m_PreparedHashes.size()));
+    if (!mainOnWorkers)
+        for (DirectorBatchEntry& entry : mainList)
+            PrepareEntry(entry);
     SyncFence(fence);
+    // In list order, as the main thread would have told them; a player told may register a graph.
+    for (size_t i = 0; i < m_PreparedHashes.size() && i < mainList.size(); ++i)
+        TakeTopology(mainList[i], m_PreparedHashes[i]);
     for (CallbackRecord* record : m_Callbacks[phase])
     {
         if (!record->entries.empty())

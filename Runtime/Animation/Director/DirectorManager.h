@@ -16,7 +16,11 @@ class Playable;
 // graph's time, prepares each graph (its playables' PrepareFrame) in the
 // player-loop phase its player asked for, on workers when every playable of
 // the graph allows it, tells a player of a changed topology, and calls the
-// players' batch callbacks per phase. It owns the table of script callbacks
+// players' batch callbacks per phase. The graphs whose playables ask for the
+// main thread are prepared there in list order, unless there are workers and
+// every one of the phase's players answers CanPrepareGraphOnWorker: they are
+// then prepared on workers too, and the players whose graphs changed are told on the main
+// thread afterwards, in list order. It owns the table of script callbacks
 // and the list of playables scripts made. Its lists change on the main
 // thread only; other threads reach it through the request queues below,
 // which take effect at the next phase run.
@@ -91,6 +95,11 @@ public:
 
     // One graph's prepare walk; a changed hash flags the frame and tells the player.
     static void PrepareEntry(DirectorBatchEntry& entry);
+    // The walk alone, on any thread: answers the topology's hash.
+    static uint64_t PrepareGraph(const DirectorBatchEntry& entry);
+    // What PrepareEntry does after the walk, once its hash is known: on the main thread for a main-thread
+    // graph.
+    static void TakeTopology(DirectorBatchEntry& entry, uint64_t hash);
 
 private:
     struct CallbackRecord
@@ -101,10 +110,13 @@ private:
 
     void ForgetRoot(const Playable* playable);
     static void RemoveGraphEntries(dynamic_array<DirectorBatchEntry>& entries, const DirectorGraph* graph);
+    static bool CanPrepareOnWorkers(const dynamic_array<DirectorBatchEntry>& entries);
 
     dynamic_array<DirectorBatchEntry> m_WorkerPrepare[kDirectorPhaseCount];
     dynamic_array<DirectorBatchEntry> m_MainPrepare[kDirectorPhaseCount];
     dynamic_array<CallbackRecord*> m_Callbacks[kDirectorPhaseCount];
+    // The hashes of the main-thread graphs prepared on workers, by entry, until the main thread takes them.
+    dynamic_array<uint64_t> m_PreparedHashes;
     dynamic_array<DirectorGraph*> m_FrameGraphs;
     dynamic_array<DirectorGraph*> m_FixedGraphs;
     mutable std::mutex m_CallbackLock; // the map and table: constructors run on any thread

@@ -40,6 +40,11 @@ public:
     // True while the player wants its graph's nodes left unprepared (its connections are still walked, so
     // topology changes are seen); read by the prepare step, on workers too.
     virtual bool SkipsPrepare() const { return false; }
+    // True while preparing this player's graph from root, though its playables ask for the main thread,
+    // runs no script and touches nothing beyond the player's own records: the director may then prepare it
+    // on a worker and hand a topology change it finds to the player on the main thread afterwards. Asked on
+    // the main thread before the prepare step.
+    virtual bool CanPrepareGraphOnWorker(const Playable* /*root*/) const { return false; }
 
     DirectorGraph* GetGraph() const { return m_Graph; }
 

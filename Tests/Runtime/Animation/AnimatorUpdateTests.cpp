@@ -779,6 +779,19 @@ protected:
     std::vector<Animator*> m_Animators;
 };
 
+// Arm positions and state times of every animator after each frame.
+std::vector<float> Trace(const std::vector<Animator*>& animators, std::vector<float> trace)
+{
+    for (Animator* animator : animators)
+    {
+        AnimatorStateInfo info;
+        EXPECT_TRUE(animator->GetControllerPlayable()->GetStateInfo(0, 0, info));
+        const Vector3f arm = animator->GetGameObject()->GetTransform()->GetChild(0).GetLocalPosition();
+        trace.insert(trace.end(), {arm.x, arm.y, info.normalizedTime});
+    }
+    return trace;
+}
+
 TEST_F(AnimatorThreaded, TwoHundredAnimatorsEvaluateAndWriteOnTheWorkers)
 {
     for (int32_t i = 0; i < 200; ++i)
@@ -795,5 +808,46 @@ TEST_F(AnimatorThreaded, TwoHundredAnimatorsEvaluateAndWriteOnTheWorkers)
         const float expected = i % 2 == 0 ? -3.0f : i == 1 ? 1.5f : 2.0f;
         EXPECT_NEAR(Arm(*m_Animators[i]).GetLocalPosition().x, expected, 1e-5f);
     }
+}
+
+// State machines that run no script are stepped on the workers, their graphs' changes handed to the animators
+// afterwards; a phase with one animator that must be prepared on the main thread (here one left unbound,
+// which rebinds in the pass) prepares them all there. Through a transition, whose new state playables change
+// the graph, both ways end every frame in the same place.
+TEST_F(AnimatorThreaded, StateMachinesSteppedOnWorkersEndWhereTheMainThreadEnds)
+{
+    constexpr size_t kStepped = 40;
+    std::vector<float> traces[2];
+    for (int32_t run = 0; run < 2; ++run)
+    {
+        m_Animators.clear();
+        for (size_t i = 0; i < kStepped; ++i)
+            m_Animators.push_back(&MakeAnimator());
+        const std::vector<Animator*> stepped = m_Animators;
+        Animator* unbound = run == 1 ? &MakeAnimator() : nullptr;
+        if (unbound != nullptr)
+            m_Animators.push_back(unbound);
+        for (int32_t frame = 0; frame < 8; ++frame)
+        {
+            if (frame == 2)
+                for (size_t i = 0; i < kStepped; i += 3)
+                    stepped[i]->SetTrigger(int32_t(Hash("Go")));
+            if (unbound != nullptr)
+                unbound->ClearBindings();
+            FrameAll(0.1);
+            traces[run] = Trace(stepped, traces[run]);
+        }
+        // The triggered ones moved to the second clip, the others still play the first.
+        EXPECT_NEAR(Arm(*stepped[0]).GetLocalPosition().x, -3.0f, 1e-5f);
+        EXPECT_GT(Arm(*stepped[1]).GetLocalPosition().x, 1.0f);
+        for (Orvel::GameObject* body : m_Bodies)
+            DestroyObjectImmediate(body, true);
+        m_Bodies.clear();
+    }
+    m_Animators.clear();
+    ASSERT_EQ(traces[0].size(), traces[1].size());
+    for (size_t i = 0; i < traces[0].size(); ++i)
+        ASSERT_NEAR(traces[0][i], traces[1][i], 1e-6f)
+            << "value " << i % 3 << " of animator " << i / 3 % kStepped << " in frame " << i / (3 * kStepped);
 }
 } // namespace

@@ -101,6 +101,82 @@ TEST_F(TransformHierarchy, ChangesReachDescendantsMarkedInherited)
     EXPECT_EQ(TakeLog(), (StringList{"C:OnTransformChanged(1)", "G:OnTransformChanged(257)"}));
 }
 
+// Recorded changes that would send no message are taken where they stand, leaving every transform as sending
+// them leaves it. The walk's start may hold anything and a listener the changes do not reach is no matter; a
+// listener they reach, or an object below holding more than its transform, leaves all to SendPendingChanges.
+TEST_F(TransformHierarchy, SilentPendingChangesAreTakenAsSendingThemLeavesThem)
+{
+    struct Tree
+    {
+        GameObject* root; // a listener
+        GameObject* arm;  // changed
+        GameObject* hand; // below it
+        GameObject* side; // beside it
+    };
+    const auto make = [&](const std::string& prefix)
+    {
+        Tree tree{MakeListener((prefix + "R").c_str()), MakeObject((prefix + "A").c_str()),
+                  MakeObject((prefix + "H").c_str()), MakeObject((prefix + "S").c_str())};
+        TransformOf(tree.arm).SetParentWithFlags(&TransformOf(tree.root), 0);
+        TransformOf(tree.hand).SetParentWithFlags(&TransformOf(tree.arm), 0);
+        TransformOf(tree.side).SetParentWithFlags(&TransformOf(tree.root), 0);
+        TransformOf(tree.root).SendPendingChanges();
+        for (GameObject* object : {tree.root, tree.arm, tree.hand, tree.side})
+        {
+            TransformOf(object).GetLocalToWorldMatrix();
+            TransformOf(object).SetHasChanged(false);
+        }
+        TransformOf(tree.arm).SetLocalPositionIfChanged(Vector3f(0, 3, 0));
+        return tree;
+    };
+    const Tree sent = make("S"), taken = make("T");
+    TakeLog();
+    TransformOf(sent.root).SendPendingChanges();
+    ASSERT_TRUE(TransformOf(taken.root).TakeSilentPendingChanges());
+    EXPECT_TRUE(TakeLog().empty());
+    GameObject* const sentObjects[] = {sent.root, sent.arm, sent.hand, sent.side};
+    GameObject* const takenObjects[] = {taken.root, taken.arm, taken.hand, taken.side};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const Transform& a = TransformOf(sentObjects[i]);
+        const Transform& b = TransformOf(takenObjects[i]);
+        EXPECT_EQ(a.GetPendingChanges(), b.GetPendingChanges());
+        EXPECT_EQ(a.GetHasChanged(), b.GetHasChanged());
+        EXPECT_EQ(a.IsCachedMatrixValid(), b.IsCachedMatrixValid());
+    }
+    EXPECT_TRUE(TransformOf(taken.hand).GetHasChanged());
+    EXPECT_FALSE(TransformOf(taken.side).GetHasChanged());
+
+    const struct
+    {
+        const char* what;
+        bool listener; // else a behaviour, which hears no transform message
+        bool onHand;   // else beside the arm
+        StringList sends;
+    } refusals[] = {
+        {"a listener the change reaches", true, true, {"XH:OnTransformChanged(257)"}},
+        {"an object below holding more", false, true, {}},
+        {"an object beside holding more", false, false, {}},
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.what);
+        const Tree tree = make("X");
+        GameObject& holder = *(refusal.onHand ? tree.hand : tree.side);
+        if (refusal.listener)
+            Add<SceneProbeComponent>(holder);
+        else
+            Add<SceneProbeBehaviour>(holder);
+        EXPECT_FALSE(TransformOf(tree.root).TakeSilentPendingChanges());
+        EXPECT_EQ(TransformOf(tree.arm).GetPendingChanges(), kPositionChanged) << "nothing was taken";
+        EXPECT_TRUE(TransformOf(tree.arm).IsCachedMatrixValid());
+        TakeLog();
+        TransformOf(tree.root).SendPendingChanges();
+        EXPECT_EQ(TakeLog(), refusal.sends);
+    }
+}
+
 TEST_F(TransformHierarchy, ReparentingKeepsWorldPoseOrLocalValues)
 {
     GameObject* parent = MakeListener("P");

@@ -1,6 +1,7 @@
 #include "JobTestSupport.h"
 
 #include "Runtime/Core/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Core/Jobs/ClaimedForEach.h"
 #include "Runtime/Core/Jobs/CombinedJobFence.h"
 #include "Runtime/Core/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
@@ -136,6 +137,56 @@ TEST_F(JobSystemThreaded, CombinedFenceIsDoneWhenEveryGroupIs)
     combined.Schedule();
     combined.Begin(1);
     EXPECT_EQ(counter.load(), 39u);
+}
+
+// Counts each index's runs; the order of first runs, for the one-thread case.
+struct ClaimCounts
+{
+    std::vector<std::atomic<uint32_t>> runs;
+    std::vector<uint32_t> order;
+    explicit ClaimCounts(size_t count) : runs(count) {}
+    static void Job(void* data, uint32_t index)
+    {
+        auto& self = *static_cast<ClaimCounts*>(data);
+        self.runs[index].fetch_add(1);
+    }
+    static void OrderedJob(void* data, uint32_t index)
+    {
+        Job(data, index);
+        static_cast<ClaimCounts*>(data)->order.push_back(index);
+    }
+};
+
+TEST_F(JobSystemThreaded, ClaimedForEachRunsEveryIndexOnce)
+{
+    // Fewer, as many and more indices than threads; the record is reused as callers do frame after frame.
+    ClaimedForEach work;
+    for (uint32_t count : {1u, GetJobQueueThreadCount() + 1, 5000u})
+    {
+        SCOPED_TRACE(count);
+        ClaimCounts counts(count);
+        JobFence fence;
+        ScheduleClaimedForEach(fence, work, &ClaimCounts::Job, &counts, count);
+        SyncFence(fence);
+        for (uint32_t i = 0; i < count; ++i)
+            ASSERT_EQ(counts.runs[i].load(), 1u) << i;
+    }
+    JobFence fence;
+    ScheduleClaimedForEach(fence, work, &ClaimCounts::Job, nullptr, 0);
+    EXPECT_TRUE(fence.IsEmpty());
+}
+
+TEST(JobSystem, ClaimedForEachWithoutEngineQueueRunsInIndexOrder)
+{
+    ASSERT_EQ(GetJobQueue(), nullptr);
+    ClaimedForEach work;
+    ClaimCounts counts(100);
+    JobFence fence;
+    ScheduleClaimedForEach(fence, work, &ClaimCounts::OrderedJob, &counts, 100);
+    EXPECT_TRUE(fence.IsEmpty());
+    ASSERT_EQ(counts.order.size(), 100u);
+    for (uint32_t i = 0; i < 100; ++i)
+        EXPECT_EQ(counts.order[i], i);
 }
 
 TEST(JobSystem, WithoutEngineQueueWorkRunsAtOnce)
