@@ -219,7 +219,7 @@ void Animation::UpdateAnimation(double time)
                         m_Dirty |= kRebindCurves;
             m_States.erase(m_States.begin() + std::ptrdiff_t(i));
             m_Dirty |= kResortStates;
-            m_ActiveCount = 0;
+            m_Plan.Clear();
             continue; // the next state moved into this index
         }
         ++i;
@@ -251,7 +251,7 @@ void Animation::ReleaseBoundCurves()
     m_BoundCurves.clear();
     m_BoundCurves.shrink_to_fit();
     m_BoundTargets.clear();
-    m_ActiveCount = 0;
+    m_Plan.Clear();
     m_Dirty |= kRebindCurves;
 }
 
@@ -294,7 +294,7 @@ void Animation::RebindCurves()
                 AssignStateCurves(map, *clip, m_BoundCurves, *state);
         }
     }
-    m_ActiveCount = 0;
+    m_Plan.Clear();
     m_Dirty &= ~uint32_t(kRebindCurves);
 }
 

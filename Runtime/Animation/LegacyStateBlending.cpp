@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/LegacyBlendPlan.h"
 #include "Runtime/Scene/Transform.h"
 
 #include <algorithm>
@@ -24,22 +25,21 @@ Quaternionf AddQuaternion(const Quaternionf& sum, const Quaternionf& q, float w)
     return {sum.x + sign * w * q.x, sum.y + sign * w * q.y, sum.z + sign * w * q.z, sum.w + sign * w * q.w};
 }
 
-// Writes one record from the states with weights (0 ones are skipped); pending is the object last written
-// by field, told AfterLoad when another takes its place.
-void BlendRecord(const LegacyBoundCurve& record, size_t index, AnimationState* const* states,
-                 const float* weights, size_t count, Object*& pending)
+// Writes one record from its planned curves (0 weights are skipped); pending is the object last written by
+// field, told AfterLoad when another takes its place.
+void BlendRecord(const LegacyBoundCurve& record, const LegacyBlendPlan::Curve* curves, uint32_t count,
+                 const float* weights, const float* times, Object*& pending)
 {
     const uint32_t kind = record.GetKind();
-    if (kind == LegacyBoundCurve::kUnbound)
-        return;
     if (kind == LegacyBoundCurve::kPosition || kind == LegacyBoundCurve::kScale)
     {
         Vector3f sum(0.0f, 0.0f, 0.0f);
-        for (size_t s = 0; s < count; ++s)
-            if (weights[s] > 0.0f)
-                sum = sum + static_cast<Vector3Curve*>(states[s]->GetCurveBindings()[index])
-                                    ->EvaluateClamp(states[s]->GetWrappedTime()) *
-                                weights[s];
+        for (uint32_t c = 0; c < count; ++c)
+        {
+            const float w = weights[curves[c].slot];
+            if (w > 0.0f)
+                sum = sum + static_cast<Vector3Curve*>(curves[c].curve)->EvaluateClamp(times[curves[c].slot]) * w;
+        }
         *static_cast<Vector3f*>(record.target) = sum;
         if (kind == LegacyBoundCurve::kScale)
             static_cast<Transform*>(record.targetObject)->RecalculateTransformType();
@@ -48,21 +48,23 @@ void BlendRecord(const LegacyBoundCurve& record, size_t index, AnimationState* c
     if (kind == LegacyBoundCurve::kRotation)
     {
         Quaternionf sum(0.0f, 0.0f, 0.0f, 0.0f);
-        for (size_t s = 0; s < count; ++s)
-            if (weights[s] > 0.0f)
-                sum = AddQuaternion(sum,
-                                    static_cast<QuaternionCurve*>(states[s]->GetCurveBindings()[index])
-                                        ->EvaluateClamp(states[s]->GetWrappedTime()),
-                                    weights[s]);
+        for (uint32_t c = 0; c < count; ++c)
+        {
+            const float w = weights[curves[c].slot];
+            if (w > 0.0f)
+                sum = AddQuaternion(
+                    sum, static_cast<QuaternionCurve*>(curves[c].curve)->EvaluateClamp(times[curves[c].slot]), w);
+        }
         *static_cast<Quaternionf*>(record.target) = NormalizeSafe(sum);
         return;
     }
     float sum = 0.0f;
-    for (size_t s = 0; s < count; ++s)
-        if (weights[s] > 0.0f)
-            sum += static_cast<AnimationCurve*>(states[s]->GetCurveBindings()[index])
-                       ->EvaluateClamp(states[s]->GetWrappedTime()) *
-                   weights[s];
+    for (uint32_t c = 0; c < count; ++c)
+    {
+        const float w = weights[curves[c].slot];
+        if (w > 0.0f)
+            sum += static_cast<AnimationCurve*>(curves[c].curve)->EvaluateClamp(times[curves[c].slot]) * w;
+    }
     WriteBoundFloat(record, sum);
     if (kind == LegacyBoundCurve::kFloat || kind == LegacyBoundCurve::kByte)
     {
@@ -77,39 +79,40 @@ void ComputeLayerWeights(AnimationState* const* states, const bool* takesPart, s
 {
     if (count == 0)
         return;
-    std::vector<int32_t> group(count, 0);
-    int32_t counter = 0;
+    // A group is a run of list positions: it closes where a state taking part has another layer than the
+    // state before it, so each group's factor is applied as soon as its sum is known.
+    float remaining = 1.0f;
+    float sum = 0.0f;
+    size_t groupStart = 0;
+    auto closeGroup = [&](size_t end)
+    {
+        const float factor = remaining / std::max(sum, 1.0f);
+        for (size_t k = groupStart; k < end; ++k)
+            if (takesPart[k])
+                weights[k] *= factor;
+        remaining = std::max(remaining * (1.0f - sum), 0.0f);
+        sum = 0.0f;
+        groupStart = end;
+    };
     int32_t previousLayer = states[0]->GetLayer();
     for (size_t i = 0; i < count; ++i)
     {
+        const int32_t layer = states[i]->GetLayer();
         if (takesPart[i])
         {
-            if (states[i]->GetLayer() != previousLayer)
-                ++counter;
-            group[i] = counter;
+            if (layer != previousLayer)
+                closeGroup(i);
             weights[i] = states[i]->GetWeight();
+            sum += weights[i];
         }
         else
             weights[i] = 0.0f;
-        previousLayer = states[i]->GetLayer();
+        previousLayer = layer;
     }
-    std::vector<float> factor(size_t(counter) + 1, 0.0f);
-    float remaining = 1.0f;
-    for (int32_t g = 0; g <= counter; ++g)
-    {
-        float sum = 0.0f;
-        for (size_t i = 0; i < count; ++i)
-            if (takesPart[i] && group[i] == g)
-                sum += weights[i];
-        factor[size_t(g)] = remaining / std::max(sum, 1.0f);
-        remaining = std::max(remaining * (1.0f - sum), 0.0f);
-    }
+    closeGroup(count);
     float total = 0.0f;
     for (size_t i = 0; i < count; ++i)
-    {
-        weights[i] = takesPart[i] ? weights[i] * factor[size_t(group[i])] : 0.0f;
         total += weights[i];
-    }
     for (size_t i = 0; i < count; ++i)
         weights[i] = total > kWeightThreshold ? weights[i] / total : 0.0f;
 }
@@ -133,99 +136,58 @@ void Animation::SampleInternal()
             [](const std::unique_ptr<AnimationState>& a, const std::unique_ptr<AnimationState>& b)
             { return CompareStatesForBlending(*a, *b); });
         m_Dirty &= ~uint32_t(kResortStates);
-        m_ActiveCount = 0;
+        m_Plan.Clear();
     }
     if (m_BoundCurves.empty())
         return;
-    if (!BuildActiveStateList())
-        BlendAllStates();
-    else if (m_ActiveCount > 0)
-        BlendActiveStates();
+    UpdateBlendPlan();
+    BlendPlannedStates();
     BlendAdditiveStates();
     SendTransformChanges();
 }
 
-bool Animation::BuildActiveStateList()
+void Animation::UpdateBlendPlan()
 {
-    AnimationState* active[kMaxActiveStates];
-    size_t count = 0;
-    for (size_t i = 0; i < m_States.size(); ++i)
-    {
-        if (!TakesPart(*m_States[i]))
-            continue;
-        if (count == kMaxActiveStates)
-            return false;
-        active[count++] = m_States[i].get();
-    }
-    if (count == m_ActiveCount && std::equal(active, active + count, m_ActiveStates))
-        return true;
-    std::copy(active, active + count, m_ActiveStates);
-    m_ActiveCount = count;
-    for (size_t r = 0; r < m_BoundCurves.size(); ++r)
-    {
-        uint32_t mask = 0;
-        for (size_t s = 0; s < count; ++s)
-        {
-            void** table = active[s]->GetCurveBindings();
-            if (table != nullptr && table[r] != nullptr)
-                mask |= 1u << s;
-        }
-        m_BoundCurves[r].activeMask = mask;
-    }
-    return true;
-}
-
-void Animation::BlendActiveStates()
-{
-    float weights[kMaxActiveStates] = {};
-    bool takesPart[kMaxActiveStates] = {};
-    uint32_t weightsFor = 0;
-    bool computed = false;
-    Object* pending = nullptr;
-    for (size_t r = 0; r < m_BoundCurves.size(); ++r)
-    {
-        const LegacyBoundCurve& record = m_BoundCurves[r];
-        if (!computed || record.activeMask != weightsFor)
-        {
-            for (size_t s = 0; s < m_ActiveCount; ++s)
-                takesPart[s] = (record.activeMask & (1u << s)) != 0;
-            ComputeLayerWeights(m_ActiveStates, takesPart, m_ActiveCount, weights);
-            weightsFor = record.activeMask;
-            computed = true;
-        }
-        if (record.activeMask == 0)
-            continue;
-        BlendRecord(record, r, m_ActiveStates, weights, m_ActiveCount, pending);
-    }
-    if (pending != nullptr)
-        pending->AfterLoad(0);
-}
-
-void Animation::BlendAllStates()
-{
-    std::vector<AnimationState*> states;
+    // Up to 32 playing states blend over their own list; more blend over the whole list, as the playing
+    // ones' layers group by their neighbours there, and drop the weights of 0.0001 or less.
+    m_PlanStates.clear();
     for (const std::unique_ptr<AnimationState>& state : m_States)
-        states.push_back(state.get());
-    std::vector<float> weights(states.size());
-    std::unique_ptr<bool[]> takesPart(new bool[states.size()]);
+        if (TakesPart(*state))
+            m_PlanStates.push_back(state.get());
+    const bool allStates = m_PlanStates.size() > kMaxActiveStates;
+    if (allStates)
+    {
+        m_PlanStates.clear();
+        m_PlanPlaying.clear();
+        for (const std::unique_ptr<AnimationState>& state : m_States)
+        {
+            m_PlanStates.push_back(state.get());
+            m_PlanPlaying.push_back(TakesPart(*state) ? 1 : 0);
+        }
+    }
+    else
+        m_PlanPlaying.assign(m_PlanStates.size(), 1);
+    if (!m_Plan.IsBuiltFor(m_PlanStates.data(), m_PlanPlaying.data(), m_PlanStates.size()))
+        m_Plan.Build(m_PlanStates.data(), m_PlanPlaying.data(), m_PlanStates.size(), m_BoundCurves, allStates);
+}
+
+void Animation::BlendPlannedStates()
+{
+    if (m_Plan.GetStateCount() == 0)
+        return;
+    m_Plan.PrepareSample();
+    const std::vector<LegacyBlendPlan::Record>& records = m_Plan.GetRecords();
+    const LegacyBlendPlan::Curve* curves = m_Plan.GetCurves();
+    const float* times = m_Plan.GetTimes();
     Object* pending = nullptr;
+    // A written record may deactivate this component, which drops the bound records.
     for (size_t r = 0; r < m_BoundCurves.size(); ++r)
     {
-        bool any = false;
-        for (size_t s = 0; s < states.size(); ++s)
-        {
-            void** table = states[s]->GetCurveBindings();
-            takesPart[s] = TakesPart(*states[s]) && table != nullptr && table[r] != nullptr;
-        }
-        ComputeLayerWeights(states.data(), takesPart.get(), states.size(), weights.data());
-        for (size_t s = 0; s < states.size(); ++s)
-        {
-            if (weights[s] <= kWeightThreshold)
-                weights[s] = 0.0f;
-            any = any || weights[s] > 0.0f;
-        }
-        if (any)
-            BlendRecord(m_BoundCurves[r], r, states.data(), weights.data(), states.size(), pending);
+        const LegacyBlendPlan::Record& planned = records[r];
+        if (planned.count == 0)
+            continue;
+        if (const float* weights = m_Plan.GetWeights(planned.weightSet))
+            BlendRecord(m_BoundCurves[r], curves + planned.first, planned.count, weights, times, pending);
     }
     if (pending != nullptr)
         pending->AfterLoad(0);

@@ -696,6 +696,58 @@ TEST_F(AnimationComponentTest, SlowPathKeptRecordsAdditiveAndQuaternionSigns)
     for (AnimationClip* clip : clips)
         DestroyObjectInstance(clip);
 }
+// The blend follows the playing states from one sample to the next: a weight, a stopped or started state and
+// a new layer count at once; on either side of 32 playing states a weight that normalises to 0.0001 or less
+// still counts (32) or is dropped (33), on one component going back and forth.
+TEST_F(AnimationComponentTest, TheBlendFollowsThePlayingStatesAndTheirCount)
+{
+    std::vector<AnimationClip*> clips;
+    auto sampledY = [](Animation& animation)
+    {
+        animation.Sample();
+        return animation.GetGameObject()->GetTransform()->GetLocalPosition().y;
+    };
+    Animation& pair = MakeAnimated("Pair", {&ConstantClip(clips, "A", 2.0f), &ConstantClip(clips, "B", 4.0f)});
+    AnimationState& a = *pair.GetState("A");
+    AnimationState& b = *pair.GetState("B");
+    for (AnimationState* state : {&a, &b})
+    {
+        state->SetEnabled(true);
+        state->SetWeight(1.0f, false);
+    }
+    EXPECT_NEAR(sampledY(pair), 3.0f, 1e-5f);
+    b.SetWeight(3.0f, false);
+    EXPECT_NEAR(sampledY(pair), 0.25f * 2.0f + 0.75f * 4.0f, 1e-5f);
+    b.SetEnabled(false);
+    EXPECT_NEAR(sampledY(pair), 2.0f, 1e-5f);
+    b.SetEnabled(true);
+    b.SetLayer(1);
+    EXPECT_NEAR(sampledY(pair), 4.0f, 1e-5f) << "B's layer above A's takes it all";
+
+    // States 0 .. 31 at weight 1 writing their index, and a light one writing 10000.
+    Animation& many = MakeAnimated("Many", {});
+    for (int i = 0; i < 32; ++i)
+    {
+        AnimationClip& clip = ConstantClip(clips, ("Clip" + std::to_string(100 + i)).c_str(), float(i));
+        many.m_Animations.push_back(PPtr<AnimationClip>(clip.GetInstanceID()));
+    }
+    many.m_Animations.push_back(PPtr<AnimationClip>(ConstantClip(clips, "Light", 10000.0f).GetInstanceID()));
+    for (size_t i = 0; i < 33; ++i)
+    {
+        many.GetStateAt(i)->SetEnabled(i != 31);
+        many.GetStateAt(i)->SetWeight(i == 32 ? 0.001f : 1.0f, false);
+    }
+    AnimationState& last = *many.GetState("Clip131");
+    const float withLight = (465.0f + 10000.0f * 0.001f) / 31.001f;
+    const float withoutLight = 496.0f / 32.001f;
+    EXPECT_NEAR(sampledY(many), withLight, 1e-3f) << "32 playing: the light state's 0.00003 counts";
+    last.SetEnabled(true);
+    EXPECT_NEAR(sampledY(many), withoutLight, 1e-3f) << "33 playing: it is dropped";
+    last.SetEnabled(false);
+    EXPECT_NEAR(sampledY(many), withLight, 1e-3f);
+    for (AnimationClip* clip : clips)
+        DestroyObjectInstance(clip);
+}
 // CrossFade from A to B over 0.5 s: half way the weights are a half each and the position is their mean; a
 // fade of 0.001 s or less is immediate; mode 2 acts as 0 (the other layer keeps playing).
 TEST_F(AnimationComponentTest, CrossFadesMoveTheWeightsAndWriteTheirMean)
