@@ -186,6 +186,9 @@ private:
         Object* object;
     };
     std::vector<BoundTarget> m_BoundTargets;
+    // The registry's unregistration count at the last check that found every target.
+    static constexpr uint64_t kTargetsUnchecked = ~uint64_t(0);
+    uint64_t m_TargetsCheckedAt = kTargetsUnchecked;
     std::vector<Transform*> m_AnimatedTransforms;
     int32_t m_ChannelMask = 0;
     UpdateLink m_UpdateLink{*this};

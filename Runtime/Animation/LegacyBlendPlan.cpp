@@ -60,14 +60,14 @@ void LegacyBlendPlan::Build(AnimationState* const* states, const uint8_t* playin
             continue;
         }
         std::vector<uint32_t>& candidates = setsByHash[HashSlots(&m_Curves[record.first], record.count)];
-        const auto found = std::find_if(candidates.begin(), candidates.end(),
-                                        [&](uint32_t set)
-                                        {
-                                            const Record& other = m_Records[m_SetRecords[set]];
-                                            return other.count == record.count &&
-                                                   SameSlots(&m_Curves[other.first], &m_Curves[record.first],
-                                                             record.count);
-                                        });
+        const auto found =
+            std::find_if(candidates.begin(), candidates.end(),
+                         [&](uint32_t set)
+                         {
+                             const Record& other = m_Records[m_SetRecords[set]];
+                             return other.count == record.count &&
+                                    SameSlots(&m_Curves[other.first], &m_Curves[record.first], record.count);
+                         });
         if (found != candidates.end())
         {
             record.weightSet = *found;
@@ -78,6 +78,7 @@ void LegacyBlendPlan::Build(AnimationState* const* states, const uint8_t* playin
         candidates.push_back(record.weightSet);
     }
     m_Times.assign(count, 0.0f);
+    m_Values.resize(records.size());
     m_Weights.assign(m_SetRecords.size() * count, 0.0f);
     m_SetHasWeight.assign(m_SetRecords.size(), 0);
     m_TakesPart.reset(new bool[count == 0 ? 1 : count]);

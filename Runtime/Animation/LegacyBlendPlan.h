@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Runtime/Animation/LegacyCurveBinding.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +23,14 @@ public:
     {
         void* curve;
         uint32_t slot;
+    };
+    // One record's blended value between its evaluation and its write: a vector, a rotation's sum before
+    // it is normalised, or a float.
+    struct Value
+    {
+        Vector3f vector;
+        Quaternionf rotation;
+        float scalar;
     };
     struct Record
     {
@@ -46,6 +56,8 @@ public:
     const std::vector<Record>& GetRecords() const { return m_Records; }
     const Curve* GetCurves() const { return m_Curves.data(); }
     const float* GetTimes() const { return m_Times.data(); }
+    // One per record, for the sample's own use.
+    Value* GetValues() { return m_Values.data(); }
     // One weight per slot; null when the record is left as it is (small weights dropped, none above 0).
     const float* GetWeights(uint32_t weightSet) const
     {
@@ -60,6 +72,7 @@ private:
     // Each weight set as the first record that has it.
     std::vector<uint32_t> m_SetRecords;
     std::vector<float> m_Times;
+    std::vector<Value> m_Values;
     std::vector<float> m_Weights;
     std::vector<uint8_t> m_SetHasWeight;
     std::unique_ptr<bool[]> m_TakesPart;

@@ -25,47 +25,58 @@ Quaternionf AddQuaternion(const Quaternionf& sum, const Quaternionf& q, float w)
     return {sum.x + sign * w * q.x, sum.y + sign * w * q.y, sum.z + sign * w * q.z, sum.w + sign * w * q.w};
 }
 
-// Writes one record from its planned curves (0 weights are skipped); pending is the object last written by
-// field, told AfterLoad when another takes its place.
-void BlendRecord(const LegacyBoundCurve& record, const LegacyBlendPlan::Curve* curves, uint32_t count,
-                 const float* weights, const float* times, Object*& pending)
+// One record's weighted sum over its planned curves (0 weights are skipped), by its kind.
+void EvaluateRecord(uint32_t kind, const LegacyBlendPlan::Curve* curves, uint32_t count, const float* weights,
+                    const float* times, LegacyBlendPlan::Value& value)
 {
-    const uint32_t kind = record.GetKind();
     if (kind == LegacyBoundCurve::kPosition || kind == LegacyBoundCurve::kScale)
     {
         Vector3f sum(0.0f, 0.0f, 0.0f);
         for (uint32_t c = 0; c < count; ++c)
-        {
-            const float w = weights[curves[c].slot];
-            if (w > 0.0f)
-                sum = sum + static_cast<Vector3Curve*>(curves[c].curve)->EvaluateClamp(times[curves[c].slot]) * w;
-        }
-        *static_cast<Vector3f*>(record.target) = sum;
+            if (const float w = weights[curves[c].slot]; w > 0.0f)
+                sum = sum +
+                      static_cast<Vector3Curve*>(curves[c].curve)->EvaluateClamp(times[curves[c].slot]) * w;
+        value.vector = sum;
+    }
+    else if (kind == LegacyBoundCurve::kRotation)
+    {
+        Quaternionf sum(0.0f, 0.0f, 0.0f, 0.0f);
+        for (uint32_t c = 0; c < count; ++c)
+            if (const float w = weights[curves[c].slot]; w > 0.0f)
+                sum = AddQuaternion(
+                    sum, static_cast<QuaternionCurve*>(curves[c].curve)->EvaluateClamp(times[curves[c].slot]),
+                    w);
+        value.rotation = sum;
+    }
+    else
+    {
+        float sum = 0.0f;
+        for (uint32_t c = 0; c < count; ++c)
+            if (const float w = weights[curves[c].slot]; w > 0.0f)
+                sum +=
+                    static_cast<AnimationCurve*>(curves[c].curve)->EvaluateClamp(times[curves[c].slot]) * w;
+        value.scalar = sum;
+    }
+}
+
+// Writes one record's value; pending is the object last written by field, told AfterLoad when another takes
+// its place.
+void WriteRecord(const LegacyBoundCurve& record, const LegacyBlendPlan::Value& value, Object*& pending)
+{
+    const uint32_t kind = record.GetKind();
+    if (kind == LegacyBoundCurve::kPosition || kind == LegacyBoundCurve::kScale)
+    {
+        *static_cast<Vector3f*>(record.target) = value.vector;
         if (kind == LegacyBoundCurve::kScale)
             static_cast<Transform*>(record.targetObject)->RecalculateTransformType();
         return;
     }
     if (kind == LegacyBoundCurve::kRotation)
     {
-        Quaternionf sum(0.0f, 0.0f, 0.0f, 0.0f);
-        for (uint32_t c = 0; c < count; ++c)
-        {
-            const float w = weights[curves[c].slot];
-            if (w > 0.0f)
-                sum = AddQuaternion(
-                    sum, static_cast<QuaternionCurve*>(curves[c].curve)->EvaluateClamp(times[curves[c].slot]), w);
-        }
-        *static_cast<Quaternionf*>(record.target) = NormalizeSafe(sum);
+        *static_cast<Quaternionf*>(record.target) = NormalizeSafe(value.rotation);
         return;
     }
-    float sum = 0.0f;
-    for (uint32_t c = 0; c < count; ++c)
-    {
-        const float w = weights[curves[c].slot];
-        if (w > 0.0f)
-            sum += static_cast<AnimationCurve*>(curves[c].curve)->EvaluateClamp(times[curves[c].slot]) * w;
-    }
-    WriteBoundFloat(record, sum);
+    WriteBoundFloat(record, value.scalar);
     if (kind == LegacyBoundCurve::kFloat || kind == LegacyBoundCurve::kByte)
     {
         if (pending != nullptr && pending != record.targetObject)
@@ -168,7 +179,8 @@ void Animation::UpdateBlendPlan()
     else
         m_PlanPlaying.assign(m_PlanStates.size(), 1);
     if (!m_Plan.IsBuiltFor(m_PlanStates.data(), m_PlanPlaying.data(), m_PlanStates.size()))
-        m_Plan.Build(m_PlanStates.data(), m_PlanPlaying.data(), m_PlanStates.size(), m_BoundCurves, allStates);
+        m_Plan.Build(m_PlanStates.data(), m_PlanPlaying.data(), m_PlanStates.size(), m_BoundCurves,
+                     allStates);
 }
 
 void Animation::BlendPlannedStates()
@@ -179,16 +191,20 @@ void Animation::BlendPlannedStates()
     const std::vector<LegacyBlendPlan::Record>& records = m_Plan.GetRecords();
     const LegacyBlendPlan::Curve* curves = m_Plan.GetCurves();
     const float* times = m_Plan.GetTimes();
+    LegacyBlendPlan::Value* values = m_Plan.GetValues();
+    // Every record's value first, then the writes in record order: one evaluation after another does not
+    // wait on the writes, and nothing a write sets off (a field owner's AfterLoad, an object deactivated)
+    // reaches into the curves being read.
+    for (size_t r = 0; r < records.size(); ++r)
+        if (records[r].count != 0)
+            if (const float* weights = m_Plan.GetWeights(records[r].weightSet))
+                EvaluateRecord(m_BoundCurves[r].GetKind(), curves + records[r].first, records[r].count,
+                               weights, times, values[r]);
     Object* pending = nullptr;
     // A written record may deactivate this component, which drops the bound records.
     for (size_t r = 0; r < m_BoundCurves.size(); ++r)
-    {
-        const LegacyBlendPlan::Record& planned = records[r];
-        if (planned.count == 0)
-            continue;
-        if (const float* weights = m_Plan.GetWeights(planned.weightSet))
-            BlendRecord(m_BoundCurves[r], curves + planned.first, planned.count, weights, times, pending);
-    }
+        if (records[r].count != 0 && m_Plan.GetWeights(records[r].weightSet) != nullptr)
+            WriteRecord(m_BoundCurves[r], values[r], pending);
     if (pending != nullptr)
         pending->AfterLoad(0);
 }

@@ -342,7 +342,8 @@ bool TextMeshGenerator::AddGlyph(int32_t i, uint16_t c)
 {
     const TextFormat& format = m_Stack.Top();
     GlyphQuad measured;
-    const bool cached = m_CachesGlyphs && c < 256 && format.size == m_PixelSize && format.style == m_Settings.style;
+    const bool cached =
+        m_CachesGlyphs && c < 256 && format.size == m_PixelSize && format.style == m_Settings.style;
     if (!cached)
         measured = MeasureGlyph(c, format.size, format.style);
     const GlyphQuad& glyph = cached ? CachedGlyph(c) : measured;

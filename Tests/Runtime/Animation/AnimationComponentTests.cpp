@@ -488,6 +488,43 @@ TEST_F(AnimationComponentTest, LookupsKeepTheBindingAndChangedChildrenRebind)
     EXPECT_EQ(animation.GetBoundCurves()[1].GetKind(), LegacyBoundCurve::kUnbound);
 }
 
+// A target destroyed between samples is noticed at the next one and nothing is written to it, also after
+// samples that found every target, some with an unrelated object destroyed in between.
+TEST_F(AnimationComponentTest, ADestroyedTargetIsNoticedAtTheNextSample)
+{
+    AnimationClip& clip = MakeClip("Dim", 1.0f); // the root's position
+    ClipFloatCurve enabled;
+    enabled.classID = TransformChangeProbe::kClassID;
+    enabled.attribute = String("m_Enabled");
+    enabled.curve.GetKeys().push_back(Keyframe(0.0f, 0.0f));
+    clip.m_FloatCurves.push_back(enabled);
+    clip.MarkModified(false);
+    Orvel::GameObject* gameObject =
+        CreateGameObject("Dimmed", {"Transform", "Animation", "TransformChangeProbe"});
+    auto& animation = *static_cast<Animation*>(gameObject->FindComponentOfClass(Animation::kClassID));
+    auto* probe = static_cast<Behaviour*>(gameObject->FindComponentOfClass(TransformChangeProbe::kClassID));
+    animation.m_Animations.push_back(PPtr<AnimationClip>(clip.GetInstanceID()));
+    AnimationState& state = *animation.GetState("Dim");
+    state.SetEnabled(true);
+    state.SetWeight(1.0f, false);
+    for (const bool destroyOther : {false, false, true})
+    {
+        if (destroyOther)
+            DestroyObjectImmediate(CreateGameObject("Other", {"Transform"}), true);
+        probe->SetEnabled(true);
+        animation.Sample();
+        ASSERT_EQ(animation.GetBoundCurves().size(), 2u);
+        EXPECT_EQ(animation.GetBoundCurves()[1].GetKind(), LegacyBoundCurve::kByte);
+        EXPECT_FALSE(probe->GetEnabled()) << "written";
+    }
+    DestroyObjectImmediate(probe, true);
+    animation.Sample();
+    ASSERT_EQ(animation.GetBoundCurves().size(), 2u);
+    EXPECT_EQ(animation.GetBoundCurves()[1].GetKind(), LegacyBoundCurve::kUnbound)
+        << "bound anew, to nothing";
+    EXPECT_EQ(animation.GetBoundCurves()[0].GetKind(), LegacyBoundCurve::kPosition);
+}
+
 // A damaged clip on a hierarchy with a renderer: float curves naming transform channels are not read as
 // curves of another type, and unknown fields, material indices past the renderer's, odd paths and missing
 // components bind or write nothing, while the sound curve still plays.
@@ -707,7 +744,8 @@ TEST_F(AnimationComponentTest, TheBlendFollowsThePlayingStatesAndTheirCount)
         animation.Sample();
         return animation.GetGameObject()->GetTransform()->GetLocalPosition().y;
     };
-    Animation& pair = MakeAnimated("Pair", {&ConstantClip(clips, "A", 2.0f), &ConstantClip(clips, "B", 4.0f)});
+    Animation& pair =
+        MakeAnimated("Pair", {&ConstantClip(clips, "A", 2.0f), &ConstantClip(clips, "B", 4.0f)});
     AnimationState& a = *pair.GetState("A");
     AnimationState& b = *pair.GetState("B");
     for (AnimationState* state : {&a, &b})

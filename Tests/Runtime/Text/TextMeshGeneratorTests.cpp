@@ -235,8 +235,8 @@ TEST_F(TextMeshGeneratorTest, KeptAndMeasuredGlyphsLayOutAlike)
 {
     Font* font = StaticFont();
     for (uint32_t code : {uint32_t('~'), 0x101u})
-        font->AddCharacterInfo(Rectf{0.1f, 0.2f, 0.3f, 0.4f}, Rectf{1.3f, 7.6f, 8.2f, -9.7f}, code, true, 0, 0,
-                               9.6f);
+        font->AddCharacterInfo(Rectf{0.1f, 0.2f, 0.3f, 0.4f}, Rectf{1.3f, 7.6f, 8.2f, -9.7f}, code, true, 0,
+                               0, 9.6f);
     TextMeshSettings settings;
     settings.pixelCorrect = true;
     settings.pixelScale = 2.0f;
