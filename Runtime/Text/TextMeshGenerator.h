@@ -124,9 +124,11 @@ private:
     float m_CurrentLineHeight = 0.0f;
     float m_ExtraSpacing = 0.0f;
     float m_TabWidth = 4.0f;
+    // Not side by side: each is stored alone, and a pen record read as one pair after such stores
+    // stalled every character.
     float m_PenX = 0.0f;
-    float m_PenY = 0.0f;
     float m_PenZ = 0.0f;
+    float m_PenY = 0.0f;
     int32_t m_Limit = 0;
     int32_t m_LineStart = 0;
     int32_t m_WordStart = 0;
