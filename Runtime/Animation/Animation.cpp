@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Renderers/Renderer.h"
@@ -219,7 +220,7 @@ void Animation::UpdateAnimation(double time)
                         m_Dirty |= kRebindCurves;
             m_States.erase(m_States.begin() + std::ptrdiff_t(i));
             m_Dirty |= kResortStates;
-            m_ActiveCount = 0;
+            m_Plan.Clear();
             continue; // the next state moved into this index
         }
         ++i;
@@ -251,12 +252,18 @@ void Animation::ReleaseBoundCurves()
     m_BoundCurves.clear();
     m_BoundCurves.shrink_to_fit();
     m_BoundTargets.clear();
-    m_ActiveCount = 0;
+    m_TargetsCheckedAt = kTargetsUnchecked;
+    m_Plan.Clear();
     m_Dirty |= kRebindCurves;
 }
 
 void Animation::ValidateBoundCurves()
 {
+    // Objects leave the registry only by being destroyed: while none has since the last check, every
+    // target found then is still there.
+    const uint64_t unregistrations = GetObjectUnregistrationCount();
+    if (unregistrations == m_TargetsCheckedAt)
+        return;
     for (const BoundTarget& target : m_BoundTargets)
         if (DereferenceInstanceID(target.instanceID) != target.object)
         {
@@ -264,6 +271,7 @@ void Animation::ValidateBoundCurves()
             ReleaseBoundCurves();
             return;
         }
+    m_TargetsCheckedAt = unregistrations;
 }
 
 void Animation::RebindCurves()
@@ -283,6 +291,7 @@ void Animation::RebindCurves()
                 m_BoundTargets.push_back(BoundTarget{record.instanceID, record.targetObject});
         std::sort(m_BoundTargets.begin(), m_BoundTargets.end(),
                   [](const BoundTarget& a, const BoundTarget& b) { return a.object < b.object; });
+        m_TargetsCheckedAt = kTargetsUnchecked;
         m_BoundTargets.erase(std::unique(m_BoundTargets.begin(), m_BoundTargets.end(),
                                          [](const BoundTarget& a, const BoundTarget& b)
                                          { return a.object == b.object; }),
@@ -294,7 +303,7 @@ void Animation::RebindCurves()
                 AssignStateCurves(map, *clip, m_BoundCurves, *state);
         }
     }
-    m_ActiveCount = 0;
+    m_Plan.Clear();
     m_Dirty &= ~uint32_t(kRebindCurves);
 }
 

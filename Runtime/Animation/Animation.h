@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/LegacyBlendPlan.h"
 #include "Runtime/Animation/LegacyCurveBinding.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -151,13 +152,13 @@ private:
     };
     static void OnRendererEvent(void* userData, Object* sender, int32_t eventCode);
     void CollectDirtyFlags(AnimationState& state);
-    // Binds when needed, re-sorts the states for blending, blends the active states (the slow path over
-    // every state when more than 32 are active), adds the additive ones and tells the animated transforms
+    // Binds when needed, re-sorts the states for blending, blends the active states (over every state when
+    // more than 32 are active), adds the additive ones and tells the animated transforms
     // (LegacyStateBlending.cpp).
     void SampleInternal();
-    bool BuildActiveStateList();
-    void BlendActiveStates();
-    void BlendAllStates();
+    // The blend plan for the states playing now, built again when they or their tables changed.
+    void UpdateBlendPlan();
+    void BlendPlannedStates();
     void BlendAdditiveStates();
     void SendTransformChanges();
     bool IsGameObjectActive() const;
@@ -173,8 +174,10 @@ private:
     std::vector<Renderer*> m_Renderers;
     std::vector<int32_t> m_SyncedLayers;
     static constexpr size_t kMaxActiveStates = 32;
-    AnimationState* m_ActiveStates[kMaxActiveStates] = {};
-    size_t m_ActiveCount = 0;
+    // Cleared wherever the states, their order or their tables change.
+    LegacyBlendPlan m_Plan;
+    std::vector<AnimationState*> m_PlanStates;
+    std::vector<uint8_t> m_PlanPlaying;
     std::vector<LegacyBoundCurve> m_BoundCurves;
     // Each object the records write to, once: what the liveness check before a sample looks up.
     struct BoundTarget
@@ -183,6 +186,9 @@ private:
         Object* object;
     };
     std::vector<BoundTarget> m_BoundTargets;
+    // The registry's unregistration count at the last check that found every target.
+    static constexpr uint64_t kTargetsUnchecked = ~uint64_t(0);
+    uint64_t m_TargetsCheckedAt = kTargetsUnchecked;
     std::vector<Transform*> m_AnimatedTransforms;
     int32_t m_ChannelMask = 0;
     UpdateLink m_UpdateLink{*this};

@@ -34,7 +34,6 @@ struct LegacyBoundCurve
     int32_t instanceID = 0;
     void* target = nullptr;
     uint32_t kind = kUnbound;
-    uint32_t activeMask = 0;
     Object* targetObject = nullptr;
     // The managed object's class at the binding (kInManagedPart): an object of another class has other
     // fields at that offset and gets nothing.

@@ -318,7 +318,7 @@ void Animation::AddClip(AnimationClip* source, const char* newName, int32_t firs
                                          { return entry.state == state->get(); }),
                           m_Queue.end());
             m_States.erase(state);
-            m_ActiveCount = 0;
+            m_Plan.Clear();
             break;
         }
     auto state = std::make_unique<AnimationState>();

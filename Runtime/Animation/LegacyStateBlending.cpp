@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/LegacyBlendPlan.h"
 #include "Runtime/Scene/Transform.h"
 
 #include <algorithm>
@@ -24,46 +25,58 @@ Quaternionf AddQuaternion(const Quaternionf& sum, const Quaternionf& q, float w)
     return {sum.x + sign * w * q.x, sum.y + sign * w * q.y, sum.z + sign * w * q.z, sum.w + sign * w * q.w};
 }
 
-// Writes one record from the states with weights (0 ones are skipped); pending is the object last written
-// by field, told AfterLoad when another takes its place.
-void BlendRecord(const LegacyBoundCurve& record, size_t index, AnimationState* const* states,
-                 const float* weights, size_t count, Object*& pending)
+// One record's weighted sum over its planned curves (0 weights are skipped), by its kind.
+void EvaluateRecord(uint32_t kind, const LegacyBlendPlan::Curve* curves, uint32_t count, const float* weights,
+                    const float* times, LegacyBlendPlan::Value& value)
 {
-    const uint32_t kind = record.GetKind();
-    if (kind == LegacyBoundCurve::kUnbound)
-        return;
     if (kind == LegacyBoundCurve::kPosition || kind == LegacyBoundCurve::kScale)
     {
         Vector3f sum(0.0f, 0.0f, 0.0f);
-        for (size_t s = 0; s < count; ++s)
-            if (weights[s] > 0.0f)
-                sum = sum + static_cast<Vector3Curve*>(states[s]->GetCurveBindings()[index])
-                                    ->EvaluateClamp(states[s]->GetWrappedTime()) *
-                                weights[s];
-        *static_cast<Vector3f*>(record.target) = sum;
+        for (uint32_t c = 0; c < count; ++c)
+            if (const float w = weights[curves[c].slot]; w > 0.0f)
+                sum = sum +
+                      static_cast<Vector3Curve*>(curves[c].curve)->EvaluateClamp(times[curves[c].slot]) * w;
+        value.vector = sum;
+    }
+    else if (kind == LegacyBoundCurve::kRotation)
+    {
+        Quaternionf sum(0.0f, 0.0f, 0.0f, 0.0f);
+        for (uint32_t c = 0; c < count; ++c)
+            if (const float w = weights[curves[c].slot]; w > 0.0f)
+                sum = AddQuaternion(
+                    sum, static_cast<QuaternionCurve*>(curves[c].curve)->EvaluateClamp(times[curves[c].slot]),
+                    w);
+        value.rotation = sum;
+    }
+    else
+    {
+        float sum = 0.0f;
+        for (uint32_t c = 0; c < count; ++c)
+            if (const float w = weights[curves[c].slot]; w > 0.0f)
+                sum +=
+                    static_cast<AnimationCurve*>(curves[c].curve)->EvaluateClamp(times[curves[c].slot]) * w;
+        value.scalar = sum;
+    }
+}
+
+// Writes one record's value; pending is the object last written by field, told AfterLoad when another takes
+// its place.
+void WriteRecord(const LegacyBoundCurve& record, const LegacyBlendPlan::Value& value, Object*& pending)
+{
+    const uint32_t kind = record.GetKind();
+    if (kind == LegacyBoundCurve::kPosition || kind == LegacyBoundCurve::kScale)
+    {
+        *static_cast<Vector3f*>(record.target) = value.vector;
         if (kind == LegacyBoundCurve::kScale)
             static_cast<Transform*>(record.targetObject)->RecalculateTransformType();
         return;
     }
     if (kind == LegacyBoundCurve::kRotation)
     {
-        Quaternionf sum(0.0f, 0.0f, 0.0f, 0.0f);
-        for (size_t s = 0; s < count; ++s)
-            if (weights[s] > 0.0f)
-                sum = AddQuaternion(sum,
-                                    static_cast<QuaternionCurve*>(states[s]->GetCurveBindings()[index])
-                                        ->EvaluateClamp(states[s]->GetWrappedTime()),
-                                    weights[s]);
-        *static_cast<Quaternionf*>(record.target) = NormalizeSafe(sum);
+        *static_cast<Quaternionf*>(record.target) = NormalizeSafe(value.rotation);
         return;
     }
-    float sum = 0.0f;
-    for (size_t s = 0; s < count; ++s)
-        if (weights[s] > 0.0f)
-            sum += static_cast<AnimationCurve*>(states[s]->GetCurveBindings()[index])
-                       ->EvaluateClamp(states[s]->GetWrappedTime()) *
-                   weights[s];
-    WriteBoundFloat(record, sum);
+    WriteBoundFloat(record, value.scalar);
     if (kind == LegacyBoundCurve::kFloat || kind == LegacyBoundCurve::kByte)
     {
         if (pending != nullptr && pending != record.targetObject)
@@ -77,39 +90,40 @@ void ComputeLayerWeights(AnimationState* const* states, const bool* takesPart, s
 {
     if (count == 0)
         return;
-    std::vector<int32_t> group(count, 0);
-    int32_t counter = 0;
+    // A group is a run of list positions: it closes where a state taking part has another layer than the
+    // state before it, so each group's factor is applied as soon as its sum is known.
+    float remaining = 1.0f;
+    float sum = 0.0f;
+    size_t groupStart = 0;
+    auto closeGroup = [&](size_t end)
+    {
+        const float factor = remaining / std::max(sum, 1.0f);
+        for (size_t k = groupStart; k < end; ++k)
+            if (takesPart[k])
+                weights[k] *= factor;
+        remaining = std::max(remaining * (1.0f - sum), 0.0f);
+        sum = 0.0f;
+        groupStart = end;
+    };
     int32_t previousLayer = states[0]->GetLayer();
     for (size_t i = 0; i < count; ++i)
     {
+        const int32_t layer = states[i]->GetLayer();
         if (takesPart[i])
         {
-            if (states[i]->GetLayer() != previousLayer)
-                ++counter;
-            group[i] = counter;
+            if (layer != previousLayer)
+                closeGroup(i);
             weights[i] = states[i]->GetWeight();
+            sum += weights[i];
         }
         else
             weights[i] = 0.0f;
-        previousLayer = states[i]->GetLayer();
+        previousLayer = layer;
     }
-    std::vector<float> factor(size_t(counter) + 1, 0.0f);
-    float remaining = 1.0f;
-    for (int32_t g = 0; g <= counter; ++g)
-    {
-        float sum = 0.0f;
-        for (size_t i = 0; i < count; ++i)
-            if (takesPart[i] && group[i] == g)
-                sum += weights[i];
-        factor[size_t(g)] = remaining / std::max(sum, 1.0f);
-        remaining = std::max(remaining * (1.0f - sum), 0.0f);
-    }
+    closeGroup(count);
     float total = 0.0f;
     for (size_t i = 0; i < count; ++i)
-    {
-        weights[i] = takesPart[i] ? weights[i] * factor[size_t(group[i])] : 0.0f;
         total += weights[i];
-    }
     for (size_t i = 0; i < count; ++i)
         weights[i] = total > kWeightThreshold ? weights[i] / total : 0.0f;
 }
@@ -133,100 +147,64 @@ void Animation::SampleInternal()
             [](const std::unique_ptr<AnimationState>& a, const std::unique_ptr<AnimationState>& b)
             { return CompareStatesForBlending(*a, *b); });
         m_Dirty &= ~uint32_t(kResortStates);
-        m_ActiveCount = 0;
+        m_Plan.Clear();
     }
     if (m_BoundCurves.empty())
         return;
-    if (!BuildActiveStateList())
-        BlendAllStates();
-    else if (m_ActiveCount > 0)
-        BlendActiveStates();
+    UpdateBlendPlan();
+    BlendPlannedStates();
     BlendAdditiveStates();
     SendTransformChanges();
 }
 
-bool Animation::BuildActiveStateList()
+void Animation::UpdateBlendPlan()
 {
-    AnimationState* active[kMaxActiveStates];
-    size_t count = 0;
-    for (size_t i = 0; i < m_States.size(); ++i)
-    {
-        if (!TakesPart(*m_States[i]))
-            continue;
-        if (count == kMaxActiveStates)
-            return false;
-        active[count++] = m_States[i].get();
-    }
-    if (count == m_ActiveCount && std::equal(active, active + count, m_ActiveStates))
-        return true;
-    std::copy(active, active + count, m_ActiveStates);
-    m_ActiveCount = count;
-    for (size_t r = 0; r < m_BoundCurves.size(); ++r)
-    {
-        uint32_t mask = 0;
-        for (size_t s = 0; s < count; ++s)
-        {
-            void** table = active[s]->GetCurveBindings();
-            if (table != nullptr && table[r] != nullptr)
-                mask |= 1u << s;
-        }
-        m_BoundCurves[r].activeMask = mask;
-    }
-    return true;
-}
-
-void Animation::BlendActiveStates()
-{
-    float weights[kMaxActiveStates] = {};
-    bool takesPart[kMaxActiveStates] = {};
-    uint32_t weightsFor = 0;
-    bool computed = false;
-    Object* pending = nullptr;
-    for (size_t r = 0; r < m_BoundCurves.size(); ++r)
-    {
-        const LegacyBoundCurve& record = m_BoundCurves[r];
-        if (!computed || record.activeMask != weightsFor)
-        {
-            for (size_t s = 0; s < m_ActiveCount; ++s)
-                takesPart[s] = (record.activeMask & (1u << s)) != 0;
-            ComputeLayerWeights(m_ActiveStates, takesPart, m_ActiveCount, weights);
-            weightsFor = record.activeMask;
-            computed = true;
-        }
-        if (record.activeMask == 0)
-            continue;
-        BlendRecord(record, r, m_ActiveStates, weights, m_ActiveCount, pending);
-    }
-    if (pending != nullptr)
-        pending->AfterLoad(0);
-}
-
-void Animation::BlendAllStates()
-{
-    std::vector<AnimationState*> states;
+    // Up to 32 playing states blend over their own list; more blend over the whole list, as the playing
+    // ones' layers group by their neighbours there, and drop the weights of 0.0001 or less.
+    m_PlanStates.clear();
     for (const std::unique_ptr<AnimationState>& state : m_States)
-        states.push_back(state.get());
-    std::vector<float> weights(states.size());
-    std::unique_ptr<bool[]> takesPart(new bool[states.size()]);
-    Object* pending = nullptr;
-    for (size_t r = 0; r < m_BoundCurves.size(); ++r)
+        if (TakesPart(*state))
+            m_PlanStates.push_back(state.get());
+    const bool allStates = m_PlanStates.size() > kMaxActiveStates;
+    if (allStates)
     {
-        bool any = false;
-        for (size_t s = 0; s < states.size(); ++s)
+        m_PlanStates.clear();
+        m_PlanPlaying.clear();
+        for (const std::unique_ptr<AnimationState>& state : m_States)
         {
-            void** table = states[s]->GetCurveBindings();
-            takesPart[s] = TakesPart(*states[s]) && table != nullptr && table[r] != nullptr;
+            m_PlanStates.push_back(state.get());
+            m_PlanPlaying.push_back(TakesPart(*state) ? 1 : 0);
         }
-        ComputeLayerWeights(states.data(), takesPart.get(), states.size(), weights.data());
-        for (size_t s = 0; s < states.size(); ++s)
-        {
-            if (weights[s] <= kWeightThreshold)
-                weights[s] = 0.0f;
-            any = any || weights[s] > 0.0f;
-        }
-        if (any)
-            BlendRecord(m_BoundCurves[r], r, states.data(), weights.data(), states.size(), pending);
     }
+    else
+        m_PlanPlaying.assign(m_PlanStates.size(), 1);
+    if (!m_Plan.IsBuiltFor(m_PlanStates.data(), m_PlanPlaying.data(), m_PlanStates.size()))
+        m_Plan.Build(m_PlanStates.data(), m_PlanPlaying.data(), m_PlanStates.size(), m_BoundCurves,
+                     allStates);
+}
+
+void Animation::BlendPlannedStates()
+{
+    if (m_Plan.GetStateCount() == 0)
+        return;
+    m_Plan.PrepareSample();
+    const std::vector<LegacyBlendPlan::Record>& records = m_Plan.GetRecords();
+    const LegacyBlendPlan::Curve* curves = m_Plan.GetCurves();
+    const float* times = m_Plan.GetTimes();
+    LegacyBlendPlan::Value* values = m_Plan.GetValues();
+    // Every record's value first, then the writes in record order: one evaluation after another does not
+    // wait on the writes, and nothing a write sets off (a field owner's AfterLoad, an object deactivated)
+    // reaches into the curves being read.
+    for (size_t r = 0; r < records.size(); ++r)
+        if (records[r].count != 0)
+            if (const float* weights = m_Plan.GetWeights(records[r].weightSet))
+                EvaluateRecord(m_BoundCurves[r].GetKind(), curves + records[r].first, records[r].count,
+                               weights, times, values[r]);
+    Object* pending = nullptr;
+    // A written record may deactivate this component, which drops the bound records.
+    for (size_t r = 0; r < m_BoundCurves.size(); ++r)
+        if (records[r].count != 0 && m_Plan.GetWeights(records[r].weightSet) != nullptr)
+            WriteRecord(m_BoundCurves[r], values[r], pending);
     if (pending != nullptr)
         pending->AfterLoad(0);
 }

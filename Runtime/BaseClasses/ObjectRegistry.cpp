@@ -22,6 +22,7 @@ std::atomic<int32_t> s_InstanceIDCounter{kFirstInstanceIDCounter};
 InstanceIDMap* s_InstanceIDMap = nullptr;
 // Changed under the lock; read without it by main-thread code that compares two readings.
 std::atomic<uint64_t> s_Registrations{0};
+std::atomic<uint64_t> s_Unregistrations{0};
 size_t s_ObjectsLeftAtCleanup = 0;
 bool s_DestroyImmediateDisallowed = false;
 ForgetPersistentObjectFunction s_ForgetPersistentObject = nullptr;
@@ -128,6 +129,11 @@ uint64_t GetObjectRegistrationCount()
     return s_Registrations.load(std::memory_order_relaxed);
 }
 
+uint64_t GetObjectUnregistrationCount()
+{
+    return s_Unregistrations.load(std::memory_order_relaxed);
+}
+
 void LockObjectRegistry()
 {
     RegistryLock().Lock();
@@ -227,7 +233,8 @@ void Object::CleanupBeforeDelete(Object* object)
 
     // An object refused at registration must not take the entry of the live
     // object that holds its ID.
-    s_InstanceIDMap->EraseIfHolds(object->m_InstanceID, object);
+    if (s_InstanceIDMap->EraseIfHolds(object->m_InstanceID, object))
+        s_Unregistrations.fetch_add(1, std::memory_order_relaxed);
     object->PrepareForDestroy();
     object->m_InstanceID = 0;
     // The wrapper keeps its instance ID: scripts key tables by it and compare

@@ -24,6 +24,9 @@ InstanceIDMap* GetInstanceIDMap();
 // How many objects have been registered so far, each counted once; it only
 // grows, so two equal readings mean nothing was registered in between.
 uint64_t GetObjectRegistrationCount();
+// How many objects have left the registry so far. An ID keeps its object until that object leaves, so
+// while two readings are equal every lookup answered in between still holds.
+uint64_t GetObjectUnregistrationCount();
 
 void LockObjectRegistry();
 void UnlockObjectRegistry();

@@ -35,24 +35,6 @@ int32_t StoredWrapMode(int requested)
     }
 }
 
-template <typename T> T EvaluateCache(const CurveSegmentCache<T>& cache, float time)
-{
-    const float d = time - cache.time;
-    T value;
-    for (int i = 0; i < kCurveComponents<T>; ++i)
-        CurveComponent(value, i) =
-            ((CurveComponent(cache.coeff[0], i) * d + CurveComponent(cache.coeff[1], i)) * d +
-             CurveComponent(cache.coeff[2], i)) *
-                d +
-            CurveComponent(cache.coeff[3], i);
-    return value;
-}
-
-template <typename T> bool InCache(const CurveSegmentCache<T>& cache, float time)
-{
-    return time >= cache.time && time < cache.timeEnd;
-}
-
 // x mod y with the result in [0, y).
 float PositiveModulo(float x, float y)
 {
@@ -215,14 +197,12 @@ void AnimationCurveTpl<T>::SetConstantCache(CurveSegmentCache<T>& cache, float s
     cache.coeff[3] = value;
 }
 
-template <typename T> T AnimationCurveTpl<T>::EvaluateClamp(float time)
+template <typename T> T AnimationCurveTpl<T>::EvaluateClampOutsideCache(float time)
 {
     if (m_Curve.empty())
         return CurveZero<T>();
     if (m_Curve.size() == 1)
         return m_Curve[0].value;
-    if (InCache(m_ClampCache, time))
-        return EvaluateCache(m_ClampCache, time);
     const Key& first = m_Curve.front();
     const Key& last = m_Curve.back();
     if (time > last.time)
@@ -238,7 +218,7 @@ template <typename T> T AnimationCurveTpl<T>::EvaluateClamp(float time)
     int left, right;
     FindSegmentIndex(time, m_ClampCache.index, left, right);
     FillSegmentCache(left, right, 0.0f, m_ClampCache);
-    return EvaluateCache(m_ClampCache, time);
+    return m_ClampCache.Evaluate(time);
 }
 
 template <> float AnimationCurveTpl<float>::EvaluateWithWrap(float time)
@@ -247,8 +227,8 @@ template <> float AnimationCurveTpl<float>::EvaluateWithWrap(float time)
         return 0.0f;
     if (m_Curve.size() == 1)
         return m_Curve[0].value;
-    if (InCache(m_WrapCache, time))
-        return EvaluateCache(m_WrapCache, time);
+    if (m_WrapCache.Holds(time))
+        return m_WrapCache.Evaluate(time);
     const Key& first = m_Curve.front();
     const Key& last = m_Curve.back();
     const bool after = time >= last.time;
@@ -257,7 +237,7 @@ template <> float AnimationCurveTpl<float>::EvaluateWithWrap(float time)
         int left, right;
         FindSegmentIndex(time, m_WrapCache.index, left, right);
         FillSegmentCache(left, right, 0.0f, m_WrapCache);
-        return EvaluateCache(m_WrapCache, time);
+        return m_WrapCache.Evaluate(time);
     }
     const int32_t mode = after ? m_PostInfinity : m_PreInfinity;
     if (mode == kCurveWrapClamp)
@@ -278,7 +258,7 @@ template <> float AnimationCurveTpl<float>::EvaluateWithWrap(float time)
                 : first.time;
         FindSegmentIndex(wrapped, m_WrapCache.index, left, right);
         FillSegmentCache(left, right, time - wrapped, m_WrapCache);
-        return EvaluateCache(m_WrapCache, time);
+        return m_WrapCache.Evaluate(time);
     }
     const float wrapped = WrapCurveTime(*this, time);
     FindSegmentIndex(wrapped, m_WrapCache.index, left, right);

@@ -108,6 +108,25 @@ template <typename T> struct CurveSegmentCache
         index = 0;
         time = std::numeric_limits<float>::infinity();
     }
+    bool Holds(float t) const { return t >= time && t < timeEnd; }
+    T Evaluate(float t) const
+    {
+        return EvaluateComponents(t - time, std::make_integer_sequence<int, kCurveComponents<T>>());
+    }
+
+private:
+    // Each component by its constant index, so the value is built in registers: written one float at a
+    // time through memory, it reached the caller through a store its next load could not take over.
+    template <int... I> T EvaluateComponents(float d, std::integer_sequence<int, I...>) const
+    {
+        T value;
+        ((CurveComponent(value, I) = ((CurveComponent(coeff[0], I) * d + CurveComponent(coeff[1], I)) * d +
+                                      CurveComponent(coeff[2], I)) *
+                                         d +
+                                     CurveComponent(coeff[3], I)),
+         ...);
+        return value;
+    }
 };
 
 // Wrap modes as stored: 0 ping-pong, 1 repeat, 2 clamp; any other value
@@ -159,8 +178,14 @@ public:
     const Key& GetKey(size_t i) const { return m_Curve[i]; }
 
     // Clamped to the key range; a QuaternionCurve answers the raw polynomial
-    // value, which callers normalise when they need a unit quaternion.
-    T EvaluateClamp(float time);
+    // value, which callers normalise when they need a unit quaternion. A time in the segment evaluated last
+    // is answered here, without a call: animation loops evaluate one curve after another.
+    T EvaluateClamp(float time)
+    {
+        if (m_Curve.size() > 1 && m_ClampCache.Holds(time))
+            return m_ClampCache.Evaluate(time);
+        return EvaluateClampOutsideCache(time);
+    }
     // By the wrap modes; 0 without keys. Float curves only.
     float EvaluateWithWrap(float time);
 
@@ -182,6 +207,7 @@ public:
     void TransferTypeTree(TypeTreeBuilder& transfer);
 
 private:
+    T EvaluateClampOutsideCache(float time);
     void FillSegmentCache(int left, int right, float offset, CurveSegmentCache<T>& cache) const;
     void SetConstantCache(CurveSegmentCache<T>& cache, float start, float end, const T& value) const;
 

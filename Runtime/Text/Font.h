@@ -64,6 +64,12 @@ public:
     bool HasCharacter(uint32_t code);
     // Times m_Tracking.
     float GetCharacterAdvance(uint32_t code, int32_t size, int32_t style);
+    // Whether the lookups answer at size and style without the override error: a dynamic font always, a
+    // static one at its own size (or 0) without style.
+    bool LooksUpWithoutOverride(int32_t size, int32_t style) const
+    {
+        return IsDynamic() || (style == 0 && (size == 0 || size == m_FontSize));
+    }
     int32_t ConvertCharacter(int32_t code) const;
 
     void AddCharacterInfo(const Rectf& uv, const Rectf& vert, uint32_t code, bool flipped, int32_t size,

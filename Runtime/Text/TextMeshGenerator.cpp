@@ -106,6 +106,12 @@ bool TextMeshGenerator::Prepare()
     m_Indices[0].reserve(size_t(m_Limit) * 6);
     m_StackLineHeight = LineHeightAtSize(m_Stack.Top().size);
     m_WritePosition = 0;
+    m_CachesGlyphs = m_Font.LooksUpWithoutOverride(m_PixelSize, m_Settings.style);
+    if (m_CachesGlyphs)
+    {
+        m_Glyphs.resize(256);
+        m_GlyphKnown.assign(256, 0);
+    }
     m_Prepared = capacity >= 4;
     m_Fits = Snap(m_BaseLineHeight) <= m_Settings.extentsY;
     return m_Fits;
@@ -147,6 +153,9 @@ void TextMeshGenerator::AddTriangles(int32_t i, int32_t material)
 
 void TextMeshGenerator::MoveVertices(int32_t first, int32_t end, float dx, float dy)
 {
+    // Left-aligned lines of a static font need no move: adding 0 leaves every coordinate as it is.
+    if (dx == 0.0f && dy == 0.0f)
+        return;
     for (int32_t k = first; k <= end; ++k)
         for (int32_t j = 0; j < 4; ++j)
         {
@@ -289,20 +298,57 @@ bool TextMeshGenerator::AddQuad(int32_t i, const FormatChange& change)
     return true;
 }
 
+TextMeshGenerator::GlyphQuad TextMeshGenerator::MeasureGlyph(uint16_t c, int32_t size, int32_t style) const
+{
+    Rectf vert, uv;
+    bool flipped = false;
+    m_Font.GetCharacterInfo(c, size, style, vert, uv, flipped);
+    GlyphQuad glyph;
+    glyph.advance = Snap(m_Font.GetCharacterAdvance(c, size, style));
+    if (vert.width == 0.0f)
+        vert.width = glyph.advance;
+    glyph.left = Snap(vert.x);
+    glyph.right = Snap(vert.x + vert.width);
+    glyph.top = Snap(-vert.y);
+    glyph.bottom = Snap(-(vert.y + vert.height));
+    if (!flipped)
+    {
+        glyph.uv[0] = Vector2f(uv.x, uv.y + uv.height);
+        glyph.uv[1] = Vector2f(uv.x + uv.width, uv.y + uv.height);
+        glyph.uv[2] = Vector2f(uv.x + uv.width, uv.y);
+        glyph.uv[3] = Vector2f(uv.x, uv.y);
+    }
+    else
+    {
+        glyph.uv[0] = Vector2f(uv.x + uv.width, uv.y);
+        glyph.uv[1] = Vector2f(uv.x + uv.width, uv.y + uv.height);
+        glyph.uv[2] = Vector2f(uv.x, uv.y + uv.height);
+        glyph.uv[3] = Vector2f(uv.x, uv.y);
+    }
+    return glyph;
+}
+
+const TextMeshGenerator::GlyphQuad& TextMeshGenerator::CachedGlyph(uint16_t c)
+{
+    if (m_GlyphKnown[c] == 0)
+    {
+        m_Glyphs[c] = MeasureGlyph(c, m_PixelSize, m_Settings.style);
+        m_GlyphKnown[c] = 1;
+    }
+    return m_Glyphs[c];
+}
+
 bool TextMeshGenerator::AddGlyph(int32_t i, uint16_t c)
 {
     const TextFormat& format = m_Stack.Top();
-    Rectf vert, uv;
-    bool flipped = false;
-    m_Font.GetCharacterInfo(c, format.size, format.style, vert, uv, flipped);
-    const float a = Snap(m_Font.GetCharacterAdvance(c, format.size, format.style));
+    GlyphQuad measured;
+    const bool cached =
+        m_CachesGlyphs && c < 256 && format.size == m_PixelSize && format.style == m_Settings.style;
+    if (!cached)
+        measured = MeasureGlyph(c, format.size, format.style);
+    const GlyphQuad& glyph = cached ? CachedGlyph(c) : measured;
+    const float a = glyph.advance;
     m_Widths[size_t(i)] = a;
-    if (vert.width == 0.0f)
-        vert.width = a;
-    const float left = Snap(vert.x);
-    const float right = Snap(vert.x + vert.width);
-    const float top = Snap(-vert.y);
-    const float bottom = Snap(-(vert.y + vert.height));
     if (!m_Font.m_KerningValues.empty() && m_PreviousGlyph >= 0)
     {
         const auto found = m_Font.m_KerningValues.find(KerningPair{uint16_t(m_PreviousGlyph), c});
@@ -317,22 +363,10 @@ bool TextMeshGenerator::AddGlyph(int32_t i, uint16_t c)
             m_WordWidth += k;
         }
     }
-    SetVertices(i, left, top, right, bottom);
+    SetVertices(i, glyph.left, glyph.top, glyph.right, glyph.bottom);
     UIVertex* v = &m_Output[size_t(i) * 4];
-    if (!flipped)
-    {
-        v[0].uv0 = Vector2f(uv.x, uv.y + uv.height);
-        v[1].uv0 = Vector2f(uv.x + uv.width, uv.y + uv.height);
-        v[2].uv0 = Vector2f(uv.x + uv.width, uv.y);
-        v[3].uv0 = Vector2f(uv.x, uv.y);
-    }
-    else
-    {
-        v[0].uv0 = Vector2f(uv.x + uv.width, uv.y);
-        v[1].uv0 = Vector2f(uv.x + uv.width, uv.y + uv.height);
-        v[2].uv0 = Vector2f(uv.x, uv.y + uv.height);
-        v[3].uv0 = Vector2f(uv.x, uv.y);
-    }
+    for (int32_t k = 0; k < 4; ++k)
+        v[k].uv0 = glyph.uv[k];
     AddTriangles(i, format.material);
     m_CurrentLineHeight = std::max(m_CurrentLineHeight, m_LineHeights[size_t(i)]);
     if (!WrapTest(i, a))
@@ -347,7 +381,9 @@ bool TextMeshGenerator::AddGlyph(int32_t i, uint16_t c)
 void TextMeshGenerator::AddSpace(int32_t i)
 {
     const TextFormat& format = m_Stack.Top();
-    const float a = Snap(m_Font.GetCharacterAdvance(' ', format.size, format.style));
+    const float a = m_CachesGlyphs && format.size == m_PixelSize && format.style == m_Settings.style
+                        ? CachedGlyph(' ').advance
+                        : Snap(m_Font.GetCharacterAdvance(' ', format.size, format.style));
     SetVertices(i, 0.0f, 0.0f, a, 0.0f);
     m_Widths[size_t(i)] = a;
     if (m_WhiteSpaceRun == 0)
@@ -380,9 +416,8 @@ bool TextMeshGenerator::FinishLine(int32_t i)
 {
     SetVertices(i, 0.0f, 0.0f, 0.0f, 0.0f);
     m_Widths[size_t(i)] = 0.0f;
-    AlignLine(m_LineStart, i - 1, i);
     const float h = m_CurrentLineHeight;
-    MoveVertices(m_LineStart, i, 0.0f, GetLineBaselineOffset(h));
+    MoveVertices(m_LineStart, i, AlignLine(m_LineStart, i - 1, i), GetLineBaselineOffset(h));
     m_Lines.push_back(UILineInfo{m_LineStart, TruncateToInt(h), m_PenY});
     m_Widest = std::max(m_Widest, m_LineWidth);
     if (m_PenY + Snap(h) <= m_Settings.extentsY || m_Settings.generateOutOfBounds)
@@ -415,9 +450,10 @@ bool TextMeshGenerator::WrapLine(int32_t i)
     float next = m_BaseLineHeight;
     for (int32_t k = m_WordStart; k <= i; ++k)
         next = std::max(next, m_LineHeights[size_t(k)]);
-    MoveVertices(m_LineStart, m_WordStart - 1, 0.0f, GetLineBaselineOffset(h));
     m_Lines.push_back(UILineInfo{m_LineStart, TruncateToInt(h), m_PenY});
-    AlignLine(m_LineStart, m_LastVisible, m_WordStart - 1);
+    // The line's alignment and baseline in one pass over its vertices.
+    MoveVertices(m_LineStart, m_WordStart - 1, AlignLine(m_LineStart, m_LastVisible, m_WordStart - 1),
+                 GetLineBaselineOffset(h));
     m_Widest = std::max(m_Widest, m_WordStartX);
     const float step = Snap(h) + Snap(m_ExtraSpacing);
     m_PenY += step;
@@ -445,10 +481,10 @@ bool TextMeshGenerator::WrapLine(int32_t i)
     return true;
 }
 
-void TextMeshGenerator::AlignLine(int32_t first, int32_t last, int32_t end)
+float TextMeshGenerator::AlignLine(int32_t first, int32_t last, int32_t end)
 {
     if (first > last)
-        return;
+        return 0.0f;
     const float right = m_Settings.alignByGeometry ? m_Output[size_t(last) * 4 + 1].position.x
                                                    : m_Positions[size_t(last)].x + m_Widths[size_t(last)];
     const float left =
@@ -459,9 +495,10 @@ void TextMeshGenerator::AlignLine(int32_t first, int32_t last, int32_t end)
     else if (m_Settings.alignment == 1)
         offset = -(left + right) / 2.0f;
     offset = Snap(offset);
-    for (int32_t k = first; k <= end; ++k)
-        m_Positions[size_t(k)].x += offset;
-    MoveVertices(first, end, offset, 0.0f);
+    if (offset != 0.0f)
+        for (int32_t k = first; k <= end; ++k)
+            m_Positions[size_t(k)].x += offset;
+    return offset;
 }
 
 Rectf TextMeshGenerator::GetBounds() const

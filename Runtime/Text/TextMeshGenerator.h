@@ -86,12 +86,24 @@ private:
     bool GenerateCharacters();
     bool ProcessFormatChanges(int32_t& i);
     bool AddQuad(int32_t i, const FormatChange& change);
+    // A glyph's snapped quad, advance and texture corners at a size and style.
+    struct GlyphQuad
+    {
+        float advance;
+        float left, top, right, bottom;
+        Vector2f uv[4];
+    };
+    GlyphQuad MeasureGlyph(uint16_t c, int32_t size, int32_t style) const;
+    // The glyph at the text's own format, measured once per generator for codes below 256.
+    const GlyphQuad& CachedGlyph(uint16_t c);
     bool AddGlyph(int32_t i, uint16_t c);
     void AddSpace(int32_t i);
     bool AddTab(int32_t i);
     bool FinishLine(int32_t i);
     bool WrapLine(int32_t i);
-    void AlignLine(int32_t first, int32_t last, int32_t end);
+    // Moves the pens of [first, end] by the alignment of [first, last] (none when first > last) and
+    // answers that x offset for their vertices.
+    float AlignLine(int32_t first, int32_t last, int32_t end);
     void RecordPosition(int32_t i);
     void SetVertices(int32_t i, float left, float top, float right, float bottom);
     void AddTriangles(int32_t i, int32_t material);
@@ -112,9 +124,11 @@ private:
     float m_CurrentLineHeight = 0.0f;
     float m_ExtraSpacing = 0.0f;
     float m_TabWidth = 4.0f;
+    // Not side by side: each is stored alone, and a pen record read as one pair after such stores
+    // stalled every character.
     float m_PenX = 0.0f;
-    float m_PenY = 0.0f;
     float m_PenZ = 0.0f;
+    float m_PenY = 0.0f;
     int32_t m_Limit = 0;
     int32_t m_LineStart = 0;
     int32_t m_WordStart = 0;
@@ -137,6 +151,10 @@ private:
     std::vector<float> m_Widths;
     std::vector<UILineInfo> m_Lines;
     float m_Widest = 0.0f;
+    // Only where the font looks the text's format up without logging: a miss logs nothing either.
+    bool m_CachesGlyphs = false;
+    std::vector<GlyphQuad> m_Glyphs;
+    std::vector<uint8_t> m_GlyphKnown;
 };
 
 // A float truncated toward zero into the int range; NaN gives 0.

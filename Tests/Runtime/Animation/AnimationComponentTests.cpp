@@ -488,6 +488,43 @@ TEST_F(AnimationComponentTest, LookupsKeepTheBindingAndChangedChildrenRebind)
     EXPECT_EQ(animation.GetBoundCurves()[1].GetKind(), LegacyBoundCurve::kUnbound);
 }
 
+// A target destroyed between samples is noticed at the next one and nothing is written to it, also after
+// samples that found every target, some with an unrelated object destroyed in between.
+TEST_F(AnimationComponentTest, ADestroyedTargetIsNoticedAtTheNextSample)
+{
+    AnimationClip& clip = MakeClip("Dim", 1.0f); // the root's position
+    ClipFloatCurve enabled;
+    enabled.classID = TransformChangeProbe::kClassID;
+    enabled.attribute = String("m_Enabled");
+    enabled.curve.GetKeys().push_back(Keyframe(0.0f, 0.0f));
+    clip.m_FloatCurves.push_back(enabled);
+    clip.MarkModified(false);
+    Orvel::GameObject* gameObject =
+        CreateGameObject("Dimmed", {"Transform", "Animation", "TransformChangeProbe"});
+    auto& animation = *static_cast<Animation*>(gameObject->FindComponentOfClass(Animation::kClassID));
+    auto* probe = static_cast<Behaviour*>(gameObject->FindComponentOfClass(TransformChangeProbe::kClassID));
+    animation.m_Animations.push_back(PPtr<AnimationClip>(clip.GetInstanceID()));
+    AnimationState& state = *animation.GetState("Dim");
+    state.SetEnabled(true);
+    state.SetWeight(1.0f, false);
+    for (const bool destroyOther : {false, false, true})
+    {
+        if (destroyOther)
+            DestroyObjectImmediate(CreateGameObject("Other", {"Transform"}), true);
+        probe->SetEnabled(true);
+        animation.Sample();
+        ASSERT_EQ(animation.GetBoundCurves().size(), 2u);
+        EXPECT_EQ(animation.GetBoundCurves()[1].GetKind(), LegacyBoundCurve::kByte);
+        EXPECT_FALSE(probe->GetEnabled()) << "written";
+    }
+    DestroyObjectImmediate(probe, true);
+    animation.Sample();
+    ASSERT_EQ(animation.GetBoundCurves().size(), 2u);
+    EXPECT_EQ(animation.GetBoundCurves()[1].GetKind(), LegacyBoundCurve::kUnbound)
+        << "bound anew, to nothing";
+    EXPECT_EQ(animation.GetBoundCurves()[0].GetKind(), LegacyBoundCurve::kPosition);
+}
+
 // A damaged clip on a hierarchy with a renderer: float curves naming transform channels are not read as
 // curves of another type, and unknown fields, material indices past the renderer's, odd paths and missing
 // components bind or write nothing, while the sound curve still plays.
@@ -693,6 +730,59 @@ TEST_F(AnimationComponentTest, SlowPathKeptRecordsAdditiveAndQuaternionSigns)
     EXPECT_NEAR(std::fabs(q.y), s, 1e-5f) << "not a degenerate sum, and the additive delta is the identity";
     EXPECT_NEAR(std::fabs(q.w), s, 1e-5f);
     EXPECT_NEAR(q.x, 0.0f, 1e-5f);
+    for (AnimationClip* clip : clips)
+        DestroyObjectInstance(clip);
+}
+// The blend follows the playing states from one sample to the next: a weight, a stopped or started state and
+// a new layer count at once; on either side of 32 playing states a weight that normalises to 0.0001 or less
+// still counts (32) or is dropped (33), on one component going back and forth.
+TEST_F(AnimationComponentTest, TheBlendFollowsThePlayingStatesAndTheirCount)
+{
+    std::vector<AnimationClip*> clips;
+    auto sampledY = [](Animation& animation)
+    {
+        animation.Sample();
+        return animation.GetGameObject()->GetTransform()->GetLocalPosition().y;
+    };
+    Animation& pair =
+        MakeAnimated("Pair", {&ConstantClip(clips, "A", 2.0f), &ConstantClip(clips, "B", 4.0f)});
+    AnimationState& a = *pair.GetState("A");
+    AnimationState& b = *pair.GetState("B");
+    for (AnimationState* state : {&a, &b})
+    {
+        state->SetEnabled(true);
+        state->SetWeight(1.0f, false);
+    }
+    EXPECT_NEAR(sampledY(pair), 3.0f, 1e-5f);
+    b.SetWeight(3.0f, false);
+    EXPECT_NEAR(sampledY(pair), 0.25f * 2.0f + 0.75f * 4.0f, 1e-5f);
+    b.SetEnabled(false);
+    EXPECT_NEAR(sampledY(pair), 2.0f, 1e-5f);
+    b.SetEnabled(true);
+    b.SetLayer(1);
+    EXPECT_NEAR(sampledY(pair), 4.0f, 1e-5f) << "B's layer above A's takes it all";
+
+    // States 0 .. 31 at weight 1 writing their index, and a light one writing 10000.
+    Animation& many = MakeAnimated("Many", {});
+    for (int i = 0; i < 32; ++i)
+    {
+        AnimationClip& clip = ConstantClip(clips, ("Clip" + std::to_string(100 + i)).c_str(), float(i));
+        many.m_Animations.push_back(PPtr<AnimationClip>(clip.GetInstanceID()));
+    }
+    many.m_Animations.push_back(PPtr<AnimationClip>(ConstantClip(clips, "Light", 10000.0f).GetInstanceID()));
+    for (size_t i = 0; i < 33; ++i)
+    {
+        many.GetStateAt(i)->SetEnabled(i != 31);
+        many.GetStateAt(i)->SetWeight(i == 32 ? 0.001f : 1.0f, false);
+    }
+    AnimationState& last = *many.GetState("Clip131");
+    const float withLight = (465.0f + 10000.0f * 0.001f) / 31.001f;
+    const float withoutLight = 496.0f / 32.001f;
+    EXPECT_NEAR(sampledY(many), withLight, 1e-3f) << "32 playing: the light state's 0.00003 counts";
+    last.SetEnabled(true);
+    EXPECT_NEAR(sampledY(many), withoutLight, 1e-3f) << "33 playing: it is dropped";
+    last.SetEnabled(false);
+    EXPECT_NEAR(sampledY(many), withLight, 1e-3f);
     for (AnimationClip* clip : clips)
         DestroyObjectInstance(clip);
 }

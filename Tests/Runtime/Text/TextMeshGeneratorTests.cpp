@@ -228,6 +228,47 @@ TEST_F(TextMeshGeneratorTest, ATabMovesToTheNextStopAndAZeroStopCountsAsFour)
     }
 }
 
+// A glyph of the text's own format is measured once and kept; one past code 255 is measured each time: both
+// give the same snapped quad, advance and corners. A static font asked for another size is never kept, so
+// each lookup logs as before.
+TEST_F(TextMeshGeneratorTest, KeptAndMeasuredGlyphsLayOutAlike)
+{
+    Font* font = StaticFont();
+    for (uint32_t code : {uint32_t('~'), 0x101u})
+        font->AddCharacterInfo(Rectf{0.1f, 0.2f, 0.3f, 0.4f}, Rectf{1.3f, 7.6f, 8.2f, -9.7f}, code, true, 0,
+                               0, 9.6f);
+    TextMeshSettings settings;
+    settings.pixelCorrect = true;
+    settings.pixelScale = 2.0f;
+    const auto layout = Run(*font, u"~\u0101~\u0101", settings);
+    const auto& g = *layout->generator;
+    for (size_t c = 1; c < 4; ++c)
+    {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(g.GetCharacterWidths()[c], g.GetCharacterWidths()[0]);
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const UIVertex& first = layout->V(k);
+            const UIVertex& other = layout->V(c * 4 + k);
+            EXPECT_EQ(other.position.x - g.GetCharacterPositions()[c].x,
+                      first.position.x - g.GetCharacterPositions()[0].x);
+            EXPECT_EQ(other.position.y, first.position.y);
+            EXPECT_EQ(other.uv0, first.uv0);
+        }
+    }
+    EXPECT_EQ(g.GetCharacterWidths()[0], 9.5f) << "the advance snapped to half pixels";
+
+    m_Log.entries.clear();
+    TextMeshSettings overridden;
+    overridden.size = 12;
+    Run(*font, u"AB A", overridden);
+    const std::vector<std::string> logs = ErrorTexts();
+    EXPECT_EQ(std::count(logs.begin(), logs.end(),
+                         "Font size and style overrides are only supported for dynamic fonts."),
+              8)
+        << "the space's advance at the start, two lookups a letter, one a space";
+}
+
 TEST_F(TextMeshGeneratorTest, TooLongTextIsCutWithAnError)
 {
     Font* font = StaticFont();
