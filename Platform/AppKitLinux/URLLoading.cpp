@@ -314,6 +314,8 @@ bool SetUp(Transfer& t)
     {
         curl_easy_setopt(e, CURLOPT_CAINFO, authorities.c_str());
         curl_easy_setopt(e, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+        // Curl keeps a file's authorities by path for a day: a file rewritten in place must be read again.
+        curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     }
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);

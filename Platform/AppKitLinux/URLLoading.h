@@ -57,8 +57,8 @@ uint64_t Start(URLRequest request, const URLCredential* credential, uint32_t att
 // report being made at that moment may still arrive.
 void Cancel(uint64_t transfer);
 
-// Transfers started afterwards trust only the certificate authorities in the PEM file; empty: the
-// system's.
+// Transfers started afterwards trust only the certificate authorities in the PEM file, read anew for
+// each transfer; empty: the system's.
 void SetCertificateAuthorityFile(const std::string& path);
 std::string GetCertificateAuthorityFile();
 } // namespace URLLoading

@@ -198,7 +198,7 @@ TEST_F(WebPeerThreadedTest, SpeaksTLSWithTheGivenCertificate)
     appkit::URLLoading::SetCertificateAuthorityFile(m_Folder + "/cert.pem");
     const Fetch trusted(peer.URL("https", "/sub/hello.txt"));
     appkit::URLLoading::SetCertificateAuthorityFile("");
-    EXPECT_EQ(trusted.status, 200);
+    EXPECT_EQ(trusted.status, 200) << trusted.error;
     EXPECT_EQ(trusted.body, "hello");
 }
 

@@ -401,10 +401,16 @@ TEST_F(URLConnectionThreadedTest, CertificatesAreVerified)
     URLLoading::SetCertificateAuthorityFile(pem);
     Recorder trusted;
     Load(Request(server.URL("/secure")), trusted);
+    // The file rewritten in place with another authority is read again.
+    TestCertificate other;
+    other.WritePEM(pem);
+    Recorder replaced;
+    Load(Request(server.URL("/secure")), replaced);
     URLLoading::SetCertificateAuthorityFile("");
     std::filesystem::remove(pem);
     EXPECT_EQ(Joined(trusted.calls), "response 200, finish");
     EXPECT_EQ(trusted.body, "secure");
+    EXPECT_EQ(Joined(replaced.calls), "fail -1202");
 }
 
 TEST_F(URLConnectionThreadedTest, CancelClosesTheSocketAtOnceAndSilencesTheDelegate)
