@@ -95,7 +95,8 @@ void WebLoader::TakeBundle(const Ref<WWW>& www, const std::string& step)
         LogError("web: no prefab " + Utf8(prefabPath) + " in the " + step + " bundle");
     else if (!m_Placed)
     {
-        OrvelEngine::Object::CloneSingle(Ref<OrvelEngine::GameObject>(static_cast<OrvelEngine::GameObject*>(prefab.Get())));
+        OrvelEngine::Object::CloneSingle(
+            Ref<OrvelEngine::GameObject>(static_cast<OrvelEngine::GameObject*>(prefab.Get())));
         m_Placed = true;
     }
     Log("web: " + step + " bundle loaded");
