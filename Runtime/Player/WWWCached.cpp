@@ -202,7 +202,11 @@ bool WWWCached::UpdateCacheLoad()
         else
         {
             Cache* cache = GetCachingManager().GetCurrentCache();
-            StartDownload(!m_LoadingDownloadedCopy && cache != nullptr && cache->IsIndexReady());
+            // The first cached transfer of a process starts the index thread: without this wait it would
+            // find the index unread and never store its bundle. The thread always ends, so this does too.
+            if (!m_LoadingDownloadedCopy && cache != nullptr && !cache->IsIndexReady())
+                return false;
+            StartDownload(!m_LoadingDownloadedCopy && cache != nullptr);
         }
         ReleaseCacheLoad();
         return false;
