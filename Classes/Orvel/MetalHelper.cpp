@@ -306,6 +306,9 @@ void InstallMetalShell(appkit::Backend& backend)
     s_Bundle = mtl::Ref<mtl::Bundle>::Adopt(new mtl::Bundle);
     s_Main = std::make_unique<OrvelDisplaySurfaceMTL>();
     s_Main->layer = mtl::Ref<mtl::MetalLayer>::Adopt(new mtl::MetalLayer);
+    // On a virtual clock a slow frame misses no refresh, so it waits for its
+    // drawable rather than leaving the frame undrawn.
+    s_Main->layer->SetAllowsNextDrawableTimeout(backend.RefreshesOnTheWallClock());
     s_Main->device = mtl::Ref<mtl::Device>(device);
     s_Main->commandQueue = mtl::Ref<mtl::CommandQueue>::Adopt(device->NewCommandQueue());
     s_Main->api = 4;

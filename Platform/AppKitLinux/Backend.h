@@ -29,6 +29,9 @@ public:
     virtual float GetScreenScale() const = 0;
     // Screen refreshes per second.
     virtual double GetRefreshRate() const = 0;
+    // Whether refreshes follow the wall clock, so that a frame waiting too
+    // long for the display misses one; a virtual clock misses none.
+    virtual bool RefreshesOnTheWallClock() const { return true; }
 
     // Before launch and after the run loop ended.
     virtual void Start() {}

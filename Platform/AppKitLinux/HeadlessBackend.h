@@ -36,6 +36,7 @@ public:
     Size GetScreenSize() const override { return m_Config.screenSize; }
     float GetScreenScale() const override { return m_Config.screenScale; }
     double GetRefreshRate() const override { return m_Config.refreshRate; }
+    bool RefreshesOnTheWallClock() const override { return false; }
     // Installs the virtual clock as the engine's elapsed time; Stop removes it.
     void Start() override;
     void Stop() override;

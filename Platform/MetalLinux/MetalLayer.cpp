@@ -72,12 +72,21 @@ Size MetalLayer::DrawableSize() const
     return {m_Width, m_Height, 1};
 }
 
+void MetalLayer::SetAllowsNextDrawableTimeout(bool allows)
+{
+    std::lock_guard lock(m_Mutex);
+    m_AllowsTimeout = allows;
+}
+
 Drawable* MetalLayer::NextDrawable()
 {
     std::unique_lock lock(m_Mutex);
     if (!m_Device || m_Width == 0 || m_Height == 0)
         return nullptr;
-    if (!m_Freed.wait_for(lock, std::chrono::seconds(1), [this] { return m_InUse < kDrawableCount; }))
+    const auto oneFree = [this] { return m_InUse < kDrawableCount; };
+    if (!m_AllowsTimeout)
+        m_Freed.wait(lock, oneFree);
+    else if (!m_Freed.wait_for(lock, std::chrono::seconds(1), oneFree))
         return nullptr;
     Ref<Texture> texture;
     if (!m_Free.empty())

@@ -37,7 +37,8 @@ private:
 
 // A view's Metal layer: a pool of three drawable textures of its size and
 // format. NextDrawable waits up to a second for a texture no drawable holds
-// and answers null when none frees up.
+// and answers null when none frees up; with the timeout disallowed it waits
+// until one does.
 class MetalLayer : public Object
 {
 public:
@@ -49,6 +50,8 @@ public:
     uint32_t PixelFormat() const;
     void SetDrawableSize(uint32_t width, uint32_t height);
     Size DrawableSize() const;
+    // On by default; off where no display refresh is missed by waiting.
+    void SetAllowsNextDrawableTimeout(bool allows);
 
     // One retain, the caller's; null without a device or a size.
     Drawable* NextDrawable();
@@ -67,6 +70,7 @@ private:
     uint32_t m_Width = 0, m_Height = 0;
     std::vector<Ref<Texture>> m_Free;
     uint32_t m_InUse = 0;
+    bool m_AllowsTimeout = true;
     uint64_t m_Presented = 0;
 };
 // Drawables presented in the process so far.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -118,6 +119,32 @@ TEST_F(CommandQueueThreadedTest, HeldQueueKeepsDrawablesUntilPresentedAndRelease
     queue->WaitUntilIdle();
     EXPECT_EQ(layer->PresentedCount(), 3u);
     EXPECT_TRUE(Adopt(layer->NextDrawable()));
+}
+
+TEST_F(CommandQueueThreadedTest, WithoutTheTimeoutTheLayerWaitsPastASecondForADrawable)
+{
+    auto queue = Adopt(m_Device->NewCommandQueue());
+    auto layer = Adopt(new mtl::MetalLayer);
+    layer->SetDevice(m_Device.Get());
+    layer->SetDrawableSize(4, 2);
+    layer->SetAllowsNextDrawableTimeout(false);
+    queue->SetHeld(true);
+    for (uint32_t frame = 0; frame < mtl::MetalLayer::kDrawableCount; ++frame)
+    {
+        auto drawable = Adopt(layer->NextDrawable());
+        ASSERT_TRUE(drawable);
+        auto buffer = Adopt(queue->NewCommandBuffer());
+        buffer->PresentDrawable(drawable.Get());
+        buffer->Commit();
+    }
+    // The frames in flight finish only after the timeout would have passed.
+    std::thread gpu([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+        queue->SetHeld(false);
+    });
+    EXPECT_TRUE(Adopt(layer->NextDrawable()));
+    gpu.join();
+    queue->WaitUntilIdle();
 }
 
 TEST_F(CommandQueueThreadedTest, QueueReleasedWithWorkInFlightRunsItFirst)
