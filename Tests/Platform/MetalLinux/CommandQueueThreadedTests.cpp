@@ -138,10 +138,12 @@ TEST_F(CommandQueueThreadedTest, WithoutTheTimeoutTheLayerWaitsPastASecondForADr
         buffer->Commit();
     }
     // The frames in flight finish only after the timeout would have passed.
-    std::thread gpu([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-        queue->SetHeld(false);
-    });
+    std::thread gpu(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+            queue->SetHeld(false);
+        });
     EXPECT_TRUE(Adopt(layer->NextDrawable()));
     gpu.join();
     queue->WaitUntilIdle();
