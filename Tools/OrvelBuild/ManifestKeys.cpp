@@ -455,7 +455,10 @@ constexpr ManifestSection kSections[] = {
      "The script assemblies the player loads, in order; a script library loads after those it builds on "
      "(the LINKS of orvel_add_script_assembly), which must be listed too. A script library is copied into "
      "Data/Managed/ as a file (a path that is a symbolic link gives the file it leads to), its SHA-256 "
-     "recorded in Data/Managed/Libraries.sha256, which the player checks it against before loading it.",
+     "recorded in Data/Managed/Libraries.sha256, which the player checks it against before loading it. "
+     "The shaders a library carries (ORVEL_SCRIPT_ASSEMBLY_SHADERS) are compiled as [[shaders]] are, before "
+     "them, into the bundle and the script mapper, so materials and Shader.Find name them; errors name the "
+     "library and the shader's file in it (`Kit.so(Kit.shader):12`).",
      kAssemblyKeys, "[[assemblies]]\nname = \"Game.dll\""},
     {ManifestTable::kScript, "[[scripts]]", "The script classes components and run-on-load methods name.",
      kScriptKeys, "[[scripts]]\nclass = \"Mover\"\nnamespace = \"Game\"\nassembly = \"Game.dll\""},

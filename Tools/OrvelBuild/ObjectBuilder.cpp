@@ -1,6 +1,7 @@
 #include "Tools/OrvelBuild/ObjectBuilder.h"
 
 #include "Platform/Calvex/AssemblyLibrary.h"
+#include "Platform/Calvex/AssemblyLibraryEntry.h"
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/RegularFile.h"
@@ -1141,12 +1142,41 @@ void ObjectBuilder::BuildBuiltinShaders()
         m_BuiltinShaderNames.insert(name);
 }
 
+// A library's shaders are named in messages as the library's file and the shader's file in it, and go
+// with the first scene's assets as the manifest's own (a bundle has a scene).
+void ObjectBuilder::BuildLibraryShaders(const std::function<GlslCheck*()>& glsl)
+{
+    for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
+    {
+        const calvex::Image* image = calvex::FindAssemblyImage(m_AssemblyNames[i]);
+        const std::span<const calvex::AssemblyShaderSource> shaders = calvex::AssemblyLibraryShaders(image);
+        if (shaders.empty())
+            continue;
+        const std::string key = Indexed("assemblies", i);
+        const std::string fileName = calvex::AssemblyLibraryFileName(m_AssemblyNames[i]);
+        const auto library = std::find_if(m_AssemblyFiles.begin(), m_AssemblyFiles.end(),
+                                          [&](const auto& file) { return file.second == fileName; });
+        const std::string libraryPath = library != m_AssemblyFiles.end() ? library->first.string() : fileName;
+        const int32_t file = kFirstSceneFile + 1;
+        for (const calvex::AssemblyShaderSource& shader : shaders)
+            MakeShader(file, m_Files[file].nextLocalID++, shader.source,
+                       libraryPath + "(" + shader.fileName + ")", key, glsl());
+    }
+}
+
 void ObjectBuilder::BuildShaders()
 {
     const toml::array& shaders = ArrayOf(m_Manifest, "shaders", "");
-    // The manifest's own shaders are compiled as the player's device will; the built-in ones are
-    // the engine's, checked where they are made.
-    const std::unique_ptr<GlslCheck> glsl = shaders.empty() ? nullptr : std::make_unique<GlslCheck>();
+    // The manifest's and the libraries' shaders are compiled as the player's device will, on a context
+    // made when the first needs it; the built-in ones are the engine's, checked where they are made.
+    std::unique_ptr<GlslCheck> check;
+    const auto glsl = [&check]
+    {
+        if (check == nullptr)
+            check = std::make_unique<GlslCheck>();
+        return check.get();
+    };
+    BuildLibraryShaders(glsl);
     for (size_t i = 0; i < shaders.size(); ++i)
     {
         const std::string key = Indexed("shaders", i);
@@ -1160,7 +1190,7 @@ void ObjectBuilder::BuildShaders()
         if (m_Files.size() <= size_t(kFirstSceneFile + 1))
             FailAt(entry, key, "shaders are stored with the first scene's assets: list a scene");
         const int32_t file = kFirstSceneFile + 1;
-        MakeShader(file, m_Files[file].nextLocalID++, source, path.string(), key, glsl.get());
+        MakeShader(file, m_Files[file].nextLocalID++, source, path.string(), key, glsl());
     }
 }
 

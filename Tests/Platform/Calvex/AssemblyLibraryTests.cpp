@@ -276,4 +276,29 @@ TEST_F(AssemblyLibraryTest, ALibraryLoadsAfterTheLibraryItNeedsAndTheirClassesWo
         EXPECT_TRUE(calvex::IsSubclassOf(heirClass, calvex::ClassOf<OrvelEngine::MonoBehaviour>()));
     }
 }
+
+// A library's shaders export hands out its shaders in order; a library without one, LoaderShaderUser.so,
+// carries none though it builds on (and its handle's lookup would find the export of) LoaderShaders.so,
+// and LoaderGame.so, of before the export existed, loads as it did.
+TEST_F(AssemblyLibraryTest, ALibraryHandsOutTheShadersOfItsOwnExportAndOthersCarryNone)
+{
+    const std::vector<calvex::AssemblyLibraryRequest> requests = {
+        {"LoaderShaderUser.dll", Built("LoaderShaderUser.so")},
+        {"LoaderShaders.dll", Built("LoaderShaders.so")},
+        {"LoaderGame", Built("LoaderGame.so")},
+        {"LoaderBase.dll", Built("LoaderBase.so")}};
+    calvex::AssemblyLibraryFailure failure;
+    ASSERT_TRUE(calvex::LoadAssemblyLibraries(requests, failure)) << failure.message;
+    const auto shaders = calvex::AssemblyLibraryShaders(calvex::FindAssemblyImage("LoaderShaders.dll"));
+    ASSERT_EQ(shaders.size(), 1u);
+    EXPECT_STREQ(shaders[0].fileName, "Flat.shader");
+    EXPECT_EQ(std::string(shaders[0].source).rfind("Shader \"Tests/Library Flat\"", 0), 0u);
+    for (const char* carrying : {"LoaderShaderUser.dll", "LoaderGame", "LoaderBase.dll", "OrvelEngine.dll"})
+    {
+        const calvex::Image* image = calvex::FindAssemblyImage(carrying);
+        ASSERT_NE(image, nullptr) << carrying;
+        EXPECT_TRUE(calvex::AssemblyLibraryShaders(image).empty()) << carrying;
+    }
+    EXPECT_TRUE(calvex::AssemblyLibraryShaders(nullptr).empty());
+}
 } // namespace

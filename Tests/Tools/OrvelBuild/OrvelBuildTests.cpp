@@ -1456,6 +1456,52 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
     EXPECT_EQ(good.status, 0) << good.err;
 }
 
+// The shaders a listed script library carries go into the bundle and the script mapper: a material names
+// one and the library's script finds it by name. A library building on it adds no second copy. A bad one
+// is refused naming the library, the shader's file in it and the line; one of the manifest's own of the
+// same name is built twice.
+TEST_F(OrvelBuildTest, TheShadersOfAScriptLibraryAreBuiltIntoTheBundleAndFoundByName)
+{
+    const std::string carrying =
+        "[[assemblies]]\nname = \"LoaderShaders.dll\"\n[[assemblies]]\nname = \"LoaderShaderUser.dll\"\n";
+    const std::string manifest = WriteManifest(
+        carrying +
+        "[[scripts]]\nclass = \"ShaderProbe\"\nnamespace = \"LoaderTests\"\nassembly = "
+        "\"LoaderShaders.dll\"\n" +
+        kScene +
+        "[[scenes.objects]]\nname = \"Probe\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+        "\"LoaderTests.ShaderProbe\" }]\n"
+        "[[materials]]\nname = \"Green\"\nshader = \"Tests/Library Flat\"\n");
+    const std::string bundle = m_Folder + "/Carried";
+    ExpectBuildsChecksAndPlaysClean(manifest, bundle, 2);
+    EXPECT_NE(ReadAll(m_Folder + "/player.log").find("found the library's shader"), std::string::npos)
+        << ReadAll(m_Folder + "/player.log");
+    EXPECT_NE(ReadAll(bundle + "/Data/globalgamemanagers").find("Tests/Library Flat"), std::string::npos);
+
+    std::string flat = kFlatShader;
+    std::ofstream(m_Folder + "/flat.shader")
+        << flat.replace(flat.find("Tests/Flat"), 10, "Tests/Library Flat");
+    const struct
+    {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"[[assemblies]]\nname = \"LoaderBadShader.dll\"\n" + kScene,
+         ORVEL_SCRIPT_LIBRARY_DIR "/LoaderBadShader.so(Undeclared.shader):12: assemblies[0]: SubProgram "
+                                  "\"gles3 \": fragment program does not compile: "},
+        {carrying + kFlatShaders + kScene,
+         m_Folder + "/flat.shader:1: shaders[0]: shader \"Tests/Library Flat\" is built twice"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const ToolResult result = Run(WriteManifest(c.text), m_Folder + "/Bad");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err.rfind(c.error, 0), 0u) << result.err;
+        EXPECT_NE(access((m_Folder + "/Bad").c_str(), F_OK), 0);
+    }
+}
+
 // Materials name the built-in textured shaders by their names (the old name "Diffuse" as the script
 // mapper knows it), give what they set and keep the shader's defaults for the rest.
 TEST_F(OrvelBuildTest, MaterialsNameTheBuiltInShaders)
