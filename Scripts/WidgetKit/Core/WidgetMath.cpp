@@ -162,14 +162,16 @@ int32_t WidgetMath::PackColor(Color color)
     // A channel outside 0..1 (or NaN) would otherwise spill into its neighbours' bytes.
     const auto byte = [](float channel)
     { return static_cast<uint32_t>(RoundToInt(Clamp01(std::isnan(channel) ? 0.0f : channel) * 255.0f)); };
-    const uint32_t packed = (byte(color.r) << 24) | (byte(color.g) << 16) | (byte(color.b) << 8) | byte(color.a);
+    const uint32_t packed =
+        (byte(color.r) << 24) | (byte(color.g) << 16) | (byte(color.b) << 8) | byte(color.a);
     return static_cast<int32_t>(packed);
 }
 
 Color WidgetMath::UnpackColorUnsigned(uint32_t packed)
 {
     const float k = std::bit_cast<float>(0x3B808081u);
-    return Color{static_cast<float>((packed >> 24) & 0xFFu) * k, static_cast<float>((packed >> 16) & 0xFFu) * k,
+    return Color{static_cast<float>((packed >> 24) & 0xFFu) * k,
+                 static_cast<float>((packed >> 16) & 0xFFu) * k,
                  static_cast<float>((packed >> 8) & 0xFFu) * k, static_cast<float>(packed & 0xFFu) * k};
 }
 
@@ -219,7 +221,8 @@ Rect WidgetMath::ConvertToTexCoords(Rect rect, int32_t width, int32_t height)
         return rect;
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
-    return FromEdges(rect.x / w, 1.0f - (rect.y + rect.height) / h, (rect.x + rect.width) / w, 1.0f - rect.y / h);
+    return FromEdges(rect.x / w, 1.0f - (rect.y + rect.height) / h, (rect.x + rect.width) / w,
+                     1.0f - rect.y / h);
 }
 
 Rect WidgetMath::SnapTexCoords(Rect rect, int32_t width, int32_t height)

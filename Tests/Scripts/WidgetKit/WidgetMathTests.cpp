@@ -26,8 +26,9 @@ TEST(WidgetMath, AnglesWrapIntoTheHalfTurnKeepingBothEnds)
     {
         float angle, wrapped;
     };
-    for (const Case& c : {Case{540, 180}, Case{-180, -180}, Case{180, 180}, Case{190, -170}, Case{-540, -180},
-                          Case{900, 180}, Case{-190, 170}, Case{720, 0}, Case{1e30f, std::fmod(1e30f, 360.0f)}})
+    for (const Case& c :
+         {Case{540, 180}, Case{-180, -180}, Case{180, 180}, Case{190, -170}, Case{-540, -180}, Case{900, 180},
+          Case{-190, 170}, Case{720, 0}, Case{1e30f, std::fmod(1e30f, 360.0f)}})
         EXPECT_FLOAT_EQ(WidgetMath::WrapAngle(c.angle), c.wrapped) << c.angle;
     // A loop of subtractions would never end on these.
     EXPECT_EQ(WidgetMath::WrapAngle(kInf), kInf);
@@ -43,8 +44,9 @@ TEST(WidgetMath, IndicesWrapAndClamp)
     {
         int32_t index, count, repeated, clamped;
     };
-    for (const Case& c : {Case{-1, 4, 3, 0}, Case{5, 0, 0, -1}, Case{7, 4, 3, 3}, Case{4, 4, 0, 3},
-                          Case{-8, 4, 0, 0}, Case{kIntMax, 10, 7, 9}, Case{kIntMin, 10, 2, 0}, Case{3, -2, 0, -3}})
+    for (const Case& c :
+         {Case{-1, 4, 3, 0}, Case{5, 0, 0, -1}, Case{7, 4, 3, 3}, Case{4, 4, 0, 3}, Case{-8, 4, 0, 0},
+          Case{kIntMax, 10, 7, 9}, Case{kIntMin, 10, 2, 0}, Case{3, -2, 0, -3}})
     {
         EXPECT_EQ(WidgetMath::RepeatIndex(c.index, c.count), c.repeated) << c.index << " of " << c.count;
         EXPECT_EQ(WidgetMath::ClampIndex(c.index, c.count), c.clamped) << c.index << " of " << c.count;
@@ -59,8 +61,8 @@ TEST(WidgetMath, FloatToIntSaturatesAndNaNIsZero)
         int32_t rounded, halfUp;
     };
     for (const Case& c : {Case{2.5f, 2, 3}, Case{-2.5f, -2, -2}, Case{3.5f, 4, 4}, Case{kNaN, 0, 0},
-                          Case{kInf, kIntMax, kIntMax}, Case{-kInf, kIntMin, kIntMin}, Case{3e9f, kIntMax, kIntMax},
-                          Case{-3e9f, kIntMin, kIntMin}})
+                          Case{kInf, kIntMax, kIntMax}, Case{-kInf, kIntMin, kIntMin},
+                          Case{3e9f, kIntMax, kIntMax}, Case{-3e9f, kIntMin, kIntMin}})
     {
         EXPECT_EQ(WidgetMath::RoundToInt(c.value), c.rounded) << c.value;
         EXPECT_EQ(WidgetMath::FloorHalfUp(c.value), c.halfUp) << c.value;
@@ -91,10 +93,11 @@ TEST(WidgetMath, PackedColoursClampEachChannel)
         Color color;
         uint32_t packed;
     };
-    for (const Case& c :
-         {Case{{1, 1, 1, 1}, 0xFFFFFFFFu}, Case{{0.5f, 0.5f, 0.5f, 0.5f}, 0x80808080u}, Case{{0, 0, 0, 0}, 0u},
-          // Out of range and NaN channels stay in their own byte.
-          Case{{2, -1, 0, 1}, 0xFF0000FFu}, Case{{0, 300, -0.5f, kNaN}, 0x00FF0000u}, Case{{0, 0, kInf, 0}, 0xFF00u}})
+    for (const Case& c : {Case{{1, 1, 1, 1}, 0xFFFFFFFFu}, Case{{0.5f, 0.5f, 0.5f, 0.5f}, 0x80808080u},
+                          Case{{0, 0, 0, 0}, 0u},
+                          // Out of range and NaN channels stay in their own byte.
+                          Case{{2, -1, 0, 1}, 0xFF0000FFu}, Case{{0, 300, -0.5f, kNaN}, 0x00FF0000u},
+                          Case{{0, 0, kInf, 0}, 0xFF00u}})
         EXPECT_EQ(static_cast<uint32_t>(WidgetMath::PackColor(c.color)), c.packed) << std::hex << c.packed;
     EXPECT_EQ(WidgetMath::PackColor(Color{1, 1, 1, 1}), -1);
     const Color back = WidgetMath::UnpackColor(static_cast<int32_t>(0xFF8000FFu));
@@ -204,9 +207,9 @@ TEST(WidgetMath, PivotCodesAndOffsets)
         int32_t pivot;
         Vector2 offset;
     };
-    for (const Case& c : {Case{0, {0, 1}}, Case{1, {0.5f, 1}}, Case{2, {1, 1}}, Case{3, {0, 0.5f}},
-                          Case{4, {0.5f, 0.5f}}, Case{5, {1, 0.5f}}, Case{6, {0, 0}}, Case{7, {0.5f, 0}},
-                          Case{8, {1, 0}}})
+    for (const Case& c :
+         {Case{0, {0, 1}}, Case{1, {0.5f, 1}}, Case{2, {1, 1}}, Case{3, {0, 0.5f}}, Case{4, {0.5f, 0.5f}},
+          Case{5, {1, 0.5f}}, Case{6, {0, 0}}, Case{7, {0.5f, 0}}, Case{8, {1, 0}}})
     {
         const Vector2 offset = WidgetMath::GetPivotOffset(c.pivot);
         EXPECT_EQ(offset.x, c.offset.x) << c.pivot;
