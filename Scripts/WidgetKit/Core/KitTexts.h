@@ -27,7 +27,8 @@ inline constexpr const char* kNoObjectName = "Null";
 // The message a root sends through its hierarchy when its scale changes, the rects' anchor update.
 inline constexpr const char* kAnchorUpdateMessage = "UpdateAnchors";
 // Logged when a root is asked to broadcast with an argument and none is given.
-inline constexpr const char* kBroadcastWithoutArgument = "A root broadcast needs an argument; nothing was sent";
+inline constexpr const char* kBroadcastWithoutArgument =
+    "A root broadcast needs an argument; nothing was sent";
 // Logged, with the component as context, when a pixel camera sits under a root.
 inline constexpr const char* kPixelCameraUnderRootWarning =
     "UIPixelCamera is disabled under a UIRoot: the root scales its hierarchy itself";
