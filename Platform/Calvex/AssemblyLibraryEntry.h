@@ -9,7 +9,7 @@
 //
 // A script library defines both with one line (the name a string literal):
 //     ORVEL_SCRIPT_ASSEMBLY("Game.dll", &RegisterGameAssembly)
-// and the shaders it carries, if any, with another (an array of
+// and the shaders it carries, if any, with another (an array or a span of
 // AssemblyShaderSource):
 //     ORVEL_SCRIPT_ASSEMBLY_SHADERS(kGameShaders)
 // The note (an ELF note in section .note.orvel) holds the SDK version, the
@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace calvex
 {
@@ -117,12 +118,12 @@ constexpr auto MakeAssemblyLibraryNote(uint32_t sdkVersion, const char (&... nam
         return &info;                                                                                        \
     }
 
-// The shaders export of a library, over an array of calvex::AssemblyShaderSource.
-#define ORVEL_SCRIPT_ASSEMBLY_SHADERS(shaderArray)                                                           \
+// The shaders export of a library, over an array or a span of calvex::AssemblyShaderSource that lives
+// as long as the library.
+#define ORVEL_SCRIPT_ASSEMBLY_SHADERS(shaders)                                                               \
     extern "C" __attribute__((visibility("default"))) const calvex::AssemblyShaderList*                      \
     OrvelScriptAssemblyShaders()                                                                             \
     {                                                                                                        \
-        static const calvex::AssemblyShaderList list{                                                        \
-            (shaderArray), sizeof(shaderArray) / sizeof(calvex::AssemblyShaderSource)};                      \
+        static const calvex::AssemblyShaderList list{std::data(shaders), std::size(shaders)};                \
         return &list;                                                                                        \
     }
