@@ -2,6 +2,7 @@
 
 #include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/PanelRegistration.h"
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetRegistration.h"
@@ -14,6 +15,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     const calvex::ClassInfo* lists = RegisterBufferLists(a);
     a.Class<WidgetMath>(kManagedNamespace, "WidgetMath", calvex::TA::Public | calvex::TA::Abstract);
     RegisterWidgetClasses(a, lists);
+    RegisterPanelClasses(a, lists);
     RegisterToolClasses(a);
 }
 
