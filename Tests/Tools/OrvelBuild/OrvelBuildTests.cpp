@@ -34,6 +34,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Tests/Runtime/Shaders/Vesperine/ShaderDeviceTestSupport.h"
 #include "Tools/OrvelBuild/BuiltinGameSkin.h"
 #include "Tools/OrvelBuild/SoftSpotCookie.h"
@@ -1477,6 +1478,20 @@ TEST_F(OrvelBuildTest, TheShadersOfAScriptLibraryAreBuiltIntoTheBundleAndFoundBy
     EXPECT_NE(ReadAll(m_Folder + "/player.log").find("found the library's shader"), std::string::npos)
         << ReadAll(m_Folder + "/player.log");
     EXPECT_NE(ReadAll(bundle + "/Data/globalgamemanagers").find("Tests/Library Flat"), std::string::npos);
+
+    // The widget kit's library carries its shaders so: every variant, which a material can name.
+    const std::string kit = m_Folder + "/Kit";
+    const ToolResult kitBuilt = Run(WriteManifest("[[assemblies]]\nname = \"WidgetKit.dll\"\n" + kScene +
+                                                  "[[materials]]\nname = \"Kit\"\nshader = \"" +
+                                                  WidgetKit::kPremultipliedShaderName + "\"\n"),
+                                    kit);
+    ASSERT_EQ(kitBuilt.status, 0) << kitBuilt.err;
+    const std::string managers = ReadAll(kit + "/Data/globalgamemanagers");
+    for (const char* base : {WidgetKit::kDefaultShaderName, WidgetKit::kPremultipliedShaderName})
+        for (const std::string& variant :
+             {std::string(base), WidgetKit::kHiddenShaderPrefix + std::string(base) + " 4",
+              WidgetKit::kHiddenShaderPrefix + std::string(base) + WidgetKit::kTextureMaskSuffix})
+            EXPECT_NE(managers.find(variant), std::string::npos) << variant;
 
     std::string flat = kFlatShader;
     std::ofstream(m_Folder + "/flat.shader")
