@@ -20,6 +20,8 @@
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
@@ -57,6 +59,8 @@
 #include "Runtime/Transfer/MemoryCacheReader.h"
 #include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Runtime/Transfer/ObjectTransfer.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Tools/OrvelBuild/AtlasImport.h"
 #include "Tools/OrvelBuild/AudioClipImport.h"
 #include "Tools/OrvelBuild/BuiltinGameSkin.h"
 #include "Tools/OrvelBuild/BuiltinShaders.h"
@@ -74,6 +78,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -1224,6 +1229,57 @@ void ObjectBuilder::BuildMaterials()
     }
 }
 
+// The texture and material are named after the atlas, which leaves its own name to the atlas the kit
+// reads.
+void ObjectBuilder::BuildAtlases()
+{
+    const toml::array& atlases = ArrayOf(m_Manifest, "atlases", "");
+    for (size_t i = 0; i < atlases.size(); ++i)
+    {
+        const std::string key = Indexed("atlases", i);
+        const toml::table& entry = TableOf(atlases[i], key);
+        CheckKeys(entry, ManifestTable::kAtlas, key);
+        const AtlasImport atlas = ReadAtlasImport(entry, key, m_ManifestPath);
+        const char* shaderName =
+            atlas.premultiplied ? WidgetKit::kPremultipliedShaderName : WidgetKit::kDefaultShaderName;
+        const auto shader = m_Shaders.find(shaderName);
+        if (shader == m_Shaders.end())
+            FailAt(entry, key,
+                   std::string("an atlas's material is over the shader \"") + shaderName + "\", which " +
+                       WidgetKit::kAssemblyFileName + " carries: list it under [[assemblies]]");
+        const PackedAtlas packed = PackAtlas(atlas, entry, key);
+        const int32_t file = kFirstSceneFile + 1;
+        const std::string textureName = atlas.name + " Texture", materialName = atlas.name + " Material";
+        ClaimAssetName(entry, textureName, key);
+        ClaimAssetName(entry, materialName, key);
+        auto* texture = static_cast<Texture2D*>(
+            Make(file, m_Files[file].nextLocalID++, Texture2D::kClassID, nullptr, key, true));
+        ImageRef pixels;
+        if (!texture->InitTexture(packed.size, packed.size, kTexFormatRGBA32, Texture2D::kDontFill, 1, 1) ||
+            !texture->GetWritableImageRef(pixels, 0, 0))
+            FailAt(entry, key, "the packed atlas cannot be given a texture store");
+        for (int32_t row = 0; row < packed.size; ++row)
+            std::memcpy(pixels.data + size_t(row) * size_t(pixels.rowBytes),
+                        packed.rgba.data() + size_t(row) * size_t(packed.size) * 4, size_t(packed.size) * 4);
+        texture->SetName(textureName.c_str());
+        texture->SetIsReadable(false);
+        texture->SetFilterMode(1);
+        texture->SetWrapMode(1);
+        texture->SetSRGBNoApply(1);
+        m_Assets[textureName] = texture->GetInstanceID();
+        m_Names.AddObjectAsset(textureName, texture->GetInstanceID(), "Texture2D");
+        auto* material = static_cast<Orvel::Material*>(
+            Make(file, m_Files[file].nextLocalID++, Orvel::Material::kClassID, nullptr, key, true));
+        material->SetName(materialName.c_str());
+        material->SetShader(PPtr<Shader>(shader->second).Dereference());
+        FastPropertyName mainTexture;
+        mainTexture.Init("_MainTex");
+        material->SetTextureProperty(mainTexture, texture);
+        m_Assets[materialName] = material->GetInstanceID();
+        m_Names.AddObjectAsset(materialName, material->GetInstanceID(), "Material");
+    }
+}
+
 void ObjectBuilder::SetMaterialTextures(Orvel::Material& material, const toml::table& entry,
                                         const std::string& key)
 {
@@ -1654,6 +1710,7 @@ void ObjectBuilder::BuildAll()
     BuildAvatars(kFirstSceneFile + 1);
     BuildSprites();
     BuildMaterials();
+    BuildAtlases();
     BuildFonts(kFirstSceneFile + 1);
     BuildTextAssets(kFirstSceneFile + 1);
     BuildAnimationClips(kFirstSceneFile + 1);

@@ -2071,6 +2071,35 @@ TEST_F(TextureImportTest, CubeMapsComeFromSixImagesOrEitherCrossWithTheSameFaces
     ExpectRefused(cases);
 }
 
+// An atlas packs into an RGBA32 texture (bilinear, clamped, one level) named after it and a material
+// over the widget kit's shader, which the kit's library must be listed to carry.
+TEST_F(TextureImportTest, AnAtlasIsPackedIntoATextureAndAMaterialOverTheKitsShader)
+{
+    WriteImages();
+    const std::string atlas =
+        "[[atlases]]\nname = \"Menu\"\nsprites = [{ name = \"photo\", source = \"photo.png\" }]\n";
+    const std::string bundle = m_Folder + "/Atlas";
+    const ToolResult built =
+        Run(WriteManifest("[[assemblies]]\nname = \"WidgetKit.dll\"\n" + kScene + atlas), bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const std::string dump = Dump(bundle, "sharedassets0.assets");
+    const size_t texture = dump.find("m_Name (string) = \"Menu Texture\"");
+    ASSERT_NE(texture, std::string::npos) << dump;
+    const std::string settings = dump.substr(texture, dump.find("image data", texture) - texture);
+    for (const char* expected : {"m_TextureFormat (int) = 4", "m_MipCount (int) = 1",
+                                 "m_FilterMode (int) = 1", "m_WrapMode (int) = 1"})
+        EXPECT_NE(settings.find(expected), std::string::npos) << expected << "\n" << settings;
+    EXPECT_NE(dump.find("m_Name (string) = \"Menu Material\""), std::string::npos);
+
+    const ToolResult refused = Run(WriteManifest(kScene + atlas), m_Folder + "/Bad");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(":3: atlases[0]: an atlas's material is over the shader \"" +
+                               std::string(WidgetKit::kDefaultShaderName) +
+                               "\", which WidgetKit.dll carries"),
+              std::string::npos)
+        << refused.err;
+}
+
 TEST_F(TextureImportTest, BadEntriesAndImagesAreRefusedAtTheirKey)
 {
     WriteImages();
