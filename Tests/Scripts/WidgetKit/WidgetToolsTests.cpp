@@ -1,5 +1,7 @@
 #include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
 
+#include "Tests/Runtime/Files/FileTestSupport.h"
+
 #include "Scripts/EngineAPI/Audio/AudioClip.h"
 #include "Scripts/EngineAPI/Audio/AudioListener.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
@@ -106,6 +108,10 @@ TEST_F(WidgetToolsScene, WithoutAnyCameraNothingPlays)
 
 TEST_F(WidgetToolsScene, FilesTakeOnlyPlainNamesAndReplaceTheOldFileWhole)
 {
+    // The documents folder is worked out once a process; a test run alone gets this one.
+    TemporaryFolder documents;
+    setenv("ORVEL_DOCUMENTS_DIR", documents.Path().c_str(), 0);
+    InitializeFileSystem();
     const std::string folder = OrvelEngine::Application::get_persistentDataPath()->ToUtf8();
     ASSERT_FALSE(folder.empty());
     for (const char* bad : {"", ".", "..", "a/b", "..\\up", "/etc"})
