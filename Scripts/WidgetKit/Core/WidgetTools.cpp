@@ -92,7 +92,8 @@ std::string DataFilePath(const Ref<String>& fileName)
     if (folder.empty())
     {
         // Without a data folder the name would be taken from the file system's root.
-        OrvelEngine::Debug::LogError(Ref<calvex::MObject>(calvex::NewString(std::string_view(kNoDataFolder)).Get()));
+        OrvelEngine::Debug::LogError(
+            Ref<calvex::MObject>(calvex::NewString(std::string_view(kNoDataFolder)).Get()));
         return std::string();
     }
     return folder + kPathSeparator + fileName->ToUtf8();
