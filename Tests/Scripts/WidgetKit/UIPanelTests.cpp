@@ -2,9 +2,13 @@
 #include "Tests/Scripts/WidgetKit/QuadWidget.h"
 #include "Tests/Scripts/WidgetKit/RecordingDrawCallDevice.h"
 
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/EngineAPI/Physics/Rigidbody.h"
+#include "Scripts/EngineAPI/Rendering/Camera.h"
+#include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 
@@ -32,15 +36,6 @@ void CountClipMove(Ref<UIPanel>)
 class UIPanelTest : public KitSceneFixture
 {
 protected:
-    // Panels leave the kit's list only when disabled; the scene's teardown
-    // destroys without that, so the next test would meet them.
-    void TearDown() override
-    {
-        while (UIPanel::PanelCount() > 0)
-            UIPanel::PanelAt(0)->get_gameObject()->SetActive(false);
-        KitSceneFixture::TearDown();
-    }
-
     Ref<UIPanel> Panel(const char* name, const Ref<OrvelEngine::GameObject>& parent = {})
     {
         return AddKit<UIPanel>(Object(name, parent), "UIPanel");
@@ -300,6 +295,47 @@ TEST_F(UIPanelTest, AClippingModeNoVersionDefinesActsAsNone)
     EXPECT_EQ(panel->GetClipping(), Clipping::None);
     panel->SetClipping(static_cast<Clipping>(-7));
     EXPECT_EQ(panel->GetClipping(), Clipping::None);
+}
+
+TEST_F(UIPanelTest, ATopPanelSeenByA3DEventCameraBecomesAKinematicBody)
+{
+    struct Case
+    {
+        int32_t eventType; // -1: the camera raises no events
+        bool parented;
+        bool body;
+    } cases[] = {{0, false, true},  {1, false, true},   {2, false, false},
+                 {3, false, false}, {-1, false, false}, {1, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "event type " << c.eventType << (c.parented ? " under a panel" : ""));
+        Ref<OrvelEngine::GameObject> cameraObject = Object("Camera");
+        Ref<OrvelEngine::Camera> camera = cameraObject->AddComponent<OrvelEngine::Camera>();
+        camera->set_cullingMask(1 << 5);
+        const Ref<OrvelEngine::Object> owner(camera.Get());
+        if (c.eventType >= 0)
+            WidgetKit::EventCameraRegistry::Enter(owner, camera, c.eventType);
+        Ref<UIPanel> top = c.parented ? Panel("Top") : Ref<UIPanel>();
+        Ref<OrvelEngine::GameObject> object =
+            Object("Panel", top ? top->get_gameObject() : Ref<OrvelEngine::GameObject>());
+        object->set_layer(5);
+        Ref<UIPanel> panel = AddKit<UIPanel>(object, "UIPanel");
+        RunFrame();
+        Ref<OrvelEngine::Rigidbody> body = object->GetComponent<OrvelEngine::Rigidbody>();
+        EXPECT_EQ(!body.IsNull(), c.body);
+        if (!body.IsNull())
+        {
+            const auto* native = static_cast<const Rigidbody*>(GetCachedPtrFromScriptingObject(body.Get()));
+            EXPECT_TRUE(native->GetIsKinematic());
+            EXPECT_FALSE(native->GetUseGravity());
+        }
+        WidgetKit::EventCameraRegistry::Leave(owner);
+        object->SetActive(false);
+        if (top)
+            top->get_gameObject()->SetActive(false);
+        cameraObject->SetActive(false);
+    }
 }
 
 // One-quad widgets under a panel at the origin, batched by bare keys.
