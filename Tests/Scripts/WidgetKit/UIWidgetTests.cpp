@@ -3,6 +3,7 @@
 #include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
+#include "Scripts/WidgetKit/Core/WidgetMath.h"
 
 #include <cmath>
 #include <limits>
@@ -312,5 +313,56 @@ TEST_F(UIWidgetTest, AWidgetLeavesItsPanelWhenDisabledAndDepthChangesReRegister)
     widget->set_enabled(true);
     RunFrame();
     EXPECT_EQ(widget->panel.Get(), m_Panel.Get());
+}
+TEST_F(UIWidgetTest, HierarchyBoundsSkipDisabledPartsAndClippingPanelsStandForTheirContent)
+{
+    using WidgetKit::WidgetMath;
+    Ref<GameObject> content = Object("Content", m_Panel->get_gameObject());
+    Ref<UIWidget> own = Widget("Own", content); // 100 x 100 at the origin
+    Ref<UIWidget> far = Widget("Far", content);
+    far->width = 50;
+    far->height = 50;
+    far->get_transform()->set_localPosition(Vector3{200, 0, 0});
+    Ref<UIPanel> clip = AddKit<UIPanel>(Object("Clip", content), "UIPanel");
+    clip->SetClipping(UIPanel::Clipping::SoftEdge);
+    clip->SetBaseClipRegion(OrvelEngine::Vector4{0, 0, 300, 200});
+    clip->get_transform()->set_localPosition(Vector3{1000, 0, 0});
+    Widget("Clipped", clip->get_gameObject())->width = 10;
+    Ref<UIPanel> off = AddKit<UIPanel>(Object("Off", content), "UIPanel");
+    Widget("Hidden", off->get_gameObject())->get_transform()->set_localPosition(Vector3{-5000, 0, 0});
+    off->set_enabled(false);
+    RunFrame();
+
+    const auto expectBox = [](const OrvelEngine::Bounds& box, Vector3 min, Vector3 max, const char* what)
+    {
+        EXPECT_FLOAT_EQ(box.get_min().x, min.x) << what;
+        EXPECT_FLOAT_EQ(box.get_min().y, min.y) << what;
+        EXPECT_FLOAT_EQ(box.get_max().x, max.x) << what;
+        EXPECT_FLOAT_EQ(box.get_max().y, max.y) << what;
+    };
+    const Ref<OrvelEngine::Transform> space = m_Panel->get_transform();
+    const Ref<OrvelEngine::Transform> tree = content->get_transform();
+    // The clipping panel's area (850..1150, -100..100) stands for its widget.
+    expectBox(WidgetMath::CalculateRelativeWidgetBounds(space, tree), Vector3{-50, -100, 0},
+              Vector3{1150, 100, 0}, "whole tree");
+    expectBox(WidgetMath::CalculateRelativeWidgetBounds(own->get_transform(), false), Vector3{-50, -50, 0},
+              Vector3{50, 50, 0}, "one widget");
+    // Only the content's own widget when children are not considered.
+    AddKit<UIWidget>(content, "UIWidget");
+    expectBox(WidgetMath::CalculateRelativeWidgetBounds(space, tree, false, false), Vector3{-50, -50, 0},
+              Vector3{50, 50, 0}, "no children");
+
+    // Only disabled widgets: the relative box is empty at the origin, the absolute one at the position.
+    Ref<GameObject> idle = Object("Idle", m_Panel->get_gameObject());
+    idle->get_transform()->set_localPosition(Vector3{7, 8, 0});
+    Widget("Off", idle)->set_enabled(false);
+    expectBox(WidgetMath::CalculateRelativeWidgetBounds(space, idle->get_transform()), Vector3{0, 0, 0},
+              Vector3{0, 0, 0}, "disabled relative");
+    expectBox(WidgetMath::CalculateAbsoluteWidgetBounds(idle->get_transform()), Vector3{7, 8, 0},
+              Vector3{7, 8, 0}, "disabled absolute");
+    expectBox(WidgetMath::CalculateAbsoluteWidgetBounds(Ref<OrvelEngine::Transform>()), Vector3{0, 0, 0},
+              Vector3{0, 0, 0}, "no transform");
+    expectBox(WidgetMath::CalculateAbsoluteWidgetBounds(far->get_transform()), Vector3{175, -25, 0},
+              Vector3{225, 25, 0}, "absolute");
 }
 } // namespace
