@@ -1,6 +1,7 @@
 #include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
 
 #include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/WidgetKit/Core/UIDrawCall.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
@@ -17,6 +18,13 @@ using WidgetKit::UIPanel;
 using WidgetKit::UIWidget;
 using Pivot = UIWidget::Pivot;
 using Aspect = UIWidget::AspectRatioMode;
+
+void FirstRender(Ref<OrvelEngine::Material>)
+{
+}
+void SecondRender(Ref<OrvelEngine::Material>)
+{
+}
 
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -364,5 +372,24 @@ TEST_F(UIWidgetTest, HierarchyBoundsSkipDisabledPartsAndClippingPanelsStandForTh
               Vector3{0, 0, 0}, "no transform");
     expectBox(WidgetMath::CalculateAbsoluteWidgetBounds(far->get_transform()), Vector3{175, -25, 0},
               Vector3{225, 25, 0}, "absolute");
+}
+TEST_F(UIWidgetTest, ARenderCallbackMovesWithinTheAttachedDrawCallsChain)
+{
+    using Callback = WidgetKit::UIDrawCall::RenderCallback;
+    const Callback first = Callback::Bind<&FirstRender>();
+    const Callback second = Callback::Bind<&SecondRender>();
+    Ref<UIWidget> widget = Widget("Rendered");
+    widget->SetRenderCallback(first); // no draw call yet: only kept
+    EXPECT_TRUE(widget->GetRenderCallback() == first);
+    Ref<WidgetKit::UIDrawCall> drawCall = calvex::New<WidgetKit::UIDrawCall>();
+    drawCall->onRender = Callback::Combine(second, first).List();
+    widget->drawCall = drawCall;
+    widget->SetRenderCallback(first); // unchanged: the chain stays
+    EXPECT_EQ(Callback::FromList(drawCall->onRender).Count(), 2u);
+    widget->SetRenderCallback(second);
+    EXPECT_TRUE(Callback::FromList(drawCall->onRender) == Callback::Combine(second, second));
+    widget->SetRenderCallback(Callback());
+    EXPECT_TRUE(Callback::FromList(drawCall->onRender) == second);
+    EXPECT_TRUE(widget->GetRenderCallback().IsEmpty());
 }
 } // namespace
