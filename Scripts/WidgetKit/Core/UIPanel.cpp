@@ -1153,6 +1153,12 @@ bool UIPanel::ConstrainTarget(const Ref<Transform>& target, OrvelEngine::Bounds&
     return true;
 }
 
+bool UIPanel::ConstrainTarget(const Ref<Transform>& target, bool immediate)
+{
+    OrvelEngine::Bounds bounds = WidgetMath::CalculateRelativeWidgetBounds(GetCachedTransform(), target);
+    return ConstrainTarget(target, bounds, immediate);
+}
+
 void UIPanel::Reflect(calvex::ClassBuilder<UIPanel>& r)
 {
     namespace FA = calvex::FA;

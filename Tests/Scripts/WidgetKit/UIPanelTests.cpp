@@ -11,6 +11,7 @@
 #include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
+#include "Scripts/WidgetKit/Core/UIWidget.h"
 
 #include <cmath>
 #include <limits>
@@ -179,6 +180,16 @@ TEST_F(UIPanelTest, ConstrainingATargetAtOnceMovesItAndItsBoundsOnce)
     EXPECT_FLOAT_EQ(bounds.get_center().x, 150.0f);
     EXPECT_FALSE(panel->ConstrainTarget(content->get_transform(), bounds, true)) << "already inside";
     EXPECT_FLOAT_EQ(content->get_transform()->get_localPosition().x, -10.0f);
+
+    // Without bounds the panel measures the target's widgets: 200 wide at 60..260.
+    Ref<OrvelEngine::GameObject> list = Object("List", panel->get_gameObject());
+    Ref<WidgetKit::UIWidget> row = AddKit<WidgetKit::UIWidget>(Object("Row", list), "UIWidget");
+    row->SetSize(200, 20);
+    row->get_transform()->set_localPosition(Vector3{160, 0, 0});
+    RunFrame();
+    EXPECT_TRUE(panel->ConstrainTarget(list->get_transform(), true));
+    EXPECT_FLOAT_EQ(list->get_transform()->get_localPosition().x, -10.0f);
+    EXPECT_FALSE(panel->ConstrainTarget(list->get_transform(), true));
 }
 
 TEST_F(UIPanelTest, ClipOffsetChangesAboveAThousandthNotifyAndInvalidate)
