@@ -326,6 +326,22 @@ TEST_F(UIPanelTest, AClippingModeNoVersionDefinesActsAsNone)
     EXPECT_EQ(panel->GetClipping(), Clipping::None);
 }
 
+TEST_F(UIPanelTest, FindingAPanelClimbsToTheNearestAndBuildsOneOnlyWhenAsked)
+{
+    Ref<UIPanel> panel = Panel("Panel");
+    Ref<OrvelEngine::GameObject> deep = Object("Deep", Object("Middle", panel->get_gameObject()));
+    EXPECT_EQ(UIPanel::Find(deep->get_transform()).Get(), panel.Get());
+    EXPECT_EQ(UIPanel::Find(panel->get_transform()).Get(), panel.Get());
+    EXPECT_TRUE(UIPanel::Find(Ref<OrvelEngine::Transform>()).IsNull());
+
+    Ref<OrvelEngine::GameObject> loose = Object("Loose", Object("Top"));
+    EXPECT_TRUE(UIPanel::Find(loose->get_transform()).IsNull());
+    EnableScriptComponents();
+    Ref<UIPanel> built = UIPanel::Find(loose->get_transform(), true);
+    ASSERT_FALSE(built.IsNull());
+    EXPECT_EQ(UIPanel::Find(loose->get_transform()).Get(), built.Get()) << "the hierarchy now hangs under it";
+}
+
 TEST_F(UIPanelTest, ATopPanelSeenByA3DEventCameraBecomesAKinematicBody)
 {
     struct Case
