@@ -249,6 +249,24 @@ void UIWidget::SnapToPixels()
     t->set_localScale(Vector3{s.x < 0.0f ? -1.0f : 1.0f, s.y < 0.0f ? -1.0f : 1.0f, 1.0f});
 }
 
+calvex::Delegate<void(calvex::Ref<OrvelEngine::Material>)> UIWidget::GetRenderCallback() const
+{
+    return UIDrawCall::RenderCallback::FromList(onRender);
+}
+
+void UIWidget::SetRenderCallback(const calvex::Delegate<void(Ref<Material>)>& callback)
+{
+    const UIDrawCall::RenderCallback old = GetRenderCallback();
+    if (callback == old)
+        return;
+    using Chain = UIDrawCall::RenderCallback;
+    if (drawCall && drawCall->onRender && !old.IsEmpty())
+        drawCall->onRender = Chain::Remove(Chain::FromList(drawCall->onRender), old).List();
+    onRender = callback.List();
+    if (drawCall)
+        drawCall->onRender = Chain::Combine(Chain::FromList(drawCall->onRender), callback).List();
+}
+
 void UIWidget::SetDrawRegion(Vector4 region)
 {
     if (!Vector4::NotEqual(drawRegion, region))
