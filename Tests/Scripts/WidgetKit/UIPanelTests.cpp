@@ -11,6 +11,7 @@
 #include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
+#include "Scripts/WidgetKit/Core/UIWidget.h"
 
 #include <cmath>
 #include <limits>
@@ -179,6 +180,16 @@ TEST_F(UIPanelTest, ConstrainingATargetAtOnceMovesItAndItsBoundsOnce)
     EXPECT_FLOAT_EQ(bounds.get_center().x, 150.0f);
     EXPECT_FALSE(panel->ConstrainTarget(content->get_transform(), bounds, true)) << "already inside";
     EXPECT_FLOAT_EQ(content->get_transform()->get_localPosition().x, -10.0f);
+
+    // Without bounds the panel measures the target's widgets: 200 wide at 60..260.
+    Ref<OrvelEngine::GameObject> list = Object("List", panel->get_gameObject());
+    Ref<WidgetKit::UIWidget> row = AddKit<WidgetKit::UIWidget>(Object("Row", list), "UIWidget");
+    row->SetSize(200, 20);
+    row->get_transform()->set_localPosition(Vector3{160, 0, 0});
+    RunFrame();
+    EXPECT_TRUE(panel->ConstrainTarget(list->get_transform(), true));
+    EXPECT_FLOAT_EQ(list->get_transform()->get_localPosition().x, -10.0f);
+    EXPECT_FALSE(panel->ConstrainTarget(list->get_transform(), true));
 }
 
 TEST_F(UIPanelTest, ClipOffsetChangesAboveAThousandthNotifyAndInvalidate)
@@ -280,15 +291,33 @@ TEST_F(UIPanelTest, SettingTheRectangleRoundsToEvenSizesOfAtLeastTwo)
     }
 }
 
+TEST_F(UIPanelTest, AClonedPanelKeepsItsSettingsButNotItsState)
+{
+    Ref<UIPanel> panel = ClipPanel(Clipping::SoftEdge);
+    panel->SetClipOffset(Vector2{3, 4});
+    panel->SetDepth(7);
+    panel->padSoftBorder = false;
+    panel->drawCalls->Add(UIDrawCall::Create(panel, nullptr, nullptr, nullptr));
+    Ref<UIPanel> copy = OrvelEngine::Object::CloneSingle(panel->get_gameObject())->GetComponent<UIPanel>();
+    ASSERT_FALSE(copy.IsNull());
+    EXPECT_EQ(copy->GetClipping(), Clipping::SoftEdge);
+    EXPECT_FLOAT_EQ(copy->GetBaseClipRegion().x, 100.0f);
+    EXPECT_FLOAT_EQ(copy->GetClipOffset().y, 4.0f);
+    EXPECT_EQ(copy->GetDepth(), 7);
+    EXPECT_FALSE(copy->padSoftBorder);
+    EXPECT_EQ(copy->drawCalls->Size(), 0) << "draw calls belong to the running panel";
+}
+
 TEST_F(UIPanelTest, AClippingModeNoVersionDefinesActsAsNone)
 {
     Ref<UIPanel> panel = Panel("Stored");
-    panel->clipping = static_cast<Clipping>(2); // as a stored scene may hold it
-    panel->Awake();
-    EXPECT_EQ(panel->GetClipping(), Clipping::None);
+    panel->clipping = static_cast<Clipping>(2); // no mode has the value 2
+    Ref<UIPanel> stored = OrvelEngine::Object::CloneSingle(panel->get_gameObject())->GetComponent<UIPanel>();
+    ASSERT_FALSE(stored.IsNull());
+    EXPECT_EQ(stored->GetClipping(), Clipping::None);
     EXPECT_EQ(LogsContaining("Unknown clipping mode").size(), 1u);
-    EXPECT_FALSE(panel->AcceptsAnchors());
-    EXPECT_EQ(panel->GetClipCount(), 0);
+    EXPECT_FALSE(stored->AcceptsAnchors());
+    EXPECT_EQ(stored->GetClipCount(), 0);
 
     panel->SetClipping(Clipping::SoftEdge);
     panel->SetClipping(static_cast<Clipping>(2));
