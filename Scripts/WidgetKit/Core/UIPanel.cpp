@@ -52,8 +52,8 @@ PanelList& AllPanels()
 
 bool IsKnownClipping(UIPanel::Clipping mode)
 {
-    return mode == UIPanel::Clipping::None || mode == UIPanel::Clipping::MaskTexture || mode == UIPanel::Clipping::SoftEdge ||
-           mode == UIPanel::Clipping::ConstrainOnly;
+    return mode == UIPanel::Clipping::None || mode == UIPanel::Clipping::MaskTexture ||
+           mode == UIPanel::Clipping::SoftEdge || mode == UIPanel::Clipping::ConstrainOnly;
 }
 
 bool ClipsDrawing(UIPanel::Clipping mode)
@@ -114,8 +114,9 @@ void UIPanel::Awake()
     // clips nor keeps a clip rectangle, rather than half of each.
     if (!IsKnownClipping(clipping))
     {
-        OrvelEngine::Debug::LogWarning(calvex::String::FromUtf8("Unknown clipping mode; the panel does not clip"),
-                                       Ref<OrvelEngine::Object>(this));
+        OrvelEngine::Debug::LogWarning(
+            calvex::String::FromUtf8("Unknown clipping mode; the panel does not clip"),
+            Ref<OrvelEngine::Object>(this));
         clipping = Clipping::None;
     }
     const int32_t platform = OrvelEngine::Application::get_platform();
@@ -449,12 +450,14 @@ void UIPanel::UpdateWidgets()
 
 void UIPanel::WriteWidget(UIWidget& widget, UIDrawCall& drawCall)
 {
-    widget.WriteGeometry(*drawCall.verts, *drawCall.uvs, *drawCall.cols, writeNormals ? drawCall.norms.Get() : nullptr,
+    widget.WriteGeometry(*drawCall.verts, *drawCall.uvs, *drawCall.cols,
+                         writeNormals ? drawCall.norms.Get() : nullptr,
                          writeNormals ? drawCall.tans.Get() : nullptr);
     if (!widget.onRender.IsNull())
-        pendingRender = UIDrawCall::RenderCallback::Combine(UIDrawCall::RenderCallback::FromList(pendingRender),
-                                                            UIDrawCall::RenderCallback::FromList(widget.onRender))
-                            .List();
+        pendingRender =
+            UIDrawCall::RenderCallback::Combine(UIDrawCall::RenderCallback::FromList(pendingRender),
+                                                UIDrawCall::RenderCallback::FromList(widget.onRender))
+                .List();
 }
 
 void UIPanel::FinishDrawCall(const DrawCallRef& drawCall, int32_t count)
@@ -569,10 +572,11 @@ UIPanel::DrawCallRef UIPanel::AssignDrawCall(const WidgetRef& widget)
     for (int32_t i = 0; i < count; ++i)
     {
         const DrawCallRef drawCall = drawCalls->Get(i);
-        const int32_t low =
-            i == 0 ? std::numeric_limits<int32_t>::min() : WidgetMath::SaturateToInt(drawCalls->Get(i - 1)->depthEnd + 1.0);
-        const int32_t high = i + 1 == count ? std::numeric_limits<int32_t>::max()
-                                            : WidgetMath::SaturateToInt(drawCalls->Get(i + 1)->depthStart - 1.0);
+        const int32_t low = i == 0 ? std::numeric_limits<int32_t>::min()
+                                   : WidgetMath::SaturateToInt(drawCalls->Get(i - 1)->depthEnd + 1.0);
+        const int32_t high = i + 1 == count
+                                 ? std::numeric_limits<int32_t>::max()
+                                 : WidgetMath::SaturateToInt(drawCalls->Get(i + 1)->depthStart - 1.0);
         if (widgetDepth < low || widgetDepth > high)
             continue;
         if (drawCall->baseMaterial.Get() != material.Get() || drawCall->mainTexture.Get() != texture.Get())
@@ -680,7 +684,8 @@ void UIPanel::PlaceDrawCalls()
     else
         position = transform->get_position();
 
-    DrawCallPlacement placement{position, transform->get_rotation(), transform->get_lossyScale(), sortingOrder};
+    DrawCallPlacement placement{position, transform->get_rotation(), transform->get_lossyScale(),
+                                sortingOrder};
     const bool onScreen = keepOnScreen && (clipping == Clipping::None || clipping == Clipping::ConstrainOnly);
     for (int32_t i = 0; i < drawCalls->Size(); ++i)
     {
@@ -688,7 +693,8 @@ void UIPanel::PlaceDrawCalls()
         drawCall.alwaysOnScreen = onScreen;
         drawCall.clipTexture = clipTexture;
         drawCall.Place(placement);
-        const int64_t queue = renderQueueMode == RenderQueueMode::Fixed ? startRenderQueue : int64_t{startRenderQueue} + i;
+        const int64_t queue =
+            renderQueueMode == RenderQueueMode::Fixed ? startRenderQueue : int64_t{startRenderQueue} + i;
         drawCall.SetRenderQueue(static_cast<int32_t>(std::min<int64_t>(queue, INT32_MAX)));
     }
 }
@@ -726,7 +732,8 @@ int32_t UIPanel::GetClipCount()
 
 void UIPanel::SetClipOffset(Vector2 value)
 {
-    if (!(std::fabs(clipOffset.x - value.x) > kClipEpsilon) && !(std::fabs(clipOffset.y - value.y) > kClipEpsilon))
+    if (!(std::fabs(clipOffset.x - value.x) > kClipEpsilon) &&
+        !(std::fabs(clipOffset.y - value.y) > kClipEpsilon))
         return;
     clipOffset = value;
     InvalidateClipping();
@@ -879,7 +886,8 @@ bool UIPanel::IsVisible(const WidgetRef& widget)
     bool haveCorners = false;
     for (UIPanel* panel = this; panel != nullptr; panel = panel->parentPanel.Get())
     {
-        if ((panel->clipping == Clipping::None || panel->clipping == Clipping::ConstrainOnly) && !widget->hideWhenOffScreen)
+        if ((panel->clipping == Clipping::None || panel->clipping == Clipping::ConstrainOnly) &&
+            !widget->hideWhenOffScreen)
             continue;
         if (!haveCorners)
         {
@@ -1051,7 +1059,8 @@ void UIPanel::ResolveAnchors()
     float bottom = baseClipRegion.y - 0.5f * view.y;
     float top = baseClipRegion.y + 0.5f * view.y;
 
-    const bool sameTarget = Exists(anchorLeft->target) && anchorLeft->target.Get() == anchorRight->target.Get() &&
+    const bool sameTarget = Exists(anchorLeft->target) &&
+                            anchorLeft->target.Get() == anchorRight->target.Get() &&
                             anchorLeft->target.Get() == anchorBottom->target.Get() &&
                             anchorLeft->target.Get() == anchorTop->target.Get();
     if (sameTarget)
@@ -1144,48 +1153,57 @@ bool UIPanel::ConstrainTarget(const Ref<Transform>& target, OrvelEngine::Bounds&
     return true;
 }
 
+bool UIPanel::ConstrainTarget(const Ref<Transform>& target, bool immediate)
+{
+    OrvelEngine::Bounds bounds = WidgetMath::CalculateRelativeWidgetBounds(GetCachedTransform(), target);
+    return ConstrainTarget(target, bounds, immediate);
+}
+
 void UIPanel::Reflect(calvex::ClassBuilder<UIPanel>& r)
 {
-    namespace FA = calvex::FA;
-    r.Field("writeNormals", &UIPanel::writeNormals, FA::Public);
-    r.Field("staticWidgets", &UIPanel::staticWidgets, FA::Public);
-    r.Field("cullWhileMoving", &UIPanel::cullWhileMoving, FA::Public);
-    r.Field("keepOnScreen", &UIPanel::keepOnScreen, FA::Public);
-    r.Field("anchorWithOffset", &UIPanel::anchorWithOffset, FA::Public);
-    r.Field("padSoftBorder", &UIPanel::padSoftBorder, FA::Public);
-    r.Field("renderQueueMode", &UIPanel::renderQueueMode, FA::Public);
-    r.Field("startRenderQueue", &UIPanel::startRenderQueue, FA::Public);
-    r.Field("widgets", &UIPanel::widgets, FA::Public);
-    r.Field("drawCalls", &UIPanel::drawCalls, FA::Public);
-    r.Field("worldToLocal", &UIPanel::worldToLocal, FA::Public);
-    r.Field("drawCallClipRange", &UIPanel::drawCallClipRange, FA::Public);
-    r.Field("clipTexture", &UIPanel::clipTexture, FA::Private);
-    r.Field("alpha", &UIPanel::alpha, FA::Private);
-    r.Field("clipping", &UIPanel::clipping, FA::Private);
-    r.Field("baseClipRegion", &UIPanel::baseClipRegion, FA::Private);
-    r.Field("clipSoftness", &UIPanel::clipSoftness, FA::Private);
-    r.Field("depth", &UIPanel::depth, FA::Private);
-    r.Field("sortingOrder", &UIPanel::sortingOrder, FA::Private);
-    r.Field("rebuildPending", &UIPanel::rebuildPending, FA::Private);
-    r.Field("resized", &UIPanel::resized, FA::Private);
-    r.Field("clipOffset", &UIPanel::clipOffset, FA::Private);
-    r.Field("cullTime", &UIPanel::cullTime, FA::Private);
-    r.Field("updateTime", &UIPanel::updateTime, FA::Private);
-    r.Field("matrixFrame", &UIPanel::matrixFrame, FA::Private);
-    r.Field("alphaFrame", &UIPanel::alphaFrame, FA::Private);
-    r.Field("layer", &UIPanel::layer, FA::Private);
-    r.Field("clipMin", &UIPanel::clipMin, FA::Private);
-    r.Field("clipMax", &UIPanel::clipMax, FA::Private);
-    r.Field("halfPixelOffset", &UIPanel::halfPixelOffset, FA::Private);
-    r.Field("sortPending", &UIPanel::sortPending, FA::Private);
-    r.Field("scrollUpdatePending", &UIPanel::scrollUpdatePending, FA::Private);
-    r.Field("parentPanel", &UIPanel::parentPanel, FA::Private);
-    r.Field("forcedVisible", &UIPanel::forcedVisible, FA::Private);
+    // Scenes store the settings; the rest is state the panel rebuilds.
+    constexpr uint16_t kStored = calvex::FA::Public;
+    constexpr uint16_t kState = calvex::FA::Public | calvex::FA::NotSerialized;
+    r.Field("geometryUpdated", &UIPanel::geometryUpdated, kState);
+    r.Field("writeNormals", &UIPanel::writeNormals, kStored);
+    r.Field("staticWidgets", &UIPanel::staticWidgets, kStored);
+    r.Field("cullWhileMoving", &UIPanel::cullWhileMoving, kStored);
+    r.Field("keepOnScreen", &UIPanel::keepOnScreen, kStored);
+    r.Field("anchorWithOffset", &UIPanel::anchorWithOffset, kStored);
+    r.Field("padSoftBorder", &UIPanel::padSoftBorder, kStored);
+    r.Field("renderQueueMode", &UIPanel::renderQueueMode, kStored);
+    r.Field("startRenderQueue", &UIPanel::startRenderQueue, kStored);
+    r.Field("widgets", &UIPanel::widgets, kState);
+    r.Field("drawCalls", &UIPanel::drawCalls, kState);
+    r.Native(&UIPanel::worldToLocal);
+    r.Native(&UIPanel::drawCallClipRange);
+    r.Field("clipMoved", &UIPanel::clipMoved, kState);
+    r.Field("clipTexture", &UIPanel::clipTexture, kStored);
+    r.Field("alpha", &UIPanel::alpha, kStored);
+    r.Field("clipping", &UIPanel::clipping, kStored);
+    r.Field("baseClipRegion", &UIPanel::baseClipRegion, kStored);
+    r.Field("clipSoftness", &UIPanel::clipSoftness, kStored);
+    r.Field("depth", &UIPanel::depth, kStored);
+    r.Field("sortingOrder", &UIPanel::sortingOrder, kStored);
+    r.Native(&UIPanel::rebuildPending);
+    r.Native(&UIPanel::resized);
+    r.Field("clipOffset", &UIPanel::clipOffset, kStored);
+    r.Native(&UIPanel::cullTime);
+    r.Native(&UIPanel::updateTime);
+    r.Native(&UIPanel::matrixFrame);
+    r.Native(&UIPanel::alphaFrame);
+    r.Native(&UIPanel::layer);
+    r.Native(&UIPanel::clipMin);
+    r.Native(&UIPanel::clipMax);
+    r.Native(&UIPanel::halfPixelOffset);
+    r.Native(&UIPanel::sortPending);
+    r.Native(&UIPanel::scrollUpdatePending);
+    r.Field("parentPanel", &UIPanel::parentPanel, kState);
+    r.Field("pendingRender", &UIPanel::pendingRender, kState);
+    r.Native(&UIPanel::forcedVisible);
     r.Method(".ctor", &UIPanel::Ctor);
-    r.Method("Awake", &UIPanel::Awake);
-    r.Method("OnEnable", &UIPanel::OnEnable);
-    r.Method("OnDisable", &UIPanel::OnDisable);
-    r.Method("LateUpdate", &UIPanel::LateUpdate);
+    r.Method<&UIPanel::Awake>("Awake");
+    r.Method<&UIPanel::LateUpdate>("LateUpdate");
     r.Method("get_depth", &UIPanel::GetDepth);
     r.Method("set_depth", &UIPanel::SetDepth);
     r.Method("get_clipping", &UIPanel::GetClipping);

@@ -37,7 +37,6 @@ namespace WidgetKit
 namespace
 {
 SoundVolumeSource s_VolumeSource;
-bool s_VolumeLoaded = false;
 float s_SoundVolume = 1.0f;
 float s_LastSoundTime = 0.0f;
 Ref<AudioListener> s_CachedListener;
@@ -88,7 +87,15 @@ std::string DataFilePath(const Ref<String>& fileName)
             Ref<calvex::MObject>(calvex::NewString(std::string_view(kNotAPlainFileName + name)).Get()));
         return std::string();
     }
-    return Application::get_persistentDataPath()->ToUtf8() + kPathSeparator + fileName->ToUtf8();
+    const std::string folder = Application::get_persistentDataPath()->ToUtf8();
+    if (folder.empty())
+    {
+        // Without a data folder the name would be taken from the file system's root.
+        OrvelEngine::Debug::LogError(
+            Ref<calvex::MObject>(calvex::NewString(std::string_view(kNoDataFolder)).Get()));
+        return std::string();
+    }
+    return folder + kPathSeparator + fileName->ToUtf8();
 }
 } // namespace
 
@@ -105,7 +112,6 @@ void WidgetTools::InstallSoundVolumeSource(SoundVolumeSource source)
 
 float WidgetTools::GetSoundVolume()
 {
-    s_VolumeLoaded = true;
     if (s_VolumeSource.get != nullptr)
         s_SoundVolume = s_VolumeSource.get();
     return s_SoundVolume;
@@ -115,7 +121,6 @@ void WidgetTools::SetSoundVolume(float volume)
 {
     if (volume == s_SoundVolume)
         return;
-    s_VolumeLoaded = true;
     s_SoundVolume = volume;
     if (s_VolumeSource.set != nullptr)
         s_VolumeSource.set(volume);
