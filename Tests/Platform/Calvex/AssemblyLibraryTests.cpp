@@ -186,6 +186,10 @@ TEST_F(AssemblyLibraryTest, ALibraryThatCannotBeLoadedIsRefusedWithItsReasonAndN
          0,
          "cannot load: LoaderLost.so: cannot open shared object file"},
         {"no file", {{"Absent.dll", m_Folder + "/Absent.so"}}, 0, "no such file"},
+        {"a shader without a source",
+         {{"LoaderSourcelessShader.dll", Built("LoaderSourcelessShader.so")}},
+         0,
+         "its shader 1 has no file name or no source"},
         // Its entry names LoaderBase.so, although its file does not.
         {"a library it builds on left out",
          {{"LoaderHeir.dll", Built("LoaderHeir.so")}},

@@ -1,6 +1,7 @@
 // Script libraries carrying shaders, from one source: LoaderShaders.so carries a flat shader and the
 // script LoaderTests.ShaderProbe, which looks it up by name; LOADER_BAD_SHADER (LoaderBadShader.so)
-// carries a second one whose fragment program names an undeclared variable on its line 12; LOADER_SHADER_USER
+// carries a second one whose fragment program names an undeclared variable on its line 12;
+// LOADER_SOURCELESS_SHADER (LoaderSourcelessShader.so) a second one without a source; LOADER_SHADER_USER
 // (LoaderShaderUser.so) carries none and builds on LoaderShaders.so, whose export a lookup through its
 // handle would find.
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
@@ -21,13 +22,18 @@
 
 namespace LoaderTests
 {
-#if defined(LOADER_SHADER_USER) || defined(LOADER_BAD_SHADER)
+#if defined(LOADER_SHADER_USER) || defined(LOADER_BAD_SHADER) || defined(LOADER_SOURCELESS_SHADER)
 void RegisterNothing(calvex::AssemblyBuilder&)
 {
 }
 #endif
 
-#if defined(LOADER_BAD_SHADER)
+#if defined(LOADER_SOURCELESS_SHADER)
+const calvex::AssemblyShaderSource kShaders[] = {
+    {"Good.shader", LOADER_FLAT_SHADER("Tests/Library Good", "vec4(1.0)")},
+    {"Empty.shader", nullptr},
+};
+#elif defined(LOADER_BAD_SHADER)
 const calvex::AssemblyShaderSource kShaders[] = {
     {"Good.shader", LOADER_FLAT_SHADER("Tests/Library Good", "vec4(1.0)")},
     {"Undeclared.shader", LOADER_FLAT_SHADER("Tests/Library Bad", "undeclaredThing")},
@@ -67,6 +73,9 @@ const calvex::AssemblyShaderSource kShaders[] = {
 
 #if defined(LOADER_SHADER_USER)
 ORVEL_SCRIPT_ASSEMBLY("LoaderShaderUser.dll", &LoaderTests::RegisterNothing)
+#elif defined(LOADER_SOURCELESS_SHADER)
+ORVEL_SCRIPT_ASSEMBLY("LoaderSourcelessShader.dll", &LoaderTests::RegisterNothing)
+ORVEL_SCRIPT_ASSEMBLY_SHADERS(LoaderTests::kShaders)
 #elif defined(LOADER_BAD_SHADER)
 ORVEL_SCRIPT_ASSEMBLY("LoaderBadShader.dll", &LoaderTests::RegisterNothing)
 ORVEL_SCRIPT_ASSEMBLY_SHADERS(LoaderTests::kShaders)
