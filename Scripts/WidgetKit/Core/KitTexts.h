@@ -86,4 +86,16 @@ inline constexpr const char* kClipArgsNames[kMaxClipLevels] = {"_WidgetClipArgs0
                                                                "_WidgetClipArgs2", "_WidgetClipArgs3"};
 // The mask variant's mask, whose alpha scales the widget's.
 inline constexpr const char* kClipTextureName = "_WidgetClipTexture";
+
+// Inline text codes. Each starts with '[' and ends with ']'; they must not collide with each other,
+// with the pop code or with an alpha code (two hexadecimal digits). Style codes in the order bold,
+// italic, underline, strike-through, ignore-tint; script codes subscript, superscript; end codes
+// end of subscript, end of superscript, end of link.
+inline constexpr const char16_t* kPopCode = u"[-]";
+inline constexpr const char16_t* kStyleOnCodes[5] = {u"[b]", u"[i]", u"[u]", u"[s]", u"[c]"};
+inline constexpr const char16_t* kStyleOffCodes[5] = {u"[/b]", u"[/i]", u"[/u]", u"[/s]", u"[/c]"};
+inline constexpr const char16_t* kScriptCodes[2] = {u"[sub]", u"[sup]"};
+inline constexpr const char16_t* kEndCodes[3] = {u"[/sub]", u"[/sup]", u"[/url]"};
+// A link code runs from this opener to the next ']'.
+inline constexpr const char16_t* kLinkOpener = u"[url=";
 } // namespace WidgetKit

@@ -6,6 +6,7 @@
 #include "Scripts/WidgetKit/Core/SpringPanel.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/UnscaledClock.h"
+#include "Scripts/WidgetKit/Core/WidgetText.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 namespace WidgetKit
@@ -15,6 +16,7 @@ void RegisterToolClasses(calvex::AssemblyBuilder& a)
     const uint32_t tool = calvex::TA::Public | calvex::TA::Abstract;
     a.Class<EventCameraEntry>(kManagedNamespace, "EventCameraEntry");
     a.Class<EventCameraRegistry>(kManagedNamespace, "EventCameraRegistry", tool);
+    a.Class<WidgetText>(kManagedNamespace, "WidgetText", tool);
     a.Class<WidgetTools>(kManagedNamespace, "WidgetTools", tool);
     a.Class<UnscaledClock>(kManagedNamespace, "UnscaledClock");
     a.Enum<UIRoot::Scaling>(kManagedNamespace, "UIRoot/Scaling");

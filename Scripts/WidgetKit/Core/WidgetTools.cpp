@@ -9,6 +9,7 @@
 #include "Scripts/EngineAPI/Platform/Screen.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
+#include "Scripts/WidgetKit/Core/WidgetText.h"
 
 #include <cstdio>
 #include <fstream>
@@ -383,6 +384,21 @@ OrvelEngine::Color WidgetTools::ApplyPMA(OrvelEngine::Color color)
         color.b *= color.a;
     }
     return color;
+}
+
+calvex::Ref<calvex::String> WidgetTools::EncodeColor(OrvelEngine::Color color)
+{
+    return WidgetText::EncodeColorRGB(color);
+}
+
+OrvelEngine::Color WidgetTools::ParseColor(const Ref<calvex::String>& text, int32_t offset)
+{
+    return WidgetText::ParseColorRGB(text->View(), offset);
+}
+
+calvex::Ref<calvex::String> WidgetTools::StripSymbols(const Ref<calvex::String>& text)
+{
+    return WidgetText::StripSymbols(text);
 }
 
 int32_t WidgetTools::RandomInclusive(int32_t min, int32_t max)

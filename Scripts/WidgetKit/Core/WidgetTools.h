@@ -120,6 +120,10 @@ class WidgetTools : public calvex::MObject
     static OrvelEngine::Color ApplyPMA(OrvelEngine::Color color);
     static int32_t RandomInclusive(int32_t min, int32_t max);
     static Vector2 GetScreenSize();
+    // Text forwards to the kit's text engine.
+    static Ref<calvex::String> EncodeColor(OrvelEngine::Color color);
+    static OrvelEngine::Color ParseColor(const Ref<calvex::String>& text, int32_t offset);
+    static Ref<calvex::String> StripSymbols(const Ref<calvex::String>& text);
 
     // Files in the persistent data folder, under a plain file name (not
     // empty, no separator, not "." or ".."). A save writes a temporary file
