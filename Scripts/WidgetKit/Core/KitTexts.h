@@ -98,4 +98,24 @@ inline constexpr const char16_t* kScriptCodes[2] = {u"[sub]", u"[sup]"};
 inline constexpr const char16_t* kEndCodes[3] = {u"[/sub]", u"[/sup]", u"[/url]"};
 // A link code runs from this opener to the next ']'.
 inline constexpr const char16_t* kLinkOpener = u"[url=";
+
+// The stored field names of the bitmap font records, shared with the content builder that writes them.
+inline constexpr const char* kGlyphFieldIndex = "index";
+inline constexpr const char* kGlyphFieldX = "x";
+inline constexpr const char* kGlyphFieldY = "y";
+inline constexpr const char* kGlyphFieldWidth = "width";
+inline constexpr const char* kGlyphFieldHeight = "height";
+inline constexpr const char* kGlyphFieldOffsetX = "offsetX";
+inline constexpr const char* kGlyphFieldOffsetY = "offsetY";
+inline constexpr const char* kGlyphFieldAdvance = "advance";
+inline constexpr const char* kGlyphFieldChannel = "channel";
+inline constexpr const char* kGlyphFieldKerning = "kerning";
+inline constexpr const char* kFontDataFieldSize = "size";
+inline constexpr const char* kFontDataFieldBaseOffset = "baseOffset";
+inline constexpr const char* kFontDataFieldTextureWidth = "textureWidth";
+inline constexpr const char* kFontDataFieldTextureHeight = "textureHeight";
+inline constexpr const char* kFontDataFieldSpriteName = "spriteName";
+inline constexpr const char* kFontDataFieldGlyphs = "glyphs";
+inline constexpr const char* kSymbolFieldSequence = "sequence";
+inline constexpr const char* kSymbolFieldSpriteName = "spriteName";
 } // namespace WidgetKit

@@ -1,0 +1,184 @@
+#include "Scripts/WidgetKit/Core/BitmapFontData.h"
+
+#include "Scripts/WidgetKit/Core/KitTexts.h"
+
+namespace WidgetKit
+{
+using calvex::Ref;
+using Glyphs = calvex::List<Ref<BitmapGlyph>>;
+
+int32_t BitmapGlyph::GetKerning(int32_t previous) const
+{
+    if (previous == 0 || kerning.IsNull())
+        return 0;
+    for (int32_t i = 0; i + 1 < kerning->Count(); i += 2)
+        if (kerning->At(i) == previous)
+            return kerning->At(i + 1);
+    return 0;
+}
+
+void BitmapGlyph::SetKerning(int32_t previous, int32_t amount)
+{
+    if (kerning.IsNull())
+        kerning = calvex::List<int32_t>::New();
+    for (int32_t i = 0; i + 1 < kerning->Count(); i += 2)
+        if (kerning->At(i) == previous)
+        {
+            kerning->At(i + 1) = amount;
+            return;
+        }
+    kerning->Add(previous);
+    kerning->Add(amount);
+}
+
+void BitmapGlyph::Trim(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax)
+{
+    const int32_t right = x + width;
+    const int32_t bottom = y + height;
+    if (x < xMin)
+    {
+        const int32_t cut = xMin - x;
+        x += cut;
+        width -= cut;
+        offsetX += cut;
+    }
+    if (y < yMin)
+    {
+        const int32_t cut = yMin - y;
+        y += cut;
+        height -= cut;
+        offsetY += cut;
+    }
+    if (right > xMax)
+        width -= right - xMax;
+    if (bottom > yMax)
+        height -= bottom - yMax;
+}
+
+void BitmapGlyph::Reflect(calvex::ClassBuilder<BitmapGlyph>& r)
+{
+    r.Flags(calvex::TA::Serializable);
+    const uint16_t stored = calvex::FA::Public;
+    r.Field(kGlyphFieldIndex, &BitmapGlyph::index, stored);
+    r.Field(kGlyphFieldX, &BitmapGlyph::x, stored);
+    r.Field(kGlyphFieldY, &BitmapGlyph::y, stored);
+    r.Field(kGlyphFieldWidth, &BitmapGlyph::width, stored);
+    r.Field(kGlyphFieldHeight, &BitmapGlyph::height, stored);
+    r.Field(kGlyphFieldOffsetX, &BitmapGlyph::offsetX, stored);
+    r.Field(kGlyphFieldOffsetY, &BitmapGlyph::offsetY, stored);
+    r.Field(kGlyphFieldAdvance, &BitmapGlyph::advance, stored);
+    r.Field(kGlyphFieldChannel, &BitmapGlyph::channel, stored);
+    r.Field(kGlyphFieldKerning, &BitmapGlyph::kerning, stored);
+}
+
+void BitmapFontData::Ctor()
+{
+    size = 16;
+    glyphs = Glyphs::New();
+    glyphMap = Glyphs::New();
+}
+
+bool BitmapFontData::IsValid() const
+{
+    return !glyphs.IsNull() && glyphs->Count() > 0;
+}
+
+int32_t BitmapFontData::GetGlyphCount() const
+{
+    return IsValid() ? glyphs->Count() : 0;
+}
+
+int32_t BitmapFontData::MapPosition(int32_t code) const
+{
+    int32_t low = 0;
+    int32_t high = glyphMap->Count();
+    while (low < high)
+    {
+        const int32_t middle = low + (high - low) / 2;
+        if (glyphMap->At(middle)->index < code)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+void BitmapFontData::FillMap()
+{
+    if (glyphs.IsNull())
+        return;
+    for (int32_t i = 0; i < glyphs->Count(); ++i)
+    {
+        const Ref<BitmapGlyph>& glyph = glyphs->At(i);
+        if (glyph.IsNull())
+            continue;
+        const int32_t at = MapPosition(glyph->index);
+        // A code listed twice keeps its first glyph.
+        if (at < glyphMap->Count() && glyphMap->At(at)->index == glyph->index)
+            continue;
+        glyphMap->Add(glyph);
+        for (int32_t k = glyphMap->Count() - 1; k > at; --k)
+            glyphMap->At(k) = glyphMap->At(k - 1);
+        glyphMap->At(at) = glyph;
+    }
+}
+
+Ref<BitmapGlyph> BitmapFontData::GetGlyph(int32_t code, bool create)
+{
+    if (glyphMap.IsNull())
+        glyphMap = Glyphs::New();
+    if (glyphMap->Count() == 0)
+        FillMap();
+    const int32_t at = MapPosition(code);
+    if (at < glyphMap->Count() && glyphMap->At(at)->index == code)
+        return glyphMap->At(at);
+    if (!create)
+        return nullptr;
+    Ref<BitmapGlyph> glyph = calvex::New<BitmapGlyph>();
+    glyph->index = code;
+    if (glyphs.IsNull())
+        glyphs = Glyphs::New();
+    glyphs->Add(glyph);
+    glyphMap->Add(glyph);
+    for (int32_t k = glyphMap->Count() - 1; k > at; --k)
+        glyphMap->At(k) = glyphMap->At(k - 1);
+    glyphMap->At(at) = glyph;
+    return glyph;
+}
+
+Ref<BitmapGlyph> BitmapFontData::GetGlyph(int32_t code)
+{
+    return GetGlyph(code, false);
+}
+
+void BitmapFontData::Clear()
+{
+    if (!glyphMap.IsNull())
+        glyphMap->Clear();
+    if (!glyphs.IsNull())
+        glyphs->Clear();
+}
+
+void BitmapFontData::Trim(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax)
+{
+    if (!IsValid())
+        return;
+    for (int32_t i = 0; i < glyphs->Count(); ++i)
+        if (!glyphs->At(i).IsNull())
+            glyphs->At(i)->Trim(xMin, yMin, xMax, yMax);
+}
+
+void BitmapFontData::Reflect(calvex::ClassBuilder<BitmapFontData>& r)
+{
+    r.Flags(calvex::TA::Serializable);
+    const uint16_t stored = calvex::FA::Public;
+    r.Method(".ctor", &BitmapFontData::Ctor);
+    r.Field(kFontDataFieldSize, &BitmapFontData::size, stored);
+    r.Field(kFontDataFieldBaseOffset, &BitmapFontData::baseOffset, stored);
+    r.Field(kFontDataFieldTextureWidth, &BitmapFontData::textureWidth, stored);
+    r.Field(kFontDataFieldTextureHeight, &BitmapFontData::textureHeight, stored);
+    r.Field(kFontDataFieldSpriteName, &BitmapFontData::spriteName, stored);
+    r.Field(kFontDataFieldGlyphs, &BitmapFontData::glyphs, stored);
+    r.Field("glyphMap", &BitmapFontData::glyphMap, calvex::FA::Private | calvex::FA::NotSerialized);
+}
+} // namespace WidgetKit
