@@ -18,13 +18,13 @@ class BitmapGlyph : public calvex::MObject
     CALVEX_CLASS(BitmapGlyph, calvex::MObject);
 
 public:
-    int32_t index;          // character code
-    int32_t x, y;           // top-left corner in the texture, in pixels, y downward
-    int32_t width, height;  // the rectangle's size in pixels
-    int32_t offsetX;        // from the pen position to the rectangle, in pixels
+    int32_t index;         // character code
+    int32_t x, y;          // top-left corner in the texture, in pixels, y downward
+    int32_t width, height; // the rectangle's size in pixels
+    int32_t offsetX;       // from the pen position to the rectangle, in pixels
     int32_t offsetY;
-    int32_t advance;        // horizontal pen advance in pixels
-    int32_t channel;        // the colour channel holding the glyph in a packed texture
+    int32_t advance; // horizontal pen advance in pixels
+    int32_t channel; // the colour channel holding the glyph in a packed texture
     // Flat pairs: previous character code, then the kerning amount after it; null without any.
     calvex::Ref<calvex::List<int32_t>> kerning;
 
@@ -44,11 +44,11 @@ class BitmapFontData : public calvex::MObject
 public:
     void Ctor();
 
-    int32_t size;          // nominal size in pixels
-    int32_t baseOffset;    // base line offset in pixels
-    int32_t textureWidth;  // the font texture's size in pixels
+    int32_t size;         // nominal size in pixels
+    int32_t baseOffset;   // base line offset in pixels
+    int32_t textureWidth; // the font texture's size in pixels
     int32_t textureHeight;
-    calvex::Ref<calvex::String> spriteName; // the atlas sprite holding the font's area
+    calvex::Ref<calvex::String> spriteName;                     // the atlas sprite holding the font's area
     calvex::Ref<calvex::List<calvex::Ref<BitmapGlyph>>> glyphs; // in creation order
     // Not stored: the glyphs by character code, ascending.
     calvex::Ref<calvex::List<calvex::Ref<BitmapGlyph>>> glyphMap;

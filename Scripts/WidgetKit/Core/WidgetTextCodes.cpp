@@ -67,7 +67,8 @@ bool ParseColorCode(std::u16string_view text, int32_t i, int32_t digits, BufferL
         return false;
     if (colorStack == nullptr)
         return true;
-    Color color = digits == 6 ? WidgetText::ParseColorRGB(text, i + 1) : WidgetText::ParseColorRGBA(text, i + 1);
+    Color color =
+        digits == 6 ? WidgetText::ParseColorRGB(text, i + 1) : WidgetText::ParseColorRGBA(text, i + 1);
     if (digits == 6)
         color.a = colorStack->Get(colorStack->count - 1).a;
     colorStack->Add(Premultiply(color, premultiplied));
@@ -227,7 +228,8 @@ calvex::Ref<calvex::String> WidgetText::EncodeColor(Color color)
 
 calvex::Ref<calvex::String> WidgetText::EncodeColorRGB(Color color)
 {
-    return WidgetMath::ToHex24(static_cast<int32_t>(static_cast<uint32_t>(WidgetMath::PackColor(color)) >> 8));
+    return WidgetMath::ToHex24(
+        static_cast<int32_t>(static_cast<uint32_t>(WidgetMath::PackColor(color)) >> 8));
 }
 
 calvex::Ref<calvex::String> WidgetText::EncodeColorRGBA(Color color)

@@ -74,7 +74,8 @@ TEST_F(WidgetTextCodes, CodesAreRecognisedAtTheirLengthsAndOthersAreNot)
     for (const Case& c : cases)
     {
         int32_t index = c.start;
-        EXPECT_EQ(WidgetText::ParseCode(c.text, index), c.parsed) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(WidgetText::ParseCode(c.text, index), c.parsed)
+            << std::string(c.text.begin(), c.text.end());
         EXPECT_EQ(index, c.parsed ? c.end : c.start) << std::string(c.text.begin(), c.text.end());
     }
 }
