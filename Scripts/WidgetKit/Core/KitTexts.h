@@ -99,7 +99,7 @@ inline constexpr const char16_t* kEndCodes[3] = {u"[/sub]", u"[/sup]", u"[/url]"
 // A link code runs from this opener to the next ']'.
 inline constexpr const char16_t* kLinkOpener = u"[url=";
 
-// The stored field names of the bitmap font records, shared with the content builder that writes them.
+// The stored field names of the font asset and its records, shared with the content builder that writes them.
 inline constexpr const char* kGlyphFieldIndex = "index";
 inline constexpr const char* kGlyphFieldX = "x";
 inline constexpr const char* kGlyphFieldY = "y";
@@ -118,4 +118,14 @@ inline constexpr const char* kFontDataFieldSpriteName = "spriteName";
 inline constexpr const char* kFontDataFieldGlyphs = "glyphs";
 inline constexpr const char* kSymbolFieldSequence = "sequence";
 inline constexpr const char* kSymbolFieldSpriteName = "spriteName";
+inline constexpr const char* kFontFieldMaterial = "material";
+inline constexpr const char* kFontFieldGlyphArea = "glyphArea";
+inline constexpr const char* kFontFieldFontData = "fontData";
+inline constexpr const char* kFontFieldRedirect = "redirect";
+inline constexpr const char* kFontFieldSymbols = "symbols";
+inline constexpr const char* kFontFieldEngineFont = "engineFont";
+inline constexpr const char* kFontFieldEngineFontSize = "engineFontSize";
+inline constexpr const char* kFontFieldEngineFontStyle = "engineFontStyle";
+// The font asset's class, the script a built font's prefab holds.
+inline constexpr const char* kFontClassName = "UIFont";
 } // namespace WidgetKit

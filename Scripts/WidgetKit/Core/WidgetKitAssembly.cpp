@@ -6,6 +6,7 @@
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/PanelRegistration.h"
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
+#include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetRegistration.h"
 
@@ -21,6 +22,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<BitmapGlyph>(kManagedNamespace, "BitmapGlyph", record);
     a.Class<BitmapFontData>(kManagedNamespace, "BitmapFontData", record);
     a.Class<FontSymbol>(kManagedNamespace, "FontSymbol", record);
+    a.Class<UIFont>(kManagedNamespace, kFontClassName);
     RegisterWidgetClasses(a, lists);
     RegisterPanelClasses(a, lists);
     RegisterToolClasses(a);
