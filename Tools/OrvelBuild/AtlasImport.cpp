@@ -66,6 +66,8 @@ struct Image
 
 Image ReadPng(const AtlasSpriteImport& sprite)
 {
+    if (!sprite.rgba.empty())
+        return Image{sprite.width, sprite.height, sprite.rgba};
     const toml::node& source = *Find(*sprite.at->as_table(), "source");
     const std::string key = Joined(sprite.key, "source");
     const std::vector<uint8_t> bytes = ReadSourceFile(sprite.path, source, key, kMaxTextureSourceBytes);

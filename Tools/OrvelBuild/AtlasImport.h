@@ -20,6 +20,9 @@ struct AtlasSpriteImport
     bool trim = false;
     const toml::node* at = nullptr; // the sprite's table, where its errors point
     std::string key;                // "atlases[0].sprites[2]"
+    // An image made by the builder (a font's glyph sheet), top row first, in place of the PNG.
+    std::vector<uint8_t> rgba;
+    int32_t width = 0, height = 0;
 };
 
 struct AtlasImport

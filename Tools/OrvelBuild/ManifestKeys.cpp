@@ -46,6 +46,7 @@ constexpr ManifestKey kRootKeys[] = {
     {"atlases", "array of tables", "-", "Sprite atlases of the widget kit: [[atlases]]."},
     {"sprites", "array of tables", "-", "Sprites cut from textures: [[sprites]]."},
     {"fonts", "array of tables", "-", "Fonts: [[fonts]]."},
+    {"bitmapFonts", "array of tables", "-", "The widget kit's fonts: [[bitmapFonts]]."},
     {"avatars", "array of tables", "-", "Avatars made from glTF skins: [[avatars]]."},
     {"audioClips", "array of tables", "-", "Audio clips: [[audioClips]]."},
     {"textAssets", "array of tables", "-", "Text or bytes from files: [[textAssets]]."},
@@ -292,6 +293,29 @@ constexpr ManifestKey kAtlasSpriteKeys[] = {
     {"trim", "boolean", "false",
      "Whether the image's fully transparent margins are cut off, kept as the sprite's padding."},
 };
+constexpr ManifestKey kBitmapFontKeys[] = {
+    {"name", "string", "",
+     "The font asset's name: a prefab whose root holds the widget kit's UIFont, which [[scripts]] must "
+     "list (class = \"UIFont\", assembly = \"WidgetKit.dll\"). A font of its own texture also makes \"<name> "
+     "Texture\" and \"<name> Material\"."},
+    {"source", "string", "-",
+     "A TrueType or OpenType file rasterised with FreeType, relative to the manifest: a bitmap font."},
+    {"size", "integer", "16", "The glyphs' size in pixels, 1 to 256; an engine font's default size."},
+    {"characters", "string", "printable ASCII", "The characters rasterised, each once."},
+    {"kerning", "boolean", "true", "Whether the font's kerning pairs among the characters are kept."},
+    {"symbols", "array of tables", "-", "Texts drawn as atlas sprites: bitmapFonts[].symbols[]."},
+    {"atlas", "string", "-",
+     "An atlas under [[atlases]] that packs the glyph sheet as one sprite, the font's name, and holds "
+     "the symbols' sprites."},
+    {"maxSize", "integer", "2048",
+     "The largest side of a glyph sheet of its own, a power of two up to 8192; in an atlas, the atlas's."},
+    {"font", "string", "-", "A font under [[fonts]] that the asset wraps instead: an engine font."},
+    {"style", "integer", "0", "The style an engine font is asked for: 1 bold, 2 italic."},
+};
+constexpr ManifestKey kBitmapFontSymbolKeys[] = {
+    {"sequence", "string", "", "The text the sprite stands for, not empty."},
+    {"sprite", "string", "", "The sprite's name in its atlas."},
+};
 constexpr ManifestKey kTextAssetKeys[] = {
     {"name", "string", "", "The asset's name, shared by every kind of asset."},
     {"source", "string", "",
@@ -532,6 +556,14 @@ constexpr ManifestSection kSections[] = {
      "},\n  { name = \"coin\", source = \"coin.png\", trim = true }]"},
     {ManifestTable::kAtlasSprite, "atlases[].sprites[]", "A sprite of an atlas.", kAtlasSpriteKeys,
      "{ name = \"button\", source = \"button.png\", border = [4, 4, 4, 4], trim = true }"},
+    {ManifestTable::kBitmapFont, "[[bitmapFonts]]",
+     "A font of the widget kit: glyphs rasterised unhinted from a font file onto a sheet of their own "
+     "or into an atlas (white texels, coverage as alpha, over the kit's default shader), or an engine font "
+     "wrapped. A missing font file or character, a sheet over maxSize, a repeated name and a symbol naming "
+     "no sprite are refused.",
+     kBitmapFontKeys, "[[bitmapFonts]]\nname = \"Sans16\"\nsource = \"DejaVuSans.ttf\"\nsize = 16"},
+    {ManifestTable::kBitmapFontSymbol, "bitmapFonts[].symbols[]", "A text a bitmap font draws as a sprite.",
+     kBitmapFontSymbolKeys, "{ sequence = \":)\", sprite = \"smile\" }"},
     {ManifestTable::kFont, "[[fonts]]", "A font: dynamic from a font file, or static over a texture.",
      kFontKeys, "[[fonts]]\nname = \"Title\"\nsource = \"title.ttf\"\nsize = 24"},
     {ManifestTable::kAudioClip, "[[audioClips]]",

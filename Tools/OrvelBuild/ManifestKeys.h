@@ -35,6 +35,8 @@ enum class ManifestTable
     kSprite,
     kAtlas,
     kAtlasSprite,
+    kBitmapFont,
+    kBitmapFontSymbol,
     kFont,
     kFontCharacter,
     kAvatar,

@@ -1239,7 +1239,8 @@ void ObjectBuilder::BuildAtlases()
         const std::string key = Indexed("atlases", i);
         const toml::table& entry = TableOf(atlases[i], key);
         CheckKeys(entry, ManifestTable::kAtlas, key);
-        const AtlasImport atlas = ReadAtlasImport(entry, key, m_ManifestPath);
+        AtlasImport atlas = ReadAtlasImport(entry, key, m_ManifestPath);
+        AddGlyphSheets(atlas, key);
         const char* shaderName =
             atlas.premultiplied ? WidgetKit::kPremultipliedShaderName : WidgetKit::kDefaultShaderName;
         const auto shader = m_Shaders.find(shaderName);
@@ -1277,6 +1278,7 @@ void ObjectBuilder::BuildAtlases()
         material->SetTextureProperty(mainTexture, texture);
         m_Assets[materialName] = material->GetInstanceID();
         m_Names.AddObjectAsset(materialName, material->GetInstanceID(), "Material");
+        PlaceGlyphSheets(atlas, packed, materialName);
     }
 }
 
@@ -1710,8 +1712,10 @@ void ObjectBuilder::BuildAll()
     BuildAvatars(kFirstSceneFile + 1);
     BuildSprites();
     BuildMaterials();
+    ReadBitmapFonts();
     BuildAtlases();
     BuildFonts(kFirstSceneFile + 1);
+    BuildBitmapFonts(kFirstSceneFile + 1);
     BuildTextAssets(kFirstSceneFile + 1);
     BuildAnimationClips(kFirstSceneFile + 1);
     BuildAnimatorControllers(kFirstSceneFile + 1);

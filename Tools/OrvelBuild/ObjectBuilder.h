@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Services/Hash128.h"
+#include "Tools/OrvelBuild/AtlasImport.h"
+#include "Tools/OrvelBuild/BitmapFontImport.h"
 #include "Tools/OrvelBuild/FieldEncoder.h"
 #include "Tools/OrvelBuild/ManifestDocument.h"
 #include "Tools/OrvelBuild/ObjectNames.h"
@@ -236,6 +238,15 @@ private:
     // [[fonts]] (FontBuild.cpp): dynamic fonts with their texture and material, static ones over a
     // [[textures]] texture; fallbacks resolved once every font is made.
     void BuildFonts(int32_t file);
+    // [[bitmapFonts]] (BitmapFontBuild.cpp): read before the atlases, which pack the glyph sheets of
+    // their fonts as sprites; each font a prefab holding the widget kit's UIFont, made after [[fonts]],
+    // which wrappers name.
+    void ReadBitmapFonts();
+    void AddGlyphSheets(AtlasImport& atlas, const std::string& key);
+    void PlaceGlyphSheets(const AtlasImport& atlas, const PackedAtlas& packed, const std::string& material);
+    void BuildBitmapFonts(int32_t file);
+    int32_t MakeGlyphSheetMaterial(int32_t file, const GlyphSheet& sheet, const std::string& name,
+                                   const toml::table& entry, const std::string& key);
     // [[textAssets]] (TextAssetBuild.cpp): each source file's bytes, as they are, as a TextAsset.
     void BuildTextAssets(int32_t file);
     // [[animationClips]] (AnimationClipBuild.cpp): legacy clips from their keys; made after the other
@@ -318,6 +329,20 @@ private:
     ObjectNames m_Names; // for script fields that refer to objects by name
     // Script components whose fields name objects made after them: filled again once all are made.
     std::vector<PendingFill> m_PendingFills;
+    struct BitmapFontEntry
+    {
+        BitmapFontImport font;
+        const toml::table* entry;
+        std::string key;
+        GlyphSheet sheet;
+        std::set<std::string> atlasSprites; // the sprites of the font's atlas, once packed
+        std::string material;               // the atlas's material, once packed
+        int32_t atlasSize = 0;
+        int32_t sheetX = 0, sheetY = 0; // where the sheet lies in the atlas, y from the top
+    };
+    std::vector<BitmapFontEntry> m_BitmapFonts;
+    // The font prefabs' tables, made by the builder; their script fields may wait to be filled.
+    std::vector<std::unique_ptr<toml::table>> m_MadeTables;
     std::vector<int32_t> m_ScriptIDs;
     std::vector<MonoScript*> m_ScriptObjects;
     std::vector<MissingClass> m_MissingClasses;

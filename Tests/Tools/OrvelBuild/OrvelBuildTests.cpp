@@ -2100,6 +2100,86 @@ TEST_F(TextureImportTest, AnAtlasIsPackedIntoATextureAndAMaterialOverTheKitsShad
         << refused.err;
 }
 
+const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The widget kit's library and its font class, lines 3 to 7 after the scene.
+const std::string kKitFonts = "[[assemblies]]\nname = \"WidgetKit.dll\"\n[[scripts]]\nclass = \"UIFont\"\n"
+                              "assembly = \"WidgetKit.dll\"\n";
+const std::string kMenuAtlas =
+    "[[atlases]]\nname = \"Menu\"\nsprites = [{ name = \"photo\", source = \"photo.png\" }]\n";
+
+std::string BitmapFont(const std::string& name, const std::string& more = "")
+{
+    return "[[bitmapFonts]]\nname = \"" + name + "\"\nsource = \"" + kDejaVuSans + "\"\n" + more;
+}
+
+// A font's prefab holds the kit's font asset: its glyph table on a texture of its own or in an atlas,
+// with the kerning pairs on the second glyph, or an engine font wrapped at its size.
+TEST_F(TextureImportTest, BitmapFontsArePrefabsHoldingTheKitsFont)
+{
+    WriteImages();
+    const std::string manifest =
+        kScene + kKitFonts + kMenuAtlas + "[[fonts]]\nname = \"Dyn\"\nsource = \"" + kDejaVuSans + "\"\n" +
+        BitmapFont("Sans16", "characters = \"AVP\"\n") +
+        BitmapFont("Packed", "characters = \"AV\"\natlas = \"Menu\"\nsymbols = [{ sequence = \":)\", "
+                             "sprite = \"photo\" }]\n") +
+        "[[bitmapFonts]]\nname = \"Wrapped\"\nfont = \"Dyn\"\nsize = 20\nstyle = 1\n";
+    const std::string bundle = m_Folder + "/Fonts";
+    const ToolResult built = Run(WriteManifest(manifest), bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const std::string dump = Dump(bundle, "sharedassets0.assets");
+    EXPECT_NE(dump.find("m_Name (string) = \"Sans16 Material\""), std::string::npos) << dump;
+    const auto fontOf = [&](const std::string& name)
+    {
+        const size_t at =
+            dump.find("fontData (BitmapFontData)", dump.find("m_Name (string) = \"" + name + "\""));
+        return dump.substr(at, dump.find("Object ", at) - at);
+    };
+    const std::string sans = fontOf("Sans16");
+    for (const char* expected :
+         {"size (int) = 16", "textureWidth (int) = 32", "index (int) = 80", "offsetX (int) = 1",
+          "offsetY (int) = 3", "width (int) = 9", "height (int) = 12", "kerning (vector) [2] = 65 -1",
+          "spriteName (string) = \"\""})
+        EXPECT_NE(sans.find(expected), std::string::npos) << expected << "\n" << sans;
+    const std::string packed = fontOf("Packed");
+    for (const char* expected : {"spriteName (string) = \"Packed\"", "sequence (string) = \":)\"",
+                                 "spriteName (string) = \"photo\""})
+        EXPECT_NE(packed.find(expected), std::string::npos) << expected << "\n" << packed;
+    const std::string wrapped = fontOf("Wrapped");
+    for (const char* expected : {"engineFontSize (int) = 20", "engineFontStyle (int) = 1"})
+        EXPECT_NE(wrapped.find(expected), std::string::npos) << expected << "\n" << wrapped;
+}
+
+TEST_F(TextureImportTest, BadBitmapFontsAreRefusedAtTheirKey)
+{
+    WriteImages();
+    const std::string kit = kScene + kKitFonts;
+    const BadManifest cases[] = {
+        {kit + BitmapFont("F", "sizes = 3\n"), "11: bitmapFonts[0].sizes: unknown key"},
+        {kit + "[[bitmapFonts]]\nname = \"F\"\nsource = \"none.ttf\"\n",
+         "10: bitmapFonts[0].source: not a font file FreeType reads"},
+        {kit + BitmapFont("F", "characters = \"A\xE4\xB8\x80\"\n"),
+         "11: bitmapFonts[0].characters: the font has no glyph for U+4E00"},
+        {kit + BitmapFont("F", "maxSize = 32\n"),
+         "11: bitmapFonts[0].maxSize: the glyphs do not fit on a sheet of 32 pixels a side"},
+        {kit + BitmapFont("F") + BitmapFont("F"), "12: bitmapFonts[1].name: asset \"F\" is listed twice"},
+        {kit + kMenuAtlas +
+             BitmapFont("F", "atlas = \"Menu\"\nsymbols = [{ sequence = \":)\", sprite = \"smile\" }]\n"),
+         "15: bitmapFonts[0].symbols[0].sprite: atlas \"Menu\" has no sprite \"smile\""},
+        {kit + kMenuAtlas + BitmapFont("photo", "atlas = \"Menu\"\n"),
+         "12: bitmapFonts[0].name: atlas \"Menu\" (atlases[0]) has a sprite \"photo\" already"},
+        {kit + BitmapFont("F", "atlas = \"Menu\"\n"),
+         "11: bitmapFonts[0].atlas: no atlas \"Menu\" under [[atlases]]"},
+        {kit + BitmapFont("F", "symbols = [{ sequence = \":)\", sprite = \"smile\" }]\n"),
+         "11: bitmapFonts[0].symbols: symbols are sprites of the font's atlas: give atlas"},
+        {kit + "[[bitmapFonts]]\nname = \"W\"\nfont = \"Dyn\"\n",
+         "10: bitmapFonts[0].font: no font \"Dyn\" under [[fonts]]"},
+        {kit + BitmapFont("F", "font = \"Dyn\"\n"), "8: bitmapFonts[0]: give either source"},
+        {kScene + "[[assemblies]]\nname = \"WidgetKit.dll\"\n" + BitmapFont("F"),
+         "5: bitmapFonts[0]: a font is a prefab holding the widget kit's UIFont: list it under [[scripts]]"},
+    };
+    ExpectRefused(cases);
+}
+
 TEST_F(TextureImportTest, BadEntriesAndImagesAreRefusedAtTheirKey)
 {
     WriteImages();
