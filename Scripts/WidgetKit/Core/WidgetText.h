@@ -3,14 +3,20 @@
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/Mono/EngineValueTypes.h"
 #include "Scripts/WidgetKit/Core/BufferList.h"
+#include "Scripts/WidgetKit/Core/UIFont.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-// The kit's static text engine: inline codes (colour, alpha, style, script
-// and link codes in square brackets, their characters in KitTexts.h) and the
-// conversions between colours and their hexadecimal code digits. Main thread
-// only: the code alpha is shared state, reset by every print.
+// The kit's static text engine. A caller sets the settings, calls Update and
+// then measures, wraps or prints one text; the settings keep their values
+// from one operation to the next. Glyphs come from a bitmap font's glyph
+// table, in pixels scaled by sizeScale. Inline codes (colour, alpha, style,
+// script and link codes in square brackets, their characters in KitTexts.h)
+// are skipped by measuring and wrapping when parseCodes is on. Main thread
+// only and not reentrant: the settings, the glyph record and the code alpha
+// are shared state.
 namespace WidgetKit
 {
 class WidgetText : public calvex::MObject
@@ -34,6 +40,49 @@ class WidgetText : public calvex::MObject
     // The alpha factor of the last alpha code.
     static float codeAlpha;
 
+    // A glyph as printing places it: corners from the pen (y up, the line's
+    // top at 0), texture corners bottom-left, top-left, top-right,
+    // bottom-right in font pixels, the advance and the packed channel.
+    struct PrintedGlyph
+    {
+        OrvelEngine::Vector2 vertMin, vertMax;
+        OrvelEngine::Vector2 uv0, uv1, uv2, uv3;
+        float advance = 0;
+        int32_t channelMask = 0;
+    };
+
+    // Settings.
+    static Ref<UIFont> bitmapFont;
+    static int32_t textSize;
+    static float sizeScale;
+    static float densityFactor;
+    static int32_t lineAlignment; // 1 left, 2 centre, 3 right, 4 justified
+    static int32_t boxWidth, boxHeight;
+    static int32_t wrapWidth, wrapHeight;
+    static int32_t lineLimit; // 0 or less: no limit
+    static bool parseCodes;
+    static float extraAdvance;
+    static float extraLineGap;
+    // Derived by Update.
+    static int32_t pixelSize;
+    static float scaledAdvanceGap;
+    static float lineStep;
+
+    static void Update();
+    static void Update(bool probeBaseline);
+    static bool IsSpaceCharacter(char16_t ch);
+    // The advance after prev (0: none), kerning included; 0 without a glyph.
+    static float MeasureGlyph(int32_t ch, int32_t prev);
+    // The shared glyph record filled for ch after prev, or null without a glyph.
+    static PrintedGlyph* FillGlyph(int32_t ch, int32_t prev);
+    // Width and height of the text as printed, wrapped at wrapWidth.
+    static OrvelEngine::Vector2 CalculatePrintedSize(std::u16string_view text);
+    // The number of leading characters to skip so that the rest fits on one line of wrapWidth.
+    static int32_t CalculateOffsetToFit(std::u16string_view text);
+    // Wraps into wrapWidth x wrapHeight and lineLimit; true when all of it fitted. With keepLength a
+    // break on a space replaces it, so the text keeps its length.
+    static bool WrapText(std::u16string_view text, std::u16string& wrapped, bool keepLength = false);
+
     // When a code starts at index: applies it, moves index past it and
     // returns true; otherwise false with nothing changed. Without a stack,
     // colour codes and pops are recognised and skipped only. A colour code
@@ -45,6 +94,7 @@ class WidgetText : public calvex::MObject
     static bool ParseCode(std::u16string_view text, int32_t& index);
     // The text without its codes; null stays null.
     static Ref<calvex::String> StripSymbols(const Ref<calvex::String>& text);
+    static std::u16string StripCodes(std::u16string_view text);
 
     static bool IsHexDigit(char16_t ch);
     // Two hexadecimal digits per channel from offset (a non-digit reads as 15); alpha 1 for RGB.

@@ -180,7 +180,12 @@ calvex::Ref<calvex::String> WidgetText::StripSymbols(const Ref<calvex::String>& 
 {
     if (text.IsNull())
         return text;
-    std::u16string stripped(text->View());
+    return calvex::NewString(std::u16string_view(StripCodes(text->View())));
+}
+
+std::u16string WidgetText::StripCodes(std::u16string_view text)
+{
+    std::u16string stripped(text);
     int32_t i = 0;
     while (i < static_cast<int32_t>(stripped.size()))
     {
@@ -190,7 +195,7 @@ calvex::Ref<calvex::String> WidgetText::StripSymbols(const Ref<calvex::String>& 
         else
             ++i;
     }
-    return calvex::NewString(std::u16string_view(stripped));
+    return stripped;
 }
 
 bool WidgetText::IsHexDigit(char16_t ch)

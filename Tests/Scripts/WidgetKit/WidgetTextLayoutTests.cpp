@@ -1,0 +1,177 @@
+#include "Tests/Scripts/WidgetKit/WidgetKitFixture.h"
+
+#include "Scripts/WidgetKit/Core/UIFont.h"
+#include "Scripts/WidgetKit/Core/WidgetText.h"
+
+#include <string>
+
+namespace
+{
+using calvex::Ref;
+using WidgetKit::BitmapGlyph;
+using WidgetKit::UIFont;
+using WidgetKit::WidgetText;
+
+constexpr char16_t kWide = 0x4E00;
+
+// A font whose letters advance 10 (8 x 10 drawn, 2 right of the pen, 3 below the top), whose space
+// advances 6, whose wide character advances 16 and whose 'V' after 'A' moves 1 closer.
+class WidgetTextLayout : public WidgetKitFixture
+{
+protected:
+    void SetUp() override
+    {
+        WidgetKitFixture::SetUp();
+        Ref<UIFont> font = calvex::New<UIFont>();
+        for (char16_t c = u'a'; c <= u'z'; ++c)
+            AddGlyph(*font, c, 10);
+        for (char16_t c = u'A'; c <= u'Z'; ++c)
+            AddGlyph(*font, c, 10);
+        AddGlyph(*font, u' ', 6);
+        AddGlyph(*font, kWide, 16);
+        font->fontData->GetGlyph(u'V')->SetKerning(u'A', -1);
+        WidgetText::bitmapFont = font;
+        SetLayout(1000000, 1000000, 0);
+    }
+    void TearDown() override
+    {
+        WidgetText::bitmapFont = nullptr;
+        WidgetText::parseCodes = false;
+        WidgetText::sizeScale = 1.0f;
+        WidgetText::textSize = 16;
+        SetLayout(1000000, 1000000, 0);
+        WidgetKitFixture::TearDown();
+    }
+
+    static void AddGlyph(UIFont& font, char16_t code, int32_t advance)
+    {
+        Ref<BitmapGlyph> glyph = font.fontData->GetGlyph(code, true);
+        glyph->x = 4;
+        glyph->y = 6;
+        glyph->width = code == u' ' ? 0 : 8;
+        glyph->height = code == u' ' ? 0 : 10;
+        glyph->offsetX = 2;
+        glyph->offsetY = 3;
+        glyph->advance = advance;
+    }
+
+    static void SetLayout(int32_t width, int32_t height, int32_t lines, int32_t size = 20)
+    {
+        WidgetText::wrapWidth = width;
+        WidgetText::wrapHeight = height;
+        WidgetText::lineLimit = lines;
+        WidgetText::textSize = size;
+        WidgetText::Update();
+    }
+
+    static std::string Narrow(const std::u16string& text)
+    {
+        std::string narrow;
+        for (char16_t c : text)
+            narrow += c == kWide ? '#' : char(c);
+        return narrow;
+    }
+};
+
+TEST_F(WidgetTextLayout, GlyphsMeasureWithKerningAndAThinSpaceIsHalfASpace)
+{
+    EXPECT_FLOAT_EQ(WidgetText::MeasureGlyph(u'V', 0), 10.0f);
+    EXPECT_FLOAT_EQ(WidgetText::MeasureGlyph(u'V', u'A'), 9.0f);
+    EXPECT_FLOAT_EQ(WidgetText::MeasureGlyph(0x2009, 0), 3.0f);
+    EXPECT_FLOAT_EQ(WidgetText::MeasureGlyph(0x2009, u'a'), 3.0f);
+    EXPECT_FLOAT_EQ(WidgetText::MeasureGlyph(u'!', 0), 0.0f) << "no glyph";
+    EXPECT_EQ(WidgetText::FillGlyph(u'!', 0), nullptr);
+    const WidgetText::PrintedGlyph* thin = WidgetText::FillGlyph(0x2009, 0);
+    ASSERT_NE(thin, nullptr);
+    EXPECT_FLOAT_EQ(thin->advance, 3.0f);
+    EXPECT_FLOAT_EQ(thin->vertMax.x - thin->vertMin.x, 0.0f) << "it draws nothing";
+
+    WidgetText::sizeScale = 0.5f;
+    const WidgetText::PrintedGlyph* v = WidgetText::FillGlyph(u'V', u'A');
+    ASSERT_NE(v, nullptr);
+    EXPECT_FLOAT_EQ(v->vertMin.x, 0.5f) << "offset 2 less 1 of kerning, halved";
+    EXPECT_FLOAT_EQ(v->vertMax.x, 4.5f);
+    EXPECT_FLOAT_EQ(v->vertMax.y, -1.5f);
+    EXPECT_FLOAT_EQ(v->vertMin.y, -6.5f);
+    EXPECT_FLOAT_EQ(v->advance, 4.5f);
+    EXPECT_FLOAT_EQ(v->uv0.x, 4.0f) << "texture positions stay in font pixels";
+    EXPECT_FLOAT_EQ(v->uv0.y, 16.0f);
+    EXPECT_FLOAT_EQ(v->uv2.x, 12.0f);
+    EXPECT_FLOAT_EQ(v->uv2.y, 6.0f);
+}
+
+TEST_F(WidgetTextLayout, PrintedSizesCountLinesAndSkipCodes)
+{
+    struct Case
+    {
+        std::u16string text;
+        int32_t width;
+        bool codes;
+        float x, y;
+    };
+    for (const Case& c : {
+             Case{u"", 100, false, 0, 0}, Case{u"\n", 100, false, 0, 40}, Case{u"AV", 100, false, 19, 20},
+             Case{u"aaa\naaaaa", 100, false, 50, 40}, Case{u"aaaaa", 35, false, 30, 40},
+             Case{u"[ff0000]aa[-]", 100, true, 20, 20},
+             Case{u"[b]", 100, false, 10, 20}, // without parsing, only the letter has a glyph
+         })
+    {
+        SetLayout(c.width, 1000000, 0);
+        WidgetText::parseCodes = c.codes;
+        const OrvelEngine::Vector2 size = WidgetText::CalculatePrintedSize(c.text);
+        EXPECT_FLOAT_EQ(size.x, c.x) << Narrow(c.text);
+        EXPECT_FLOAT_EQ(size.y, c.y) << Narrow(c.text);
+    }
+}
+
+TEST_F(WidgetTextLayout, WrappingKeepsToTheLinesAndWidthItIsGiven)
+{
+    struct Case
+    {
+        const char* what;
+        std::u16string text;
+        int32_t width, height, lines;
+        bool keepLength;
+        std::string wrapped;
+        bool fitted;
+    };
+    const std::u16string wide(5, kWide);
+    const Case cases[] = {
+        {"a line limit of 2", u"aaa bbb ccc", 35, 1000000, 2, false, "aaa\nbbb", false},
+        {"45 high at a step of 20 holds 2", u"aaa bbb ccc", 35, 45, 0, false, "aaa\nbbb", false},
+        {"three lines hold it all", u"aaa bbb ccc", 35, 1000000, 3, false, "aaa\nbbb\nccc", true},
+        {"a word longer than the line is split", u"aaaaa", 35, 1000000, 0, false, "aaa\naa", false},
+        {"split keeping the length", u"aaaaa", 35, 1000000, 0, true, "aaaaa", false},
+        {"a break on a space keeps the length", u"aaa bbb", 35, 1000000, 0, true, "aaa\nbbb", true},
+        {"wide characters break anywhere", wide, 35, 1000000, 0, false, "##\n##\n#", true},
+        {"a line feed on the last line stops", u"aaa\nbbb\nccc", 100, 1000000, 2, false, "aaa\nbbb", true},
+        {"and fails without a line limit", u"aaa\nbbb\nccc", 100, 45, 0, false, "aaa\nbbb", false},
+        {"no width", u"aaa", 0, 1000000, 0, false, "", false},
+        {"lower than a line", u"aaa", 100, 10, 0, false, "", false},
+        {"an empty text wraps its placeholder", u"", 100, 1000000, 0, false, " ", true},
+    };
+    for (const Case& c : cases)
+    {
+        SetLayout(c.width, c.height, c.lines);
+        std::u16string wrapped = u"stale";
+        EXPECT_EQ(WidgetText::WrapText(c.text, wrapped, c.keepLength), c.fitted) << c.what;
+        EXPECT_EQ(Narrow(wrapped), c.wrapped) << c.what;
+    }
+}
+
+TEST_F(WidgetTextLayout, TheOffsetToFitLeavesTheLongestEndThatFits)
+{
+    struct Case
+    {
+        std::u16string text;
+        int32_t width;
+        int32_t offset;
+    };
+    for (const Case& c : {Case{u"aaaaa", 35, 2}, Case{u"aaaaa", 100, 0}, Case{u"aaaaa", 30, 2},
+                          Case{u"", 35, 0}, Case{u"aaa", 0, 0}})
+    {
+        SetLayout(c.width, 1000000, 0);
+        EXPECT_EQ(WidgetText::CalculateOffsetToFit(c.text), c.offset) << Narrow(c.text) << " in " << c.width;
+    }
+}
+} // namespace
