@@ -63,6 +63,10 @@ class WidgetText : public calvex::MObject
     static bool parseCodes;
     static float extraAdvance;
     static float extraLineGap;
+    static Color baseColor;
+    static bool useGradient;
+    static Color gradientLow, gradientHigh; // at a glyph's bottom and top
+    static bool premultiplied;              // colour codes are premultiplied by their alpha
     // Derived by Update.
     static int32_t pixelSize;
     static float scaledAdvanceGap;
@@ -82,6 +86,16 @@ class WidgetText : public calvex::MObject
     // Wraps into wrapWidth x wrapHeight and lineLimit; true when all of it fitted. With keepLength a
     // break on a space replaces it, so the text keeps its length.
     static bool WrapText(std::u16string_view text, std::u16string& wrapped, bool keepLength = false);
+
+    // Appends a quad (bottom-left, top-left, top-right, bottom-right) per
+    // visible glyph, underline and strike-through: lines downward from y 0,
+    // aligned in boxWidth, codes applied when parseCodes is on. Texture
+    // coordinates and colours only into the lists given. A glyph wider than
+    // an empty line stops printing.
+    static void Print(std::u16string_view text, BufferList<OrvelEngine::Vector3>& vertices,
+                      BufferList<OrvelEngine::Vector2>* texCoords, BufferList<OrvelEngine::Color32>* colors);
+    // Aligns the vertices from first on, one line printedWidth wide.
+    static void AlignLine(BufferList<OrvelEngine::Vector3>& vertices, int32_t first, float printedWidth);
 
     // When a code starts at index: applies it, moves index past it and
     // returns true; otherwise false with nothing changed. Without a stack,

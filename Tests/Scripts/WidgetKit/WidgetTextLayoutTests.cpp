@@ -1,5 +1,6 @@
 #include "Tests/Scripts/WidgetKit/WidgetKitFixture.h"
 
+#include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/WidgetText.h"
 
@@ -8,7 +9,12 @@
 namespace
 {
 using calvex::Ref;
+using OrvelEngine::Color32;
+using OrvelEngine::Vector2;
+using OrvelEngine::Vector3;
 using WidgetKit::BitmapGlyph;
+using WidgetKit::BufferList;
+using WidgetKit::NewBufferList;
 using WidgetKit::UIFont;
 using WidgetKit::WidgetText;
 
@@ -28,6 +34,8 @@ protected:
         for (char16_t c = u'A'; c <= u'Z'; ++c)
             AddGlyph(*font, c, 10);
         AddGlyph(*font, u' ', 6);
+        AddGlyph(*font, u'_', 10);
+        AddGlyph(*font, u'-', 10);
         AddGlyph(*font, kWide, 16);
         font->fontData->GetGlyph(u'V')->SetKerning(u'A', -1);
         WidgetText::bitmapFont = font;
@@ -37,6 +45,9 @@ protected:
     {
         WidgetText::bitmapFont = nullptr;
         WidgetText::parseCodes = false;
+        WidgetText::premultiplied = false;
+        WidgetText::lineAlignment = 1;
+        WidgetText::boxWidth = 1000000;
         WidgetText::sizeScale = 1.0f;
         WidgetText::textSize = 16;
         SetLayout(1000000, 1000000, 0);
@@ -172,6 +183,121 @@ TEST_F(WidgetTextLayout, TheOffsetToFitLeavesTheLongestEndThatFits)
     {
         SetLayout(c.width, 1000000, 0);
         EXPECT_EQ(WidgetText::CalculateOffsetToFit(c.text), c.offset) << Narrow(c.text) << " in " << c.width;
+    }
+}
+// The geometry of one print.
+struct Printed
+{
+    Ref<BufferList<Vector3>> vertices = NewBufferList<Vector3>();
+    Ref<BufferList<Vector2>> texCoords = NewBufferList<Vector2>();
+    Ref<BufferList<Color32>> colors = NewBufferList<Color32>();
+
+    explicit Printed(std::u16string_view text)
+    {
+        WidgetText::Print(text, *vertices, texCoords.Get(), colors.Get());
+    }
+    std::vector<uint32_t> Colors() const
+    {
+        std::vector<uint32_t> packed;
+        for (int32_t i = 0; i < colors->count; ++i)
+        {
+            const Color32 c = colors->Get(i);
+            packed.push_back(uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a);
+        }
+        return packed;
+    }
+};
+
+TEST_F(WidgetTextLayout, PrintingAppendsAQuadPerGlyphWithItsStyle)
+{
+    WidgetText::parseCodes = true;
+    struct Case
+    {
+        std::u16string text;
+        int32_t quads;
+    };
+    for (const Case& c : {
+             Case{u"ab", 2},
+             Case{u"[b]a", 4},      // bold: four copies
+             Case{u" ", 0},         // a space only advances
+             Case{u"[u] ", 2},      // underlined: the space and its line
+             Case{u"[s]a[/s]a", 3}, // struck through, then not
+             Case{u"[-]a", 1},      // a pop of the only colour is still a code
+             Case{u"a\nb\n\nc", 3},
+         })
+    {
+        const Printed printed(c.text);
+        EXPECT_EQ(printed.vertices->count, 4 * c.quads) << Narrow(c.text);
+        EXPECT_EQ(printed.texCoords->count, 4 * c.quads) << Narrow(c.text);
+        EXPECT_EQ(printed.colors->count, 4 * c.quads) << Narrow(c.text);
+    }
+    WidgetText::wrapWidth = 5;
+    EXPECT_EQ(Printed(u"[ff0000]a").vertices->count, 0) << "wider than an empty line";
+    WidgetText::wrapWidth = 1000000;
+    EXPECT_EQ(Printed(u"a").Colors(), std::vector<uint32_t>(4, 0xFFFFFFFFu)) << "the stack was emptied";
+}
+
+TEST_F(WidgetTextLayout, ScriptsShrinkAndShiftAndCodeColoursTint)
+{
+    WidgetText::parseCodes = true;
+    const Printed sub(u"[sub]a");
+    ASSERT_EQ(sub.vertices->count, 4);
+    EXPECT_FLOAT_EQ(sub.vertices->Get(0).x, 1.5f);
+    EXPECT_FLOAT_EQ(sub.vertices->Get(0).y, -13 * 0.75f - 8) << "lowered by 0.4 of the size";
+    EXPECT_FLOAT_EQ(sub.vertices->Get(2).x, 7.5f);
+    EXPECT_FLOAT_EQ(sub.vertices->Get(2).y, -3 * 0.75f - 8);
+    const Printed sup(u"[sup]a");
+    EXPECT_FLOAT_EQ(sup.vertices->Get(2).y, -3 * 0.75f + 1) << "raised by 0.05 of the size";
+
+    struct Case
+    {
+        std::u16string text;
+        bool premultiplied;
+        std::vector<uint32_t> colors; // per quad
+    };
+    for (const Case& c : {
+             Case{u"[ff0000]a[-]b", false, {0xFF0000FFu, 0xFFFFFFFFu}},
+             Case{u"[FF0000]a[00ff00]b[-]c", false, {0xFF0000FFu, 0x00FF00FFu, 0xFF0000FFu}},
+             Case{u"[ffffff00]a", false, {0xFFFFFF00u}},
+             Case{u"[ffffff00]a", true, {0x00000000u}},
+             Case{u"[80]a", false, {0xFFFFFF80u}},
+         })
+    {
+        WidgetText::premultiplied = c.premultiplied;
+        std::vector<uint32_t> expected;
+        for (uint32_t color : c.colors)
+            expected.insert(expected.end(), 4, color);
+        EXPECT_EQ(Printed(c.text).Colors(), expected) << Narrow(c.text);
+    }
+
+    WidgetText::bitmapFont->fontData->GetGlyph(u'a')->channel = 4;
+    EXPECT_EQ(Printed(u"a").Colors(), std::vector<uint32_t>(4, 0xFF7C7C7Cu))
+        << "0.49 of the colour, 0.51 more red";
+}
+
+TEST_F(WidgetTextLayout, LinesAlignInTheirBox)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t alignment, box;
+        std::u16string text;
+        float firstX, lastX;
+    };
+    for (const Case& c : {
+             Case{"centred, odd remainder in an even box", 2, 160, u"AV", 71 + 2, 71 + 19},
+             Case{"centred, even remainder", 2, 160, u"aa", 70 + 2, 70 + 20},
+             Case{"right", 3, 100, u"aa", 80 + 2, 100},
+             Case{"justified under 65 % stays left", 4, 100, u"aa aa", 2, 46},
+             Case{"justified spreads the gaps", 4, 60, u"aa aa", 2, 60},
+         })
+    {
+        WidgetText::lineAlignment = c.alignment;
+        WidgetText::boxWidth = c.box;
+        const Printed printed(c.text);
+        ASSERT_GE(printed.vertices->count, 4) << c.what;
+        EXPECT_FLOAT_EQ(printed.vertices->Get(0).x, c.firstX) << c.what;
+        EXPECT_FLOAT_EQ(printed.vertices->Get(printed.vertices->count - 1).x, c.lastX) << c.what;
     }
 }
 } // namespace

@@ -1,0 +1,312 @@
+#include "Scripts/WidgetKit/Core/WidgetMath.h"
+#include "Scripts/WidgetKit/Core/WidgetText.h"
+
+#include <algorithm>
+
+namespace WidgetKit
+{
+namespace
+{
+using OrvelEngine::Color;
+using OrvelEngine::Color32;
+using OrvelEngine::Rect;
+using OrvelEngine::Vector2;
+using OrvelEngine::Vector3;
+
+// The four copies of a bold glyph, a quarter pixel apart each way.
+constexpr float kBoldOffsets[8] = {-0.25f, 0.0f, 0.25f, 0.0f, 0.0f, -0.25f, 0.0f, 0.25f};
+constexpr Color kWhite{1, 1, 1, 1};
+
+Color Times(Color a, Color b)
+{
+    return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+Color Mix(Color a, Color b, float t)
+{
+    t = std::clamp(t, 0.0f, 1.0f);
+    return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// What one print keeps between its characters.
+struct Pen
+{
+    Pen(BufferList<Vector3>& v, BufferList<Vector2>* uv, BufferList<Color32>* c)
+        : vertices(v), texCoords(uv), colors(c)
+    {
+    }
+    BufferList<Vector3>& vertices;
+    BufferList<Vector2>* texCoords;
+    BufferList<Color32>* colors;
+    float x = 0, y = 0;
+    int32_t lineStart = 0;
+    int32_t prev = 0;
+    WidgetText::Style style;
+    Color32 uc{};
+    Color gLow{}, gHigh{};
+    Rect area{};
+    float invX = 0, invY = 0;
+
+    int32_t Copies() const { return style.bold ? 4 : 1; }
+};
+
+BufferList<Color>& ColorStack()
+{
+    static calvex::Ref<BufferList<Color>> stack = NewBufferList<Color>();
+    return *stack;
+}
+
+void EndLine(Pen& pen)
+{
+    if (WidgetText::lineAlignment != 1 && pen.lineStart < pen.vertices.count)
+        WidgetText::AlignLine(pen.vertices, pen.lineStart, pen.x - WidgetText::scaledAdvanceGap);
+    pen.lineStart = pen.vertices.count;
+}
+
+void ApplyCodeColor(Pen& pen)
+{
+    BufferList<Color>& stack = ColorStack();
+    Color col = stack.Get(stack.count - 1);
+    if (pen.style.ignoreTint)
+        col.a *= WidgetText::codeAlpha * WidgetText::baseColor.a;
+    else
+    {
+        col = Times(WidgetText::baseColor, col);
+        col.a *= WidgetText::codeAlpha;
+    }
+    pen.uc = Color32::FromColor(col);
+    float a = col.a;
+    for (int32_t k = 0; k + 2 < stack.count; ++k)
+        a *= stack.Get(k).a;
+    if (WidgetText::useGradient)
+    {
+        const Color tint{col.r, col.g, col.b, a};
+        pen.gLow = Times(WidgetText::gradientLow, tint);
+        pen.gHigh = Times(WidgetText::gradientHigh, tint);
+    }
+}
+
+// Font pixels to texture coordinates within the font's area (rows from its top).
+Vector2 ToTexture(const Pen& pen, Vector2 pixels)
+{
+    return {pen.area.x + pen.invX * pixels.x, pen.area.y + pen.area.height - pen.invY * pixels.y};
+}
+
+void AddColors(Pen& pen, const WidgetText::PrintedGlyph& g)
+{
+    if (pen.colors == nullptr)
+        return;
+    if (g.channelMask != 0 && g.channelMask != 15)
+    {
+        Color col{pen.uc.r / 255.0f * 0.49f, pen.uc.g / 255.0f * 0.49f, pen.uc.b / 255.0f * 0.49f,
+                  pen.uc.a / 255.0f * 0.49f};
+        float* channel = g.channelMask == 1   ? &col.b
+                         : g.channelMask == 2 ? &col.g
+                         : g.channelMask == 4 ? &col.r
+                                              : &col.a;
+        *channel += 0.51f;
+        for (int32_t k = 0; k < 4 * pen.Copies(); ++k)
+            pen.colors->Add(Color32::FromColor(col));
+        return;
+    }
+    if (!WidgetText::useGradient)
+    {
+        for (int32_t k = 0; k < 4 * pen.Copies(); ++k)
+            pen.colors->Add(pen.uc);
+        return;
+    }
+    const float sizePD = static_cast<float>(WidgetText::pixelSize) * WidgetText::densityFactor;
+    const float lo = (sizePD + g.vertMin.y / WidgetText::sizeScale) / sizePD;
+    const float hi = (sizePD + g.vertMax.y / WidgetText::sizeScale) / sizePD;
+    const Color32 low = Color32::FromColor(Mix(pen.gLow, pen.gHigh, lo));
+    const Color32 high = Color32::FromColor(Mix(pen.gLow, pen.gHigh, hi));
+    for (int32_t k = 0; k < pen.Copies(); ++k)
+        for (const Color32& c : {low, high, high, low})
+            pen.colors->Add(c);
+}
+
+void AddQuad(Pen& pen, float x0, float y0, float x1, float y1, float skew)
+{
+    for (int32_t k = 0; k < pen.Copies(); ++k)
+    {
+        const float dx = pen.style.bold ? kBoldOffsets[2 * k] : 0.0f;
+        const float dy = pen.style.bold ? kBoldOffsets[2 * k + 1] : 0.0f;
+        pen.vertices.Add({x0 - skew + dx, y0 + dy, 0});
+        pen.vertices.Add({x0 + skew + dx, y1 + dy, 0});
+        pen.vertices.Add({x1 + skew + dx, y1 + dy, 0});
+        pen.vertices.Add({x1 - skew + dx, y0 + dy, 0});
+    }
+}
+
+void AddLine(Pen& pen, char16_t c, float x2)
+{
+    WidgetText::PrintedGlyph* found = WidgetText::FillGlyph(pen.style.strike ? u'-' : u'_', c);
+    if (found == nullptr)
+        return;
+    const WidgetText::PrintedGlyph d = *found;
+    if (pen.texCoords != nullptr)
+    {
+        const Vector2 uv0 = ToTexture(pen, d.uv0), uv2 = ToTexture(pen, d.uv2);
+        const float cx = (uv0.x + uv2.x) * 0.5f;
+        for (int32_t k = 0; k < pen.Copies(); ++k)
+            for (const Vector2& uv :
+                 {Vector2{cx, uv0.y}, Vector2{cx, uv2.y}, Vector2{cx, uv2.y}, Vector2{cx, uv0.y}})
+                pen.texCoords->Add(uv);
+    }
+    AddQuad(pen, pen.x, d.vertMin.y - pen.y, x2, d.vertMax.y - pen.y, 0.0f);
+    WidgetText::PrintedGlyph plain = d;
+    plain.channelMask = 0;
+    AddColors(pen, plain);
+}
+
+// False when the glyph does not fit on an empty line, which ends printing.
+bool PrintGlyph(Pen& pen, char16_t c, WidgetText::PrintedGlyph g)
+{
+    const float gap = WidgetText::scaledAdvanceGap;
+    if (pen.style.scriptShift != 0)
+    {
+        g.vertMin = {g.vertMin.x * 0.75f, g.vertMin.y * 0.75f};
+        g.vertMax = {g.vertMax.x * 0.75f, g.vertMax.y * 0.75f};
+        const float shift = WidgetText::sizeScale * static_cast<float>(WidgetText::textSize) *
+                            (pen.style.scriptShift == 1 ? -0.4f : 0.05f);
+        g.vertMin.y += shift;
+        g.vertMax.y += shift;
+    }
+    float x0 = pen.x + g.vertMin.x, y0 = g.vertMin.y - pen.y;
+    float x1 = pen.x + g.vertMax.x, y1 = g.vertMax.y - pen.y;
+    const float w = g.advance + (gap < 0.0f ? gap : 0.0f);
+    if (WidgetMath::RoundToInt(pen.x + w) > WidgetText::wrapWidth)
+    {
+        if (pen.x == 0.0f)
+            return false;
+        EndLine(pen);
+        x0 -= pen.x;
+        x1 -= pen.x;
+        y0 -= WidgetText::lineStep;
+        y1 -= WidgetText::lineStep;
+        pen.y += WidgetText::lineStep;
+        pen.x = 0.0f;
+    }
+    const float advance = (gap + g.advance) * (pen.style.scriptShift != 0 ? 0.75f : 1.0f);
+    if (WidgetText::IsSpaceCharacter(c) && !pen.style.underline && !pen.style.strike)
+    {
+        pen.x += advance;
+        pen.prev = c;
+        return true;
+    }
+    const float x2 = pen.x + advance;
+    if (pen.texCoords != nullptr)
+    {
+        const Vector2 uv0 = ToTexture(pen, g.uv0), uv2 = ToTexture(pen, g.uv2);
+        for (int32_t k = 0; k < pen.Copies(); ++k)
+            for (const Vector2& uv : {uv0, Vector2{uv0.x, uv2.y}, uv2, Vector2{uv2.x, uv0.y}})
+                pen.texCoords->Add(uv);
+    }
+    AddColors(pen, g);
+    const float skew = pen.style.italic ? ((y1 - y0) / static_cast<float>(WidgetText::textSize)) *
+                                              (WidgetText::textSize * 0.1f)
+                                        : 0.0f;
+    AddQuad(pen, x0, y0, x1, y1, skew);
+    if (pen.style.underline || pen.style.strike)
+        AddLine(pen, c, x2);
+    pen.x = x2;
+    pen.prev = c;
+    return true;
+}
+} // namespace
+
+OrvelEngine::Color WidgetText::baseColor{1, 1, 1, 1};
+bool WidgetText::useGradient = false;
+OrvelEngine::Color WidgetText::gradientLow{1, 1, 1, 1};
+OrvelEngine::Color WidgetText::gradientHigh{1, 1, 1, 1};
+bool WidgetText::premultiplied = false;
+
+void WidgetText::Print(std::u16string_view text, BufferList<Vector3>& vertices,
+                       BufferList<Vector2>* texCoords, BufferList<Color32>* colors)
+{
+    if (text.empty())
+        return;
+    Pen pen(vertices, texCoords, colors);
+    pen.lineStart = vertices.count;
+    BufferList<Color>& stack = ColorStack();
+    stack.Add(kWhite);
+    codeAlpha = 1.0f;
+    pen.gLow = Times(baseColor, gradientLow);
+    pen.gHigh = Times(baseColor, gradientHigh);
+    pen.uc = Color32::FromColor(baseColor);
+    if (!bitmapFont.IsNull() && !bitmapFont->fontData.IsNull())
+    {
+        const BitmapFontData& data = *bitmapFont->fontData;
+        pen.area = bitmapFont->glyphArea;
+        pen.invX = data.textureWidth > 0 ? pen.area.width / static_cast<float>(data.textureWidth) : 0.0f;
+        pen.invY = data.textureHeight > 0 ? pen.area.height / static_cast<float>(data.textureHeight) : 0.0f;
+    }
+    for (int32_t i = 0; i < static_cast<int32_t>(text.size()); ++i)
+    {
+        const char16_t c = text[static_cast<size_t>(i)];
+        if (c == u'\n')
+        {
+            EndLine(pen);
+            pen.y += lineStep;
+            pen.x = 0.0f;
+            pen.prev = 0;
+            continue;
+        }
+        if (c < 0x20)
+        {
+            pen.prev = c;
+            continue;
+        }
+        int32_t codeEnd = i;
+        if (parseCodes && ParseCode(text, codeEnd, &stack, premultiplied, pen.style))
+        {
+            ApplyCodeColor(pen);
+            i = codeEnd - 1;
+            continue;
+        }
+        const PrintedGlyph* g = FillGlyph(c, pen.prev);
+        if (g != nullptr && !PrintGlyph(pen, c, *g))
+            break;
+    }
+    if (lineAlignment != 1 && pen.lineStart < vertices.count)
+        AlignLine(vertices, pen.lineStart, pen.x - scaledAdvanceGap);
+    stack.Clear();
+}
+
+void WidgetText::AlignLine(BufferList<Vector3>& vertices, int32_t first, float printedWidth)
+{
+    const float box = static_cast<float>(boxWidth);
+    const auto shift = [&](float pad)
+    {
+        for (int32_t i = first; i < vertices.count; ++i)
+            vertices.Get(i).x += pad;
+    };
+    if (lineAlignment == 2 || lineAlignment == 3)
+    {
+        float pad = lineAlignment == 2 ? (box - printedWidth) * 0.5f : box - printedWidth;
+        if (pad < 0.0f)
+            return;
+        // A centred line of odd remainder in an even box, or the other way round, lands on whole pixels.
+        if (lineAlignment == 2 &&
+            (WidgetMath::RoundToInt(box - printedWidth) & 1) != (WidgetMath::RoundToInt(box) & 1))
+            pad += 0.5f * sizeScale;
+        shift(pad);
+        return;
+    }
+    const int32_t quads = (vertices.count - first) / 4;
+    if (lineAlignment != 4 || box * 0.65f > printedWidth || (box - printedWidth) * 0.5f < 1.0f || quads < 1)
+        return;
+    const float scale = box / printedWidth;
+    const float step = 1.0f / static_cast<float>(quads - 1);
+    for (int32_t j = 1; j < quads; ++j)
+    {
+        Vector3* quad = &vertices.Get(first + 4 * j);
+        const float a = quad[0].x, b = quad[2].x, w = b - a;
+        const float t = static_cast<float>(j) * step;
+        const float left = WidgetMath::Round(WidgetMath::Lerp(a * scale, b * scale - w, t));
+        const float right = WidgetMath::Round(WidgetMath::Lerp(a * scale + w, b * scale, t));
+        quad[0].x = quad[1].x = left;
+        quad[2].x = quad[3].x = right;
+    }
+}
+} // namespace WidgetKit
