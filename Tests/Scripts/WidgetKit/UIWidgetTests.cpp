@@ -392,4 +392,96 @@ TEST_F(UIWidgetTest, ARenderCallbackMovesWithinTheAttachedDrawCallsChain)
     EXPECT_TRUE(Callback::FromList(drawCall->onRender) == second);
     EXPECT_TRUE(widget->GetRenderCallback().IsEmpty());
 }
+TEST_F(UIWidgetTest, SettersAWidgetTypeDoesNotOwnRaiseWithItsTypeName)
+{
+    Ref<UIWidget> widget = Widget("Plain");
+    EXPECT_EQ(Raised([&] { widget->SetMaterial(nullptr); }),
+              "System.NotImplementedException: UIWidget does not support setting the material");
+    EXPECT_EQ(Raised([&] { widget->SetMainTexture(nullptr); }),
+              "System.NotImplementedException: UIWidget does not support setting the main texture");
+    EXPECT_EQ(Raised([&] { widget->SetShader(nullptr); }),
+              "System.NotImplementedException: UIWidget does not support setting the shader");
+    EXPECT_TRUE(widget->GetMaterial().IsNull());
+    EXPECT_TRUE(widget->GetMainTexture().IsNull());
+}
+
+TEST_F(UIWidgetTest, AWidgetTakesItsPanelsLayerWithAWarning)
+{
+    m_Panel->get_gameObject()->set_layer(5);
+    Ref<UIWidget> widget = Widget("Elsewhere");
+    RunFrame();
+    EXPECT_EQ(widget->get_gameObject()->get_layer(), 5);
+    EXPECT_EQ(LogsContaining("moved to the panel's layer").size(), 1u);
+    widget->MatchPanelLayer(); // already matching: nothing more is logged
+    EXPECT_EQ(LogsContaining("moved to the panel's layer").size(), 1u);
+}
+
+TEST_F(UIWidgetTest, SnappingRoundsThePositionAndKeepsOnlyTheScaleSigns)
+{
+    struct Case
+    {
+        Vector3 position, scale, snapped, snappedScale;
+    };
+    for (const Case& c : {Case{{2.5f, -3.5f, 0.4f}, {2, -3, 7}, {2, -4, 0}, {1, -1, 1}},
+                          Case{{10.6f, 0, -1.5f}, {0, 0, 0}, {11, 0, -2}, {1, 1, 1}}})
+    {
+        Ref<UIWidget> widget = Widget("Snapped");
+        widget->get_transform()->set_localPosition(c.position);
+        widget->get_transform()->set_localScale(c.scale);
+        widget->SnapToPixels();
+        const Vector3 p = Position(widget);
+        const Vector3 scale = widget->get_transform()->get_localScale();
+        EXPECT_EQ(p.x, c.snapped.x);
+        EXPECT_EQ(p.y, c.snapped.y);
+        EXPECT_EQ(p.z, c.snapped.z);
+        EXPECT_EQ(scale.x, c.snappedScale.x);
+        EXPECT_EQ(scale.y, c.snappedScale.y);
+        EXPECT_EQ(scale.z, c.snappedScale.z);
+    }
+}
+
+TEST_F(UIWidgetTest, AColourChangeReachesTheChildrenOnlyWhenItsAlphaChanged)
+{
+    Ref<UIWidget> parent = Widget("Parent");
+    Ref<UIWidget> child = Widget("Child", parent->get_gameObject());
+    RunFrame();
+    struct Case
+    {
+        OrvelEngine::Color color;
+        bool childMarked;
+    };
+    for (const Case& c :
+         {Case{{1, 0, 0, 1}, false}, Case{{1, 0, 0, 0.5f}, true}, Case{{1, 0, 0, 0.5f}, false}})
+    {
+        child->changed = false;
+        parent->changed = false;
+        parent->SetColor(c.color);
+        EXPECT_EQ(child->changed, c.childMarked) << c.color.a;
+    }
+}
+
+TEST_F(UIWidgetTest, ADepthChangeOutsidePlaySortsThePanelAndAsksForARebuild)
+{
+    Ref<UIWidget> widget = Widget("Layered");
+    RunFrame();
+    m_Panel->rebuildPending = false;
+    widget->SetDepth(0); // unchanged: the panel is not touched
+    EXPECT_FALSE(m_Panel->rebuildPending);
+    widget->SetDepth(2);
+    EXPECT_EQ(widget->GetDepth(), 2);
+    EXPECT_TRUE(m_Panel->rebuildPending);
+}
+
+TEST_F(UIWidgetTest, BoundsCoverTheCornersInTheGivenSpace)
+{
+    Ref<UIWidget> widget = Area(100, 50, Pivot::BottomLeft, Vector3{10, 20, 0});
+    const OrvelEngine::Bounds local = widget->ComputeBounds();
+    EXPECT_EQ(local.get_min().x, 0);
+    EXPECT_EQ(local.get_max().y, 50);
+    const OrvelEngine::Bounds inPanel = widget->ComputeBounds(m_Panel->get_transform());
+    EXPECT_EQ(inPanel.get_min().x, 10);
+    EXPECT_EQ(inPanel.get_min().y, 20);
+    EXPECT_EQ(inPanel.get_max().x, 110);
+    EXPECT_EQ(inPanel.get_max().y, 70);
+}
 } // namespace
