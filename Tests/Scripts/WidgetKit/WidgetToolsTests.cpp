@@ -291,5 +291,14 @@ TEST_F(WidgetToolsScene, OrthographicSidesShiftHalfAPixelOnOddScreensAndTheBuffe
     EXPECT_FLOAT_EQ(corners[0].x, -aspect) << "corners are not shifted";
     EXPECT_FLOAT_EQ(corners[2].y, 1.0f);
     EXPECT_NE(sides[0].x, left.x) << "the second query overwrote the first";
+
+    // By default midway between the clip planes, and in another transform's space when given.
+    camera->set_nearClipPlane(-10.0f);
+    camera->set_farClipPlane(30.0f);
+    Ref<GameObject> space = Object("Space");
+    space->get_transform()->set_localPosition(OrvelEngine::Vector3{0.0f, 1.0f, 0.0f});
+    sides = WidgetTools::CameraEdgeMidpoints(camera, space->get_transform());
+    EXPECT_FLOAT_EQ(sides[1].z, 10.0f);
+    EXPECT_FLOAT_EQ(sides[1].y, 0.0f) << "the top side, seen from one unit up";
 }
 } // namespace
