@@ -12,10 +12,11 @@
 # function declared by hand in a lower file and defined above.
 #
 # A script library's row (its "Builds on" cell says "the SDK's public
-# headers") may include only those headers (the globs of
-# cmake/InstallPublicHeaders.cmake), its own folders and the rows of the
-# script libraries it links, named in the same cell: games build it against
-# the installed SDK, while in the tree every header is in reach.
+# headers") may include only the headers the SDK installs (those the globs of
+# cmake/InstallPublicHeaders.cmake name and every header they include by a
+# quoted path), its own folders and the rows of the script libraries it
+# links, named in the same cell: games build it against the installed SDK,
+# while in the tree every header is in reach.
 #
 # There are no exceptions: where a lower layer must reach a higher one, it
 # declares a small interface that the higher one installs (the table under
@@ -101,7 +102,7 @@ function cell_of(path,   stem, best, token) {
   return best
 }
 
-# The public headers: the globs listed under set(ORVEL_PUBLIC_HEADER_GLOBS in the install script, as
+# The globs of the public headers, listed under set(ORVEL_PUBLIC_HEADER_GLOBS in the install script, as
 # patterns of whole paths ("*" matches within one folder).
 function read_public_headers(   line, inside, n, i, words, glob) {
   while ((getline line < public) > 0) {
@@ -127,6 +128,31 @@ function is_public(path,   i) {
   for (i = 1; i <= publicCount; i++)
     if (path ~ publicPattern[i]) return 1
   return 0
+}
+
+# What the SDK installs: the public headers and, followed through the include lines read, every
+# header they include (installed[path] = 1).
+function find_installed(   pending, n, path, count, i, next_of) {
+  n = 0
+  for (path in includer) if (is_public(path)) pending[++n] = path
+  for (path in included) if (is_public(path)) pending[++n] = path
+  while (n > 0) {
+    path = pending[n--]
+    if (path in installed) continue
+    installed[path] = 1
+    count = split(includes[path], next_of, SUBSEP)
+    for (i = 2; i <= count; i++) pending[++n] = next_of[i]
+  }
+}
+
+# The include lines of script libraries, judged once every include line is read.
+function check_script_libraries(   i, record) {
+  find_installed()
+  for (i = 1; i <= libraryLineCount; i++) {
+    split(libraryLine[i], record, SUBSEP)
+    if (record[3] in installed) continue
+    fail(record[1] ":" record[2] ": includes " record[3] ": script library `" record[4] "` (" record[5] ") may include only what the SDK installs (" public "), its own folders and the libraries it links")
+  }
 }
 
 # May layer a include layer b: the same layer, or one its rows build on, directly or through them.
@@ -195,6 +221,9 @@ BEGIN {
   sub(/"$/, "", target)
   if (target !~ /^(Runtime|Platform|Classes|Scripts|Tools|Samples)\//) next
 
+  includer[file] = 1
+  included[target] = 1
+  includes[file] = includes[file] SUBSEP target
   fromCell = cell_of(file)
   toCell = cell_of(target)
   if (fromCell == "") { if (!(file in unplaced)) fail(file ": in no row of the layer table (" table ")"); unplaced[file] = 1; next }
@@ -202,8 +231,7 @@ BEGIN {
   from = cell[fromCell]
   to = cell[toCell]
   if (from in scriptLibrary) {
-    if (allowed(from, to) || is_public(target)) next
-    fail(file ":" line ": includes " target ": script library `" from "` (" fromCell ") may include only the SDK" "\047" "s public headers (" public "), its own folders and the libraries it links")
+    if (!allowed(from, to)) libraryLine[++libraryLineCount] = file SUBSEP line SUBSEP target SUBSEP from SUBSEP fromCell
     next
   }
   if (allowed(from, to)) next
@@ -245,6 +273,7 @@ function check_symbols(   key, pair, source, symbol, from, n, others, i, ok, oth
 }
 
 END {
+  check_script_libraries()
   check_symbols()
   if (failures > 0) {
     print failures " layer violation(s); the order is the table under \"## Layers\" in " table > "/dev/stderr"
