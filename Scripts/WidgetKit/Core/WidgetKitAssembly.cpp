@@ -2,6 +2,7 @@
 
 #include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/ToolsRegistration.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 
 namespace WidgetKit
@@ -11,6 +12,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     // Lists and math first: the classes below keep lists and call the math.
     RegisterBufferLists(a);
     a.Class<WidgetMath>(kManagedNamespace, "WidgetMath", calvex::TA::Public | calvex::TA::Abstract);
+    RegisterToolClasses(a);
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()

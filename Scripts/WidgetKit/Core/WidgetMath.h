@@ -16,6 +16,9 @@
 // saturates at the int range and gives 0 for NaN.
 namespace WidgetKit
 {
+class UIRectBase;
+class UIWidget;
+
 class WidgetMath : public calvex::MObject
 {
     CALVEX_CLASS(WidgetMath, calvex::MObject);
@@ -80,6 +83,46 @@ class WidgetMath : public calvex::MObject
 
     static Vector2 GetPivotOffset(int32_t pivot);
     static int32_t GetPivot(Vector2 offset);
+
+    // Widget adjustment and screen conversions (WidgetAdjustment.cpp).
+    // Moves a rect and its targeted anchors by whole units (floor(v + 0.5)).
+    static void ShiftRect(const calvex::Ref<UIRectBase>& rect, float x, float y);
+    // Moves a widget's edges by whole units (positive right and up, in its
+    // unrotated axes) within the sizes, keeping its pivot point where the
+    // edges put it and its anchors where its edges now are. Centred pivots
+    // keep even sizes.
+    static void AdjustWidget(const calvex::Ref<UIWidget>& widget, float left, float bottom, float right,
+                             float top, int32_t minWidth = 2, int32_t minHeight = 2,
+                             int32_t maxWidth = 100000, int32_t maxHeight = 100000);
+    // A drag of a resize handle (pivot code): the centre handle asks for a
+    // size, the others move their edges by a distance.
+    static void ResizeByHandle(const calvex::Ref<UIWidget>& widget, int32_t handlePivot, float x, float y,
+                               int32_t minWidth = 2, int32_t minHeight = 2, int32_t maxWidth = 100000,
+                               int32_t maxHeight = 100000);
+    // A pixel height for the screen's density (96 / dpi; an unknown dpi is
+    // 160 on handhelds, 96 elsewhere), rounded and made even upwards.
+    static int32_t AdjustByDpi(float height);
+    // A screen position in relativeTo's local space (or its parent's) through
+    // the camera that draws its layer; unchanged, with a warning, without one.
+    static Vector2 ScreenToLocal(Vector2 screenPosition,
+                                 const calvex::Ref<OrvelEngine::Transform>& relativeTo);
+    static Vector2 ScreenToParentLocal(Vector2 screenPosition,
+                                       const calvex::Ref<OrvelEngine::Transform>& relativeTo);
+    // A world position seen through worldCamera, at the same viewport point
+    // of uiCamera, in relativeTo's parent's space (world without a parent).
+    static Vector3 MapWorldPoint(Vector3 worldPosition, const calvex::Ref<OrvelEngine::Camera>& worldCamera,
+                                 const calvex::Ref<OrvelEngine::Camera>& uiCamera,
+                                 const calvex::Ref<OrvelEngine::Transform>& relativeTo);
+    // Places a transform so that it is drawn over a world position.
+    static void PlaceOverWorldPoint(const calvex::Ref<OrvelEngine::Transform>& transform,
+                                    Vector3 worldPosition,
+                                    const calvex::Ref<OrvelEngine::Camera>& worldCamera,
+                                    const calvex::Ref<OrvelEngine::Camera>& uiCamera);
+    static void PlaceOverWorldPoint(const calvex::Ref<OrvelEngine::Transform>& transform,
+                                    Vector3 worldPosition,
+                                    const calvex::Ref<OrvelEngine::Camera>& worldCamera);
+    static void PlaceOverWorldPoint(const calvex::Ref<OrvelEngine::Transform>& transform,
+                                    const calvex::Ref<OrvelEngine::Transform>& target);
 
 private:
     // The move of one axis's velocity for this frame's spring factor.
