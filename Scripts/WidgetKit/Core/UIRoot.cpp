@@ -53,6 +53,8 @@ void UIRoot::StaticInit()
 
 void UIRoot::Ctor()
 {
+    // Native calls do not run the class's static constructor: the list of roots is made before any root.
+    calvex::EnsureInitialized<UIRoot>();
     scalingStyle = Scaling::PixelPerfect;
     designWidth = 1280;
     designHeight = 720;
@@ -157,6 +159,7 @@ void UIRoot::UpdateScale(bool updateAnchors)
 
 void UIRoot::Broadcast(const Ref<calvex::String>& message)
 {
+    calvex::EnsureInitialized<UIRoot>();
     // A receiver may enable or disable roots: walk a snapshot.
     Ref<calvex::List<Ref<UIRoot>>> roots = s_AllRoots;
     for (int32_t i = 0; i < roots->Count(); ++i)
@@ -172,6 +175,7 @@ void UIRoot::Broadcast(const Ref<calvex::String>& message, const Ref<calvex::MOb
             Ref<calvex::MObject>(calvex::NewString(std::string_view(kBroadcastWithoutArgument)).Get()));
         return;
     }
+    calvex::EnsureInitialized<UIRoot>();
     Ref<calvex::List<Ref<UIRoot>>> roots = s_AllRoots;
     for (int32_t i = 0; i < roots->Count(); ++i)
         if (OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(roots->At(i).Get())))
