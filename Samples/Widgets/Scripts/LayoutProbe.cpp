@@ -140,8 +140,6 @@ void LayoutProbe::Update()
 void LayoutProbe::BuildLayout()
 {
     m_Root = GameObject::Find(Text("UI Root"));
-    Ref<UIWidget> frame = AddWidget(m_Root, "Frame", 100, 100);
-    frame->AnchorTo(Child(m_Root, "Camera"), 10, 20, -10, -20);
 
     // Edges at x = 0 and x = 101: a left-pivoted widget's sides.
     Ref<UIWidget> span = AddWidget(m_Root, "Span", 101, 10, Pivot::Left);
@@ -199,7 +197,6 @@ void LayoutProbe::LogLayout()
     Log(Format("screen %d x %d", OrvelEngine::Screen::get_width(), OrvelEngine::Screen::get_height()));
     const float scale = m_Root->get_transform()->get_localScale().x;
     Log(Format("root scale 2/%.6g", 2.0f / scale));
-    Ref<UIWidget> frame = WidgetOf(m_Root, "Frame");
     Log(Format("frame on the camera's edges (10, 20, -10, -20): %d x %d", frame->GetWidth(),
                frame->GetHeight()));
     LogSizes();
@@ -243,9 +240,9 @@ void LayoutProbe::LogSizes()
     Log(Format("depth 3 in a panel of depth 2: hit depth %d",
                WidgetOf(Child(m_Root, "Deep"), "Deep Widget")->GetHitDepth()));
 
-    const int32_t frame = OrvelEngine::Time::get_frameCount();
+    const int32_t frameCount = OrvelEngine::Time::get_frameCount();
     Ref<UIWidget> fainter = WidgetOf(Child(m_Root, "Faded"), "Fainter");
-    Log(Format("alpha 0.5 under 0.5: final %g", fainter->ComputeFinalAlpha(frame)));
+    Log(Format("alpha 0.5 under 0.5: final %g", fainter->ComputeFinalAlpha(frameCount)));
     Log(Format("own alpha 0.001: visible by alpha %s", YesNo(WidgetOf(m_Root, "Ghost")->visibleByAlpha)));
 }
 
@@ -298,6 +295,7 @@ void LayoutProbe::OnClipMoved(Ref<UIPanel>)
 void LayoutProbe::Reflect(calvex::ClassBuilder<LayoutProbe>& r)
 {
     r.Field("secondScene", &LayoutProbe::secondScene, calvex::FA::Public);
+    r.Field("frame", &LayoutProbe::frame, calvex::FA::Public);
     r.Field("m_Root", &LayoutProbe::m_Root, calvex::FA::Private);
     r.Field("m_CreatedUI", &LayoutProbe::m_CreatedUI, calvex::FA::Private);
     r.Field("m_Frames", &LayoutProbe::m_Frames, calvex::FA::Private);

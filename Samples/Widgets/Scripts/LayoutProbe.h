@@ -24,7 +24,8 @@ class LayoutProbe : public OrvelEngine::MonoBehaviour
     using UIPanel = WidgetKit::UIPanel;
 
 public:
-    bool secondScene; // set in the scene: the one that builds a UI from nothing
+    bool secondScene;    // set in the scene: the one that builds a UI from nothing
+    Ref<UIWidget> frame; // the scene's widget tied to the camera's edges
 
     void Ctor();
     void Awake();
