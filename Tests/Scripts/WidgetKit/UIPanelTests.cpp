@@ -1,6 +1,11 @@
 #include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
+#include "Tests/Scripts/WidgetKit/QuadWidget.h"
 #include "Tests/Scripts/WidgetKit/RecordingDrawCallDevice.h"
 
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 
 #include <cmath>
@@ -27,6 +32,15 @@ void CountClipMove(Ref<UIPanel>)
 class UIPanelTest : public KitSceneFixture
 {
 protected:
+    // Panels leave the kit's list only when disabled; the scene's teardown
+    // destroys without that, so the next test would meet them.
+    void TearDown() override
+    {
+        while (UIPanel::PanelCount() > 0)
+            UIPanel::PanelAt(0)->get_gameObject()->SetActive(false);
+        KitSceneFixture::TearDown();
+    }
+
     Ref<UIPanel> Panel(const char* name, const Ref<OrvelEngine::GameObject>& parent = {})
     {
         return AddKit<UIPanel>(Object(name, parent), "UIPanel");
@@ -57,13 +71,19 @@ TEST_F(UIPanelTest, PanelsTakeConsecutiveRenderQueuesInDepthOrder)
         std::vector<PanelCase> panels;
     } cases[] = {
         {"auto, own start, auto",
-         {{QueueMode::Auto, 0, {3000, 3001, 3002}}, {QueueMode::FromStart, 4000, {4000, 4001}}, {QueueMode::Auto, 0, {4002}}}},
+         {{QueueMode::Auto, 0, {3000, 3001, 3002}},
+          {QueueMode::FromStart, 4000, {4000, 4001}},
+          {QueueMode::Auto, 0, {4002}}}},
         {"fixed", {{QueueMode::Fixed, 3500, {3500, 3500, 3500, 3500, 3500}}, {QueueMode::Auto, 0, {3501}}}},
         {"own start below the running queue",
-         {{QueueMode::Auto, 0, {3000, 3001}}, {QueueMode::FromStart, 2000, {2000}}, {QueueMode::Auto, 0, {3002}}}},
-        {"an own start without draw calls moves nothing", {{QueueMode::FromStart, 5000, {}}, {QueueMode::Auto, 0, {3000}}}},
-        {"the last queue saturates", {{QueueMode::FromStart, std::numeric_limits<int32_t>::max(), {2147483647, 2147483647}},
-                                      {QueueMode::Auto, 0, {2147483647}}}},
+         {{QueueMode::Auto, 0, {3000, 3001}},
+          {QueueMode::FromStart, 2000, {2000}},
+          {QueueMode::Auto, 0, {3002}}}},
+        {"an own start without draw calls moves nothing",
+         {{QueueMode::FromStart, 5000, {}}, {QueueMode::Auto, 0, {3000}}}},
+        {"the last queue saturates",
+         {{QueueMode::FromStart, std::numeric_limits<int32_t>::max(), {2147483647, 2147483647}},
+          {QueueMode::Auto, 0, {2147483647}}}},
     };
     for (const Case& c : cases)
     {
@@ -84,7 +104,8 @@ TEST_F(UIPanelTest, PanelsTakeConsecutiveRenderQueuesInDepthOrder)
         RunFrame();
         for (size_t i = 0; i < panels.size(); ++i)
             for (size_t k = 0; k < c.panels[i].queues.size(); ++k)
-                EXPECT_EQ(panels[i]->drawCalls->Get(static_cast<int32_t>(k))->GetRenderQueue(), c.panels[i].queues[k])
+                EXPECT_EQ(panels[i]->drawCalls->Get(static_cast<int32_t>(k))->GetRenderQueue(),
+                          c.panels[i].queues[k])
                     << "panel " << i << " draw call " << k;
         for (const Ref<UIPanel>& panel : panels)
             panel->get_gameObject()->SetActive(false);
@@ -99,12 +120,16 @@ TEST_F(UIPanelTest, PanelsOrderByDepthThenInstanceAndTheNextDepthIsFree)
     b->SetDepth(5);
     c->SetDepth(9);
     RunFrame();
-    EXPECT_EQ(UIPanel::PanelCount(), 3);
-    EXPECT_EQ(UIPanel::PanelAt(0).Get(), a.Get()) << "equal depths keep the older panel first";
-    EXPECT_EQ(UIPanel::PanelAt(1).Get(), b.Get());
+    const Ref<UIPanel> first = a->GetInstanceID() < b->GetInstanceID() ? a : b;
+    const Ref<UIPanel> second = first.Get() == a.Get() ? b : a;
+    ASSERT_EQ(UIPanel::PanelCount(), 3);
+    EXPECT_EQ(UIPanel::PanelAt(0).Get(), first.Get()) << "equal depths: the smaller instance ID first";
+    EXPECT_EQ(UIPanel::PanelAt(1).Get(), second.Get());
     EXPECT_EQ(UIPanel::PanelAt(2).Get(), c.Get());
-    EXPECT_EQ(UIPanel::CompareDepth(a, b), -1);
-    EXPECT_EQ(UIPanel::CompareDepth(b, a), 1);
+    EXPECT_EQ(UIPanel::CompareDepth(first, second), -1);
+    EXPECT_EQ(UIPanel::CompareDepth(second, first), 1);
+    RunFrame();
+    EXPECT_EQ(UIPanel::PanelAt(0).Get(), first.Get()) << "and the order holds from frame to frame";
     EXPECT_EQ(UIPanel::CompareDepth(a, a), 0);
     EXPECT_EQ(UIPanel::CompareDepth(a, nullptr), 0);
     EXPECT_EQ(UIPanel::GetNextFreeDepth(), 10);
@@ -137,10 +162,12 @@ TEST_F(UIPanelTest, ConstrainingMovesContentOnlyAsFarAsTheAreaNeeds)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " " << c.contentMin << ".." << c.contentMax);
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.mode) << " " << c.contentMin << ".." << c.contentMax);
         Ref<UIPanel> panel = ClipPanel(c.mode);
         panel->padSoftBorder = c.padSoftBorder;
-        const Vector3 offset = panel->GetConstrainOffset(Vector2{c.contentMin, -10}, Vector2{c.contentMax, 10});
+        const Vector3 offset =
+            panel->GetConstrainOffset(Vector2{c.contentMin, -10}, Vector2{c.contentMax, 10});
         EXPECT_FLOAT_EQ(offset.x, c.offset);
         EXPECT_FLOAT_EQ(offset.y, 0.0f);
         EXPECT_FLOAT_EQ(offset.z, 0.0f);
@@ -166,7 +193,7 @@ TEST_F(UIPanelTest, ClipOffsetChangesAboveAThousandthNotifyAndInvalidate)
         Vector2 step;
         bool moves;
     } cases[] = {
-        {{0.001f, 0.0f}, false},  {{0.0f, -0.001f}, false}, {{0.0011f, 0.0f}, true},
+        {{0.001f, 0.0f}, false},  {{0.0f, -0.001f}, false},  {{0.0011f, 0.0f}, true},
         {{0.0f, -0.0011f}, true}, {{0.001f, 0.001f}, false}, {{5.0f, 5.0f}, true},
     };
     Ref<UIPanel> panel = ClipPanel(Clipping::SoftEdge);
@@ -174,6 +201,7 @@ TEST_F(UIPanelTest, ClipOffsetChangesAboveAThousandthNotifyAndInvalidate)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.step.x << ", " << c.step.y);
+        panel->clipOffset = Vector2{0.0f, 0.0f};
         const Vector2 before = panel->GetClipOffset();
         s_ClipMoves = 0;
         panel->resized = false;
@@ -183,8 +211,7 @@ TEST_F(UIPanelTest, ClipOffsetChangesAboveAThousandthNotifyAndInvalidate)
         EXPECT_EQ(panel->GetClipOffset().x == before.x && panel->GetClipOffset().y == before.y, !c.moves);
     }
     // The first move only arms the culling delay; later ones suspend it for 0.15 s.
-    Ref<UIPanel> fresh = ClipPanel(Clipping::SoftEdge);
-    fresh->SetClipOffset(Vector2{1, 0});
+    Ref<UIPanel> fresh = ClipPanel(Clipping::SoftEdge); // its region was the first move
     EXPECT_FLOAT_EQ(fresh->cullTime, 0.001f);
     fresh->SetClipOffset(Vector2{2, 0});
     EXPECT_GT(fresh->cullTime, 0.1f);
@@ -273,5 +300,176 @@ TEST_F(UIPanelTest, AClippingModeNoVersionDefinesActsAsNone)
     EXPECT_EQ(panel->GetClipping(), Clipping::None);
     panel->SetClipping(static_cast<Clipping>(-7));
     EXPECT_EQ(panel->GetClipping(), Clipping::None);
+}
+
+// One-quad widgets under a panel at the origin, batched by bare keys.
+class UIPanelBatching : public UIPanelTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        UIPanelTest::SetUpTestSuite();
+        if (calvex::FindImage("WidgetKitTests.dll") == nullptr)
+            calvex::LoadAssembly(GetWidgetKitTestsAssemblyEntry());
+    }
+    void SetUp() override
+    {
+        UIPanelTest::SetUp();
+        OpenAssemblies(
+            {"OrvelEngine.dll", "ScriptCoreTests", WidgetKit::kAssemblyFileName, "WidgetKitTests.dll"});
+        m_Panel = Panel("Panel");
+        m_A = Bare<OrvelEngine::Material, Orvel::Material>();
+        m_B = Bare<OrvelEngine::Material, Orvel::Material>();
+        m_Shader = Bare<OrvelEngine::Shader, ::Shader>();
+    }
+    // A native object that is never loaded or drawn, seen as scripts see it.
+    template <class Managed, class Native> static Ref<Managed> Bare()
+    {
+        ::Object* native = ::Object::Produce(Native::kClassID, 0, kMemBaseObject, kCreationModeNormal);
+        return Ref<Managed>(static_cast<Managed*>(GetOrCreateScriptingObject(native)));
+    }
+    Ref<QuadWidget> Quad(int32_t depth, const Ref<OrvelEngine::Material>& material,
+                         const Ref<OrvelEngine::GameObject>& parent = {})
+    {
+        Orvel::GameObject* native = static_cast<Orvel::GameObject*>(GetCachedPtrFromScriptingObject(
+            Object("Quad", parent ? parent : m_Panel->get_gameObject()).Get()));
+        auto* script = static_cast<MonoScript*>(Object::RegisterWithNewInstanceID(
+            ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
+        script->Init("", "QuadWidget", WidgetKit::kManagedNamespace, "WidgetKitTests.dll", false);
+        script->AfterLoad(4);
+        Ref<QuadWidget> quad(static_cast<QuadWidget*>(AddScript(*native, script)->GetInstance()));
+        quad->depth = depth;
+        quad->material = material;
+        quad->shader = m_Shader;
+        return quad;
+    }
+    // The materials of the panel's draw calls, in drawing order.
+    std::vector<const OrvelEngine::Material*> Batches()
+    {
+        std::vector<const OrvelEngine::Material*> materials;
+        for (const Ref<UIDrawCall>& drawCall : *m_Panel->drawCalls)
+            materials.push_back(drawCall->GetBaseMaterial().Get());
+        return materials;
+    }
+    int32_t UploadsOf(const Ref<UIDrawCall>& drawCall)
+    {
+        int32_t count = 0;
+        for (const RecordingDrawCallDevice::Fill& fill : m_Device.uploads)
+            count += fill.drawCall == drawCall.Get() ? 1 : 0;
+        return count;
+    }
+
+    Ref<UIPanel> m_Panel;
+    Ref<OrvelEngine::Material> m_A, m_B;
+    Ref<OrvelEngine::Shader> m_Shader;
+};
+
+TEST_F(UIPanelBatching, RunsOfOneKeyShareADrawCallAndARemovedWidgetMergesItsNeighbours)
+{
+    Ref<QuadWidget> w1 = Quad(1, m_A), w2 = Quad(2, m_B), w3 = Quad(3, m_A);
+    RunFrame();
+    RunFrame();
+    using Batch = std::vector<const OrvelEngine::Material*>;
+    EXPECT_EQ(Batches(), (Batch{m_A.Get(), m_B.Get(), m_A.Get()}));
+    ASSERT_EQ(m_Device.created.size(), 3u);
+    EXPECT_EQ(m_Device.created[1].material.Get(), m_B.Get());
+    EXPECT_EQ(m_Device.created[1].shader.Get(), m_Shader.Get());
+    for (const RecordingDrawCallDevice::Fill& fill : m_Device.uploads)
+    {
+        EXPECT_EQ(fill.widgets, 1);
+        EXPECT_EQ(fill.vertices, 4);
+    }
+    EXPECT_EQ(w1->drawCall.Get(), m_Panel->drawCalls->Get(0).Get());
+    EXPECT_EQ(w3->drawCall.Get(), m_Panel->drawCalls->Get(2).Get());
+
+    m_Device.Forget();
+    w2->get_gameObject()->SetActive(false);
+    RunFrame();
+    EXPECT_EQ(Batches(), (Batch{m_A.Get()}));
+    ASSERT_EQ(m_Device.uploads.size(), 1u);
+    EXPECT_EQ(m_Device.uploads[0].widgets, 2);
+    EXPECT_EQ(m_Device.uploads[0].vertices, 8);
+    EXPECT_EQ(m_Device.released, 3);
+}
+
+TEST_F(UIPanelBatching, AColourChangeRefillsOnlyItsDrawCallAndANewKeyRebuildsThemAll)
+{
+    Ref<QuadWidget> w1 = Quad(1, m_A), w2 = Quad(2, m_B);
+    RunFrame();
+    RunFrame();
+    ASSERT_EQ(m_Panel->drawCalls->Size(), 2);
+    const Ref<UIDrawCall> first = m_Panel->drawCalls->Get(0), second = m_Panel->drawCalls->Get(1);
+    m_Device.Forget();
+    w1->SetColor(OrvelEngine::Color{1, 0, 0, 1});
+    RunFrame();
+    EXPECT_EQ(UploadsOf(first), 1);
+    EXPECT_EQ(UploadsOf(second), 0);
+    EXPECT_TRUE(m_Device.created.empty());
+
+    m_Device.Forget();
+    w1->SetKey(m_B, nullptr);
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(m_Device.created.size(), 1u) << "both widgets now share one batch";
+    EXPECT_EQ(m_Device.released, 2);
+    EXPECT_EQ(m_Panel->drawCalls->Size(), 1);
+}
+
+TEST_F(UIPanelBatching, ALowWidgetJoinsTheFirstBatchAndAKeylessWidgetIsNeverDrawn)
+{
+    Quad(5, m_A);
+    Quad(6, m_B);
+    RunFrame();
+    RunFrame();
+    const Ref<UIDrawCall> first = m_Panel->drawCalls->Get(0);
+    m_Device.Forget();
+    Ref<QuadWidget> low = Quad(-100, m_A);
+    RunFrame();
+    RunFrame();
+    EXPECT_TRUE(m_Device.created.empty()) << "the first window starts at the lowest depth";
+    EXPECT_EQ(low->drawCall.Get(), first.Get());
+    ASSERT_FALSE(m_Device.uploads.empty());
+    EXPECT_EQ(m_Device.uploads.back().widgets, 2);
+
+    // A widget without a key matches no batch: the panel rebuilds, and draws it nowhere.
+    Ref<QuadWidget> keyless = Quad(7, nullptr);
+    keyless->shader = nullptr;
+    RunFrame();
+    RunFrame();
+    EXPECT_TRUE(keyless->drawCall.IsNull());
+    EXPECT_EQ(m_Panel->drawCalls->Size(), 2);
+    for (const Ref<UIDrawCall>& drawCall : *m_Panel->drawCalls)
+        EXPECT_FALSE(drawCall->GetBaseMaterial().IsNull());
+}
+
+TEST_F(UIPanelBatching, AWidgetOutsideAnOuterClipAreaIsCulledThroughAPlainPanel)
+{
+    m_Panel->SetClipping(Clipping::SoftEdge);
+    m_Panel->SetBaseClipRegion(Vector4{0, 0, 100, 100});
+    Ref<UIPanel> plain = Panel("Plain", m_Panel->get_gameObject());
+    Ref<QuadWidget> inside = Quad(1, m_A, plain->get_gameObject());
+    Ref<QuadWidget> outside = Quad(2, m_A, plain->get_gameObject());
+    inside->width = inside->height = 20;
+    outside->width = outside->height = 20;
+    outside->get_transform()->set_localPosition(Vector3{300, 0, 0});
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(outside->panel.Get(), plain.Get());
+    EXPECT_TRUE(inside->IsShown());
+    EXPECT_FALSE(outside->IsShown());
+    EXPECT_FALSE(outside->visibleByPanel);
+    ASSERT_EQ(plain->drawCalls->Size(), 1);
+    EXPECT_EQ(plain->drawCalls->Get(0)->widgetCount, 1);
+}
+
+TEST_F(UIPanelBatching, WidgetsTakeTheirPanelsDepthAndAlpha)
+{
+    m_Panel->SetDepth(2);
+    m_Panel->SetAlpha(0.5f);
+    Ref<QuadWidget> quad = Quad(3, m_A);
+    quad->SetAlpha(0.5f);
+    RunFrame();
+    EXPECT_EQ(quad->GetHitDepth(), 2003);
+    EXPECT_FLOAT_EQ(quad->ComputeFinalAlpha(OrvelEngine::Time::get_frameCount() + 1), 0.25f);
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
 
+#include "Tests/Runtime/Files/FileTestSupport.h"
+
 #include "Scripts/EngineAPI/Audio/AudioClip.h"
 #include "Scripts/EngineAPI/Audio/AudioListener.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
@@ -44,12 +46,10 @@ protected:
             Object::Produce(::AudioClip::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         Object::RegisterWithNewInstanceID(clip);
         clip->SetName(name);
-        return Ref<OrvelEngine::AudioClip>(static_cast<OrvelEngine::AudioClip*>(GetOrCreateScriptingObject(clip)));
+        return Ref<OrvelEngine::AudioClip>(
+            static_cast<OrvelEngine::AudioClip*>(GetOrCreateScriptingObject(clip)));
     }
-    Ref<Camera> AddCamera(const Ref<GameObject>& object)
-    {
-        return object->AddComponent<Camera>();
-    }
+    Ref<Camera> AddCamera(const Ref<GameObject>& object) { return object->AddComponent<Camera>(); }
 };
 
 TEST_F(WidgetToolsScene, OneShotsSkipTheSameClipWithinATenthOfASecondAndQuietOnes)
@@ -75,7 +75,8 @@ TEST_F(WidgetToolsScene, OneShotsSkipTheSameClipWithinATenthOfASecondAndQuietOne
     {
         if (step.advance > 0)
             RunFrame(step.advance);
-        SCOPED_TRACE(testing::Message() << m_Now << " " << (step.clip.IsNull() ? "none" : Utf8(step.clip->get_name())));
+        SCOPED_TRACE(testing::Message()
+                     << m_Now << " " << (step.clip.IsNull() ? "none" : Utf8(step.clip->get_name())));
         EXPECT_EQ(!WidgetTools::PlaySound(step.clip, step.volume).IsNull(), step.plays);
     }
     EXPECT_FALSE(camera->GetComponent<OrvelEngine::AudioListener>().IsNull())
@@ -106,6 +107,10 @@ TEST_F(WidgetToolsScene, WithoutAnyCameraNothingPlays)
 
 TEST_F(WidgetToolsScene, FilesTakeOnlyPlainNamesAndReplaceTheOldFileWhole)
 {
+    // The documents folder is worked out once a process; a test run alone gets this one.
+    TemporaryFolder documents;
+    setenv("ORVEL_DOCUMENTS_DIR", documents.Path().c_str(), 0);
+    InitializeFileSystem();
     const std::string folder = OrvelEngine::Application::get_persistentDataPath()->ToUtf8();
     ASSERT_FALSE(folder.empty());
     for (const char* bad : {"", ".", "..", "a/b", "..\\up", "/etc"})
@@ -127,7 +132,8 @@ TEST_F(WidgetToolsScene, FilesTakeOnlyPlainNamesAndReplaceTheOldFileWhole)
     for (uint8_t i = 0; i < 3; ++i)
         (*bytes)[i] = static_cast<uint8_t>(7 * i + 1);
     ASSERT_TRUE(WidgetTools::SaveFile(Text(name.c_str()), bytes));
-    EXPECT_FALSE(std::filesystem::exists(path + WidgetKit::kSavingSuffix)) << "the temporary file was renamed";
+    EXPECT_FALSE(std::filesystem::exists(path + WidgetKit::kSavingSuffix))
+        << "the temporary file was renamed";
     Ref<calvex::Array<uint8_t>> loaded = WidgetTools::LoadFile(Text(name.c_str()));
     ASSERT_FALSE(loaded.IsNull());
     ASSERT_EQ(loaded->Length(), 3u);
@@ -135,7 +141,8 @@ TEST_F(WidgetToolsScene, FilesTakeOnlyPlainNamesAndReplaceTheOldFileWhole)
 
     EXPECT_TRUE(WidgetTools::SaveFile(Text(name.c_str()), Ref<calvex::Array<uint8_t>>()));
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_TRUE(WidgetTools::SaveFile(Text(name.c_str()), Ref<calvex::Array<uint8_t>>())) << "nothing to delete";
+    EXPECT_TRUE(WidgetTools::SaveFile(Text(name.c_str()), Ref<calvex::Array<uint8_t>>()))
+        << "nothing to delete";
     EXPECT_TRUE(WidgetTools::LoadFile(Text(name.c_str())).IsNull());
     EXPECT_TRUE(Exceptions().empty());
 }
@@ -150,12 +157,14 @@ TEST_F(WidgetToolsScene, PathsAndTypeNamesNameObjectsAsTheKitShowsThem)
     EXPECT_EQ(Utf8(WidgetTools::GetHierarchyPath(Ref<GameObject>())), "");
     EXPECT_EQ(Utf8(WidgetTools::ShortTypeName<WidgetKit::UIRoot>()), "Root");
     EXPECT_EQ(Utf8(WidgetTools::ShortTypeName<Camera>()), "Camera");
-    EXPECT_EQ(Utf8(WidgetTools::ShortTypeName<ScriptCoreTests::Receiver>()), "Game.Receiver") << "neither prefix";
+    EXPECT_EQ(Utf8(WidgetTools::ShortTypeName<ScriptCoreTests::Receiver>()), "Game.Receiver")
+        << "neither prefix";
     EXPECT_EQ(Utf8(WidgetTools::GetShortTypeName(Ref<calvex::MObject>(leaf.Get()))), "GameObject");
     EXPECT_EQ(Utf8(WidgetTools::GetShortTypeName(Ref<calvex::MObject>())), WidgetKit::kNoObjectName);
     EXPECT_EQ(Utf8(WidgetTools::GetCallbackName(Ref<calvex::MObject>(leaf.Get()), Text("Ping"))),
               "OrvelEngine.GameObject/Ping");
-    EXPECT_EQ(Utf8(WidgetTools::GetCallbackName(Ref<calvex::MObject>(leaf.Get()), Text(""))), "OrvelEngine.GameObject");
+    EXPECT_EQ(Utf8(WidgetTools::GetCallbackName(Ref<calvex::MObject>(leaf.Get()), Text(""))),
+              "OrvelEngine.GameObject");
 
     EXPECT_TRUE(WidgetTools::IsDescendant(root->get_transform(), leaf->get_transform()));
     EXPECT_TRUE(WidgetTools::IsDescendant(leaf->get_transform(), leaf->get_transform()));
@@ -169,10 +178,13 @@ TEST_F(WidgetToolsScene, LookupsGoUpwardAndCallsGoDownDepthFirst)
     Ref<GameObject> child = Object("Child", root);
     Ref<GameObject> leaf = Object("Leaf", child);
     Ref<GameObject> sibling = Object("Sibling", root);
-    Ref<ScriptCoreTests::Receiver> onRoot = AddTestScript<ScriptCoreTests::Receiver>(root, "Receiver", "Game");
+    Ref<ScriptCoreTests::Receiver> onRoot =
+        AddTestScript<ScriptCoreTests::Receiver>(root, "Receiver", "Game");
     EXPECT_EQ(WidgetTools::FindUpward<ScriptCoreTests::Receiver>(leaf).Get(), onRoot.Get());
-    Ref<ScriptCoreTests::Receiver> onChild = AddTestScript<ScriptCoreTests::Receiver>(child, "Receiver", "Game");
-    EXPECT_EQ(WidgetTools::FindUpward<ScriptCoreTests::Receiver>(child).Get(), onChild.Get()) << "its own first";
+    Ref<ScriptCoreTests::Receiver> onChild =
+        AddTestScript<ScriptCoreTests::Receiver>(child, "Receiver", "Game");
+    EXPECT_EQ(WidgetTools::FindUpward<ScriptCoreTests::Receiver>(child).Get(), onChild.Get())
+        << "its own first";
     EXPECT_EQ(WidgetTools::FindUpward<ScriptCoreTests::Receiver>(leaf->get_transform()).Get(), onChild.Get());
     EXPECT_TRUE(WidgetTools::FindUpward<Camera>(leaf).IsNull());
     EXPECT_TRUE(WidgetTools::FindUpward<Camera>(Ref<GameObject>()).IsNull());
@@ -181,11 +193,15 @@ TEST_F(WidgetToolsScene, LookupsGoUpwardAndCallsGoDownDepthFirst)
     AddTestScript<ScriptCoreTests::Receiver>(sibling, "Receiver", "Game");
     TakeCalls();
     WidgetTools::InvokeOnHierarchy<ScriptCoreTests::Receiver>(root, Text("Ping"));
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"Root:Ping", "Child:Ping", "Leaf:Ping", "Sibling:Ping"}));
+    EXPECT_EQ(TakeCalls(),
+              (std::vector<std::string>{"Root:Ping", "Child:Ping", "Leaf:Ping", "Sibling:Ping"}));
     WidgetTools::InvokeOnHierarchy<ScriptCoreTests::Receiver>(root, Text("NoSuchMethod"));
     EXPECT_TRUE(TakeCalls().empty());
-    EXPECT_EQ(Raised([] { WidgetTools::InvokeOnComponents<ScriptCoreTests::Receiver>(Ref<GameObject>(), Text("Ping")); }),
-              "System.NullReferenceException: ");
+    EXPECT_EQ(
+        Raised(
+            []
+            { WidgetTools::InvokeOnComponents<ScriptCoreTests::Receiver>(Ref<GameObject>(), Text("Ping")); }),
+        "System.NullReferenceException: ");
 }
 
 TEST_F(WidgetToolsScene, CompatibleActivationWakesChildrenOnlyWhenNoneWasActive)
@@ -262,13 +278,15 @@ TEST_F(WidgetToolsScene, OrthographicSidesShiftHalfAPixelOnOddScreensAndTheBuffe
     Ref<Camera> camera = AddCamera(Object("Camera"));
     camera->set_orthographic(true);
     camera->set_orthographicSize(1.0f);
-    OrvelEngine::Vector3* sides = WidgetTools::CameraEdgeMidpoints(camera, 0.0f, Ref<OrvelEngine::Transform>());
+    OrvelEngine::Vector3* sides =
+        WidgetTools::CameraEdgeMidpoints(camera, 0.0f, Ref<OrvelEngine::Transform>());
     const float aspect = 1023.0f / 768.0f;
     EXPECT_FLOAT_EQ(sides[0].x, -aspect - 1.0f / 1023.0f);
     EXPECT_FLOAT_EQ(sides[1].y, 1.0f);
     EXPECT_FLOAT_EQ(sides[1].x, -1.0f / 1023.0f);
     const OrvelEngine::Vector3 left = sides[0];
-    OrvelEngine::Vector3* corners = WidgetTools::CameraWorldCorners(camera, 0.0f, Ref<OrvelEngine::Transform>());
+    OrvelEngine::Vector3* corners =
+        WidgetTools::CameraWorldCorners(camera, 0.0f, Ref<OrvelEngine::Transform>());
     EXPECT_EQ(corners, sides) << "one shared array";
     EXPECT_FLOAT_EQ(corners[0].x, -aspect) << "corners are not shifted";
     EXPECT_FLOAT_EQ(corners[2].y, 1.0f);
