@@ -257,8 +257,10 @@ void LayoutProbe::LogPanels()
     Ref<UIPanel> soft = PanelOf(m_Root, "Soft");
     Log(Format("soft edge 4 with padding, 60..260 in 50..150: moves %g",
                soft->GetConstrainOffset(contentMin, contentMax).x));
-    Log(Format("soft edge 4 with padding, 54..146: moves %g",
-               soft->GetConstrainOffset(Vector2{54.0f, -10.0f}, Vector2{146.0f, 10.0f}).x));
+    // The softness shrinks the area to 54..146: content at its edges moves in by 4.
+    Log(Format("soft edge 4 with padding, 50..60 and 140..150: move %g and %g",
+               soft->GetConstrainOffset(Vector2{50.0f, -10.0f}, Vector2{60.0f, 10.0f}).x,
+               soft->GetConstrainOffset(Vector2{140.0f, -10.0f}, Vector2{150.0f, 10.0f}).x));
     soft->SetClipOffset(Vector2{0.001f, 0.0f});
     Log(Format("clip offset moved 0.001: clip moves %d", m_ClipMoves));
     soft->SetClipOffset(Vector2{0.0011f, 0.0f});
