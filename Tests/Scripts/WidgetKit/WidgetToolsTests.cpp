@@ -170,6 +170,14 @@ TEST_F(WidgetToolsScene, PathsAndTypeNamesNameObjectsAsTheKitShowsThem)
     EXPECT_TRUE(WidgetTools::IsDescendant(leaf->get_transform(), leaf->get_transform()));
     EXPECT_FALSE(WidgetTools::IsDescendant(leaf->get_transform(), root->get_transform()));
     EXPECT_EQ(WidgetTools::GetRoot(leaf).Get(), root.Get());
+
+    // A transform stands for its object, which the player detaches at once and destroys after the frame.
+    WidgetTools::Destroy(Ref<OrvelEngine::Object>(child->get_transform().Get()));
+    EXPECT_EQ(root->get_transform()->get_childCount(), 0);
+    EXPECT_TRUE(child->get_transform()->get_parent().IsNull());
+    RunFrame();
+    EXPECT_FALSE(OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(leaf.Get())));
+    WidgetTools::Destroy(Ref<OrvelEngine::Object>());
 }
 
 TEST_F(WidgetToolsScene, LookupsGoUpwardAndCallsGoDownDepthFirst)
