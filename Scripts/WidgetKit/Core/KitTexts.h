@@ -1,0 +1,67 @@
+#pragma once
+
+// The widget kit's fixed texts: names the kit registers under and texts it
+// logs, shared with the content builder and the checker so that they match
+// what the library registers.
+namespace WidgetKit
+{
+// The assembly file name a game's manifest and the loader know the library by.
+inline constexpr const char* kAssemblyFileName = "WidgetKit.dll";
+// Kit classes register under the empty managed namespace ("UIWidget").
+inline constexpr const char* kManagedNamespace = "";
+// Prefixes a short type name drops.
+inline constexpr const char* kKitTypePrefix = "UI";
+inline constexpr const char* kEngineTypePrefix = "OrvelEngine.";
+// The layer a new UI hierarchy goes on when none is given.
+inline constexpr const char* kDefaultUILayer = "UI";
+// Tried when the default UI layer does not exist.
+inline constexpr const char* kFallbackUILayer = "Default";
+// The objects a new UI hierarchy's root is named, for the 3D and the 2D kind.
+inline constexpr const char* kRoot3DName = "UI Root (3D)";
+inline constexpr const char* kRoot2DName = "UI Root";
+
+// Between names in hierarchy paths and callback names, and before a file name in the data folder.
+inline constexpr const char* kPathSeparator = "/";
+// Stands for a missing object in type and callback names.
+inline constexpr const char* kNoObjectName = "Null";
+// The message a root sends through its hierarchy when its scale changes, the rects' anchor update.
+inline constexpr const char* kAnchorUpdateMessage = "UpdateAnchors";
+// Logged when a root is asked to broadcast with an argument and none is given.
+inline constexpr const char* kBroadcastWithoutArgument =
+    "A root broadcast needs an argument; nothing was sent";
+// Logged, with the component as context, when a pixel camera sits under a root.
+inline constexpr const char* kPixelCameraUnderRootWarning =
+    "UIPixelCamera is disabled under a UIRoot: the root scales its hierarchy itself";
+// The method names a frame of widget and panel life is run through at once.
+inline constexpr const char* kLifecycleStart = "Start";
+inline constexpr const char* kLifecycleUpdate = "Update";
+inline constexpr const char* kLifecycleLateUpdate = "LateUpdate";
+// Around the tween type and the object's path when a tween cannot be added.
+inline constexpr const char* kTweenNotAddedBefore = "Unable to add ";
+inline constexpr const char* kTweenNotAddedAfter = " to ";
+// The tag a snapshot point gives its object.
+inline constexpr const char* kSnapshotTag = "EditorOnly";
+// Followed by the layer number when no camera draws a layer.
+inline constexpr const char* kNoCameraForLayer = "No camera renders layer ";
+// Followed by the name when a file name is empty, "." or "..", or holds a separator.
+inline constexpr const char* kNotAPlainFileName = "Not a plain file name: ";
+// Followed by the path when a file cannot be written.
+inline constexpr const char* kFileNotWritten = "Unable to write ";
+// Ends the temporary file a save writes before renaming it over the target.
+inline constexpr const char* kSavingSuffix = ".saving";
+
+// Hexadecimal forms (printf) of a byte, a colour without alpha and a packed colour.
+inline constexpr const char* kHex8Format = "%02X";
+inline constexpr const char* kHex24Format = "%06X";
+inline constexpr const char* kHex32Format = "%08X";
+// Between the groups of eight digits of a binary text.
+inline constexpr const char* kBinaryGroupSeparator = " ";
+
+// Logged, with the widget as context, when a widget is moved to its panel's layer.
+inline constexpr const char* kLayerMismatchWarning =
+    "The widget's layer differs from its panel's; the widget is moved to the panel's layer";
+// Follow the widget's type name when a widget type cannot take a material, texture or shader.
+inline constexpr const char* kNoMaterialSetter = " does not support setting the material";
+inline constexpr const char* kNoTextureSetter = " does not support setting the main texture";
+inline constexpr const char* kNoShaderSetter = " does not support setting the shader";
+} // namespace WidgetKit

@@ -1,0 +1,22 @@
+#include "Scripts/WidgetKit/Core/ToolsRegistration.h"
+
+#include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UIRoot.h"
+#include "Scripts/WidgetKit/Core/UnscaledClock.h"
+#include "Scripts/WidgetKit/Core/WidgetTools.h"
+
+namespace WidgetKit
+{
+void RegisterToolClasses(calvex::AssemblyBuilder& a)
+{
+    const uint32_t tool = calvex::TA::Public | calvex::TA::Abstract;
+    a.Class<EventCameraEntry>(kManagedNamespace, "EventCameraEntry");
+    a.Class<EventCameraRegistry>(kManagedNamespace, "EventCameraRegistry", tool);
+    a.Class<WidgetTools>(kManagedNamespace, "WidgetTools", tool);
+    a.Class<UnscaledClock>(kManagedNamespace, "UnscaledClock");
+    a.Enum<UIRoot::Scaling>(kManagedNamespace, "UIRoot/Scaling");
+    a.Enum<UIRoot::Constraint>(kManagedNamespace, "UIRoot/Constraint");
+    a.Class<UIRoot>(kManagedNamespace, "UIRoot");
+}
+} // namespace WidgetKit

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Platform/Calvex/Runtime.h"
+
+namespace WidgetKit
+{
+// Registers the kit's root, unscaled clock, spring panel, static tools and
+// event-camera registry with the kit's assembly, after the widget and panel
+// classes they build on.
+void RegisterToolClasses(calvex::AssemblyBuilder& assembly);
+} // namespace WidgetKit

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "Scripts/EngineAPI/Core/Transform.h"
+#include "Scripts/EngineAPI/Rendering/Texture2D.h"
+#include "Scripts/WidgetKit/Core/BufferList.h"
+#include "Scripts/WidgetKit/Core/UIDrawCall.h"
+#include "Scripts/WidgetKit/Core/UIRectBase.h"
+
+#include <cstdint>
+
+namespace WidgetKit
+{
+class UIWidget;
+
+// The component that turns the widgets below it into draw calls. Widgets
+// register with their nearest panel, which keeps them in drawing order,
+// notices each frame which moved, faded or changed, and cuts the sorted list
+// into batches of one material, texture and shader, each a draw call. All
+// enabled panels update together once a frame in depth order (equal depths
+// by instance ID), then take consecutive render queues. A panel may clip its
+// widgets to a rectangle (its base clip region moved by the clip offset),
+// nest inside other clipping panels, cull widgets outside, anchor its clip
+// rectangle like a widget's edges, and push scrolled content back inside.
+// Callers may rely on: widgets in drawing order; a changed widget costs a
+// refill of its own draw call unless batching may have changed; clip
+// changes of 0.001 or less are ignored. Main thread only.
+class UIPanel : public UIRectBase
+{
+    CALVEX_CLASS(UIPanel, UIRectBase);
+
+public:
+    enum Clipping : int32_t
+    {
+        None = 0,
+        MaskTexture = 1,
+        SoftEdge = 3,
+        ConstrainOnly = 4,
+    };
+    enum RenderQueueMode : int32_t
+    {
+        Auto = 0,
+        FromStart = 1,
+        Fixed = 2,
+    };
+    using GeometryUpdatedHandler = calvex::Delegate<void()>;
+    using ClipMovedHandler = calvex::Delegate<void(calvex::Ref<UIPanel>)>;
+
+    GeometryUpdatedHandler geometryUpdated;
+    bool writeNormals;
+    bool staticWidgets;
+    bool cullWhileMoving;
+    bool keepOnScreen;
+    bool anchorWithOffset;
+    bool padSoftBorder;
+    int32_t renderQueueMode;
+    int32_t startRenderQueue;
+    calvex::Ref<BufferList<calvex::Ref<UIWidget>>> widgets;
+    calvex::Ref<BufferList<calvex::Ref<UIDrawCall>>> drawCalls;
+    OrvelEngine::Matrix4x4 worldToLocal;
+    OrvelEngine::Vector4 drawCallClipRange;
+    ClipMovedHandler clipMoved;
+    calvex::Ref<OrvelEngine::Texture2D> clipTexture;
+    float alpha;
+    int32_t clipping;
+    OrvelEngine::Vector4 baseClipRegion;
+    OrvelEngine::Vector2 clipSoftness;
+    int32_t depth;
+    int32_t sortingOrder;
+    bool rebuildPending;
+    bool resized;
+    OrvelEngine::Vector2 clipOffset;
+    float cullTime;
+    float updateTime;
+    int32_t matrixFrame;
+    int32_t alphaFrame;
+    int32_t layer;
+    OrvelEngine::Vector2 clipMin;
+    OrvelEngine::Vector2 clipMax;
+    bool halfPixelOffset;
+    bool sortPending;
+    bool scrollUpdatePending;
+    calvex::Ref<UIPanel> parentPanel;
+    UIDrawCall::RenderCallback pendingRender;
+    bool forcedVisible;
+
+    void Ctor();
+    void Awake();
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate();
+
+    // Rect base overrides.
+    bool AcceptsAnchors() override;
+    float GetAlpha() override;
+    void SetAlpha(float value) override;
+    float ComputeFinalAlpha(int32_t frame) override;
+    void MarkAlphaDirty(bool includeChildren) override;
+    void InitializeRect() override;
+    void StartRect() override;
+    void OnParentChanged() override;
+    OrvelEngine::Vector3* GetLocalCorners() override;
+    OrvelEngine::Vector3* GetWorldCorners() override;
+    OrvelEngine::Vector3* GetEdgeMidpoints(const calvex::Ref<OrvelEngine::Transform>& relativeTo) override;
+    void SetRectangle(float x, float y, float width, float height) override;
+    void ResolveAnchors() override;
+
+    int32_t GetDepth() { return depth; }
+    void SetDepth(int32_t value);
+    int32_t GetSortingOrder() { return sortingOrder; }
+    void SetSortingOrder(int32_t value);
+    float GetWidth();
+    float GetHeight();
+
+    // Order of two panels: depth, then instance ID; 0 for one panel or a null.
+    static int32_t CompareDepth(const calvex::Ref<UIPanel>& a, const calvex::Ref<UIPanel>& b);
+    static int32_t GetNextFreeDepth();
+    static int32_t PanelCount();
+    static calvex::Ref<UIPanel> PanelAt(int32_t index);
+
+    void AddWidget(const calvex::Ref<UIWidget>& widget);
+    void RemoveWidget(const calvex::Ref<UIWidget>& widget);
+    void SortWidgets();
+    void RequestRebuild() { rebuildPending = true; }
+    void MarkDrawCallsDirty();
+    // Rebuilds every panel now, whatever frame it is.
+    void Refresh();
+
+    // The panel on the transform or its nearest ancestor; with create, a new
+    // UI hierarchy at the top for the layer (-1: the kit's UI layer) when none.
+    static calvex::Ref<UIPanel> Find(const calvex::Ref<OrvelEngine::Transform>& transform, bool create = false,
+                                     int32_t layer = -1);
+    void FindParentPanel();
+    calvex::Ref<UIPanel> GetParentPanel() { return parentPanel; }
+
+    // Clipping.
+    int32_t GetClipping() { return clipping; }
+    void SetClipping(int32_t mode);
+    // Own clipping draws clipped (mask texture or soft edge).
+    bool HasClipping();
+    bool HasCumulativeClipping();
+    // Clipping panels from this one up through its parents.
+    int32_t GetClipCount();
+    OrvelEngine::Vector2 GetClipOffset() { return clipOffset; }
+    void SetClipOffset(OrvelEngine::Vector2 value);
+    void InvalidateClipping();
+    calvex::Ref<OrvelEngine::Texture2D> GetClipTexture() { return clipTexture; }
+    void SetClipTexture(const calvex::Ref<OrvelEngine::Texture2D>& texture);
+    OrvelEngine::Vector4 GetBaseClipRegion() { return baseClipRegion; }
+    void SetBaseClipRegion(OrvelEngine::Vector4 value);
+    OrvelEngine::Vector4 GetFinalClipRegion();
+    OrvelEngine::Vector2 GetClipSoftness() { return clipSoftness; }
+    void SetClipSoftness(OrvelEngine::Vector2 value);
+    // The clip size when the panel has a clip rectangle, else the screen's.
+    OrvelEngine::Vector2 GetViewSize();
+    OrvelEngine::Vector2 GetWindowSize();
+    bool UsesHalfPixelOffset() { return halfPixelOffset; }
+    bool IsUiPanel();
+    OrvelEngine::Vector3 GetDrawCallOffset();
+    void UpdateClipMatrix();
+
+    // Visibility against the clip areas.
+    bool IsVisible(const OrvelEngine::Vector3 (&worldCorners)[4]);
+    bool IsVisible(OrvelEngine::Vector3 worldPoint);
+    bool IsVisible(const calvex::Ref<UIWidget>& widget);
+    // Whether this panel or one of its clipping parents is the widget's panel.
+    bool AffectsWidget(const calvex::Ref<UIWidget>& widget);
+
+    // The move that brings content (min, max in panel space) inside the clip area.
+    virtual OrvelEngine::Vector3 GetConstrainOffset(OrvelEngine::Vector2 contentMin, OrvelEngine::Vector2 contentMax);
+    // Moves the target so its bounds lie in the clip area, at once or by a
+    // spring; whether it had to move.
+    bool ConstrainTarget(const calvex::Ref<OrvelEngine::Transform>& target, OrvelEngine::Bounds& bounds,
+                         bool immediate);
+    bool ConstrainTarget(const calvex::Ref<OrvelEngine::Transform>& target, bool immediate);
+
+    void UpdatePanel();
+    void PlaceDrawCalls();
+
+private:
+    using WidgetRef = calvex::Ref<UIWidget>;
+    using DrawCallRef = calvex::Ref<UIDrawCall>;
+
+    static void UpdateAll();
+    static void AssignRenderQueues();
+    static void SortAllPanels();
+    void SyncLayer();
+    void UpdateWidgets();
+    void RebuildDrawCalls();
+    bool RefillDrawCall(const DrawCallRef& drawCall);
+    DrawCallRef AssignDrawCall(const WidgetRef& widget);
+    void WriteWidget(UIWidget& widget, UIDrawCall& drawCall);
+    void FinishDrawCall(const DrawCallRef& drawCall, int32_t count);
+    void DelayCulling();
+    // The clip rectangle's sides in panel space: left, bottom, right, top.
+    void GetClipSides(float (&sides)[4]);
+    float AnchoredSide(RectAnchor& anchor, bool horizontal, const calvex::Ref<OrvelEngine::Transform>& parent,
+                       const OrvelEngine::Vector3* midpoints);
+};
+} // namespace WidgetKit

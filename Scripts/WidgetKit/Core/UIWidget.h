@@ -1,0 +1,202 @@
+#pragma once
+
+#include "Platform/Calvex/Delegate.h"
+#include "Scripts/EngineAPI/Rendering/Material.h"
+#include "Scripts/EngineAPI/Rendering/Shader.h"
+#include "Scripts/EngineAPI/Rendering/Texture.h"
+#include "Scripts/WidgetKit/Core/UIRectBase.h"
+#include "Scripts/WidgetKit/Core/WidgetGeometry.h"
+
+#include <cstdint>
+
+// The visible element of the kit: a rectangle of whole-unit width and height
+// around a pivot, with a colour (its alpha inherited down the rect tree), a
+// depth and a material, which fills quads for the panel that draws it.
+// Concrete widgets override FillGeometry and usually the material. The local
+// rectangle is x0 = -px * width, y0 = -py * height, x1 = x0 + width,
+// y1 = y0 + height for the pivot offset (px, py); corners run bottom-left,
+// top-left, top-right, bottom-right. The widget registers with its panel
+// only while started, enabled and active; the panel drives its per-frame
+// move test, visibility and geometry rebuild.
+namespace WidgetKit
+{
+class UIDrawCall;
+class UIPanel;
+
+class UIWidget : public UIRectBase
+{
+    CALVEX_CLASS(UIWidget, UIRectBase);
+
+    using Vector2 = OrvelEngine::Vector2;
+    using Vector4 = OrvelEngine::Vector4;
+    using Color = OrvelEngine::Color;
+    using Color32 = OrvelEngine::Color32;
+    using Material = OrvelEngine::Material;
+
+    enum class Pivot : int32_t
+    {
+        TopLeft = 0,
+        Top = 1,
+        TopRight = 2,
+        Left = 3,
+        Center = 4,
+        Right = 5,
+        BottomLeft = 6,
+        Bottom = 7,
+        BottomRight = 8,
+    };
+    enum class AspectRatioMode : int32_t
+    {
+        Free = 0,
+        HeightFollowsWidth = 1,
+        WidthFollowsHeight = 2,
+    };
+
+    // Called whenever the move test finds the widget moved (relative to its
+    // panel, resized or just initialised).
+    using ChangedHandler = calvex::Delegate<void()>;
+    // (widget, its first new vertex, vertices, texture coordinates, colours),
+    // right after a concrete widget filled its geometry.
+    using PostFillHandler = calvex::Delegate<void(Ref<UIWidget>, int32_t, Ref<BufferList<Vector3>>,
+                                                  Ref<BufferList<Vector2>>, Ref<BufferList<Color32>>)>;
+    // A world point: whether a ray hit there counts.
+    using HitTestHandler = calvex::Delegate<bool(Vector3)>;
+
+    Color color;
+    Pivot pivot;
+    int32_t width;
+    int32_t height;
+    int32_t depth;
+    Ref<calvex::DelegateList> onChanged;
+    Ref<calvex::DelegateList> onPostFill;
+    Ref<calvex::DelegateList> onRender;
+    bool autoFitCollider;
+    bool hideWhenOffScreen;
+    AspectRatioMode aspectMode;
+    float aspectRatio;
+    Ref<calvex::DelegateList> hitTest;
+    Ref<UIPanel> panel;
+    Ref<WidgetGeometry> geometry;
+    bool fillEnabled;
+    bool playMode;
+    Vector4 drawRegion;
+    OrvelEngine::Matrix4x4 localToPanel;
+    bool visibleByAlpha;
+    bool visibleByPanel;
+    bool inFront;
+    float lastAlpha;
+    bool moved;
+    Ref<UIDrawCall> drawCall;
+    Vector3 corners[4];
+    int32_t alphaFrame;
+    int32_t matrixFrame;
+    Vector3 lastCorner0;
+    Vector3 lastCorner2;
+
+    void Ctor();
+
+    // Overrides of the rect.
+    float GetAlpha() override { return color.a; }
+    void SetAlpha(float alpha) override;
+    float ComputeFinalAlpha(int32_t frame) override;
+    Vector3* GetLocalCorners() override;
+    Vector3* GetWorldCorners() override;
+    void MarkAlphaDirty(bool includeChildren) override;
+    Vector3* GetEdgeMidpoints(const Ref<Transform>& relativeTo) override;
+    void InitializeRect() override;
+    void OnDisable() override;
+    void ResolveAnchors() override;
+    void SetRectangle(float x, float y, float width, float height) override;
+    void OnParentChanged() override;
+    void StartRect() override;
+    void UpdateRect() override;
+
+    // The widget's own virtual operations.
+    virtual Vector2 GetLocalDimensions();
+    // (left, bottom, right, top) of the local rectangle cut to the draw region.
+    virtual Vector4 GetDrawRect();
+    virtual Ref<Material> GetMaterial() { return nullptr; }
+    virtual void SetMaterial(const Ref<Material>& material);
+    virtual Ref<OrvelEngine::Texture> GetMainTexture();
+    virtual void SetMainTexture(const Ref<OrvelEngine::Texture>& texture);
+    virtual Ref<OrvelEngine::Shader> GetShader();
+    virtual void SetShader(const Ref<OrvelEngine::Shader>& shader);
+    virtual void MarkChanged();
+    virtual void Awake();
+    virtual void UpgradeFromScale();
+    virtual void SnapToPixels();
+    virtual int32_t GetMinWidth() { return 2; }
+    virtual int32_t GetMinHeight() { return 2; }
+    virtual Vector4 GetBorder() { return Vector4{0, 0, 0, 0}; }
+    virtual void SetBorder(Vector4) {}
+    // Appends the widget's quads; a concrete widget then calls onPostFill
+    // with the vertex count it found on entry.
+    virtual void FillGeometry(BufferList<Vector3>&, BufferList<Vector2>&, BufferList<Color32>&) {}
+
+    Vector4 GetDrawRegion() const { return drawRegion; }
+    void SetDrawRegion(Vector4 region);
+    Vector2 GetPivotOffset();
+    int32_t GetWidth() const { return width; }
+    int32_t GetHeight() const { return height; }
+    int32_t GetDepth() const { return depth; }
+    Color GetColor() const { return color; }
+    // Raised to the minimum; with an anchored edge the edges move (see the
+    // source), else SetSize. Ignored when the other side drives this one.
+    void SetWidth(int32_t value);
+    void SetHeight(int32_t value);
+    // Stores both, applies the aspect mode (a ratio that is not a positive
+    // finite number counts as free), marks the widget moved and changed.
+    void SetSize(int32_t newWidth, int32_t newHeight);
+    void SetColor(Color value);
+    bool IsShown();
+    bool HasGeometry() const;
+    Pivot GetPivot() const { return pivot; }
+    // Moves the transform so that the rectangle stays where it was, then
+    // rounds the local x and y to whole units.
+    void SetPivot(Pivot value);
+    // Stores the pivot without moving the widget.
+    void SetStoredPivot(Pivot value);
+    // Re-registers with the panel under the new depth.
+    void SetDepth(int32_t value);
+    // depth + 1000 x the panel's depth; registers with a panel first.
+    int32_t GetHitDepth();
+    Vector3 GetLocalMiddle();
+    Vector3 GetWorldMiddle();
+    bool HasCollider();
+    void FitCollider();
+    static int32_t CompareForDrawOrder(const Ref<UIWidget>& a, const Ref<UIWidget>& b);
+    static int32_t CompareWithinPanel(const Ref<UIWidget>& a, const Ref<UIWidget>& b);
+    OrvelEngine::Bounds ComputeBounds();
+    OrvelEngine::Bounds ComputeBounds(const Ref<Transform>& relativeTo);
+    void RequestRebuild();
+    void DetachFromPanel();
+    Ref<UIPanel> AttachToPanel();
+    void MatchPanelLayer();
+    float ComputeInheritedAlpha(int32_t frame);
+    // False when both flags are unchanged.
+    bool SetVisibility(bool byAlpha, bool byPanel);
+    // The move test the panel runs each frame before the rebuild.
+    bool RefreshPanelMatrix(int32_t frame);
+    // Whether the panel must re-batch this widget's geometry.
+    bool RebuildGeometry(int32_t frame);
+    void WriteGeometry(BufferList<Vector3>& vertices, BufferList<Vector2>& texCoords,
+                       BufferList<Color32>& colours, BufferList<Vector3>* normals,
+                       BufferList<Vector4>* tangents);
+
+    // Script messages.
+    void OnApplicationPause(bool paused);
+    void OnDestroy();
+
+private:
+    struct LocalRect
+    {
+        float x0, y0, x1, y1;
+    };
+    LocalRect GetLocalRect();
+    void UpdateLocalToPanel(int32_t frame);
+    bool AspectApplies() const;
+    void MoveEdges(int32_t left, int32_t bottom, int32_t right, int32_t top);
+    Ref<UIPanel> FindResponsiblePanel();
+    void NotifyChanged();
+};
+} // namespace WidgetKit

@@ -1,0 +1,22 @@
+#include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
+
+#include "Scripts/WidgetKit/Core/BufferList.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/ToolsRegistration.h"
+#include "Scripts/WidgetKit/Core/WidgetMath.h"
+
+namespace WidgetKit
+{
+void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
+{
+    // Lists and math first: the classes below keep lists and call the math.
+    RegisterBufferLists(a);
+    a.Class<WidgetMath>(kManagedNamespace, "WidgetMath", calvex::TA::Public | calvex::TA::Abstract);
+    RegisterToolClasses(a);
+}
+
+calvex::AssemblyEntry GetWidgetKitAssemblyEntry()
+{
+    return calvex::AssemblyEntry{kAssemblyFileName, &RegisterWidgetKitAssembly};
+}
+} // namespace WidgetKit
