@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Calvex/Calvex.h"
+#include "Platform/Calvex/Delegate.h"
 #include "Scripts/EngineAPI/Rendering/Material.h"
 #include "Scripts/EngineAPI/Rendering/Shader.h"
 #include "Scripts/EngineAPI/Rendering/Texture.h"
@@ -79,7 +80,7 @@ public:
     int32_t sortingOrder;
     int32_t layer;
     bool isDirty;
-    RenderCallback onRender;
+    calvex::Ref<calvex::DelegateList> onRender; // RenderCallback entries
 
     void Ctor();
 

@@ -29,14 +29,14 @@ class UIPanel : public UIRectBase
     CALVEX_CLASS(UIPanel, UIRectBase);
 
 public:
-    enum Clipping : int32_t
+    enum class Clipping : int32_t
     {
         None = 0,
         MaskTexture = 1,
         SoftEdge = 3,
         ConstrainOnly = 4,
     };
-    enum RenderQueueMode : int32_t
+    enum class RenderQueueMode : int32_t
     {
         Auto = 0,
         FromStart = 1,
@@ -45,23 +45,23 @@ public:
     using GeometryUpdatedHandler = calvex::Delegate<void()>;
     using ClipMovedHandler = calvex::Delegate<void(calvex::Ref<UIPanel>)>;
 
-    GeometryUpdatedHandler geometryUpdated;
+    calvex::Ref<calvex::DelegateList> geometryUpdated; // GeometryUpdatedHandler entries
     bool writeNormals;
     bool staticWidgets;
     bool cullWhileMoving;
     bool keepOnScreen;
     bool anchorWithOffset;
     bool padSoftBorder;
-    int32_t renderQueueMode;
+    RenderQueueMode renderQueueMode;
     int32_t startRenderQueue;
     calvex::Ref<BufferList<calvex::Ref<UIWidget>>> widgets;
     calvex::Ref<BufferList<calvex::Ref<UIDrawCall>>> drawCalls;
     OrvelEngine::Matrix4x4 worldToLocal;
     OrvelEngine::Vector4 drawCallClipRange;
-    ClipMovedHandler clipMoved;
+    calvex::Ref<calvex::DelegateList> clipMoved; // ClipMovedHandler entries
     calvex::Ref<OrvelEngine::Texture2D> clipTexture;
     float alpha;
-    int32_t clipping;
+    Clipping clipping;
     OrvelEngine::Vector4 baseClipRegion;
     OrvelEngine::Vector2 clipSoftness;
     int32_t depth;
@@ -80,7 +80,7 @@ public:
     bool sortPending;
     bool scrollUpdatePending;
     calvex::Ref<UIPanel> parentPanel;
-    UIDrawCall::RenderCallback pendingRender;
+    calvex::Ref<calvex::DelegateList> pendingRender;
     bool forcedVisible;
 
     void Ctor();
@@ -133,8 +133,9 @@ public:
     calvex::Ref<UIPanel> GetParentPanel() { return parentPanel; }
 
     // Clipping.
-    int32_t GetClipping() { return clipping; }
-    void SetClipping(int32_t mode);
+    Clipping GetClipping() { return clipping; }
+    // A mode no version defines acts as None.
+    void SetClipping(Clipping mode);
     // Own clipping draws clipped (mask texture or soft edge).
     bool HasClipping();
     bool HasCumulativeClipping();

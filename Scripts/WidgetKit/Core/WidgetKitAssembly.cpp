@@ -2,6 +2,7 @@
 
 #include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/PanelRegistration.h"
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 
@@ -10,8 +11,9 @@ namespace WidgetKit
 void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
 {
     // Lists and math first: the classes below keep lists and call the math.
-    RegisterBufferLists(a);
+    const calvex::ClassInfo* lists = RegisterBufferLists(a);
     a.Class<WidgetMath>(kManagedNamespace, "WidgetMath", calvex::TA::Public | calvex::TA::Abstract);
+    RegisterPanelClasses(a, lists);
     RegisterToolClasses(a);
 }
 

@@ -1,0 +1,132 @@
+#include "Scripts/WidgetKit/Core/UIDrawCall.h"
+
+#include "Scripts/WidgetKit/Core/UIPanel.h"
+
+#include <limits>
+
+namespace WidgetKit
+{
+using calvex::Ref;
+using OrvelEngine::Material;
+using OrvelEngine::Shader;
+using OrvelEngine::Texture;
+
+namespace
+{
+DrawCallDevice* s_Device = nullptr;
+}
+
+void UIDrawCall::Ctor()
+{
+    calvex::MObject::Ctor();
+    depthStart = std::numeric_limits<int32_t>::max();
+    depthEnd = std::numeric_limits<int32_t>::min();
+    verts = calvex::New<BufferList<OrvelEngine::Vector3>>();
+    norms = calvex::New<BufferList<OrvelEngine::Vector3>>();
+    tans = calvex::New<BufferList<OrvelEngine::Vector4>>();
+    uvs = calvex::New<BufferList<OrvelEngine::Vector2>>();
+    cols = calvex::New<BufferList<OrvelEngine::Color32>>();
+    renderQueue = 3000;
+    layer = -1;
+}
+
+void UIDrawCall::SetRenderQueue(int32_t queue)
+{
+    if (queue == renderQueue)
+        return;
+    renderQueue = queue;
+    if (s_Device != nullptr)
+        s_Device->SetRenderQueue(*this, queue);
+}
+
+void UIDrawCall::SetLayer(int32_t newLayer)
+{
+    layer = newLayer;
+    if (s_Device != nullptr)
+        s_Device->SetLayer(*this, newLayer);
+}
+
+void UIDrawCall::Place(const DrawCallPlacement& placement)
+{
+    sortingOrder = placement.sortingOrder;
+    if (s_Device != nullptr)
+        s_Device->Place(*this, placement);
+}
+
+void UIDrawCall::UpdateGeometry(int32_t count)
+{
+    widgetCount = count;
+    if (s_Device != nullptr)
+        s_Device->Upload(*this);
+    verts->Clear();
+    norms->Clear();
+    tans->Clear();
+    uvs->Clear();
+    cols->Clear();
+}
+
+Ref<UIDrawCall> UIDrawCall::Create(const Ref<UIPanel>& panel, const Ref<Material>& material,
+                                   const Ref<Texture>& texture, const Ref<Shader>& shader)
+{
+    Ref<UIDrawCall> drawCall =
+        s_Device != nullptr ? s_Device->Acquire(panel, material, texture, shader) : calvex::New<UIDrawCall>();
+    drawCall->baseMaterial = material;
+    drawCall->mainTexture = texture;
+    drawCall->shader = shader;
+    drawCall->manager = panel;
+    drawCall->SetLayer(panel->GetCachedGameObject()->get_layer());
+    // Forced through: a pooled draw call may still hold its last queue.
+    drawCall->renderQueue = panel->startRenderQueue - 1;
+    drawCall->SetRenderQueue(panel->startRenderQueue);
+    drawCall->sortingOrder = panel->GetSortingOrder();
+    return drawCall;
+}
+
+void UIDrawCall::Release(const Ref<UIDrawCall>& drawCall)
+{
+    if (drawCall.IsNull())
+        return;
+    drawCall->onRender = nullptr;
+    if (s_Device != nullptr)
+        s_Device->Release(*drawCall);
+}
+
+void UIDrawCall::Shutdown()
+{
+    if (s_Device != nullptr)
+        s_Device->Shutdown();
+}
+
+void UIDrawCall::InstallDevice(DrawCallDevice* device)
+{
+    s_Device = device;
+}
+
+void UIDrawCall::Reflect(calvex::ClassBuilder<UIDrawCall>& r)
+{
+    r.Field("widgetCount", &UIDrawCall::widgetCount, calvex::FA::Public);
+    r.Field("depthStart", &UIDrawCall::depthStart, calvex::FA::Public);
+    r.Field("depthEnd", &UIDrawCall::depthEnd, calvex::FA::Public);
+    r.Field("manager", &UIDrawCall::manager, calvex::FA::Public);
+    r.Field("panel", &UIDrawCall::panel, calvex::FA::Public);
+    r.Field("clipTexture", &UIDrawCall::clipTexture, calvex::FA::Public);
+    r.Field("alwaysOnScreen", &UIDrawCall::alwaysOnScreen, calvex::FA::Public);
+    r.Field("verts", &UIDrawCall::verts, calvex::FA::Public);
+    r.Field("norms", &UIDrawCall::norms, calvex::FA::Public);
+    r.Field("tans", &UIDrawCall::tans, calvex::FA::Public);
+    r.Field("uvs", &UIDrawCall::uvs, calvex::FA::Public);
+    r.Field("cols", &UIDrawCall::cols, calvex::FA::Public);
+    r.Field("baseMaterial", &UIDrawCall::baseMaterial, calvex::FA::Private);
+    r.Field("mainTexture", &UIDrawCall::mainTexture, calvex::FA::Private);
+    r.Field("shader", &UIDrawCall::shader, calvex::FA::Private);
+    r.Field("renderQueue", &UIDrawCall::renderQueue, calvex::FA::Private);
+    r.Field("sortingOrder", &UIDrawCall::sortingOrder, calvex::FA::Private);
+    r.Field("layer", &UIDrawCall::layer, calvex::FA::Private);
+    r.Field("isDirty", &UIDrawCall::isDirty, calvex::FA::Public);
+    r.Field("onRender", &UIDrawCall::onRender, calvex::FA::Public);
+    r.Method(".ctor", &UIDrawCall::Ctor);
+    r.Method("get_renderQueue", &UIDrawCall::GetRenderQueue);
+    r.Method("set_renderQueue", &UIDrawCall::SetRenderQueue);
+    r.Method("UpdateGeometry", &UIDrawCall::UpdateGeometry);
+}
+} // namespace WidgetKit
