@@ -25,7 +25,7 @@ inline constexpr const char* kPathSeparator = "/";
 // Stands for a missing object in type and callback names.
 inline constexpr const char* kNoObjectName = "Null";
 // The message a root sends through its hierarchy when its scale changes, the rects' anchor update.
-inline constexpr const char* kAnchorUpdateMessage = "UpdateAnchors";
+inline constexpr const char* kAnchorUpdateMessage = "RefreshAnchors";
 // Logged when a root is asked to broadcast with an argument and none is given.
 inline constexpr const char* kBroadcastWithoutArgument =
     "A root broadcast needs an argument; nothing was sent";

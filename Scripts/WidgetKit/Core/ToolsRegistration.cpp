@@ -2,6 +2,8 @@
 
 #include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/SnapshotPoint.h"
+#include "Scripts/WidgetKit/Core/SpringPanel.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/UnscaledClock.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
@@ -18,5 +20,7 @@ void RegisterToolClasses(calvex::AssemblyBuilder& a)
     a.Enum<UIRoot::Scaling>(kManagedNamespace, "UIRoot/Scaling");
     a.Enum<UIRoot::Constraint>(kManagedNamespace, "UIRoot/Constraint");
     a.Class<UIRoot>(kManagedNamespace, "UIRoot");
+    a.Class<SpringPanel>(kManagedNamespace, "SpringPanel");
+    a.Class<SnapshotPoint>(kManagedNamespace, "SnapshotPoint");
 }
 } // namespace WidgetKit

@@ -195,7 +195,7 @@ private:
     LocalRect GetLocalRect();
     void UpdateLocalToPanel(int32_t frame);
     bool AspectApplies() const;
-    void MoveEdges(int32_t left, int32_t bottom, int32_t right, int32_t top);
+    void MoveEdges(int64_t left, int64_t bottom, int64_t right, int64_t top);
     Ref<UIPanel> FindResponsiblePanel();
     void NotifyChanged();
 };

@@ -5,6 +5,7 @@
 #include "Scripts/WidgetKit/Core/PanelRegistration.h"
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
+#include "Scripts/WidgetKit/Core/WidgetRegistration.h"
 
 namespace WidgetKit
 {
@@ -13,6 +14,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     // Lists and math first: the classes below keep lists and call the math.
     const calvex::ClassInfo* lists = RegisterBufferLists(a);
     a.Class<WidgetMath>(kManagedNamespace, "WidgetMath", calvex::TA::Public | calvex::TA::Abstract);
+    RegisterWidgetClasses(a, lists);
     RegisterPanelClasses(a, lists);
     RegisterToolClasses(a);
 }

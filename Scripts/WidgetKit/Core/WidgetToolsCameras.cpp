@@ -1,7 +1,13 @@
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
+#include "Scripts/EngineAPI/Audio/AudioListener.h"
 #include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UIPanel.h"
+#include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
+
+#include <algorithm>
 
 using calvex::Ref;
 using OrvelEngine::Camera;
@@ -9,7 +15,8 @@ using OrvelEngine::Object;
 using OrvelEngine::Quaternion;
 using OrvelEngine::Vector3;
 
-// The tools that find the camera drawing a layer and measure a camera's view.
+// The tools that find the camera drawing a layer, build a UI hierarchy and
+// measure a camera's view.
 namespace WidgetKit
 {
 namespace
@@ -26,6 +33,101 @@ bool Sees(const Ref<Camera>& camera, uint32_t bit)
 Vector3 Offset(Vector3 position, Quaternion rotation, float x, float y, float depth)
 {
     return Vector3::Add(position, Quaternion::RotateVector(rotation, Vector3{x, y, depth}));
+}
+
+int32_t LayerNamed(const char* name)
+{
+    return OrvelEngine::LayerMask::NameToLayer(calvex::NewString(std::string_view(name)));
+}
+
+Ref<UIRoot> RootOnLayer(int32_t layer)
+{
+    for (int32_t i = 0; i < UIRoot::RootCount(); ++i)
+        if (UIRoot::RootAt(i)->get_gameObject()->get_layer() == layer)
+            return UIRoot::RootAt(i);
+    return Ref<UIRoot>();
+}
+
+Ref<UIPanel> PanelOnLayer(int32_t layer)
+{
+    for (int32_t i = 0; i < UIPanel::PanelCount(); ++i)
+    {
+        Ref<UIPanel> panel = UIPanel::PanelAt(i);
+        Ref<OrvelEngine::GameObject> object = panel->get_gameObject();
+        if (object->get_hideFlags() == OrvelEngine::HideFlags::None && object->get_layer() == layer)
+            return panel;
+    }
+    return Ref<UIPanel>();
+}
+
+// The camera of the first event camera at or below the root, or null.
+Ref<Camera> EventCameraBelow(const Ref<UIRoot>& root)
+{
+    Ref<OrvelEngine::Transform> top = root->get_transform();
+    for (int32_t i = 0; i < EventCameraRegistry::Count(); ++i)
+    {
+        Ref<Object> owner = EventCameraRegistry::OwnerAt(i);
+        if (!Object::Exists(owner) ||
+            !calvex::IsInstanceOf(owner.Get(), calvex::ClassOf<OrvelEngine::Component>()))
+            continue;
+        if (WidgetTools::IsDescendant(top,
+                                      static_cast<OrvelEngine::Component*>(owner.Get())->get_transform()))
+            return EventCameraRegistry::CameraAt(i);
+    }
+    return Ref<Camera>();
+}
+
+Ref<UIRoot> NewRoot(bool advanced3D, int32_t layer)
+{
+    Ref<OrvelEngine::GameObject> object = WidgetTools::CreateChild(Ref<OrvelEngine::GameObject>());
+    Ref<UIRoot> root = object->AddComponent<UIRoot>();
+    if (layer == -1)
+        layer = LayerNamed(kDefaultUILayer);
+    if (layer == -1)
+        layer = LayerNamed(kFallbackUILayer);
+    object->set_layer(layer);
+    object->set_name(calvex::NewString(std::string_view(advanced3D ? kRoot3DName : kRoot2DName)));
+    root->scalingStyle = advanced3D ? UIRoot::Scaling::DesignSize : UIRoot::Scaling::PixelPerfect;
+    return root;
+}
+
+// The root's camera, taking the root's layer from every other camera and drawing after them.
+void AddUICamera(const Ref<UIRoot>& root, bool advanced3D)
+{
+    Ref<OrvelEngine::GameObject> rootObject = root->get_gameObject();
+    const int32_t mask = static_cast<int32_t>(1u << (rootObject->get_layer() & 31));
+    bool clearsBehind = false;
+    float depth = -1.0f;
+    OrvelEngine::ArrayOf<Camera> cameras = WidgetTools::FindAllOfType<Camera>();
+    for (uint32_t i = 0; !cameras.IsNull() && i < cameras->Length(); ++i)
+    {
+        const Ref<Camera>& other = (*cameras)[i];
+        const int32_t flags = other->get_clearFlags();
+        clearsBehind = clearsBehind || flags == 1 || flags == 2;
+        depth = std::max(depth, other->get_depth());
+        other->set_cullingMask(other->get_cullingMask() & ~mask);
+    }
+    Ref<Camera> camera = WidgetTools::CreateChildWith<Camera>(rootObject);
+    EventCameraRegistry::AddEventCamera(camera->get_gameObject());
+    camera->set_clearFlags(clearsBehind ? 3 : 2);
+    camera->set_backgroundColor(OrvelEngine::Color{0.5f, 0.5f, 0.5f, 1.0f});
+    camera->set_cullingMask(mask);
+    camera->set_depth(depth + 1.0f);
+    if (advanced3D)
+    {
+        camera->set_nearClipPlane(0.1f);
+        camera->set_farClipPlane(4.0f);
+        camera->get_transform()->set_localPosition(Vector3{0.0f, 0.0f, -700.0f});
+    }
+    else
+    {
+        camera->set_orthographic(true);
+        camera->set_orthographicSize(1.0f);
+        camera->set_nearClipPlane(-10.0f);
+        camera->set_farClipPlane(10.0f);
+    }
+    if (Object::FindObjectOfType<OrvelEngine::AudioListener>().IsNull())
+        camera->get_gameObject()->AddComponent<OrvelEngine::AudioListener>();
 }
 } // namespace
 
@@ -46,6 +148,63 @@ Ref<Camera> WidgetTools::CameraForLayer(int32_t layer)
         if (Sees((*all)[i], bit) && (*all)[i]->get_enabled())
             return (*all)[i];
     return Ref<Camera>();
+}
+
+Ref<UIPanel> WidgetTools::CreateUI(bool advanced3D, int32_t layer)
+{
+    return CreateUI(Ref<Transform>(), advanced3D, layer);
+}
+
+Ref<UIPanel> WidgetTools::CreateUI(const Ref<Transform>& given, bool advanced3D, int32_t layer)
+{
+    Ref<Transform> transform = given;
+    Ref<UIRoot> root = transform.IsNull() ? Ref<UIRoot>() : FindUpward<UIRoot>(transform->get_gameObject());
+    if (root.IsNull())
+        root = RootOnLayer(layer);
+    if (root.IsNull())
+    {
+        Ref<UIPanel> panel = PanelOnLayer(layer);
+        if (!panel.IsNull())
+        {
+            // Without a transform there is nothing to place: the panel found is the answer.
+            if (!transform.IsNull())
+            {
+                transform->set_parent(panel->get_transform());
+                transform->set_localScale(Vector3{1.0f, 1.0f, 1.0f});
+            }
+            return panel;
+        }
+    }
+    if (!root.IsNull())
+    {
+        // A root whose camera is of the other kind does not serve this one.
+        Ref<Camera> camera = EventCameraBelow(root);
+        if (!camera.IsNull() && camera->get_orthographic() == advanced3D)
+        {
+            root = Ref<UIRoot>();
+            transform = Ref<Transform>();
+        }
+    }
+    if (root.IsNull())
+        root = NewRoot(advanced3D, layer);
+    Ref<UIPanel> panel = root->GetComponentInChildren<UIPanel>();
+    if (panel.IsNull())
+    {
+        AddUICamera(root, advanced3D);
+        panel = root->get_gameObject()->AddComponent<UIPanel>();
+    }
+    if (transform.IsNull())
+        return panel;
+    Ref<Transform> top = transform;
+    for (Ref<Transform> up = top->get_parent(); !up.IsNull(); up = up->get_parent())
+        top = up;
+    if (IsDescendant(top, panel->get_transform()))
+        return top->get_gameObject()->AddComponent<UIPanel>();
+    top->set_parent(panel->get_transform());
+    top->set_localScale(Vector3{1.0f, 1.0f, 1.0f});
+    top->set_localPosition(Vector3{0.0f, 0.0f, 0.0f});
+    SetLayerBelow(panel->get_transform(), panel->get_gameObject()->get_layer());
+    return panel;
 }
 
 Vector3* WidgetTools::CameraPoints(const Ref<Camera>& camera, float depth, const Ref<Transform>& relativeTo,

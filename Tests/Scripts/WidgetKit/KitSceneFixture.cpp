@@ -45,8 +45,8 @@ void KitSceneFixture::SetScreen(int32_t width, int32_t height, float dpi)
     s_Dpi = dpi;
 }
 
-calvex::Ref<OrvelEngine::GameObject> KitSceneFixture::Object(const char* name,
-                                                             const calvex::Ref<OrvelEngine::GameObject>& parent)
+calvex::Ref<OrvelEngine::GameObject>
+KitSceneFixture::Object(const char* name, const calvex::Ref<OrvelEngine::GameObject>& parent)
 {
     Orvel::GameObject* native = MakeObject(name);
     if (!parent.IsNull())

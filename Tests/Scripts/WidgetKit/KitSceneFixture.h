@@ -22,7 +22,8 @@ protected:
     calvex::Ref<OrvelEngine::GameObject> Object(const char* name,
                                                 const calvex::Ref<OrvelEngine::GameObject>& parent = {});
     // A kit component added to the object (its Awake and OnEnable run when the object is active).
-    template <class T> calvex::Ref<T> AddKit(const calvex::Ref<OrvelEngine::GameObject>& object, const char* name)
+    template <class T>
+    calvex::Ref<T> AddKit(const calvex::Ref<OrvelEngine::GameObject>& object, const char* name)
     {
         auto* native = static_cast<Orvel::GameObject*>(GetCachedPtrFromScriptingObject(object.Get()));
         MonoBehaviour* behaviour = AddScript(*native, MakeKitScript(name));

@@ -29,7 +29,7 @@ void RecordingDrawCallDevice::Release(UIDrawCall&)
 
 void RecordingDrawCallDevice::Upload(UIDrawCall& drawCall)
 {
-    uploads.push_back(Upload{&drawCall, drawCall.widgetCount, drawCall.verts->Size()});
+    uploads.push_back(Fill{&drawCall, drawCall.widgetCount, drawCall.verts->Size()});
 }
 
 void RecordingDrawCallDevice::SetRenderQueue(UIDrawCall& drawCall, int32_t renderQueue)

@@ -17,7 +17,7 @@ public:
         calvex::Ref<OrvelEngine::Texture> texture;
         calvex::Ref<OrvelEngine::Shader> shader;
     };
-    struct Upload
+    struct Fill
     {
         const WidgetKit::UIDrawCall* drawCall;
         int32_t widgets;
@@ -47,7 +47,7 @@ public:
     void Forget();
 
     std::vector<Key> created;
-    std::vector<Upload> uploads;
+    std::vector<Fill> uploads;
     std::vector<Queue> queues;
     int32_t released = 0;
     int32_t shutdowns = 0;

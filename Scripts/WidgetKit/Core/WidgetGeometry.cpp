@@ -1,0 +1,77 @@
+#include "Scripts/WidgetKit/Core/WidgetGeometry.h"
+
+namespace WidgetKit
+{
+using OrvelEngine::Vector3;
+using OrvelEngine::Vector4;
+
+void WidgetGeometry::Ctor()
+{
+    verts = NewBufferList<Vector3>();
+    uvs = NewBufferList<Vector2>();
+    cols = NewBufferList<Color32>();
+    panelVerts = NewBufferList<Vector3>();
+}
+
+bool WidgetGeometry::HasVertices() const
+{
+    return verts->count > 0;
+}
+
+bool WidgetGeometry::HasTransformed() const
+{
+    return panelVerts && panelVerts->count > 0 && panelVerts->count == verts->count;
+}
+
+void WidgetGeometry::Clear()
+{
+    verts->Clear();
+    uvs->Clear();
+    cols->Clear();
+    panelVerts->Clear();
+}
+
+void WidgetGeometry::ApplyTransform(const OrvelEngine::Matrix4x4& widgetToPanel)
+{
+    panelVerts->Clear();
+    if (verts->count == 0)
+        return;
+    for (int32_t i = 0; i < verts->count; ++i)
+        panelVerts->Add(widgetToPanel.MultiplyPointAffine(verts->Get(i)));
+    panelNormal = Vector3::NormalizedOf(widgetToPanel.MultiplyDirection(Vector3{0, 0, -1}));
+    const Vector3 tangent = Vector3::NormalizedOf(widgetToPanel.MultiplyDirection(Vector3{1, 0, 0}));
+    panelTangent = Vector4{tangent.x, tangent.y, tangent.z, -1.0f};
+}
+
+void WidgetGeometry::WriteToBuffers(BufferList<Vector3>& vertices, BufferList<Vector2>& texCoords,
+                                    BufferList<Color32>& colours, BufferList<Vector3>* normals,
+                                    BufferList<Vector4>* tangents)
+{
+    if (!panelVerts)
+        return;
+    // The source streams are read checked: a refill may have left fewer
+    // coordinates than transformed vertices until the next transform.
+    for (int32_t i = 0; i < panelVerts->count; ++i)
+    {
+        vertices.Add(panelVerts->Get(i));
+        texCoords.Add(uvs->Get(i));
+        colours.Add(cols->Get(i));
+        if (normals != nullptr)
+        {
+            normals->Add(panelNormal);
+            tangents->Add(panelTangent);
+        }
+    }
+}
+
+void WidgetGeometry::Reflect(calvex::ClassBuilder<WidgetGeometry>& r)
+{
+    r.Field("verts", &WidgetGeometry::verts, calvex::FA::Public);
+    r.Field("uvs", &WidgetGeometry::uvs, calvex::FA::Public);
+    r.Field("cols", &WidgetGeometry::cols, calvex::FA::Public);
+    r.Field("panelVerts", &WidgetGeometry::panelVerts, calvex::FA::Public);
+    r.Field("panelNormal", &WidgetGeometry::panelNormal, calvex::FA::Public);
+    r.Field("panelTangent", &WidgetGeometry::panelTangent, calvex::FA::Public);
+    r.Method(".ctor", &WidgetGeometry::Ctor);
+}
+} // namespace WidgetKit

@@ -1,0 +1,277 @@
+#include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
+#include "Tests/Scripts/WidgetKit/RecordingDrawCallDevice.h"
+
+#include "Scripts/WidgetKit/Core/UIPanel.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+using calvex::Ref;
+using OrvelEngine::Vector2;
+using OrvelEngine::Vector3;
+using OrvelEngine::Vector4;
+using WidgetKit::UIDrawCall;
+using WidgetKit::UIPanel;
+using Clipping = UIPanel::Clipping;
+using QueueMode = UIPanel::RenderQueueMode;
+
+int32_t s_ClipMoves = 0;
+void CountClipMove(Ref<UIPanel>)
+{
+    ++s_ClipMoves;
+}
+
+class UIPanelTest : public KitSceneFixture
+{
+protected:
+    Ref<UIPanel> Panel(const char* name, const Ref<OrvelEngine::GameObject>& parent = {})
+    {
+        return AddKit<UIPanel>(Object(name, parent), "UIPanel");
+    }
+    // A panel clipping to the 100 x 100 square centred on (100, 0).
+    Ref<UIPanel> ClipPanel(Clipping mode)
+    {
+        Ref<UIPanel> panel = Panel("Clip");
+        panel->SetClipping(mode);
+        panel->SetBaseClipRegion(Vector4{100.0f, 0.0f, 100.0f, 100.0f});
+        return panel;
+    }
+
+    RecordingDrawCallDevice m_Device;
+};
+
+TEST_F(UIPanelTest, PanelsTakeConsecutiveRenderQueuesInDepthOrder)
+{
+    struct PanelCase
+    {
+        QueueMode mode;
+        int32_t start;
+        std::vector<int32_t> queues; // one per draw call
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<PanelCase> panels;
+    } cases[] = {
+        {"auto, own start, auto",
+         {{QueueMode::Auto, 0, {3000, 3001, 3002}}, {QueueMode::FromStart, 4000, {4000, 4001}}, {QueueMode::Auto, 0, {4002}}}},
+        {"fixed", {{QueueMode::Fixed, 3500, {3500, 3500, 3500, 3500, 3500}}, {QueueMode::Auto, 0, {3501}}}},
+        {"own start below the running queue",
+         {{QueueMode::Auto, 0, {3000, 3001}}, {QueueMode::FromStart, 2000, {2000}}, {QueueMode::Auto, 0, {3002}}}},
+        {"an own start without draw calls moves nothing", {{QueueMode::FromStart, 5000, {}}, {QueueMode::Auto, 0, {3000}}}},
+        {"the last queue saturates", {{QueueMode::FromStart, std::numeric_limits<int32_t>::max(), {2147483647, 2147483647}},
+                                      {QueueMode::Auto, 0, {2147483647}}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Ref<UIPanel>> panels;
+        for (size_t i = 0; i < c.panels.size(); ++i)
+        {
+            Ref<UIPanel> panel = Panel("Panel");
+            panel->SetDepth(static_cast<int32_t>(i));
+            panel->renderQueueMode = c.panels[i].mode;
+            panel->startRenderQueue = c.panels[i].start;
+            panels.push_back(panel);
+        }
+        RunFrame(); // start: the first full rebuilds find no widgets
+        for (size_t i = 0; i < panels.size(); ++i)
+            for (size_t k = 0; k < c.panels[i].queues.size(); ++k)
+                panels[i]->drawCalls->Add(UIDrawCall::Create(panels[i], nullptr, nullptr, nullptr));
+        RunFrame();
+        for (size_t i = 0; i < panels.size(); ++i)
+            for (size_t k = 0; k < c.panels[i].queues.size(); ++k)
+                EXPECT_EQ(panels[i]->drawCalls->Get(static_cast<int32_t>(k))->GetRenderQueue(), c.panels[i].queues[k])
+                    << "panel " << i << " draw call " << k;
+        for (const Ref<UIPanel>& panel : panels)
+            panel->get_gameObject()->SetActive(false);
+    }
+    EXPECT_GT(m_Device.shutdowns, 0) << "the last panel going away ends the draw calls";
+}
+
+TEST_F(UIPanelTest, PanelsOrderByDepthThenInstanceAndTheNextDepthIsFree)
+{
+    Ref<UIPanel> a = Panel("A"), b = Panel("B"), c = Panel("C");
+    a->SetDepth(5);
+    b->SetDepth(5);
+    c->SetDepth(9);
+    RunFrame();
+    EXPECT_EQ(UIPanel::PanelCount(), 3);
+    EXPECT_EQ(UIPanel::PanelAt(0).Get(), a.Get()) << "equal depths keep the older panel first";
+    EXPECT_EQ(UIPanel::PanelAt(1).Get(), b.Get());
+    EXPECT_EQ(UIPanel::PanelAt(2).Get(), c.Get());
+    EXPECT_EQ(UIPanel::CompareDepth(a, b), -1);
+    EXPECT_EQ(UIPanel::CompareDepth(b, a), 1);
+    EXPECT_EQ(UIPanel::CompareDepth(a, a), 0);
+    EXPECT_EQ(UIPanel::CompareDepth(a, nullptr), 0);
+    EXPECT_EQ(UIPanel::GetNextFreeDepth(), 10);
+    c->SetDepth(-1);
+    EXPECT_EQ(UIPanel::PanelAt(0).Get(), c.Get()) << "a depth change re-sorts at once";
+    // No depth above the highest one exists: it is handed out again, not wrapped round.
+    c->SetDepth(std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(UIPanel::GetNextFreeDepth(), std::numeric_limits<int32_t>::max());
+}
+
+TEST_F(UIPanelTest, ConstrainingMovesContentOnlyAsFarAsTheAreaNeeds)
+{
+    struct Case
+    {
+        Clipping mode;
+        bool padSoftBorder;
+        float contentMin, contentMax, offset;
+    } cases[] = {
+        // 200 wide at 60..260 under 50..150: covers the whole area at 50..250.
+        {Clipping::ConstrainOnly, true, 60, 260, -10},
+        // The soft border shrinks the area to 54..146.
+        {Clipping::SoftEdge, true, 60, 260, -6},
+        {Clipping::SoftEdge, false, 60, 260, -10},
+        {Clipping::SoftEdge, true, 54, 146, 0},
+        {Clipping::SoftEdge, true, 53, 145, 1},
+        // Smaller content is pushed fully inside, from either side.
+        {Clipping::ConstrainOnly, true, 140, 160, -10},
+        {Clipping::ConstrainOnly, true, 30, 70, 20},
+        {Clipping::ConstrainOnly, true, 60, 140, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " " << c.contentMin << ".." << c.contentMax);
+        Ref<UIPanel> panel = ClipPanel(c.mode);
+        panel->padSoftBorder = c.padSoftBorder;
+        const Vector3 offset = panel->GetConstrainOffset(Vector2{c.contentMin, -10}, Vector2{c.contentMax, 10});
+        EXPECT_FLOAT_EQ(offset.x, c.offset);
+        EXPECT_FLOAT_EQ(offset.y, 0.0f);
+        EXPECT_FLOAT_EQ(offset.z, 0.0f);
+    }
+}
+
+TEST_F(UIPanelTest, ConstrainingATargetAtOnceMovesItAndItsBoundsOnce)
+{
+    Ref<UIPanel> panel = ClipPanel(Clipping::ConstrainOnly);
+    Ref<OrvelEngine::GameObject> content = Object("Content", panel->get_gameObject());
+    OrvelEngine::Bounds bounds = OrvelEngine::Bounds::Make(Vector3{160, 0, 0}, Vector3{200, 20, 0});
+    EXPECT_TRUE(panel->ConstrainTarget(content->get_transform(), bounds, true));
+    EXPECT_FLOAT_EQ(content->get_transform()->get_localPosition().x, -10.0f);
+    EXPECT_FLOAT_EQ(bounds.get_center().x, 150.0f);
+    EXPECT_FALSE(panel->ConstrainTarget(content->get_transform(), bounds, true)) << "already inside";
+    EXPECT_FLOAT_EQ(content->get_transform()->get_localPosition().x, -10.0f);
+}
+
+TEST_F(UIPanelTest, ClipOffsetChangesAboveAThousandthNotifyAndInvalidate)
+{
+    struct Case
+    {
+        Vector2 step;
+        bool moves;
+    } cases[] = {
+        {{0.001f, 0.0f}, false},  {{0.0f, -0.001f}, false}, {{0.0011f, 0.0f}, true},
+        {{0.0f, -0.0011f}, true}, {{0.001f, 0.001f}, false}, {{5.0f, 5.0f}, true},
+    };
+    Ref<UIPanel> panel = ClipPanel(Clipping::SoftEdge);
+    panel->clipMoved = UIPanel::ClipMovedHandler::Bind<&CountClipMove>().List();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.step.x << ", " << c.step.y);
+        const Vector2 before = panel->GetClipOffset();
+        s_ClipMoves = 0;
+        panel->resized = false;
+        panel->SetClipOffset(Vector2{before.x + c.step.x, before.y + c.step.y});
+        EXPECT_EQ(s_ClipMoves, c.moves ? 1 : 0);
+        EXPECT_EQ(panel->resized, c.moves);
+        EXPECT_EQ(panel->GetClipOffset().x == before.x && panel->GetClipOffset().y == before.y, !c.moves);
+    }
+    // The first move only arms the culling delay; later ones suspend it for 0.15 s.
+    Ref<UIPanel> fresh = ClipPanel(Clipping::SoftEdge);
+    fresh->SetClipOffset(Vector2{1, 0});
+    EXPECT_FLOAT_EQ(fresh->cullTime, 0.001f);
+    fresh->SetClipOffset(Vector2{2, 0});
+    EXPECT_GT(fresh->cullTime, 0.1f);
+}
+
+TEST_F(UIPanelTest, AChildPanelsClipCountAndVisibilityFollowItsClippingParents)
+{
+    Ref<UIPanel> outer = ClipPanel(Clipping::SoftEdge);
+    Ref<UIPanel> middle = Panel("Middle", outer->get_gameObject());
+    Ref<UIPanel> inner = Panel("Inner", middle->get_gameObject());
+    inner->SetClipping(Clipping::ConstrainOnly);
+    RunFrame();
+    EXPECT_EQ(inner->GetParentPanel().Get(), middle.Get());
+    EXPECT_EQ(middle->GetParentPanel().Get(), outer.Get());
+    EXPECT_EQ(inner->GetClipCount(), 1) << "only the outer panel clips drawing";
+    EXPECT_TRUE(inner->HasCumulativeClipping());
+    EXPECT_FALSE(inner->HasClipping());
+    EXPECT_TRUE(inner->AcceptsAnchors());
+    EXPECT_FALSE(middle->AcceptsAnchors());
+
+    // The point test: the outer area is 50..150 across, -50..50 up.
+    EXPECT_TRUE(outer->IsVisible(Vector3{60, 40, 0}));
+    EXPECT_FALSE(outer->IsVisible(Vector3{40, 0, 0}));
+    EXPECT_TRUE(middle->IsVisible(Vector3{40, 0, 0})) << "a panel without clipping sees everywhere";
+    outer->SetAlpha(0.0005f);
+    EXPECT_FALSE(outer->IsVisible(Vector3{100, 0, 0})) << "an invisible panel takes no touches";
+    const Vector3 away[4] = {{200, 0, 0}, {200, 10, 0}, {210, 10, 0}, {210, 0, 0}};
+    const Vector3 across[4] = {{140, -60, 0}, {140, 60, 0}, {260, 60, 0}, {260, -60, 0}};
+    EXPECT_FALSE(outer->IsVisible(away));
+    EXPECT_TRUE(outer->IsVisible(across));
+}
+
+TEST_F(UIPanelTest, AlphaIsClampedAndMultipliedDownThePanels)
+{
+    Ref<UIPanel> outer = Panel("Outer");
+    Ref<UIPanel> inner = Panel("Inner", outer->get_gameObject());
+    RunFrame();
+    outer->SetAlpha(0.5f);
+    inner->SetAlpha(0.5f);
+    EXPECT_FLOAT_EQ(inner->ComputeFinalAlpha(1000), 0.25f);
+    inner->SetAlpha(7.0f);
+    EXPECT_FLOAT_EQ(inner->GetAlpha(), 1.0f);
+    inner->SetAlpha(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(inner->GetAlpha(), 0.0f) << "NaN is no opacity";
+    EXPECT_FLOAT_EQ(inner->ComputeFinalAlpha(1001), 0.0f);
+}
+
+TEST_F(UIPanelTest, SettingTheRectangleRoundsToEvenSizesOfAtLeastTwo)
+{
+    struct Case
+    {
+        float x, y, width, height;
+        Vector4 region;
+    } cases[] = {
+        {0, 0, 101.4f, 51, {0, 0, 100, 50}},
+        {10.5f, -3.5f, 0.6f, 103, {11, -3, 2, 102}},
+        {0, 0, -50, 2.5f, {0, 0, 2, 2}},
+        {std::nanf(""), 0, std::nanf(""), 1e30f, {0, 0, 2, 2147483646.0f}},
+    };
+    Ref<UIPanel> panel = Panel("Panel");
+    panel->SetClipping(Clipping::SoftEdge);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.width << " x " << c.height);
+        panel->SetRectangle(c.x, c.y, c.width, c.height);
+        const Vector4 region = panel->GetBaseClipRegion();
+        EXPECT_FLOAT_EQ(region.x, c.region.x);
+        EXPECT_FLOAT_EQ(region.y, c.region.y);
+        EXPECT_FLOAT_EQ(region.z, c.region.z);
+        EXPECT_FLOAT_EQ(region.w, c.region.w);
+    }
+}
+
+TEST_F(UIPanelTest, AClippingModeNoVersionDefinesActsAsNone)
+{
+    Ref<UIPanel> panel = Panel("Stored");
+    panel->clipping = static_cast<Clipping>(2); // as a stored scene may hold it
+    panel->Awake();
+    EXPECT_EQ(panel->GetClipping(), Clipping::None);
+    EXPECT_EQ(LogsContaining("Unknown clipping mode").size(), 1u);
+    EXPECT_FALSE(panel->AcceptsAnchors());
+    EXPECT_EQ(panel->GetClipCount(), 0);
+
+    panel->SetClipping(Clipping::SoftEdge);
+    panel->SetClipping(static_cast<Clipping>(2));
+    EXPECT_EQ(panel->GetClipping(), Clipping::None);
+    panel->SetClipping(static_cast<Clipping>(-7));
+    EXPECT_EQ(panel->GetClipping(), Clipping::None);
+}
+} // namespace
