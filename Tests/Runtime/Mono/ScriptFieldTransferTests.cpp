@@ -854,3 +854,57 @@ TEST_F(ScriptFieldTransfer, TextLengthsBeyondTheBytesLeftAreRefused)
             EXPECT_FALSE(target->numberList) << "nothing after the text is stored";
         }
 }
+
+// A stored bool of any byte reads as true, as a byte of exactly 1 in the field (and in each element of a bool
+// array): native script code reads the field as a C++ bool, for which any other byte is undefined.
+TEST_F(ScriptFieldTransfer, StoredBoolsOfAnyNonZeroByteReadAsOne)
+{
+    MonoScriptCache* cache = CacheFor(calvex::ClassOf<AllKinds>());
+    AllKinds* source = MakeInstance<AllKinds>("Source");
+    Fill(*source, 0);
+    source->flag = false;
+    source->flags = Array<bool>::New(3);
+    dynamic_array<uint8_t> bytes = Write(source, cache);
+    // Where the bool and the array's elements lie: the bytes a copy with them all true changes.
+    AllKinds* marked = MakeInstance<AllKinds>("Marked");
+    Fill(*marked, 0);
+    marked->flag = true;
+    marked->flags = Array<bool>::New(3);
+    for (uint32_t i = 0; i < 3; ++i)
+        (*marked->flags)[i] = true;
+    const dynamic_array<uint8_t> markedBytes = Write(marked, cache);
+    ASSERT_EQ(markedBytes.size(), bytes.size());
+    std::vector<size_t> bools;
+    for (size_t at = 0; at < bytes.size(); ++at)
+        if (bytes[at] != markedBytes[at])
+            bools.push_back(at);
+    ASSERT_EQ(bools.size(), 4u);
+    const uint8_t stored[] = {5, 0x80, 0, 0xFF};
+    for (size_t i = 0; i < bools.size(); ++i)
+        bytes[bools[i]] = stored[i];
+    TypeTree tree;
+    BuildTree(source, cache, tree);
+    for (bool safe : {false, true})
+    {
+        SCOPED_TRACE(safe ? "safe read" : "stream read");
+        AllKinds* target = MakeInstance<AllKinds>("Target");
+        bool corrupted = true;
+        if (safe)
+            ReadSafe(bytes, tree, false, target, cache, &corrupted);
+        else
+            ReadStream(bytes, false, target, cache, &corrupted);
+        EXPECT_FALSE(corrupted);
+        uint8_t flag = 0;
+        std::memcpy(&flag, &target->flag, 1);
+        EXPECT_EQ(flag, 1);
+        ASSERT_FALSE(target->flags.IsNull());
+        ASSERT_EQ(target->flags->Length(), 3u);
+        const uint8_t expected[] = {1, 0, 1};
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            uint8_t element = 0;
+            std::memcpy(&element, &(*target->flags)[i], 1);
+            EXPECT_EQ(element, expected[i]) << "element " << i;
+        }
+    }
+}
