@@ -52,8 +52,8 @@ PanelList& AllPanels()
 
 bool IsKnownClipping(UIPanel::Clipping mode)
 {
-    return mode == UIPanel::Clipping::None || mode == UIPanel::Clipping::MaskTexture || mode == UIPanel::Clipping::SoftEdge ||
-           mode == UIPanel::Clipping::ConstrainOnly;
+    return mode == UIPanel::Clipping::None || mode == UIPanel::Clipping::MaskTexture ||
+           mode == UIPanel::Clipping::SoftEdge || mode == UIPanel::Clipping::ConstrainOnly;
 }
 
 bool ClipsDrawing(UIPanel::Clipping mode)
@@ -114,8 +114,9 @@ void UIPanel::Awake()
     // clips nor keeps a clip rectangle, rather than half of each.
     if (!IsKnownClipping(clipping))
     {
-        OrvelEngine::Debug::LogWarning(calvex::String::FromUtf8("Unknown clipping mode; the panel does not clip"),
-                                       Ref<OrvelEngine::Object>(this));
+        OrvelEngine::Debug::LogWarning(
+            calvex::String::FromUtf8("Unknown clipping mode; the panel does not clip"),
+            Ref<OrvelEngine::Object>(this));
         clipping = Clipping::None;
     }
     const int32_t platform = OrvelEngine::Application::get_platform();
@@ -449,12 +450,14 @@ void UIPanel::UpdateWidgets()
 
 void UIPanel::WriteWidget(UIWidget& widget, UIDrawCall& drawCall)
 {
-    widget.WriteGeometry(*drawCall.verts, *drawCall.uvs, *drawCall.cols, writeNormals ? drawCall.norms.Get() : nullptr,
+    widget.WriteGeometry(*drawCall.verts, *drawCall.uvs, *drawCall.cols,
+                         writeNormals ? drawCall.norms.Get() : nullptr,
                          writeNormals ? drawCall.tans.Get() : nullptr);
     if (!widget.onRender.IsNull())
-        pendingRender = UIDrawCall::RenderCallback::Combine(UIDrawCall::RenderCallback::FromList(pendingRender),
-                                                            UIDrawCall::RenderCallback::FromList(widget.onRender))
-                            .List();
+        pendingRender =
+            UIDrawCall::RenderCallback::Combine(UIDrawCall::RenderCallback::FromList(pendingRender),
+                                                UIDrawCall::RenderCallback::FromList(widget.onRender))
+                .List();
 }
 
 void UIPanel::FinishDrawCall(const DrawCallRef& drawCall, int32_t count)
@@ -569,10 +572,11 @@ UIPanel::DrawCallRef UIPanel::AssignDrawCall(const WidgetRef& widget)
     for (int32_t i = 0; i < count; ++i)
     {
         const DrawCallRef drawCall = drawCalls->Get(i);
-        const int32_t low =
-            i == 0 ? std::numeric_limits<int32_t>::min() : WidgetMath::SaturateToInt(drawCalls->Get(i - 1)->depthEnd + 1.0);
-        const int32_t high = i + 1 == count ? std::numeric_limits<int32_t>::max()
-                                            : WidgetMath::SaturateToInt(drawCalls->Get(i + 1)->depthStart - 1.0);
+        const int32_t low = i == 0 ? std::numeric_limits<int32_t>::min()
+                                   : WidgetMath::SaturateToInt(drawCalls->Get(i - 1)->depthEnd + 1.0);
+        const int32_t high = i + 1 == count
+                                 ? std::numeric_limits<int32_t>::max()
+                                 : WidgetMath::SaturateToInt(drawCalls->Get(i + 1)->depthStart - 1.0);
         if (widgetDepth < low || widgetDepth > high)
             continue;
         if (drawCall->baseMaterial.Get() != material.Get() || drawCall->mainTexture.Get() != texture.Get())
@@ -680,7 +684,8 @@ void UIPanel::PlaceDrawCalls()
     else
         position = transform->get_position();
 
-    DrawCallPlacement placement{position, transform->get_rotation(), transform->get_lossyScale(), sortingOrder};
+    DrawCallPlacement placement{position, transform->get_rotation(), transform->get_lossyScale(),
+                                sortingOrder};
     const bool onScreen = keepOnScreen && (clipping == Clipping::None || clipping == Clipping::ConstrainOnly);
     for (int32_t i = 0; i < drawCalls->Size(); ++i)
     {
@@ -688,7 +693,8 @@ void UIPanel::PlaceDrawCalls()
         drawCall.alwaysOnScreen = onScreen;
         drawCall.clipTexture = clipTexture;
         drawCall.Place(placement);
-        const int64_t queue = renderQueueMode == RenderQueueMode::Fixed ? startRenderQueue : int64_t{startRenderQueue} + i;
+        const int64_t queue =
+            renderQueueMode == RenderQueueMode::Fixed ? startRenderQueue : int64_t{startRenderQueue} + i;
         drawCall.SetRenderQueue(static_cast<int32_t>(std::min<int64_t>(queue, INT32_MAX)));
     }
 }
@@ -726,7 +732,8 @@ int32_t UIPanel::GetClipCount()
 
 void UIPanel::SetClipOffset(Vector2 value)
 {
-    if (!(std::fabs(clipOffset.x - value.x) > kClipEpsilon) && !(std::fabs(clipOffset.y - value.y) > kClipEpsilon))
+    if (!(std::fabs(clipOffset.x - value.x) > kClipEpsilon) &&
+        !(std::fabs(clipOffset.y - value.y) > kClipEpsilon))
         return;
     clipOffset = value;
     InvalidateClipping();
@@ -879,7 +886,8 @@ bool UIPanel::IsVisible(const WidgetRef& widget)
     bool haveCorners = false;
     for (UIPanel* panel = this; panel != nullptr; panel = panel->parentPanel.Get())
     {
-        if ((panel->clipping == Clipping::None || panel->clipping == Clipping::ConstrainOnly) && !widget->hideWhenOffScreen)
+        if ((panel->clipping == Clipping::None || panel->clipping == Clipping::ConstrainOnly) &&
+            !widget->hideWhenOffScreen)
             continue;
         if (!haveCorners)
         {
@@ -1051,7 +1059,8 @@ void UIPanel::ResolveAnchors()
     float bottom = baseClipRegion.y - 0.5f * view.y;
     float top = baseClipRegion.y + 0.5f * view.y;
 
-    const bool sameTarget = Exists(anchorLeft->target) && anchorLeft->target.Get() == anchorRight->target.Get() &&
+    const bool sameTarget = Exists(anchorLeft->target) &&
+                            anchorLeft->target.Get() == anchorRight->target.Get() &&
                             anchorLeft->target.Get() == anchorBottom->target.Get() &&
                             anchorLeft->target.Get() == anchorTop->target.Get();
     if (sameTarget)

@@ -127,8 +127,8 @@ public:
 
     // The panel on the transform or its nearest ancestor; with create, a new
     // UI hierarchy at the top for the layer (-1: the kit's UI layer) when none.
-    static calvex::Ref<UIPanel> Find(const calvex::Ref<OrvelEngine::Transform>& transform, bool create = false,
-                                     int32_t layer = -1);
+    static calvex::Ref<UIPanel> Find(const calvex::Ref<OrvelEngine::Transform>& transform,
+                                     bool create = false, int32_t layer = -1);
     void FindParentPanel();
     calvex::Ref<UIPanel> GetParentPanel() { return parentPanel; }
 
@@ -167,7 +167,8 @@ public:
     bool AffectsWidget(const calvex::Ref<UIWidget>& widget);
 
     // The move that brings content (min, max in panel space) inside the clip area.
-    virtual OrvelEngine::Vector3 GetConstrainOffset(OrvelEngine::Vector2 contentMin, OrvelEngine::Vector2 contentMax);
+    virtual OrvelEngine::Vector3 GetConstrainOffset(OrvelEngine::Vector2 contentMin,
+                                                    OrvelEngine::Vector2 contentMax);
     // Moves the target so its bounds lie in the clip area, at once or by a
     // spring; whether it had to move.
     bool ConstrainTarget(const calvex::Ref<OrvelEngine::Transform>& target, OrvelEngine::Bounds& bounds,

@@ -27,6 +27,15 @@ void CountClipMove(Ref<UIPanel>)
 class UIPanelTest : public KitSceneFixture
 {
 protected:
+    // Panels leave the kit's list only when disabled; the scene's teardown
+    // destroys without that, so the next test would meet them.
+    void TearDown() override
+    {
+        while (UIPanel::PanelCount() > 0)
+            UIPanel::PanelAt(0)->get_gameObject()->SetActive(false);
+        KitSceneFixture::TearDown();
+    }
+
     Ref<UIPanel> Panel(const char* name, const Ref<OrvelEngine::GameObject>& parent = {})
     {
         return AddKit<UIPanel>(Object(name, parent), "UIPanel");
@@ -57,13 +66,19 @@ TEST_F(UIPanelTest, PanelsTakeConsecutiveRenderQueuesInDepthOrder)
         std::vector<PanelCase> panels;
     } cases[] = {
         {"auto, own start, auto",
-         {{QueueMode::Auto, 0, {3000, 3001, 3002}}, {QueueMode::FromStart, 4000, {4000, 4001}}, {QueueMode::Auto, 0, {4002}}}},
+         {{QueueMode::Auto, 0, {3000, 3001, 3002}},
+          {QueueMode::FromStart, 4000, {4000, 4001}},
+          {QueueMode::Auto, 0, {4002}}}},
         {"fixed", {{QueueMode::Fixed, 3500, {3500, 3500, 3500, 3500, 3500}}, {QueueMode::Auto, 0, {3501}}}},
         {"own start below the running queue",
-         {{QueueMode::Auto, 0, {3000, 3001}}, {QueueMode::FromStart, 2000, {2000}}, {QueueMode::Auto, 0, {3002}}}},
-        {"an own start without draw calls moves nothing", {{QueueMode::FromStart, 5000, {}}, {QueueMode::Auto, 0, {3000}}}},
-        {"the last queue saturates", {{QueueMode::FromStart, std::numeric_limits<int32_t>::max(), {2147483647, 2147483647}},
-                                      {QueueMode::Auto, 0, {2147483647}}}},
+         {{QueueMode::Auto, 0, {3000, 3001}},
+          {QueueMode::FromStart, 2000, {2000}},
+          {QueueMode::Auto, 0, {3002}}}},
+        {"an own start without draw calls moves nothing",
+         {{QueueMode::FromStart, 5000, {}}, {QueueMode::Auto, 0, {3000}}}},
+        {"the last queue saturates",
+         {{QueueMode::FromStart, std::numeric_limits<int32_t>::max(), {2147483647, 2147483647}},
+          {QueueMode::Auto, 0, {2147483647}}}},
     };
     for (const Case& c : cases)
     {
@@ -84,7 +99,8 @@ TEST_F(UIPanelTest, PanelsTakeConsecutiveRenderQueuesInDepthOrder)
         RunFrame();
         for (size_t i = 0; i < panels.size(); ++i)
             for (size_t k = 0; k < c.panels[i].queues.size(); ++k)
-                EXPECT_EQ(panels[i]->drawCalls->Get(static_cast<int32_t>(k))->GetRenderQueue(), c.panels[i].queues[k])
+                EXPECT_EQ(panels[i]->drawCalls->Get(static_cast<int32_t>(k))->GetRenderQueue(),
+                          c.panels[i].queues[k])
                     << "panel " << i << " draw call " << k;
         for (const Ref<UIPanel>& panel : panels)
             panel->get_gameObject()->SetActive(false);
@@ -99,12 +115,16 @@ TEST_F(UIPanelTest, PanelsOrderByDepthThenInstanceAndTheNextDepthIsFree)
     b->SetDepth(5);
     c->SetDepth(9);
     RunFrame();
-    EXPECT_EQ(UIPanel::PanelCount(), 3);
-    EXPECT_EQ(UIPanel::PanelAt(0).Get(), a.Get()) << "equal depths keep the older panel first";
-    EXPECT_EQ(UIPanel::PanelAt(1).Get(), b.Get());
+    const Ref<UIPanel> first = a->GetInstanceID() < b->GetInstanceID() ? a : b;
+    const Ref<UIPanel> second = first.Get() == a.Get() ? b : a;
+    ASSERT_EQ(UIPanel::PanelCount(), 3);
+    EXPECT_EQ(UIPanel::PanelAt(0).Get(), first.Get()) << "equal depths: the smaller instance ID first";
+    EXPECT_EQ(UIPanel::PanelAt(1).Get(), second.Get());
     EXPECT_EQ(UIPanel::PanelAt(2).Get(), c.Get());
-    EXPECT_EQ(UIPanel::CompareDepth(a, b), -1);
-    EXPECT_EQ(UIPanel::CompareDepth(b, a), 1);
+    EXPECT_EQ(UIPanel::CompareDepth(first, second), -1);
+    EXPECT_EQ(UIPanel::CompareDepth(second, first), 1);
+    RunFrame();
+    EXPECT_EQ(UIPanel::PanelAt(0).Get(), first.Get()) << "and the order holds from frame to frame";
     EXPECT_EQ(UIPanel::CompareDepth(a, a), 0);
     EXPECT_EQ(UIPanel::CompareDepth(a, nullptr), 0);
     EXPECT_EQ(UIPanel::GetNextFreeDepth(), 10);
@@ -137,10 +157,12 @@ TEST_F(UIPanelTest, ConstrainingMovesContentOnlyAsFarAsTheAreaNeeds)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " " << c.contentMin << ".." << c.contentMax);
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.mode) << " " << c.contentMin << ".." << c.contentMax);
         Ref<UIPanel> panel = ClipPanel(c.mode);
         panel->padSoftBorder = c.padSoftBorder;
-        const Vector3 offset = panel->GetConstrainOffset(Vector2{c.contentMin, -10}, Vector2{c.contentMax, 10});
+        const Vector3 offset =
+            panel->GetConstrainOffset(Vector2{c.contentMin, -10}, Vector2{c.contentMax, 10});
         EXPECT_FLOAT_EQ(offset.x, c.offset);
         EXPECT_FLOAT_EQ(offset.y, 0.0f);
         EXPECT_FLOAT_EQ(offset.z, 0.0f);
@@ -166,7 +188,7 @@ TEST_F(UIPanelTest, ClipOffsetChangesAboveAThousandthNotifyAndInvalidate)
         Vector2 step;
         bool moves;
     } cases[] = {
-        {{0.001f, 0.0f}, false},  {{0.0f, -0.001f}, false}, {{0.0011f, 0.0f}, true},
+        {{0.001f, 0.0f}, false},  {{0.0f, -0.001f}, false},  {{0.0011f, 0.0f}, true},
         {{0.0f, -0.0011f}, true}, {{0.001f, 0.001f}, false}, {{5.0f, 5.0f}, true},
     };
     Ref<UIPanel> panel = ClipPanel(Clipping::SoftEdge);
@@ -174,6 +196,7 @@ TEST_F(UIPanelTest, ClipOffsetChangesAboveAThousandthNotifyAndInvalidate)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.step.x << ", " << c.step.y);
+        panel->clipOffset = Vector2{0.0f, 0.0f};
         const Vector2 before = panel->GetClipOffset();
         s_ClipMoves = 0;
         panel->resized = false;
@@ -183,8 +206,7 @@ TEST_F(UIPanelTest, ClipOffsetChangesAboveAThousandthNotifyAndInvalidate)
         EXPECT_EQ(panel->GetClipOffset().x == before.x && panel->GetClipOffset().y == before.y, !c.moves);
     }
     // The first move only arms the culling delay; later ones suspend it for 0.15 s.
-    Ref<UIPanel> fresh = ClipPanel(Clipping::SoftEdge);
-    fresh->SetClipOffset(Vector2{1, 0});
+    Ref<UIPanel> fresh = ClipPanel(Clipping::SoftEdge); // its region was the first move
     EXPECT_FLOAT_EQ(fresh->cullTime, 0.001f);
     fresh->SetClipOffset(Vector2{2, 0});
     EXPECT_GT(fresh->cullTime, 0.1f);
