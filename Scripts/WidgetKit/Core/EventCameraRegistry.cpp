@@ -19,18 +19,20 @@ void EventCameraEntry::Reflect(calvex::ClassBuilder<EventCameraEntry>& r)
 void EventCameraRegistry::Reflect(calvex::ClassBuilder<EventCameraRegistry>& r)
 {
     r.StaticField("s_Entries", &EventCameraRegistry::s_Entries, calvex::FA::Private);
-    r.StaticCtor(&EventCameraRegistry::StaticInit);
 }
 
-void EventCameraRegistry::StaticInit()
+calvex::List<Ref<EventCameraEntry>>& EventCameraRegistry::Entries()
 {
-    s_Entries = calvex::List<Ref<EventCameraEntry>>::New();
+    // Made on first use: native callers reach the list before any managed code runs the class.
+    if (s_Entries.IsNull())
+        s_Entries = calvex::List<Ref<EventCameraEntry>>::New();
+    return *s_Entries;
 }
 
 int32_t EventCameraRegistry::IndexOf(const Ref<Object>& owner)
 {
     for (int32_t i = 0; i < Count(); ++i)
-        if (s_Entries->At(i)->owner.Get() == owner.Get())
+        if (Entries().At(i)->owner.Get() == owner.Get())
             return i;
     return -1;
 }
@@ -38,12 +40,12 @@ int32_t EventCameraRegistry::IndexOf(const Ref<Object>& owner)
 void EventCameraRegistry::Enter(const Ref<Object>& owner, const Ref<Camera>& camera, int32_t eventType)
 {
     const int32_t index = IndexOf(owner);
-    Ref<EventCameraEntry> entry = index >= 0 ? s_Entries->At(index) : calvex::New<EventCameraEntry>();
+    Ref<EventCameraEntry> entry = index >= 0 ? Entries().At(index) : calvex::New<EventCameraEntry>();
     entry->owner = owner;
     entry->camera = camera;
     entry->eventType = eventType;
     if (index < 0)
-        s_Entries->Add(entry);
+        Entries().Add(entry);
 }
 
 void EventCameraRegistry::Leave(const Ref<Object>& owner)
@@ -55,28 +57,28 @@ void EventCameraRegistry::Leave(const Ref<Object>& owner)
     auto kept = calvex::List<Ref<EventCameraEntry>>::New();
     for (int32_t i = 0; i < Count(); ++i)
         if (i != index)
-            kept->Add(s_Entries->At(i));
+            kept->Add(Entries().At(i));
     s_Entries = kept;
 }
 
 int32_t EventCameraRegistry::Count()
 {
-    return s_Entries.IsNull() ? 0 : s_Entries->Count();
+    return Entries().Count();
 }
 
 Ref<Object> EventCameraRegistry::OwnerAt(int32_t index)
 {
-    return s_Entries->At(index)->owner;
+    return Entries().At(index)->owner;
 }
 
 Ref<Camera> EventCameraRegistry::CameraAt(int32_t index)
 {
-    return s_Entries->At(index)->camera;
+    return Entries().At(index)->camera;
 }
 
 int32_t EventCameraRegistry::EventTypeAt(int32_t index)
 {
-    return s_Entries->At(index)->eventType;
+    return Entries().At(index)->eventType;
 }
 
 int32_t EventCameraRegistry::FindForLayer(int32_t layer)
@@ -86,7 +88,7 @@ int32_t EventCameraRegistry::FindForLayer(int32_t layer)
     const uint32_t bit = 1u << layer;
     for (int32_t i = 0; i < Count(); ++i)
     {
-        const Ref<Camera>& camera = s_Entries->At(i)->camera;
+        const Ref<Camera>& camera = Entries().At(i)->camera;
         if (Object::Exists(Ref<Object>(camera.Get())) &&
             (static_cast<uint32_t>(camera->get_cullingMask()) & bit) != 0)
             return i;

@@ -50,7 +50,7 @@ class EventCameraRegistry : public calvex::MObject
     static void AddEventCamera(const calvex::Ref<OrvelEngine::GameObject>& cameraObject);
 
 private:
-    static void StaticInit();
+    static calvex::List<calvex::Ref<EventCameraEntry>>& Entries();
     static int32_t IndexOf(const calvex::Ref<OrvelEngine::Object>& owner);
 
     static calvex::Ref<calvex::List<calvex::Ref<EventCameraEntry>>> s_Entries;

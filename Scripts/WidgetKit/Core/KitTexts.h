@@ -45,6 +45,8 @@ inline constexpr const char* kSnapshotTag = "EditorOnly";
 inline constexpr const char* kNoCameraForLayer = "No camera renders layer ";
 // Followed by the name when a file name is empty, "." or "..", or holds a separator.
 inline constexpr const char* kNotAPlainFileName = "Not a plain file name: ";
+// Logged when files are asked for and the platform gives no data folder.
+inline constexpr const char* kNoDataFolder = "There is no persistent data folder to keep files in";
 // Followed by the path when a file cannot be written.
 inline constexpr const char* kFileNotWritten = "Unable to write ";
 // Ends the temporary file a save writes before renaming it over the target.

@@ -37,7 +37,6 @@ void UIRoot::Reflect(calvex::ClassBuilder<UIRoot>& r)
     r.Field("shrinkInPortrait", &UIRoot::shrinkInPortrait, Public);
     r.Field("cachedTransform", &UIRoot::cachedTransform, calvex::FA::Private);
     r.StaticField("allRoots", &UIRoot::s_AllRoots, Public);
-    r.StaticCtor(&UIRoot::StaticInit);
     r.Method(".ctor", &UIRoot::Ctor);
     r.Method<&UIRoot::Awake>("Awake");
     r.Method<&UIRoot::OnEnable>("OnEnable");
@@ -46,9 +45,12 @@ void UIRoot::Reflect(calvex::ClassBuilder<UIRoot>& r)
     r.Method<&UIRoot::Update>("Update");
 }
 
-void UIRoot::StaticInit()
+calvex::List<Ref<UIRoot>>& UIRoot::AllRoots()
 {
-    s_AllRoots = calvex::List<Ref<UIRoot>>::New();
+    // Made on first use: native callers reach the list before any managed code runs the class.
+    if (s_AllRoots.IsNull())
+        s_AllRoots = calvex::List<Ref<UIRoot>>::New();
+    return *s_AllRoots;
 }
 
 void UIRoot::Ctor()
@@ -158,7 +160,7 @@ void UIRoot::UpdateScale(bool updateAnchors)
 void UIRoot::Broadcast(const Ref<calvex::String>& message)
 {
     // A receiver may enable or disable roots: walk a snapshot.
-    Ref<calvex::List<Ref<UIRoot>>> roots = s_AllRoots;
+    Ref<calvex::List<Ref<UIRoot>>> roots(&AllRoots());
     for (int32_t i = 0; i < roots->Count(); ++i)
         if (OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(roots->At(i).Get())))
             roots->At(i)->BroadcastMessage(message, SendMessageOptions::DontRequireReceiver);
@@ -172,7 +174,7 @@ void UIRoot::Broadcast(const Ref<calvex::String>& message, const Ref<calvex::MOb
             Ref<calvex::MObject>(calvex::NewString(std::string_view(kBroadcastWithoutArgument)).Get()));
         return;
     }
-    Ref<calvex::List<Ref<UIRoot>>> roots = s_AllRoots;
+    Ref<calvex::List<Ref<UIRoot>>> roots(&AllRoots());
     for (int32_t i = 0; i < roots->Count(); ++i)
         if (OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(roots->At(i).Get())))
             roots->At(i)->BroadcastMessage(message, argument, SendMessageOptions::DontRequireReceiver);
@@ -180,12 +182,12 @@ void UIRoot::Broadcast(const Ref<calvex::String>& message, const Ref<calvex::MOb
 
 int32_t UIRoot::RootCount()
 {
-    return s_AllRoots.IsNull() ? 0 : s_AllRoots->Count();
+    return AllRoots().Count();
 }
 
 Ref<UIRoot> UIRoot::RootAt(int32_t index)
 {
-    return s_AllRoots->At(index);
+    return AllRoots().At(index);
 }
 
 void UIRoot::InstallPixelCameraClass(const calvex::ClassInfo* pixelCamera)
@@ -200,16 +202,16 @@ void UIRoot::Awake()
 
 void UIRoot::OnEnable()
 {
-    s_AllRoots->Add(Ref<UIRoot>(this));
+    AllRoots().Add(Ref<UIRoot>(this));
 }
 
 void UIRoot::OnDisable()
 {
     // The list has no removal; roots change rarely, so the others are copied in order.
     auto kept = calvex::List<Ref<UIRoot>>::New();
-    for (int32_t i = 0; i < s_AllRoots->Count(); ++i)
-        if (s_AllRoots->At(i).Get() != this)
-            kept->Add(s_AllRoots->At(i));
+    for (int32_t i = 0; i < RootCount(); ++i)
+        if (RootAt(i).Get() != this)
+            kept->Add(RootAt(i));
     s_AllRoots = kept;
 }
 

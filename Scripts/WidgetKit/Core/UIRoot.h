@@ -79,7 +79,7 @@ class UIRoot : public OrvelEngine::MonoBehaviour
     void Update();
 
 private:
-    static void StaticInit();
+    static calvex::List<calvex::Ref<UIRoot>>& AllRoots();
 
     static calvex::Ref<calvex::List<calvex::Ref<UIRoot>>> s_AllRoots;
     static const calvex::ClassInfo* s_PixelCameraClass;

@@ -88,7 +88,15 @@ std::string DataFilePath(const Ref<String>& fileName)
             Ref<calvex::MObject>(calvex::NewString(std::string_view(kNotAPlainFileName + name)).Get()));
         return std::string();
     }
-    return Application::get_persistentDataPath()->ToUtf8() + kPathSeparator + fileName->ToUtf8();
+    const std::string folder = Application::get_persistentDataPath()->ToUtf8();
+    if (folder.empty())
+    {
+        // Without a data folder the name would be taken from the file system's root.
+        OrvelEngine::Debug::LogError(
+            Ref<calvex::MObject>(calvex::NewString(std::string_view(kNoDataFolder)).Get()));
+        return std::string();
+    }
+    return folder + kPathSeparator + fileName->ToUtf8();
 }
 } // namespace
 

@@ -85,7 +85,8 @@ Ref<UIRoot> NewRoot(bool advanced3D, int32_t layer)
         layer = LayerNamed(kDefaultUILayer);
     if (layer == -1)
         layer = LayerNamed(kFallbackUILayer);
-    object->set_layer(layer);
+    if (layer != -1)
+        object->set_layer(layer);
     object->set_name(calvex::NewString(std::string_view(advanced3D ? kRoot3DName : kRoot2DName)));
     root->scalingStyle = advanced3D ? UIRoot::Scaling::DesignSize : UIRoot::Scaling::PixelPerfect;
     return root;
@@ -95,7 +96,7 @@ Ref<UIRoot> NewRoot(bool advanced3D, int32_t layer)
 void AddUICamera(const Ref<UIRoot>& root, bool advanced3D)
 {
     Ref<OrvelEngine::GameObject> rootObject = root->get_gameObject();
-    const int32_t mask = static_cast<int32_t>(1u << (rootObject->get_layer() & 31));
+    const int32_t mask = static_cast<int32_t>(1u << rootObject->get_layer());
     bool clearsBehind = false;
     float depth = -1.0f;
     OrvelEngine::ArrayOf<Camera> cameras = WidgetTools::FindAllOfType<Camera>();

@@ -1,5 +1,8 @@
 #include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Mono/ScriptComponentSupport.h"
 #include "Runtime/Player/ScreenManager.h"
 
 namespace
@@ -29,13 +32,33 @@ void KitSceneFixture::SetUp()
     SetPlayerPlatformHooks(&m_Hooks);
     WidgetKitFixture::SetUp();
     CreateScreenManager();
+    // The built-in layers and tags, as a game has them ("UI" is layer 5).
+    m_Tags = static_cast<TagManager*>(
+        Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    GetManagerTable().SetManager(kTagManagerSlot, m_Tags);
 }
 
 void KitSceneFixture::TearDown()
 {
+    // As a scene unload does, the objects go inactive first: the kit's
+    // components leave its lists of roots, panels and cameras before they are destroyed.
+    dynamic_array<::Object*> objects(kMemTempAlloc);
+    ::Object::FindObjectsOfType(Orvel::GameObject::kClassID, objects, false);
+    for (::Object* object : objects)
+        static_cast<Orvel::GameObject*>(object)->SetActive(false);
+    GetManagerTable().SetManager(kTagManagerSlot, nullptr);
+    DestroyObjectInstance(m_Tags);
+    SetScriptComponentSupport(nullptr);
+    GetManagerTable().SetManager(kMonoManagerSlot, nullptr);
     WidgetKitFixture::TearDown();
     DestroyScreenManager();
     SetPlayerPlatformHooks(m_PreviousHooks);
+}
+
+void KitSceneFixture::EnableScriptComponents()
+{
+    GetManagerTable().SetManager(kMonoManagerSlot, m_Manager);
+    SetScriptComponentSupport(&GetScriptingComponentSupport());
 }
 
 void KitSceneFixture::SetScreen(int32_t width, int32_t height, float dpi)

@@ -2,6 +2,7 @@
 
 #include "Tests/Scripts/WidgetKit/WidgetKitFixture.h"
 
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
@@ -17,20 +18,36 @@ protected:
     void TearDown() override;
 
     static void SetScreen(int32_t width, int32_t height, float dpi = 0.0f);
+    // Lets code add script components by type, as in a running game (undone at tear-down).
+    void EnableScriptComponents();
 
     // A new scene object, under a parent when one is given.
     calvex::Ref<OrvelEngine::GameObject> Object(const char* name,
                                                 const calvex::Ref<OrvelEngine::GameObject>& parent = {});
-    // A kit component added to the object (its Awake and OnEnable run when the object is active).
+    // A kit component, or a test assembly's script, added to the object (its
+    // Awake and OnEnable run when the object is active).
     template <class T>
     calvex::Ref<T> AddKit(const calvex::Ref<OrvelEngine::GameObject>& object, const char* name)
     {
-        auto* native = static_cast<Orvel::GameObject*>(GetCachedPtrFromScriptingObject(object.Get()));
-        MonoBehaviour* behaviour = AddScript(*native, MakeKitScript(name));
-        return calvex::Ref<T>(static_cast<T*>(behaviour->GetInstance()));
+        return AddScriptTo<T>(object, MakeKitScript(name));
+    }
+    template <class T>
+    calvex::Ref<T> AddTestScript(const calvex::Ref<OrvelEngine::GameObject>& object, const char* name,
+                                 const char* nameSpace)
+    {
+        return AddScriptTo<T>(object, MakeScript(name, nameSpace));
     }
 
 private:
+    template <class T>
+    calvex::Ref<T> AddScriptTo(const calvex::Ref<OrvelEngine::GameObject>& object, MonoScript* script)
+    {
+        auto* native = static_cast<Orvel::GameObject*>(GetCachedPtrFromScriptingObject(object.Get()));
+        MonoBehaviour* behaviour = AddScript(*native, script);
+        return calvex::Ref<T>(static_cast<T*>(behaviour->GetInstance()));
+    }
+
+    TagManager* m_Tags = nullptr;
     PlayerPlatformHooks m_Hooks{};
     const PlayerPlatformHooks* m_PreviousHooks = nullptr;
 };

@@ -96,9 +96,11 @@ TEST_F(UIRootScaling, TheNearestRootAboveAnObjectGivesItsAdjustment)
 
 TEST_F(UIRootScaling, BroadcastsReachEveryEnabledRootsHierarchyAndNeedTheirArgument)
 {
+    // Roots of earlier tests in the process stay listed as destroyed objects.
+    const int32_t earlier = UIRoot::RootCount();
     Ref<UIRoot> root = Root();
     RunFrame();
-    ASSERT_EQ(UIRoot::RootCount(), 1);
+    ASSERT_EQ(UIRoot::RootCount(), earlier + 1);
     Ref<OrvelEngine::GameObject> target = Object("Target", root->get_gameObject());
     AddScript(*static_cast<Orvel::GameObject*>(GetCachedPtrFromScriptingObject(target.Get())),
               MakeScript("Receiver", "Game"));
@@ -111,7 +113,7 @@ TEST_F(UIRootScaling, BroadcastsReachEveryEnabledRootsHierarchyAndNeedTheirArgum
     EXPECT_EQ(LogsContaining(WidgetKit::kBroadcastWithoutArgument).size(), 1u);
 
     root->set_enabled(false);
-    EXPECT_EQ(UIRoot::RootCount(), 0);
+    EXPECT_EQ(UIRoot::RootCount(), earlier);
     UIRoot::Broadcast(calvex::NewString(std::string_view("Ping")));
     EXPECT_TRUE(TakeCalls().empty()) << "a disabled root is not listed";
 }

@@ -1,0 +1,211 @@
+#include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
+
+#include "Scripts/EngineAPI/Audio/AudioListener.h"
+#include "Scripts/EngineAPI/Physics/BoxCollider.h"
+#include "Scripts/EngineAPI/Physics/BoxCollider2D.h"
+#include "Scripts/EngineAPI/Rendering/Camera.h"
+#include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UIPanel.h"
+#include "Scripts/WidgetKit/Core/UIRoot.h"
+#include "Scripts/WidgetKit/Core/UIWidget.h"
+#include "Scripts/WidgetKit/Core/WidgetTools.h"
+
+#include <limits>
+#include <vector>
+
+namespace
+{
+using calvex::Ref;
+using OrvelEngine::Camera;
+using OrvelEngine::GameObject;
+using OrvelEngine::Vector3;
+using OrvelEngine::Vector4;
+using WidgetKit::UIPanel;
+using WidgetKit::UIRoot;
+using WidgetKit::UIWidget;
+using WidgetKit::WidgetTools;
+
+constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+
+class WidgetToolsWidgets : public KitSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        KitSceneFixture::SetUp();
+        EnableScriptComponents();
+    }
+    Ref<UIWidget> Widget(const Ref<GameObject>& parent, int32_t depth, const char* name = "Widget")
+    {
+        Ref<UIWidget> widget = AddKit<UIWidget>(Object(name, parent), "UIWidget");
+        widget->SetDepth(depth);
+        return widget;
+    }
+    Ref<UIPanel> Panel(const char* name = "Panel") { return AddKit<UIPanel>(Object(name), "UIPanel"); }
+    std::vector<int32_t> Depths(const std::vector<Ref<UIWidget>>& widgets)
+    {
+        std::vector<int32_t> depths;
+        for (const Ref<UIWidget>& widget : widgets)
+            depths.push_back(widget->GetDepth());
+        return depths;
+    }
+};
+
+TEST_F(WidgetToolsWidgets, NewChildWidgetsGoAboveTheDeepestWidgetBelowTheParent)
+{
+    struct Case
+    {
+        std::vector<int32_t> depths;
+        int32_t next;
+    } cases[] = {{{}, 0}, {{3, 7}, 8}, {{0, 3, 7}, 8}, {{-5}, -4}, {{kIntMax}, kIntMax}};
+    for (const Case& c : cases)
+    {
+        Ref<GameObject> parent = Object("Parent");
+        for (int32_t depth : c.depths)
+            Widget(parent, depth);
+        EXPECT_EQ(WidgetTools::NextDepth(parent), c.next) << c.depths.size();
+    }
+    Ref<GameObject> parent = Object("Parent");
+    Widget(parent, 0);
+    Widget(parent, 3);
+    Widget(parent, 7);
+    Ref<UIWidget> made = WidgetTools::CreateChildWidget<UIWidget>(parent);
+    EXPECT_EQ(made->GetDepth(), 8);
+    EXPECT_EQ(made->GetWidth(), 100);
+    EXPECT_EQ(made->GetHeight(), 100);
+    EXPECT_EQ(made->get_gameObject()->get_name()->ToUtf8(), "Widget");
+    EXPECT_EQ(WidgetTools::CreateChildWidget<UIWidget>(Object("Empty"))->GetDepth(), 0);
+
+    // A collided child is left out when asked; the object's own widget never is.
+    Ref<GameObject> collided = Object("Collided");
+    Widget(collided, 2);
+    Ref<UIWidget> button = Widget(collided, 9, "Button");
+    button->get_gameObject()->AddComponent<OrvelEngine::BoxCollider>();
+    EXPECT_EQ(WidgetTools::NextDepth(collided), 10);
+    EXPECT_EQ(WidgetTools::NextDepth(collided, true), 3);
+}
+
+TEST_F(WidgetToolsWidgets, RenumberingClosesTheGapsAndKeepsSharedDepthsShared)
+{
+    Ref<UIPanel> panel = Panel();
+    std::vector<Ref<UIWidget>> widgets;
+    for (int32_t depth : {12, 5, 9, 5})
+        widgets.push_back(Widget(panel->get_gameObject(), depth));
+    RunFrame();
+    WidgetTools::RenumberWidgetDepths(panel->get_gameObject());
+    EXPECT_EQ(Depths(widgets), (std::vector<int32_t>{2, 0, 1, 0}));
+
+    // Brought to the front, one of the bottom pair goes above the rest, which close up below it.
+    WidgetTools::BringToFront(widgets[1]->get_gameObject());
+    EXPECT_EQ(Depths(widgets), (std::vector<int32_t>{2, 3, 1, 0}));
+    WidgetTools::SendToBack(widgets[0]->get_gameObject());
+    EXPECT_EQ(Depths(widgets), (std::vector<int32_t>{0, 3, 2, 1}));
+}
+
+TEST_F(WidgetToolsWidgets, PanelDepthsRenumberAndShiftAsAWhole)
+{
+    Ref<UIPanel> low = Panel("Low"), high = Panel("High");
+    low->SetDepth(4);
+    high->SetDepth(40);
+    EXPECT_EQ(WidgetTools::ShiftDepth(low->get_gameObject(), 100), 1);
+    EXPECT_EQ(low->GetDepth(), 104);
+    WidgetTools::RenumberPanelDepths();
+    EXPECT_EQ(high->GetDepth(), 0);
+    EXPECT_EQ(low->GetDepth(), 1);
+    EXPECT_EQ(WidgetTools::ShiftDepth(Object("Loose"), 5), 0) << "no panel above";
+    EXPECT_EQ(WidgetTools::ShiftDepth(Ref<GameObject>(), 5), 0);
+}
+
+TEST_F(WidgetToolsWidgets, HitDepthsComeFromTheOwnWidgetOrTheLowestEnabledOneBelow)
+{
+    Ref<UIPanel> panel = Panel();
+    panel->SetDepth(2);
+    Ref<UIWidget> own = Widget(panel->get_gameObject(), 3);
+    RunFrame();
+    EXPECT_EQ(WidgetTools::CalculateRaycastDepth(own->get_gameObject()), 2003);
+
+    Ref<GameObject> group = Object("Group", panel->get_gameObject());
+    EXPECT_EQ(WidgetTools::CalculateRaycastDepth(group), 0) << "no widgets at all";
+    Ref<UIWidget> first = Widget(group, 7), second = Widget(group, 5);
+    RunFrame();
+    EXPECT_EQ(WidgetTools::CalculateRaycastDepth(group), 2005);
+    first->set_enabled(false);
+    second->set_enabled(false);
+    EXPECT_EQ(WidgetTools::CalculateRaycastDepth(group), kIntMax) << "all disabled";
+}
+
+TEST_F(WidgetToolsWidgets, AnEmptySceneGetsARootWithAGreyOrthographicCameraAListenerAndAPanel)
+{
+    static std::vector<std::string> s_Built;
+    WidgetKit::EventCameraRegistry::InstallFactory([](const Ref<GameObject>& object)
+                                                   { s_Built.push_back(object->get_name()->ToUtf8()); });
+    Ref<UIPanel> panel = WidgetTools::CreateUI(false);
+    WidgetKit::EventCameraRegistry::InstallFactory(nullptr);
+    ASSERT_FALSE(panel.IsNull());
+    Ref<UIRoot> root = panel->GetComponent<UIRoot>();
+    ASSERT_FALSE(root.IsNull());
+    Ref<GameObject> rootObject = root->get_gameObject();
+    EXPECT_EQ(rootObject->get_name()->ToUtf8(), WidgetKit::kRoot2DName);
+    EXPECT_EQ(rootObject->get_layer(), 5) << "the UI layer";
+    EXPECT_EQ(root->scalingStyle, UIRoot::Scaling::PixelPerfect);
+
+    Ref<Camera> camera = rootObject->GetComponentInChildren<Camera>();
+    ASSERT_FALSE(camera.IsNull());
+    EXPECT_TRUE(camera->get_orthographic());
+    EXPECT_EQ(camera->get_orthographicSize(), 1.0f);
+    EXPECT_EQ(camera->get_clearFlags(), 2);
+    EXPECT_EQ(camera->get_depth(), 0.0f);
+    EXPECT_EQ(camera->get_cullingMask(), 1 << 5);
+    EXPECT_EQ(camera->get_nearClipPlane(), -10.0f);
+    EXPECT_EQ(camera->get_farClipPlane(), 10.0f);
+    EXPECT_FALSE(camera->GetComponent<OrvelEngine::AudioListener>().IsNull());
+    EXPECT_EQ(s_Built, std::vector<std::string>{"Camera"}) << "the event camera is made through the factory";
+
+    // A second request on the layer finds the same hierarchy.
+    RunFrame();
+    EXPECT_EQ(WidgetTools::CreateUI(false, 5).Get(), panel.Get());
+    // Another hierarchy is placed under the panel.
+    Ref<GameObject> window = Object("Window");
+    Ref<GameObject> button = Object("Button", window);
+    EXPECT_EQ(WidgetTools::CreateUI(button->get_transform(), false, 5).Get(), panel.Get());
+    EXPECT_EQ(window->get_transform()->get_parent().Get(), panel->get_transform().Get());
+    EXPECT_EQ(button->get_layer(), 5);
+}
+
+TEST_F(WidgetToolsWidgets, HitCollidersFitTheWidgetAndFollowTheEventCamerasKind)
+{
+    Ref<UIWidget> whole = Widget(Object("Whole"), 0);
+    whole->SetSize(100, 50);
+    WidgetTools::AddHitCollider(whole->get_gameObject());
+    Ref<OrvelEngine::BoxCollider> box = whole->GetComponent<OrvelEngine::BoxCollider>();
+    ASSERT_FALSE(box.IsNull());
+    EXPECT_TRUE(whole->autoFitCollider);
+    EXPECT_EQ(box->get_size().x, 100.0f);
+    EXPECT_EQ(box->get_size().y, 50.0f);
+    EXPECT_EQ(box->get_size().z, 0.0f);
+
+    // Part of the widget drawn: the box covers what is drawn.
+    Ref<UIWidget> part = Widget(Object("Part"), 0);
+    part->SetSize(100, 100);
+    part->SetDrawRegion(Vector4{0.25f, 0.0f, 1.0f, 1.0f});
+    WidgetTools::AddHitCollider(part->get_gameObject());
+    Ref<OrvelEngine::BoxCollider> partBox = part->GetComponent<OrvelEngine::BoxCollider>();
+    ASSERT_FALSE(partBox.IsNull());
+    EXPECT_EQ(partBox->get_size().x, 75.0f);
+    EXPECT_EQ(partBox->get_center().x, 12.5f);
+
+    // An event camera raising 2D events on the layer makes it a 2D box.
+    Ref<GameObject> cameraObject = Object("EventCamera");
+    Ref<Camera> camera = cameraObject->AddComponent<Camera>();
+    camera->set_cullingMask(1 << 8);
+    WidgetKit::EventCameraRegistry::Enter(Ref<OrvelEngine::Object>(camera.Get()), camera, 2);
+    Ref<UIWidget> flat = Widget(Object("Flat"), 0);
+    flat->get_gameObject()->set_layer(8);
+    WidgetTools::AddHitCollider(flat->get_gameObject());
+    WidgetKit::EventCameraRegistry::Leave(Ref<OrvelEngine::Object>(camera.Get()));
+    EXPECT_TRUE(flat->GetComponent<OrvelEngine::BoxCollider>().IsNull());
+    EXPECT_FALSE(flat->GetComponent<OrvelEngine::BoxCollider2D>().IsNull());
+    WidgetTools::AddHitCollider(Ref<GameObject>());
+}
+} // namespace
