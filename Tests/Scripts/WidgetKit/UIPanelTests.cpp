@@ -1,6 +1,11 @@
 #include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
+#include "Tests/Scripts/WidgetKit/QuadWidget.h"
 #include "Tests/Scripts/WidgetKit/RecordingDrawCallDevice.h"
 
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 
 #include <cmath>
@@ -298,5 +303,176 @@ TEST_F(UIPanelTest, AClippingModeNoVersionDefinesActsAsNone)
     EXPECT_EQ(panel->GetClipping(), Clipping::None);
     panel->SetClipping(static_cast<Clipping>(-7));
     EXPECT_EQ(panel->GetClipping(), Clipping::None);
+}
+
+// One-quad widgets under a panel at the origin, batched by bare keys.
+class UIPanelBatching : public UIPanelTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        UIPanelTest::SetUpTestSuite();
+        if (calvex::FindImage("WidgetKitTests.dll") == nullptr)
+            calvex::LoadAssembly(GetWidgetKitTestsAssemblyEntry());
+    }
+    void SetUp() override
+    {
+        UIPanelTest::SetUp();
+        OpenAssemblies(
+            {"OrvelEngine.dll", "ScriptCoreTests", WidgetKit::kAssemblyFileName, "WidgetKitTests.dll"});
+        m_Panel = Panel("Panel");
+        m_A = Bare<OrvelEngine::Material, Orvel::Material>();
+        m_B = Bare<OrvelEngine::Material, Orvel::Material>();
+        m_Shader = Bare<OrvelEngine::Shader, ::Shader>();
+    }
+    // A native object that is never loaded or drawn, seen as scripts see it.
+    template <class Managed, class Native> static Ref<Managed> Bare()
+    {
+        ::Object* native = ::Object::Produce(Native::kClassID, 0, kMemBaseObject, kCreationModeNormal);
+        return Ref<Managed>(static_cast<Managed*>(GetOrCreateScriptingObject(native)));
+    }
+    Ref<QuadWidget> Quad(int32_t depth, const Ref<OrvelEngine::Material>& material,
+                         const Ref<OrvelEngine::GameObject>& parent = {})
+    {
+        Orvel::GameObject* native = static_cast<Orvel::GameObject*>(GetCachedPtrFromScriptingObject(
+            Object("Quad", parent ? parent : m_Panel->get_gameObject()).Get()));
+        auto* script = static_cast<MonoScript*>(Object::RegisterWithNewInstanceID(
+            ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
+        script->Init("", "QuadWidget", WidgetKit::kManagedNamespace, "WidgetKitTests.dll", false);
+        script->AfterLoad(4);
+        Ref<QuadWidget> quad(static_cast<QuadWidget*>(AddScript(*native, script)->GetInstance()));
+        quad->depth = depth;
+        quad->material = material;
+        quad->shader = m_Shader;
+        return quad;
+    }
+    // The materials of the panel's draw calls, in drawing order.
+    std::vector<const OrvelEngine::Material*> Batches()
+    {
+        std::vector<const OrvelEngine::Material*> materials;
+        for (const Ref<UIDrawCall>& drawCall : *m_Panel->drawCalls)
+            materials.push_back(drawCall->GetBaseMaterial().Get());
+        return materials;
+    }
+    int32_t UploadsOf(const Ref<UIDrawCall>& drawCall)
+    {
+        int32_t count = 0;
+        for (const RecordingDrawCallDevice::Fill& fill : m_Device.uploads)
+            count += fill.drawCall == drawCall.Get() ? 1 : 0;
+        return count;
+    }
+
+    Ref<UIPanel> m_Panel;
+    Ref<OrvelEngine::Material> m_A, m_B;
+    Ref<OrvelEngine::Shader> m_Shader;
+};
+
+TEST_F(UIPanelBatching, RunsOfOneKeyShareADrawCallAndARemovedWidgetMergesItsNeighbours)
+{
+    Ref<QuadWidget> w1 = Quad(1, m_A), w2 = Quad(2, m_B), w3 = Quad(3, m_A);
+    RunFrame();
+    RunFrame();
+    using Batch = std::vector<const OrvelEngine::Material*>;
+    EXPECT_EQ(Batches(), (Batch{m_A.Get(), m_B.Get(), m_A.Get()}));
+    ASSERT_EQ(m_Device.created.size(), 3u);
+    EXPECT_EQ(m_Device.created[1].material.Get(), m_B.Get());
+    EXPECT_EQ(m_Device.created[1].shader.Get(), m_Shader.Get());
+    for (const RecordingDrawCallDevice::Fill& fill : m_Device.uploads)
+    {
+        EXPECT_EQ(fill.widgets, 1);
+        EXPECT_EQ(fill.vertices, 4);
+    }
+    EXPECT_EQ(w1->drawCall.Get(), m_Panel->drawCalls->Get(0).Get());
+    EXPECT_EQ(w3->drawCall.Get(), m_Panel->drawCalls->Get(2).Get());
+
+    m_Device.Forget();
+    w2->get_gameObject()->SetActive(false);
+    RunFrame();
+    EXPECT_EQ(Batches(), (Batch{m_A.Get()}));
+    ASSERT_EQ(m_Device.uploads.size(), 1u);
+    EXPECT_EQ(m_Device.uploads[0].widgets, 2);
+    EXPECT_EQ(m_Device.uploads[0].vertices, 8);
+    EXPECT_EQ(m_Device.released, 3);
+}
+
+TEST_F(UIPanelBatching, AColourChangeRefillsOnlyItsDrawCallAndANewKeyRebuildsThemAll)
+{
+    Ref<QuadWidget> w1 = Quad(1, m_A), w2 = Quad(2, m_B);
+    RunFrame();
+    RunFrame();
+    ASSERT_EQ(m_Panel->drawCalls->Size(), 2);
+    const Ref<UIDrawCall> first = m_Panel->drawCalls->Get(0), second = m_Panel->drawCalls->Get(1);
+    m_Device.Forget();
+    w1->SetColor(OrvelEngine::Color{1, 0, 0, 1});
+    RunFrame();
+    EXPECT_EQ(UploadsOf(first), 1);
+    EXPECT_EQ(UploadsOf(second), 0);
+    EXPECT_TRUE(m_Device.created.empty());
+
+    m_Device.Forget();
+    w1->SetKey(m_B, nullptr);
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(m_Device.created.size(), 1u) << "both widgets now share one batch";
+    EXPECT_EQ(m_Device.released, 2);
+    EXPECT_EQ(m_Panel->drawCalls->Size(), 1);
+}
+
+TEST_F(UIPanelBatching, ALowWidgetJoinsTheFirstBatchAndAKeylessWidgetIsNeverDrawn)
+{
+    Quad(5, m_A);
+    Quad(6, m_B);
+    RunFrame();
+    RunFrame();
+    const Ref<UIDrawCall> first = m_Panel->drawCalls->Get(0);
+    m_Device.Forget();
+    Ref<QuadWidget> low = Quad(-100, m_A);
+    RunFrame();
+    RunFrame();
+    EXPECT_TRUE(m_Device.created.empty()) << "the first window starts at the lowest depth";
+    EXPECT_EQ(low->drawCall.Get(), first.Get());
+    ASSERT_FALSE(m_Device.uploads.empty());
+    EXPECT_EQ(m_Device.uploads.back().widgets, 2);
+
+    // A widget without a key matches no batch: the panel rebuilds, and draws it nowhere.
+    Ref<QuadWidget> keyless = Quad(7, nullptr);
+    keyless->shader = nullptr;
+    RunFrame();
+    RunFrame();
+    EXPECT_TRUE(keyless->drawCall.IsNull());
+    EXPECT_EQ(m_Panel->drawCalls->Size(), 2);
+    for (const Ref<UIDrawCall>& drawCall : *m_Panel->drawCalls)
+        EXPECT_FALSE(drawCall->GetBaseMaterial().IsNull());
+}
+
+TEST_F(UIPanelBatching, AWidgetOutsideAnOuterClipAreaIsCulledThroughAPlainPanel)
+{
+    m_Panel->SetClipping(Clipping::SoftEdge);
+    m_Panel->SetBaseClipRegion(Vector4{0, 0, 100, 100});
+    Ref<UIPanel> plain = Panel("Plain", m_Panel->get_gameObject());
+    Ref<QuadWidget> inside = Quad(1, m_A, plain->get_gameObject());
+    Ref<QuadWidget> outside = Quad(2, m_A, plain->get_gameObject());
+    inside->width = inside->height = 20;
+    outside->width = outside->height = 20;
+    outside->get_transform()->set_localPosition(Vector3{300, 0, 0});
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(outside->panel.Get(), plain.Get());
+    EXPECT_TRUE(inside->IsShown());
+    EXPECT_FALSE(outside->IsShown());
+    EXPECT_FALSE(outside->visibleByPanel);
+    ASSERT_EQ(plain->drawCalls->Size(), 1);
+    EXPECT_EQ(plain->drawCalls->Get(0)->widgetCount, 1);
+}
+
+TEST_F(UIPanelBatching, WidgetsTakeTheirPanelsDepthAndAlpha)
+{
+    m_Panel->SetDepth(2);
+    m_Panel->SetAlpha(0.5f);
+    Ref<QuadWidget> quad = Quad(3, m_A);
+    quad->SetAlpha(0.5f);
+    RunFrame();
+    EXPECT_EQ(quad->GetHitDepth(), 2003);
+    EXPECT_FLOAT_EQ(quad->ComputeFinalAlpha(OrvelEngine::Time::get_frameCount() + 1), 0.25f);
 }
 } // namespace
