@@ -222,15 +222,17 @@ void TransferReferenceCommand(const SerializationCommand& command, CommandExecut
     {
         TransferPPtr(instanceID, transfer);
         if (ReadIsSound(transfer))
-            StoreScriptingReference(field, ScriptingObjectForInstanceID(instanceID, transfer.GetOptions()));
+            StoreScriptingReference(
+                field, ScriptingObjectForInstanceID(instanceID, transfer.GetOptions(), command.valueClass));
     }
     else if constexpr (kIsSafeReadPass<Transfer>)
     {
         ScriptingObjectPPtr reference;
         transfer.Transfer(reference, command.fieldName, command.metaFlags);
         if (StoredAndSound(transfer))
-            StoreScriptingReference(
-                field, ScriptingObjectForInstanceID(reference.instanceID, transfer.GetOptions()));
+            StoreScriptingReference(field,
+                                    ScriptingObjectForInstanceID(reference.instanceID, transfer.GetOptions(),
+                                                                 command.valueClass));
     }
     else if constexpr (kIsTypeTreePass<Transfer>)
     {
@@ -242,7 +244,8 @@ void TransferReferenceCommand(const SerializationCommand& command, CommandExecut
     else if constexpr (kIsRemapPass<Transfer>)
     {
         RemapReference(transfer, instanceID, command.metaFlags);
-        StoreScriptingReference(field, ScriptingObjectForInstanceID(instanceID, transfer.GetOptions()));
+        StoreScriptingReference(
+            field, ScriptingObjectForInstanceID(instanceID, transfer.GetOptions(), command.valueClass));
     }
 }
 

@@ -908,3 +908,42 @@ TEST_F(ScriptFieldTransfer, StoredBoolsOfAnyNonZeroByteReadAsOne)
         }
     }
 }
+
+// A stored reference to an object the field's class does not take (a damaged file's) reads as null; an Object
+// field takes any object.
+TEST_F(ScriptFieldTransfer, ReferencesToObjectsOfAnotherClassReadAsNull)
+{
+    MonoScriptCache* cache = CacheFor(calvex::ClassOf<AllKinds>());
+    AllKinds* source = MakeInstance<AllKinds>("Source");
+    AllKinds* peer = MakeInstance<AllKinds>("Peer");
+    source->peer = Ref<AllKinds>(peer);
+    source->target = m_TargetObject;
+    dynamic_array<uint8_t> bytes = Write(source, cache);
+    // The peer field now names the game object, the Object field the peer's component.
+    const int32_t peerID = GetInstanceIDFromScriptingObject(peer);
+    const int32_t objectID = m_Target->GetInstanceID();
+    int swapped = 0;
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+    {
+        int32_t stored = 0;
+        std::memcpy(&stored, bytes.data() + at, 4);
+        const int32_t replaced = stored == peerID ? objectID : stored == objectID ? peerID : stored;
+        swapped += replaced != stored;
+        std::memcpy(bytes.data() + at, &replaced, 4);
+    }
+    ASSERT_EQ(swapped, 2);
+    TypeTree tree;
+    BuildTree(source, cache, tree);
+    for (bool safe : {false, true})
+    {
+        SCOPED_TRACE(safe ? "safe read" : "stream read");
+        AllKinds* target = MakeInstance<AllKinds>("Target");
+        target->peer = Ref<AllKinds>(peer);
+        if (safe)
+            ReadSafe(bytes, tree, false, target, cache);
+        else
+            ReadStream(bytes, false, target, cache);
+        EXPECT_FALSE(target->peer) << "a game object is no AllKinds";
+        EXPECT_EQ(target->target.Get(), static_cast<calvex::MObject*>(peer));
+    }
+}
