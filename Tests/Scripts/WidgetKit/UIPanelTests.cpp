@@ -80,6 +80,9 @@ TEST_F(UIPanelTest, PanelsTakeConsecutiveRenderQueuesInDepthOrder)
         {"the last queue saturates",
          {{QueueMode::FromStart, std::numeric_limits<int32_t>::max(), {2147483647, 2147483647}},
           {QueueMode::Auto, 0, {2147483647}}}},
+        {"the lowest own start",
+         {{QueueMode::FromStart, std::numeric_limits<int32_t>::min(), {-2147483647 - 1, -2147483647}},
+          {QueueMode::Auto, 0, {3000}}}},
     };
     for (const Case& c : cases)
     {
