@@ -250,6 +250,20 @@ TEST_F(WidgetToolsWidgets, AHierarchyHoldingItsRootGetsOnePanel)
     EXPECT_EQ(own->get_gameObject().Get(), top.Get());
 }
 
+TEST_F(WidgetToolsWidgets, ActivatingATreeFindsItsWidgetsTheirPanelsAtOnce)
+{
+    Ref<UIPanel> panel = Panel();
+    Ref<GameObject> group = Object("Group", panel->get_gameObject());
+    Ref<UIWidget> widget = Widget(group, 0);
+    RunFrame();
+    ASSERT_EQ(widget->panel.Get(), panel.Get());
+    WidgetTools::SetActive(group, false);
+    EXPECT_TRUE(widget->panel.IsNull()) << "a disabled widget leaves its panel";
+    WidgetTools::SetActive(group, true);
+    EXPECT_EQ(widget->panel.Get(), panel.Get()) << "before any frame runs";
+    EXPECT_EQ(panel->widgets->count, 1);
+}
+
 TEST_F(WidgetToolsWidgets, HitCollidersFitTheWidgetAndFollowTheEventCamerasKind)
 {
     Ref<UIWidget> whole = Widget(Object("Whole"), 0);
