@@ -19,6 +19,7 @@ namespace
 // recognised rather than refused as a second assembly of its name.
 std::vector<const AssemblyLibraryInfo*> s_LoadedInfos;
 std::vector<const Image*> s_LibraryImages;
+std::vector<std::span<const AssemblyShaderSource>> s_LibraryShaders; // as s_LibraryImages
 
 bool WasLoaded(const AssemblyLibraryInfo* info)
 {
@@ -31,6 +32,7 @@ struct Library
     std::vector<size_t> needs; // requests
     void* handle = nullptr;
     const AssemblyLibraryInfo* info = nullptr;
+    std::span<const AssemblyShaderSource> shaders;
 };
 
 std::string VersionText(uint32_t version)
@@ -78,6 +80,7 @@ public:
             if (!WasLoaded(m_Libraries[i].info))
             {
                 s_LibraryImages.push_back(LoadAssembly(m_Libraries[i].info->entry));
+                s_LibraryShaders.push_back(m_Libraries[i].shaders);
                 s_LoadedInfos.push_back(m_Libraries[i].info);
             }
         return true;
@@ -242,11 +245,11 @@ private:
         return true;
     }
 
-    // The entry function the library itself defines: a lookup through the handle also finds those of the
+    // A function the library itself defines: a lookup through the handle also finds those of the
     // libraries it needs.
-    AssemblyLibraryEntryFunction OwnEntry(void* handle)
+    static void* OwnFunction(void* handle, const char* name)
     {
-        void* symbol = dlsym(handle, kAssemblyLibraryEntryName);
+        void* symbol = dlsym(handle, name);
         link_map* library = nullptr;
         link_map* owner = nullptr;
         Dl_info where{};
@@ -254,13 +257,33 @@ private:
             dladdr1(symbol, &where, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0 ||
             owner != library)
             return nullptr;
-        return reinterpret_cast<AssemblyLibraryEntryFunction>(symbol);
+        return symbol;
+    }
+
+    // The shaders of its own export, every one with a file name and a source; none without the export.
+    bool ReadShaders(size_t i)
+    {
+        void* symbol = OwnFunction(m_Libraries[i].handle, kAssemblyShadersEntryName);
+        if (symbol == nullptr)
+            return true;
+        const AssemblyShaderList* list = reinterpret_cast<AssemblyShadersFunction>(symbol)();
+        if (list == nullptr || (list->count != 0 && list->shaders == nullptr))
+            return Fail(i,
+                        std::string("its shaders function ") + kAssemblyShadersEntryName + " gives no list");
+        const std::span<const AssemblyShaderSource> shaders(list->shaders, list->count);
+        for (const AssemblyShaderSource& shader : shaders)
+            if (shader.fileName == nullptr || shader.source == nullptr)
+                return Fail(i, "its shader " + std::to_string(&shader - shaders.data()) +
+                                   " has no file name or no source");
+        m_Libraries[i].shaders = shaders;
+        return true;
     }
 
     // The entry the library defines agrees with its note.
     bool Check(size_t i)
     {
-        const AssemblyLibraryEntryFunction entry = OwnEntry(m_Libraries[i].handle);
+        const auto entry = reinterpret_cast<AssemblyLibraryEntryFunction>(
+            OwnFunction(m_Libraries[i].handle, kAssemblyLibraryEntryName));
         if (entry == nullptr)
             return Fail(i, std::string("defines no entry function ") + kAssemblyLibraryEntryName +
                                " (ORVEL_SCRIPT_ASSEMBLY)");
@@ -281,7 +304,7 @@ private:
             return Fail(i, "two assemblies are named \"" + std::string(name) +
                                "\": this one and one loaded before");
         m_Libraries[i].info = info;
-        return true;
+        return ReadShaders(i);
     }
 
     const std::vector<AssemblyLibraryRequest>& m_Requests;
@@ -332,6 +355,14 @@ const Image* FindAssemblyImage(std::string_view requested) noexcept
 bool IsLibraryAssembly(const Image* image) noexcept
 {
     return std::find(s_LibraryImages.begin(), s_LibraryImages.end(), image) != s_LibraryImages.end();
+}
+
+std::span<const AssemblyShaderSource> AssemblyLibraryShaders(const Image* image) noexcept
+{
+    const auto at = std::find(s_LibraryImages.begin(), s_LibraryImages.end(), image);
+    if (image == nullptr || at == s_LibraryImages.end())
+        return {};
+    return s_LibraryShaders[size_t(at - s_LibraryImages.begin())];
 }
 
 bool LoadAssemblyLibraries(const std::vector<AssemblyLibraryRequest>& requests,

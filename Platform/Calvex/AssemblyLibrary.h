@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace calvex
 {
+struct AssemblyShaderSource;
 struct Image;
 
 // Script assemblies that come as shared objects (script libraries, built by
@@ -54,7 +56,9 @@ struct AssemblyLibraryFailure
 // version, its assembly named as requested and unlike any loaded or other
 // requested one. Then each is opened with every symbol bound (engine symbols
 // resolve against the executable) and its own entry function must agree with
-// its note, before the first is registered. On a failure nothing is registered
+// its note, and its own shaders export, when it has one, must give a list
+// whose every shader has a file name and a source, before the first is
+// registered. On a failure nothing is registered
 // and false comes back with the failure; a library opened by then stays mapped
 // (its static constructors may have run and must not be undone), but none of
 // its classes exist. A library that an earlier call loaded is recognised and
@@ -63,4 +67,8 @@ bool LoadAssemblyLibraries(const std::vector<AssemblyLibraryRequest>& requests,
                            AssemblyLibraryFailure& failure);
 // Whether a loaded image came from a script library rather than the executable's table.
 bool IsLibraryAssembly(const Image* image) noexcept;
+// The shaders a loaded script library carries (ORVEL_SCRIPT_ASSEMBLY_SHADERS, read when it was
+// loaded), in its order: none for a library without that export of its own (a library it builds on
+// carries its own shaders), or for an image of no library.
+std::span<const AssemblyShaderSource> AssemblyLibraryShaders(const Image* image) noexcept;
 } // namespace calvex

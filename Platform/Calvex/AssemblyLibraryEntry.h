@@ -9,6 +9,9 @@
 //
 // A script library defines both with one line (the name a string literal):
 //     ORVEL_SCRIPT_ASSEMBLY("Game.dll", &RegisterGameAssembly)
+// and the shaders it carries, if any, with another (an array or a span of
+// AssemblyShaderSource):
+//     ORVEL_SCRIPT_ASSEMBLY_SHADERS(kGameShaders)
 // The note (an ELF note in section .note.orvel) holds the SDK version, the
 // assembly's name and the script libraries it builds on (the LINKS of
 // orvel_add_script_assembly, which defines ORVEL_SCRIPT_ASSEMBLY_NEEDS). The
@@ -22,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace calvex
 {
@@ -39,6 +43,26 @@ struct AssemblyLibraryInfo
 // The exported entry function's name and type.
 inline constexpr const char* kAssemblyLibraryEntryName = "OrvelScriptAssemblyEntry";
 using AssemblyLibraryEntryFunction = const AssemblyLibraryInfo* (*)();
+
+// A library's second, optional export: the shaders it carries, each a shader
+// source as a [[shaders]] file holds it, which orvel-build compiles into every
+// bundle listing the library, so its scripts find them by name. A library
+// without the export carries none. The list and its texts live as long as
+// the library; the file name names the shader in the builder's messages.
+struct AssemblyShaderSource
+{
+    const char* fileName;
+    const char* source;
+};
+
+struct AssemblyShaderList
+{
+    const AssemblyShaderSource* shaders;
+    size_t count;
+};
+
+inline constexpr const char* kAssemblyShadersEntryName = "OrvelScriptAssemblyShaders";
+using AssemblyShadersFunction = const AssemblyShaderList* (*)();
 
 // The note's owner and type. Its description: the SDK version (4 bytes, this
 // machine's order), then the assembly's name and the file names ("Kit.so")
@@ -92,4 +116,14 @@ constexpr auto MakeAssemblyLibraryNote(uint32_t sdkVersion, const char (&... nam
     {                                                                                                        \
         static const calvex::AssemblyLibraryInfo info{calvex::kSdkVersion, {(fileName), (registerClasses)}}; \
         return &info;                                                                                        \
+    }
+
+// The shaders export of a library, over an array or a span of calvex::AssemblyShaderSource that lives
+// as long as the library.
+#define ORVEL_SCRIPT_ASSEMBLY_SHADERS(shaders)                                                               \
+    extern "C" __attribute__((visibility("default"))) const calvex::AssemblyShaderList*                      \
+    OrvelScriptAssemblyShaders()                                                                             \
+    {                                                                                                        \
+        static const calvex::AssemblyShaderList list{std::data(shaders), std::size(shaders)};                \
+        return &list;                                                                                        \
     }

@@ -43,6 +43,7 @@ constexpr ManifestKey kRootKeys[] = {
     {"textures", "array of tables", "-", "Textures: [[textures]]."},
     {"meshes", "array of tables", "-", "Meshes imported from glTF: [[meshes]]."},
     {"graphics", "table", "-", "Graphics settings: [graphics]."},
+    {"atlases", "array of tables", "-", "Sprite atlases of the widget kit: [[atlases]]."},
     {"sprites", "array of tables", "-", "Sprites cut from textures: [[sprites]]."},
     {"fonts", "array of tables", "-", "Fonts: [[fonts]]."},
     {"avatars", "array of tables", "-", "Avatars made from glTF skins: [[avatars]]."},
@@ -273,6 +274,24 @@ constexpr ManifestKey kSpriteKeys[] = {
     {"pixelsToUnits", "number", "100", "Pixels per world unit (positive)."},
     {"packed", "boolean", "false", "Whether the sprite is drawn from a packed atlas."},
 };
+constexpr ManifestKey kAtlasKeys[] = {
+    {"name", "string", "",
+     "The atlas's name; its texture is \"<name> Texture\" and its material \"<name> Material\", over the "
+     "widget kit's default shader (premultiplied: its premultiplied one), so WidgetKit.dll must be listed."},
+    {"sprites", "array of tables", "", "The sprites packed into it: atlases[].sprites[]."},
+    {"padding", "integer", "1", "Pixels kept clear between sprites, 0 to 64."},
+    {"maxSize", "integer", "2048", "The largest side of the square texture, a power of two up to 8192."},
+    {"pixelScale", "number", "1", "Pixels of the atlas per virtual pixel of the widgets (positive)."},
+    {"premultiplied", "boolean", "false", "Whether the texture's colours are stored multiplied by alpha."},
+};
+constexpr ManifestKey kAtlasSpriteKeys[] = {
+    {"name", "string", "", "The sprite's name, once an atlas."},
+    {"source", "string", "", "A PNG file of at most 8192 pixels a side, relative to the manifest."},
+    {"border", "[left, bottom, right, top]", "[0, 0, 0, 0]",
+     "The edges a sliced widget keeps unstretched, in pixels of the image, within its size."},
+    {"trim", "boolean", "false",
+     "Whether the image's fully transparent margins are cut off, kept as the sprite's padding."},
+};
 constexpr ManifestKey kTextAssetKeys[] = {
     {"name", "string", "", "The asset's name, shared by every kind of asset."},
     {"source", "string", "",
@@ -455,7 +474,10 @@ constexpr ManifestSection kSections[] = {
      "The script assemblies the player loads, in order; a script library loads after those it builds on "
      "(the LINKS of orvel_add_script_assembly), which must be listed too. A script library is copied into "
      "Data/Managed/ as a file (a path that is a symbolic link gives the file it leads to), its SHA-256 "
-     "recorded in Data/Managed/Libraries.sha256, which the player checks it against before loading it.",
+     "recorded in Data/Managed/Libraries.sha256, which the player checks it against before loading it. "
+     "The shaders a library carries (ORVEL_SCRIPT_ASSEMBLY_SHADERS) are compiled as [[shaders]] are, before "
+     "them, into the bundle and the script mapper, so materials and Shader.Find name them; errors name the "
+     "library and the shader's file in it (`Kit.so(Kit.shader):12`).",
      kAssemblyKeys, "[[assemblies]]\nname = \"Game.dll\""},
     {ManifestTable::kScript, "[[scripts]]", "The script classes components and run-on-load methods name.",
      kScriptKeys, "[[scripts]]\nclass = \"Mover\"\nnamespace = \"Game\"\nassembly = \"Game.dll\""},
@@ -500,6 +522,16 @@ constexpr ManifestSection kSections[] = {
      "[graphics]\nalwaysIncluded = [\"Legacy Shaders/Diffuse\"]"},
     {ManifestTable::kSprite, "[[sprites]]", "A sprite: a rectangle of a texture.", kSpriteKeys,
      "[[sprites]]\nname = \"Coin\"\ntexture = \"Atlas\"\nrect = [0, 0, 32, 32]"},
+    {ManifestTable::kAtlas, "[[atlases]]",
+     "PNG sprites packed into one RGBA32 texture (bilinear, clamped, no mipmaps) for the widget kit; "
+     "sprite rectangles are pixels with y from the top. A sprite over maxSize, a repeated name, a border "
+     "wider than its sprite and an unreadable PNG are refused.",
+     kAtlasKeys,
+     "[[atlases]]\nname = \"Menu\"\nsprites = [{ name = \"window\", source = \"window.png\", border = [8, 8, "
+     "8, 8] "
+     "},\n  { name = \"coin\", source = \"coin.png\", trim = true }]"},
+    {ManifestTable::kAtlasSprite, "atlases[].sprites[]", "A sprite of an atlas.", kAtlasSpriteKeys,
+     "{ name = \"button\", source = \"button.png\", border = [4, 4, 4, 4], trim = true }"},
     {ManifestTable::kFont, "[[fonts]]", "A font: dynamic from a font file, or static over a texture.",
      kFontKeys, "[[fonts]]\nname = \"Title\"\nsource = \"title.ttf\"\nsize = 24"},
     {ManifestTable::kAudioClip, "[[audioClips]]",

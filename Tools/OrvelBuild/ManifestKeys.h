@@ -33,6 +33,8 @@ enum class ManifestTable
     kMesh,
     kGraphics,
     kSprite,
+    kAtlas,
+    kAtlasSprite,
     kFont,
     kFontCharacter,
     kAvatar,

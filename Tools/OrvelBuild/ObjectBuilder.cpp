@@ -1,6 +1,7 @@
 #include "Tools/OrvelBuild/ObjectBuilder.h"
 
 #include "Platform/Calvex/AssemblyLibrary.h"
+#include "Platform/Calvex/AssemblyLibraryEntry.h"
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/RegularFile.h"
@@ -19,6 +20,8 @@
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageRef.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
@@ -56,6 +59,8 @@
 #include "Runtime/Transfer/MemoryCacheReader.h"
 #include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Runtime/Transfer/ObjectTransfer.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Tools/OrvelBuild/AtlasImport.h"
 #include "Tools/OrvelBuild/AudioClipImport.h"
 #include "Tools/OrvelBuild/BuiltinGameSkin.h"
 #include "Tools/OrvelBuild/BuiltinShaders.h"
@@ -73,6 +78,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -1142,12 +1148,41 @@ void ObjectBuilder::BuildBuiltinShaders()
         m_BuiltinShaderNames.insert(name);
 }
 
+// A library's shaders are named in messages as the library's file and the shader's file in it, and go
+// with the first scene's assets as the manifest's own (a bundle has a scene).
+void ObjectBuilder::BuildLibraryShaders(const std::function<GlslCheck*()>& glsl)
+{
+    for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
+    {
+        const calvex::Image* image = calvex::FindAssemblyImage(m_AssemblyNames[i]);
+        const std::span<const calvex::AssemblyShaderSource> shaders = calvex::AssemblyLibraryShaders(image);
+        if (shaders.empty())
+            continue;
+        const std::string key = Indexed("assemblies", i);
+        const std::string fileName = calvex::AssemblyLibraryFileName(m_AssemblyNames[i]);
+        const auto library = std::find_if(m_AssemblyFiles.begin(), m_AssemblyFiles.end(),
+                                          [&](const auto& file) { return file.second == fileName; });
+        const std::string libraryPath = library != m_AssemblyFiles.end() ? library->first.string() : fileName;
+        const int32_t file = kFirstSceneFile + 1;
+        for (const calvex::AssemblyShaderSource& shader : shaders)
+            MakeShader(file, m_Files[file].nextLocalID++, shader.source,
+                       libraryPath + "(" + shader.fileName + ")", key, glsl());
+    }
+}
+
 void ObjectBuilder::BuildShaders()
 {
     const toml::array& shaders = ArrayOf(m_Manifest, "shaders", "");
-    // The manifest's own shaders are compiled as the player's device will; the built-in ones are
-    // the engine's, checked where they are made.
-    const std::unique_ptr<GlslCheck> glsl = shaders.empty() ? nullptr : std::make_unique<GlslCheck>();
+    // The manifest's and the libraries' shaders are compiled as the player's device will, on a context
+    // made when the first needs it; the built-in ones are the engine's, checked where they are made.
+    std::unique_ptr<GlslCheck> check;
+    const auto glsl = [&check]
+    {
+        if (check == nullptr)
+            check = std::make_unique<GlslCheck>();
+        return check.get();
+    };
+    BuildLibraryShaders(glsl);
     for (size_t i = 0; i < shaders.size(); ++i)
     {
         const std::string key = Indexed("shaders", i);
@@ -1161,7 +1196,7 @@ void ObjectBuilder::BuildShaders()
         if (m_Files.size() <= size_t(kFirstSceneFile + 1))
             FailAt(entry, key, "shaders are stored with the first scene's assets: list a scene");
         const int32_t file = kFirstSceneFile + 1;
-        MakeShader(file, m_Files[file].nextLocalID++, source, path.string(), key, glsl.get());
+        MakeShader(file, m_Files[file].nextLocalID++, source, path.string(), key, glsl());
     }
 }
 
@@ -1192,6 +1227,57 @@ void ObjectBuilder::BuildMaterials()
         SetMaterialTextures(*material, entry, key);
         m_Assets[name] = material->GetInstanceID();
         m_Names.AddObjectAsset(name, material->GetInstanceID(), "Material");
+    }
+}
+
+// The texture and material are named after the atlas, which leaves its own name to the atlas the kit
+// reads.
+void ObjectBuilder::BuildAtlases()
+{
+    const toml::array& atlases = ArrayOf(m_Manifest, "atlases", "");
+    for (size_t i = 0; i < atlases.size(); ++i)
+    {
+        const std::string key = Indexed("atlases", i);
+        const toml::table& entry = TableOf(atlases[i], key);
+        CheckKeys(entry, ManifestTable::kAtlas, key);
+        const AtlasImport atlas = ReadAtlasImport(entry, key, m_ManifestPath);
+        const char* shaderName =
+            atlas.premultiplied ? WidgetKit::kPremultipliedShaderName : WidgetKit::kDefaultShaderName;
+        const auto shader = m_Shaders.find(shaderName);
+        if (shader == m_Shaders.end())
+            FailAt(entry, key,
+                   std::string("an atlas's material is over the shader \"") + shaderName + "\", which " +
+                       WidgetKit::kAssemblyFileName + " carries: list it under [[assemblies]]");
+        const PackedAtlas packed = PackAtlas(atlas, entry, key);
+        const int32_t file = kFirstSceneFile + 1;
+        const std::string textureName = atlas.name + " Texture", materialName = atlas.name + " Material";
+        ClaimAssetName(entry, textureName, key);
+        ClaimAssetName(entry, materialName, key);
+        auto* texture = static_cast<Texture2D*>(
+            Make(file, m_Files[file].nextLocalID++, Texture2D::kClassID, nullptr, key, true));
+        ImageRef pixels;
+        if (!texture->InitTexture(packed.size, packed.size, kTexFormatRGBA32, Texture2D::kDontFill, 1, 1) ||
+            !texture->GetWritableImageRef(pixels, 0, 0))
+            FailAt(entry, key, "the packed atlas cannot be given a texture store");
+        for (int32_t row = 0; row < packed.size; ++row)
+            std::memcpy(pixels.data + size_t(row) * size_t(pixels.rowBytes),
+                        packed.rgba.data() + size_t(row) * size_t(packed.size) * 4, size_t(packed.size) * 4);
+        texture->SetName(textureName.c_str());
+        texture->SetIsReadable(false);
+        texture->SetFilterMode(1);
+        texture->SetWrapMode(1);
+        texture->SetSRGBNoApply(1);
+        m_Assets[textureName] = texture->GetInstanceID();
+        m_Names.AddObjectAsset(textureName, texture->GetInstanceID(), "Texture2D");
+        auto* material = static_cast<Orvel::Material*>(
+            Make(file, m_Files[file].nextLocalID++, Orvel::Material::kClassID, nullptr, key, true));
+        material->SetName(materialName.c_str());
+        material->SetShader(PPtr<Shader>(shader->second).Dereference());
+        FastPropertyName mainTexture;
+        mainTexture.Init("_MainTex");
+        material->SetTextureProperty(mainTexture, texture);
+        m_Assets[materialName] = material->GetInstanceID();
+        m_Names.AddObjectAsset(materialName, material->GetInstanceID(), "Material");
     }
 }
 
@@ -1625,6 +1711,7 @@ void ObjectBuilder::BuildAll()
     BuildAvatars(kFirstSceneFile + 1);
     BuildSprites();
     BuildMaterials();
+    BuildAtlases();
     BuildFonts(kFirstSceneFile + 1);
     BuildTextAssets(kFirstSceneFile + 1);
     BuildAnimationClips(kFirstSceneFile + 1);

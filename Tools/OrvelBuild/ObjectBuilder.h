@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -213,8 +214,12 @@ private:
     // listing every shader built (the built-in ones too).
     // The built-in shaders, into the default resources: made first, so manifests name them.
     void BuildBuiltinShaders();
+    // The shaders the listed script libraries carry, in the list's order, then those of [[shaders]].
     void BuildShaders();
+    void BuildLibraryShaders(const std::function<GlslCheck*()>& glsl);
     void BuildMaterials();
+    // Each [[atlases]] entry's packed texture and its material over the widget kit's shader.
+    void BuildAtlases();
     // A material's "textures": its shader's texture properties set to [[textures]] assets by name.
     void SetMaterialTextures(Orvel::Material& material, const toml::table& entry, const std::string& key);
     // [[textures]]: image files imported as Texture2D assets of the first scene's assets file.

@@ -66,4 +66,24 @@ inline constexpr const char* kLayerMismatchWarning =
 inline constexpr const char* kNoMaterialSetter = " does not support setting the material";
 inline constexpr const char* kNoTextureSetter = " does not support setting the main texture";
 inline constexpr const char* kNoShaderSetter = " does not support setting the shader";
+
+// The kit's shaders: the default one (texture times vertex colour, blended) and the one for
+// textures of premultiplied alpha, whose name holds the premultiplied marker.
+inline constexpr const char* kDefaultShaderName = "Widget Kit/Default";
+inline constexpr const char* kPremultipliedMarker = "Premultiplied";
+inline constexpr const char* kPremultipliedShaderName = "Widget Kit/Premultiplied Default";
+// A clip variant's name: the prefix, the base name, the separator and the number of nested clipping
+// panels (1 to 4); the mask variant's: the prefix, the base name and the mask suffix.
+inline constexpr const char* kHiddenShaderPrefix = "Hidden/";
+inline constexpr const char* kClipCountSeparator = " ";
+inline constexpr const char* kTextureMaskSuffix = " (Texture Mask)";
+inline constexpr int kMaxClipLevels = 4;
+// Per clip level, from the draw call's own panel outwards: the range (offset x, y and scale z, w into
+// the panel's square) and the arguments (edge sharpness x, y and the sine and cosine of the turn).
+inline constexpr const char* kClipRangeNames[kMaxClipLevels] = {"_WidgetClipRange0", "_WidgetClipRange1",
+                                                                "_WidgetClipRange2", "_WidgetClipRange3"};
+inline constexpr const char* kClipArgsNames[kMaxClipLevels] = {"_WidgetClipArgs0", "_WidgetClipArgs1",
+                                                               "_WidgetClipArgs2", "_WidgetClipArgs3"};
+// The mask variant's mask, whose alpha scales the widget's.
+inline constexpr const char* kClipTextureName = "_WidgetClipTexture";
 } // namespace WidgetKit

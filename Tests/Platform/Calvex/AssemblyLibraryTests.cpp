@@ -186,6 +186,10 @@ TEST_F(AssemblyLibraryTest, ALibraryThatCannotBeLoadedIsRefusedWithItsReasonAndN
          0,
          "cannot load: LoaderLost.so: cannot open shared object file"},
         {"no file", {{"Absent.dll", m_Folder + "/Absent.so"}}, 0, "no such file"},
+        {"a shader without a source",
+         {{"LoaderSourcelessShader.dll", Built("LoaderSourcelessShader.so")}},
+         0,
+         "its shader 1 has no file name or no source"},
         // Its entry names LoaderBase.so, although its file does not.
         {"a library it builds on left out",
          {{"LoaderHeir.dll", Built("LoaderHeir.so")}},
@@ -275,5 +279,30 @@ TEST_F(AssemblyLibraryTest, ALibraryLoadsAfterTheLibraryItNeedsAndTheirClassesWo
         EXPECT_TRUE(calvex::IsSubclassOf(heirClass, baseClass));
         EXPECT_TRUE(calvex::IsSubclassOf(heirClass, calvex::ClassOf<OrvelEngine::MonoBehaviour>()));
     }
+}
+
+// A library's shaders export hands out its shaders in order; a library without one, LoaderShaderUser.so,
+// carries none though it builds on (and its handle's lookup would find the export of) LoaderShaders.so,
+// and LoaderGame.so, of before the export existed, loads as it did.
+TEST_F(AssemblyLibraryTest, ALibraryHandsOutTheShadersOfItsOwnExportAndOthersCarryNone)
+{
+    const std::vector<calvex::AssemblyLibraryRequest> requests = {
+        {"LoaderShaderUser.dll", Built("LoaderShaderUser.so")},
+        {"LoaderShaders.dll", Built("LoaderShaders.so")},
+        {"LoaderGame", Built("LoaderGame.so")},
+        {"LoaderBase.dll", Built("LoaderBase.so")}};
+    calvex::AssemblyLibraryFailure failure;
+    ASSERT_TRUE(calvex::LoadAssemblyLibraries(requests, failure)) << failure.message;
+    const auto shaders = calvex::AssemblyLibraryShaders(calvex::FindAssemblyImage("LoaderShaders.dll"));
+    ASSERT_EQ(shaders.size(), 1u);
+    EXPECT_STREQ(shaders[0].fileName, "Flat.shader");
+    EXPECT_EQ(std::string(shaders[0].source).rfind("Shader \"Tests/Library Flat\"", 0), 0u);
+    for (const char* carrying : {"LoaderShaderUser.dll", "LoaderGame", "LoaderBase.dll", "OrvelEngine.dll"})
+    {
+        const calvex::Image* image = calvex::FindAssemblyImage(carrying);
+        ASSERT_NE(image, nullptr) << carrying;
+        EXPECT_TRUE(calvex::AssemblyLibraryShaders(image).empty()) << carrying;
+    }
+    EXPECT_TRUE(calvex::AssemblyLibraryShaders(nullptr).empty());
 }
 } // namespace

@@ -34,6 +34,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Tests/Runtime/Shaders/Vesperine/ShaderDeviceTestSupport.h"
 #include "Tools/OrvelBuild/BuiltinGameSkin.h"
 #include "Tools/OrvelBuild/SoftSpotCookie.h"
@@ -1509,6 +1510,66 @@ TEST_F(OrvelBuildTest, ShaderSourceErrorsNameTheSourceFileAndLineAndMaterialErro
     EXPECT_EQ(good.status, 0) << good.err;
 }
 
+// The shaders a listed script library carries go into the bundle and the script mapper: a material names
+// one and the library's script finds it by name. A library building on it adds no second copy. A bad one
+// is refused naming the library, the shader's file in it and the line; one of the manifest's own of the
+// same name is built twice.
+TEST_F(OrvelBuildTest, TheShadersOfAScriptLibraryAreBuiltIntoTheBundleAndFoundByName)
+{
+    const std::string carrying =
+        "[[assemblies]]\nname = \"LoaderShaders.dll\"\n[[assemblies]]\nname = \"LoaderShaderUser.dll\"\n";
+    const std::string manifest = WriteManifest(
+        carrying +
+        "[[scripts]]\nclass = \"ShaderProbe\"\nnamespace = \"LoaderTests\"\nassembly = "
+        "\"LoaderShaders.dll\"\n" +
+        kScene +
+        "[[scenes.objects]]\nname = \"Probe\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+        "\"LoaderTests.ShaderProbe\" }]\n"
+        "[[materials]]\nname = \"Green\"\nshader = \"Tests/Library Flat\"\n");
+    const std::string bundle = m_Folder + "/Carried";
+    ExpectBuildsChecksAndPlaysClean(manifest, bundle, 2);
+    EXPECT_NE(ReadAll(m_Folder + "/player.log").find("found the library's shader"), std::string::npos)
+        << ReadAll(m_Folder + "/player.log");
+    EXPECT_NE(ReadAll(bundle + "/Data/globalgamemanagers").find("Tests/Library Flat"), std::string::npos);
+
+    // The widget kit's library carries its shaders so: every variant, which a material can name.
+    const std::string kit = m_Folder + "/Kit";
+    const ToolResult kitBuilt = Run(WriteManifest("[[assemblies]]\nname = \"WidgetKit.dll\"\n" + kScene +
+                                                  "[[materials]]\nname = \"Kit\"\nshader = \"" +
+                                                  WidgetKit::kPremultipliedShaderName + "\"\n"),
+                                    kit);
+    ASSERT_EQ(kitBuilt.status, 0) << kitBuilt.err;
+    const std::string managers = ReadAll(kit + "/Data/globalgamemanagers");
+    for (const char* base : {WidgetKit::kDefaultShaderName, WidgetKit::kPremultipliedShaderName})
+        for (const std::string& variant :
+             {std::string(base), WidgetKit::kHiddenShaderPrefix + std::string(base) + " 4",
+              WidgetKit::kHiddenShaderPrefix + std::string(base) + WidgetKit::kTextureMaskSuffix})
+            EXPECT_NE(managers.find(variant), std::string::npos) << variant;
+
+    std::string flat = kFlatShader;
+    std::ofstream(m_Folder + "/flat.shader")
+        << flat.replace(flat.find("Tests/Flat"), 10, "Tests/Library Flat");
+    const struct
+    {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"[[assemblies]]\nname = \"LoaderBadShader.dll\"\n" + kScene,
+         ORVEL_SCRIPT_LIBRARY_DIR "/LoaderBadShader.so(Undeclared.shader):12: assemblies[0]: SubProgram "
+                                  "\"gles3 \": fragment program does not compile: "},
+        {carrying + kFlatShaders + kScene,
+         m_Folder + "/flat.shader:1: shaders[0]: shader \"Tests/Library Flat\" is built twice"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const ToolResult result = Run(WriteManifest(c.text), m_Folder + "/Bad");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err.rfind(c.error, 0), 0u) << result.err;
+        EXPECT_NE(access((m_Folder + "/Bad").c_str(), F_OK), 0);
+    }
+}
+
 // Materials name the built-in textured shaders by their names (the old name "Diffuse" as the script
 // mapper knows it), give what they set and keep the shader's defaults for the rest.
 TEST_F(OrvelBuildTest, MaterialsNameTheBuiltInShaders)
@@ -2061,6 +2122,35 @@ TEST_F(TextureImportTest, CubeMapsComeFromSixImagesOrEitherCrossWithTheSameFaces
          "6: textures[0].layout: expected \"image\" or \"cross\""},
     };
     ExpectRefused(cases);
+}
+
+// An atlas packs into an RGBA32 texture (bilinear, clamped, one level) named after it and a material
+// over the widget kit's shader, which the kit's library must be listed to carry.
+TEST_F(TextureImportTest, AnAtlasIsPackedIntoATextureAndAMaterialOverTheKitsShader)
+{
+    WriteImages();
+    const std::string atlas =
+        "[[atlases]]\nname = \"Menu\"\nsprites = [{ name = \"photo\", source = \"photo.png\" }]\n";
+    const std::string bundle = m_Folder + "/Atlas";
+    const ToolResult built =
+        Run(WriteManifest("[[assemblies]]\nname = \"WidgetKit.dll\"\n" + kScene + atlas), bundle);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const std::string dump = Dump(bundle, "sharedassets0.assets");
+    const size_t texture = dump.find("m_Name (string) = \"Menu Texture\"");
+    ASSERT_NE(texture, std::string::npos) << dump;
+    const std::string settings = dump.substr(texture, dump.find("image data", texture) - texture);
+    for (const char* expected : {"m_TextureFormat (int) = 4", "m_MipCount (int) = 1",
+                                 "m_FilterMode (int) = 1", "m_WrapMode (int) = 1"})
+        EXPECT_NE(settings.find(expected), std::string::npos) << expected << "\n" << settings;
+    EXPECT_NE(dump.find("m_Name (string) = \"Menu Material\""), std::string::npos);
+
+    const ToolResult refused = Run(WriteManifest(kScene + atlas), m_Folder + "/Bad");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(":3: atlases[0]: an atlas's material is over the shader \"" +
+                               std::string(WidgetKit::kDefaultShaderName) +
+                               "\", which WidgetKit.dll carries"),
+              std::string::npos)
+        << refused.err;
 }
 
 TEST_F(TextureImportTest, BadEntriesAndImagesAreRefusedAtTheirKey)
