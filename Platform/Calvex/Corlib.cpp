@@ -123,6 +123,7 @@ void RegisterExceptions(Image& image)
     derive(argument, "ArgumentOutOfRangeException");
     const ClassInfo* member = derive(system, "MemberAccessException");
     derive(derive(member, "MissingMemberException"), "MissingMethodException");
+    derive(system, "NotImplementedException");
 }
 
 void RegisterEnumerators(Image& image)

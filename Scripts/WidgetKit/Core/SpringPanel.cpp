@@ -67,9 +67,13 @@ void SpringPanel::Update()
 
 void SpringPanel::Advance()
 {
+    Step(UnscaledClock::GetDeltaTime());
+}
+
+void SpringPanel::Step(float delta)
+{
     if (cachedTransform.IsNull())
         Start();
-    const float delta = UnscaledClock::GetDeltaTime();
     const Vector3 before = cachedTransform->get_localPosition();
     Vector3 after = Vector3::Lerp(before, springTarget, WidgetMath::SpringLerp(strength, delta));
     bool finished = false;

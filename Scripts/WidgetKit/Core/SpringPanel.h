@@ -39,7 +39,9 @@ class SpringPanel : public OrvelEngine::MonoBehaviour
 
     void Start();
     void Update();
-    // One step of the frame; derived springs may replace it.
+    // One step of the frame's unscaled duration; derived springs may replace it.
     virtual void Advance();
+    // One step of a given duration in seconds.
+    void Step(float deltaTime);
 };
 } // namespace WidgetKit

@@ -105,26 +105,28 @@ void UIDrawCall::InstallDevice(DrawCallDevice* device)
 
 void UIDrawCall::Reflect(calvex::ClassBuilder<UIDrawCall>& r)
 {
-    r.Field("widgetCount", &UIDrawCall::widgetCount, calvex::FA::Public);
-    r.Field("depthStart", &UIDrawCall::depthStart, calvex::FA::Public);
-    r.Field("depthEnd", &UIDrawCall::depthEnd, calvex::FA::Public);
-    r.Field("manager", &UIDrawCall::manager, calvex::FA::Public);
-    r.Field("panel", &UIDrawCall::panel, calvex::FA::Public);
-    r.Field("clipTexture", &UIDrawCall::clipTexture, calvex::FA::Public);
-    r.Field("alwaysOnScreen", &UIDrawCall::alwaysOnScreen, calvex::FA::Public);
-    r.Field("verts", &UIDrawCall::verts, calvex::FA::Public);
-    r.Field("norms", &UIDrawCall::norms, calvex::FA::Public);
-    r.Field("tans", &UIDrawCall::tans, calvex::FA::Public);
-    r.Field("uvs", &UIDrawCall::uvs, calvex::FA::Public);
-    r.Field("cols", &UIDrawCall::cols, calvex::FA::Public);
-    r.Field("baseMaterial", &UIDrawCall::baseMaterial, calvex::FA::Private);
-    r.Field("mainTexture", &UIDrawCall::mainTexture, calvex::FA::Private);
-    r.Field("shader", &UIDrawCall::shader, calvex::FA::Private);
-    r.Field("renderQueue", &UIDrawCall::renderQueue, calvex::FA::Private);
-    r.Field("sortingOrder", &UIDrawCall::sortingOrder, calvex::FA::Private);
-    r.Field("layer", &UIDrawCall::layer, calvex::FA::Private);
-    r.Field("isDirty", &UIDrawCall::isDirty, calvex::FA::Public);
-    r.Field("onRender", &UIDrawCall::onRender, calvex::FA::Public);
+    // Nothing of a draw call is stored: panels make them as they run.
+    constexpr uint16_t kState = calvex::FA::Public | calvex::FA::NotSerialized;
+    r.Native(&UIDrawCall::widgetCount);
+    r.Native(&UIDrawCall::depthStart);
+    r.Native(&UIDrawCall::depthEnd);
+    r.Field("manager", &UIDrawCall::manager, kState);
+    r.Field("panel", &UIDrawCall::panel, kState);
+    r.Field("clipTexture", &UIDrawCall::clipTexture, kState);
+    r.Native(&UIDrawCall::alwaysOnScreen);
+    r.Field("verts", &UIDrawCall::verts, kState);
+    r.Field("norms", &UIDrawCall::norms, kState);
+    r.Field("tans", &UIDrawCall::tans, kState);
+    r.Field("uvs", &UIDrawCall::uvs, kState);
+    r.Field("cols", &UIDrawCall::cols, kState);
+    r.Field("baseMaterial", &UIDrawCall::baseMaterial, kState);
+    r.Field("mainTexture", &UIDrawCall::mainTexture, kState);
+    r.Field("shader", &UIDrawCall::shader, kState);
+    r.Native(&UIDrawCall::renderQueue);
+    r.Native(&UIDrawCall::sortingOrder);
+    r.Native(&UIDrawCall::layer);
+    r.Native(&UIDrawCall::isDirty);
+    r.Field("onRender", &UIDrawCall::onRender, kState);
     r.Method(".ctor", &UIDrawCall::Ctor);
     r.Method("get_renderQueue", &UIDrawCall::GetRenderQueue);
     r.Method("set_renderQueue", &UIDrawCall::SetRenderQueue);

@@ -1155,48 +1155,57 @@ bool UIPanel::ConstrainTarget(const Ref<Transform>& target, OrvelEngine::Bounds&
     return true;
 }
 
+bool UIPanel::ConstrainTarget(const Ref<Transform>& target, bool immediate)
+{
+    OrvelEngine::Bounds bounds = WidgetMath::CalculateRelativeWidgetBounds(GetCachedTransform(), target);
+    return ConstrainTarget(target, bounds, immediate);
+}
+
 void UIPanel::Reflect(calvex::ClassBuilder<UIPanel>& r)
 {
-    namespace FA = calvex::FA;
-    r.Field("writeNormals", &UIPanel::writeNormals, FA::Public);
-    r.Field("staticWidgets", &UIPanel::staticWidgets, FA::Public);
-    r.Field("cullWhileMoving", &UIPanel::cullWhileMoving, FA::Public);
-    r.Field("keepOnScreen", &UIPanel::keepOnScreen, FA::Public);
-    r.Field("anchorWithOffset", &UIPanel::anchorWithOffset, FA::Public);
-    r.Field("padSoftBorder", &UIPanel::padSoftBorder, FA::Public);
-    r.Field("renderQueueMode", &UIPanel::renderQueueMode, FA::Public);
-    r.Field("startRenderQueue", &UIPanel::startRenderQueue, FA::Public);
-    r.Field("widgets", &UIPanel::widgets, FA::Public);
-    r.Field("drawCalls", &UIPanel::drawCalls, FA::Public);
-    r.Field("worldToLocal", &UIPanel::worldToLocal, FA::Public);
-    r.Field("drawCallClipRange", &UIPanel::drawCallClipRange, FA::Public);
-    r.Field("clipTexture", &UIPanel::clipTexture, FA::Private);
-    r.Field("alpha", &UIPanel::alpha, FA::Private);
-    r.Field("clipping", &UIPanel::clipping, FA::Private);
-    r.Field("baseClipRegion", &UIPanel::baseClipRegion, FA::Private);
-    r.Field("clipSoftness", &UIPanel::clipSoftness, FA::Private);
-    r.Field("depth", &UIPanel::depth, FA::Private);
-    r.Field("sortingOrder", &UIPanel::sortingOrder, FA::Private);
-    r.Field("rebuildPending", &UIPanel::rebuildPending, FA::Private);
-    r.Field("resized", &UIPanel::resized, FA::Private);
-    r.Field("clipOffset", &UIPanel::clipOffset, FA::Private);
-    r.Field("cullTime", &UIPanel::cullTime, FA::Private);
-    r.Field("updateTime", &UIPanel::updateTime, FA::Private);
-    r.Field("matrixFrame", &UIPanel::matrixFrame, FA::Private);
-    r.Field("alphaFrame", &UIPanel::alphaFrame, FA::Private);
-    r.Field("layer", &UIPanel::layer, FA::Private);
-    r.Field("clipMin", &UIPanel::clipMin, FA::Private);
-    r.Field("clipMax", &UIPanel::clipMax, FA::Private);
-    r.Field("halfPixelOffset", &UIPanel::halfPixelOffset, FA::Private);
-    r.Field("sortPending", &UIPanel::sortPending, FA::Private);
-    r.Field("scrollUpdatePending", &UIPanel::scrollUpdatePending, FA::Private);
-    r.Field("parentPanel", &UIPanel::parentPanel, FA::Private);
-    r.Field("forcedVisible", &UIPanel::forcedVisible, FA::Private);
+    // Scenes store the settings; the rest is state the panel rebuilds.
+    constexpr uint16_t kStored = calvex::FA::Public;
+    constexpr uint16_t kState = calvex::FA::Public | calvex::FA::NotSerialized;
+    r.Field("geometryUpdated", &UIPanel::geometryUpdated, kState);
+    r.Field("writeNormals", &UIPanel::writeNormals, kStored);
+    r.Field("staticWidgets", &UIPanel::staticWidgets, kStored);
+    r.Field("cullWhileMoving", &UIPanel::cullWhileMoving, kStored);
+    r.Field("keepOnScreen", &UIPanel::keepOnScreen, kStored);
+    r.Field("anchorWithOffset", &UIPanel::anchorWithOffset, kStored);
+    r.Field("padSoftBorder", &UIPanel::padSoftBorder, kStored);
+    r.Field("renderQueueMode", &UIPanel::renderQueueMode, kStored);
+    r.Field("startRenderQueue", &UIPanel::startRenderQueue, kStored);
+    r.Field("widgets", &UIPanel::widgets, kState);
+    r.Field("drawCalls", &UIPanel::drawCalls, kState);
+    r.Native(&UIPanel::worldToLocal);
+    r.Native(&UIPanel::drawCallClipRange);
+    r.Field("clipMoved", &UIPanel::clipMoved, kState);
+    r.Field("clipTexture", &UIPanel::clipTexture, kStored);
+    r.Field("alpha", &UIPanel::alpha, kStored);
+    r.Field("clipping", &UIPanel::clipping, kStored);
+    r.Field("baseClipRegion", &UIPanel::baseClipRegion, kStored);
+    r.Field("clipSoftness", &UIPanel::clipSoftness, kStored);
+    r.Field("depth", &UIPanel::depth, kStored);
+    r.Field("sortingOrder", &UIPanel::sortingOrder, kStored);
+    r.Native(&UIPanel::rebuildPending);
+    r.Native(&UIPanel::resized);
+    r.Field("clipOffset", &UIPanel::clipOffset, kStored);
+    r.Native(&UIPanel::cullTime);
+    r.Native(&UIPanel::updateTime);
+    r.Native(&UIPanel::matrixFrame);
+    r.Native(&UIPanel::alphaFrame);
+    r.Native(&UIPanel::layer);
+    r.Native(&UIPanel::clipMin);
+    r.Native(&UIPanel::clipMax);
+    r.Native(&UIPanel::halfPixelOffset);
+    r.Native(&UIPanel::sortPending);
+    r.Native(&UIPanel::scrollUpdatePending);
+    r.Field("parentPanel", &UIPanel::parentPanel, kState);
+    r.Field("pendingRender", &UIPanel::pendingRender, kState);
+    r.Native(&UIPanel::forcedVisible);
     r.Method(".ctor", &UIPanel::Ctor);
-    r.Method("Awake", &UIPanel::Awake);
-    r.Method("OnEnable", &UIPanel::OnEnable);
-    r.Method("OnDisable", &UIPanel::OnDisable);
-    r.Method("LateUpdate", &UIPanel::LateUpdate);
+    r.Method<&UIPanel::Awake>("Awake");
+    r.Method<&UIPanel::LateUpdate>("LateUpdate");
     r.Method("get_depth", &UIPanel::GetDepth);
     r.Method("set_depth", &UIPanel::SetDepth);
     r.Method("get_clipping", &UIPanel::GetClipping);

@@ -133,6 +133,10 @@ class UIWidget : public UIRectBase
     // with the vertex count it found on entry.
     virtual void FillGeometry(BufferList<Vector3>&, BufferList<Vector2>&, BufferList<Color32>&) {}
 
+    // The draw call passes the callback on when it renders the widget; a
+    // change moves it in the attached draw call's chain.
+    calvex::Delegate<void(Ref<Material>)> GetRenderCallback() const;
+    void SetRenderCallback(const calvex::Delegate<void(Ref<Material>)>& callback);
     Vector4 GetDrawRegion() const { return drawRegion; }
     void SetDrawRegion(Vector4 region);
     Vector2 GetPivotOffset();
@@ -151,6 +155,7 @@ class UIWidget : public UIRectBase
     bool IsShown();
     bool HasGeometry() const;
     Pivot GetPivot() const { return pivot; }
+    Pivot GetStoredPivot() const { return pivot; }
     // Moves the transform so that the rectangle stays where it was, then
     // rounds the local x and y to whole units.
     void SetPivot(Pivot value);
@@ -162,6 +167,12 @@ class UIWidget : public UIRectBase
     int32_t GetHitDepth();
     Vector3 GetLocalMiddle();
     Vector3 GetWorldMiddle();
+    // Widgets have a width and height instead.
+    [[deprecated("There is no relative scale anymore. Widgets now have width and height instead")]] Vector2
+    GetRelativeScale()
+    {
+        return Vector2{1, 1};
+    }
     bool HasCollider();
     void FitCollider();
     static int32_t CompareForDrawOrder(const Ref<UIWidget>& a, const Ref<UIWidget>& b);
@@ -192,6 +203,15 @@ private:
     {
         float x0, y0, x1, y1;
     };
+    // Anchored edges in the parent's space.
+    struct Edges
+    {
+        float left, right, bottom, top;
+    };
+    Edges SharedTargetEdges(const Ref<Transform>& parent);
+    Edges SeparateEdges(const Ref<Transform>& parent, Vector3 position, Vector2 pivotOffset);
+    float AnchoredEdge(const Ref<RectAnchor>& anchor, const Ref<Transform>& parent, bool horizontal,
+                       float current);
     LocalRect GetLocalRect();
     void UpdateLocalToPanel(int32_t frame);
     bool AspectApplies() const;

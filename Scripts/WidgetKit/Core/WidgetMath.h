@@ -81,6 +81,28 @@ class WidgetMath : public calvex::MObject
     static float DistanceToRectangle(const Vector3 (&worldCorners)[4], Vector2 point,
                                      const calvex::Ref<OrvelEngine::Camera>& camera);
 
+    // Bounds (WidgetBounds.cpp). The world box of the enabled widgets at and
+    // below an active transform; a zero box at its position without any, at
+    // the origin without a transform.
+    static OrvelEngine::Bounds
+    CalculateAbsoluteWidgetBounds(const calvex::Ref<OrvelEngine::Transform>& transform);
+    // The box of content's widgets in relativeTo's space: disabled panels and
+    // their subtrees are skipped, a clipping panel below the content stands
+    // for its whole subtree, and considerChildren applies to the content
+    // object only. A zero box at the origin when nothing is found.
+    static OrvelEngine::Bounds
+    CalculateRelativeWidgetBounds(const calvex::Ref<OrvelEngine::Transform>& transform);
+    static OrvelEngine::Bounds
+    CalculateRelativeWidgetBounds(const calvex::Ref<OrvelEngine::Transform>& transform,
+                                  bool considerInactive);
+    static OrvelEngine::Bounds
+    CalculateRelativeWidgetBounds(const calvex::Ref<OrvelEngine::Transform>& relativeTo,
+                                  const calvex::Ref<OrvelEngine::Transform>& content);
+    static OrvelEngine::Bounds
+    CalculateRelativeWidgetBounds(const calvex::Ref<OrvelEngine::Transform>& relativeTo,
+                                  const calvex::Ref<OrvelEngine::Transform>& content, bool considerInactive,
+                                  bool considerChildren);
+
     static Vector2 GetPivotOffset(int32_t pivot);
     static int32_t GetPivot(Vector2 offset);
 

@@ -37,7 +37,6 @@ namespace WidgetKit
 namespace
 {
 SoundVolumeSource s_VolumeSource;
-bool s_VolumeLoaded = false;
 float s_SoundVolume = 1.0f;
 float s_LastSoundTime = 0.0f;
 Ref<AudioListener> s_CachedListener;
@@ -113,7 +112,6 @@ void WidgetTools::InstallSoundVolumeSource(SoundVolumeSource source)
 
 float WidgetTools::GetSoundVolume()
 {
-    s_VolumeLoaded = true;
     if (s_VolumeSource.get != nullptr)
         s_SoundVolume = s_VolumeSource.get();
     return s_SoundVolume;
@@ -123,7 +121,6 @@ void WidgetTools::SetSoundVolume(float volume)
 {
     if (volume == s_SoundVolume)
         return;
-    s_VolumeLoaded = true;
     s_SoundVolume = volume;
     if (s_VolumeSource.set != nullptr)
         s_VolumeSource.set(volume);

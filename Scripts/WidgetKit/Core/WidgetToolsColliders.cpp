@@ -27,26 +27,12 @@ struct Box
     Vector3 size;
 };
 
-// The box of the corners of the widgets under a transform, in its own
-// space; an empty box at the origin without widgets.
+// The box of the widgets under a transform, in its own space.
 Box WidgetsBox(const Ref<Transform>& transform, bool considerInactive)
 {
-    OrvelEngine::ArrayOf<UIWidget> widgets = transform->GetComponentsInChildren<UIWidget>(considerInactive);
-    bool any = false;
-    Vector3 low{0, 0, 0};
-    Vector3 high{0, 0, 0};
-    for (uint32_t i = 0; i < widgets->Length(); ++i)
-    {
-        const Vector3* corners = (*widgets)[i]->GetWorldCorners();
-        for (int c = 0; c < 4; ++c)
-        {
-            const Vector3 local = transform->InverseTransformPoint(corners[c]);
-            low = any ? Vector3::Min(low, local) : local;
-            high = any ? Vector3::Max(high, local) : local;
-            any = true;
-        }
-    }
-    return Box{Vector3::Lerp(low, high, 0.5f), Vector3::Subtract(high, low)};
+    const OrvelEngine::Bounds bounds =
+        WidgetMath::CalculateRelativeWidgetBounds(transform, transform, considerInactive, true);
+    return Box{bounds.get_center(), bounds.get_size()};
 }
 
 Box CornersBox(const Ref<UIWidget>& widget)

@@ -2,11 +2,16 @@
 #include "Tests/Scripts/WidgetKit/QuadWidget.h"
 #include "Tests/Scripts/WidgetKit/RecordingDrawCallDevice.h"
 
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/EngineAPI/Physics/Rigidbody.h"
+#include "Scripts/EngineAPI/Rendering/Camera.h"
+#include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
+#include "Scripts/WidgetKit/Core/UIWidget.h"
 
 #include <cmath>
 #include <limits>
@@ -32,15 +37,6 @@ void CountClipMove(Ref<UIPanel>)
 class UIPanelTest : public KitSceneFixture
 {
 protected:
-    // Panels leave the kit's list only when disabled; the scene's teardown
-    // destroys without that, so the next test would meet them.
-    void TearDown() override
-    {
-        while (UIPanel::PanelCount() > 0)
-            UIPanel::PanelAt(0)->get_gameObject()->SetActive(false);
-        KitSceneFixture::TearDown();
-    }
-
     Ref<UIPanel> Panel(const char* name, const Ref<OrvelEngine::GameObject>& parent = {})
     {
         return AddKit<UIPanel>(Object(name, parent), "UIPanel");
@@ -187,6 +183,16 @@ TEST_F(UIPanelTest, ConstrainingATargetAtOnceMovesItAndItsBoundsOnce)
     EXPECT_FLOAT_EQ(bounds.get_center().x, 150.0f);
     EXPECT_FALSE(panel->ConstrainTarget(content->get_transform(), bounds, true)) << "already inside";
     EXPECT_FLOAT_EQ(content->get_transform()->get_localPosition().x, -10.0f);
+
+    // Without bounds the panel measures the target's widgets: 200 wide at 60..260.
+    Ref<OrvelEngine::GameObject> list = Object("List", panel->get_gameObject());
+    Ref<WidgetKit::UIWidget> row = AddKit<WidgetKit::UIWidget>(Object("Row", list), "UIWidget");
+    row->SetSize(200, 20);
+    row->get_transform()->set_localPosition(Vector3{160, 0, 0});
+    RunFrame();
+    EXPECT_TRUE(panel->ConstrainTarget(list->get_transform(), true));
+    EXPECT_FLOAT_EQ(list->get_transform()->get_localPosition().x, -10.0f);
+    EXPECT_FALSE(panel->ConstrainTarget(list->get_transform(), true));
 }
 
 TEST_F(UIPanelTest, ClipOffsetChangesAboveAThousandthNotifyAndInvalidate)
@@ -288,21 +294,96 @@ TEST_F(UIPanelTest, SettingTheRectangleRoundsToEvenSizesOfAtLeastTwo)
     }
 }
 
+TEST_F(UIPanelTest, AClonedPanelKeepsItsSettingsButNotItsState)
+{
+    Ref<UIPanel> panel = ClipPanel(Clipping::SoftEdge);
+    panel->SetClipOffset(Vector2{3, 4});
+    panel->SetDepth(7);
+    panel->padSoftBorder = false;
+    panel->drawCalls->Add(UIDrawCall::Create(panel, nullptr, nullptr, nullptr));
+    Ref<UIPanel> copy = OrvelEngine::Object::CloneSingle(panel->get_gameObject())->GetComponent<UIPanel>();
+    ASSERT_FALSE(copy.IsNull());
+    EXPECT_EQ(copy->GetClipping(), Clipping::SoftEdge);
+    EXPECT_FLOAT_EQ(copy->GetBaseClipRegion().x, 100.0f);
+    EXPECT_FLOAT_EQ(copy->GetClipOffset().y, 4.0f);
+    EXPECT_EQ(copy->GetDepth(), 7);
+    EXPECT_FALSE(copy->padSoftBorder);
+    EXPECT_EQ(copy->drawCalls->Size(), 0) << "draw calls belong to the running panel";
+}
+
 TEST_F(UIPanelTest, AClippingModeNoVersionDefinesActsAsNone)
 {
     Ref<UIPanel> panel = Panel("Stored");
-    panel->clipping = static_cast<Clipping>(2); // as a stored scene may hold it
-    panel->Awake();
-    EXPECT_EQ(panel->GetClipping(), Clipping::None);
+    panel->clipping = static_cast<Clipping>(2); // no mode has the value 2
+    Ref<UIPanel> stored = OrvelEngine::Object::CloneSingle(panel->get_gameObject())->GetComponent<UIPanel>();
+    ASSERT_FALSE(stored.IsNull());
+    EXPECT_EQ(stored->GetClipping(), Clipping::None);
     EXPECT_EQ(LogsContaining("Unknown clipping mode").size(), 1u);
-    EXPECT_FALSE(panel->AcceptsAnchors());
-    EXPECT_EQ(panel->GetClipCount(), 0);
+    EXPECT_FALSE(stored->AcceptsAnchors());
+    EXPECT_EQ(stored->GetClipCount(), 0);
 
     panel->SetClipping(Clipping::SoftEdge);
     panel->SetClipping(static_cast<Clipping>(2));
     EXPECT_EQ(panel->GetClipping(), Clipping::None);
     panel->SetClipping(static_cast<Clipping>(-7));
     EXPECT_EQ(panel->GetClipping(), Clipping::None);
+}
+
+TEST_F(UIPanelTest, FindingAPanelClimbsToTheNearestAndBuildsOneOnlyWhenAsked)
+{
+    Ref<UIPanel> panel = Panel("Panel");
+    Ref<OrvelEngine::GameObject> deep = Object("Deep", Object("Middle", panel->get_gameObject()));
+    EXPECT_EQ(UIPanel::Find(deep->get_transform()).Get(), panel.Get());
+    EXPECT_EQ(UIPanel::Find(panel->get_transform()).Get(), panel.Get());
+    EXPECT_TRUE(UIPanel::Find(Ref<OrvelEngine::Transform>()).IsNull());
+
+    Ref<OrvelEngine::GameObject> loose = Object("Loose", Object("Top"));
+    EXPECT_TRUE(UIPanel::Find(loose->get_transform()).IsNull());
+    EnableScriptComponents();
+    Ref<UIPanel> built = UIPanel::Find(loose->get_transform(), true);
+    ASSERT_FALSE(built.IsNull());
+    EXPECT_EQ(UIPanel::Find(loose->get_transform()).Get(), built.Get()) << "the hierarchy now hangs under it";
+}
+
+TEST_F(UIPanelTest, ATopPanelSeenByA3DEventCameraBecomesAKinematicBody)
+{
+    struct Case
+    {
+        int32_t eventType; // -1: the camera raises no events
+        bool parented;
+        bool body;
+    } cases[] = {{0, false, true},  {1, false, true},   {2, false, false},
+                 {3, false, false}, {-1, false, false}, {1, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "event type " << c.eventType << (c.parented ? " under a panel" : ""));
+        Ref<OrvelEngine::GameObject> cameraObject = Object("Camera");
+        Ref<OrvelEngine::Camera> camera = cameraObject->AddComponent<OrvelEngine::Camera>();
+        camera->set_cullingMask(1 << 5);
+        const Ref<OrvelEngine::Object> owner(camera.Get());
+        if (c.eventType >= 0)
+            WidgetKit::EventCameraRegistry::Enter(owner, camera, c.eventType);
+        Ref<UIPanel> top = c.parented ? Panel("Top") : Ref<UIPanel>();
+        Ref<OrvelEngine::GameObject> object =
+            Object("Panel", top ? top->get_gameObject() : Ref<OrvelEngine::GameObject>());
+        object->set_layer(5);
+        Ref<UIPanel> panel = AddKit<UIPanel>(object, "UIPanel");
+        RunFrame();
+        Ref<OrvelEngine::Rigidbody> body = object->GetComponent<OrvelEngine::Rigidbody>();
+        EXPECT_EQ(!body.IsNull(), c.body);
+        if (!body.IsNull())
+        {
+            const auto* native = static_cast<const Rigidbody*>(GetCachedPtrFromScriptingObject(body.Get()));
+            EXPECT_TRUE(native->GetIsKinematic());
+            EXPECT_FALSE(native->GetUseGravity());
+        }
+        WidgetKit::EventCameraRegistry::Leave(owner);
+        object->SetActive(false);
+        if (top)
+            top->get_gameObject()->SetActive(false);
+        cameraObject->SetActive(false);
+    }
 }
 
 // One-quad widgets under a panel at the origin, batched by bare keys.
@@ -474,5 +555,90 @@ TEST_F(UIPanelBatching, WidgetsTakeTheirPanelsDepthAndAlpha)
     RunFrame();
     EXPECT_EQ(quad->GetHitDepth(), 2003);
     EXPECT_FLOAT_EQ(quad->ComputeFinalAlpha(OrvelEngine::Time::get_frameCount() + 1), 0.25f);
+}
+
+int32_t s_GeometryUpdates = 0;
+void CountGeometryUpdate()
+{
+    ++s_GeometryUpdates;
+}
+
+TEST_F(UIPanelBatching, AHiddenWidgetEmptiesItsDrawCallWhichIsReleased)
+{
+    m_Panel->geometryUpdated = UIPanel::GeometryUpdatedHandler::Bind<&CountGeometryUpdate>().List();
+    Ref<QuadWidget> w1 = Quad(1, m_A), w2 = Quad(2, m_B);
+    RunFrame();
+    RunFrame();
+    s_GeometryUpdates = 0;
+    RunFrame();
+    EXPECT_EQ(s_GeometryUpdates, 0) << "nothing changed";
+    ASSERT_EQ(m_Panel->drawCalls->Size(), 2);
+    m_Device.Forget();
+    w2->SetAlpha(0.0f);
+    RunFrame();
+    EXPECT_EQ(s_GeometryUpdates, 1);
+    EXPECT_EQ(m_Panel->drawCalls->Size(), 1);
+    EXPECT_EQ(m_Device.released, 1);
+    EXPECT_TRUE(m_Device.created.empty()) << "a refill, not a rebuild";
+    EXPECT_EQ(m_Panel->drawCalls->Get(0)->GetBaseMaterial().Get(), m_A.Get());
+}
+
+TEST_F(UIPanelBatching, APanelThatKeepsWidgetsWhileMovingCullsThemAgainAfterThePause)
+{
+    m_Panel->SetClipping(Clipping::SoftEdge);
+    m_Panel->SetBaseClipRegion(Vector4{0, 0, 100, 100}); // the first move only arms the pause
+    Ref<QuadWidget> outside = Quad(1, m_A);
+    outside->SetSize(20, 20);
+    outside->get_transform()->set_localPosition(Vector3{300, 0, 0});
+    RunFrame();
+    RunFrame();
+    EXPECT_FALSE(outside->visibleByPanel) << "a panel that culls while moving culls at once";
+    m_Panel->cullWhileMoving = false;
+    m_Panel->SetClipOffset(Vector2{1, 0});
+    RunFrame();
+    EXPECT_TRUE(m_Panel->forcedVisible);
+    EXPECT_TRUE(outside->visibleByPanel) << "culling pauses after a move";
+    // The test clock stands still; the pause ends as if 0.15 s had passed.
+    m_Panel->cullTime = m_Panel->updateTime - 1.0f;
+    RunFrame();
+    EXPECT_FALSE(m_Panel->forcedVisible);
+    EXPECT_FALSE(outside->visibleByPanel);
+}
+
+TEST_F(UIPanelTest, DrawCallsMoveHalfAPixelOnOddWindowSides)
+{
+    struct Case
+    {
+        int32_t width, height;
+        bool halfPixelOffset;
+        float x, y;
+    } cases[] = {
+        {1136, 640, false, 0, 0},          {1135, 640, false, -1.0f / 640, 0},
+        {1136, 641, false, 0, 1.0f / 641}, {1136, 640, true, -1.0f / 640, 1.0f / 640},
+        {1135, 641, true, 0, 0},
+    };
+    Ref<OrvelEngine::GameObject> cameraObject = Object("Camera");
+    Ref<OrvelEngine::Camera> camera = cameraObject->AddComponent<OrvelEngine::Camera>();
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(1.0f);
+    camera->set_cullingMask(1 << 5);
+    Ref<OrvelEngine::GameObject> object = Object("Panel");
+    object->set_layer(5);
+    Ref<UIPanel> panel = AddKit<UIPanel>(object, "UIPanel");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << " x " << c.height << (c.halfPixelOffset ? " with" : " without"));
+        SetScreen(c.width, c.height);
+        panel->halfPixelOffset = c.halfPixelOffset;
+        ASSERT_TRUE(panel->IsUiPanel());
+        const Vector3 offset = panel->GetDrawCallOffset();
+        EXPECT_FLOAT_EQ(offset.x, c.x);
+        EXPECT_FLOAT_EQ(offset.y, c.y);
+        EXPECT_FLOAT_EQ(offset.z, 0.0f);
+    }
+    camera->set_orthographic(false);
+    EXPECT_FALSE(panel->IsUiPanel());
+    EXPECT_FLOAT_EQ(panel->GetDrawCallOffset().x, 0.0f);
 }
 } // namespace

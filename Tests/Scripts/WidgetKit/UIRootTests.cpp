@@ -1,7 +1,9 @@
 #include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
 
+#include "Scripts/EngineAPI/Rendering/Camera.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
+#include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 namespace
 {
@@ -81,6 +83,39 @@ TEST_F(UIRootScaling, TheScaleFillsTwoUnitsAtStartAndFollowsTheScreenEachFrame)
     const Vector3 scale = root->get_transform()->get_localScale();
     EXPECT_EQ(scale.x, scale.y);
     EXPECT_EQ(scale.y, scale.z);
+}
+
+TEST_F(UIRootScaling, APixelCameraBelowTheRootIsDisabledAndItsCameraSizedInsteadOfTheScale)
+{
+    // A test script stands for the pixel camera component.
+    UIRoot::InstallPixelCameraClass(calvex::ClassOf<ScriptCoreTests::Receiver>());
+    Ref<UIRoot> root = Root();
+    Ref<OrvelEngine::GameObject> cameraObject = Object("Camera", root->get_gameObject());
+    Ref<OrvelEngine::Camera> camera = cameraObject->AddComponent<OrvelEngine::Camera>();
+    Ref<ScriptCoreTests::Receiver> pixelCamera =
+        AddTestScript<ScriptCoreTests::Receiver>(cameraObject, "Receiver", "Game");
+    RunFrame();
+    UIRoot::InstallPixelCameraClass(nullptr);
+    EXPECT_FALSE(pixelCamera->get_enabled());
+    EXPECT_EQ(camera->get_orthographicSize(), 1.0f);
+    EXPECT_EQ(LogsContaining(WidgetKit::kPixelCameraUnderRootWarning).size(), 1u);
+    EXPECT_EQ(Scale(root), 2.0f / 640.0f) << "the next frame's update scales it";
+}
+
+TEST_F(UIRootScaling, SnappingToPixelsRoundsTheHierarchyButNotTheRootsScale)
+{
+    Ref<UIRoot> root = Root();
+    RunFrame();
+    Ref<OrvelEngine::GameObject> child = Object("Child", root->get_gameObject());
+    child->get_transform()->set_localPosition(Vector3{1.4f, 2.5f, -0.6f});
+    child->get_transform()->set_localScale(Vector3{1.2f, 0.9f, 1.0f});
+    WidgetKit::WidgetTools::SnapToPixels(root->get_transform());
+    EXPECT_EQ(Scale(root), 2.0f / 640.0f);
+    const Vector3 position = child->get_transform()->get_localPosition();
+    EXPECT_EQ(position.x, 1.0f);
+    EXPECT_EQ(position.y, 2.0f) << "halves to even";
+    EXPECT_EQ(position.z, -1.0f);
+    EXPECT_EQ(child->get_transform()->get_localScale().x, 1.0f);
 }
 
 TEST_F(UIRootScaling, TheNearestRootAboveAnObjectGivesItsAdjustment)

@@ -1,8 +1,10 @@
 #include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
 
 #include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/WidgetKit/Core/UIDrawCall.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
+#include "Scripts/WidgetKit/Core/WidgetMath.h"
 
 #include <cmath>
 #include <limits>
@@ -16,6 +18,13 @@ using WidgetKit::UIPanel;
 using WidgetKit::UIWidget;
 using Pivot = UIWidget::Pivot;
 using Aspect = UIWidget::AspectRatioMode;
+
+void FirstRender(Ref<OrvelEngine::Material>)
+{
+}
+void SecondRender(Ref<OrvelEngine::Material>)
+{
+}
 
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -312,5 +321,167 @@ TEST_F(UIWidgetTest, AWidgetLeavesItsPanelWhenDisabledAndDepthChangesReRegister)
     widget->set_enabled(true);
     RunFrame();
     EXPECT_EQ(widget->panel.Get(), m_Panel.Get());
+}
+TEST_F(UIWidgetTest, HierarchyBoundsSkipDisabledPartsAndClippingPanelsStandForTheirContent)
+{
+    using WidgetKit::WidgetMath;
+    Ref<GameObject> content = Object("Content", m_Panel->get_gameObject());
+    Ref<UIWidget> own = Widget("Own", content); // 100 x 100 at the origin
+    Ref<UIWidget> far = Widget("Far", content);
+    far->width = 50;
+    far->height = 50;
+    far->get_transform()->set_localPosition(Vector3{200, 0, 0});
+    Ref<UIPanel> clip = AddKit<UIPanel>(Object("Clip", content), "UIPanel");
+    clip->SetClipping(UIPanel::Clipping::SoftEdge);
+    clip->SetBaseClipRegion(OrvelEngine::Vector4{0, 0, 300, 200});
+    clip->get_transform()->set_localPosition(Vector3{1000, 0, 0});
+    Widget("Clipped", clip->get_gameObject())->width = 10;
+    Ref<UIPanel> off = AddKit<UIPanel>(Object("Off", content), "UIPanel");
+    Widget("Hidden", off->get_gameObject())->get_transform()->set_localPosition(Vector3{-5000, 0, 0});
+    off->set_enabled(false);
+    RunFrame();
+
+    const auto expectBox = [](const OrvelEngine::Bounds& box, Vector3 min, Vector3 max, const char* what)
+    {
+        EXPECT_FLOAT_EQ(box.get_min().x, min.x) << what;
+        EXPECT_FLOAT_EQ(box.get_min().y, min.y) << what;
+        EXPECT_FLOAT_EQ(box.get_max().x, max.x) << what;
+        EXPECT_FLOAT_EQ(box.get_max().y, max.y) << what;
+    };
+    const Ref<OrvelEngine::Transform> space = m_Panel->get_transform();
+    const Ref<OrvelEngine::Transform> tree = content->get_transform();
+    // The clipping panel's area (850..1150, -100..100) stands for its widget.
+    expectBox(WidgetMath::CalculateRelativeWidgetBounds(space, tree), Vector3{-50, -100, 0},
+              Vector3{1150, 100, 0}, "whole tree");
+    expectBox(WidgetMath::CalculateRelativeWidgetBounds(own->get_transform(), false), Vector3{-50, -50, 0},
+              Vector3{50, 50, 0}, "one widget");
+    // Only the content's own widget when children are not considered.
+    AddKit<UIWidget>(content, "UIWidget");
+    expectBox(WidgetMath::CalculateRelativeWidgetBounds(space, tree, false, false), Vector3{-50, -50, 0},
+              Vector3{50, 50, 0}, "no children");
+
+    // Only disabled widgets: the relative box is empty at the origin, the absolute one at the position.
+    Ref<GameObject> idle = Object("Idle", m_Panel->get_gameObject());
+    idle->get_transform()->set_localPosition(Vector3{7, 8, 0});
+    Widget("Off", idle)->set_enabled(false);
+    expectBox(WidgetMath::CalculateRelativeWidgetBounds(space, idle->get_transform()), Vector3{0, 0, 0},
+              Vector3{0, 0, 0}, "disabled relative");
+    expectBox(WidgetMath::CalculateAbsoluteWidgetBounds(idle->get_transform()), Vector3{7, 8, 0},
+              Vector3{7, 8, 0}, "disabled absolute");
+    expectBox(WidgetMath::CalculateAbsoluteWidgetBounds(Ref<OrvelEngine::Transform>()), Vector3{0, 0, 0},
+              Vector3{0, 0, 0}, "no transform");
+    expectBox(WidgetMath::CalculateAbsoluteWidgetBounds(far->get_transform()), Vector3{175, -25, 0},
+              Vector3{225, 25, 0}, "absolute");
+}
+TEST_F(UIWidgetTest, ARenderCallbackMovesWithinTheAttachedDrawCallsChain)
+{
+    using Callback = WidgetKit::UIDrawCall::RenderCallback;
+    const Callback first = Callback::Bind<&FirstRender>();
+    const Callback second = Callback::Bind<&SecondRender>();
+    Ref<UIWidget> widget = Widget("Rendered");
+    widget->SetRenderCallback(first); // no draw call yet: only kept
+    EXPECT_TRUE(widget->GetRenderCallback() == first);
+    Ref<WidgetKit::UIDrawCall> drawCall = calvex::New<WidgetKit::UIDrawCall>();
+    drawCall->onRender = Callback::Combine(second, first).List();
+    widget->drawCall = drawCall;
+    widget->SetRenderCallback(first); // unchanged: the chain stays
+    EXPECT_EQ(Callback::FromList(drawCall->onRender).Count(), 2u);
+    widget->SetRenderCallback(second);
+    EXPECT_TRUE(Callback::FromList(drawCall->onRender) == Callback::Combine(second, second));
+    widget->SetRenderCallback(Callback());
+    EXPECT_TRUE(Callback::FromList(drawCall->onRender) == second);
+    EXPECT_TRUE(widget->GetRenderCallback().IsEmpty());
+}
+TEST_F(UIWidgetTest, SettersAWidgetTypeDoesNotOwnRaiseWithItsTypeName)
+{
+    Ref<UIWidget> widget = Widget("Plain");
+    EXPECT_EQ(Raised([&] { widget->SetMaterial(nullptr); }),
+              "System.NotImplementedException: UIWidget does not support setting the material");
+    EXPECT_EQ(Raised([&] { widget->SetMainTexture(nullptr); }),
+              "System.NotImplementedException: UIWidget does not support setting the main texture");
+    EXPECT_EQ(Raised([&] { widget->SetShader(nullptr); }),
+              "System.NotImplementedException: UIWidget does not support setting the shader");
+    EXPECT_TRUE(widget->GetMaterial().IsNull());
+    EXPECT_TRUE(widget->GetMainTexture().IsNull());
+}
+
+TEST_F(UIWidgetTest, AWidgetTakesItsPanelsLayerWithAWarning)
+{
+    m_Panel->get_gameObject()->set_layer(5);
+    Ref<UIWidget> widget = Widget("Elsewhere");
+    RunFrame();
+    EXPECT_EQ(widget->get_gameObject()->get_layer(), 5);
+    EXPECT_EQ(LogsContaining("moved to the panel's layer").size(), 1u);
+    widget->MatchPanelLayer(); // already matching: nothing more is logged
+    EXPECT_EQ(LogsContaining("moved to the panel's layer").size(), 1u);
+}
+
+TEST_F(UIWidgetTest, SnappingRoundsThePositionAndKeepsOnlyTheScaleSigns)
+{
+    struct Case
+    {
+        Vector3 position, scale, snapped, snappedScale;
+    };
+    for (const Case& c : {Case{{2.5f, -3.5f, 0.4f}, {2, -3, 7}, {2, -4, 0}, {1, -1, 1}},
+                          Case{{10.6f, 0, -1.5f}, {0, 0, 0}, {11, 0, -2}, {1, 1, 1}}})
+    {
+        Ref<UIWidget> widget = Widget("Snapped");
+        widget->get_transform()->set_localPosition(c.position);
+        widget->get_transform()->set_localScale(c.scale);
+        widget->SnapToPixels();
+        const Vector3 p = Position(widget);
+        const Vector3 scale = widget->get_transform()->get_localScale();
+        EXPECT_EQ(p.x, c.snapped.x);
+        EXPECT_EQ(p.y, c.snapped.y);
+        EXPECT_EQ(p.z, c.snapped.z);
+        EXPECT_EQ(scale.x, c.snappedScale.x);
+        EXPECT_EQ(scale.y, c.snappedScale.y);
+        EXPECT_EQ(scale.z, c.snappedScale.z);
+    }
+}
+
+TEST_F(UIWidgetTest, AColourChangeReachesTheChildrenOnlyWhenItsAlphaChanged)
+{
+    Ref<UIWidget> parent = Widget("Parent");
+    Ref<UIWidget> child = Widget("Child", parent->get_gameObject());
+    RunFrame();
+    struct Case
+    {
+        OrvelEngine::Color color;
+        bool childMarked;
+    };
+    for (const Case& c :
+         {Case{{1, 0, 0, 1}, false}, Case{{1, 0, 0, 0.5f}, true}, Case{{1, 0, 0, 0.5f}, false}})
+    {
+        child->changed = false;
+        parent->changed = false;
+        parent->SetColor(c.color);
+        EXPECT_EQ(child->changed, c.childMarked) << c.color.a;
+    }
+}
+
+TEST_F(UIWidgetTest, ADepthChangeOutsidePlaySortsThePanelAndAsksForARebuild)
+{
+    Ref<UIWidget> widget = Widget("Layered");
+    RunFrame();
+    m_Panel->rebuildPending = false;
+    widget->SetDepth(0); // unchanged: the panel is not touched
+    EXPECT_FALSE(m_Panel->rebuildPending);
+    widget->SetDepth(2);
+    EXPECT_EQ(widget->GetDepth(), 2);
+    EXPECT_TRUE(m_Panel->rebuildPending);
+}
+
+TEST_F(UIWidgetTest, BoundsCoverTheCornersInTheGivenSpace)
+{
+    Ref<UIWidget> widget = Area(100, 50, Pivot::BottomLeft, Vector3{10, 20, 0});
+    const OrvelEngine::Bounds local = widget->ComputeBounds();
+    EXPECT_EQ(local.get_min().x, 0);
+    EXPECT_EQ(local.get_max().y, 50);
+    const OrvelEngine::Bounds inPanel = widget->ComputeBounds(m_Panel->get_transform());
+    EXPECT_EQ(inPanel.get_min().x, 10);
+    EXPECT_EQ(inPanel.get_min().y, 20);
+    EXPECT_EQ(inPanel.get_max().x, 110);
+    EXPECT_EQ(inPanel.get_max().y, 70);
 }
 } // namespace

@@ -173,6 +173,63 @@ TEST_F(WidgetToolsWidgets, AnEmptySceneGetsARootWithAGreyOrthographicCameraAList
     EXPECT_EQ(button->get_layer(), 5);
 }
 
+TEST_F(WidgetToolsWidgets, ANewUICameraDrawsAfterTheOthersAndTakesItsLayerFromThem)
+{
+    struct Case
+    {
+        bool advanced3D;
+        int32_t otherClearFlags; // -1: no other camera
+        int32_t clearFlags;
+        float depth;
+    } cases[] = {
+        {true, -1, 2, 0.0f},
+        {false, 1, 3, 4.0f}, // another camera clears: the new one only clears depth
+        {false, 4, 2, 4.0f},
+        {true, 2, 3, 4.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.advanced3D << " " << c.otherClearFlags);
+        Ref<Camera> other;
+        if (c.otherClearFlags >= 0)
+        {
+            other = Object("World")->AddComponent<Camera>();
+            other->set_clearFlags(c.otherClearFlags);
+            other->set_depth(3.0f);
+            other->set_cullingMask(-1);
+            other->get_gameObject()->AddComponent<OrvelEngine::AudioListener>();
+        }
+        Ref<UIPanel> panel = WidgetTools::CreateUI(c.advanced3D);
+        Ref<UIRoot> root = panel->GetComponent<UIRoot>();
+        ASSERT_FALSE(root.IsNull());
+        Ref<Camera> camera = root->get_gameObject()->GetComponentInChildren<Camera>();
+        EXPECT_EQ(camera->get_clearFlags(), c.clearFlags);
+        EXPECT_EQ(camera->get_depth(), c.depth);
+        EXPECT_EQ(camera->get_orthographic(), !c.advanced3D);
+        EXPECT_EQ(root->get_gameObject()->get_name()->ToUtf8(),
+                  c.advanced3D ? WidgetKit::kRoot3DName : WidgetKit::kRoot2DName);
+        EXPECT_EQ(root->scalingStyle,
+                  c.advanced3D ? UIRoot::Scaling::DesignSize : UIRoot::Scaling::PixelPerfect);
+        if (c.advanced3D)
+        {
+            EXPECT_FLOAT_EQ(camera->get_nearClipPlane(), 0.1f);
+            EXPECT_EQ(camera->get_farClipPlane(), 4.0f);
+            EXPECT_EQ(camera->get_transform()->get_localPosition().z, -700.0f);
+        }
+        if (!other.IsNull())
+        {
+            EXPECT_EQ(other->get_cullingMask(), ~(1 << 5)) << "the UI layer is the new camera's alone";
+        }
+        EXPECT_EQ(camera->GetComponent<OrvelEngine::AudioListener>().IsNull(), !other.IsNull())
+            << "a listener only where there was none";
+        // The next case starts from an empty scene again.
+        WidgetTools::Destroy(Ref<OrvelEngine::Object>(root->get_gameObject().Get()));
+        if (!other.IsNull())
+            WidgetTools::Destroy(Ref<OrvelEngine::Object>(other->get_gameObject().Get()));
+        RunFrame();
+    }
+}
+
 TEST_F(WidgetToolsWidgets, HitCollidersFitTheWidgetAndFollowTheEventCamerasKind)
 {
     Ref<UIWidget> whole = Widget(Object("Whole"), 0);
