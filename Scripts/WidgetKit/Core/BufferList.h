@@ -53,9 +53,8 @@ template <class T> class BufferList : public calvex::MObject
         r.Field("count", &BufferList::count, calvex::FA::Public);
         r.Method(".ctor", &BufferList::Ctor);
         r.Method("Clear", &BufferList::Clear);
-        r.Method("Release", &BufferList::FreeStorage);
+        r.Method("FreeStorage", &BufferList::FreeStorage);
         r.Method("RemoveAt", &BufferList::RemoveAt);
-        r.Method("get_size", &BufferList::Size);
     }
 
 public:

@@ -11,6 +11,7 @@
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace WidgetKit
@@ -643,89 +644,92 @@ void UIWidget::WriteGeometry(BufferList<Vector3>& vertices, BufferList<Vector2>&
     geometry->WriteToBuffers(vertices, texCoords, colours, normals, tangents);
 }
 
+namespace
+{
+// A point across an anchor's target sides plus its pixels. The rect's own
+// resolution interpolates unclamped: offsets outside 0..1 reach beyond the target.
+float Across(const Vector3* sides, int32_t from, int32_t to, const RectAnchor& anchor, bool horizontal)
+{
+    const float a = horizontal ? sides[from].x : sides[from].y;
+    const float b = horizontal ? sides[to].x : sides[to].y;
+    return WidgetMath::Lerp(a, b, anchor.relativeOffset) + static_cast<float>(anchor.absoluteOffset);
+}
+} // namespace
+
+UIWidget::Edges UIWidget::SharedTargetEdges(const Ref<Transform>& parent)
+{
+    if (const Vector3* sides = anchorLeft->GetSides(parent))
+    {
+        inFront = true;
+        return Edges{Across(sides, 0, 2, *anchorLeft, true), Across(sides, 0, 2, *anchorRight, true),
+                     Across(sides, 3, 1, *anchorBottom, false), Across(sides, 3, 1, *anchorTop, false)};
+    }
+    // A target that is neither a rect nor a camera: its position through the cameras.
+    const Vector3 q = GetAnchorLocalPosition(anchorLeft, parent);
+    inFront = !hideWhenOffScreen || q.z >= 0.0f;
+    return Edges{q.x + static_cast<float>(anchorLeft->absoluteOffset),
+                 q.x + static_cast<float>(anchorRight->absoluteOffset),
+                 q.y + static_cast<float>(anchorBottom->absoluteOffset),
+                 q.y + static_cast<float>(anchorTop->absoluteOffset)};
+}
+
+float UIWidget::AnchoredEdge(const Ref<RectAnchor>& anchor, const Ref<Transform>& parent, bool horizontal,
+                             float current)
+{
+    if (!anchor->HasTarget())
+        return current;
+    if (const Vector3* sides = anchor->GetSides(parent))
+        return horizontal ? Across(sides, 0, 2, *anchor, true) : Across(sides, 3, 1, *anchor, false);
+    const Vector3 q = GetAnchorLocalPosition(anchor, parent);
+    return (horizontal ? q.x : q.y) + static_cast<float>(anchor->absoluteOffset);
+}
+
+UIWidget::Edges UIWidget::SeparateEdges(const Ref<Transform>& parent, Vector3 position, Vector2 pivotOffset)
+{
+    inFront = true;
+    // An edge without a target stays where it is.
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const float ownLeft = position.x - pivotOffset.x * w;
+    const float ownBottom = position.y - pivotOffset.y * h;
+    return Edges{AnchoredEdge(anchorLeft, parent, true, ownLeft),
+                 AnchoredEdge(anchorRight, parent, true, ownLeft + w),
+                 AnchoredEdge(anchorBottom, parent, false, ownBottom),
+                 AnchoredEdge(anchorTop, parent, false, ownBottom + h)};
+}
+
 void UIWidget::ResolveAnchors()
 {
     Ref<Transform> t = GetCachedTransform();
     const Vector3 p = t->get_localPosition();
     const Ref<Transform> parent = t->get_parent();
     const Vector2 po = GetPivotOffset();
-    const float w = static_cast<float>(width);
-    const float h = static_cast<float>(height);
-    // The rect's own resolution interpolates unclamped: offsets outside 0..1 reach beyond the target.
-    const auto across = [](const Vector3* sides, int32_t from, int32_t to, const RectAnchor& anchor, bool x)
-    {
-        const float a = x ? sides[from].x : sides[from].y;
-        const float b = x ? sides[to].x : sides[to].y;
-        return WidgetMath::Lerp(a, b, anchor.relativeOffset) + static_cast<float>(anchor.absoluteOffset);
-    };
-    float left, right, bottom, top;
-    if (anchorLeft->target == anchorBottom->target && anchorLeft->target == anchorRight->target &&
-        anchorLeft->target == anchorTop->target)
-    {
-        if (const Vector3* sides = anchorLeft->GetSides(parent))
-        {
-            left = across(sides, 0, 2, *anchorLeft, true);
-            right = across(sides, 0, 2, *anchorRight, true);
-            bottom = across(sides, 3, 1, *anchorBottom, false);
-            top = across(sides, 3, 1, *anchorTop, false);
-            inFront = true;
-        }
-        else
-        {
-            const Vector3 q = GetAnchorLocalPosition(anchorLeft, parent);
-            left = q.x + static_cast<float>(anchorLeft->absoluteOffset);
-            right = q.x + static_cast<float>(anchorRight->absoluteOffset);
-            bottom = q.y + static_cast<float>(anchorBottom->absoluteOffset);
-            top = q.y + static_cast<float>(anchorTop->absoluteOffset);
-            inFront = !hideWhenOffScreen || q.z >= 0.0f;
-        }
-    }
-    else
-    {
-        inFront = true;
-        // Each edge by itself; an edge without a target stays where it is.
-        const auto edge = [&](const Ref<RectAnchor>& anchor, int32_t from, int32_t to, bool x, float current)
-        {
-            if (!anchor->HasTarget())
-                return current;
-            if (const Vector3* sides = anchor->GetSides(parent))
-                return across(sides, from, to, *anchor, x);
-            const Vector3 q = GetAnchorLocalPosition(anchor, parent);
-            return (x ? q.x : q.y) + static_cast<float>(anchor->absoluteOffset);
-        };
-        const float ownLeft = p.x - po.x * w;
-        const float ownBottom = p.y - po.y * h;
-        left = edge(anchorLeft, 0, 2, true, ownLeft);
-        right = edge(anchorRight, 0, 2, true, ownLeft + w);
-        bottom = edge(anchorBottom, 3, 1, false, ownBottom);
-        top = edge(anchorTop, 3, 1, false, ownBottom + h);
-    }
+    const bool sharedTarget = anchorLeft->target == anchorBottom->target &&
+                              anchorLeft->target == anchorRight->target &&
+                              anchorLeft->target == anchorTop->target;
+    const Edges e = sharedTarget ? SharedTargetEdges(parent) : SeparateEdges(parent, p, po);
 
-    const Vector3 position{WidgetMath::Round(WidgetMath::Lerp(left, right, po.x)),
-                           WidgetMath::Round(WidgetMath::Lerp(bottom, top, po.y)), p.z};
-    int32_t newWidth = WidgetMath::FloorHalfUp(right - left);
-    int32_t newHeight = WidgetMath::FloorHalfUp(top - bottom);
+    const Vector3 position{WidgetMath::Round(WidgetMath::Lerp(e.left, e.right, po.x)),
+                           WidgetMath::Round(WidgetMath::Lerp(e.bottom, e.top, po.y)), p.z};
+    int32_t newWidth = WidgetMath::FloorHalfUp(e.right - e.left);
+    int32_t newHeight = WidgetMath::FloorHalfUp(e.top - e.bottom);
     if (AspectApplies() && aspectMode == AspectRatioMode::WidthFollowsHeight)
         newWidth = WidgetMath::RoundToInt(static_cast<float>(newHeight) * aspectRatio);
     else if (AspectApplies())
         newHeight = WidgetMath::RoundToInt(static_cast<float>(newWidth) / aspectRatio);
-    if (newWidth < GetMinWidth())
-        newWidth = GetMinWidth();
-    if (newHeight < GetMinHeight())
-        newHeight = GetMinHeight();
+    newWidth = std::max(newWidth, GetMinWidth());
+    newHeight = std::max(newHeight, GetMinHeight());
 
     if (SqrDistance(p, position) > 0.001f)
     {
         t->set_localPosition(position);
-        if (inFront)
-            changed = true;
+        changed = changed || inFront;
     }
     if (newWidth != width || newHeight != height)
     {
         width = newWidth;
         height = newHeight;
-        if (inFront)
-            changed = true;
+        changed = changed || inFront;
         if (autoFitCollider)
             FitCollider();
     }

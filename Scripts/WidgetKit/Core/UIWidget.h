@@ -203,6 +203,15 @@ private:
     {
         float x0, y0, x1, y1;
     };
+    // Anchored edges in the parent's space.
+    struct Edges
+    {
+        float left, right, bottom, top;
+    };
+    Edges SharedTargetEdges(const Ref<Transform>& parent);
+    Edges SeparateEdges(const Ref<Transform>& parent, Vector3 position, Vector2 pivotOffset);
+    float AnchoredEdge(const Ref<RectAnchor>& anchor, const Ref<Transform>& parent, bool horizontal,
+                       float current);
     LocalRect GetLocalRect();
     void UpdateLocalToPanel(int32_t frame);
     bool AspectApplies() const;
