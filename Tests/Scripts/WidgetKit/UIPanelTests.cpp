@@ -474,6 +474,13 @@ TEST_F(UIPanelBatching, RunsOfOneKeyShareADrawCallAndARemovedWidgetMergesItsNeig
     EXPECT_EQ(m_Device.uploads[0].widgets, 2);
     EXPECT_EQ(m_Device.uploads[0].vertices, 8);
     EXPECT_EQ(m_Device.released, 3);
+
+    // A forced refresh rebuilds every batch at once, within the frame.
+    m_Device.Forget();
+    m_Panel->Refresh();
+    EXPECT_EQ(m_Device.created.size(), 1u);
+    EXPECT_EQ(m_Device.released, 1);
+    EXPECT_EQ(Batches(), (Batch{m_A.Get()}));
 }
 
 TEST_F(UIPanelBatching, AColourChangeRefillsOnlyItsDrawCallAndANewKeyRebuildsThemAll)
