@@ -276,7 +276,18 @@ TEST_F(WidgetToolsScene, TheCameraForALayerIsTheEventCamerasThenTheMainThenAnyEn
     EXPECT_TRUE(WidgetKit::EventCameraRegistry::UsesTwoDimensionalEvents(layer));
     EXPECT_TRUE(WidgetTools::CameraForLayer(layer + 1).IsNull());
     EXPECT_TRUE(WidgetTools::CameraForLayer(40).IsNull());
+    // Entries keep their order; entering again updates an owner's entry in place.
+    Ref<Camera> second = AddCamera(Object("Second"));
+    second->set_cullingMask(1 << layer);
+    WidgetKit::EventCameraRegistry::Enter(Ref<OrvelEngine::Object>(second.Get()), second, 0);
+    WidgetKit::EventCameraRegistry::Enter(Ref<OrvelEngine::Object>(plain.Get()), plain, 1);
+    EXPECT_EQ(WidgetKit::EventCameraRegistry::Count(), 2);
+    EXPECT_EQ(WidgetTools::CameraForLayer(layer).Get(), plain.Get());
+    EXPECT_FALSE(WidgetKit::EventCameraRegistry::UsesTwoDimensionalEvents(layer));
     WidgetKit::EventCameraRegistry::Leave(Ref<OrvelEngine::Object>(plain.Get()));
+    EXPECT_EQ(WidgetTools::CameraForLayer(layer).Get(), second.Get());
+    WidgetKit::EventCameraRegistry::Leave(Ref<OrvelEngine::Object>(second.Get()));
+    WidgetKit::EventCameraRegistry::Leave(Ref<OrvelEngine::Object>(second.Get()));
     EXPECT_EQ(WidgetKit::EventCameraRegistry::Count(), 0);
 }
 
