@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <utility>
 
@@ -310,15 +311,23 @@ void PersistentManager::TakePendingObjects(AfterLoadQueue& queue)
 void PersistentManager::TakePendingObjectsByID(const int32_t* instanceIDs, size_t count,
                                                AfterLoadQueue& queue)
 {
+    // The objects of a file are of a handful of classes: each class's queue is found once per hand-over.
+    std::array<int8_t, kClassIDMatrixWidth> queues;
+    queues.fill(-1);
     Mutex::AutoLock integration(m_IntegrationLock);
     queue.Reserve(count);
     for (size_t i = 0; i < count; ++i)
     {
-        PendingLoadEntry* found = m_Pending.Find(instanceIDs[i]);
-        if (found == nullptr)
+        PendingLoadEntry taken;
+        if (!m_Pending.Take(instanceIDs[i], taken))
             continue;
-        queue.Add(found->object, instanceIDs[i], found->classID);
-        m_Pending.Erase(instanceIDs[i]);
+        const bool known = uint32_t(taken.classID) < queues.size();
+        int queueIndex = known ? queues[size_t(taken.classID)] : -1;
+        if (queueIndex < 0)
+            queueIndex = AfterLoadQueue::QueueOfClassID(taken.classID);
+        if (known)
+            queues[size_t(taken.classID)] = int8_t(queueIndex);
+        queue.AddToQueue(queueIndex, taken.object, instanceIDs[i], taken.classID);
     }
 }
 
