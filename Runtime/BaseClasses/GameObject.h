@@ -233,6 +233,9 @@ void SendNativeMessageToComponent(Object* object, const MessageDescriptor& messa
 // Both lists; empty (not null) only between the class's initialisation and clean-up.
 ActiveGameObjectLists& GetActiveGameObjectLists();
 bool HasActiveGameObjectLists();
+// Components added to any game object so far (main thread): a pass over game objects tells by it whether
+// one gained a component meanwhile.
+uint32_t GetComponentAdditionCount();
 
 // The class registration (base 18) and the class initialiser and clean-up
 // that create and free the active lists (the clean-up also destroys the
