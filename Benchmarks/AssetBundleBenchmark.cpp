@@ -5,6 +5,7 @@
 // against a std::multimap of the same keys; and the CRC check of a 64 MB
 // uncompressed bundle (read through the archive reader in 0x8000-byte pieces)
 // against zlib's crc32 over the same bytes in memory.
+#include "Benchmarks/Support/BenchmarkBundles.h"
 #include "Benchmarks/Support/BenchmarkFiles.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoadOperation.h"
@@ -59,46 +60,7 @@ std::vector<uint8_t> PrefabFile(bool withBundle)
         writer.AddObject(id, asset);
     }
     if (withBundle)
-    {
-        // References are written with no file known: write the bundle's bytes by hand.
-        AssetBundle bundle(kMemBaseObject, kCreationModeNormal);
-        bundle.SetName("prefab");
-        bundle.m_RuntimeCompatibility = 1;
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        auto append = [&](const void* data, size_t size) {
-            bytes.insert(bytes.end(), static_cast<const uint8_t*>(data),
-                         static_cast<const uint8_t*>(data) + size);
-        };
-        auto word = [&](int32_t value) { append(&value, 4); };
-        auto text = [&](const std::string& value)
-        {
-            word(int32_t(value.size()));
-            append(value.data(), value.size());
-            while (bytes.size() % 4 != 0)
-                bytes.push_back(0);
-        };
-        auto reference = [&](int64_t localID)
-        {
-            word(0);
-            append(&localID, 8);
-        };
-        text("prefab");
-        word(int32_t(kPrefabObjects));
-        for (int64_t id = 2; id < 2 + kPrefabObjects; ++id)
-            reference(id);
-        word(1);
-        text("assets/prefab.prefab");
-        word(0), word(int32_t(kPrefabObjects)), reference(2);
-        word(0), word(0), reference(0);
-        word(1);
-        text("prefab");
-        word(0);
-        word(0);
-        TypeTree tree;
-        GenerateObjectTypeTree(bundle, tree, 0);
-        writer.AddType(AssetBundle::kClassID, &tree);
-        writer.AddObject(1, AssetBundle::kClassID, AssetBundle::kClassID, bytes.data(), bytes.size());
-    }
+        AddPrefabBundleObject(writer, kPrefabObjects);
     dynamic_array<uint8_t> file(kMemTempAlloc);
     writer.Write(file);
     return std::vector<uint8_t>(file.begin(), file.end());
@@ -109,17 +71,6 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(out);
-}
-
-bool WriteArchive(const std::string& path, const std::vector<uint8_t>& node, uint32_t compression,
-                  uint32_t& crc)
-{
-    ArchiveStorageCreator creator;
-    creator.UseToolCompressors(true);
-    return creator.Create(path.c_str(), true) && creator.BeginBlock(false, compression, 9, 0x20000) &&
-           creator.AddData(node.data(), node.size()) &&
-           creator.AddNode("CAB-prefab", kNodeSerializedFile, 0, node.size()) && creator.EndBlock() &&
-           creator.Finalize(crc);
 }
 
 void SetObjects(benchmark::State& state)
@@ -290,7 +241,7 @@ bool WriteFixtures()
     for (int i = 0; i < 3; ++i)
     {
         g_BundlePaths[i] = g_Folder + "/prefab-" + std::to_string(i);
-        written = written && WriteArchive(g_BundlePaths[i], node, codings[i], crc);
+        written = written && WritePrefabBundleArchive(g_BundlePaths[i], node, codings[i], crc);
     }
     // 64 MB of random bytes in one stored node (the reader does not care what they are).
     std::vector<uint8_t> big(kCrcBundleBytes);
@@ -298,7 +249,7 @@ bool WriteFixtures()
     for (auto& byte : big)
         byte = uint8_t(random());
     g_CrcBundlePath = g_Folder + "/crc-bundle";
-    written = written && WriteArchive(g_CrcBundlePath, big, kCompressionNone, g_CrcBundleCRC);
+    written = written && WritePrefabBundleArchive(g_CrcBundlePath, big, kCompressionNone, g_CrcBundleCRC);
     return written;
 }
 

@@ -12,7 +12,8 @@
 #      no entry stored;
 #   4. https with a certificate made here: without --web-ca-file the TLS
 #      handshake fails (the peer hears no request, the script gets the 8x8
-#      image and no bundle); with it the PNG is drawn and the bundle cached.
+#      image and no bundle, a warning names the URL and the certificate
+#      verification); with it the PNG is drawn and the bundle cached.
 # Each run's manifest is a copy of Web.toml with the peer's port and the
 # script's fields of that run, built by orvel-build.
 # Usage: Samples/check-web.sh BUILD-FOLDER [PLAYER-OPTIONS...]
@@ -174,12 +175,17 @@ openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 
 start_peer --cert "$work/cert.pem" --key "$work/key.pem"
 build_run secure https -e 's|missingUrl = "[^"]*"|missingUrl = ""|' -e 's|bundleUrl = "[^"]*"|bundleUrl = ""|' \
   -e "s|crc = \"0\"|crc = \"$crc\"|" -e 's|cachedVersion = 1|cachedVersion = 3|'
-# The transfers fail in the TLS handshake: the peer hears no request, the script gets no data.
+# The transfers fail in the TLS handshake: the peer hears no request, the script gets no data, and each
+# failure is a warning (no log error) naming its URL and the failed certificate verification.
 play secure 0 "$@"
 expect_log secure "web: png 8x8" "web: cached version 3 bundle null"
+refused=$(grep -F "Web transfer of https://127.0.0.1:$port/web.png failed: " "$work/log" || true)
+[ "$(printf '%s\n' "$refused" | grep -c .)" -eq 1 ] && printf '%s' "$refused" | grep -qF "certificate failed verification" ||
+  fail "secure: expected one warning naming the PNG's URL and the certificate verification, got: $refused"
 [ ! -s "$work/record.jsonl" ] || fail "secure: a request passed the unverified certificate: $(cat "$work/record.jsonl")"
 play secure 0 --web-ca-file "$work/cert.pem" "$@"
 expect_log secure "web: png 64x64" "loading from cache: https://127.0.0.1:$port/bundles/webbonus" \
   "web: cached version 3 bundle loaded"
 check_texels secure PNG 0
+grep -qF "Web transfer of" "$work/log" && fail "secure: a trusted transfer warned: $(grep -F "Web transfer of" "$work/log")"
 echo "check-web: PNG drawn, 404 done, bundle streamed, cached and loaded offline, CRC mismatch refused, https verified"

@@ -3,7 +3,9 @@
 #   bin/                  orvel-player, orvel-build, orvel-data
 #   include/orvel/        the public headers, by their paths in this tree
 #   lib/cmake/Orvel/      the CMake package: Orvel::ScriptApi,
-#                         orvel_add_script_assembly and orvel_add_bundle
+#                         orvel_add_script_assembly and orvel_add_bundle, and
+#                         Orvel::Name for each shipped script library
+#   lib/orvel/Managed/    the shipped script libraries (orvel_install_script_assembly)
 # No engine library is installed: a script library links no engine code, it
 # resolves the engine against the player or builder that loads it.
 include(CMakePackageConfigHelpers)

@@ -11,6 +11,13 @@
 # of layers it may not include define. That catches what no include shows, a
 # function declared by hand in a lower file and defined above.
 #
+# A script library's row (its "Builds on" cell says "the SDK's public
+# headers") may include only the headers the SDK installs (those the globs of
+# cmake/InstallPublicHeaders.cmake name and every header they include by a
+# quoted path), its own folders and the rows of the script libraries it
+# links, named in the same cell: games build it against the installed SDK,
+# while in the tree every header is in reach.
+#
 # There are no exceptions: where a lower layer must reach a higher one, it
 # declares a small interface that the higher one installs (the table under
 # "## Interfaces between layers" in the same file).
@@ -36,6 +43,7 @@ if [ $# -gt 0 ]; then
 fi
 
 table=docs/ARCHITECTURE.md
+public=cmake/InstallPublicHeaders.cmake
 folders="Runtime Platform Classes Scripts Tools Samples"
 
 # shellcheck disable=SC2086 # the folder list is split on purpose
@@ -64,7 +72,7 @@ symbols() {
   printf '%s\n' "$files" | xargs grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' /dev/null
   symbols
 } |
-  awk -v table="$table" '
+  awk -v table="$table" -v public="$public" '
 function fail(text) { print text > "/dev/stderr"; failures++ }
 
 # Splits the backticked tokens of text into parts[1..n].
@@ -92,6 +100,59 @@ function cell_of(path,   stem, best, token) {
   for (token in cell)
     if (token ~ /\/$/ && index(path, token) == 1 && length(token) > length(best)) best = token
   return best
+}
+
+# The globs of the public headers, listed under set(ORVEL_PUBLIC_HEADER_GLOBS in the install script, as
+# patterns of whole paths ("*" matches within one folder).
+function read_public_headers(   line, inside, n, i, words, glob) {
+  while ((getline line < public) > 0) {
+    if (line ~ /^set\(ORVEL_PUBLIC_HEADER_GLOBS/) { inside = 1; sub(/^set\(ORVEL_PUBLIC_HEADER_GLOBS/, "", line) }
+    if (!inside) continue
+    sub(/#.*/, "", line)
+    n = split(line, words, " ")
+    for (i = 1; i <= n; i++) {
+      glob = words[i]
+      sub(/\)$/, "", glob)
+      if (glob == "") continue
+      gsub(/\./, "\\.", glob)
+      gsub(/\*/, "[^/]*", glob)
+      publicPattern[++publicCount] = "^" glob "$"
+    }
+    if (line ~ /\)/) break
+  }
+  close(public)
+  if (publicCount == 0) fail(public ": no ORVEL_PUBLIC_HEADER_GLOBS list")
+}
+
+function is_public(path,   i) {
+  for (i = 1; i <= publicCount; i++)
+    if (path ~ publicPattern[i]) return 1
+  return 0
+}
+
+# What the SDK installs: the public headers and, followed through the include lines read, every
+# header they include (installed[path] = 1).
+function find_installed(   pending, n, path, count, i, next_of) {
+  n = 0
+  for (path in includer) if (is_public(path)) pending[++n] = path
+  for (path in included) if (is_public(path)) pending[++n] = path
+  while (n > 0) {
+    path = pending[n--]
+    if (path in installed) continue
+    installed[path] = 1
+    count = split(includes[path], next_of, SUBSEP)
+    for (i = 2; i <= count; i++) pending[++n] = next_of[i]
+  }
+}
+
+# The include lines of script libraries, judged once every include line is read.
+function check_script_libraries(   i, record) {
+  find_installed()
+  for (i = 1; i <= libraryLineCount; i++) {
+    split(libraryLine[i], record, SUBSEP)
+    if (record[3] in installed) continue
+    fail(record[1] ":" record[2] ": includes " record[3] ": script library `" record[4] "` (" record[5] ") may include only what the SDK installs (" public "), its own folders and the libraries it links")
+  }
 }
 
 # May layer a include layer b: the same layer, or one its rows build on, directly or through them.
@@ -125,12 +186,18 @@ BEGIN {
       if (parts[i] in cell) fail(table ": `" parts[i] "` is in two rows")
       cell[parts[i]] = name
     }
+    if (index(columns[4], "the SDK" "\047" "s public headers") > 0) scriptLibrary[name] = 1
     n = backticked(columns[4], parts)
     lowerCount[layers] = n
     for (i = 1; i <= n; i++) lower[layers, i] = parts[i]
   }
   close(table)
   if (layers == 0) { fail(table ": no layer table under \"## Layers\""); exit 1 }
+  read_public_headers()
+  for (l = 1; l <= layers; l++)
+    for (i = 1; i <= lowerCount[l]; i++)
+      if (layerName[l] in scriptLibrary && !(lower[l, i] in scriptLibrary))
+        fail(table ": script library `" layerName[l] "` builds on `" lower[l, i] "`, which is no script library")
   for (l = 1; l <= layers; l++)
     for (i = 1; i <= lowerCount[l]; i++)
       if (!(lower[l, i] in rank)) fail(table ": layer `" layerName[l] "` builds on unknown layer `" lower[l, i] "`")
@@ -154,12 +221,19 @@ BEGIN {
   sub(/"$/, "", target)
   if (target !~ /^(Runtime|Platform|Classes|Scripts|Tools|Samples)\//) next
 
+  includer[file] = 1
+  included[target] = 1
+  includes[file] = includes[file] SUBSEP target
   fromCell = cell_of(file)
   toCell = cell_of(target)
   if (fromCell == "") { if (!(file in unplaced)) fail(file ": in no row of the layer table (" table ")"); unplaced[file] = 1; next }
   if (toCell == "") { fail(file ":" line ": includes " target ", which is in no row of the layer table (" table ")"); next }
   from = cell[fromCell]
   to = cell[toCell]
+  if (from in scriptLibrary) {
+    if (!allowed(from, to)) libraryLine[++libraryLineCount] = file SUBSEP line SUBSEP target SUBSEP from SUBSEP fromCell
+    next
+  }
   if (allowed(from, to)) next
   fail(file ":" line ": includes " target ": layer `" from "` (" fromCell ") may not include layer `" to "` (" toCell ")")
 }
@@ -199,6 +273,7 @@ function check_symbols(   key, pair, source, symbol, from, n, others, i, ok, oth
 }
 
 END {
+  check_script_libraries()
   check_symbols()
   if (failures > 0) {
     print failures " layer violation(s); the order is the table under \"## Layers\" in " table > "/dev/stderr"

@@ -8,6 +8,11 @@
 
 namespace appkit
 {
+namespace
+{
+constexpr size_t kDataBatchBytes = 256 * 1024;
+} // namespace
+
 // The loading thread's reports for one connection, waiting for the main thread.
 class URLConnection::Sink final : public URLLoadSink
 {
@@ -17,25 +22,30 @@ public:
     void Report(URLLoadEvent event) override
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
+        const bool wasEmpty = m_Arrived.empty();
         m_Arrived.push_back(std::move(event));
-        Announce(lock);
+        Announce(lock, wasEmpty);
     }
 
     void ReportData(uint32_t attempt, const uint8_t* bytes, size_t length) override
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
-        // Chunks that arrive before the main thread took the last ones go out as one.
+        const bool wasEmpty = m_Arrived.empty();
+        // Chunks that arrive before the main thread took the last ones go out as one, in batches of a
+        // set size: one that grew with a slow main thread would be moved, and mapped afresh each time.
         if (m_Arrived.empty() || m_Arrived.back().kind != URLLoadEvent::Kind::kData ||
-            m_Arrived.back().attempt != attempt)
+            m_Arrived.back().attempt != attempt ||
+            m_Arrived.back().data.size() + length > m_Arrived.back().data.capacity())
         {
             URLLoadEvent event;
             event.kind = URLLoadEvent::Kind::kData;
             event.attempt = attempt;
+            event.data.reserve(std::max(length, kDataBatchBytes));
             m_Arrived.push_back(std::move(event));
         }
         std::vector<uint8_t>& data = m_Arrived.back().data;
         data.insert(data.end(), bytes, bytes + length);
-        Announce(lock);
+        Announce(lock, wasEmpty);
     }
 
     void TakeArrived(std::deque<URLLoadEvent>& into)
@@ -64,12 +74,14 @@ public:
     }
 
 private:
-    void Announce(std::unique_lock<std::mutex>& lock)
+    // A waiter finds reports already queued without waiting: only the first wakes it.
+    void Announce(std::unique_lock<std::mutex>& lock, bool wasEmpty)
     {
         const bool queueTurn = !m_TurnQueued;
         m_TurnQueued = true;
         lock.unlock();
-        m_Signal.notify_all();
+        if (wasEmpty)
+            m_Signal.notify_all();
         if (queueTurn)
             RunLoop::Main().PerformFromAnyThread(
                 [owner = m_Owner]

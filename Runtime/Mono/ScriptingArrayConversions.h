@@ -30,10 +30,13 @@ struct ScriptingObjectPPtr
     }
 };
 
-// The managed object of an instance ID: null for 0 and for objects that
-// cannot be found; on the loading thread (kLoadingOnPreloadThread) the
-// object may be produced from its file and registered for loading.
-ScriptingObjectPtr ScriptingObjectForInstanceID(int32_t instanceID, uint32_t transferOptions);
+// The managed object of an instance ID for a field or element of class
+// expected: null for 0, for objects that cannot be found and for objects of
+// another class (a damaged file must not hand a script an object of a type
+// its field does not take); on the loading thread (kLoadingOnPreloadThread)
+// the object may be produced from its file and registered for loading.
+ScriptingObjectPtr ScriptingObjectForInstanceID(int32_t instanceID, uint32_t transferOptions,
+                                                ScriptingClassPtr expected);
 
 // Stores a reference into a field or element slot, counting it.
 inline void StoreScriptingReference(void* slot, ScriptingObjectPtr object)
@@ -124,8 +127,9 @@ void TempVectorToScriptingArray(const TempVector<T>& in, ScriptingArraySlot& slo
             if constexpr (std::is_same_v<T, TempString>)
                 SetScriptingArrayElementRef(slot.array, index, NewScriptingString(in[i].c_str()));
             else if constexpr (std::is_same_v<T, ScriptingObjectPPtr>)
-                SetScriptingArrayElementRef(slot.array, index,
-                                            ScriptingObjectForInstanceID(in[i].instanceID, transferOptions));
+                SetScriptingArrayElementRef(
+                    slot.array, index,
+                    ScriptingObjectForInstanceID(in[i].instanceID, transferOptions, elementClass));
             else
                 NativeToScriptingWrapper(elementClass, in[i],
                                          GetScriptingArrayRefElementPtr(slot.array, index));

@@ -241,6 +241,9 @@ uint32_t PlainCommandBytes(const SerializationPassHandlers& pass, const Serializ
     bool needsWork = false;
     ScriptValueKind value =
         ClassifyScriptValue(command.valueClass, command.valueKind, nullptr, flags, needsWork);
+    // A bool is read on its own: its stored byte is not copied as it is.
+    if ((flags & kBooleanValueFlag) != 0)
+        return 0;
     return value != kValueNone && pass.value[value] == command.handler ? PlainValueBytes(value) : 0;
 }
 

@@ -13,14 +13,20 @@
 #include <climits>
 #include <cstring>
 
-ScriptingObjectPtr ScriptingObjectForInstanceID(int32_t instanceID, uint32_t transferOptions)
+ScriptingObjectPtr ScriptingObjectForInstanceID(int32_t instanceID, uint32_t transferOptions,
+                                                ScriptingClassPtr expected)
 {
     if (instanceID == 0)
         return nullptr;
+    ScriptingObjectPtr found = nullptr;
     if ((transferOptions & kLoadingOnPreloadThread) == 0)
-        return ScriptingObjectFromInstanceID(instanceID);
-    Object* object = ResolveInstanceIDDuringLoad(instanceID, true);
-    return object == nullptr ? nullptr : GetOrCreateScriptingObject(object);
+        found = ScriptingObjectFromInstanceID(instanceID);
+    else if (Object* object = ResolveInstanceIDDuringLoad(instanceID, true))
+        found = GetOrCreateScriptingObject(object);
+    if (found == nullptr || expected == nullptr ||
+        ScriptingClassIsSubclassOf(GetScriptingClassOfObject(found), expected))
+        return found;
+    return nullptr;
 }
 
 ScriptingObjectPtr GetOrCreateFieldObject(void* slot, ScriptingClassPtr klass)

@@ -150,6 +150,13 @@ inline void WriteBlockCommand(const SerializationCommand& command, CommandExecut
         writer.Align();
 }
 
+// A stored bool is a byte of any value; the field it lands in holds only 0 or 1, as native code reads it as a
+// bool.
+inline uint8_t StoredBoolean(uint8_t stored)
+{
+    return stored != 0 ? 1 : 0;
+}
+
 // Numbers and the plain engine value types, read and written in place.
 template <typename Transfer, typename Native>
 void TransferValueCommand(const SerializationCommand& command, CommandExecutionContext& context)
@@ -170,6 +177,9 @@ void TransferValueCommand(const SerializationCommand& command, CommandExecutionC
     }
     else
         transfer.Transfer(*field, command.fieldName, command.metaFlags);
+    if constexpr (kIsReadPass<Transfer> && std::is_same_v<Native, uint8_t>)
+        if ((command.metaFlags & kBooleanValueFlag) != 0)
+            *field = StoredBoolean(*field);
     if constexpr (sizeof(Native) < 4)
         transfer.Align();
 }
@@ -212,15 +222,17 @@ void TransferReferenceCommand(const SerializationCommand& command, CommandExecut
     {
         TransferPPtr(instanceID, transfer);
         if (ReadIsSound(transfer))
-            StoreScriptingReference(field, ScriptingObjectForInstanceID(instanceID, transfer.GetOptions()));
+            StoreScriptingReference(
+                field, ScriptingObjectForInstanceID(instanceID, transfer.GetOptions(), command.valueClass));
     }
     else if constexpr (kIsSafeReadPass<Transfer>)
     {
         ScriptingObjectPPtr reference;
         transfer.Transfer(reference, command.fieldName, command.metaFlags);
         if (StoredAndSound(transfer))
-            StoreScriptingReference(
-                field, ScriptingObjectForInstanceID(reference.instanceID, transfer.GetOptions()));
+            StoreScriptingReference(field,
+                                    ScriptingObjectForInstanceID(reference.instanceID, transfer.GetOptions(),
+                                                                 command.valueClass));
     }
     else if constexpr (kIsTypeTreePass<Transfer>)
     {
@@ -232,7 +244,8 @@ void TransferReferenceCommand(const SerializationCommand& command, CommandExecut
     else if constexpr (kIsRemapPass<Transfer>)
     {
         RemapReference(transfer, instanceID, command.metaFlags);
-        StoreScriptingReference(field, ScriptingObjectForInstanceID(instanceID, transfer.GetOptions()));
+        StoreScriptingReference(
+            field, ScriptingObjectForInstanceID(instanceID, transfer.GetOptions(), command.valueClass));
     }
 }
 
@@ -335,6 +348,10 @@ void TransferArrayCommand(const SerializationCommand& command, CommandExecutionC
         transfer.Align();
     if (!store)
         return;
+    if constexpr (kIsReadPass<Transfer> && std::is_same_v<Native, uint8_t>)
+        if ((command.metaFlags & kBooleanValueFlag) != 0)
+            for (uint8_t& element : vector)
+                element = StoredBoolean(element);
     TempVectorToScriptingArray(vector, slot, command.valueClass, transfer.GetOptions());
     if constexpr (std::is_same_v<Native, GUIStyle>)
         for (int32_t i = 0; i < slot.count; ++i)

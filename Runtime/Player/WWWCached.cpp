@@ -15,7 +15,9 @@
 
 namespace
 {
-constexpr double kWaitStep = 0.05;
+// Between the steps of a blocking wait for a cache load: a load takes milliseconds, so a longer sleep
+// would be most of a cache hit's time.
+constexpr double kWaitStep = 0.001;
 // The preload manager's mode for a wait that must see the operation through.
 constexpr int32_t kPreloadWaitingForAll = 2;
 
@@ -238,11 +240,10 @@ void WWWCached::BlockUntilDone()
     {
         if (m_Download != nullptr)
             m_Download->BlockUntilDone();
-        if (m_CacheLoad != nullptr)
-        {
-            GetPreloadManager().UpdatePreloadingSingleStep(kPreloadWaitingForAll, 0);
+        // Nothing integrated: the load's file work is still running.
+        if (m_CacheLoad != nullptr &&
+            !GetPreloadManager().UpdatePreloadingSingleStep(kPreloadWaitingForAll, 0))
             Thread::Sleep(kWaitStep);
-        }
     }
 }
 

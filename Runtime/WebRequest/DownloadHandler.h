@@ -44,7 +44,8 @@ private:
 
 // Collects the body in a growing array. An announced length is reserved at
 // most 16 MiB beyond what has arrived, so a server's claim alone cannot take
-// memory; the rest grows with the bytes.
+// memory; the rest grows with the bytes, doubling, never past the announced
+// length, so a long body moves a few times, not at every piece.
 class DownloadHandlerBuffer : public DownloadHandler
 {
 public:
@@ -52,7 +53,8 @@ public:
 
     DownloadHandlerBuffer() : m_Body(kMemWebRequest) {}
 
-    // Grows to the larger of twice the capacity and the new size.
+    // Grows to the larger of twice the capacity and the new size, at most to
+    // an announced length the new size does not pass.
     uint64_t OnReceiveData(const uint8_t* bytes, size_t length) override;
     void OnReceiveContentLength(uint64_t length) override;
     const uint8_t* GetData() const override { return m_Body.data(); }
@@ -64,4 +66,5 @@ protected:
 
 private:
     dynamic_array<uint8_t> m_Body;
+    uint64_t m_Announced = 0;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/WebRequest/WebConnection.h"
 
+#include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Runtime/Core/Utilities/URLWithoutCredentials.h"
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
@@ -269,6 +270,16 @@ void WebConnection::Refuse(const String& error)
 {
     m_Error = error;
     m_Refused = true;
+    WarnFailed();
+}
+
+void WebConnection::WarnFailed() const
+{
+    // A download that fails is the game's matter, not an engine fault; yet scripts' WWW shows no error,
+    // so this line is where a developer learns why.
+    ORVEL_LOG_WARNING(
+        Format("Web transfer of %s failed: %s", URLWithoutCredentials(m_URL).c_str(), m_Error.c_str())
+            .c_str());
 }
 
 void WebConnection::FollowRedirect(int32_t status, const String& location)
@@ -344,9 +355,14 @@ void WebConnection::OnError(int32_t code, const char* message)
     if (message == nullptr)
         return;
     if (code >= 400 && code <= 999)
+    {
+        // A status: the response and its body still follow.
         m_Error = StatusError(code, message);
-    else
-        m_Error = message;
+        return;
+    }
+    m_Error = message;
+    if (!m_Aborted)
+        WarnFailed();
 }
 
 void WebConnection::OnData(const uint8_t* bytes, size_t length, uint64_t expectedLength)

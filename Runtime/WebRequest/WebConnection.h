@@ -23,7 +23,9 @@ struct WebResponseTarget
 // (main thread), and follows redirects (301, 302, 303, 307, 308) itself, up
 // to 10 hops, to http or https only and never from https to http; a 303, and
 // a 301 or 302 after a POST, go on as GET without the body. A status of 400
-// or more gives the error "code reason". It has ended once the shell's
+// or more gives the error "code reason"; a connection failure or a refusal
+// also logs one warning naming the URL (without credentials) and the error.
+// It has ended once the shell's
 // connection ended and no redirect is left to follow; a body that never
 // completed (failure, refused redirect, abort) leaves the download handler
 // incomplete. May be started on any thread.
@@ -76,6 +78,7 @@ private:
     bool StartHop();
     void FollowRedirect(int32_t status, const String& location);
     void Refuse(const String& error);
+    void WarnFailed() const;
 
     UploadHandler* m_Upload = nullptr;
     DownloadHandler* m_Download = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/ScriptingBridge.h"
+#include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/GUI/Event.h"
 #include "Scripts/EngineAPI/GUI/GUI.h"
 #include "Scripts/EngineAPI/GUI/GUISkin.h"
@@ -523,6 +524,50 @@ void GUISkinReader::Reflect(calvex::ClassBuilder<GUISkinReader>& r)
     OrvelEngine::AddGUITarget(r.Class(), "OnGUI", 1);
 }
 
+void Gauge::Reflect(calvex::ClassBuilder<Gauge>&)
+{
+}
+
+void Dial::Reflect(calvex::ClassBuilder<Dial>&)
+{
+}
+
+void Knob::Reflect(calvex::ClassBuilder<Knob>&)
+{
+}
+
+void GaugeSlot::Reflect(calvex::ClassBuilder<GaugeSlot>& r)
+{
+    r.Flags(calvex::TA::Serializable);
+    r.Field("gauge", &GaugeSlot::gauge, calvex::FA::Public);
+}
+
+namespace
+{
+std::string ComponentText(OrvelEngine::Component* component)
+{
+    return component == nullptr
+               ? "none"
+               : component->get_gameObject()->get_name()->ToUtf8() + "." + component->GetClass()->name;
+}
+} // namespace
+
+void GaugeReader::Start()
+{
+    std::string text = "reads " + ComponentText(gauge.Get()) + " " + ComponentText(behaviour.Get());
+    for (int32_t i = 0; !slots.IsNull() && i < slots->Count(); ++i)
+        text += " " + ComponentText(slots->At(i).IsNull() ? nullptr : slots->At(i)->gauge.Get());
+    OrvelEngine::Debug::Log(calvex::Ref<calvex::MObject>(calvex::NewString(text)));
+}
+
+void GaugeReader::Reflect(calvex::ClassBuilder<GaugeReader>& r)
+{
+    r.Field("gauge", &GaugeReader::gauge, calvex::FA::Public);
+    r.Field("behaviour", &GaugeReader::behaviour, calvex::FA::Public);
+    r.Field("slots", &GaugeReader::slots, calvex::FA::Public);
+    r.Method<&GaugeReader::Start>("Start");
+}
+
 namespace
 {
 void RegisterAssembly(calvex::AssemblyBuilder& a)
@@ -560,6 +605,11 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
     a.Class<GUIScript>("", "GUIScript");
     a.Class<GUIThrower>("", "GUIThrower");
     a.Class<GUISkinReader>("", "GUISkinReader");
+    a.Class<Gauge>("", "Gauge");
+    a.Class<Dial>("", "Dial");
+    a.Class<Knob>("", "Knob");
+    a.Class<GaugeSlot>("", "GaugeSlot", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<GaugeReader>("", "GaugeReader");
 }
 } // namespace
 

@@ -256,5 +256,43 @@ class FailingFinalizer : public calvex::MObject
     void Finalize();
 };
 
+// Scripts a manifest's references name by their class chain: Dial derives from Gauge, Knob from neither.
+class Gauge : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(Gauge, OrvelEngine::MonoBehaviour);
+};
+
+class Dial : public Gauge
+{
+    CALVEX_CLASS(Dial, Gauge);
+};
+
+class Knob : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(Knob, OrvelEngine::MonoBehaviour);
+};
+
+// A record of a list that holds a reference to a script component.
+class GaugeSlot : public calvex::MObject
+{
+    CALVEX_CLASS(GaugeSlot, calvex::MObject);
+
+public:
+    calvex::Ref<Gauge> gauge;
+};
+
+// Logs in Start what its fields refer to, "reads <gauge> <behaviour> <each slot's gauge>", each as
+// "<game object>.<class>" ("none" for none).
+class GaugeReader : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(GaugeReader, OrvelEngine::MonoBehaviour);
+
+public:
+    calvex::Ref<Gauge> gauge;
+    calvex::Ref<OrvelEngine::MonoBehaviour> behaviour;
+    calvex::Ref<calvex::List<calvex::Ref<GaugeSlot>>> slots;
+    void Start();
+};
+
 calvex::AssemblyEntry GetScriptCoreTestsAssemblyEntry();
 } // namespace ScriptCoreTests

@@ -898,7 +898,8 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
             stored.Add(name.str(), value, ".fields.", name.str());
         }
     }
-    m_Names.AddBehaviour(gameObject, script.substr(script.rfind('.') + 1), behaviour->GetInstanceID());
+    m_Names.AddBehaviour(gameObject, script.substr(script.rfind('.') + 1), behaviour->GetInstanceID(),
+                         behaviour->GetClass());
     if (FillScriptComponent(*behaviour, stored, key, file, false))
         m_PendingFills.push_back(PendingFill{behaviour, std::move(stored), key, file});
     components.push_back(toml::table{{"first", int64_t(MonoBehaviour::kClassID)},

@@ -1,5 +1,6 @@
 #include "Tools/OrvelBuild/ObjectNames.h"
 
+#include "Platform/Calvex/Metadata.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Tools/OrvelBuild/FieldEncoder.h"
 
@@ -32,7 +33,8 @@ void ObjectNames::AddGameObject(int32_t file, const std::string& name, int32_t g
     m_Entries.back().line = line;
 }
 
-void ObjectNames::AddBehaviour(int32_t gameObject, const std::string& className, int32_t behaviour)
+void ObjectNames::AddBehaviour(int32_t gameObject, const std::string& className, int32_t behaviour,
+                               const calvex::ClassInfo* klass)
 {
     auto found = m_ByGameObject.find(gameObject);
     if (found == m_ByGameObject.end())
@@ -41,7 +43,7 @@ void ObjectNames::AddBehaviour(int32_t gameObject, const std::string& className,
     if (added)
         m_ClassNames.push_back(className);
     const int32_t index = int32_t(m_Behaviours.size());
-    m_Behaviours.push_back(Behaviour{name->second, behaviour});
+    m_Behaviours.push_back(Behaviour{name->second, behaviour, -1, klass});
     Entry& entry = m_Entries[found->second];
     if (entry.lastBehaviour < 0)
         entry.firstBehaviour = index;
@@ -90,17 +92,34 @@ const ObjectNames::Entry* ObjectNames::FindGameObject(int32_t file, const toml::
     return nullptr;
 }
 
-int32_t ObjectNames::PartOf(const Entry& entry, const std::string& referred) const
+bool ObjectNames::ScriptIsOf(const Behaviour& behaviour, const std::string& referred, bool exact) const
 {
-    if (referred == "GameObject" || referred == "Object")
+    if (m_ClassNames[behaviour.className] == referred)
+        return true;
+    if (referred == "MonoBehaviour" || referred == "Behaviour")
+        return true;
+    if (exact)
+        return false;
+    // A field of a script's base class takes it: the loaded class's parents name its bases.
+    for (const calvex::ClassInfo* base = behaviour.klass != nullptr ? behaviour.klass->parent : nullptr;
+         base != nullptr; base = base->parent)
+        if (base->name == referred)
+            return true;
+    return false;
+}
+
+template <typename Accept>
+int32_t ObjectNames::FindPart(const Entry& entry, const std::string& referred, bool exact,
+                              Accept accept) const
+{
+    if ((referred == "GameObject" || referred == "Object") && accept(entry.gameObject))
         return entry.gameObject;
-    if (referred == "Transform" || referred == "Component")
+    if ((referred == "Transform" || referred == "Component") && accept(entry.transform))
         return entry.transform;
     for (int32_t at = entry.firstBehaviour; at >= 0; at = m_Behaviours[size_t(at)].next)
     {
         const Behaviour& behaviour = m_Behaviours[size_t(at)];
-        if (m_ClassNames[behaviour.className] == referred || referred == "MonoBehaviour" ||
-            referred == "Behaviour")
+        if (ScriptIsOf(behaviour, referred, exact) && accept(behaviour.component))
             return behaviour.component;
     }
     auto [at, end] = m_Components.equal_range(entry.gameObject);
@@ -108,9 +127,24 @@ int32_t ObjectNames::PartOf(const Entry& entry, const std::string& referred) con
         return 0;
     const int32_t referredID = Object::ClassIDOfName(referred.c_str());
     for (; at != end; ++at)
-        if (IsDerivedFromClassID(at->second.classID, referredID))
+        if (IsDerivedFromClassID(at->second.classID, referredID) && accept(at->second.component))
             return at->second.component;
     return 0;
+}
+
+int32_t ObjectNames::PartOf(const Entry& entry, const std::string& referred) const
+{
+    return FindPart(entry, referred, false, [](int32_t) { return true; });
+}
+
+int32_t ObjectNames::NamedPart(const Entry& entry, const std::string& className) const
+{
+    return FindPart(entry, className, true, [](int32_t) { return true; });
+}
+
+bool ObjectNames::Takes(const Entry& entry, int32_t part, const std::string& referred) const
+{
+    return FindPart(entry, referred, false, [part](int32_t candidate) { return candidate == part; }) != 0;
 }
 
 int32_t ObjectNames::Resolve(int32_t file, const toml::node& name, const std::string& referenceType,
@@ -159,12 +193,13 @@ int32_t ObjectNames::ResolvePart(int32_t file, const toml::table& part, const st
     if (entry == nullptr)
         FailAt(*object, key + ".object",
                "no game object here is named \"" + object->as_string()->get() + "\"");
-    const int32_t found = PartOf(*entry, className);
+    const int32_t found = NamedPart(*entry, className);
     if (found == 0)
         FailAt(*component, key + ".component",
                "\"" + object->as_string()->get() + "\" has no " + className + " to refer to");
-    // The field's class must take the part: any part for an Object field, else the same one.
-    if (referred != "Object" && PartOf(*entry, referred) != found)
+    // The field's class must take the part: any part for an Object field, else one of its class or a
+    // class derived from it.
+    if (referred != "Object" && !Takes(*entry, found, referred))
         FailAt(*component, key + ".component", "the field takes a " + referred + ", not a " + className);
     return found;
 }

@@ -75,8 +75,9 @@ Ref<UIDrawCall> UIDrawCall::Create(const Ref<UIPanel>& panel, const Ref<Material
     drawCall->shader = shader;
     drawCall->manager = panel;
     drawCall->SetLayer(panel->GetCachedGameObject()->get_layer());
-    // Forced through: a pooled draw call may still hold its last queue.
-    drawCall->renderQueue = panel->startRenderQueue - 1;
+    // Forced through: a pooled draw call may still hold its last queue. Any other value does, and one
+    // below the lowest queue would not be an int.
+    drawCall->renderQueue = panel->startRenderQueue ^ 1;
     drawCall->SetRenderQueue(panel->startRenderQueue);
     drawCall->sortingOrder = panel->GetSortingOrder();
     return drawCall;

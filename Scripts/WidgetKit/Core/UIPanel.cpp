@@ -423,8 +423,10 @@ void UIPanel::UpdateWidgets()
     bool changed = false;
     for (int32_t i = 0; i < widgets->Size(); ++i)
     {
-        const WidgetRef widget = widgets->Get(i);
-        if (!Exists(widget) || widget->panel.Get() != this || !widget->get_enabled())
+        // The reference's own existence test: Exists would take a reference of the base class, a copy
+        // counted each way for every widget.
+        const WidgetRef& widget = widgets->Get(i);
+        if (!widget || widget->panel.Get() != this || !widget->get_enabled())
             continue;
         if (widget->RefreshPanelMatrix(frame) || resized)
         {

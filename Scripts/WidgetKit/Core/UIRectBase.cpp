@@ -78,14 +78,14 @@ bool UIRectBase::HasAnyAnchor()
     return AcceptsAnchors();
 }
 
-calvex::Ref<OrvelEngine::GameObject> UIRectBase::GetCachedGameObject()
+const calvex::Ref<OrvelEngine::GameObject>& UIRectBase::GetCachedGameObject()
 {
     if (!cachedGameObject)
         cachedGameObject = get_gameObject();
     return cachedGameObject;
 }
 
-calvex::Ref<OrvelEngine::Transform> UIRectBase::GetCachedTransform()
+const calvex::Ref<OrvelEngine::Transform>& UIRectBase::GetCachedTransform()
 {
     if (!cachedTransform)
         cachedTransform = get_transform();
@@ -198,7 +198,7 @@ calvex::Ref<UIRectBase> UIRectBase::FindParentRect()
     return parent ? WidgetTools::FindUpward<UIRectBase>(parent) : nullptr;
 }
 
-calvex::Ref<UIRectBase> UIRectBase::GetParentRect()
+const calvex::Ref<UIRectBase>& UIRectBase::GetParentRect()
 {
     if (!parentFound)
     {

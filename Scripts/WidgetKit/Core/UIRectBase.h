@@ -85,12 +85,12 @@ class UIRectBase : public OrvelEngine::MonoBehaviour
     virtual void StartRect() = 0;
     virtual void UpdateRect() {}
 
-    Ref<GameObject> GetCachedGameObject();
-    Ref<Transform> GetCachedTransform();
+    const Ref<GameObject>& GetCachedGameObject();
+    const Ref<Transform>& GetCachedTransform();
     Ref<Camera> GetAnchorCamera();
     bool HasAllAnchors();
     bool HasAnyAnchor();
-    Ref<UIRectBase> GetParentRect();
+    const Ref<UIRectBase>& GetParentRect();
     // The root of the topmost rect's hierarchy; only that rect caches it.
     Ref<UIRoot> GetRootComponent();
     float GetRayDistance();

@@ -105,7 +105,7 @@ void UIWidget::SetAlpha(float alpha)
 
 float UIWidget::ComputeInheritedAlpha(int32_t frame)
 {
-    Ref<UIRectBase> parent = GetParentRect();
+    const Ref<UIRectBase>& parent = GetParentRect();
     return parent ? parent->ComputeFinalAlpha(frame) * color.a : color.a;
 }
 
@@ -569,7 +569,7 @@ void UIWidget::UpdateLocalToPanel(int32_t frame)
 
 bool UIWidget::RefreshPanelMatrix(int32_t frame)
 {
-    Ref<Transform> t = GetCachedTransform();
+    const Ref<Transform>& t = GetCachedTransform();
     if (!moved && panel && !panel->staticWidgets && t->get_hasChanged())
     {
         t->set_hasChanged(false);

@@ -200,7 +200,13 @@ Ref<UIPanel> WidgetTools::CreateUI(const Ref<Transform>& given, bool advanced3D,
     for (Ref<Transform> up = top->get_parent(); !up.IsNull(); up = up->get_parent())
         top = up;
     if (IsDescendant(top, panel->get_transform()))
+    {
+        // The hierarchy holds the panel and cannot go under it: its top gets a panel of its own,
+        // unless the top is the panel's own object, which has one already.
+        if (panel->get_transform().Get() == top.Get())
+            return panel;
         return top->get_gameObject()->AddComponent<UIPanel>();
+    }
     top->set_parent(panel->get_transform());
     top->set_localScale(Vector3{1.0f, 1.0f, 1.0f});
     top->set_localPosition(Vector3{0.0f, 0.0f, 0.0f});

@@ -854,3 +854,96 @@ TEST_F(ScriptFieldTransfer, TextLengthsBeyondTheBytesLeftAreRefused)
             EXPECT_FALSE(target->numberList) << "nothing after the text is stored";
         }
 }
+
+// A stored bool of any byte reads as true, as a byte of exactly 1 in the field (and in each element of a bool
+// array): native script code reads the field as a C++ bool, for which any other byte is undefined.
+TEST_F(ScriptFieldTransfer, StoredBoolsOfAnyNonZeroByteReadAsOne)
+{
+    MonoScriptCache* cache = CacheFor(calvex::ClassOf<AllKinds>());
+    AllKinds* source = MakeInstance<AllKinds>("Source");
+    Fill(*source, 0);
+    source->flag = false;
+    source->flags = Array<bool>::New(3);
+    dynamic_array<uint8_t> bytes = Write(source, cache);
+    // Where the bool and the array's elements lie: the bytes a copy with them all true changes.
+    AllKinds* marked = MakeInstance<AllKinds>("Marked");
+    Fill(*marked, 0);
+    marked->flag = true;
+    marked->flags = Array<bool>::New(3);
+    for (uint32_t i = 0; i < 3; ++i)
+        (*marked->flags)[i] = true;
+    const dynamic_array<uint8_t> markedBytes = Write(marked, cache);
+    ASSERT_EQ(markedBytes.size(), bytes.size());
+    std::vector<size_t> bools;
+    for (size_t at = 0; at < bytes.size(); ++at)
+        if (bytes[at] != markedBytes[at])
+            bools.push_back(at);
+    ASSERT_EQ(bools.size(), 4u);
+    const uint8_t stored[] = {5, 0x80, 0, 0xFF};
+    for (size_t i = 0; i < bools.size(); ++i)
+        bytes[bools[i]] = stored[i];
+    TypeTree tree;
+    BuildTree(source, cache, tree);
+    for (bool safe : {false, true})
+    {
+        SCOPED_TRACE(safe ? "safe read" : "stream read");
+        AllKinds* target = MakeInstance<AllKinds>("Target");
+        bool corrupted = true;
+        if (safe)
+            ReadSafe(bytes, tree, false, target, cache, &corrupted);
+        else
+            ReadStream(bytes, false, target, cache, &corrupted);
+        EXPECT_FALSE(corrupted);
+        uint8_t flag = 0;
+        std::memcpy(&flag, &target->flag, 1);
+        EXPECT_EQ(flag, 1);
+        ASSERT_FALSE(target->flags.IsNull());
+        ASSERT_EQ(target->flags->Length(), 3u);
+        const uint8_t expected[] = {1, 0, 1};
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            uint8_t element = 0;
+            std::memcpy(&element, &(*target->flags)[i], 1);
+            EXPECT_EQ(element, expected[i]) << "element " << i;
+        }
+    }
+}
+
+// A stored reference to an object the field's class does not take (a damaged file's) reads as null; an Object
+// field takes any object.
+TEST_F(ScriptFieldTransfer, ReferencesToObjectsOfAnotherClassReadAsNull)
+{
+    MonoScriptCache* cache = CacheFor(calvex::ClassOf<AllKinds>());
+    AllKinds* source = MakeInstance<AllKinds>("Source");
+    AllKinds* peer = MakeInstance<AllKinds>("Peer");
+    source->peer = Ref<AllKinds>(peer);
+    source->target = m_TargetObject;
+    dynamic_array<uint8_t> bytes = Write(source, cache);
+    // The peer field now names the game object, the Object field the peer's component.
+    const int32_t peerID = GetInstanceIDFromScriptingObject(peer);
+    const int32_t objectID = m_Target->GetInstanceID();
+    int swapped = 0;
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+    {
+        int32_t stored = 0;
+        std::memcpy(&stored, bytes.data() + at, 4);
+        const int32_t replaced = stored == peerID ? objectID : stored == objectID ? peerID : stored;
+        swapped += replaced != stored;
+        std::memcpy(bytes.data() + at, &replaced, 4);
+    }
+    ASSERT_EQ(swapped, 2);
+    TypeTree tree;
+    BuildTree(source, cache, tree);
+    for (bool safe : {false, true})
+    {
+        SCOPED_TRACE(safe ? "safe read" : "stream read");
+        AllKinds* target = MakeInstance<AllKinds>("Target");
+        target->peer = Ref<AllKinds>(peer);
+        if (safe)
+            ReadSafe(bytes, tree, false, target, cache);
+        else
+            ReadStream(bytes, false, target, cache);
+        EXPECT_FALSE(target->peer) << "a game object is no AllKinds";
+        EXPECT_EQ(target->target.Get(), static_cast<calvex::MObject*>(peer));
+    }
+}

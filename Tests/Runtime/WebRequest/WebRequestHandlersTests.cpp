@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -173,5 +174,35 @@ TEST(DownloadHandlerBuffer, AnnouncedLengthReservesAtMost16MiBAhead)
     std::string bytes(10, 'b');
     huge->OnReceiveData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     huge->OnReceiveContentLength(uint64_t(4) << 30);
-    EXPECT_EQ(huge->GetCapacity(), DownloadHandlerBuffer::kMaxReserveAhead + 10) << "grows as bytes arrive";
+    EXPECT_EQ(huge->GetCapacity(), DownloadHandlerBuffer::kMaxReserveAhead) << "room left: not moved";
+    const std::string rest(DownloadHandlerBuffer::kMaxReserveAhead - 9, 'c');
+    huge->OnReceiveData(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
+    EXPECT_EQ(huge->GetCapacity(), 2 * DownloadHandlerBuffer::kMaxReserveAhead) << "grows as bytes arrive";
+
+    Held<DownloadHandlerBuffer> near(new DownloadHandlerBuffer());
+    near->OnReceiveContentLength(DownloadHandlerBuffer::kMaxReserveAhead + 1000);
+    EXPECT_EQ(near->GetCapacity(), DownloadHandlerBuffer::kMaxReserveAhead);
+    near->OnReceiveData(reinterpret_cast<const uint8_t*>(rest.data()), 1000);
+    near->OnReceiveContentLength(DownloadHandlerBuffer::kMaxReserveAhead + 1000);
+    EXPECT_EQ(near->GetCapacity(), DownloadHandlerBuffer::kMaxReserveAhead + 1000)
+        << "the rest fits: all of it";
+}
+
+TEST(DownloadHandlerBuffer, ALongAnnouncedBodyMovesAFewTimesNotAtEveryPiece)
+{
+    // As the connection calls it: the length with every piece, then the piece.
+    constexpr uint64_t kBody = uint64_t(64) << 20;
+    constexpr size_t kPiece = 16 * 1024;
+    const std::vector<uint8_t> piece(kPiece, 7);
+    Held<DownloadHandlerBuffer> download(new DownloadHandlerBuffer());
+    std::set<uint64_t> capacities;
+    for (uint64_t arrived = 0; arrived < kBody; arrived += kPiece)
+    {
+        download->OnReceiveContentLength(kBody);
+        download->OnReceiveData(piece.data(), kPiece);
+        capacities.insert(download->GetCapacity());
+    }
+    EXPECT_EQ(download->GetSize(), kBody);
+    EXPECT_EQ(download->GetCapacity(), kBody) << "never past the announced length";
+    EXPECT_LE(capacities.size(), 3u) << "16, 32 and 64 MiB";
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Player/WWW.h"
 #include "Runtime/WebRequest/WebRequestRegistration.h"
 #include "Tests/Platform/AppKitLinux/LoopbackServers.h"
+#include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -220,6 +221,23 @@ TEST_F(WebTransferLoopbackThreadedTest, HttpsToHttpIsRefused)
     EXPECT_FALSE(www->HasDownloadedData());
     std::lock_guard<std::mutex> lock(m_Seen.mutex);
     EXPECT_TRUE(m_Seen.paths.empty()) << "the plain server was never asked";
+}
+
+TEST_F(WebTransferLoopbackThreadedTest, AnUntrustedCertificateWarnsOfItsVerification)
+{
+    TestCertificate certificate;
+    LoopbackHTTPServer secure(certificate.Certificate(), certificate.Key());
+    secure.Server().Get("/png", [](const httplib::Request&, httplib::Response& r)
+                        { r.set_content("never sent", "image/png"); });
+    secure.Listen();
+    ScopedLogCapture log;
+    Released www{Fetch(secure.URL("/png"))};
+    EXPECT_FALSE(www->HasDownloadedData());
+    const std::vector<std::string> warnings = log.Messages(kLogTypeWarning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].find("Web transfer of " + secure.URL("/png") + " failed: "), 0u) << warnings[0];
+    EXPECT_NE(warnings[0].find("certificate failed verification"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(log.Messages(kLogTypeError).empty());
 }
 
 TEST_F(WebTransferLoopbackThreadedTest, HostileServersEndInAnErrorWithoutData)

@@ -2,6 +2,7 @@
 
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Player/WWW.h"
+#include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,46 @@ TEST(WebTransfer, FailedTransfersAreDoneWithoutData)
         EXPECT_FALSE(www->HasDownloadedData()) << c.name;
         ASSERT_NE(www->GetError(), nullptr) << c.name;
         EXPECT_EQ(std::string(www->GetError()), c.reply.failText) << c.name;
+    }
+}
+
+TEST(WebTransfer, AFailedTransferWarnsOnceNamingItsURL)
+{
+    FakeReply untrusted;
+    untrusted.pieces = {};
+    untrusted.failCode = -1202;
+    untrusted.failText = "The server's certificate failed verification (self-signed certificate).";
+    FakeReply missing = Ok("missing");
+    missing.status = 404;
+    struct Case
+    {
+        const char* name;
+        const char* url;
+        FakeReply reply;
+        const char* warning; // the whole warning, or null for none
+    } cases[] = {
+        {"connection failure", "https://user:secret@127.0.0.1/x?k=v", untrusted,
+         "Web transfer of https://127.0.0.1/x?k=v failed: The server's certificate failed verification "
+         "(self-signed certificate)."},
+        {"refused redirect", "http://127.0.0.1/a", Redirect(302, "file:///etc/passwd"),
+         "Web transfer of http://127.0.0.1/a failed: Redirect to 'file:///etc/passwd' refused: only http and "
+         "https are followed"},
+        {"error status with a body", "http://127.0.0.1/missing", missing, nullptr},
+        {"success", "http://127.0.0.1/x", Ok("ok"), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedLogCapture log;
+        FakeWebShell shell([&](const FakeRequest&) { return c.reply; });
+        Transfer www(c.url);
+        RunUntilDone(shell, *www.www);
+        ASSERT_TRUE(www->IsDone()) << c.name;
+        std::vector<std::string> expected;
+        if (c.warning != nullptr)
+            expected.push_back(c.warning);
+        EXPECT_EQ(log.Messages(kLogTypeWarning), expected) << c.name;
+        EXPECT_TRUE(log.Messages(kLogTypeError).empty())
+            << c.name << ": a failed download is no engine error";
     }
 }
 

@@ -80,6 +80,9 @@ TEST_F(UIPanelTest, PanelsTakeConsecutiveRenderQueuesInDepthOrder)
         {"the last queue saturates",
          {{QueueMode::FromStart, std::numeric_limits<int32_t>::max(), {2147483647, 2147483647}},
           {QueueMode::Auto, 0, {2147483647}}}},
+        {"the lowest own start",
+         {{QueueMode::FromStart, std::numeric_limits<int32_t>::min(), {-2147483647 - 1, -2147483647}},
+          {QueueMode::Auto, 0, {3000}}}},
     };
     for (const Case& c : cases)
     {
@@ -471,6 +474,13 @@ TEST_F(UIPanelBatching, RunsOfOneKeyShareADrawCallAndARemovedWidgetMergesItsNeig
     EXPECT_EQ(m_Device.uploads[0].widgets, 2);
     EXPECT_EQ(m_Device.uploads[0].vertices, 8);
     EXPECT_EQ(m_Device.released, 3);
+
+    // A forced refresh rebuilds every batch at once, within the frame.
+    m_Device.Forget();
+    m_Panel->Refresh();
+    EXPECT_EQ(m_Device.created.size(), 1u);
+    EXPECT_EQ(m_Device.released, 1);
+    EXPECT_EQ(Batches(), (Batch{m_A.Get()}));
 }
 
 TEST_F(UIPanelBatching, AColourChangeRefillsOnlyItsDrawCallAndANewKeyRebuildsThemAll)
@@ -552,5 +562,90 @@ TEST_F(UIPanelBatching, WidgetsTakeTheirPanelsDepthAndAlpha)
     RunFrame();
     EXPECT_EQ(quad->GetHitDepth(), 2003);
     EXPECT_FLOAT_EQ(quad->ComputeFinalAlpha(OrvelEngine::Time::get_frameCount() + 1), 0.25f);
+}
+
+int32_t s_GeometryUpdates = 0;
+void CountGeometryUpdate()
+{
+    ++s_GeometryUpdates;
+}
+
+TEST_F(UIPanelBatching, AHiddenWidgetEmptiesItsDrawCallWhichIsReleased)
+{
+    m_Panel->geometryUpdated = UIPanel::GeometryUpdatedHandler::Bind<&CountGeometryUpdate>().List();
+    Ref<QuadWidget> w1 = Quad(1, m_A), w2 = Quad(2, m_B);
+    RunFrame();
+    RunFrame();
+    s_GeometryUpdates = 0;
+    RunFrame();
+    EXPECT_EQ(s_GeometryUpdates, 0) << "nothing changed";
+    ASSERT_EQ(m_Panel->drawCalls->Size(), 2);
+    m_Device.Forget();
+    w2->SetAlpha(0.0f);
+    RunFrame();
+    EXPECT_EQ(s_GeometryUpdates, 1);
+    EXPECT_EQ(m_Panel->drawCalls->Size(), 1);
+    EXPECT_EQ(m_Device.released, 1);
+    EXPECT_TRUE(m_Device.created.empty()) << "a refill, not a rebuild";
+    EXPECT_EQ(m_Panel->drawCalls->Get(0)->GetBaseMaterial().Get(), m_A.Get());
+}
+
+TEST_F(UIPanelBatching, APanelThatKeepsWidgetsWhileMovingCullsThemAgainAfterThePause)
+{
+    m_Panel->SetClipping(Clipping::SoftEdge);
+    m_Panel->SetBaseClipRegion(Vector4{0, 0, 100, 100}); // the first move only arms the pause
+    Ref<QuadWidget> outside = Quad(1, m_A);
+    outside->SetSize(20, 20);
+    outside->get_transform()->set_localPosition(Vector3{300, 0, 0});
+    RunFrame();
+    RunFrame();
+    EXPECT_FALSE(outside->visibleByPanel) << "a panel that culls while moving culls at once";
+    m_Panel->cullWhileMoving = false;
+    m_Panel->SetClipOffset(Vector2{1, 0});
+    RunFrame();
+    EXPECT_TRUE(m_Panel->forcedVisible);
+    EXPECT_TRUE(outside->visibleByPanel) << "culling pauses after a move";
+    // The test clock stands still; the pause ends as if 0.15 s had passed.
+    m_Panel->cullTime = m_Panel->updateTime - 1.0f;
+    RunFrame();
+    EXPECT_FALSE(m_Panel->forcedVisible);
+    EXPECT_FALSE(outside->visibleByPanel);
+}
+
+TEST_F(UIPanelTest, DrawCallsMoveHalfAPixelOnOddWindowSides)
+{
+    struct Case
+    {
+        int32_t width, height;
+        bool halfPixelOffset;
+        float x, y;
+    } cases[] = {
+        {1136, 640, false, 0, 0},          {1135, 640, false, -1.0f / 640, 0},
+        {1136, 641, false, 0, 1.0f / 641}, {1136, 640, true, -1.0f / 640, 1.0f / 640},
+        {1135, 641, true, 0, 0},
+    };
+    Ref<OrvelEngine::GameObject> cameraObject = Object("Camera");
+    Ref<OrvelEngine::Camera> camera = cameraObject->AddComponent<OrvelEngine::Camera>();
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(1.0f);
+    camera->set_cullingMask(1 << 5);
+    Ref<OrvelEngine::GameObject> object = Object("Panel");
+    object->set_layer(5);
+    Ref<UIPanel> panel = AddKit<UIPanel>(object, "UIPanel");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << " x " << c.height << (c.halfPixelOffset ? " with" : " without"));
+        SetScreen(c.width, c.height);
+        panel->halfPixelOffset = c.halfPixelOffset;
+        ASSERT_TRUE(panel->IsUiPanel());
+        const Vector3 offset = panel->GetDrawCallOffset();
+        EXPECT_FLOAT_EQ(offset.x, c.x);
+        EXPECT_FLOAT_EQ(offset.y, c.y);
+        EXPECT_FLOAT_EQ(offset.z, 0.0f);
+    }
+    camera->set_orthographic(false);
+    EXPECT_FALSE(panel->IsUiPanel());
+    EXPECT_FLOAT_EQ(panel->GetDrawCallOffset().x, 0.0f);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
 
+#include "Platform/Calvex/Boxed.h"
 #include "Scripts/EngineAPI/Rendering/Camera.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
@@ -143,6 +144,9 @@ TEST_F(UIRootScaling, BroadcastsReachEveryEnabledRootsHierarchyAndNeedTheirArgum
 
     UIRoot::Broadcast(calvex::NewString(std::string_view("Ping")));
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"Target:Ping"});
+    UIRoot::Broadcast(calvex::NewString(std::string_view("Take")),
+                      Ref<calvex::MObject>(calvex::Boxed<float>::New(2.5f).Get()));
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"Target:Take 2.500000"});
     UIRoot::Broadcast(calvex::NewString(std::string_view("Take")), Ref<calvex::MObject>());
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_EQ(LogsContaining(WidgetKit::kBroadcastWithoutArgument).size(), 1u);

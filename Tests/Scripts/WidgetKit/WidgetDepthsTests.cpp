@@ -230,6 +230,40 @@ TEST_F(WidgetToolsWidgets, ANewUICameraDrawsAfterTheOthersAndTakesItsLayerFromTh
     }
 }
 
+TEST_F(WidgetToolsWidgets, AHierarchyHoldingItsRootGetsOnePanel)
+{
+    // A root without a panel, asked for by an object below it: the root gets the one panel.
+    Ref<UIRoot> root = AddKit<UIRoot>(Object("Root"), "UIRoot");
+    Ref<GameObject> child = Object("Child", root->get_gameObject());
+    RunFrame();
+    Ref<UIPanel> panel = WidgetTools::CreateUI(child->get_transform(), false, 0);
+    EXPECT_EQ(panel->get_gameObject().Get(), root->get_gameObject().Get());
+    EXPECT_EQ(root->get_gameObject()->GetComponents<UIPanel>()->Length(), 1u);
+
+    // A root and its panel deeper in a hierarchy cannot take the hierarchy's top: the top gets its own.
+    Ref<GameObject> top = Object("Top");
+    Ref<UIRoot> inner = AddKit<UIRoot>(Object("InnerRoot", top), "UIRoot");
+    AddKit<UIPanel>(inner->get_gameObject(), "UIPanel");
+    Ref<GameObject> leaf = Object("Leaf", inner->get_gameObject());
+    RunFrame();
+    Ref<UIPanel> own = WidgetTools::CreateUI(leaf->get_transform(), false, 0);
+    EXPECT_EQ(own->get_gameObject().Get(), top.Get());
+}
+
+TEST_F(WidgetToolsWidgets, ActivatingATreeFindsItsWidgetsTheirPanelsAtOnce)
+{
+    Ref<UIPanel> panel = Panel();
+    Ref<GameObject> group = Object("Group", panel->get_gameObject());
+    Ref<UIWidget> widget = Widget(group, 0);
+    RunFrame();
+    ASSERT_EQ(widget->panel.Get(), panel.Get());
+    WidgetTools::SetActive(group, false);
+    EXPECT_TRUE(widget->panel.IsNull()) << "a disabled widget leaves its panel";
+    WidgetTools::SetActive(group, true);
+    EXPECT_EQ(widget->panel.Get(), panel.Get()) << "before any frame runs";
+    EXPECT_EQ(panel->widgets->count, 1);
+}
+
 TEST_F(WidgetToolsWidgets, HitCollidersFitTheWidgetAndFollowTheEventCamerasKind)
 {
     Ref<UIWidget> whole = Widget(Object("Whole"), 0);

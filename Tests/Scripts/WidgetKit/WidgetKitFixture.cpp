@@ -1,7 +1,6 @@
 #include "Tests/Scripts/WidgetKit/WidgetKitFixture.h"
 
 #include "Scripts/WidgetKit/Core/KitTexts.h"
-#include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 
 void WidgetKitFixture::SetUpTestSuite()
@@ -15,13 +14,6 @@ void WidgetKitFixture::SetUp()
 {
     ScriptFixture::SetUp();
     OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", WidgetKit::kAssemblyFileName});
-}
-
-void WidgetKitFixture::TearDown()
-{
-    while (WidgetKit::UIPanel::PanelCount() > 0)
-        WidgetKit::UIPanel::PanelAt(0)->get_gameObject()->SetActive(false);
-    ScriptFixture::TearDown();
 }
 
 MonoScript* WidgetKitFixture::MakeKitScript(const char* className)

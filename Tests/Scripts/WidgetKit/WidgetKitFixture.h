@@ -9,10 +9,6 @@ class WidgetKitFixture : public ScriptFixture
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
-    // Panels leave the kit's list of panels only when disabled, and the
-    // scene's teardown destroys without that: they are disabled first, so
-    // that no test meets another's panels.
-    void TearDown() override;
 
     // A runtime script asset for a class of the kit.
     MonoScript* MakeKitScript(const char* className);

@@ -170,6 +170,14 @@ TEST_F(WidgetToolsScene, PathsAndTypeNamesNameObjectsAsTheKitShowsThem)
     EXPECT_TRUE(WidgetTools::IsDescendant(leaf->get_transform(), leaf->get_transform()));
     EXPECT_FALSE(WidgetTools::IsDescendant(leaf->get_transform(), root->get_transform()));
     EXPECT_EQ(WidgetTools::GetRoot(leaf).Get(), root.Get());
+
+    // A transform stands for its object, which the player detaches at once and destroys after the frame.
+    WidgetTools::Destroy(Ref<OrvelEngine::Object>(child->get_transform().Get()));
+    EXPECT_EQ(root->get_transform()->get_childCount(), 0);
+    EXPECT_TRUE(child->get_transform()->get_parent().IsNull());
+    RunFrame();
+    EXPECT_FALSE(OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(leaf.Get())));
+    WidgetTools::Destroy(Ref<OrvelEngine::Object>());
 }
 
 TEST_F(WidgetToolsScene, LookupsGoUpwardAndCallsGoDownDepthFirst)
@@ -268,7 +276,18 @@ TEST_F(WidgetToolsScene, TheCameraForALayerIsTheEventCamerasThenTheMainThenAnyEn
     EXPECT_TRUE(WidgetKit::EventCameraRegistry::UsesTwoDimensionalEvents(layer));
     EXPECT_TRUE(WidgetTools::CameraForLayer(layer + 1).IsNull());
     EXPECT_TRUE(WidgetTools::CameraForLayer(40).IsNull());
+    // Entries keep their order; entering again updates an owner's entry in place.
+    Ref<Camera> second = AddCamera(Object("Second"));
+    second->set_cullingMask(1 << layer);
+    WidgetKit::EventCameraRegistry::Enter(Ref<OrvelEngine::Object>(second.Get()), second, 0);
+    WidgetKit::EventCameraRegistry::Enter(Ref<OrvelEngine::Object>(plain.Get()), plain, 1);
+    EXPECT_EQ(WidgetKit::EventCameraRegistry::Count(), 2);
+    EXPECT_EQ(WidgetTools::CameraForLayer(layer).Get(), plain.Get());
+    EXPECT_FALSE(WidgetKit::EventCameraRegistry::UsesTwoDimensionalEvents(layer));
     WidgetKit::EventCameraRegistry::Leave(Ref<OrvelEngine::Object>(plain.Get()));
+    EXPECT_EQ(WidgetTools::CameraForLayer(layer).Get(), second.Get());
+    WidgetKit::EventCameraRegistry::Leave(Ref<OrvelEngine::Object>(second.Get()));
+    WidgetKit::EventCameraRegistry::Leave(Ref<OrvelEngine::Object>(second.Get()));
     EXPECT_EQ(WidgetKit::EventCameraRegistry::Count(), 0);
 }
 
@@ -291,5 +310,14 @@ TEST_F(WidgetToolsScene, OrthographicSidesShiftHalfAPixelOnOddScreensAndTheBuffe
     EXPECT_FLOAT_EQ(corners[0].x, -aspect) << "corners are not shifted";
     EXPECT_FLOAT_EQ(corners[2].y, 1.0f);
     EXPECT_NE(sides[0].x, left.x) << "the second query overwrote the first";
+
+    // By default midway between the clip planes, and in another transform's space when given.
+    camera->set_nearClipPlane(-10.0f);
+    camera->set_farClipPlane(30.0f);
+    Ref<GameObject> space = Object("Space");
+    space->get_transform()->set_localPosition(OrvelEngine::Vector3{0.0f, 1.0f, 0.0f});
+    sides = WidgetTools::CameraEdgeMidpoints(camera, space->get_transform());
+    EXPECT_FLOAT_EQ(sides[1].z, 10.0f);
+    EXPECT_FLOAT_EQ(sides[1].y, 0.0f) << "the top side, seen from one unit up";
 }
 } // namespace

@@ -16,8 +16,8 @@ ObjectNames MakeNames()
 {
     ObjectNames names;
     names.AddGameObject(3, "Hero", 10, 12);
-    names.AddBehaviour(10, "Spinner", 14);
-    names.AddBehaviour(10, "Mover", 16);
+    names.AddBehaviour(10, "Spinner", 14, nullptr);
+    names.AddBehaviour(10, "Mover", 16, nullptr);
     names.AddGameObject(3, "Twin", 20, 22, 5);
     names.AddGameObject(3, "Twin", 30, 32, 9);
     names.AddGameObject(3, "Crate", 60, 62);

@@ -1348,6 +1348,59 @@ TEST_F(OrvelBuildTest, ScriptReferenceNamesThatNameNothingOrSeveralAreManifestEr
         EXPECT_NE(result.err.find(c.where), std::string::npos) << result.err;
     }
 }
+
+// "Play" holds the scripts Knob, then Dial (a Gauge); the reader's fields refer to them.
+const std::string kGauges =
+    "[[assemblies]]\nname = \"ScriptCoreTests.dll\"\n"
+    "[[scripts]]\nclass = \"Dial\"\nassembly = \"ScriptCoreTests.dll\"\n"
+    "[[scripts]]\nclass = \"Knob\"\nassembly = \"ScriptCoreTests.dll\"\n"
+    "[[scripts]]\nclass = \"GaugeReader\"\nassembly = \"ScriptCoreTests.dll\"\n" +
+    kScene +
+    "[[scenes.objects]]\nname = \"Play\"\ncomponents = [{ type = \"MonoBehaviour\", script = \"Knob\" }, "
+    "{ type = \"MonoBehaviour\", script = \"Dial\" }]\n"
+    "[[scenes.objects]]\nname = \"Lone\"\ncomponents = [{ type = \"MonoBehaviour\", script = \"Knob\" }]\n"
+    "[[scenes.objects]]\nname = \"Reader\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+    "\"GaugeReader\", fields = { ";
+
+// A field of a script's base class takes the script, by the game object's name or naming the component;
+// a MonoBehaviour field takes the first script by the name, any script named as a component.
+TEST_F(OrvelBuildTest, ScriptReferencesResolveAlongTheClassChain)
+{
+    const struct
+    {
+        const char* fields;
+        const char* logged;
+    } cases[] = {
+        {"gauge = { object = \"Play\", component = \"Dial\" }, behaviour = { object = \"Play\", "
+         "component = \"Dial\" }",
+         "reads Play.Dial Play.Dial"},
+        {"gauge = \"Play\", behaviour = \"Play\", slots = [{ gauge = { object = \"Play\", component = "
+         "\"Dial\" } }, { gauge = \"Play\" }, { gauge = \"\" }]",
+         "reads Play.Dial Play.Knob Play.Dial Play.Dial none"},
+        {"behaviour = { object = \"Lone\", component = \"Knob\" }", "reads none Lone.Knob"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fields);
+        ExpectBuildsChecksAndPlaysClean(WriteManifest(kGauges + c.fields + " } }]\n"), m_Folder + "/Gauges",
+                                        2);
+        EXPECT_NE(ReadAll(m_Folder + "/player.log").find(std::string(c.logged) + "\n"), std::string::npos)
+            << ReadAll(m_Folder + "/player.log");
+    }
+
+    const std::string at = "22: scenes[0].objects[2].components[0].fields.";
+    const BadManifest refused[] = {
+        {kGauges + "gauge = { object = \"Play\", component = \"Knob\" } } }]\n",
+         at + "gauge.component: the field takes a Gauge, not a Knob"},
+        // A component is named by its own class, not a base of it.
+        {kGauges + "gauge = { object = \"Play\", component = \"Gauge\" } } }]\n",
+         at + "gauge.component: \"Play\" has no Gauge to refer to"},
+        {kGauges + "gauge = \"Lone\" } }]\n", at + "gauge: \"Lone\" has no Gauge to refer to"},
+        {kGauges + "slots = [{ gauge = { object = \"Lone\", component = \"Knob\" } }] } }]\n",
+         at + "slots[0].gauge.component: the field takes a Gauge, not a Knob"},
+    };
+    ExpectRefused(refused);
+}
 } // namespace
 
 namespace

@@ -7,10 +7,13 @@
 #include "Runtime/Core/Utilities/MD5.h"
 #include "Runtime/Platform/iOS/HardwareReport.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/WebRequest/WebRequestRegistration.h"
+#include "Tests/Runtime/WebRequest/FakeWebShell.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 namespace
 {
@@ -194,4 +197,29 @@ TEST_F(HardwareReportSend, BatchModeAndAnalyticsOffSendNothing)
     SendHardwareReport();
     EXPECT_EQ(s_Posts, 0);
     EXPECT_FALSE(GetPreferenceBool("StatsDone", false));
+}
+
+TEST_F(HardwareReportSend, TheWebLayerPostsItAsAnEngineTransfer)
+{
+    FakeWebShell shell([](const FakeRequest&) { return FakeReply{}; });
+    RegisterWebRequestSubsystem();
+    SendHardwareReport();
+    EXPECT_TRUE(shell.Requests().empty()) << "no endpoint by default";
+    EXPECT_FALSE(GetPreferenceBool("StatsDone", false));
+
+    SetHardwareReportSettings({"https://stats.example/HWStats.cgi", std::string(28, 's')});
+    SendHardwareReport();
+    ASSERT_EQ(shell.Requests().size(), 1u);
+    const FakeRequest& sent = *shell.Requests()[0];
+    EXPECT_EQ(sent.url, "https://stats.example/HWStats.cgi");
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.body.rfind("os=", 0), 0u) << sent.body;
+    EXPECT_NE(sent.body.find("&orvel=5.3.1f1"), std::string::npos) << sent.body;
+    std::map<std::string, std::string> headers(sent.headers.begin(), sent.headers.end());
+    EXPECT_EQ(headers["Content-Type"], "application/x-www-form-urlencoded");
+    EXPECT_EQ(headers["X-Orvel-Version"], "5.3.1f1") << "the transfer adds its own header";
+    shell.Serve();
+    EXPECT_FALSE(sent.destroyed) << "held until shutdown";
+    ReleaseHardwareReport();
+    EXPECT_TRUE(sent.destroyed);
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/WidgetKit/Core/UIPanel.h"
+#include "Scripts/WidgetKit/Core/UIWidget.h"
+
+#include <cstdint>
+
+namespace Widgets
+{
+// Lays out widgets under the scene's root ("UI Root": a root, a panel and an
+// orthographic camera of size 1) as it wakes, and logs at the second frame,
+// once anchors, sizes and panels have settled, one "probe: " line per fact
+// (Samples/Widgets/expected-*.txt); then it loads the second scene. There,
+// with secondScene set, it builds a UI from nothing, logs its parts at its
+// second frame and quits.
+class LayoutProbe : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(LayoutProbe, OrvelEngine::MonoBehaviour);
+
+    template <class T> using Ref = calvex::Ref<T>;
+    using GameObject = OrvelEngine::GameObject;
+    using UIWidget = WidgetKit::UIWidget;
+    using UIPanel = WidgetKit::UIPanel;
+
+public:
+    bool secondScene;    // set in the scene: the one that builds a UI from nothing
+    Ref<UIWidget> frame; // the scene's widget tied to the camera's edges
+
+    void Ctor();
+    void Awake();
+    void Update();
+
+private:
+    void BuildLayout();
+    void LogLayout();
+    void LogSizes();
+    void LogPanels();
+    void LogDepths();
+    void LogCreatedUI();
+    void OnClipMoved(Ref<UIPanel> panel);
+
+    Ref<GameObject> m_Root;   // the scene's "UI Root"
+    Ref<UIPanel> m_CreatedUI; // the second scene's panel, made by the kit
+    int32_t m_Frames;         // updates so far
+    int32_t m_ClipMoves;      // clip-move notifications seen
+};
+} // namespace Widgets

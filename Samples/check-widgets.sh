@@ -1,0 +1,63 @@
+#!/bin/sh
+# Installs the SDK of a build folder into the scratch prefix BUILD/widgets-sdk,
+# builds the widget sample (Samples/Widgets, linking the widget kit the SDK
+# ships) out of tree against it in BUILD/widgets, and plays its bundle with
+# the installed player headless on a virtual clock at 1136x640 and at
+# 640x1136. Each run must quit by itself from the second scene with no logged
+# error and no object left, and the lines its LayoutProbe logs ("probe: ...")
+# must be those of Samples/Widgets/expected-1136.txt and expected-640.txt, in
+# that order and no others. The last frame drawn, the second scene's, is the
+# grey the kit's new camera clears to (checked by BUILD's orvel-sample-check).
+# The prefix and the game's build are removed when the check passes and kept
+# for a look when it fails.
+# Usage: Samples/check-widgets.sh BUILD-FOLDER
+set -eu
+case "${1:-}" in
+-h | --help)
+  sed -n '2,/^set -eu/{/^set/d;s/^# \{0,1\}//;p}' "$0"
+  exit 0
+  ;;
+"" | -*)
+  echo "usage: $0 BUILD-FOLDER" >&2
+  exit 2
+  ;;
+esac
+cd "$(dirname "$0")/.."
+build=$(cd "$1" && pwd)
+sdk="$build/widgets-sdk"
+game="$build/widgets"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "check-widgets: $*" >&2
+  cat "$work/log" "$work/out" >&2 2>/dev/null || true
+  exit 1
+}
+
+rm -rf "$sdk" "$game"
+cmake --install "$build" --prefix "$sdk" >"$work/install" 2>&1 || fail "the SDK did not install: $(cat "$work/install")"
+cmake -S Samples/Widgets -B "$game" -G Ninja -DCMAKE_PREFIX_PATH="$sdk" >"$work/configure" 2>&1 ||
+  fail "the sample did not configure: $(cat "$work/configure")"
+cmake --build "$game" >"$work/build" 2>&1 || fail "the sample did not build: $(cat "$work/build")"
+
+for size in 1136x640 640x1136; do
+  expected="Samples/Widgets/expected-${size%%x*}.txt"
+  # The cap only stops a run that hangs: the probe quits from the second scene.
+  "$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic --frames 100000 --size "$size" \
+    --png-dir "$work/png" --log "$work/log" >"$work/out" || fail "the player failed at $size"
+  ! grep -qx "frames: 100000" "$work/out" || fail "the sample did not quit by itself at $size"
+  for line in "log errors: 0" "objects left: 0"; do
+    grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary at $size"
+  done
+  grep '^probe: ' "$work/log" >"$work/probe" || true
+  diff -u "$expected" "$work/probe" >"$work/diff" || fail "the layout at $size is not $expected: $(cat "$work/diff")"
+  last=$(find "$work/png" -name 'frame-*.png' | sort | tail -1)
+  width=${size%%x*}
+  height=${size##*x}
+  "$build/Samples/orvel-sample-check" --pixels "$last" "$((width / 2)),$((height / 2))=128,128,128" >/dev/null ||
+    fail "the second scene's frame ($last) is not the grey of the kit's camera at $size"
+  rm -rf "$work/png"
+done
+rm -rf "$sdk" "$game"
+echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136: every probe line as expected, the made UI's camera grey"
