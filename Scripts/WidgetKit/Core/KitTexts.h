@@ -126,6 +126,9 @@ inline constexpr const char* kFontFieldSymbols = "symbols";
 inline constexpr const char* kFontFieldEngineFont = "engineFont";
 inline constexpr const char* kFontFieldEngineFontSize = "engineFontSize";
 inline constexpr const char* kFontFieldEngineFontStyle = "engineFontStyle";
+// Logged, with the font as context, when a redirect would lead back to the font.
+inline constexpr const char* kFontRedirectCycleError =
+    "A font cannot redirect to a font whose redirects lead back to it; the redirect is unchanged";
 // The font asset's class, the script a built font's prefab holds.
 inline constexpr const char* kFontClassName = "UIFont";
 } // namespace WidgetKit

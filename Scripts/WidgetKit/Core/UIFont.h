@@ -12,7 +12,9 @@
 // bitmap font (a glyph table over its own material's texture, with symbols
 // drawn as atlas sprites) or a wrapper of an engine font at a default size
 // and style. The content builder writes its stored fields under the names
-// it registers here.
+// it registers here. A font may redirect to another, whose chain's end is
+// the font used; a redirect that would close a cycle is refused, and a
+// chain that stored data closed anyway ends at its first font met twice.
 namespace WidgetKit
 {
 class UIFont : public OrvelEngine::MonoBehaviour
@@ -37,5 +39,22 @@ public:
     // An engine font is wrapped, or the glyph table holds a glyph.
     bool IsValid() const;
     bool WrapsEngineFont() const;
+
+    // The font the chain of redirects ends at: this one without a redirect.
+    UIFont* End();
+    // True for this font and every font its chain reaches; false for null.
+    bool IsInChain(const UIFont* font);
+    // Itself stands for null. False, with an error logged and nothing
+    // changed, when the font's chain leads back to this one; a redirect
+    // back from the font itself is cleared first instead.
+    bool SetRedirect(const calvex::Ref<UIFont>& font);
+    // The fonts of the chain first, then this font's symbols are measured and resolved again.
+    void NotifyChanged();
+    // The symbol of the sequence; with create, a new one when there is none.
+    calvex::Ref<FontSymbol> LookUpSymbol(const calvex::Ref<calvex::String>& sequence, bool create);
+    void ChangeSymbolSequence(const calvex::Ref<calvex::String>& from, const calvex::Ref<calvex::String>& to);
+
+private:
+    void ClearOwnData();
 };
 } // namespace WidgetKit
