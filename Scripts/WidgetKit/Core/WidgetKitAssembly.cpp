@@ -4,6 +4,8 @@
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/PanelRegistration.h"
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
+#include "Scripts/WidgetKit/Core/UIAtlas.h"
+#include "Scripts/WidgetKit/Core/UISpriteData.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetRegistration.h"
 
@@ -17,6 +19,12 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     RegisterWidgetClasses(a, lists);
     RegisterPanelClasses(a, lists);
     RegisterToolClasses(a);
+    const uint32_t stored = calvex::TA::Public | calvex::TA::Serializable;
+    a.Class<UISpriteData>(kManagedNamespace, "UISpriteData", stored);
+    RegisterBufferListOf<calvex::Ref<calvex::String>>(a, lists, calvex::ClassOf<calvex::String>());
+    a.Enum<UIAtlas::LegacyCoordinates>(kManagedNamespace, "UIAtlas/LegacyCoordinates");
+    a.Class<UIAtlas::LegacySprite>(kManagedNamespace, "UIAtlas/LegacySprite", stored);
+    a.Class<UIAtlas>(kManagedNamespace, "UIAtlas");
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()
