@@ -102,8 +102,8 @@ class UISpriteBase : public UIWidget
     Color32 GetDrawingColor();
 
     // Stores both rectangles, then appends the quads of the draw type.
-    void Fill(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols, const Rect& outer,
-              const Rect& inner);
+    void Fill(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols,
+              const Rect& outer, const Rect& inner);
 
     // Cuts one quad (four positions and four texture coordinates, in corner
     // order) for a radial sweep of `fill` pivoting on `corner`; false when
@@ -112,8 +112,24 @@ class UISpriteBase : public UIWidget
     static void RadialCutCorner(Vector2* points, float cos, float sin, bool invert, int32_t corner);
     // One quad over (x0..x1, y0..y1) with texture (s0..s1, t0..t1); each
     // colour channel clamped to [0, 1], times 255, truncated.
-    static void AddQuad(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols, float x0,
-                        float x1, float y0, float y1, float s0, float s1, float t0, float t1, Color color);
+    static void AddQuad(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols,
+                        float x0, float x1, float y0, float y1, float s0, float s1, float t0, float t1,
+                        Color color);
+
+protected:
+    // The kit's default shader, looked up by its name (null when missing).
+    static Ref<OrvelEngine::Shader> FindDefaultShader();
+    // Whether the shader exists and its name carries the kit's premultiplied marker.
+    static bool IsPremultipliedShader(const Ref<OrvelEngine::Shader>& shader);
+    // The drawing rectangle of the image widgets: (x0, y0, x1, y1) less the
+    // border widths (fw, fh), cut to the draw region.
+    Vector4 CutToDrawRegion(float x0, float y0, float x1, float y1, float fw, float fh) const;
+    // Letterboxes an image of width / height ratio `aspect` in the widget.
+    void FitDrawRegion(float aspect);
+    // Fills from the image's rectangle in texture pixels (y up): the inner
+    // rectangle is it less the unscaled border; then onPostFill runs.
+    void FillFromPixels(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols,
+                        Rect outer, float textureWidth, float textureHeight);
 
 private:
     // Positions and texture coordinates of the nine-cell grid and the radial
@@ -126,12 +142,24 @@ private:
     void TiledFill(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols);
     void FilledFill(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols);
     void AdvancedFill(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols);
-    // Writes the nine-cell grid for the scaled border into the scratch arrays.
-    void BuildGrid(Vector4 border);
-    // Whether one more quad fits under the vertex limit; the first refusal
-    // warns.
-    bool HasRoomForQuad(const BufferList<Vector3>& verts);
-    void AddFromScratch(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols,
-                        Color32 color);
+    // Writes the nine-cell grid of the drawing rectangle and the scaled
+    // border into the scratch arrays.
+    void BuildGrid(Vector4 rect, Vector4 border);
+    // Appends one quad unless that would pass the vertex limit; the first
+    // refusal warns. False when refused: the fill stops there.
+    bool Emit(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols, float x0,
+              float x1, float y0, float y1, float s0, float s1, float t0, float t1, Color32 color);
+    // The quad whose corners stand in the scratch arrays.
+    bool EmitCorners(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols,
+                     Color32 color);
+    // One cell of the advanced fill: its grid column and row.
+    bool EmitCell(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols, int32_t x,
+                  int32_t y, Color32 color);
+    bool TileAcross(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols,
+                    int32_t row, Vector2 tile, Color32 color);
+    bool TileAlong(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols,
+                   int32_t column, Vector2 tile, Color32 color);
+    bool TileBoth(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols,
+                  Vector2 tile, Color32 color);
 };
 } // namespace WidgetKit
