@@ -4,7 +4,9 @@
 #include "Scripts/EngineAPI/Math/Random.h"
 #include "Scripts/EngineAPI/Rendering/Shader.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
+#include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -420,5 +422,18 @@ void UIAtlas::NotifyChanged()
 
 void UIAtlas::NotifyUsers()
 {
+    Ref<UIAtlas> self(this);
+    OrvelEngine::ArrayOf<UISprite> found = WidgetTools::FindAllOfType<UISprite>();
+    for (int32_t i = 0; !found.IsNull() && i < found->GetLength(); ++i)
+    {
+        const Ref<UISprite>& sprite = (*found)[static_cast<uint32_t>(i)];
+        if (!WidgetTools::GetActive(Ref<OrvelEngine::Behaviour>(sprite.Get())) ||
+            !AreRelated(sprite->atlas, self))
+            continue;
+        // Setting the atlas anew makes the sprite look its record up again and rebuild.
+        Ref<UIAtlas> atlas = sprite->atlas;
+        sprite->SetAtlas(nullptr);
+        sprite->SetAtlas(atlas);
+    }
 }
 } // namespace WidgetKit

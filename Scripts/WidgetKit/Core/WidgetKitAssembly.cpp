@@ -6,6 +6,7 @@
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
+#include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UISpriteBase.h"
 #include "Scripts/WidgetKit/Core/UISpriteData.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
@@ -33,6 +34,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Enum<UIAtlas::LegacyCoordinates>(kManagedNamespace, "UIAtlas/LegacyCoordinates");
     a.Class<UIAtlas::LegacySprite>(kManagedNamespace, "UIAtlas/LegacySprite", stored);
     a.Class<UIAtlas>(kManagedNamespace, "UIAtlas");
+    a.Class<UISprite>(kManagedNamespace, "UISprite");
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()

@@ -1,11 +1,6 @@
-#include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
+#include "Tests/Scripts/WidgetKit/AtlasFixture.h"
 
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
-
-#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
-#include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Shaders/Material.h"
-#include "Scripts/WidgetKit/Core/UIAtlas.h"
 
 #include <string>
 #include <vector>
@@ -17,34 +12,13 @@ using OrvelEngine::Rect;
 using WidgetKit::UIAtlas;
 using WidgetKit::UISpriteData;
 
-Ref<calvex::String> Text(const char* text)
-{
-    return calvex::String::FromUtf8(text);
-}
-
-std::string Utf8(const Ref<calvex::String>& text)
-{
-    std::string out;
-    if (!text.IsNull())
-        calvex::Utf16ToUtf8(text->View(), out);
-    return out;
-}
-
-class UIAtlasLookups : public KitSceneFixture
+class UIAtlasLookups : public AtlasFixture
 {
 protected:
-    void SetUp() override
-    {
-        KitSceneFixture::SetUp();
-        EnableScriptComponents();
-    }
-    Ref<UIAtlas> Atlas(const char* name) { return AddKit<UIAtlas>(Object(name), "UIAtlas"); }
     static Ref<UISpriteData> Add(const Ref<UIAtlas>& atlas, const char* name, int32_t x = 0)
     {
-        Ref<UISpriteData> record = calvex::New<UISpriteData>();
-        record->name = Text(name);
+        Ref<UISpriteData> record = AddRecord(atlas, name);
         record->x = x;
-        atlas->sprites->Add(record);
         return record;
     }
     static std::vector<std::string> Names(const Ref<WidgetKit::BufferList<Ref<calvex::String>>>& list)
@@ -53,22 +27,6 @@ protected:
         for (int32_t i = 0; i < list->Size(); ++i)
             names.push_back(Utf8(list->Get(i)));
         return names;
-    }
-    // A material whose main texture is width x height, never drawn.
-    Ref<OrvelEngine::Material> MaterialOf(int32_t width, int32_t height)
-    {
-        auto* texture = static_cast<Texture2D*>(::Object::RegisterWithNewInstanceID(
-            ::Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreationModeNormal)));
-        texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, 1);
-        auto* material = static_cast<Orvel::Material*>(::Object::RegisterWithNewInstanceID(
-            ::Object::Produce(Orvel::Material::kClassID, 0, kMemBaseObject, kCreationModeNormal)));
-        FastPropertyName mainTexture;
-        mainTexture.Init("_MainTex");
-        // Without a shader the material keeps only the textures its stored data names.
-        const_cast<OrvelPropertySheet&>(material->GetSavedProperties()).m_TexEnvs[mainTexture];
-        material->SetTextureProperty(mainTexture, texture);
-        return Ref<OrvelEngine::Material>(
-            static_cast<OrvelEngine::Material*>(GetOrCreateScriptingObject(material)));
     }
 };
 
