@@ -6,6 +6,7 @@
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
 #include "Scripts/WidgetKit/Core/UISpriteBase.h"
+#include "Scripts/WidgetKit/Core/UITexture.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetRegistration.h"
 
@@ -24,6 +25,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Enum<UISpriteBase::FlipMode>(kManagedNamespace, "UISpriteBase/FlipMode");
     a.Class<UISpriteBase>(kManagedNamespace, "UISpriteBase", calvex::TA::Public | calvex::TA::Abstract);
     a.Class<UI2DSprite>(kManagedNamespace, "UI2DSprite");
+    a.Class<UITexture>(kManagedNamespace, "UITexture");
     RegisterToolClasses(a);
 }
 
