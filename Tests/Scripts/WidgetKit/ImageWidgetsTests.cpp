@@ -109,7 +109,7 @@ TEST_F(ImageWidgetTest, TheUVRectShowsItsPartOfTheTexture)
     EXPECT_FLOAT_EQ(s.TexCoord(2).x, 1.0f);
 }
 
-TEST_F(ImageWidgetTest, ANewTextureOfALoneWidgetGoesIntoItsDrawCallWithoutARebuild)
+TEST_F(ImageWidgetTest, ANewTextureOrShaderOfALoneWidgetGoesIntoItsDrawCallWithoutARebuild)
 {
     struct Case
     {
@@ -150,6 +150,11 @@ TEST_F(ImageWidgetTest, ANewTextureOfALoneWidgetGoesIntoItsDrawCallWithoutARebui
         EXPECT_EQ(drawCall->GetMainTexture() == next, c.swapped);
         EXPECT_EQ(widget->drawCall == drawCall, c.swapped) << "a rebuilt widget leaves its draw call";
         EXPECT_EQ(widget->changed, !c.swapped);
+        // A shader takes the same way; the slow one drops the material.
+        Ref<OrvelEngine::Shader> premultiplied = NamedShader(WidgetKit::kPremultipliedShaderName);
+        widget->SetShader(premultiplied);
+        EXPECT_EQ(drawCall->GetShader() == premultiplied, c.swapped);
+        EXPECT_FALSE(widget->material);
         panel->get_gameObject()->SetActive(false);
     }
     WidgetKit::UIDrawCall::Shutdown();
