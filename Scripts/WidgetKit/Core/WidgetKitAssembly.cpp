@@ -5,7 +5,12 @@
 #include "Scripts/WidgetKit/Core/PanelRegistration.h"
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
+#include "Scripts/WidgetKit/Core/UI2DSpriteAnimation.h"
+#include "Scripts/WidgetKit/Core/UIAtlas.h"
+#include "Scripts/WidgetKit/Core/UISprite.h"
+#include "Scripts/WidgetKit/Core/UISpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UISpriteBase.h"
+#include "Scripts/WidgetKit/Core/UISpriteData.h"
 #include "Scripts/WidgetKit/Core/UITexture.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetRegistration.h"
@@ -27,6 +32,15 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UI2DSprite>(kManagedNamespace, "UI2DSprite");
     a.Class<UITexture>(kManagedNamespace, "UITexture");
     RegisterToolClasses(a);
+    const uint32_t stored = calvex::TA::Public | calvex::TA::Serializable;
+    a.Class<UISpriteData>(kManagedNamespace, "UISpriteData", stored);
+    RegisterBufferListOf<calvex::Ref<calvex::String>>(a, lists, calvex::ClassOf<calvex::String>());
+    a.Enum<UIAtlas::LegacyCoordinates>(kManagedNamespace, "UIAtlas/LegacyCoordinates");
+    a.Class<UIAtlas::LegacySprite>(kManagedNamespace, "UIAtlas/LegacySprite", stored);
+    a.Class<UIAtlas>(kManagedNamespace, "UIAtlas");
+    a.Class<UISprite>(kManagedNamespace, "UISprite");
+    a.Class<UISpriteAnimation>(kManagedNamespace, "UISpriteAnimation");
+    a.Class<UI2DSpriteAnimation>(kManagedNamespace, "UI2DSpriteAnimation");
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()
