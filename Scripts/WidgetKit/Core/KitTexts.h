@@ -111,6 +111,7 @@ inline constexpr const char* kTooManyVertices = "Too many vertices for one draw 
 // Logged, with the panel as context, when nested clipping panels are turned about x or y.
 inline constexpr const char* kRotatedClipWarning =
     "Nested clipping panels are turned about x or y; only their turn about z clips";
+
 // The sprite atlas and its stored records, as the content builder writes them: the script's class,
 // the atlas's fields and each sprite record's fields, in their declaration order.
 inline constexpr const char* kAtlasClassName = "UIAtlas";
