@@ -30,6 +30,33 @@ protected:
     }
 };
 
+TEST_F(UIAtlasLookups, RecordSettersTakeLeftBottomRightTopAndCopiesTakeEveryNumber)
+{
+    Ref<UISpriteData> record = calvex::New<UISpriteData>();
+    EXPECT_EQ(Utf8(record->name), "Sprite");
+    EXPECT_FALSE(record->HasBorder());
+    record->SetBorder(1, 2, 3, 4);
+    record->SetPadding(5, 6, 7, 8);
+    record->SetRect(9, 10, 11, 12);
+    EXPECT_EQ((std::vector<int32_t>{record->borderLeft, record->borderBottom, record->borderRight,
+                                    record->borderTop, record->paddingLeft, record->paddingBottom,
+                                    record->paddingRight, record->paddingTop}),
+              (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(record->HasBorder());
+    EXPECT_TRUE(record->HasPadding());
+    record->name = Text("knob");
+    Ref<UISpriteData> copy = calvex::New<UISpriteData>();
+    copy->CopyFrom(record);
+    EXPECT_EQ(Utf8(copy->name), "knob");
+    EXPECT_EQ((std::vector<int32_t>{copy->x, copy->y, copy->width, copy->height, copy->borderTop,
+                                    copy->paddingTop}),
+              (std::vector<int32_t>{9, 10, 11, 12, 4, 8}));
+    Ref<UISpriteData> borders = calvex::New<UISpriteData>();
+    borders->CopyBorderFrom(record);
+    EXPECT_EQ(borders->borderRight, 3);
+    EXPECT_FALSE(borders->HasPadding());
+}
+
 TEST_F(UIAtlasLookups, NamesResolveThroughTheIndexAndTheLaterOfTwoEqualNamesWins)
 {
     Ref<UIAtlas> atlas = Atlas("Atlas");

@@ -7,6 +7,7 @@
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UISpriteAnimation.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,14 @@ TEST_F(SpriteAnimations, AtMostOneFramePerUpdateAndOneMatchingNameNeverSteps)
     Frame(0.1);
     EXPECT_EQ(animation->frameIndex, 2) << "10 updates a second at 30 frames a second: one frame each";
     EXPECT_NEAR(animation->elapsed - before, 2 * (0.1f - 1.0f / 30), 1e-4f) << "the surplus stays";
+
+    animation->framesPerSecond = 10;
+    animation->elapsed = 0.1f;
+    Frame(0.0);
+    EXPECT_EQ(animation->frameIndex, 2) << "exactly one frame's time waits for the next update";
+    animation->elapsed = std::nextafter(0.1f, 1.0f);
+    Frame(0.0);
+    EXPECT_EQ(animation->frameIndex, 3);
 
     Ref<UISpriteAnimation> lone = Animate({"gem", "coin_0"}, "gem", 30, true);
     sprite->SetSpriteName(Text("coin_0"));
