@@ -66,6 +66,10 @@ inline constexpr const char* kLayerMismatchWarning =
 inline constexpr const char* kNoMaterialSetter = " does not support setting the material";
 inline constexpr const char* kNoTextureSetter = " does not support setting the main texture";
 inline constexpr const char* kNoShaderSetter = " does not support setting the shader";
+// Logged once per image widget, with the widget as context, when its fill would pass the vertices one
+// draw call takes: the quads beyond are left out.
+inline constexpr const char* kFillLimitWarning =
+    "The image needs more vertices than a draw call takes; the quads beyond the limit are left out";
 
 // The kit's shaders: the default one (texture times vertex colour, blended) and the one for
 // textures of premultiplied alpha, whose name holds the premultiplied marker.
@@ -131,4 +135,50 @@ inline constexpr const char* kFontRedirectCycleError =
     "A font cannot redirect to a font whose redirects lead back to it; the redirect is unchanged";
 // The font asset's class, the script a built font's prefab holds.
 inline constexpr const char* kFontClassName = "UIFont";
+
+// Draw calls. An older shader name fragment, read as its current form when a variant is chosen.
+inline constexpr const char* kLegacyShaderFragment = "WidgetKit/";
+inline constexpr const char* kCurrentShaderFragment = "Widget Kit/";
+// Ends the name of a single-level soft-clip shader of the older kind, and its sharpness vector.
+inline constexpr const char* kSoftClipSuffix = " (SoftClip)";
+inline constexpr const char* kLegacyClipSharpnessName = "_ClipSharpness";
+// Starts the names of the materials and meshes draw calls make; the mesh's without a material.
+inline constexpr const char* kGeneratedNamePrefix = "[Widget Kit] ";
+inline constexpr const char* kDefaultMeshName = "[Widget Kit] Mesh";
+// Around the clip count when no shader at all is found for a batch's material.
+inline constexpr const char* kMissingClipVariantBefore = ": no shader found for ";
+inline constexpr const char* kMissingClipVariantAfter = " nested clipping panels; the material keeps its own";
+// Followed by the vertex count when streams are not whole quads of matching counts.
+inline constexpr const char* kBadStreamCounts =
+    "Widget streams are not whole quads of matching counts, vertices: ";
+// Followed by the vertex count when a draw call is asked for 65,000 or more.
+inline constexpr const char* kTooManyVertices = "Too many vertices for one draw call, vertices: ";
+// Logged, with the panel as context, when nested clipping panels are turned about x or y.
+inline constexpr const char* kRotatedClipWarning =
+    "Nested clipping panels are turned about x or y; only their turn about z clips";
+
+// The sprite atlas and its stored records, as the content builder writes them: the script's class,
+// the atlas's fields and each sprite record's fields, in their declaration order.
+inline constexpr const char* kAtlasClassName = "UIAtlas";
+inline constexpr const char* kAtlasFieldMaterial = "material";
+inline constexpr const char* kAtlasFieldSprites = "sprites";
+inline constexpr const char* kAtlasFieldPixelScale = "pixelScale";
+inline constexpr const char* kSpriteFieldName = "name";
+inline constexpr const char* kSpriteFieldX = "x";
+inline constexpr const char* kSpriteFieldY = "y";
+inline constexpr const char* kSpriteFieldWidth = "width";
+inline constexpr const char* kSpriteFieldHeight = "height";
+inline constexpr const char* kSpriteFieldBorderLeft = "borderLeft";
+inline constexpr const char* kSpriteFieldBorderRight = "borderRight";
+inline constexpr const char* kSpriteFieldBorderTop = "borderTop";
+inline constexpr const char* kSpriteFieldBorderBottom = "borderBottom";
+inline constexpr const char* kSpriteFieldPaddingLeft = "paddingLeft";
+inline constexpr const char* kSpriteFieldPaddingRight = "paddingRight";
+inline constexpr const char* kSpriteFieldPaddingTop = "paddingTop";
+inline constexpr const char* kSpriteFieldPaddingBottom = "paddingBottom";
+// The name a new sprite record, new or old format, starts with.
+inline constexpr const char* kDefaultSpriteName = "Sprite";
+// Logged, with the atlas as context, when a redirect would lead back to the atlas itself.
+inline constexpr const char* kAtlasRedirectCycle =
+    "The atlas redirect would close a cycle back to this atlas; the redirect is left as it was";
 } // namespace WidgetKit

@@ -6,7 +6,15 @@
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/PanelRegistration.h"
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
+#include "Scripts/WidgetKit/Core/UI2DSprite.h"
+#include "Scripts/WidgetKit/Core/UI2DSpriteAnimation.h"
+#include "Scripts/WidgetKit/Core/UIAtlas.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
+#include "Scripts/WidgetKit/Core/UISprite.h"
+#include "Scripts/WidgetKit/Core/UISpriteAnimation.h"
+#include "Scripts/WidgetKit/Core/UISpriteBase.h"
+#include "Scripts/WidgetKit/Core/UISpriteData.h"
+#include "Scripts/WidgetKit/Core/UITexture.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetRegistration.h"
 
@@ -25,7 +33,23 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UIFont>(kManagedNamespace, kFontClassName);
     RegisterWidgetClasses(a, lists);
     RegisterPanelClasses(a, lists);
+    a.Enum<UISpriteBase::DrawType>(kManagedNamespace, "UISpriteBase/DrawType");
+    a.Enum<UISpriteBase::FillMode>(kManagedNamespace, "UISpriteBase/FillMode");
+    a.Enum<UISpriteBase::EdgeType>(kManagedNamespace, "UISpriteBase/EdgeType");
+    a.Enum<UISpriteBase::FlipMode>(kManagedNamespace, "UISpriteBase/FlipMode");
+    a.Class<UISpriteBase>(kManagedNamespace, "UISpriteBase", calvex::TA::Public | calvex::TA::Abstract);
+    a.Class<UI2DSprite>(kManagedNamespace, "UI2DSprite");
+    a.Class<UITexture>(kManagedNamespace, "UITexture");
     RegisterToolClasses(a);
+    const uint32_t stored = calvex::TA::Public | calvex::TA::Serializable;
+    a.Class<UISpriteData>(kManagedNamespace, "UISpriteData", stored);
+    RegisterBufferListOf<calvex::Ref<calvex::String>>(a, lists, calvex::ClassOf<calvex::String>());
+    a.Enum<UIAtlas::LegacyCoordinates>(kManagedNamespace, "UIAtlas/LegacyCoordinates");
+    a.Class<UIAtlas::LegacySprite>(kManagedNamespace, "UIAtlas/LegacySprite", stored);
+    a.Class<UIAtlas>(kManagedNamespace, "UIAtlas");
+    a.Class<UISprite>(kManagedNamespace, "UISprite");
+    a.Class<UISpriteAnimation>(kManagedNamespace, "UISpriteAnimation");
+    a.Class<UI2DSpriteAnimation>(kManagedNamespace, "UI2DSpriteAnimation");
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()
