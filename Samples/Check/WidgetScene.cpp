@@ -236,15 +236,16 @@ private:
             panel = &own;
         }
         ReadCamera(object, key, isRoot || depth == 0 ? nullptr : &toRoot);
-        if (const toml::node* texture = Script(object, "UITexture"))
-        {
-            if (panel == nullptr)
-                Refuse(texture, key, "the checker models widgets under a root's panel only");
-            ReadTexture(*texture, key,
-                        Find(&object, "name") ? Find(&object, "name")->value_or(std::string()) : key, *panel,
-                        toRoot, clips, alpha);
-        }
-        for (const char* other : {"UISprite", "UI2DSprite", "UILabel"})
+        for (const char* kind : {"UITexture", "UI2DSprite"})
+            if (const toml::node* image = Script(object, kind))
+            {
+                if (panel == nullptr)
+                    Refuse(image, key, "the checker models widgets under a root's panel only");
+                ReadImage(*image, key,
+                          Find(&object, "name") ? Find(&object, "name")->value_or(std::string()) : key,
+                          *panel, toRoot, clips, alpha);
+            }
+        for (const char* other : {"UISprite", "UILabel"})
             if (Script(object, other) != nullptr && depth > 0)
                 Refuse(Script(object, other), key, std::string("the checker does not model ") + other);
         const toml::array* children =
@@ -346,16 +347,57 @@ private:
         Refuse(&name, key, "no such texture under [[textures]]");
     }
 
-    void ReadTexture(const toml::node& script, const std::string& key, const std::string& name,
-                     const Panel& panel, const WidgetAffine& toRoot, const std::vector<WidgetClip>& clips,
-                     double alpha)
+    // An engine sprite: its [[sprites]] entry's texture and rectangle (texels, y up), drawn whole.
+    void ReadSprite(const toml::node* fields, const std::string& at, WidgetPicture& p)
+    {
+        const toml::node* spriteName = Find(fields, "sprite");
+        if (spriteName == nullptr || !spriteName->is_string())
+            Refuse(fields, at + ".sprite", "the checker needs the sprite named");
+        if (NumberOr(fields, "pixelSize", at, 1) != 1)
+            Refuse(Find(fields, "pixelSize"), at + ".pixelSize", "the checker models pixel size 1 only");
+        const toml::array* sprites = m_Manifest["sprites"].as_array();
+        for (size_t i = 0; sprites != nullptr && i < sprites->size(); ++i)
+        {
+            const toml::node& entry = *sprites->get(i);
+            if (Find(&entry, "name") == nullptr ||
+                Find(&entry, "name")->value_or(std::string()) != spriteName->value_or(std::string()))
+                continue;
+            const std::string key = "sprites[" + std::to_string(i) + "]";
+            if (BoolOr(&entry, "packed", key, false))
+                Refuse(Find(&entry, "packed"), key + ".packed", "the checker models unpacked sprites only");
+            const toml::node* texture = Find(&entry, "texture");
+            if (texture == nullptr || !texture->is_string())
+                Refuse(&entry, key + ".texture", "expected the texture's name");
+            p.texture = Texture(*texture, key + ".texture");
+            Numbers(&entry, "rect", key, p.outer, 4);
+            if (std::fmod(p.outer[2], 2) != 0 || std::fmod(p.outer[3], 2) != 0)
+                Refuse(Find(&entry, "rect"), key + ".rect", "the checker models sprites of even sizes only");
+            return;
+        }
+        Refuse(spriteName, at + ".sprite", "no such sprite under [[sprites]]");
+    }
+
+    // A texture widget's texture and the part of it its uvRect shows.
+    void ReadTextureField(const toml::node* fields, const std::string& at, WidgetPicture& p)
+    {
+        const toml::node* textureName = Find(fields, "texture");
+        if (textureName == nullptr || !textureName->is_string())
+            Refuse(fields, at + ".texture", "the checker needs the texture named");
+        p.texture = Texture(*textureName, at + ".texture");
+        double uv[4] = {0, 0, 1, 1};
+        Composite(fields, "uvRect", at, {"x", "y", "width", "height"}, uv);
+        const double tw = p.texture->width, th = p.texture->height;
+        p.outer[0] = uv[0] * tw, p.outer[1] = uv[1] * th, p.outer[2] = uv[2] * tw, p.outer[3] = uv[3] * th;
+    }
+
+    void ReadImage(const toml::node& script, const std::string& key, const std::string& name,
+                   const Panel& panel, const WidgetAffine& toRoot, const std::vector<WidgetClip>& clips,
+                   double alpha)
     {
         const toml::node* fields = Find(&script, "fields");
         const std::string at = key + ".fields";
-        const toml::node* textureName = Find(fields, "texture");
-        if (textureName == nullptr || !textureName->is_string())
-            Refuse(fields != nullptr ? fields : &script, at + ".texture",
-                   "the checker needs the texture named");
+        if (fields == nullptr)
+            Refuse(&script, at, "the checker needs the widget's fields");
         Ordered o;
         o.panelDepth = panel.depth;
         o.depth = IntegerOr(fields, "depth", at, 0);
@@ -365,7 +407,18 @@ private:
         p.name = name;
         p.line = int(script.source().begin.line);
         p.rootToLocal = toRoot.Inverse();
-        p.texture = Texture(*textureName, at + ".texture");
+        // The fixed aspect's ratio: a texture widget's whole texture, an engine sprite's rectangle.
+        double imageWidth = 0, imageHeight = 0;
+        if (Find(&script, "script")->value_or(std::string()) == "UI2DSprite")
+        {
+            ReadSprite(fields, at, p);
+            imageWidth = p.outer[2], imageHeight = p.outer[3];
+        }
+        else
+        {
+            ReadTextureField(fields, at, p);
+            imageWidth = p.texture->width, imageHeight = p.texture->height;
+        }
         Composite(fields, "color", at, {"r", "g", "b", "a"}, p.color);
         p.color[3] *= alpha;
         p.drawType = int32_t(IntegerOr(fields, "drawType", at, 0));
@@ -385,14 +438,10 @@ private:
         if (IntegerOr(fields, "centerType", at, 1) != 1)
             Refuse(Find(fields, "centerType"), at + ".centerType",
                    "the checker models a stretched centre only");
-        double uv[4] = {0, 0, 1, 1};
-        Composite(fields, "uvRect", at, {"x", "y", "width", "height"}, uv);
-        const double tw = p.texture->width, th = p.texture->height;
-        p.outer[0] = uv[0] * tw, p.outer[1] = uv[1] * th, p.outer[2] = uv[2] * tw, p.outer[3] = uv[3] * th;
         Composite(fields, "border", at, {"x", "y", "z", "w"}, p.border);
         if (p.border[0] + p.border[2] >= p.outer[2] || p.border[1] + p.border[3] >= p.outer[3])
             Refuse(Find(fields, "border"), at + ".border", "a border wider than the shown image");
-        ReadRect(fields, at, p);
+        ReadRect(fields, at, imageWidth / imageHeight, p);
         if (p.drawType == 1 && (p.border[0] + p.border[2] > p.rect[2] - p.rect[0] ||
                                 p.border[1] + p.border[3] > p.rect[3] - p.rect[1]))
             Refuse(Find(fields, "border"), at + ".border",
@@ -402,7 +451,7 @@ private:
     }
 
     // The drawing rectangle: the pivot's, cut to the draw region (the fixed aspect's letterbox).
-    void ReadRect(const toml::node* fields, const std::string& at, WidgetPicture& p)
+    void ReadRect(const toml::node* fields, const std::string& at, double aspect, WidgetPicture& p)
     {
         const int64_t pivot = IntegerOr(fields, "pivot", at, 4);
         const double width = double(IntegerOr(fields, "width", at, 100));
@@ -414,7 +463,6 @@ private:
         Composite(fields, "drawRegion", at, {"x", "y", "z", "w"}, region);
         if (BoolOr(fields, "fixedAspect", at, false))
         {
-            const double aspect = double(p.texture->width) / p.texture->height;
             if (aspect < width / height)
             {
                 const double pad = (width - height * aspect) / width * 0.5;
@@ -467,7 +515,7 @@ bool ReadWidgetScene(const std::string& manifestPath, WidgetScene& scene, std::s
             if (reader.ReadScene(*scenes->get(i), "scenes[" + std::to_string(i) + "]"))
                 return true;
         }
-        error = manifestPath + ": scenes: no scene holds a texture widget";
+        error = manifestPath + ": scenes: no scene holds a texture or engine-sprite widget";
     }
     catch (const Refusal& r)
     {

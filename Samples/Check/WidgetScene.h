@@ -8,14 +8,15 @@
 // The widget sample's picture screen as its manifest gives it, worked out
 // without the widget kit: the root (pixel-perfect: one virtual pixel a
 // screen pixel), its camera at the root's origin, panels and their clip
-// rectangles, and texture widgets with the images their [[textures]] source
-// files hold. Only what the checker can work out is accepted: the root's
-// default scaling, transforms turned about z only, texture widgets drawn
-// simple, sliced, tiled or filled (horizontal, vertical, radial-90, and
-// radial-360 by whole quarters) without flips, of even-sized RGBA32 textures
-// without mipmaps, point or bilinear, no
-// widget under another widget, panels clipping by a soft or hard rectangle
-// or not at all. Anything else is refused as "file:line: key: message".
+// rectangles, and texture and engine-sprite widgets with the images their
+// [[textures]] source files hold ([[sprites]] cut unpacked). Only what the
+// checker can work out is accepted: the root's default scaling, transforms
+// turned about z only, image widgets (pixel size 1, sprites of even sizes)
+// drawn simple, sliced, tiled or filled (horizontal, vertical, radial-90,
+// and radial-360 by whole quarters) without flips, of even-sized RGBA32
+// textures without mipmaps, point or bilinear, no widget under another
+// widget, panels clipping by a soft or hard rectangle or not at all.
+// Anything else is refused as "file:line: key: message".
 
 // x' = a x + b y + tx, y' = c x + d y + ty.
 struct WidgetAffine
@@ -76,7 +77,7 @@ struct WidgetScene
     std::vector<WidgetPicture> widgets;
 };
 
-// The first scene holding a texture widget. False with the reason
+// The first scene holding a texture or engine-sprite widget. False with the reason
 // (file:line: key: message) when the manifest cannot be read or holds
 // something the checker does not model.
 bool ReadWidgetScene(const std::string& manifestPath, WidgetScene& scene, std::string& error);

@@ -88,7 +88,8 @@ protected:
         std::ofstream(Path("scene.toml"))
             << "[[textures]]\nname = \"image\"\nsource = \"image.png\"\nmipmaps = false\n"
             << texture
-            << "\n\n[[scenes]]\npath = \"Assets/A.scene\"\n\n[[scenes.objects]]\nname = \"UI Root\"\n"
+            << "\n\n[[sprites]]\nname = \"part\"\ntexture = \"image\"\nrect = [0, 0, 24, "
+               "32]\n\n[[scenes]]\npath = \"Assets/A.scene\"\n\n[[scenes.objects]]\nname = \"UI Root\"\n"
                "components = [{ type = \"MonoBehaviour\", script = \"UIRoot\" }, { type = \"MonoBehaviour\", "
                "script = \"UIPanel\" }]\n\n[[scenes.objects.children]]\nname = \"Camera\"\ncomponents = [{ "
                "type = \"Camera\", fields = { orthographic = true, \"orthographic size\" = 1.0, m_ClearFlags "
@@ -97,6 +98,14 @@ protected:
             << ", b = " << kBackground[2] / 255.0 << ", a = 1.0 } } }]\n\n"
             << objects;
         return Path("scene.toml");
+    }
+
+    static std::string EngineSprite(const std::string& fields)
+    {
+        return "[[scenes.objects.children]]\nname = \"S\"\ncomponents = [{ type = \"MonoBehaviour\", script "
+               "= "
+               "\"UI2DSprite\", fields = { sprite = \"part\", " +
+               fields + " } }]\n";
     }
 
     static std::string Widget(const std::string& fields)
@@ -129,6 +138,7 @@ constexpr Rgba kFrameColour{250, 200, 0, 255}, kCentreColour{0, 90, 255, 255}, k
 struct ImageCase
 {
     const char* name;
+    bool engineSprite;
     int textureWidth, textureHeight;
     std::function<Rgba(int, int)> texel;
     std::string fields;
@@ -147,7 +157,7 @@ const double kTan22 = std::tan(M_PI / 8);
 TEST_F(WidgetSceneCheck, FramesOfEachImageKindPassAndTheirFaultsFail)
 {
     const ImageCase cases[] = {
-        {"sliced: the 16-pixel frame stays 16 wide on every side", 64, 64,
+        {"sliced: the 16-pixel frame stays 16 wide on every side", false, 64, 64,
          [](int x, int y) { return x < 16 || y < 16 || x >= 48 || y >= 48 ? kFrameColour : kCentreColour; },
          "drawType = 1, width = 200, height = 120, border = { x = 16, y = 16, z = 16, w = 16 }",
          [](Frame& f)
@@ -160,7 +170,7 @@ TEST_F(WidgetSceneCheck, FramesOfEachImageKindPassAndTheirFaultsFail)
              f.Paint(Box(-100, -60, 100, 60), kFrameColour);
              f.Paint(Box(-83, -44, 84, 44), kCentreColour);
          }},
-        {"tiled: columns at 0, 32 and 64, the last one 4 wide", 32, 32,
+        {"tiled: columns at 0, 32 and 64, the last one 4 wide", false, 32, 32,
          [](int x, int) { return x < 16 ? kFrameColour : kCentreColour; },
          "drawType = 2, width = 100, height = 70",
          [](Frame& f)
@@ -175,7 +185,8 @@ TEST_F(WidgetSceneCheck, FramesOfEachImageKindPassAndTheirFaultsFail)
              f.Paint(Box(-50, -35, 50, 35), kFrameColour);
              f.Paint(Box(-34, -35, 50, 35), kCentreColour);
          }},
-        {"filled horizontal 0.5: the right half is background; colour and alpha blend", 32, 32, Uniform,
+        {"filled horizontal 0.5: the right half is background; colour and alpha blend", false, 32, 32,
+         Uniform,
          "drawType = 3, fillMode = 0, fillAmount = 0.5, width = 100, height = 100, color = { r = 1.0, g = "
          "0.5, "
          "b = 1.0, a = 0.5 }",
@@ -185,12 +196,12 @@ TEST_F(WidgetSceneCheck, FramesOfEachImageKindPassAndTheirFaultsFail)
          [](Frame& f) {
              f.Paint(Box(-50, -50, 50, 50), Rgba{0, 45, 255, 255}, 0.5);
          }},
-        {"radial-360 0.25: only the top-left quarter", 32, 32, Uniform,
+        {"radial-360 0.25: only the top-left quarter", false, 32, 32, Uniform,
          "drawType = 3, fillMode = 4, fillAmount = 0.25, width = 100, height = 100",
          [](Frame& f) { f.Paint(Box(-50, 0, 0, 50), kCentreColour); },
          [](Frame& f) { f.Paint(Box(0, 0, 50, 50), kCentreColour); }},
-        {"radial-90 0.25 inverted: the triangle on the left edge, 0.414 of the width along the top", 32, 32,
-         Uniform,
+        {"radial-90 0.25 inverted: the triangle on the left edge, 0.414 of the width along the top", false,
+         32, 32, Uniform,
          "drawType = 3, fillMode = 2, fillAmount = 0.25, invertFill = true, width = 100, height = 100",
          [](Frame& f)
          {
@@ -204,16 +215,28 @@ TEST_F(WidgetSceneCheck, FramesOfEachImageKindPassAndTheirFaultsFail)
                      { return Box(-50, -50, 50, 50)(x, y) && y + 50 < (x + 50) * kTan22; },
                      kCentreColour);
          }},
-        {"fixed aspect: a 100 x 50 image in 100 x 100 leaves the top and bottom quarters", 100, 50, Uniform,
-         "fixedAspect = true, width = 100, height = 100",
+        {"fixed aspect: a 100 x 50 image in 100 x 100 leaves the top and bottom quarters", false, 100, 50,
+         Uniform, "fixedAspect = true, width = 100, height = 100",
          [](Frame& f) { f.Paint(Box(-50, -25, 50, 25), kCentreColour); },
          [](Frame& f) { f.Paint(Box(-50, -50, 50, 50), kCentreColour); }},
+        {"engine sprite: its rectangle of the texture, not the whole", true, 32, 32,
+         [](int x, int) { return x < 16 ? kFrameColour : kCentreColour; }, "width = 48, height = 64",
+         [](Frame& f)
+         {
+             f.Paint(Box(-24, -32, 8, 32), kFrameColour);
+             f.Paint(Box(8, -32, 24, 32), kCentreColour);
+         },
+         [](Frame& f)
+         {
+             f.Paint(Box(-24, -32, 0, 32), kFrameColour);
+             f.Paint(Box(0, -32, 24, 32), kCentreColour);
+         }},
     };
     for (const ImageCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         WritePng(Path("image.png"), c.textureWidth, c.textureHeight, c.texel);
-        const std::string manifest = Manifest(Widget(c.fields));
+        const std::string manifest = Manifest(c.engineSprite ? EngineSprite(c.fields) : Widget(c.fields));
         Frame right, wrong;
         c.paint(right);
         c.wrong(wrong);
@@ -265,7 +288,8 @@ TEST_F(WidgetSceneCheck, RefusesWhatItCannotModel)
     {
         std::string objects, texture, message;
     } cases[] = {
-        {Widget("flip = 1"), "", "scene.toml:20: scenes[0].objects[0].children[1].fields.flip: "},
+        {EngineSprite("pixelSize = 2"), "", ".fields.pixelSize: the checker models pixel size 1 only"},
+        {Widget("flip = 1"), "", "scene.toml:25: scenes[0].objects[0].children[1].fields.flip: "},
         {Widget("drawType = 3, fillAmount = 0.3"), "", ".fillMode: the checker models"},
         {Widget("width = 10"), "filter = \"trilinear\"", "scene.toml:5: textures[0].filter: "},
         {"[[scenes.objects.children]]\nname = \"W\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
