@@ -100,11 +100,12 @@ void EngineFixedStep(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0) * kStepsPerRun);
 }
 
-// The same scene in Bullet alone, built as the kit builds it.
+// The same scene in Bullet alone, built as the kit builds it. Like the engine's world, one world and its
+// ground last the whole run and the boxes are dropped anew each iteration: a fresh world each time would
+// measure a different broadphase, pair cache and manifold pool than the engine steps.
 struct BulletScene
 {
-    explicit BulletScene(int count)
-        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration)
+    BulletScene() : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration)
     {
         world.getSolverInfo().m_numIterations = pkit::tuning::kSolverIterations;
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -113,16 +114,27 @@ struct BulletScene
         Add(*groundBox, btVector3(0, -0.5f, 0), 0);
         box = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
         box->setMargin(pkit::tuning::kShapeMargin);
+    }
+    ~BulletScene()
+    {
+        Clear();
+        world.removeRigidBody(bodies.front().get());
+    }
+    void Fill(int count)
+    {
         for (int i = 0; i < count; ++i)
         {
             const Vector3f p = BoxPosition(i);
             Add(*box, btVector3(p.x, p.y, p.z), 1);
         }
     }
-    ~BulletScene()
+    // Removes every box, keeping the ground.
+    void Clear()
     {
-        for (auto& body : bodies)
-            world.removeRigidBody(body.get());
+        for (size_t i = 1; i < bodies.size(); ++i)
+            world.removeRigidBody(bodies[i].get());
+        bodies.resize(1);
+        compounds.resize(1);
     }
     void Add(btBoxShape& shape, const btVector3& position, btScalar mass)
     {
@@ -147,23 +159,23 @@ struct BulletScene
     btDiscreteDynamicsWorld world;
     std::unique_ptr<btBoxShape> groundBox, box;
     std::vector<std::unique_ptr<btCompoundShape>> compounds;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btRigidBody>> bodies; // [0]: the ground
 };
 
 void BulletStep(benchmark::State& state)
 {
     SharedEngine(); // the same foundation allocates Bullet's blocks in both runs
+    static BulletScene scene;
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto scene = std::make_unique<BulletScene>(int(state.range(0)));
+        scene.Clear();
+        scene.Fill(int(state.range(0)));
         state.ResumeTiming();
         for (int i = 0; i < kStepsPerRun; ++i)
-            scene->world.stepSimulation(0.02f, 0);
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
+            scene.world.stepSimulation(0.02f, 0);
     }
+    scene.Clear();
     state.SetItemsProcessed(state.iterations() * state.range(0) * kStepsPerRun);
 }
 

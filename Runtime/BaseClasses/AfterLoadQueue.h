@@ -33,7 +33,12 @@ public:
     // As Add, with the object's instance and class IDs known to the caller: the object is not read.
     void Add(Object* object, int32_t instanceID, int32_t classID)
     {
-        m_Queues[QueueOfClassID(classID)].push_back(Item{object, instanceID, classID});
+        AddToQueue(QueueOfClassID(classID), object, instanceID, classID);
+    }
+    // As Add, into the queue QueueOfClassID(classID) gave.
+    void AddToQueue(int queue, Object* object, int32_t instanceID, int32_t classID)
+    {
+        m_Queues[queue].push_back(Item{object, instanceID, classID});
     }
     // Registers every queued object, in queue order, under one hold of the registry lock.
     void RegisterObjects();

@@ -22,6 +22,7 @@ constexpr uint32_t kFailedComponentHideFlags = 61;
 
 ActiveGameObjectLists* s_ActiveLists = nullptr;
 const GameObjectHierarchy* s_Hierarchy = nullptr;
+uint32_t s_ComponentAdditions = 0;
 
 bool IsTransformClass(int32_t classID)
 {
@@ -343,6 +344,7 @@ void GameObject::SetTag(uint16_t tag)
 
 void GameObject::AddComponentInternal(Component* component)
 {
+    ++s_ComponentAdditions;
     m_Component.push_back(ComponentEntry{component->GetCachedClassID(), component});
     component->SetGameObjectInternal(this);
     component->SetHideFlags(GetHideFlags());
@@ -352,6 +354,7 @@ void GameObject::AddComponentInternal(Component* component)
 
 void GameObject::AppendComponentEntry(Component* component)
 {
+    ++s_ComponentAdditions;
     m_Component.push_back(ComponentEntry{component->GetCachedClassID(), component});
     component->SetGameObjectInternal(this);
 }
@@ -604,6 +607,11 @@ void SendNativeMessageToComponent(Object* object, const MessageDescriptor& messa
 ActiveGameObjectLists& GetActiveGameObjectLists()
 {
     return *s_ActiveLists;
+}
+
+uint32_t GetComponentAdditionCount()
+{
+    return s_ComponentAdditions;
 }
 
 bool HasActiveGameObjectLists()

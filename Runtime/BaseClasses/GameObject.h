@@ -202,6 +202,19 @@ private:
     void RemoveMissingComponents();
     void RepairOwnerLinks();
     template <typename TransferFunction> void TransferComponents(TransferFunction& transfer);
+    // The binary stream readers' path: the stored list straight into the component list.
+    template <typename Reader> void ReadStreamedComponents(Reader& transfer);
+    // Entry i of a list that held oldCount before the read now refers to the ID read for it.
+    void SetReadComponent(size_t i, size_t oldCount, int32_t instanceID, bool onLoadingThread)
+    {
+        Component*& component = m_Component[i].component;
+        if (i < oldCount && component != nullptr && component->GetInstanceID() == instanceID)
+            return;
+        int32_t classID = -1;
+        Object* object = ResolveInstanceIDDuringLoad(instanceID, onLoadingThread, classID);
+        component = IsDerivedFromClassID(classID, Component::kClassID) ? static_cast<Component*>(object)
+                                                                       : ObjectCast<Component>(object);
+    }
 
     dynamic_array<ComponentEntry> m_Component;
     uint32_t m_Layer = 0;
@@ -220,6 +233,9 @@ void SendNativeMessageToComponent(Object* object, const MessageDescriptor& messa
 // Both lists; empty (not null) only between the class's initialisation and clean-up.
 ActiveGameObjectLists& GetActiveGameObjectLists();
 bool HasActiveGameObjectLists();
+// Components added to any game object so far (main thread): a pass over game objects tells by it whether
+// one gained a component meanwhile.
+uint32_t GetComponentAdditionCount();
 
 // The class registration (base 18) and the class initialiser and clean-up
 // that create and free the active lists (the clean-up also destroys the
@@ -242,8 +258,37 @@ struct ComponentPairRecord
     }
 };
 
+template <typename Reader> void Orvel::GameObject::ReadStreamedComponents(Reader& transfer)
+{
+    // A stored pair is a class ID and a reference (file index, path ID): 16 bytes.
+    constexpr uint64_t kStoredPairBytes = 16;
+    int32_t count = 0;
+    transfer.Transfer(count, "size");
+    if (count < 0 || uint64_t(count) * kStoredPairBytes > transfer.GetCachedReader().GetRemainingBytes())
+    {
+        transfer.GetCachedReader().MarkCorrupted();
+        count = 0;
+    }
+    const bool onLoadingThread = (transfer.GetOptions() & kLoadingOnPreloadThread) != 0;
+    const size_t oldCount = m_Component.size();
+    m_Component.resize(size_t(count), ComponentEntry{0, nullptr});
+    for (size_t i = 0; i < size_t(count); ++i)
+    {
+        ComponentPairRecord stored;
+        stored.Transfer(transfer);
+        m_Component[i].classID = stored.first;
+        SetReadComponent(i, oldCount, stored.second.GetInstanceID(), onLoadingThread);
+    }
+}
+
 template <typename TransferFunction> void Orvel::GameObject::TransferComponents(TransferFunction& transfer)
 {
+    if constexpr (std::is_same_v<TransferFunction, BinaryStreamReader> ||
+                  std::is_same_v<TransferFunction, SwappedBinaryStreamReader>)
+    {
+        ReadStreamedComponents(transfer);
+        return;
+    }
     dynamic_array<ComponentPairRecord> stored(kMemTempAlloc);
     stored.resize(m_Component.size());
     for (size_t i = 0; i < m_Component.size(); ++i)
@@ -254,9 +299,7 @@ template <typename TransferFunction> void Orvel::GameObject::TransferComponents(
     }
     transfer.Transfer(stored, "m_Component", 0x10041);
     constexpr bool kRemap = std::is_same_v<TransferFunction, PPtrRemapper>;
-    constexpr bool kReads = std::is_same_v<TransferFunction, BinaryStreamReader> ||
-                            std::is_same_v<TransferFunction, SwappedBinaryStreamReader> ||
-                            std::is_same_v<TransferFunction, TolerantBinaryReader>;
+    constexpr bool kReads = std::is_same_v<TransferFunction, TolerantBinaryReader>;
     if constexpr (kRemap || kReads)
     {
         const bool onLoadingThread = !kRemap && (transfer.GetOptions() & kLoadingOnPreloadThread) != 0;
@@ -264,16 +307,9 @@ template <typename TransferFunction> void Orvel::GameObject::TransferComponents(
         m_Component.resize(stored.size(), ComponentEntry{0, nullptr});
         for (size_t i = 0; i < stored.size(); ++i)
         {
-            const int32_t id = stored[i].second.GetInstanceID();
-            Component*& component = m_Component[i].component;
             if (!kRemap)
                 m_Component[i].classID = stored[i].first;
-            if (i < oldCount && component != nullptr && component->GetInstanceID() == id)
-                continue;
-            int32_t classID = -1;
-            Object* object = ResolveInstanceIDDuringLoad(id, onLoadingThread, classID);
-            component = IsDerivedFromClassID(classID, Component::kClassID) ? static_cast<Component*>(object)
-                                                                           : ObjectCast<Component>(object);
+            SetReadComponent(i, oldCount, stored[i].second.GetInstanceID(), onLoadingThread);
         }
     }
 }

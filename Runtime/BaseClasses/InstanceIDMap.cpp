@@ -33,12 +33,6 @@ bool InstanceIDMap::Locate(int32_t instanceID, Slot& slot)
     return (static_cast<uint32_t>(instanceID) & 1) == 0;
 }
 
-int32_t InstanceIDMap::IDOf(uint32_t side, uint32_t index)
-{
-    const int32_t half = side == 0 ? static_cast<int32_t>(index) : -1 - static_cast<int32_t>(index);
-    return half * 2;
-}
-
 Object* InstanceIDMap::FindInRest(int32_t instanceID) const
 {
     Rest::const_iterator it = m_Rest.find(instanceID);

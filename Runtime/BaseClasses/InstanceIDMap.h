@@ -102,6 +102,16 @@ public:
 
     iterator begin() const;
     iterator end() const;
+    // visit(entry) for every live entry, in the iteration's order, without an iterator's search for the
+    // next entry from each one; the visit must not insert or erase.
+    template <typename Visit> void ForEach(Visit&& visit) const
+    {
+        for (uint32_t side = 0; side < 2; ++side)
+            m_Sides[side].ForEach([&](uint32_t index, Object* const& object)
+                                  { visit(value_type(IDOf(side, index), object)); });
+        for (const auto& [instanceID, object] : m_Rest)
+            visit(value_type(instanceID, object));
+    }
     size_t size() const { return m_Sides[0].size() + m_Sides[1].size() + m_Rest.size(); }
 
 private:
@@ -117,7 +127,11 @@ private:
     };
     // False for IDs that live in the hash table.
     static bool Locate(int32_t instanceID, Slot& slot);
-    static int32_t IDOf(uint32_t side, uint32_t index);
+    static int32_t IDOf(uint32_t side, uint32_t index)
+    {
+        const int32_t half = side == 0 ? static_cast<int32_t>(index) : -1 - static_cast<int32_t>(index);
+        return half * 2;
+    }
     Object* FindInRest(int32_t instanceID) const;
 
     Side m_Sides[2];

@@ -46,15 +46,16 @@ template <typename Visit> void ForEachObjectOfType(int32_t classID, Visit visit)
     constexpr size_t kAhead = 16;
     InstanceIDMap::value_type pending[kAhead];
     size_t count = 0;
-    for (const auto& entry : *s_InstanceIDMap)
-    {
-        __builtin_prefetch(entry.second);
-        InstanceIDMap::value_type& slot = pending[count % kAhead];
-        if (count >= kAhead && slot.second->IsDerivedFrom(classID))
-            visit(slot);
-        slot = entry;
-        ++count;
-    }
+    s_InstanceIDMap->ForEach(
+        [&](const InstanceIDMap::value_type& entry)
+        {
+            __builtin_prefetch(entry.second);
+            InstanceIDMap::value_type& slot = pending[count % kAhead];
+            if (count >= kAhead && slot.second->IsDerivedFrom(classID))
+                visit(slot);
+            slot = entry;
+            ++count;
+        });
     for (size_t i = count > kAhead ? count - kAhead : 0; i < count; ++i)
         if (pending[i % kAhead].second->IsDerivedFrom(classID))
             visit(pending[i % kAhead]);

@@ -15,6 +15,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 
 namespace
@@ -337,10 +338,23 @@ std::string Cache::GetEntryName(const char* url, const Hash128& version)
     // The query goes first: a "/" inside it does not start the name.
     text = text.substr(0, text.find('?'));
     const size_t slash = text.rfind('/');
-    std::string name(slash == std::string_view::npos ? text : text.substr(slash + 1));
-    if (!(version == Hash128()))
-        name += Hash128ToString(version).view();
-    return ComputeSHA1Hex(name.data(), name.size());
+    const std::string_view last = slash == std::string_view::npos ? text : text.substr(slash + 1);
+    if (version == Hash128())
+        return ComputeSHA1Hex(last.data(), last.size());
+    // Names are looked up for every cached load: a usual one is hashed from the stack, without
+    // the two allocations of joining strings.
+    constexpr size_t kDigits = 32;
+    char onStack[256];
+    std::string onHeap;
+    char* joined = onStack;
+    if (last.size() + kDigits > sizeof(onStack))
+    {
+        onHeap.resize(last.size() + kDigits);
+        joined = onHeap.data();
+    }
+    std::memcpy(joined, last.data(), last.size());
+    WriteHash128Digits(version, joined + last.size());
+    return ComputeSHA1Hex(joined, last.size() + kDigits);
 }
 
 void Cache::Insert(const std::string& folder, int64_t size, int64_t time)

@@ -15,7 +15,7 @@ constexpr int32_t kAnimationClipClassID = 74;
 
 bool IntegratesEarly(Object& object)
 {
-    const int32_t classID = object.GetClassID();
+    const int32_t classID = object.GetCachedClassID();
     return IsDerivedFromClassID(classID, kAnimationClipClassID) ||
            IsDerivedFromClassID(classID, kTextureClassID) || IsDerivedFromClassID(classID, kMeshClassID);
 }
@@ -32,20 +32,21 @@ LoadOperation::LoadOperation(const int32_t* instanceIDs, size_t count)
     m_InstanceIDs.assign(instanceIDs, instanceIDs + count);
 }
 
-void LoadOperation::OnObjectLoaded(Object* object, void* userData)
+void LoadOperation::OnObjectsLoaded(Object* const* objects, size_t count, void* userData)
 {
     LoadOperation& operation = *static_cast<LoadOperation*>(userData);
     operation.SetProgress(operation.m_LoadingProgress);
     // Textures would schedule their asynchronous upload here; this build has no graphics device.
-    if (IntegratesEarly(*object))
-        operation.StreamObject(object->GetInstanceID());
+    for (size_t i = 0; i < count; ++i)
+        if (IntegratesEarly(*objects[i]))
+            operation.StreamObject(objects[i]->GetInstanceID());
 }
 
 void LoadOperation::PrepareProgress(LoadProgress& progress)
 {
     progress.progress = &m_LoadingProgress;
     progress.scale = 0.9f;
-    progress.callbacks.push_back({&LoadOperation::OnObjectLoaded, this});
+    progress.callbacks.push_back({&LoadOperation::OnObjectsLoaded, this});
 }
 
 void LoadOperation::StreamObject(int32_t instanceID)

@@ -23,11 +23,11 @@ public:
     bool IntegrateTimeSliced(int32_t milliseconds) override;
     void IntegrateMainThread() override;
 
-    // Preload thread, for each object the persistent manager has read.
-    static void OnObjectLoaded(Object* object, void* operation);
+    // Preload thread, for each run of objects the persistent manager has read.
+    static void OnObjectsLoaded(Object* const* objects, size_t count, void* operation);
 
 protected:
-    // Sets the progress field from the loading progress and registers the per-object callback.
+    // Sets the progress field from the loading progress and registers the read-objects callback.
     void PrepareProgress(LoadProgress& progress);
     // Writes the pending instance IDs to the object stream; each ID goes in once per operation.
     void StreamPendingObjects(PersistentManager& manager);

@@ -33,8 +33,16 @@ bool PendingLoadTable::Insert(int32_t instanceID, const PendingLoadEntry& entry)
 
 bool PendingLoadTable::Erase(int32_t instanceID)
 {
-    if (Find(instanceID) == nullptr)
+    PendingLoadEntry taken;
+    return Take(instanceID, taken);
+}
+
+bool PendingLoadTable::Take(int32_t instanceID, PendingLoadEntry& taken)
+{
+    const PendingLoadEntry* found = Find(instanceID);
+    if (found == nullptr)
         return false;
+    taken = *found;
     // Pages go back as their objects are taken, so the table's memory follows what is pending.
     if (IsDirect(instanceID))
         m_Direct.Clear(static_cast<uint32_t>(instanceID) >> 1);

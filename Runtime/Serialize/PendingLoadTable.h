@@ -52,6 +52,8 @@ public:
     bool Insert(int32_t instanceID, const PendingLoadEntry& entry);
     // Whether an entry was erased.
     bool Erase(int32_t instanceID);
+    // Erase that hands the erased entry over; false (taken unchanged) when there was none.
+    bool Take(int32_t instanceID, PendingLoadEntry& taken);
     void Clear();
     size_t size() const { return m_Direct.size() + m_Rest.size(); }
     bool empty() const { return size() == 0; }

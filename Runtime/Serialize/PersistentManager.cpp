@@ -81,10 +81,12 @@ void LoadProgress::Advance()
         *progress = total == 0 ? 1.0f : done * scale / total;
 }
 
-void LoadProgress::Notify(Object* object) const
+void LoadProgress::Notify(Object* const* objects, size_t count) const
 {
+    if (count == 0)
+        return;
     for (const auto& [callback, userData] : callbacks)
-        callback(object, userData);
+        callback(objects, count, userData);
 }
 
 bool PersistentManager::CaseInsensitiveLess::operator()(const String& a, const String& b) const

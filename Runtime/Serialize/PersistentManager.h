@@ -40,10 +40,11 @@ struct FileSlot
 
 // The caller's view of a batch load: the progress value it shows (may be
 // null), the share of it this load covers, object counts, and callbacks told
-// of each object read.
+// of the objects read, a run at a time, each object once, after it is marked
+// read.
 struct LoadProgress
 {
-    using Callback = void (*)(Object* object, void* userData);
+    using Callback = void (*)(Object* const* objects, size_t count, void* userData);
 
     explicit LoadProgress(float* progressValue = nullptr, float progressScale = 1.0f)
         : progress(progressValue), scale(progressScale), callbacks(kMemSerialization)
@@ -51,7 +52,7 @@ struct LoadProgress
     }
     // done = min(done + 1, total); progress = done x scale / total (1 when total is 0).
     void Advance();
-    void Notify(Object* object) const;
+    void Notify(Object* const* objects, size_t count) const;
 
     float* progress;
     float scale;
@@ -238,6 +239,21 @@ private:
     void ReadObjectData(SerializedAssetFile& file, int32_t fileIndex, int64_t localID, bool persistent,
                         Object& object, const TypeTree** storedTree, bool* tolerantRead);
     void MarkPendingObjectLoaded(int32_t instanceID, const TypeTree* storedTree, bool tolerantRead);
+    // What a read leaves for its object's mark.
+    struct ReadRecord
+    {
+        int32_t instanceID;
+        bool tolerantRead;
+        const TypeTree* storedTree;
+    };
+    // Marks a run of read objects under one hold of the integration lock; their after-load-threaded
+    // calls were made by the reader.
+    void MarkPendingObjectsLoaded(const ReadRecord* records, size_t count);
+    // Reads the file's objects but its scripts (read before), marking and notifying them a run at a time.
+    void ReadFileObjects(SerializedAssetFile& file, int32_t fileIndex, const int64_t* localIDs,
+                         const int32_t* instanceIDs, int32_t count, Object* const* objects,
+                         const dynamic_array<int32_t>& scripts, bool persistent,
+                         SystemMemoryReservation& reservation, LoadProgress& progress);
     // Remembers the first script met unread during a read (the thread holds the main lock).
     void NoteUnreadScript(int32_t instanceID, int32_t classID);
     void ReadUnreadPendingObjects();

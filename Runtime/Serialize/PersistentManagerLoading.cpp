@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <utility>
 
@@ -190,6 +191,20 @@ void PersistentManager::MarkPendingObjectLoaded(int32_t instanceID, const TypeTr
     found->loaded = true;
 }
 
+void PersistentManager::MarkPendingObjectsLoaded(const ReadRecord* records, size_t count)
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    for (size_t i = 0; i < count; ++i)
+    {
+        PendingLoadEntry* found = m_Pending.Find(records[i].instanceID);
+        if (found == nullptr)
+            continue;
+        found->storedTree = records[i].storedTree;
+        found->tolerantRead = records[i].tolerantRead;
+        found->loaded = true;
+    }
+}
+
 Object* PersistentManager::LoadObjectFromFile(int32_t instanceID)
 {
     Mutex::AutoLock lock(m_MainLock);
@@ -296,15 +311,23 @@ void PersistentManager::TakePendingObjects(AfterLoadQueue& queue)
 void PersistentManager::TakePendingObjectsByID(const int32_t* instanceIDs, size_t count,
                                                AfterLoadQueue& queue)
 {
+    // The objects of a file are of a handful of classes: each class's queue is found once per hand-over.
+    std::array<int8_t, kClassIDMatrixWidth> queues;
+    queues.fill(-1);
     Mutex::AutoLock integration(m_IntegrationLock);
     queue.Reserve(count);
     for (size_t i = 0; i < count; ++i)
     {
-        PendingLoadEntry* found = m_Pending.Find(instanceIDs[i]);
-        if (found == nullptr)
+        PendingLoadEntry taken;
+        if (!m_Pending.Take(instanceIDs[i], taken))
             continue;
-        queue.Add(found->object, instanceIDs[i], found->classID);
-        m_Pending.Erase(instanceIDs[i]);
+        const bool known = uint32_t(taken.classID) < queues.size();
+        int queueIndex = known ? queues[size_t(taken.classID)] : -1;
+        if (queueIndex < 0)
+            queueIndex = AfterLoadQueue::QueueOfClassID(taken.classID);
+        if (known)
+            queues[size_t(taken.classID)] = int8_t(queueIndex);
+        queue.AddToQueue(queueIndex, taken.object, instanceIDs[i], taken.classID);
     }
 }
 
@@ -378,7 +401,7 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t c
         if (object == nullptr)
             continue;
         ReadPendingObject(*file, key.serializedFileIndex, key.localObjectID, instanceID, *object, true);
-        progress.Notify(object);
+        progress.Notify(&object, 1);
     }
     ReadUnreadPendingObjects();
 }
@@ -441,6 +464,53 @@ void PersistentManager::ProduceFileObjects(SerializedAssetFile& file, int32_t fi
     m_ObjectReservation = nullptr;
 }
 
+void PersistentManager::ReadFileObjects(SerializedAssetFile& file, int32_t fileIndex, const int64_t* localIDs,
+                                        const int32_t* instanceIDs, int32_t count, Object* const* objects,
+                                        const dynamic_array<int32_t>& scripts, bool persistent,
+                                        SystemMemoryReservation& reservation, LoadProgress& progress)
+{
+    // An object read but not marked yet is still the reading thread's alone: the main thread integrates
+    // only marked objects, and the progress callbacks hear of a run once it is marked.
+    constexpr size_t kMarkRun = 64;
+    ReadRecord records[kMarkRun];
+    Object* read[kMarkRun];
+    size_t pending = 0;
+    auto mark = [&]
+    {
+        MarkPendingObjectsLoaded(records, pending);
+        progress.Notify(read, pending);
+        pending = 0;
+    };
+    const int32_t* nextScript = scripts.begin();
+    for (int32_t k = 0; k < count; ++k)
+    {
+        progress.Advance();
+        if (k + kReadAhead < count)
+            PrefetchObject(objects[k + kReadAhead]);
+        if (nextScript != scripts.end() && *nextScript == k)
+        {
+            ++nextScript;
+            continue;
+        }
+        if (objects[k] == nullptr)
+            continue;
+        ReadRecord& record = records[pending];
+        record.instanceID = instanceIDs[k];
+        record.storedTree = nullptr;
+        record.tolerantRead = false;
+        {
+            SystemMemoryReservation::Use use(&reservation);
+            ReadObjectData(file, fileIndex, localIDs[k], persistent, *objects[k], &record.storedTree,
+                           &record.tolerantRead);
+        }
+        objects[k]->AfterLoadThreaded();
+        read[pending++] = objects[k];
+        if (pending == kMarkRun)
+            mark();
+    }
+    mark();
+}
+
 int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const int64_t* localIDs,
                                                       int32_t* instanceIDs, int32_t count, bool sceneMode,
                                                       LoadProgress& progress)
@@ -492,29 +562,18 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
     // asked of the system heap block by block.
     SystemMemoryReservation reservation(EstimateObjectBytes(*file, count));
     ProduceFileObjects(*file, index, localIDs, instanceIDs, count, objects.data(), scripts, reservation);
-    auto read = [&](int32_t k)
+    // The scripts first, each marked read at once: a script component read before its script would find
+    // no class to read its stored fields into.
+    for (int32_t k : scripts)
     {
         {
             SystemMemoryReservation::Use use(&reservation);
             ReadPendingObject(*file, index, localIDs[k], instanceIDs[k], *objects[k], !sceneMode);
         }
-        progress.Notify(objects[k]);
-    };
-    // The scripts first: a script component read before its script would find no class to read its
-    // stored fields into.
-    for (int32_t k : scripts)
-        read(k);
-    const int32_t* nextScript = scripts.begin();
-    for (int32_t k = 0; k < count; ++k)
-    {
-        progress.Advance();
-        if (k + kReadAhead < count)
-            PrefetchObject(objects[k + kReadAhead]);
-        if (nextScript != scripts.end() && *nextScript == k)
-            ++nextScript;
-        else if (objects[k] != nullptr)
-            read(k);
+        progress.Notify(&objects[k], 1);
     }
+    ReadFileObjects(*file, index, localIDs, instanceIDs, count, objects.data(), scripts, !sceneMode,
+                    reservation, progress);
     m_LoadingObjects.Clear();
     ReadUnreadPendingObjects();
     file->EndCompleteRead();

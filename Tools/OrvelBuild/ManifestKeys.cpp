@@ -113,7 +113,10 @@ constexpr ManifestKey kComponentKeys[] = {
     {"type", "string", "", "\"MonoBehaviour\" for a script component."},
     {"script", "string", "", "The script's class, \"Namespace.Class\", listed under [[scripts]]."},
     {"enabled", "boolean", "true", "Whether the component starts enabled."},
-    {"fields", "table", "-", "The script's fields by name; references name a game object or asset."},
+    {"fields", "table", "-",
+     "The script's fields by name; references name a game object or asset (a field of a script class takes "
+     "the object's first script of that class or one derived from it, a MonoBehaviour field its first "
+     "script), or `{ object = \"name\", component = \"class\" }` for the script of that class."},
 };
 constexpr ManifestKey kCameraComponentKeys[] = {
     {"type", "string", "", "The engine component's class; its stored fields are listed below."},

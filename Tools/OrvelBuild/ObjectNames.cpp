@@ -41,12 +41,9 @@ void ObjectNames::AddBehaviour(int32_t gameObject, const std::string& className,
         return;
     auto [name, added] = m_ClassIndex.emplace(className, uint32_t(m_ClassNames.size()));
     if (added)
-    {
         m_ClassNames.push_back(className);
-        m_Classes.push_back(klass);
-    }
     const int32_t index = int32_t(m_Behaviours.size());
-    m_Behaviours.push_back(Behaviour{name->second, behaviour});
+    m_Behaviours.push_back(Behaviour{name->second, behaviour, -1, klass});
     Entry& entry = m_Entries[found->second];
     if (entry.lastBehaviour < 0)
         entry.firstBehaviour = index;
@@ -104,9 +101,8 @@ bool ObjectNames::ScriptIsOf(const Behaviour& behaviour, const std::string& refe
     if (exact)
         return false;
     // A field of a script's base class takes it: the loaded class's parents name its bases.
-    const calvex::ClassInfo* klass = m_Classes[behaviour.className];
-    for (const calvex::ClassInfo* base = klass != nullptr ? klass->parent : nullptr; base != nullptr;
-         base = base->parent)
+    for (const calvex::ClassInfo* base = behaviour.klass != nullptr ? behaviour.klass->parent : nullptr;
+         base != nullptr; base = base->parent)
         if (base->name == referred)
             return true;
     return false;

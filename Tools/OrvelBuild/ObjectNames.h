@@ -71,6 +71,7 @@ private:
         uint32_t className; // in m_ClassNames
         int32_t component;
         int32_t next = -1;
+        const calvex::ClassInfo* klass = nullptr; // its own, as two namespaces may share a class name
     };
 
     struct Component
@@ -83,7 +84,6 @@ private:
     std::unordered_multimap<int32_t, Component> m_Components; // by game object
     std::vector<Behaviour> m_Behaviours;
     std::vector<std::string> m_ClassNames;
-    std::vector<const calvex::ClassInfo*> m_Classes; // by class name, as m_ClassNames
     std::map<std::string, uint32_t> m_ClassIndex;
     std::map<std::pair<int32_t, std::string>, std::vector<size_t>> m_ByName; // (file, name) -> entries
     std::unordered_map<int32_t, size_t> m_ByGameObject;

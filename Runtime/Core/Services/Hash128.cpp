@@ -5,15 +5,19 @@ namespace
 const char kHexDigits[] = "0123456789abcdef";
 }
 
-String Hash128ToString(const Hash128& hash)
+void WriteHash128Digits(const Hash128& hash, char* out)
 {
-    char text[33];
     for (int i = 0; i < 16; ++i)
     {
-        text[i * 2] = kHexDigits[hash.bytes[i] >> 4];
-        text[i * 2 + 1] = kHexDigits[hash.bytes[i] & 0xF];
+        out[i * 2] = kHexDigits[hash.bytes[i] >> 4];
+        out[i * 2 + 1] = kHexDigits[hash.bytes[i] & 0xF];
     }
-    text[32] = '\0';
+}
+
+String Hash128ToString(const Hash128& hash)
+{
+    char text[32];
+    WriteHash128Digits(hash, text);
     return String(text, 32);
 }
 

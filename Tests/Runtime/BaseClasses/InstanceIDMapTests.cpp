@@ -170,6 +170,14 @@ TEST(InstanceIDMap, IterationOrderIsFixedByTheEntriesAndSurvivesErasing)
     InstanceIDMap map(16);
     for (int32_t id : ids)
         map.Insert(id, FakeObject(id));
+    std::vector<int32_t> visitedByForEach;
+    map.ForEach(
+        [&](const InstanceIDMap::value_type& entry)
+        {
+            EXPECT_EQ(entry.second, FakeObject(entry.first));
+            visitedByForEach.push_back(entry.first);
+        });
+    EXPECT_EQ(visitedByForEach, order) << "ForEach goes in the iteration's order";
     std::vector<int32_t> visited;
     for (auto it = map.begin(); it != map.end();)
     {

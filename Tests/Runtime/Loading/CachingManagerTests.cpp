@@ -81,12 +81,17 @@ TEST(DownloadCacheNames, EntryNamesHashTheLastPathComponentAndTheVersion)
     // sha1sum of "webbonus" followed by the 32 digits of the words 0, 0, 0, 1 in memory order.
     const char* kBonusVersion1 = "633a9f5619577921929192337d0fffd452e20a48";
     const char* kBonusUnversioned = "a07ebf2f1502c549e17108e8a19cbdcf07a630bc"; // sha1sum of "webbonus"
+    // Last components on either side of the length a name is hashed from without allocating.
+    const std::string fits = "http://127.0.0.1/" + std::string(224, 'a');
+    const std::string longer = "http://127.0.0.1/" + std::string(225, 'a');
     const struct
     {
         const char* url;
         Hash128 version;
         const char* name;
     } cases[] = {
+        {fits.c_str(), Words(0, 0, 0, 1), "7b3a546962e231f9bd008739792e86740d8aa298"},
+        {longer.c_str(), Words(0, 0, 0, 1), "4f987c9a3c640dda719f7bd92d9928cdd8d6530c"},
         {"http://127.0.0.1:8080/bundles/webbonus", Words(0, 0, 0, 1), kBonusVersion1},
         {"http://127.0.0.1:8080/bundles/webbonus?user=1", Words(0, 0, 0, 1), kBonusVersion1},
         {"https://other.example/a/b/webbonus", Words(0, 0, 0, 1), kBonusVersion1},

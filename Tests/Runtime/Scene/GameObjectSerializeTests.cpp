@@ -5,6 +5,7 @@
 #include "Tests/Runtime/Scene/SceneTestSupport.h"
 #include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
+#include <climits>
 #include <cstring>
 
 using Orvel::GameObject;
@@ -111,6 +112,33 @@ TEST_F(SceneFixture, GameObjectRoundTripsThroughTheFastAndTolerantPasses)
         EXPECT_EQ(copy->GetComponentAtIndex(0), object->GetTransform());
         EXPECT_EQ(copy->GetComponentEntry(1).classID, SceneProbeComponent::kClassID);
         EXPECT_EQ(copy->GetComponentAtIndex(1), probe);
+    }
+}
+
+// A stored pair takes 16 bytes: a count whose pairs cannot fit in what is left is refused before the list
+// grows, and the read is marked corrupted.
+TEST_F(SceneFixture, AComponentCountPastTheStoredBytesReadsAsAnEmptyListOfACorruptedRead)
+{
+    GameObject* object = MakeObject("Count");
+    Add<SceneProbeComponent>(*object);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToVector(*object, bytes, 0));
+    // 51 bytes follow the count: 3 pairs would fit, 4 do not.
+    for (int32_t count : {4, -1, INT32_MAX})
+    {
+        SCOPED_TRACE(count);
+        std::memcpy(bytes.data(), &count, sizeof(count));
+        GameObject* copy = NewBareGameObject();
+        MemoryCacheReader source(bytes);
+        BinaryStreamReader reader;
+        reader.GetCachedReader().Start(&source, 0, bytes.size());
+        testing::internal::CaptureStdout();
+        copy->VirtualTransferRead(reader);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(reader.GetCachedReader().IsOutOfBounds());
+        EXPECT_NE(log.find("is corrupted!"), std::string::npos);
+        EXPECT_EQ(copy->GetComponentCount(), 0u);
+        reader.GetCachedReader().End();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Mono/ScriptSceneQueries.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"
@@ -7,6 +9,11 @@
 #include "Runtime/Scene/SceneRegistration.h"
 #include "Runtime/Scene/Transform.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -20,6 +27,17 @@ public:
     void AddToManager() override {}
     void RemoveFromManager() override {}
 };
+
+// The game objects that heard "OnLevelWasLoaded" through a camera, by name; the first call runs once.
+std::vector<std::string> s_Heard;
+std::function<void()> s_OnFirstHeard;
+
+void RecordLevelWasLoaded(Object* receiver, int32_t, const MessageData&)
+{
+    s_Heard.push_back(static_cast<Orvel::Component*>(receiver)->GetGameObject()->GetName());
+    if (auto first = std::exchange(s_OnFirstHeard, nullptr))
+        first();
+}
 
 void RegisterQueryCamera()
 {
@@ -45,7 +63,10 @@ protected:
         Object::SetUpClassRegistry();
         CreateMessageDispatchTable();
         Object::CallClassInitializers();
+        RegisterClassMessageHandler(QueryCamera::kClassID, kLevelWasLoaded, &RecordLevelWasLoaded, 0);
         BuildMessageDispatchTable();
+        s_Heard.clear();
+        s_OnFirstHeard = nullptr;
     }
 
     void TearDown() override
@@ -91,4 +112,35 @@ TEST_F(SceneQueries, ObjectTextNamesTheEngineClass)
     EXPECT_EQ(ObjectToString(nullptr), "null");
     EXPECT_EQ(GetComponentWithScript(*arm, Orvel::Component::kClassID, nullptr), arm->GetTransform());
     EXPECT_EQ(GetComponentWithScript(*arm, 114, nullptr), nullptr);
+}
+
+// Made last, a run-time object has the lowest ID and hears first: what it changes decides what the game
+// objects after it hear.
+TEST_F(SceneQueries, MessageToAllReachesActiveReceiversByIDAndWhatTheFirstReceiverChanges)
+{
+    MessageData level;
+    level.SetInt(3);
+    Orvel::GameObject* gainsCamera = CreateGameObject("GainsCamera", {"Transform"});
+    QueryCamera* woken = MakeCamera("Woken", 0, true);
+    woken->GetGameObject()->SetActive(false);
+    QueryCamera* asleep = MakeCamera("Asleep", 0, true);
+    asleep->GetGameObject()->SetActive(false);
+    CreateGameObject("Plain", {"Transform"});
+    QueryCamera* destroyed = MakeCamera("Destroyed", 0, true);
+    MakeCamera("Second", 0, false);
+    MakeCamera("First", 0, true);
+
+    SendMessageToAllGameObjects(kLevelWasLoaded, level);
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{"First", "Second", "Destroyed"}));
+
+    s_Heard.clear();
+    s_OnFirstHeard = [&]
+    {
+        DestroyObjectImmediate(destroyed->GetGameObject(), true);
+        woken->GetGameObject()->SetActive(true);
+        std::string error;
+        ASSERT_NE(AddComponent(*gainsCamera, QueryCamera::kClassID, error), nullptr) << error;
+    };
+    SendMessageToAllGameObjects(kLevelWasLoaded, level);
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{"First", "Second", "Woken", "GainsCamera"}));
 }

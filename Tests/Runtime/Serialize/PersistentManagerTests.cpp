@@ -281,7 +281,8 @@ TEST_F(PersistentManagerLoadThreaded, BatchSkipsRegisteredAndPendingIDsButAdvanc
     LoadProgress progress(&value, 0.5f);
     progress.total = 4;
     int notified = 0;
-    progress.callbacks.push_back({[](Object*, void* count) { ++*static_cast<int*>(count); }, &notified});
+    progress.callbacks.push_back(
+        {[](Object* const*, size_t n, void* count) { *static_cast<int*>(count) += int(n); }, &notified});
     Manager().LoadObjectsThreaded(ids, 4, progress);
     EXPECT_EQ(notified, 2);
     EXPECT_FLOAT_EQ(value, 0.5f);
@@ -313,6 +314,45 @@ TEST_F(PersistentManagerLoadThreaded, LoadFileCompletelyIntegratesEveryObjectOrL
     const std::string missing = PathOf("missing.assets");
     EXPECT_EQ(Manager().LoadFileCompletely(missing.c_str()), 1);
     EXPECT_TRUE(Logged("Failed to load '" + missing + "' because the file was not found."));
+}
+
+// The callbacks hear of objects in runs; an object they hear of must already be read and marked, or the
+// main thread, which integrates only marked objects, would drop it from the early-integration stream.
+TEST_F(PersistentManagerLoadThreaded, ProgressCallbacksHearOfEachFileObjectOnceAfterItIsMarkedRead)
+{
+    SerializedFileWriter writer{SerializedFileWriteSettings()};
+    constexpr int32_t kCount = 150; // over two runs
+    for (int64_t id = 1; id <= kCount; ++id)
+        AddAssets(writer, {id});
+    const std::string path = Write(writer, "runs.assets");
+
+    struct Heard
+    {
+        PersistentManager* manager;
+        std::vector<std::string> names;
+        int unmarked = 0;
+    } heard{&Manager(), {}, 0};
+    LoadProgress progress;
+    progress.callbacks.push_back(
+        {[](Object* const* objects, size_t count, void* data)
+         {
+             Heard& into = *static_cast<Heard*>(data);
+             for (size_t i = 0; i < count; ++i)
+             {
+                 if (into.manager->FindLoadedPendingObject(objects[i]->GetInstanceID()) != objects[i])
+                     ++into.unmarked;
+                 into.names.push_back(AsAsset(objects[i])->GetName());
+             }
+         },
+         &heard});
+    ASSERT_EQ(Manager().LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1, false, progress), 0);
+    EXPECT_EQ(heard.unmarked, 0);
+    std::vector<std::string> expected;
+    for (int32_t id = 1; id <= kCount; ++id)
+        expected.push_back("A" + std::to_string(id));
+    EXPECT_EQ(heard.names, expected) << "each object once, in file order, with its stored data";
+    EXPECT_FLOAT_EQ(progress.done, float(kCount));
+    Manager().IntegratePendingObjects();
 }
 
 TEST_F(PersistentManagerLoadThreaded, ALargeFilesObjectsShareOneReservationThatTheirDestructionGivesBack)
