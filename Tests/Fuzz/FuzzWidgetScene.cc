@@ -53,7 +53,6 @@
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 #include "Tests/Fuzz/FuzzObjectPatches.h"
-#include "Tests/Scripts/WidgetKit/RecordingDrawCallDevice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -164,7 +163,6 @@ struct Level
 };
 
 PlayerPlatformHooks s_Hooks{};
-RecordingDrawCallDevice* s_DrawCalls = nullptr;
 Level* s_Level = nullptr;
 MonoManager* s_Manager = nullptr;
 TimeManager* s_Time = nullptr;
@@ -375,8 +373,6 @@ bool Initialize()
     options.height = 640;
     SetGfxDevice(new RecordingGfxDevice(options));
     StartScripting();
-    // Installed for the process: the panels' draw calls are made, filled and placed through it.
-    s_DrawCalls = new RecordingDrawCallDevice();
     FuzzWidgets::FuzzQuad::s_Texture = calvex::New<OrvelEngine::Texture2D>(4, 4, kTexFormatRGBA32, false);
     // Only the batching key: nothing draws with it.
     FuzzWidgets::FuzzQuad::s_Shader = calvex::Ref<OrvelEngine::Shader>(
@@ -435,7 +431,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RunFrame();
     level.objects[kRoot]->Deactivate(0);
     DestroyComponents(level);
-    s_DrawCalls->Forget();
     calvex::ScriptingFrameSafePoint();
     return 0;
 }

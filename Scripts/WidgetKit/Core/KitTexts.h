@@ -86,4 +86,25 @@ inline constexpr const char* kClipArgsNames[kMaxClipLevels] = {"_WidgetClipArgs0
                                                                "_WidgetClipArgs2", "_WidgetClipArgs3"};
 // The mask variant's mask, whose alpha scales the widget's.
 inline constexpr const char* kClipTextureName = "_WidgetClipTexture";
+
+// Draw calls. An older shader name fragment, read as its current form when a variant is chosen.
+inline constexpr const char* kLegacyShaderFragment = "WidgetKit/";
+inline constexpr const char* kCurrentShaderFragment = "Widget Kit/";
+// Ends the name of a single-level soft-clip shader of the older kind, and its sharpness vector.
+inline constexpr const char* kSoftClipSuffix = " (SoftClip)";
+inline constexpr const char* kLegacyClipSharpnessName = "_ClipSharpness";
+// Starts the names of the materials and meshes draw calls make; the mesh's without a material.
+inline constexpr const char* kGeneratedNamePrefix = "[Widget Kit] ";
+inline constexpr const char* kDefaultMeshName = "[Widget Kit] Mesh";
+// Around the clip count when no shader at all is found for a batch's material.
+inline constexpr const char* kMissingClipVariantBefore = ": no shader found for ";
+inline constexpr const char* kMissingClipVariantAfter = " nested clipping panels; the material keeps its own";
+// Followed by the vertex count when streams are not whole quads of matching counts.
+inline constexpr const char* kBadStreamCounts =
+    "Widget streams are not whole quads of matching counts, vertices: ";
+// Followed by the vertex count when a draw call is asked for 65,000 or more.
+inline constexpr const char* kTooManyVertices = "Too many vertices for one draw call, vertices: ";
+// Logged, with the panel as context, when nested clipping panels are turned about x or y.
+inline constexpr const char* kRotatedClipWarning =
+    "Nested clipping panels are turned about x or y; only their turn about z clips";
 } // namespace WidgetKit

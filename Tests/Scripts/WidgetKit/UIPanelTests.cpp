@@ -1,6 +1,5 @@
 #include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
 #include "Tests/Scripts/WidgetKit/QuadWidget.h"
-#include "Tests/Scripts/WidgetKit/RecordingDrawCallDevice.h"
 
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Shaders/Material.h"
@@ -37,6 +36,12 @@ void CountClipMove(Ref<UIPanel>)
 class UIPanelTest : public KitSceneFixture
 {
 protected:
+    // Draw calls add themselves to objects of their own.
+    void SetUp() override
+    {
+        KitSceneFixture::SetUp();
+        EnableScriptComponents();
+    }
     Ref<UIPanel> Panel(const char* name, const Ref<OrvelEngine::GameObject>& parent = {})
     {
         return AddKit<UIPanel>(Object(name, parent), "UIPanel");
@@ -49,8 +54,6 @@ protected:
         panel->SetBaseClipRegion(Vector4{100.0f, 0.0f, 100.0f, 100.0f});
         return panel;
     }
-
-    RecordingDrawCallDevice m_Device;
 };
 
 TEST_F(UIPanelTest, PanelsTakeConsecutiveRenderQueuesInDepthOrder)
@@ -109,7 +112,8 @@ TEST_F(UIPanelTest, PanelsTakeConsecutiveRenderQueuesInDepthOrder)
         for (const Ref<UIPanel>& panel : panels)
             panel->get_gameObject()->SetActive(false);
     }
-    EXPECT_GT(m_Device.shutdowns, 0) << "the last panel going away ends the draw calls";
+    EXPECT_EQ(UIDrawCall::ActiveList().Size() + UIDrawCall::InactiveList().Size(), 0)
+        << "the last panel going away ends the draw calls";
 }
 
 TEST_F(UIPanelTest, PanelsOrderByDepthThenInstanceAndTheNextDepthIsFree)
@@ -435,12 +439,17 @@ protected:
             materials.push_back(drawCall->GetBaseMaterial().Get());
         return materials;
     }
-    int32_t UploadsOf(const Ref<UIDrawCall>& drawCall)
+    // Paints the colours of the draw call's mesh black, so that an upload shows as their coming back.
+    static void Blacken(const Ref<UIDrawCall>& drawCall)
     {
-        int32_t count = 0;
-        for (const RecordingDrawCallDevice::Fill& fill : m_Device.uploads)
-            count += fill.drawCall == drawCall.Get() ? 1 : 0;
-        return count;
+        auto colours = drawCall->mesh->get_colors32();
+        for (uint32_t i = 0; i < colours->Length(); ++i)
+            (*colours)[i] = OrvelEngine::Color32{0, 0, 0, 255};
+        drawCall->mesh->set_colors32(colours);
+    }
+    static bool Uploaded(const Ref<UIDrawCall>& drawCall)
+    {
+        return (*drawCall->mesh->get_colors32())[0].r != 0;
     }
 
     Ref<UIPanel> m_Panel;
@@ -455,31 +464,25 @@ TEST_F(UIPanelBatching, RunsOfOneKeyShareADrawCallAndARemovedWidgetMergesItsNeig
     RunFrame();
     using Batch = std::vector<const OrvelEngine::Material*>;
     EXPECT_EQ(Batches(), (Batch{m_A.Get(), m_B.Get(), m_A.Get()}));
-    ASSERT_EQ(m_Device.created.size(), 3u);
-    EXPECT_EQ(m_Device.created[1].material.Get(), m_B.Get());
-    EXPECT_EQ(m_Device.created[1].shader.Get(), m_Shader.Get());
-    for (const RecordingDrawCallDevice::Fill& fill : m_Device.uploads)
+    EXPECT_EQ(w2->drawCall.Get(), m_Panel->drawCalls->Get(1).Get());
+    for (const Ref<UIDrawCall>& drawCall : *m_Panel->drawCalls)
     {
-        EXPECT_EQ(fill.widgets, 1);
-        EXPECT_EQ(fill.vertices, 4);
+        EXPECT_EQ(drawCall->widgetCount, 1);
+        EXPECT_EQ(drawCall->GetTriangleCount(), 2);
     }
     EXPECT_EQ(w1->drawCall.Get(), m_Panel->drawCalls->Get(0).Get());
     EXPECT_EQ(w3->drawCall.Get(), m_Panel->drawCalls->Get(2).Get());
 
-    m_Device.Forget();
     w2->get_gameObject()->SetActive(false);
     RunFrame();
     EXPECT_EQ(Batches(), (Batch{m_A.Get()}));
-    ASSERT_EQ(m_Device.uploads.size(), 1u);
-    EXPECT_EQ(m_Device.uploads[0].widgets, 2);
-    EXPECT_EQ(m_Device.uploads[0].vertices, 8);
-    EXPECT_EQ(m_Device.released, 3);
+    EXPECT_EQ(m_Panel->drawCalls->Get(0)->widgetCount, 2);
+    EXPECT_EQ(m_Panel->drawCalls->Get(0)->GetTriangleCount(), 4);
+    EXPECT_EQ(UIDrawCall::CountFor(m_Panel), 1) << "the other two were released";
 
     // A forced refresh rebuilds every batch at once, within the frame.
-    m_Device.Forget();
     m_Panel->Refresh();
-    EXPECT_EQ(m_Device.created.size(), 1u);
-    EXPECT_EQ(m_Device.released, 1);
+    EXPECT_EQ(UIDrawCall::CountFor(m_Panel), 1);
     EXPECT_EQ(Batches(), (Batch{m_A.Get()}));
 }
 
@@ -490,20 +493,22 @@ TEST_F(UIPanelBatching, AColourChangeRefillsOnlyItsDrawCallAndANewKeyRebuildsThe
     RunFrame();
     ASSERT_EQ(m_Panel->drawCalls->Size(), 2);
     const Ref<UIDrawCall> first = m_Panel->drawCalls->Get(0), second = m_Panel->drawCalls->Get(1);
-    m_Device.Forget();
+    Blacken(first);
+    Blacken(second);
     w1->SetColor(OrvelEngine::Color{1, 0, 0, 1});
     RunFrame();
-    EXPECT_EQ(UploadsOf(first), 1);
-    EXPECT_EQ(UploadsOf(second), 0);
-    EXPECT_TRUE(m_Device.created.empty());
+    EXPECT_TRUE(Uploaded(first));
+    EXPECT_FALSE(Uploaded(second)) << "only the changed widget's mesh is uploaded";
+    ASSERT_EQ(m_Panel->drawCalls->Size(), 2);
+    EXPECT_EQ(m_Panel->drawCalls->Get(0).Get(), first.Get()) << "a refill, not a rebuild";
+    EXPECT_EQ(m_Panel->drawCalls->Get(1).Get(), second.Get());
 
-    m_Device.Forget();
     w1->SetKey(m_B, nullptr);
     RunFrame();
     RunFrame();
-    EXPECT_EQ(m_Device.created.size(), 1u) << "both widgets now share one batch";
-    EXPECT_EQ(m_Device.released, 2);
-    EXPECT_EQ(m_Panel->drawCalls->Size(), 1);
+    EXPECT_EQ(m_Panel->drawCalls->Size(), 1) << "both widgets now share one batch";
+    EXPECT_EQ(UIDrawCall::CountFor(m_Panel), 1);
+    EXPECT_EQ(m_Panel->drawCalls->Get(0)->widgetCount, 2);
 }
 
 TEST_F(UIPanelBatching, ALowWidgetJoinsTheFirstBatchAndAKeylessWidgetIsNeverDrawn)
@@ -513,14 +518,12 @@ TEST_F(UIPanelBatching, ALowWidgetJoinsTheFirstBatchAndAKeylessWidgetIsNeverDraw
     RunFrame();
     RunFrame();
     const Ref<UIDrawCall> first = m_Panel->drawCalls->Get(0);
-    m_Device.Forget();
     Ref<QuadWidget> low = Quad(-100, m_A);
     RunFrame();
     RunFrame();
-    EXPECT_TRUE(m_Device.created.empty()) << "the first window starts at the lowest depth";
+    EXPECT_EQ(m_Panel->drawCalls->Get(0).Get(), first.Get()) << "the first window starts at the lowest depth";
     EXPECT_EQ(low->drawCall.Get(), first.Get());
-    ASSERT_FALSE(m_Device.uploads.empty());
-    EXPECT_EQ(m_Device.uploads.back().widgets, 2);
+    EXPECT_EQ(first->widgetCount, 2);
 
     // A widget without a key matches no batch: the panel rebuilds, and draws it nowhere.
     Ref<QuadWidget> keyless = Quad(7, nullptr);
@@ -580,13 +583,13 @@ TEST_F(UIPanelBatching, AHiddenWidgetEmptiesItsDrawCallWhichIsReleased)
     RunFrame();
     EXPECT_EQ(s_GeometryUpdates, 0) << "nothing changed";
     ASSERT_EQ(m_Panel->drawCalls->Size(), 2);
-    m_Device.Forget();
+    const Ref<UIDrawCall> first = m_Panel->drawCalls->Get(0);
     w2->SetAlpha(0.0f);
     RunFrame();
     EXPECT_EQ(s_GeometryUpdates, 1);
     EXPECT_EQ(m_Panel->drawCalls->Size(), 1);
-    EXPECT_EQ(m_Device.released, 1);
-    EXPECT_TRUE(m_Device.created.empty()) << "a refill, not a rebuild";
+    EXPECT_EQ(UIDrawCall::CountFor(m_Panel), 1);
+    EXPECT_EQ(m_Panel->drawCalls->Get(0).Get(), first.Get()) << "a refill, not a rebuild";
     EXPECT_EQ(m_Panel->drawCalls->Get(0)->GetBaseMaterial().Get(), m_A.Get());
 }
 
