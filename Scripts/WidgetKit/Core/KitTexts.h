@@ -66,6 +66,10 @@ inline constexpr const char* kLayerMismatchWarning =
 inline constexpr const char* kNoMaterialSetter = " does not support setting the material";
 inline constexpr const char* kNoTextureSetter = " does not support setting the main texture";
 inline constexpr const char* kNoShaderSetter = " does not support setting the shader";
+// Logged once per image widget, with the widget as context, when its fill would pass the vertices one
+// draw call takes: the quads beyond are left out.
+inline constexpr const char* kFillLimitWarning =
+    "The image needs more vertices than a draw call takes; the quads beyond the limit are left out";
 
 // The kit's shaders: the default one (texture times vertex colour, blended) and the one for
 // textures of premultiplied alpha, whose name holds the premultiplied marker.
