@@ -111,4 +111,29 @@ inline constexpr const char* kTooManyVertices = "Too many vertices for one draw 
 // Logged, with the panel as context, when nested clipping panels are turned about x or y.
 inline constexpr const char* kRotatedClipWarning =
     "Nested clipping panels are turned about x or y; only their turn about z clips";
+
+// The sprite atlas and its stored records, as the content builder writes them: the script's class,
+// the atlas's fields and each sprite record's fields, in their declaration order.
+inline constexpr const char* kAtlasClassName = "UIAtlas";
+inline constexpr const char* kAtlasFieldMaterial = "material";
+inline constexpr const char* kAtlasFieldSprites = "sprites";
+inline constexpr const char* kAtlasFieldPixelScale = "pixelScale";
+inline constexpr const char* kSpriteFieldName = "name";
+inline constexpr const char* kSpriteFieldX = "x";
+inline constexpr const char* kSpriteFieldY = "y";
+inline constexpr const char* kSpriteFieldWidth = "width";
+inline constexpr const char* kSpriteFieldHeight = "height";
+inline constexpr const char* kSpriteFieldBorderLeft = "borderLeft";
+inline constexpr const char* kSpriteFieldBorderRight = "borderRight";
+inline constexpr const char* kSpriteFieldBorderTop = "borderTop";
+inline constexpr const char* kSpriteFieldBorderBottom = "borderBottom";
+inline constexpr const char* kSpriteFieldPaddingLeft = "paddingLeft";
+inline constexpr const char* kSpriteFieldPaddingRight = "paddingRight";
+inline constexpr const char* kSpriteFieldPaddingTop = "paddingTop";
+inline constexpr const char* kSpriteFieldPaddingBottom = "paddingBottom";
+// The name a new sprite record, new or old format, starts with.
+inline constexpr const char* kDefaultSpriteName = "Sprite";
+// Logged, with the atlas as context, when a redirect would lead back to the atlas itself.
+inline constexpr const char* kAtlasRedirectCycle =
+    "The atlas redirect would close a cycle back to this atlas; the redirect is left as it was";
 } // namespace WidgetKit

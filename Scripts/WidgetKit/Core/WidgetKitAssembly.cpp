@@ -5,7 +5,10 @@
 #include "Scripts/WidgetKit/Core/PanelRegistration.h"
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
+#include "Scripts/WidgetKit/Core/UIAtlas.h"
+#include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UISpriteBase.h"
+#include "Scripts/WidgetKit/Core/UISpriteData.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetRegistration.h"
 
@@ -25,6 +28,13 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UISpriteBase>(kManagedNamespace, "UISpriteBase", calvex::TA::Public | calvex::TA::Abstract);
     a.Class<UI2DSprite>(kManagedNamespace, "UI2DSprite");
     RegisterToolClasses(a);
+    const uint32_t stored = calvex::TA::Public | calvex::TA::Serializable;
+    a.Class<UISpriteData>(kManagedNamespace, "UISpriteData", stored);
+    RegisterBufferListOf<calvex::Ref<calvex::String>>(a, lists, calvex::ClassOf<calvex::String>());
+    a.Enum<UIAtlas::LegacyCoordinates>(kManagedNamespace, "UIAtlas/LegacyCoordinates");
+    a.Class<UIAtlas::LegacySprite>(kManagedNamespace, "UIAtlas/LegacySprite", stored);
+    a.Class<UIAtlas>(kManagedNamespace, "UIAtlas");
+    a.Class<UISprite>(kManagedNamespace, "UISprite");
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()
