@@ -9,6 +9,7 @@
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UISpriteBase.h"
 #include "Scripts/WidgetKit/Core/UISpriteData.h"
+#include "Scripts/WidgetKit/Core/UITexture.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetRegistration.h"
 
@@ -27,6 +28,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Enum<UISpriteBase::FlipMode>(kManagedNamespace, "UISpriteBase/FlipMode");
     a.Class<UISpriteBase>(kManagedNamespace, "UISpriteBase", calvex::TA::Public | calvex::TA::Abstract);
     a.Class<UI2DSprite>(kManagedNamespace, "UI2DSprite");
+    a.Class<UITexture>(kManagedNamespace, "UITexture");
     RegisterToolClasses(a);
     const uint32_t stored = calvex::TA::Public | calvex::TA::Serializable;
     a.Class<UISpriteData>(kManagedNamespace, "UISpriteData", stored);
