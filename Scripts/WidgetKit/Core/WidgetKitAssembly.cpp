@@ -5,8 +5,10 @@
 #include "Scripts/WidgetKit/Core/PanelRegistration.h"
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
+#include "Scripts/WidgetKit/Core/UI2DSpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
+#include "Scripts/WidgetKit/Core/UISpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UISpriteBase.h"
 #include "Scripts/WidgetKit/Core/UISpriteData.h"
 #include "Scripts/WidgetKit/Core/UITexture.h"
@@ -37,6 +39,8 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UIAtlas::LegacySprite>(kManagedNamespace, "UIAtlas/LegacySprite", stored);
     a.Class<UIAtlas>(kManagedNamespace, "UIAtlas");
     a.Class<UISprite>(kManagedNamespace, "UISprite");
+    a.Class<UISpriteAnimation>(kManagedNamespace, "UISpriteAnimation");
+    a.Class<UI2DSpriteAnimation>(kManagedNamespace, "UI2DSpriteAnimation");
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()

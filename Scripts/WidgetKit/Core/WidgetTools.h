@@ -23,7 +23,9 @@
 // engine object as absent.
 namespace WidgetKit
 {
+class UIAtlas;
 class UIPanel;
+class UISprite;
 class UIWidget;
 
 // Where the kit's sound volume lives: the game's own setting, which the kit
@@ -81,6 +83,9 @@ class WidgetTools : public calvex::MObject
     // A child widget of T, 100 x 100, at the next depth of the parent or the given one.
     template <class T> static Ref<T> CreateChildWidget(const Ref<GameObject>& parent);
     template <class T> static Ref<T> CreateChildWidget(const Ref<GameObject>& parent, int32_t depth);
+    // A child widget showing the atlas's named sprite, sliced when its record has a border, else simple.
+    static Ref<UISprite> CreateChildSprite(const Ref<GameObject>& parent, const Ref<UIAtlas>& atlas,
+                                           const Ref<calvex::String>& spriteName);
     template <class T> static Ref<T> GetOrAddComponent(const Ref<GameObject>& object);
     // The first T on the object or, step by step, on its ancestors; null for none.
     template <class T> static Ref<T> FindUpward(const Ref<GameObject>& object);

@@ -3,6 +3,7 @@
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
+#include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 
 using calvex::Ref;
@@ -34,6 +35,18 @@ void WidgetTools::SizeNewWidget(const Ref<UIWidget>& widget, int32_t depth)
     widget->SetWidth(100);
     widget->SetHeight(100);
     widget->SetDepth(depth);
+}
+
+Ref<UISprite> WidgetTools::CreateChildSprite(const Ref<GameObject>& parent, const Ref<UIAtlas>& atlas,
+                                             const Ref<calvex::String>& spriteName)
+{
+    Ref<UISpriteData> record = atlas ? atlas->FindSprite(spriteName) : nullptr;
+    Ref<UISprite> sprite = CreateChildWidget<UISprite>(parent);
+    sprite->SetDrawType(record && record->HasBorder() ? UISpriteBase::DrawType::Sliced
+                                                      : UISpriteBase::DrawType::Simple);
+    sprite->SetAtlas(atlas);
+    sprite->SetSpriteName(spriteName);
+    return sprite;
 }
 
 void WidgetTools::RunLifecycleNow(const Ref<GameObject>& object)

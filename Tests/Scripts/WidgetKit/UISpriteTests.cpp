@@ -1,6 +1,7 @@
 #include "Tests/Scripts/WidgetKit/AtlasFixture.h"
 
 #include "Scripts/WidgetKit/Core/UISprite.h"
+#include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 #include <vector>
 
@@ -162,5 +163,27 @@ TEST_F(UISpriteImages, AHiddenCentreOfOldDataConvertsOnce)
     sprite->centerType = EdgeType::Sliced;
     sprite->InitializeRect();
     EXPECT_EQ(sprite->centerType, EdgeType::Sliced);
+}
+
+TEST_F(UISpriteImages, ANewChildSpriteIsSlicedExactlyWhenItsRecordHasABorder)
+{
+    AddRecord(atlas, "plain", 8, 8);
+    AddRecord(atlas, "framed", 8, 8)->SetBorder(2, 0, 0, 0);
+    Ref<OrvelEngine::GameObject> parent = Object("Parent");
+    struct Case
+    {
+        const char* name;
+        DrawType type;
+    } cases[] = {{"plain", DrawType::Simple}, {"framed", DrawType::Sliced}, {"missing", DrawType::Simple}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<UISprite> made = WidgetKit::WidgetTools::CreateChildSprite(parent, atlas, Text(c.name));
+        EXPECT_EQ(made->GetDrawType(), c.type);
+        EXPECT_EQ(made->GetAtlas().Get(), atlas.Get());
+        EXPECT_EQ(Utf8(made->GetSpriteName()), c.name);
+        EXPECT_EQ(made->width, 100);
+        EXPECT_EQ(made->get_transform()->get_parent().Get(), parent->get_transform().Get());
+    }
 }
 } // namespace
