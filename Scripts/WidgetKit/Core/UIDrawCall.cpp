@@ -567,6 +567,10 @@ Ref<UIDrawCall> UIDrawCall::Create(const Ref<String>& name, const Ref<UIPanel>& 
 Ref<UIDrawCall> UIDrawCall::Acquire(const Ref<String>& name)
 {
     DrawCallList& inactive = InactiveList();
+    // A pooled object something else destroyed cannot come back.
+    while (inactive.Size() != 0 &&
+           !OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(inactive.Get(inactive.Size() - 1).Get())))
+        inactive.Pop();
     if (inactive.Size() == 0)
     {
         Ref<GameObject> object = calvex::New<GameObject>(name);

@@ -237,6 +237,45 @@ TEST_F(UIDrawCallTest, NestedClipsWriteUpToFourLevelsOwnPanelFirst)
     EXPECT_NEAR(VectorOf(material, WidgetKit::kClipRangeNames[0]).x, -40.0f / 100.0f, 1e-5f);
 }
 
+TEST_F(UIDrawCallTest, AClipPanelTurnedAboutZClipsTurnedAndATurnAboutXIsOnlyWarnedOf)
+{
+    struct Case
+    {
+        int axis; // 0 x, 2 z
+        float degrees;
+        float sine; // of the parent's level
+        size_t warnings;
+    } cases[] = {{2, 30.0f, 0.5f, 0u}, {2, -30.0f, -0.5f, 0u}, {0, 10.0f, 0.0f, 1u}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees about axis " << c.axis);
+        m_Log.clear();
+        const Ref<UIPanel> parent = ClipPanel("Parent", 0.0f, Vector2{8.0f, 8.0f});
+        const Ref<UIPanel> own = ClipPanel("Own", 0.0f, Vector2{0.0f, 0.0f}, parent);
+        const float half = c.degrees * 0.5f * 0.017453292f;
+        OrvelEngine::Quaternion turn{0.0f, 0.0f, 0.0f, std::cos(half)};
+        (c.axis == 0 ? turn.x : turn.z) = std::sin(half);
+        own->GetCachedTransform()->set_localRotation(turn);
+        RunFrame();
+        Ref<UIDrawCall> drawCall = UIDrawCall::Create(own, BareMaterial(), nullptr, nullptr);
+        drawCall->panel = own;
+        FillQuads(*drawCall, 4);
+        drawCall->UpdateGeometry(1);
+        drawCall->OnWillRenderObject();
+        const Ref<OrvelEngine::Material> material = drawCall->GetDynamicMaterial();
+        ASSERT_FALSE(material.IsNull());
+        const Vector4 ownArgs = VectorOf(material, WidgetKit::kClipArgsNames[0]);
+        EXPECT_NEAR(ownArgs.z, 0.0f, 1e-6f) << "the own panel's level is never turned";
+        const Vector4 parentArgs = VectorOf(material, WidgetKit::kClipArgsNames[1]);
+        EXPECT_NEAR(parentArgs.z, c.sine, 1e-4f);
+        EXPECT_NEAR(parentArgs.x, 200.0f * 0.5f / 8.0f, 1e-3f) << "the parent's own softness";
+        EXPECT_EQ(LogsContaining(WidgetKit::kRotatedClipWarning).size(), c.warnings);
+        UIDrawCall::Release(drawCall);
+        own->get_gameObject()->SetActive(false);
+        parent->get_gameObject()->SetActive(false);
+    }
+}
+
 TEST_F(UIDrawCallTest, ASwappedTextureReachesTheMaterialWithoutARebuild)
 {
     Ref<UIPanel> panel = ClipPanel("Clip", 0.0f, Vector2{0.0f, 0.0f});

@@ -381,7 +381,8 @@ TEST_F(UIWidgetTest, ARenderCallbackMovesWithinTheAttachedDrawCallsChain)
     Ref<UIWidget> widget = Widget("Rendered");
     widget->SetRenderCallback(first); // no draw call yet: only kept
     EXPECT_TRUE(widget->GetRenderCallback() == first);
-    Ref<WidgetKit::UIDrawCall> drawCall = calvex::New<WidgetKit::UIDrawCall>();
+    EnableScriptComponents();
+    Ref<WidgetKit::UIDrawCall> drawCall = WidgetKit::UIDrawCall::Acquire(Ref<calvex::String>());
     drawCall->onRender = Callback::Combine(second, first).List();
     widget->drawCall = drawCall;
     widget->SetRenderCallback(first); // unchanged: the chain stays
@@ -391,6 +392,7 @@ TEST_F(UIWidgetTest, ARenderCallbackMovesWithinTheAttachedDrawCallsChain)
     widget->SetRenderCallback(Callback());
     EXPECT_TRUE(Callback::FromList(drawCall->onRender) == second);
     EXPECT_TRUE(widget->GetRenderCallback().IsEmpty());
+    WidgetKit::UIDrawCall::Shutdown();
 }
 TEST_F(UIWidgetTest, SettersAWidgetTypeDoesNotOwnRaiseWithItsTypeName)
 {
