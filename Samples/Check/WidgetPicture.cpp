@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace
@@ -9,6 +10,9 @@ namespace
 // How near an edge, in pixels, a rasteriser may round a pixel either way: edges on whole pixels
 // leave every pixel centre half a pixel clear.
 constexpr double kEdgeMargin = 0.25;
+// Sloped edges (a radial cut, a turned widget or clip) cross pixels anywhere: with multisampling a
+// pixel within one sample spread of one is partly covered.
+constexpr double kSlopedEdgeMargin = 0.75;
 constexpr int32_t kTolerance = 2;
 constexpr size_t kMaxFailures = 20;
 
@@ -17,6 +21,13 @@ struct Axis
     double texel = 0;
     bool nearEdge = false;
 };
+
+// The margin in the units of a space a root-space point is moved into by m: sloped when m turns.
+double MarginFor(const WidgetAffine& m)
+{
+    const bool turned = std::fabs(m.b) > 1e-9 || std::fabs(m.c) > 1e-9;
+    return (turned ? kSlopedEdgeMargin : kEdgeMargin) * std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+}
 
 bool Near(double value, double edge, double margin)
 {
@@ -52,7 +63,7 @@ double LineDistance(double px, double py, double dx, double dy)
 
 // Whether the fill shows the point (px, py) of a dw x dh rectangle; nearCut when it lies on the cut.
 bool FillShows(const WidgetPicture& w, double px, double py, double dw, double dh, double margin,
-               bool& nearCut)
+               double slopedMargin, bool& nearCut)
 {
     const double amount = w.fillAmount;
     if (amount < 0.001)
@@ -77,7 +88,7 @@ bool FillShows(const WidgetPicture& w, double px, double py, double dw, double d
         const double nx = px / dw, ny = py / dh;
         const double dx = w.invertFill ? std::sin(angle) * dw : std::cos(angle) * dw;
         const double dy = w.invertFill ? std::cos(angle) * dh : std::sin(angle) * dh;
-        nearCut = LineDistance(px, py, dx, dy) < margin;
+        nearCut = LineDistance(px, py, dx, dy) < slopedMargin;
         return w.invertFill ? std::atan2(nx, ny) <= angle : std::atan2(ny, nx) <= angle;
     }
     default:
@@ -101,33 +112,89 @@ const uint8_t* Texel(const WidgetTexture& t, int64_t x, int64_t y)
     return &t.rgba[(size_t(t.height - 1 - y) * t.width + size_t(x)) * 4];
 }
 
-// The texture at (x, y) texels from its bottom-left corner, 0 to 1; false
-// where a bilinear footprint reaches past the image's edge over texels that
-// differ, which the wrap mode decides.
-bool Filter(const WidgetTexture& t, double x, double y, double rgba[4])
+// The texture at (x, y) texels from its bottom-left corner, 0 to 1, as the filter reads it.
+void Read(const WidgetTexture& t, double x, double y, double rgba[4])
 {
     if (!t.bilinear)
     {
         const uint8_t* texel = Texel(t, int64_t(std::floor(x)), int64_t(std::floor(y)));
         for (int c = 0; c < 4; ++c)
             rgba[c] = texel[c] / 255.0;
-        return true;
+        return;
     }
     const double fx = x - 0.5, fy = y - 0.5;
     const int64_t ix = int64_t(std::floor(fx)), iy = int64_t(std::floor(fy));
     const double wx = fx - ix, wy = fy - iy;
     const uint8_t* corners[4] = {Texel(t, ix, iy), Texel(t, ix + 1, iy), Texel(t, ix, iy + 1),
                                  Texel(t, ix + 1, iy + 1)};
-    const bool outside = ix < 0 || iy < 0 || ix + 1 >= int64_t(t.width) || iy + 1 >= int64_t(t.height);
     for (int c = 0; c < 4; ++c)
     {
         const double low = corners[0][c] + (corners[1][c] - corners[0][c]) * wx;
         const double high = corners[2][c] + (corners[3][c] - corners[2][c]) * wx;
         rgba[c] = (low + (high - low) * wy) / 255.0;
-        for (const uint8_t* corner : corners)
-            if (outside && corner[c] != corners[0][c])
-                return false;
     }
+}
+
+// False where a bilinear footprint at (x, y) reaches past the image's edge over differing texels:
+// the wrap mode decides what is read there.
+bool InsideFootprint(const WidgetTexture& t, double x, double y)
+{
+    if (!t.bilinear || (x >= 0.5 && y >= 0.5 && x <= t.width - 0.5 && y <= t.height - 0.5))
+        return true;
+    const int64_t ix = int64_t(std::floor(x)), iy = int64_t(std::floor(y));
+    for (int64_t ox : {-1, 0, 1})
+        for (int64_t oy : {-1, 0, 1})
+            if (std::memcmp(Texel(t, ix + ox, iy + oy), Texel(t, ix, iy), 4) != 0)
+                return false;
+    return true;
+}
+
+// The texel position the widget maps the point (px, py) of its drawing rectangle to; nearEdge
+// when the point lies on a slice or tile line.
+void MapToTexels(const WidgetPicture& w, double px, double py, double margin, Axis& ax, Axis& ay)
+{
+    const double dw = w.rect[2] - w.rect[0], dh = w.rect[3] - w.rect[1];
+    const double* o = w.outer;
+    const double* b = w.border;
+    if (w.drawType == 1)
+    {
+        ax = SlicedAxis(px, dw, o[0], o[2], b[0], b[2], margin);
+        ay = SlicedAxis(py, dh, o[1], o[3], b[1], b[3], margin);
+    }
+    else if (w.drawType == 2)
+    {
+        ax = TiledAxis(px, o[0], b[0], o[2] - b[0] - b[2], margin);
+        ay = TiledAxis(py, o[1], b[1], o[3] - b[1] - b[3], margin);
+    }
+    else
+    {
+        ax = {o[0] + px / dw * o[2], false};
+        ay = {o[1] + py / dh * o[3], false};
+    }
+}
+
+// The texture as the point (px, py) shows it; false where a device's coordinate or weight rounding
+// could read it differently: what the points a fraction of a pixel around it show differs.
+bool ReadAt(const WidgetPicture& w, double px, double py, double margin, double pixel, double rgba[4])
+{
+    constexpr double kNudge = 0.3;       // pixels
+    constexpr double kAlike = 2 / 255.0; // two levels
+    Axis ax, ay;
+    MapToTexels(w, px, py, margin, ax, ay);
+    if (ax.nearEdge || ay.nearEdge || !InsideFootprint(*w.texture, ax.texel, ay.texel))
+        return false;
+    Read(*w.texture, ax.texel, ay.texel, rgba);
+    for (double dx : {-kNudge, 0.0, kNudge})
+        for (double dy : {-kNudge, 0.0, kNudge})
+        {
+            Axis nx, ny;
+            MapToTexels(w, px + dx * pixel, py + dy * pixel, 0, nx, ny);
+            double near[4];
+            Read(*w.texture, nx.texel, ny.texel, near);
+            for (int c = 0; c < 4; ++c)
+                if (std::fabs(near[c] - rgba[c]) > kAlike)
+                    return false;
+        }
     return true;
 }
 
@@ -139,8 +206,7 @@ double ClipAlpha(const WidgetPicture& w, double rootX, double rootY, bool& unsur
     {
         double x = 0, y = 0;
         clip.rootToPanel.Apply(rootX, rootY, x, y);
-        const double margin = kEdgeMargin * std::sqrt(std::fabs(clip.rootToPanel.a * clip.rootToPanel.d -
-                                                                clip.rootToPanel.b * clip.rootToPanel.c));
+        const double margin = MarginFor(clip.rootToPanel);
         const double dx = clip.halfWidth - std::fabs(x - clip.centerX);
         const double dy = clip.halfHeight - std::fabs(y - clip.centerY);
         const double ax = clip.softX > 0 ? dx / clip.softX : (dx >= 0 ? 1 : 0);
@@ -158,42 +224,24 @@ WidgetCover SampleWidget(const WidgetPicture& w, double rootX, double rootY, dou
     double lx = 0, ly = 0;
     w.rootToLocal.Apply(rootX, rootY, lx, ly);
     const WidgetAffine& m = w.rootToLocal;
-    const double margin = kEdgeMargin * std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    const double margin = MarginFor(m);
     const double x0 = w.rect[0], y0 = w.rect[1], x1 = w.rect[2], y1 = w.rect[3];
     if (lx < x0 - margin || lx > x1 + margin || ly < y0 - margin || ly > y1 + margin)
         return WidgetCover::kNone;
     bool unsure = lx < x0 + margin || lx > x1 - margin || ly < y0 + margin || ly > y1 - margin;
     const double px = lx - x0, py = ly - y0, dw = x1 - x0, dh = y1 - y0;
-    const double* o = w.outer;
-    const double* b = w.border;
-    Axis ax, ay;
-    if (w.drawType == 1)
-    {
-        ax = SlicedAxis(px, dw, o[0], o[2], b[0], b[2], margin);
-        ay = SlicedAxis(py, dh, o[1], o[3], b[1], b[3], margin);
-    }
-    else if (w.drawType == 2)
-    {
-        ax = TiledAxis(px, o[0], b[0], o[2] - b[0] - b[2], margin);
-        ay = TiledAxis(py, o[1], b[1], o[3] - b[1] - b[3], margin);
-    }
-    else
-    {
-        ax.texel = o[0] + px / dw * o[2];
-        ay.texel = o[1] + py / dh * o[3];
-    }
-    unsure = unsure || ax.nearEdge || ay.nearEdge;
+    const double pixel = std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); // local units a pixel
     if (w.drawType == 3)
     {
         bool nearCut = false;
-        const bool shows = FillShows(w, px, py, dw, dh, margin, nearCut);
+        const bool shows = FillShows(w, px, py, dw, dh, margin, kSlopedEdgeMargin * pixel, nearCut);
         if (nearCut)
             return WidgetCover::kUnsure;
         if (!shows)
             return WidgetCover::kNone;
     }
     double texel[4];
-    if (unsure || !Filter(*w.texture, ax.texel, ay.texel, texel))
+    if (unsure || !ReadAt(w, px, py, margin, pixel, texel))
         return WidgetCover::kUnsure;
     const double clip = ClipAlpha(w, rootX, rootY, unsure);
     for (int c = 0; c < 3; ++c)
@@ -207,7 +255,7 @@ bool InsideWidgetArea(const WidgetPicture& w, double rootX, double rootY)
     double x = 0, y = 0;
     w.rootToLocal.Apply(rootX, rootY, x, y);
     const WidgetAffine& m = w.rootToLocal;
-    const double margin = kEdgeMargin * std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    const double margin = MarginFor(m);
     return x > w.area[0] + margin && x < w.area[2] - margin && y > w.area[1] + margin &&
            y < w.area[3] - margin;
 }
