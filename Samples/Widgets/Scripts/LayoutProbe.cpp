@@ -7,10 +7,16 @@
 #include "Scripts/EngineAPI/Platform/Application.h"
 #include "Scripts/EngineAPI/Platform/Screen.h"
 #include "Scripts/EngineAPI/Rendering/Camera.h"
+#include "Scripts/EngineAPI/Rendering/Material.h"
+#include "Scripts/EngineAPI/Rendering/Shader.h"
+#include "Scripts/EngineAPI/Rendering/Texture.h"
+#include "Scripts/WidgetKit/Core/UIDrawCall.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Widgets
 {
@@ -97,6 +103,9 @@ std::string Depths(const Ref<GameObject>& parent)
     return depths;
 }
 
+// The picture screen stays this many frames: the check looks at frames 2 and 40.
+constexpr int32_t kPictureFrames = 45;
+
 bool SameCorners(const Vector3 (&before)[4], const Vector3* after)
 {
     for (int i = 0; i < 4; ++i)
@@ -108,6 +117,7 @@ bool SameCorners(const Vector3 (&before)[4], const Vector3* after)
 
 void LayoutProbe::Ctor()
 {
+    pictureScene = false;
     secondScene = false;
     m_Frames = 0;
     m_ClipMoves = 0;
@@ -116,6 +126,8 @@ void LayoutProbe::Ctor()
 
 void LayoutProbe::Awake()
 {
+    if (pictureScene)
+        return;
     if (secondScene)
         m_CreatedUI = WidgetTools::CreateUI(false);
     else
@@ -124,6 +136,14 @@ void LayoutProbe::Awake()
 
 void LayoutProbe::Update()
 {
+    if (pictureScene)
+    {
+        if (++m_Frames == 2)
+            LogPictureDrawCalls();
+        if (m_Frames == kPictureFrames)
+            OrvelEngine::Application::LoadScene(Text("Layout"));
+        return;
+    }
     if (++m_Frames != 2)
         return;
     if (secondScene)
@@ -134,6 +154,30 @@ void LayoutProbe::Update()
     }
     LogLayout();
     OrvelEngine::Application::LoadScene(Text("Created"));
+}
+
+// The picture screen's draw calls in drawing order: queue, texture, shader (the clip variant) and size.
+void LayoutProbe::LogPictureDrawCalls()
+{
+    using WidgetKit::UIDrawCall;
+    UIDrawCall::DrawCallList& active = UIDrawCall::ActiveList();
+    std::vector<Ref<UIDrawCall>> calls;
+    for (int32_t i = 0; i < active.Size(); ++i)
+        calls.push_back(active.Get(i));
+    std::stable_sort(calls.begin(), calls.end(),
+                     [](const Ref<UIDrawCall>& a, const Ref<UIDrawCall>& b)
+                     { return a->GetFinalRenderQueue() < b->GetFinalRenderQueue(); });
+    Log(Format("picture screen: %d draw calls", int(calls.size())));
+    for (const Ref<UIDrawCall>& call : calls)
+    {
+        const Ref<OrvelEngine::Texture> texture = call->GetMainTexture();
+        const Ref<OrvelEngine::Material> material = call->GetDynamicMaterial();
+        const Ref<OrvelEngine::Shader> shader = material.IsNull() ? nullptr : material->get_shader();
+        Log(Format("queue %d: %s, \"%s\", %d triangles", call->GetFinalRenderQueue(),
+                   texture.IsNull() ? "no texture" : texture->get_name()->ToUtf8().c_str(),
+                   shader.IsNull() ? "no shader" : shader->get_name()->ToUtf8().c_str(),
+                   call->GetTriangleCount()));
+    }
 }
 
 // Everything under the scene's root, placed so that the kit resolves it in the first frame.
@@ -296,6 +340,7 @@ void LayoutProbe::OnClipMoved(Ref<UIPanel>)
 
 void LayoutProbe::Reflect(calvex::ClassBuilder<LayoutProbe>& r)
 {
+    r.Field("pictureScene", &LayoutProbe::pictureScene, calvex::FA::Public);
     r.Field("secondScene", &LayoutProbe::secondScene, calvex::FA::Public);
     r.Field("frame", &LayoutProbe::frame, calvex::FA::Public);
     r.Field("m_Root", &LayoutProbe::m_Root, calvex::FA::Private);

@@ -8,8 +8,11 @@
 
 namespace Widgets
 {
-// Lays out widgets under the scene's root ("UI Root": a root, a panel and an
-// orthographic camera of size 1) as it wakes, and logs at the second frame,
+// With pictureScene set it only holds the picture screen for its frames
+// (Samples/check-widgets.sh checks frames 2 and 40), logging its draw calls
+// at the second, and then loads the layout
+// scene. There it lays out widgets under the scene's root ("UI Root": a root,
+// a panel and an orthographic camera of size 1) as it wakes, and logs at the second frame,
 // once anchors, sizes and panels have settled, one "probe: " line per fact
 // (Samples/Widgets/expected-*.txt); then it loads the second scene. There,
 // with secondScene set, it builds a UI from nothing, logs its parts at its
@@ -24,6 +27,7 @@ class LayoutProbe : public OrvelEngine::MonoBehaviour
     using UIPanel = WidgetKit::UIPanel;
 
 public:
+    bool pictureScene;   // set in the scene: the picture screen, held for its frames
     bool secondScene;    // set in the scene: the one that builds a UI from nothing
     Ref<UIWidget> frame; // the scene's widget tied to the camera's edges
 
@@ -38,6 +42,7 @@ private:
     void LogPanels();
     void LogDepths();
     void LogCreatedUI();
+    void LogPictureDrawCalls();
     void OnClipMoved(Ref<UIPanel> panel);
 
     Ref<GameObject> m_Root;   // the scene's "UI Root"
