@@ -183,7 +183,6 @@ TEST_F(SpriteFillTest, AFillStopsAtTheDrawCallsVertexLimitWarningOncePerWidget)
         const Vector4 border{c.border, c.border, c.border, c.border};
         Ref<UITexture> widget = Image(100000, 100000, c.textureSize, c.type, border);
         widget->centerType = EdgeType::Tiled;
-        widget->leftType = EdgeType::Tiled;
         for (int32_t fill = 0; fill < 2; ++fill)
         {
             const Streams s = Fill(*widget);
