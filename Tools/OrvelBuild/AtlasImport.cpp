@@ -1,5 +1,7 @@
 #include "Tools/OrvelBuild/AtlasImport.h"
 
+#include "Scripts/WidgetKit/Core/KitTexts.h"
+
 #include "Tools/OrvelBuild/Manifest.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/TextureImport.h"
@@ -241,4 +243,39 @@ PackedAtlas PackAtlas(const AtlasImport& atlas, const toml::table& entry, const 
         packed.sprites.push_back(std::move(sprite));
     }
     return packed;
+}
+
+toml::table AtlasPrefab(const AtlasImport& atlas, const PackedAtlas& packed, const std::string& materialName)
+{
+    using namespace WidgetKit;
+    toml::array records;
+    for (const PackedSprite& sprite : packed.sprites)
+    {
+        const auto& [padLeft, padBottom, padRight, padTop] = sprite.padding;
+        const auto& [left, bottom, right, top] = sprite.border;
+        // The border counts from the source image's edge; trimming moved that edge inwards.
+        const auto kept = [](int32_t border, int32_t margin, int32_t size)
+        { return int64_t(std::clamp(border - margin, 0, size)); };
+        records.push_back(toml::table{
+            {kSpriteFieldName, sprite.name},
+            {kSpriteFieldX, int64_t(sprite.x)},
+            {kSpriteFieldY, int64_t(sprite.y)},
+            {kSpriteFieldWidth, int64_t(sprite.width)},
+            {kSpriteFieldHeight, int64_t(sprite.height)},
+            {kSpriteFieldBorderLeft, kept(left, padLeft, sprite.width)},
+            {kSpriteFieldBorderRight, kept(right, padRight, sprite.width)},
+            {kSpriteFieldBorderTop, kept(top, padTop, sprite.height)},
+            {kSpriteFieldBorderBottom, kept(bottom, padBottom, sprite.height)},
+            {kSpriteFieldPaddingLeft, int64_t(padLeft)},
+            {kSpriteFieldPaddingRight, int64_t(padRight)},
+            {kSpriteFieldPaddingTop, int64_t(padTop)},
+            {kSpriteFieldPaddingBottom, int64_t(padBottom)},
+        });
+    }
+    toml::table fields{{kAtlasFieldMaterial, materialName},
+                       {kAtlasFieldPixelScale, double(atlas.pixelScale)},
+                       {kAtlasFieldSprites, std::move(records)}};
+    toml::table component{
+        {"type", "MonoBehaviour"}, {"script", kAtlasClassName}, {"fields", std::move(fields)}};
+    return toml::table{{"name", atlas.name}, {"components", toml::array{std::move(component)}}};
 }

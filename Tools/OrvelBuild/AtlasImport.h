@@ -55,6 +55,12 @@ struct PackedAtlas
 // at the later one.
 AtlasImport ReadAtlasImport(const toml::table& entry, const std::string& key,
                             const std::string& manifestPath);
+// The atlas's prefab as a manifest game object: its root holds the kit's
+// atlas script over the material, the pixel scale and one sprite record per
+// sprite (pixels, y from the top; a border reaching into a trimmed margin is
+// cut to the kept pixels), under the field names the kit registers.
+toml::table AtlasPrefab(const AtlasImport& atlas, const PackedAtlas& packed, const std::string& materialName);
+
 // Reads every sprite's PNG, trims and packs them, premultiplying the pixels
 // for a premultiplied atlas; throws a ManifestError at the sprite at fault
 // (an unreadable PNG, a border wider than the sprite, a sprite over maxSize)

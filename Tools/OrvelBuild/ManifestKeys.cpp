@@ -527,8 +527,10 @@ constexpr ManifestSection kSections[] = {
      "[[sprites]]\nname = \"Coin\"\ntexture = \"Atlas\"\nrect = [0, 0, 32, 32]"},
     {ManifestTable::kAtlas, "[[atlases]]",
      "PNG sprites packed into one RGBA32 texture (bilinear, clamped, no mipmaps) for the widget kit; "
-     "sprite rectangles are pixels with y from the top. A sprite over maxSize, a repeated name, a border "
-     "wider than its sprite and an unreadable PNG are refused.",
+     "sprite rectangles are pixels with y from the top. Writes the texture (\"<name> Texture\"), a material "
+     "over the kit's shader (\"<name> Material\") and a prefab named after the atlas whose root holds the "
+     "kit's UIAtlas with one record per sprite: list UIAtlas of WidgetKit.dll under [[scripts]]. A sprite "
+     "over maxSize, a repeated name, a border wider than its sprite and an unreadable PNG are refused.",
      kAtlasKeys,
      "[[atlases]]\nname = \"Menu\"\nsprites = [{ name = \"window\", source = \"window.png\", border = [8, 8, "
      "8, 8] "

@@ -1278,7 +1278,25 @@ void ObjectBuilder::BuildAtlases()
         material->SetTextureProperty(mainTexture, texture);
         m_Assets[materialName] = material->GetInstanceID();
         m_Names.AddObjectAsset(materialName, material->GetInstanceID(), "Material");
+        BuildAtlasPrefab(entry, key, AtlasPrefab(atlas, packed, materialName));
     }
+}
+
+// The prefab the kit reads the atlas from, under the atlas's own name; its fields are laid out from
+// the atlas class of the kit's library, so the manifest lists that script.
+void ObjectBuilder::BuildAtlasPrefab(const toml::table& entry, const std::string& key, toml::table prefab)
+{
+    const std::string name = TextOf(entry, "name", key, nullptr);
+    if (ScriptFor(WidgetKit::kAtlasClassName) == 0)
+        FailAt(entry, key,
+               std::string("an atlas is a prefab holding the script \"") + WidgetKit::kAtlasClassName +
+                   "\" of " + WidgetKit::kAssemblyFileName + ": list it under [[scripts]]");
+    ClaimAssetName(entry, name, key);
+    // The made values are read again when the pending fills resolve their references.
+    m_WaitingBlocks.push_back(std::make_unique<toml::table>(std::move(prefab)));
+    m_Assets[name] =
+        BuildGameObject(kFirstSceneFile + 1, *m_WaitingBlocks.back(), key + ".prefab", 0, 0).gameObject;
+    m_Names.AddAsset(name, m_Assets[name]);
 }
 
 void ObjectBuilder::SetMaterialTextures(Orvel::Material& material, const toml::table& entry,

@@ -220,6 +220,7 @@ private:
     void BuildMaterials();
     // Each [[atlases]] entry's packed texture and its material over the widget kit's shader.
     void BuildAtlases();
+    void BuildAtlasPrefab(const toml::table& entry, const std::string& key, toml::table prefab);
     // A material's "textures": its shader's texture properties set to [[textures]] assets by name.
     void SetMaterialTextures(Orvel::Material& material, const toml::table& entry, const std::string& key);
     // [[textures]]: image files imported as Texture2D assets of the first scene's assets file.

@@ -89,6 +89,7 @@ void UIAtlas::Reflect(calvex::ClassBuilder<UIAtlas>& r)
     r.Field("legacyCoordinates", &UIAtlas::legacyCoordinates, Public);
     r.Field("legacySprites", &UIAtlas::legacySprites, Public);
     r.Field("premultipliedState", &UIAtlas::premultipliedState, Private | calvex::FA::NotSerialized);
+    r.Native(&UIAtlas::spriteIndex);
     r.Method(".ctor", &UIAtlas::Ctor);
     r.Method("GetMaterial", &UIAtlas::GetMaterial);
     r.Method("SetMaterial", &UIAtlas::SetMaterial);

@@ -131,6 +131,39 @@ TEST_F(AtlasImportTest, SpritesAreTrimmedAndPackedApartWithTheirOwnPixels)
     EXPECT_TRUE(apart) << window.x << "," << window.y << " " << button.x << "," << button.y;
 }
 
+// The prefab's records are the packed rectangles with y from the top; a border is cut by the margin
+// trimmed off its side, down to none, and never passes the kept pixels.
+TEST_F(AtlasImportTest, ThePrefabsRecordsKeepTheBorderInsideTheTrimmedPixels)
+{
+    WritePng("button.png", 12, 8,
+             [](int32_t x, int32_t y) {
+                 return x >= 2 && x < 11 && y >= 3 ? Pixel{1, 2, 3, 255} : Pixel{};
+             });
+    const std::string path = m_Folder + "/manifest.toml";
+    m_Manifest = ParseManifest(
+        "[[atlases]]\nname = \"Menu\"\npixelScale = 2.0\nsprites = [\n"
+        "  { name = \"button\", source = \"button.png\", trim = true, border = [4, 1, 1, 3] }]\n",
+        path);
+    const toml::table& entry = *m_Manifest["atlases"].as_array()->get(0)->as_table();
+    const AtlasImport read = ReadAtlasImport(entry, "atlases[0]", path);
+    const PackedAtlas packed = PackAtlas(read, entry, "atlases[0]");
+    const toml::table prefab = AtlasPrefab(read, packed, "Menu Material");
+    EXPECT_EQ(prefab["name"].value<std::string>(), "Menu");
+    const toml::table& component = *prefab["components"][0].as_table();
+    EXPECT_EQ(component["script"].value<std::string>(), "UIAtlas");
+    EXPECT_EQ(component["fields"]["material"].value<std::string>(), "Menu Material");
+    EXPECT_EQ(component["fields"]["pixelScale"].value<double>(), 2.0);
+    const toml::table& record = *component["fields"]["sprites"][0].as_table();
+    std::vector<int64_t> numbers;
+    for (const char* field : {"x", "y", "width", "height", "borderLeft", "borderRight", "borderTop",
+                              "borderBottom", "paddingLeft", "paddingRight", "paddingTop", "paddingBottom"})
+        numbers.push_back(record[field].value<int64_t>().value_or(-1));
+    const PackedSprite& button = packed.sprites[0];
+    // Margins: left 2, right 1, top 3, bottom 0; the border 4, 1, 3 and 1 keeps 2, 0, 0 and 1.
+    EXPECT_EQ(numbers, (std::vector<int64_t>{button.x, button.y, 9, 5, 2, 0, 0, 1, 2, 1, 3, 0}));
+    EXPECT_EQ(record["name"].value<std::string>(), "button");
+}
+
 // A premultiplied atlas stores each colour times its alpha, rounded down from the half; others as read.
 TEST_F(AtlasImportTest, APremultipliedAtlasStoresColoursTimesAlpha)
 {

@@ -2129,11 +2129,12 @@ TEST_F(TextureImportTest, CubeMapsComeFromSixImagesOrEitherCrossWithTheSameFaces
 TEST_F(TextureImportTest, AnAtlasIsPackedIntoATextureAndAMaterialOverTheKitsShader)
 {
     WriteImages();
-    const std::string atlas =
-        "[[atlases]]\nname = \"Menu\"\nsprites = [{ name = \"photo\", source = \"photo.png\" }]\n";
+    const std::string atlas = "[[atlases]]\nname = \"Menu\"\nsprites = [{ name = \"photo\", source = "
+                              "\"photo.png\", border = [1, 2, 3, 0] }]\n";
+    const std::string kit = "[[assemblies]]\nname = \"WidgetKit.dll\"\n";
+    const std::string script = "[[scripts]]\nclass = \"UIAtlas\"\nassembly = \"WidgetKit.dll\"\n";
     const std::string bundle = m_Folder + "/Atlas";
-    const ToolResult built =
-        Run(WriteManifest("[[assemblies]]\nname = \"WidgetKit.dll\"\n" + kScene + atlas), bundle);
+    const ToolResult built = Run(WriteManifest(kit + script + kScene + atlas), bundle);
     ASSERT_EQ(built.status, 0) << built.err;
     const std::string dump = Dump(bundle, "sharedassets0.assets");
     const size_t texture = dump.find("m_Name (string) = \"Menu Texture\"");
@@ -2143,6 +2144,23 @@ TEST_F(TextureImportTest, AnAtlasIsPackedIntoATextureAndAMaterialOverTheKitsShad
                                  "m_FilterMode (int) = 1", "m_WrapMode (int) = 1"})
         EXPECT_NE(settings.find(expected), std::string::npos) << expected << "\n" << settings;
     EXPECT_NE(dump.find("m_Name (string) = \"Menu Material\""), std::string::npos);
+    const size_t prefab = dump.find("m_Name (string) = \"Menu\"");
+    ASSERT_NE(prefab, std::string::npos) << dump;
+    // The prefab's atlas holds one record per sprite, in pixels, and the atlas's material.
+    const std::string record =
+        "      name (string) = \"photo\"\n"
+        "      x (int) = 0\n      y (int) = 0\n      width (int) = 7\n      height (int) = 5\n"
+        "      borderLeft (int) = 1\n      borderRight (int) = 3\n"
+        "      borderTop (int) = 0\n      borderBottom (int) = 2\n";
+    EXPECT_NE(dump.find(record, prefab), std::string::npos) << dump.substr(prefab);
+    EXPECT_NE(dump.find("  pixelScale (float) = 1\n", prefab), std::string::npos);
+
+    const ToolResult unlisted = Run(WriteManifest(kit + kScene + atlas), m_Folder + "/Unlisted");
+    EXPECT_EQ(unlisted.status, 1);
+    EXPECT_NE(unlisted.err.find("atlases[0]: an atlas is a prefab holding the script \"UIAtlas\" of "
+                                "WidgetKit.dll: list it under [[scripts]]"),
+              std::string::npos)
+        << unlisted.err;
 
     const ToolResult refused = Run(WriteManifest(kScene + atlas), m_Folder + "/Bad");
     EXPECT_EQ(refused.status, 1);
