@@ -3,11 +3,16 @@
 # builds the widget sample (Samples/Widgets, linking the widget kit the SDK
 # ships) out of tree against it in BUILD/widgets, and plays its bundle with
 # the installed player headless on a virtual clock at 1136x640 and at
-# 640x1136. Each run must quit by itself from the second scene with no logged
-# error and no object left, and the lines its LayoutProbe logs ("probe: ...")
-# must be those of Samples/Widgets/expected-1136.txt and expected-640.txt, in
-# that order and no others. The last frame drawn, the second scene's, is the
-# grey the kit's new camera clears to (checked by BUILD's orvel-sample-check).
+# 640x1136, each on OpenGL ES 3 and 2. Each run must quit by itself from the
+# last scene with no logged error and no object left, and the lines its
+# LayoutProbe logs ("probe: ...") must be those of
+# Samples/Widgets/expected-1136.txt and expected-640.txt, in that order and
+# no others. Frames 2 and 40, the picture screen's, must show every texture
+# widget, fill and clip as BUILD's orvel-sample-check --widgets works them out
+# from the manifest. The last frame drawn, the last scene's, is the grey the
+# kit's new camera clears to. On the Metal device (which draws nothing) the
+# graphics log's frame 2 must hold the picture screen's draws: one per run of
+# widgets sharing a texture in each panel.
 # The prefix and the game's build are removed when the check passes and kept
 # for a look when it fails.
 # Usage: Samples/check-widgets.sh BUILD-FOLDER
@@ -42,22 +47,36 @@ cmake -S Samples/Widgets -B "$game" -G Ninja -DCMAKE_PREFIX_PATH="$sdk" >"$work/
 cmake --build "$game" >"$work/build" 2>&1 || fail "the sample did not build: $(cat "$work/build")"
 
 for size in 1136x640 640x1136; do
-  expected="Samples/Widgets/expected-${size%%x*}.txt"
-  # The cap only stops a run that hangs: the probe quits from the second scene.
-  "$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic --frames 100000 --size "$size" \
-    --png-dir "$work/png" --log "$work/log" >"$work/out" || fail "the player failed at $size"
-  ! grep -qx "frames: 100000" "$work/out" || fail "the sample did not quit by itself at $size"
-  for line in "log errors: 0" "objects left: 0"; do
-    grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary at $size"
+  for level in 3 2; do
+    at="$size on OpenGL ES $level"
+    expected="Samples/Widgets/expected-${size%%x*}.txt"
+    # The cap only stops a run that hangs: the probe quits from the last scene.
+    "$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic --frames 100000 --size "$size" \
+      --gles-api "$level" --png-dir "$work/png" --log "$work/log" >"$work/out" || fail "the player failed at $at"
+    ! grep -qx "frames: 100000" "$work/out" || fail "the sample did not quit by itself at $at"
+    for line in "log errors: 0" "objects left: 0"; do
+      grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary at $at"
+    done
+    grep '^probe: ' "$work/log" >"$work/probe" || true
+    diff -u "$expected" "$work/probe" >"$work/diff" || fail "the layout at $at is not $expected: $(cat "$work/diff")"
+    for frame in 00002 00040; do
+      "$build/Samples/orvel-sample-check" --widgets Samples/Widgets/Widgets.toml "$work/png/frame-$frame.png" \
+        >"$work/widgets" 2>&1 || fail "the picture screen's frame $frame at $at: $(cat "$work/widgets")"
+    done
+    last=$(find "$work/png" -name 'frame-*.png' | sort | tail -1)
+    width=${size%%x*}
+    height=${size##*x}
+    "$build/Samples/orvel-sample-check" --pixels "$last" "$((width / 2)),$((height / 2))=128,128,128" >/dev/null ||
+      fail "the last scene's frame ($last) is not the grey of the kit's camera at $at"
+    rm -rf "$work/png"
   done
-  grep '^probe: ' "$work/log" >"$work/probe" || true
-  diff -u "$expected" "$work/probe" >"$work/diff" || fail "the layout at $size is not $expected: $(cat "$work/diff")"
-  last=$(find "$work/png" -name 'frame-*.png' | sort | tail -1)
-  width=${size%%x*}
-  height=${size##*x}
-  "$build/Samples/orvel-sample-check" --pixels "$last" "$((width / 2)),$((height / 2))=128,128,128" >/dev/null ||
-    fail "the second scene's frame ($last) is not the grey of the kit's camera at $size"
-  rm -rf "$work/png"
 done
+# The root panel's widgets by depth: checker, tile, duo, gradient, tile, duo (two), checker, duo; then
+# one call each for the two clipping panels, three for the probe's batch panel and one for its lone one.
+"$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic --frames 100000 --size 1136x640 \
+  --gfx-api metal --gfx-log "$work/gfx.txt" --log "$work/log" >"$work/out" || fail "the player failed on Metal"
+grep -qxF "log errors: 0" "$work/out" || fail "expected \"log errors: 0\" in the summary on Metal"
+draws=$(awk '$1 == "BeginFrame" { ++frame } frame == 2 && $1 == "DrawBuffers"' "$work/gfx.txt" | wc -l)
+[ "$draws" -eq 14 ] || fail "$draws draws in the picture screen's frame 2 on Metal, not 14"
 rm -rf "$sdk" "$game"
-echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136: every probe line as expected, the made UI's camera grey"
+echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the picture screen's frames 2 and 40 as worked out from the manifest and its 14 draws on Metal, the made UI's camera grey"

@@ -11,6 +11,10 @@
 // orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...: checks that
 // chosen pixels of a frame show texels of an image file (see TexelCheck.h),
 // each channel within 1.
+// orvel-sample-check --widgets MANIFEST FRAME.png: checks a frame of the
+// widget sample's picture screen against every texture widget's image,
+// fill and clip worked out from the manifest without the kit (see
+// WidgetScene.h, WidgetPicture.h), each channel within 2.
 // orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...:
 // prints the range count and payload the graphics log writes for a DrawBuffers
 // call with these ranges, so a check can find that call in a --gfx-log file.
@@ -51,6 +55,8 @@
 #include "Samples/Check/PhysicsMeshes.h"
 #include "Samples/Check/PixelCheck.h"
 #include "Samples/Check/TexelCheck.h"
+#include "Samples/Check/WidgetPicture.h"
+#include "Samples/Check/WidgetScene.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
 
@@ -69,6 +75,7 @@ constexpr const char* kUsage =
     "       orvel-sample-check --pixels FRAME.png X,Y=R,G,B...\n"
     "       orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format 1|9 [--srgb-writes yes|no]\n"
     "       orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...\n"
+    "       orvel-sample-check --widgets MANIFEST FRAME.png\n"
     "       orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...\n"
     "       orvel-sample-check --glyph FRAME.png FONT CODE SIZE X0,Y0,X1,Y1 R,G,B BR,BG,BB\n"
     "       orvel-sample-check --threaded-log DIRECT THREADED\n"
@@ -175,6 +182,25 @@ int CheckFrameTexels(int argc, char** argv)
     }
     std::printf("%s: %zu pixels show their texels of %s\n", argv[2], pixels.size(), argv[3]);
     return 0;
+}
+
+int CheckWidgetSample(char** argv)
+{
+    WidgetScene scene;
+    RgbImage frame;
+    std::string error;
+    if (!ReadWidgetScene(argv[2], scene, error) || !ReadRgbImage(argv[3], frame, error))
+    {
+        std::fprintf(stderr, "orvel-sample-check: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<std::string> lines, failures;
+    const bool passed = CheckWidgetFrame(scene, frame, lines, failures);
+    for (const std::string& line : lines)
+        std::printf("%s: %s\n", argv[3], line.c_str());
+    for (const std::string& failure : failures)
+        std::fprintf(stderr, "orvel-sample-check: %s: %s\n", argv[3], failure.c_str());
+    return passed ? 0 : 1;
 }
 
 int PrintDrawRanges(int argc, char** argv)
@@ -322,6 +348,8 @@ int main(int argc, char** argv)
         return CheckFrameTexels(argc, argv);
     if ((argc == 6 || argc == 8) && std::strcmp(argv[1], "--lit") == 0)
         return CheckLitSample(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--widgets") == 0)
+        return CheckWidgetSample(argv);
     if (argc >= 3 && std::strcmp(argv[1], "--draw-ranges") == 0)
         return PrintDrawRanges(argc, argv);
     if (argc == 9 && std::strcmp(argv[1], "--glyph") == 0)

@@ -7,10 +7,16 @@
 #include "Scripts/EngineAPI/Platform/Application.h"
 #include "Scripts/EngineAPI/Platform/Screen.h"
 #include "Scripts/EngineAPI/Rendering/Camera.h"
+#include "Scripts/EngineAPI/Rendering/Material.h"
+#include "Scripts/EngineAPI/Rendering/Shader.h"
+#include "Scripts/EngineAPI/Rendering/Texture.h"
+#include "Scripts/WidgetKit/Core/UIDrawCall.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Widgets
 {
@@ -97,6 +103,9 @@ std::string Depths(const Ref<GameObject>& parent)
     return depths;
 }
 
+// The picture screen stays this many frames: the check looks at frames 2 and 40.
+constexpr int32_t kPictureFrames = 45;
+
 bool SameCorners(const Vector3 (&before)[4], const Vector3* after)
 {
     for (int i = 0; i < 4; ++i)
@@ -108,6 +117,7 @@ bool SameCorners(const Vector3 (&before)[4], const Vector3* after)
 
 void LayoutProbe::Ctor()
 {
+    pictureScene = false;
     secondScene = false;
     m_Frames = 0;
     m_ClipMoves = 0;
@@ -116,6 +126,11 @@ void LayoutProbe::Ctor()
 
 void LayoutProbe::Awake()
 {
+    if (pictureScene)
+    {
+        BuildBatches();
+        return;
+    }
     if (secondScene)
         m_CreatedUI = WidgetTools::CreateUI(false);
     else
@@ -124,6 +139,12 @@ void LayoutProbe::Awake()
 
 void LayoutProbe::Update()
 {
+    if (pictureScene)
+    {
+        ++m_Frames;
+        UpdatePictures();
+        return;
+    }
     if (++m_Frames != 2)
         return;
     if (secondScene)
@@ -134,6 +155,108 @@ void LayoutProbe::Update()
     }
     LogLayout();
     OrvelEngine::Application::LoadScene(Text("Created"));
+}
+
+namespace
+{
+// The number of active draw calls of a panel.
+int32_t CallsOf(const Ref<UIPanel>& panel)
+{
+    WidgetKit::UIDrawCall::DrawCallList& active = WidgetKit::UIDrawCall::ActiveList();
+    int32_t count = 0;
+    for (int32_t i = 0; i < active.Size(); ++i)
+        count += active.Get(i)->manager == panel ? 1 : 0;
+    return count;
+}
+
+std::string NameOf(const Ref<OrvelEngine::Texture>& texture)
+{
+    return texture.IsNull() ? "no texture" : texture->get_name()->ToUtf8();
+}
+
+Ref<WidgetKit::UITexture> AddTexture(const Ref<GameObject>& parent, const char* name,
+                                     const Ref<OrvelEngine::Texture>& texture, int32_t depth, float x)
+{
+    Ref<GameObject> object = AddGroup(parent, name);
+    object->get_transform()->set_localPosition(Vector3{x, 0.0f, 0.0f});
+    Ref<WidgetKit::UITexture> widget = object->AddComponent<WidgetKit::UITexture>();
+    widget->SetMainTexture(texture);
+    widget->SetSize(40, 40);
+    widget->SetDepth(depth);
+    return widget;
+}
+} // namespace
+
+// Below and right of the manifest's widgets, which the frame check covers: a panel of three widgets
+// whose textures alternate, and a lone widget in a panel of its own.
+void LayoutProbe::BuildBatches()
+{
+    m_Root = GameObject::Find(Text("UI Root"));
+    m_Batch = AddPanel(m_Root, "Batch");
+    m_Batch->depth = 3;
+    m_Batch->get_transform()->set_localPosition(Vector3{200.0f, -200.0f, 0.0f});
+    const Ref<GameObject> batch = m_Batch->GetCachedGameObject();
+    AddTexture(batch, "W1", textureA, 1, -60.0f);
+    m_W2 = AddTexture(batch, "W2", textureB, 2, 0.0f);
+    AddTexture(batch, "W3", textureA, 3, 60.0f);
+    Ref<UIPanel> lone = AddPanel(m_Root, "Lone");
+    lone->depth = 4;
+    lone->get_transform()->set_localPosition(Vector3{200.0f, -280.0f, 0.0f});
+    m_Lone = AddTexture(lone->GetCachedGameObject(), "W4", textureA, 0, 0.0f);
+}
+
+// Each frame of the picture screen: what was changed the frame before is logged.
+void LayoutProbe::UpdatePictures()
+{
+    switch (m_Frames)
+    {
+    case 2:
+        LogPictureDrawCalls();
+        Log(Format("W1, W2, W3 of textures A, B, A: %d calls", CallsOf(m_Batch)));
+        break;
+    case 10:
+        m_W2->set_enabled(false);
+        break;
+    case 11:
+        Log(Format("W2 disabled: %d call for W1 and W3", CallsOf(m_Batch)));
+        break;
+    case 30:
+        m_LoneCall = m_Lone->drawCall;
+        m_Lone->SetMainTexture(textureB);
+        break;
+    case 31:
+        Log(Format("lone widget's texture swapped: same call %s, its texture %s",
+                   YesNo(m_Lone->drawCall == m_LoneCall),
+                   NameOf(m_Lone->drawCall.IsNull() ? nullptr : m_Lone->drawCall->GetMainTexture()).c_str()));
+        m_LoneCall = nullptr;
+        break;
+    case kPictureFrames:
+        OrvelEngine::Application::LoadScene(Text("Layout"));
+        break;
+    }
+}
+
+// The picture screen's draw calls in drawing order: queue, texture, shader (the clip variant) and size.
+void LayoutProbe::LogPictureDrawCalls()
+{
+    using WidgetKit::UIDrawCall;
+    UIDrawCall::DrawCallList& active = UIDrawCall::ActiveList();
+    std::vector<Ref<UIDrawCall>> calls;
+    for (int32_t i = 0; i < active.Size(); ++i)
+        calls.push_back(active.Get(i));
+    std::stable_sort(calls.begin(), calls.end(),
+                     [](const Ref<UIDrawCall>& a, const Ref<UIDrawCall>& b)
+                     { return a->GetFinalRenderQueue() < b->GetFinalRenderQueue(); });
+    Log(Format("picture screen: %d draw calls", int(calls.size())));
+    for (const Ref<UIDrawCall>& call : calls)
+    {
+        const Ref<OrvelEngine::Texture> texture = call->GetMainTexture();
+        const Ref<OrvelEngine::Material> material = call->GetDynamicMaterial();
+        const Ref<OrvelEngine::Shader> shader = material.IsNull() ? nullptr : material->get_shader();
+        Log(Format("queue %d: %s, \"%s\", %d triangles", call->GetFinalRenderQueue(), NameOf(texture).c_str(),
+                   shader.IsNull() ? "no shader" : shader->get_name()->ToUtf8().c_str(),
+                   call->GetTriangleCount()));
+    }
 }
 
 // Everything under the scene's root, placed so that the kit resolves it in the first frame.
@@ -296,10 +419,17 @@ void LayoutProbe::OnClipMoved(Ref<UIPanel>)
 
 void LayoutProbe::Reflect(calvex::ClassBuilder<LayoutProbe>& r)
 {
+    r.Field("pictureScene", &LayoutProbe::pictureScene, calvex::FA::Public);
+    r.Field("textureA", &LayoutProbe::textureA, calvex::FA::Public);
+    r.Field("textureB", &LayoutProbe::textureB, calvex::FA::Public);
     r.Field("secondScene", &LayoutProbe::secondScene, calvex::FA::Public);
     r.Field("frame", &LayoutProbe::frame, calvex::FA::Public);
     r.Field("m_Root", &LayoutProbe::m_Root, calvex::FA::Private);
     r.Field("m_CreatedUI", &LayoutProbe::m_CreatedUI, calvex::FA::Private);
+    r.Field("m_Batch", &LayoutProbe::m_Batch, calvex::FA::Private);
+    r.Field("m_W2", &LayoutProbe::m_W2, calvex::FA::Private);
+    r.Field("m_Lone", &LayoutProbe::m_Lone, calvex::FA::Private);
+    r.Field("m_LoneCall", &LayoutProbe::m_LoneCall, calvex::FA::Private);
     r.Field("m_Frames", &LayoutProbe::m_Frames, calvex::FA::Private);
     r.Field("m_ClipMoves", &LayoutProbe::m_ClipMoves, calvex::FA::Private);
     r.Method(".ctor", &LayoutProbe::Ctor);

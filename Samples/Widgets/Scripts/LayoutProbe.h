@@ -2,14 +2,21 @@
 
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
+#include "Scripts/WidgetKit/Core/UITexture.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 
 #include <cstdint>
 
 namespace Widgets
 {
-// Lays out widgets under the scene's root ("UI Root": a root, a panel and an
-// orthographic camera of size 1) as it wakes, and logs at the second frame,
+// With pictureScene set it only holds the picture screen for its frames
+// (Samples/check-widgets.sh checks frames 2 and 40), logging its draw calls
+// at the second; it adds a batch panel of three texture widgets (textures A,
+// B, A) whose middle one it disables at frame 10, and a lone widget whose
+// texture it swaps at frame 30, logging the calls after each; then it loads
+// the layout
+// scene. There it lays out widgets under the scene's root ("UI Root": a root,
+// a panel and an orthographic camera of size 1) as it wakes, and logs at the second frame,
 // once anchors, sizes and panels have settled, one "probe: " line per fact
 // (Samples/Widgets/expected-*.txt); then it loads the second scene. There,
 // with secondScene set, it builds a UI from nothing, logs its parts at its
@@ -24,8 +31,11 @@ class LayoutProbe : public OrvelEngine::MonoBehaviour
     using UIPanel = WidgetKit::UIPanel;
 
 public:
-    bool secondScene;    // set in the scene: the one that builds a UI from nothing
-    Ref<UIWidget> frame; // the scene's widget tied to the camera's edges
+    bool pictureScene;                  // set in the scene: the picture screen, held for its frames
+    bool secondScene;                   // set in the scene: the one that builds a UI from nothing
+    Ref<UIWidget> frame;                // the scene's widget tied to the camera's edges
+    Ref<OrvelEngine::Texture> textureA; // the picture screen's batch textures
+    Ref<OrvelEngine::Texture> textureB;
 
     void Ctor();
     void Awake();
@@ -38,11 +48,18 @@ private:
     void LogPanels();
     void LogDepths();
     void LogCreatedUI();
+    void LogPictureDrawCalls();
+    void BuildBatches();
+    void UpdatePictures();
     void OnClipMoved(Ref<UIPanel> panel);
 
-    Ref<GameObject> m_Root;   // the scene's "UI Root"
-    Ref<UIPanel> m_CreatedUI; // the second scene's panel, made by the kit
-    int32_t m_Frames;         // updates so far
-    int32_t m_ClipMoves;      // clip-move notifications seen
+    Ref<GameObject> m_Root;           // the scene's "UI Root"
+    Ref<UIPanel> m_CreatedUI;         // the second scene's panel, made by the kit
+    int32_t m_Frames;                 // updates so far
+    int32_t m_ClipMoves;              // clip-move notifications seen
+    Ref<UIPanel> m_Batch;             // the picture screen's panel of W1, W2, W3
+    Ref<WidgetKit::UITexture> m_W2;   // the one disabled
+    Ref<WidgetKit::UITexture> m_Lone; // alone in a panel of its own
+    Ref<WidgetKit::UIDrawCall> m_LoneCall;
 };
 } // namespace Widgets

@@ -1,0 +1,525 @@
+#include "Samples/Check/WidgetScene.h"
+
+#include <png.h>
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+WidgetAffine WidgetAffine::Then(const WidgetAffine& o) const
+{
+    return {o.a * a + o.b * c, o.a * b + o.b * d,          o.c * a + o.d * c,
+            o.c * b + o.d * d, o.a * tx + o.b * ty + o.tx, o.c * tx + o.d * ty + o.ty};
+}
+
+WidgetAffine WidgetAffine::Inverse() const
+{
+    const double det = a * d - b * c;
+    const WidgetAffine m{d / det, -b / det, -c / det, a / det, 0, 0};
+    return {m.a, m.b, m.c, m.d, -(m.a * tx + m.b * ty), -(m.c * tx + m.d * ty)};
+}
+
+void WidgetAffine::Apply(double x, double y, double& outX, double& outY) const
+{
+    outX = a * x + b * y + tx;
+    outY = c * x + d * y + ty;
+}
+
+namespace
+{
+// The line is taken when refusing: the manifest's nodes go with it as the refusal unwinds.
+struct Refusal
+{
+    int line = 0;
+    std::string key;
+    std::string message;
+};
+
+[[noreturn]] void Refuse(const toml::node* at, const std::string& key, const std::string& message)
+{
+    throw Refusal{at != nullptr ? int(at->source().begin.line) : 0, key, message};
+}
+
+const toml::node* Find(const toml::node* table, const char* key)
+{
+    const toml::table* t = table != nullptr ? table->as_table() : nullptr;
+    return t != nullptr ? t->get(key) : nullptr;
+}
+
+double Number(const toml::node& node, const std::string& key)
+{
+    if (const auto* f = node.as_floating_point())
+        return f->get();
+    if (const auto* i = node.as_integer())
+        return double(i->get());
+    Refuse(&node, key, "expected a number");
+}
+
+double NumberOr(const toml::node* table, const char* name, const std::string& key, double fallback)
+{
+    const toml::node* node = Find(table, name);
+    return node != nullptr ? Number(*node, key + "." + name) : fallback;
+}
+
+int64_t IntegerOr(const toml::node* table, const char* name, const std::string& key, int64_t fallback)
+{
+    const toml::node* node = Find(table, name);
+    if (node == nullptr)
+        return fallback;
+    if (const auto* i = node->as_integer())
+        return i->get();
+    Refuse(node, key + "." + name, "expected an integer");
+}
+
+bool BoolOr(const toml::node* table, const char* name, const std::string& key, bool fallback)
+{
+    const toml::node* node = Find(table, name);
+    if (node == nullptr)
+        return fallback;
+    if (const auto* b = node->as_boolean())
+        return b->get();
+    Refuse(node, key + "." + name, "expected true or false");
+}
+
+// A composite field ({ x = 1, y = 2 }) into values, members missing keeping theirs.
+void Composite(const toml::node* table, const char* name, const std::string& key,
+               std::initializer_list<const char*> members, double* values)
+{
+    const toml::node* node = Find(table, name);
+    if (node == nullptr)
+        return;
+    if (!node->is_table())
+        Refuse(node, key + "." + name, "expected a table");
+    for (const char* member : members)
+        *values = NumberOr(node, member, key + "." + name, *values), ++values;
+}
+
+// A list of numbers: the manifest's position, rotation and scale.
+void Numbers(const toml::node* table, const char* name, const std::string& key, double* values, size_t count)
+{
+    const toml::node* node = Find(table, name);
+    if (node == nullptr)
+        return;
+    const toml::array* list = node->as_array();
+    if (list == nullptr || list->size() != count)
+        Refuse(node, key + "." + name, "expected " + std::to_string(count) + " numbers");
+    for (size_t i = 0; i < count; ++i)
+        values[i] = Number(*list->get(i), key + "." + name);
+}
+
+// The object's transform: position, a turn about z and scale.
+WidgetAffine LocalTransform(const toml::node& object, const std::string& key)
+{
+    double p[3] = {0, 0, 0}, q[4] = {0, 0, 0, 1}, s[3] = {1, 1, 1};
+    Numbers(&object, "position", key, p, 3);
+    Numbers(&object, "rotation", key, q, 4);
+    Numbers(&object, "scale", key, s, 3);
+    if (q[0] != 0 || q[1] != 0)
+        Refuse(Find(&object, "rotation"), key + ".rotation", "the checker models turns about z only");
+    const double angle = 2 * std::atan2(q[2], q[3]);
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    return {cs * s[0], -sn * s[1], sn * s[0], cs * s[1], p[0], p[1]};
+}
+
+std::shared_ptr<WidgetTexture> DecodeTexture(const std::string& file, std::string& error)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str()))
+    {
+        error = file + ": not a readable PNG file (" + image.message + ")";
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    auto texture = std::make_shared<WidgetTexture>();
+    texture->rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, texture->rgba.data(), 0, nullptr))
+    {
+        error = file + ": " + image.message;
+        png_image_free(&image);
+        return nullptr;
+    }
+    texture->width = image.width;
+    texture->height = image.height;
+    return texture;
+}
+
+class SceneReader
+{
+public:
+    SceneReader(const toml::table& manifest, const std::filesystem::path& folder, WidgetScene& scene)
+        : m_Manifest(manifest), m_Folder(folder), m_Scene(scene)
+    {
+    }
+
+    // Reads the root under which the texture widgets are; false when the scene holds none.
+    bool ReadScene(const toml::node& sceneEntry, const std::string& key)
+    {
+        const toml::array* objects =
+            Find(&sceneEntry, "objects") ? Find(&sceneEntry, "objects")->as_array() : nullptr;
+        if (objects == nullptr)
+            return false;
+        for (size_t i = 0; i < objects->size(); ++i)
+            Visit(*objects->get(i), key + ".objects[" + std::to_string(i) + "]", nullptr, WidgetAffine{}, {},
+                  1.0, 0);
+        if (m_Order.empty())
+            return false;
+        if (!m_SawCamera)
+            Refuse(&sceneEntry, key, "the checker needs a camera at the root's origin");
+        std::stable_sort(m_Order.begin(), m_Order.end(),
+                         [](const Ordered& x, const Ordered& y) {
+                             return x.panelDepth != y.panelDepth ? x.panelDepth < y.panelDepth
+                                                                 : x.depth < y.depth;
+                         });
+        for (size_t i = 1; i < m_Order.size(); ++i)
+            if (m_Order[i].panelDepth == m_Order[i - 1].panelDepth &&
+                m_Order[i].depth == m_Order[i - 1].depth)
+                Refuse(m_Order[i].at, m_Order[i].key,
+                       "two widgets of the same depth: their order is the kit's choice");
+        for (Ordered& o : m_Order)
+            m_Scene.widgets.push_back(std::move(o.picture));
+        return true;
+    }
+
+private:
+    struct Ordered
+    {
+        int64_t panelDepth = 0, depth = 0;
+        const toml::node* at = nullptr;
+        std::string key;
+        WidgetPicture picture;
+    };
+
+    struct Panel
+    {
+        int64_t depth = 0;
+        double alpha = 1;
+    };
+
+    const toml::node* Script(const toml::node& object, const char* name)
+    {
+        const toml::array* components =
+            Find(&object, "components") ? Find(&object, "components")->as_array() : nullptr;
+        for (size_t i = 0; components != nullptr && i < components->size(); ++i)
+        {
+            const toml::node* script = Find(components->get(i), "script");
+            if (script != nullptr && script->value_or(std::string()) == name)
+                return components->get(i);
+        }
+        return nullptr;
+    }
+
+    void Visit(const toml::node& object, const std::string& key, const Panel* panel,
+               const WidgetAffine& parentToRoot, std::vector<WidgetClip> clips, double alpha, int rootDepth)
+    {
+        const bool isRoot = Script(object, "UIRoot") != nullptr;
+        if (isRoot && rootDepth > 0)
+            Refuse(&object, key, "the checker models one root");
+        const int depth = rootDepth + (isRoot || rootDepth > 0 ? 1 : 0);
+        // The root's own transform only maps its space to the world: the checker works in the root's space.
+        const WidgetAffine toRoot = isRoot ? WidgetAffine{} : LocalTransform(object, key).Then(parentToRoot);
+        if (isRoot)
+            ReadRoot(*Script(object, "UIRoot"), key);
+        Panel own;
+        const toml::node* panelScript = Script(object, "UIPanel");
+        if (panelScript != nullptr)
+        {
+            if (depth == 0)
+                Refuse(panelScript, key, "the checker models panels under a root only");
+            const toml::node* fields = Find(panelScript, "fields");
+            own.depth = IntegerOr(fields, "depth", key + ".fields", 0);
+            own.alpha = NumberOr(fields, "alpha", key + ".fields", 1);
+            alpha *= own.alpha;
+            ReadClip(fields, key + ".fields", toRoot, clips);
+            panel = &own;
+        }
+        ReadCamera(object, key, isRoot || depth == 0 ? nullptr : &toRoot);
+        for (const char* kind : {"UITexture", "UI2DSprite"})
+            if (const toml::node* image = Script(object, kind))
+            {
+                if (panel == nullptr)
+                    Refuse(image, key, "the checker models widgets under a root's panel only");
+                ReadImage(*image, key,
+                          Find(&object, "name") ? Find(&object, "name")->value_or(std::string()) : key,
+                          *panel, toRoot, clips, alpha);
+            }
+        for (const char* other : {"UISprite", "UILabel"})
+            if (Script(object, other) != nullptr && depth > 0)
+                Refuse(Script(object, other), key, std::string("the checker does not model ") + other);
+        const toml::array* children =
+            Find(&object, "children") ? Find(&object, "children")->as_array() : nullptr;
+        for (size_t i = 0; children != nullptr && i < children->size(); ++i)
+            Visit(*children->get(i), key + ".children[" + std::to_string(i) + "]", panel, toRoot, clips,
+                  alpha, depth);
+    }
+
+    void ReadRoot(const toml::node& script, const std::string& key)
+    {
+        const toml::node* fields = Find(&script, "fields");
+        if (IntegerOr(fields, "scalingStyle", key + ".fields", 0) != 0)
+            Refuse(fields, key + ".fields.scalingStyle", "the checker models the pixel-perfect root only");
+        m_Scene.heightMin = int32_t(IntegerOr(fields, "heightMin", key + ".fields", 320));
+        m_Scene.heightMax = int32_t(IntegerOr(fields, "heightMax", key + ".fields", 1536));
+    }
+
+    void ReadCamera(const toml::node& object, const std::string& key, const WidgetAffine* toRoot)
+    {
+        const toml::array* components =
+            Find(&object, "components") ? Find(&object, "components")->as_array() : nullptr;
+        for (size_t i = 0; components != nullptr && i < components->size(); ++i)
+        {
+            const toml::node* c = components->get(i);
+            if (Find(c, "type") == nullptr || Find(c, "type")->value_or(std::string()) != "Camera")
+                continue;
+            const std::string at = key + ".components[" + std::to_string(i) + "].fields";
+            const toml::node* fields = Find(c, "fields");
+            if (toRoot == nullptr || toRoot->tx != 0 || toRoot->ty != 0 || toRoot->a != 1 || toRoot->d != 1)
+                Refuse(c, at, "the checker models a camera at the root's origin, under it");
+            if (!BoolOr(fields, "orthographic", at, false) ||
+                NumberOr(fields, "orthographic size", at, 5) != 1)
+                Refuse(c, at, "the checker models an orthographic camera of size 1");
+            if (IntegerOr(fields, "m_ClearFlags", at, 1) != 2 || Find(fields, "m_BackGroundColor") == nullptr)
+                Refuse(c, at,
+                       "the checker needs a camera clearing to its m_BackGroundColor (m_ClearFlags 2)");
+            double rgba[4] = {0, 0, 0, 1};
+            Composite(fields, "m_BackGroundColor", at, {"r", "g", "b", "a"}, rgba);
+            std::copy(rgba, rgba + 3, m_Scene.background);
+            m_SawCamera = true;
+        }
+    }
+
+    void ReadClip(const toml::node* fields, const std::string& key, const WidgetAffine& toRoot,
+                  std::vector<WidgetClip>& clips)
+    {
+        const int64_t clipping = IntegerOr(fields, "clipping", key, 0);
+        if (clipping == 0 || clipping == 4)
+            return;
+        if (clipping != 3)
+            Refuse(Find(fields, "clipping"), key + ".clipping",
+                   "the checker models soft-edge clipping (3) only");
+        double region[4] = {0, 0, 300, 200}, soft[2] = {4, 4}, offset[2] = {0, 0};
+        Composite(fields, "baseClipRegion", key, {"x", "y", "z", "w"}, region);
+        Composite(fields, "clipSoftness", key, {"x", "y"}, soft);
+        Composite(fields, "clipOffset", key, {"x", "y"}, offset);
+        if (region[2] <= 0 || region[3] <= 0 || soft[0] < 0 || soft[1] < 0)
+            Refuse(fields, key + ".baseClipRegion", "the checker needs a clip region of positive size");
+        clips.push_back({toRoot.Inverse(), region[0] + offset[0], region[1] + offset[1], region[2] / 2,
+                         region[3] / 2, soft[0], soft[1]});
+    }
+
+    std::shared_ptr<const WidgetTexture> Texture(const toml::node& name, const std::string& key)
+    {
+        const std::string wanted = name.value_or(std::string());
+        if (auto found = m_Textures.find(wanted); found != m_Textures.end())
+            return found->second;
+        const toml::array* textures = m_Manifest["textures"].as_array();
+        for (size_t i = 0; textures != nullptr && i < textures->size(); ++i)
+        {
+            const toml::node& entry = *textures->get(i);
+            if (Find(&entry, "name") == nullptr || Find(&entry, "name")->value_or(std::string()) != wanted)
+                continue;
+            const toml::node* source = Find(&entry, "source");
+            if (source == nullptr || !source->is_string())
+                Refuse(&entry, "textures[" + std::to_string(i) + "].source", "expected the image file");
+            const std::string at = "textures[" + std::to_string(i) + "]";
+            const toml::node* format = Find(&entry, "format");
+            if (format != nullptr && format->value_or(std::string()) != "RGBA32")
+                Refuse(format, at + ".format", "the checker models RGBA32 textures only");
+            if (BoolOr(&entry, "mipmaps", at, true))
+                Refuse(&entry, at + ".mipmaps", "the checker models textures without mipmaps: give false");
+            const std::string filter =
+                Find(&entry, "filter") ? Find(&entry, "filter")->value_or(std::string()) : "bilinear";
+            if (filter != "point" && filter != "bilinear")
+                Refuse(Find(&entry, "filter"), at + ".filter",
+                       "the checker models point and bilinear filters only");
+            std::string error;
+            auto texture = DecodeTexture((m_Folder / source->value_or(std::string())).string(), error);
+            if (texture == nullptr)
+                Refuse(source, "textures[" + std::to_string(i) + "].source", error);
+            if (texture->width % 2 != 0 || texture->height % 2 != 0)
+                Refuse(source, "textures[" + std::to_string(i) + "].source",
+                       "the checker models textures of even sizes only");
+            texture->bilinear = filter == "bilinear";
+            return m_Textures[wanted] = texture;
+        }
+        Refuse(&name, key, "no such texture under [[textures]]");
+    }
+
+    // An engine sprite: its [[sprites]] entry's texture and rectangle (texels, y up), drawn whole.
+    void ReadSprite(const toml::node* fields, const std::string& at, WidgetPicture& p)
+    {
+        const toml::node* spriteName = Find(fields, "sprite");
+        if (spriteName == nullptr || !spriteName->is_string())
+            Refuse(fields, at + ".sprite", "the checker needs the sprite named");
+        if (NumberOr(fields, "pixelSize", at, 1) != 1)
+            Refuse(Find(fields, "pixelSize"), at + ".pixelSize", "the checker models pixel size 1 only");
+        const toml::array* sprites = m_Manifest["sprites"].as_array();
+        for (size_t i = 0; sprites != nullptr && i < sprites->size(); ++i)
+        {
+            const toml::node& entry = *sprites->get(i);
+            if (Find(&entry, "name") == nullptr ||
+                Find(&entry, "name")->value_or(std::string()) != spriteName->value_or(std::string()))
+                continue;
+            const std::string key = "sprites[" + std::to_string(i) + "]";
+            if (BoolOr(&entry, "packed", key, false))
+                Refuse(Find(&entry, "packed"), key + ".packed", "the checker models unpacked sprites only");
+            const toml::node* texture = Find(&entry, "texture");
+            if (texture == nullptr || !texture->is_string())
+                Refuse(&entry, key + ".texture", "expected the texture's name");
+            p.texture = Texture(*texture, key + ".texture");
+            Numbers(&entry, "rect", key, p.outer, 4);
+            if (std::fmod(p.outer[2], 2) != 0 || std::fmod(p.outer[3], 2) != 0)
+                Refuse(Find(&entry, "rect"), key + ".rect", "the checker models sprites of even sizes only");
+            return;
+        }
+        Refuse(spriteName, at + ".sprite", "no such sprite under [[sprites]]");
+    }
+
+    // A texture widget's texture and the part of it its uvRect shows.
+    void ReadTextureField(const toml::node* fields, const std::string& at, WidgetPicture& p)
+    {
+        const toml::node* textureName = Find(fields, "texture");
+        if (textureName == nullptr || !textureName->is_string())
+            Refuse(fields, at + ".texture", "the checker needs the texture named");
+        p.texture = Texture(*textureName, at + ".texture");
+        double uv[4] = {0, 0, 1, 1};
+        Composite(fields, "uvRect", at, {"x", "y", "width", "height"}, uv);
+        const double tw = p.texture->width, th = p.texture->height;
+        p.outer[0] = uv[0] * tw, p.outer[1] = uv[1] * th, p.outer[2] = uv[2] * tw, p.outer[3] = uv[3] * th;
+    }
+
+    void ReadImage(const toml::node& script, const std::string& key, const std::string& name,
+                   const Panel& panel, const WidgetAffine& toRoot, const std::vector<WidgetClip>& clips,
+                   double alpha)
+    {
+        const toml::node* fields = Find(&script, "fields");
+        const std::string at = key + ".fields";
+        if (fields == nullptr)
+            Refuse(&script, at, "the checker needs the widget's fields");
+        Ordered o;
+        o.panelDepth = panel.depth;
+        o.depth = IntegerOr(fields, "depth", at, 0);
+        o.at = &script;
+        o.key = key;
+        WidgetPicture& p = o.picture;
+        p.name = name;
+        p.line = int(script.source().begin.line);
+        p.rootToLocal = toRoot.Inverse();
+        // The fixed aspect's ratio: a texture widget's whole texture, an engine sprite's rectangle.
+        double imageWidth = 0, imageHeight = 0;
+        if (Find(&script, "script")->value_or(std::string()) == "UI2DSprite")
+        {
+            ReadSprite(fields, at, p);
+            imageWidth = p.outer[2], imageHeight = p.outer[3];
+        }
+        else
+        {
+            ReadTextureField(fields, at, p);
+            imageWidth = p.texture->width, imageHeight = p.texture->height;
+        }
+        Composite(fields, "color", at, {"r", "g", "b", "a"}, p.color);
+        p.color[3] *= alpha;
+        p.drawType = int32_t(IntegerOr(fields, "drawType", at, 0));
+        p.fillMode = int32_t(IntegerOr(fields, "fillMode", at, 4));
+        p.fillAmount = std::clamp(NumberOr(fields, "fillAmount", at, 1), 0.0, 1.0);
+        p.invertFill = BoolOr(fields, "invertFill", at, false);
+        if (p.drawType < 0 || p.drawType > 3)
+            Refuse(Find(fields, "drawType"), at + ".drawType",
+                   "the checker models simple, sliced, tiled and filled");
+        if (p.drawType == 3 && (p.fillMode == 3 || p.fillMode < 0 || p.fillMode > 4 ||
+                                (p.fillMode == 4 && std::fmod(p.fillAmount * 4, 1.0) != 0)))
+            Refuse(
+                Find(fields, "fillMode"), at + ".fillMode",
+                "the checker models horizontal, vertical, radial-90 and whole quarters of radial-360 fills");
+        if (IntegerOr(fields, "flip", at, 0) != 0)
+            Refuse(Find(fields, "flip"), at + ".flip", "the checker models unflipped images only");
+        if (IntegerOr(fields, "centerType", at, 1) != 1)
+            Refuse(Find(fields, "centerType"), at + ".centerType",
+                   "the checker models a stretched centre only");
+        Composite(fields, "border", at, {"x", "y", "z", "w"}, p.border);
+        if (p.border[0] + p.border[2] >= p.outer[2] || p.border[1] + p.border[3] >= p.outer[3])
+            Refuse(Find(fields, "border"), at + ".border", "a border wider than the shown image");
+        ReadRect(fields, at, imageWidth / imageHeight, p);
+        if (p.drawType == 1 && (p.border[0] + p.border[2] > p.rect[2] - p.rect[0] ||
+                                p.border[1] + p.border[3] > p.rect[3] - p.rect[1]))
+            Refuse(Find(fields, "border"), at + ".border",
+                   "the checker models sliced widgets wider than their borders");
+        p.clips = clips;
+        m_Order.push_back(std::move(o));
+    }
+
+    // The drawing rectangle: the pivot's, cut to the draw region (the fixed aspect's letterbox).
+    void ReadRect(const toml::node* fields, const std::string& at, double aspect, WidgetPicture& p)
+    {
+        const int64_t pivot = IntegerOr(fields, "pivot", at, 4);
+        const double width = double(IntegerOr(fields, "width", at, 100));
+        const double height = double(IntegerOr(fields, "height", at, 100));
+        if (pivot < 0 || pivot > 8 || width < 2 || height < 2)
+            Refuse(fields, at, "the checker needs a pivot 0 to 8 and a size of at least 2 x 2");
+        const double ox = (pivot % 3) * 0.5, oy = 1 - (pivot / 3) * 0.5;
+        double region[4] = {0, 0, 1, 1};
+        Composite(fields, "drawRegion", at, {"x", "y", "z", "w"}, region);
+        if (BoolOr(fields, "fixedAspect", at, false))
+        {
+            if (aspect < width / height)
+            {
+                const double pad = (width - height * aspect) / width * 0.5;
+                region[0] = pad, region[1] = 0, region[2] = 1 - pad, region[3] = 1;
+            }
+            else
+            {
+                const double pad = (height - width / aspect) / height * 0.5;
+                region[0] = 0, region[1] = pad, region[2] = 1, region[3] = 1 - pad;
+            }
+        }
+        const double x0 = -ox * width, y0 = -oy * height;
+        p.area[0] = x0, p.area[1] = y0, p.area[2] = x0 + width, p.area[3] = y0 + height;
+        p.rect[0] = x0 + width * region[0];
+        p.rect[1] = y0 + height * region[1];
+        p.rect[2] = x0 + width * region[2];
+        p.rect[3] = y0 + height * region[3];
+    }
+
+    const toml::table& m_Manifest;
+    std::filesystem::path m_Folder;
+    WidgetScene& m_Scene;
+    std::map<std::string, std::shared_ptr<const WidgetTexture>> m_Textures;
+    std::vector<Ordered> m_Order;
+    bool m_SawCamera = false;
+};
+} // namespace
+
+bool ReadWidgetScene(const std::string& manifestPath, WidgetScene& scene, std::string& error)
+{
+    toml::table manifest;
+    try
+    {
+        manifest = toml::parse_file(manifestPath);
+    }
+    catch (const toml::parse_error& e)
+    {
+        error =
+            manifestPath + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
+        return false;
+    }
+    const std::filesystem::path folder = std::filesystem::path(manifestPath).parent_path();
+    try
+    {
+        const toml::array* scenes = manifest["scenes"].as_array();
+        for (size_t i = 0; scenes != nullptr && i < scenes->size(); ++i)
+        {
+            scene = WidgetScene{};
+            SceneReader reader(manifest, folder, scene);
+            if (reader.ReadScene(*scenes->get(i), "scenes[" + std::to_string(i) + "]"))
+                return true;
+        }
+        error = manifestPath + ": scenes: no scene holds a texture or engine-sprite widget";
+    }
+    catch (const Refusal& r)
+    {
+        error = manifestPath + ":" + std::to_string(r.line) + ": " + r.key + ": " + r.message;
+    }
+    return false;
+}

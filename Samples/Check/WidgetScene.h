@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The widget sample's picture screen as its manifest gives it, worked out
+// without the widget kit: the root (pixel-perfect: one virtual pixel a
+// screen pixel), its camera at the root's origin, panels and their clip
+// rectangles, and texture and engine-sprite widgets with the images their
+// [[textures]] source files hold ([[sprites]] cut unpacked). Only what the
+// checker can work out is accepted: the root's default scaling, transforms
+// turned about z only, image widgets (pixel size 1, sprites of even sizes)
+// drawn simple, sliced, tiled or filled (horizontal, vertical, radial-90,
+// and radial-360 by whole quarters) without flips, of even-sized RGBA32
+// textures without mipmaps, point or bilinear, no widget under another
+// widget, panels clipping by a soft or hard rectangle or not at all.
+// Anything else is refused as "file:line: key: message".
+
+// x' = a x + b y + tx, y' = c x + d y + ty.
+struct WidgetAffine
+{
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    WidgetAffine Then(const WidgetAffine& outer) const; // outer after this
+    WidgetAffine Inverse() const;
+    void Apply(double x, double y, double& outX, double& outY) const;
+};
+
+// An image decoded to RGBA, rows from the top, sampled as its [[textures]]
+// entry says: RGBA32 without mipmaps, point or bilinear.
+struct WidgetTexture
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgba;
+    bool bilinear = true;
+};
+
+// One clipping panel around a widget: a point of the root's space is moved
+// into the panel's space, where the rectangle has its centre and half size;
+// softness 0 cuts hard.
+struct WidgetClip
+{
+    WidgetAffine rootToPanel;
+    double centerX = 0, centerY = 0, halfWidth = 0, halfHeight = 0;
+    double softX = 0, softY = 0;
+};
+
+struct WidgetPicture
+{
+    std::string name;
+    int line = 0;
+    WidgetAffine rootToLocal;
+    // The widget's rectangle and its drawing rectangle (cut to the draw region) in the widget's space:
+    // left, bottom, right, top.
+    double area[4] = {};
+    double rect[4] = {};
+    int32_t drawType = 0; // 0 simple, 1 sliced, 2 tiled, 3 filled
+    int32_t fillMode = 4; // 0 horizontal, 1 vertical, 2 radial-90, 4 radial-360
+    double fillAmount = 1;
+    bool invertFill = false;
+    // The shown part of the texture in texels, y up from its bottom row: x, y, width, height.
+    double outer[4] = {};
+    double border[4] = {}; // left, bottom, right, top, texels
+    std::shared_ptr<const WidgetTexture> texture;
+    double color[4] = {1, 1, 1, 1}; // the panels' alphas folded into alpha
+    std::vector<WidgetClip> clips;
+};
+
+struct WidgetScene
+{
+    double background[3] = {};
+    // The root's range of pixel-perfect heights: frames outside it scale the hierarchy.
+    int32_t heightMin = 320, heightMax = 1536;
+    // In drawing order: panels by depth, then widgets by depth.
+    std::vector<WidgetPicture> widgets;
+};
+
+// The first scene holding a texture or engine-sprite widget. False with the reason
+// (file:line: key: message) when the manifest cannot be read or holds
+// something the checker does not model.
+bool ReadWidgetScene(const std::string& manifestPath, WidgetScene& scene, std::string& error);

@@ -1,0 +1,312 @@
+#include "Samples/Check/WidgetPicture.h"
+#include "Samples/Check/WidgetScene.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace
+{
+// A 400 x 320 frame: the root's pixel-perfect range holds it, so one pixel is one unit about the centre.
+constexpr int kWidth = 400, kHeight = 320;
+constexpr uint8_t kBackground[3] = {40, 60, 80};
+
+struct Rgba
+{
+    uint8_t r, g, b, a;
+};
+
+// An image of w x h whose texel (x, y from the top) is colourOf(x, y).
+void WritePng(const std::string& path, int w, int h, const std::function<Rgba(int, int)>& colourOf)
+{
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const Rgba c = colourOf(x, y);
+            pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
+        }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = uint32_t(w);
+    image.height = uint32_t(h);
+    image.format = PNG_FORMAT_RGBA;
+    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr));
+}
+
+// A frame of the background, painted by hand from what each case must show.
+struct Frame
+{
+    RgbImage image;
+    Frame()
+    {
+        image.width = kWidth;
+        image.height = kHeight;
+        for (int i = 0; i < kWidth * kHeight; ++i)
+            image.rgb.insert(image.rgb.end(), kBackground, kBackground + 3);
+    }
+    // Pixels whose centre, in units from the frame's centre with y up, passes inside.
+    void Paint(const std::function<bool(double, double)>& inside, Rgba c, double alpha = 1)
+    {
+        for (int row = 0; row < kHeight; ++row)
+            for (int column = 0; column < kWidth; ++column)
+                if (inside(column + 0.5 - kWidth / 2.0, kHeight / 2.0 - row - 0.5))
+                {
+                    uint8_t* p = &image.rgb[(size_t(row) * kWidth + column) * 3];
+                    const uint8_t src[3] = {c.r, c.g, c.b};
+                    for (int k = 0; k < 3; ++k)
+                        p[k] = uint8_t(std::lround(src[k] * alpha + p[k] * (1 - alpha)));
+                }
+    }
+};
+
+std::function<bool(double, double)> Box(double left, double bottom, double right, double top)
+{
+    return [=](double x, double y) { return x > left && x < right && y > bottom && y < top; };
+}
+
+class WidgetSceneCheck : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Folder = std::filesystem::temp_directory_path() / ("widget-scene-" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_Folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_Folder); }
+
+    std::string Path(const std::string& name) const { return (m_Folder / name).string(); }
+
+    // A manifest of one texture named "image" and a root whose panel holds the given objects.
+    std::string Manifest(const std::string& objects, const std::string& texture = "filter = \"point\"")
+    {
+        std::ofstream(Path("scene.toml"))
+            << "[[textures]]\nname = \"image\"\nsource = \"image.png\"\nmipmaps = false\n"
+            << texture
+            << "\n\n[[sprites]]\nname = \"part\"\ntexture = \"image\"\nrect = [0, 0, 24, "
+               "32]\n\n[[scenes]]\npath = \"Assets/A.scene\"\n\n[[scenes.objects]]\nname = \"UI Root\"\n"
+               "components = [{ type = \"MonoBehaviour\", script = \"UIRoot\" }, { type = \"MonoBehaviour\", "
+               "script = \"UIPanel\" }]\n\n[[scenes.objects.children]]\nname = \"Camera\"\ncomponents = [{ "
+               "type = \"Camera\", fields = { orthographic = true, \"orthographic size\" = 1.0, m_ClearFlags "
+               "= 2, m_BackGroundColor = { r = "
+            << kBackground[0] / 255.0 << ", g = " << kBackground[1] / 255.0
+            << ", b = " << kBackground[2] / 255.0 << ", a = 1.0 } } }]\n\n"
+            << objects;
+        return Path("scene.toml");
+    }
+
+    static std::string EngineSprite(const std::string& fields)
+    {
+        return "[[scenes.objects.children]]\nname = \"S\"\ncomponents = [{ type = \"MonoBehaviour\", script "
+               "= "
+               "\"UI2DSprite\", fields = { sprite = \"part\", " +
+               fields + " } }]\n";
+    }
+
+    static std::string Widget(const std::string& fields)
+    {
+        return "[[scenes.objects.children]]\nname = \"W\"\ncomponents = [{ type = \"MonoBehaviour\", script "
+               "= "
+               "\"UITexture\", fields = { texture = \"image\", " +
+               fields + " } }]\n";
+    }
+
+    // True when the frame passes; failures say why otherwise.
+    bool Passes(const std::string& manifest, const Frame& frame, std::vector<std::string>& failures)
+    {
+        WidgetScene scene;
+        std::string error;
+        if (!ReadWidgetScene(manifest, scene, error))
+        {
+            failures.push_back(error);
+            return false;
+        }
+        std::vector<std::string> lines;
+        return CheckWidgetFrame(scene, frame.image, lines, failures);
+    }
+
+    std::filesystem::path m_Folder;
+};
+
+constexpr Rgba kFrameColour{250, 200, 0, 255}, kCentreColour{0, 90, 255, 255}, kWhite{255, 255, 255, 255};
+
+struct ImageCase
+{
+    const char* name;
+    bool engineSprite;
+    int textureWidth, textureHeight;
+    std::function<Rgba(int, int)> texel;
+    std::string fields;
+    std::function<void(Frame&)> paint; // what the widget must show
+    std::function<void(Frame&)> wrong; // what a faulty fill would show
+};
+
+Rgba Uniform(int, int)
+{
+    return kCentreColour;
+}
+
+const double kTan22 = std::tan(M_PI / 8);
+
+// Each case: the frame painted as it must look passes, the one a faulty fill would draw fails.
+TEST_F(WidgetSceneCheck, FramesOfEachImageKindPassAndTheirFaultsFail)
+{
+    const ImageCase cases[] = {
+        {"sliced: the 16-pixel frame stays 16 wide on every side", false, 64, 64,
+         [](int x, int y) { return x < 16 || y < 16 || x >= 48 || y >= 48 ? kFrameColour : kCentreColour; },
+         "drawType = 1, width = 200, height = 120, border = { x = 16, y = 16, z = 16, w = 16 }",
+         [](Frame& f)
+         {
+             f.Paint(Box(-100, -60, 100, 60), kFrameColour);
+             f.Paint(Box(-84, -44, 84, 44), kCentreColour);
+         },
+         [](Frame& f)
+         {
+             f.Paint(Box(-100, -60, 100, 60), kFrameColour);
+             f.Paint(Box(-83, -44, 84, 44), kCentreColour);
+         }},
+        {"tiled: columns at 0, 32 and 64, the last one 4 wide", false, 32, 32,
+         [](int x, int) { return x < 16 ? kFrameColour : kCentreColour; },
+         "drawType = 2, width = 100, height = 70",
+         [](Frame& f)
+         {
+             for (double left : {-50.0, -18.0, 14.0, 46.0})
+                 f.Paint(Box(left, -35, std::min(left + 16, 50.0), 35), kFrameColour);
+             for (double left : {-34.0, -2.0, 30.0})
+                 f.Paint(Box(left, -35, left + 16, 35), kCentreColour);
+         },
+         [](Frame& f)
+         {
+             f.Paint(Box(-50, -35, 50, 35), kFrameColour);
+             f.Paint(Box(-34, -35, 50, 35), kCentreColour);
+         }},
+        {"filled horizontal 0.5: the right half is background; colour and alpha blend", false, 32, 32,
+         Uniform,
+         "drawType = 3, fillMode = 0, fillAmount = 0.5, width = 100, height = 100, color = { r = 1.0, g = "
+         "0.5, "
+         "b = 1.0, a = 0.5 }",
+         [](Frame& f) {
+             f.Paint(Box(-50, -50, 0, 50), Rgba{0, 45, 255, 255}, 0.5);
+         },
+         [](Frame& f) {
+             f.Paint(Box(-50, -50, 50, 50), Rgba{0, 45, 255, 255}, 0.5);
+         }},
+        {"radial-360 0.25: only the top-left quarter", false, 32, 32, Uniform,
+         "drawType = 3, fillMode = 4, fillAmount = 0.25, width = 100, height = 100",
+         [](Frame& f) { f.Paint(Box(-50, 0, 0, 50), kCentreColour); },
+         [](Frame& f) { f.Paint(Box(0, 0, 50, 50), kCentreColour); }},
+        {"radial-90 0.25 inverted: the triangle on the left edge, 0.414 of the width along the top", false,
+         32, 32, Uniform,
+         "drawType = 3, fillMode = 2, fillAmount = 0.25, invertFill = true, width = 100, height = 100",
+         [](Frame& f)
+         {
+             f.Paint([](double x, double y)
+                     { return Box(-50, -50, 50, 50)(x, y) && x + 50 < (y + 50) * kTan22; },
+                     kCentreColour);
+         },
+         [](Frame& f)
+         {
+             f.Paint([](double x, double y)
+                     { return Box(-50, -50, 50, 50)(x, y) && y + 50 < (x + 50) * kTan22; },
+                     kCentreColour);
+         }},
+        {"fixed aspect: a 100 x 50 image in 100 x 100 leaves the top and bottom quarters", false, 100, 50,
+         Uniform, "fixedAspect = true, width = 100, height = 100",
+         [](Frame& f) { f.Paint(Box(-50, -25, 50, 25), kCentreColour); },
+         [](Frame& f) { f.Paint(Box(-50, -50, 50, 50), kCentreColour); }},
+        {"engine sprite: its rectangle of the texture, not the whole", true, 32, 32,
+         [](int x, int) { return x < 16 ? kFrameColour : kCentreColour; }, "width = 48, height = 64",
+         [](Frame& f)
+         {
+             f.Paint(Box(-24, -32, 8, 32), kFrameColour);
+             f.Paint(Box(8, -32, 24, 32), kCentreColour);
+         },
+         [](Frame& f)
+         {
+             f.Paint(Box(-24, -32, 0, 32), kFrameColour);
+             f.Paint(Box(0, -32, 24, 32), kCentreColour);
+         }},
+    };
+    for (const ImageCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WritePng(Path("image.png"), c.textureWidth, c.textureHeight, c.texel);
+        const std::string manifest = Manifest(c.engineSprite ? EngineSprite(c.fields) : Widget(c.fields));
+        Frame right, wrong;
+        c.paint(right);
+        c.wrong(wrong);
+        std::vector<std::string> failures;
+        EXPECT_TRUE(Passes(manifest, right, failures)) << (failures.empty() ? "" : failures[0]);
+        failures.clear();
+        EXPECT_FALSE(Passes(manifest, wrong, failures));
+    }
+}
+
+// A soft-edged panel (200 x 100, softness 8) over a larger white image: background outside, alpha 0.5
+// four pixels inside an edge, full at the centre; a hard cut in its place fails.
+TEST_F(WidgetSceneCheck, SoftClipFadesOverItsSoftness)
+{
+    WritePng(Path("image.png"), 32, 32, [](int, int) { return kWhite; });
+    const std::string manifest = Manifest(
+        "[[scenes.objects.children]]\nname = \"Clip\"\ncomponents = [{ type = \"MonoBehaviour\", script "
+        "= \"UIPanel\", fields = { depth = 1, clipping = 3, baseClipRegion = { x = 0, y = 0, z = 200, w = "
+        "100 }, clipSoftness = { x = 8, y = 8 } } }]\n\n[[scenes.objects.children.children]]\nname = "
+        "\"W\"\ncomponents = [{ type = \"MonoBehaviour\", script = \"UITexture\", fields = { texture = "
+        "\"image\", width = 300, height = 200 } }]\n",
+        "filter = \"bilinear\"");
+    Frame soft, hard;
+    // Rings one pixel wide from the edge in: a pixel centre d in from the nearest edge has alpha d / 8.
+    for (int inset = 0; inset < 8; ++inset)
+    {
+        const double alpha = (inset + 0.5) / 8;
+        soft.Paint(
+            [&](double x, double y)
+            {
+                return Box(-100 + inset, -50 + inset, 100 - inset, 50 - inset)(x, y) &&
+                       !Box(-99 + inset, -49 + inset, 99 - inset, 49 - inset)(x, y);
+            },
+            kWhite, alpha);
+    }
+    soft.Paint(Box(-92, -42, 92, 42), kWhite);
+    hard.Paint(Box(-100, -50, 100, 50), kWhite);
+    std::vector<std::string> failures;
+    EXPECT_TRUE(Passes(manifest, soft, failures)) << (failures.empty() ? "" : failures[0]);
+    failures.clear();
+    EXPECT_FALSE(Passes(manifest, hard, failures));
+}
+
+// What the checker cannot model is refused with the manifest's line and key.
+TEST_F(WidgetSceneCheck, RefusesWhatItCannotModel)
+{
+    WritePng(Path("image.png"), 32, 32, Uniform);
+    const struct
+    {
+        std::string objects, texture, message;
+    } cases[] = {
+        {EngineSprite("pixelSize = 2"), "", ".fields.pixelSize: the checker models pixel size 1 only"},
+        {Widget("flip = 1"), "", "scene.toml:25: scenes[0].objects[0].children[1].fields.flip: "},
+        {Widget("drawType = 3, fillAmount = 0.3"), "", ".fillMode: the checker models"},
+        {Widget("width = 10"), "filter = \"trilinear\"", "scene.toml:5: textures[0].filter: "},
+        {"[[scenes.objects.children]]\nname = \"W\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+         "\"UITexture\", fields = { width = 10 } }]\n",
+         "", ".fields.texture: the checker needs the texture named"},
+        {"[[scenes.objects.children]]\nname = \"S\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+         "\"UISprite\" }]\n" +
+             Widget("width = 10"),
+         "", "the checker does not model UISprite"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        WidgetScene scene;
+        std::string error;
+        EXPECT_FALSE(ReadWidgetScene(Manifest(c.objects, c.texture), scene, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+} // namespace
