@@ -2175,8 +2175,10 @@ const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 // The widget kit's library and its font class, lines 3 to 7 after the scene.
 const std::string kKitFonts = "[[assemblies]]\nname = \"WidgetKit.dll\"\n[[scripts]]\nclass = \"UIFont\"\n"
                               "assembly = \"WidgetKit.dll\"\n";
+// An atlas and the kit's atlas class its prefab holds, six lines.
 const std::string kMenuAtlas =
-    "[[atlases]]\nname = \"Menu\"\nsprites = [{ name = \"photo\", source = \"photo.png\" }]\n";
+    "[[atlases]]\nname = \"Menu\"\nsprites = [{ name = \"photo\", source = \"photo.png\" }]\n"
+    "[[scripts]]\nclass = \"UIAtlas\"\nassembly = \"WidgetKit.dll\"\n";
 
 std::string BitmapFont(const std::string& name, const std::string& more = "")
 {
@@ -2235,9 +2237,9 @@ TEST_F(TextureImportTest, BadBitmapFontsAreRefusedAtTheirKey)
         {kit + BitmapFont("F") + BitmapFont("F"), "12: bitmapFonts[1].name: asset \"F\" is listed twice"},
         {kit + kMenuAtlas +
              BitmapFont("F", "atlas = \"Menu\"\nsymbols = [{ sequence = \":)\", sprite = \"smile\" }]\n"),
-         "15: bitmapFonts[0].symbols[0].sprite: atlas \"Menu\" has no sprite \"smile\""},
+         "18: bitmapFonts[0].symbols[0].sprite: atlas \"Menu\" has no sprite \"smile\""},
         {kit + kMenuAtlas + BitmapFont("photo", "atlas = \"Menu\"\n"),
-         "12: bitmapFonts[0].name: atlas \"Menu\" (atlases[0]) has a sprite \"photo\" already"},
+         "15: bitmapFonts[0].name: atlas \"Menu\" (atlases[0]) has a sprite \"photo\" already"},
         {kit + BitmapFont("F", "atlas = \"Menu\"\n"),
          "11: bitmapFonts[0].atlas: no atlas \"Menu\" under [[atlases]]"},
         {kit + BitmapFont("F", "symbols = [{ sequence = \":)\", sprite = \"smile\" }]\n"),
