@@ -53,20 +53,6 @@ float FloatIn(const toml::table& entry, const char* name, const std::string& key
     return value != nullptr ? FloatOf(*value, Joined(key, name)) : fallback;
 }
 
-int64_t IntegerIn(const toml::table& entry, const char* name, const std::string& key, int64_t fallback,
-                  int64_t low, int64_t high)
-{
-    const toml::node* value = Find(entry, name);
-    if (value == nullptr)
-        return fallback;
-    const std::optional<int64_t> number = value->is_integer() ? value->value<int64_t>() : std::nullopt;
-    if (!number || *number < low || *number > high)
-        FailAt(*value, Joined(key, name),
-               "expected an integer from " + std::to_string(low) + " to " + std::to_string(high) +
-                   (number ? std::string() : ", found " + KindOf(*value)));
-    return *number;
-}
-
 float FloatInRange(const toml::table& entry, const char* name, const std::string& key, float fallback,
                    double low, double high)
 {

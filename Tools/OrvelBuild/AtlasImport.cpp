@@ -23,18 +23,6 @@ namespace
 // The largest texture side an atlas may ask for.
 constexpr int32_t kMaxAtlasSize = 8192;
 
-int32_t IntegerOf(const toml::table& entry, const char* name, const std::string& key, int32_t fallback,
-                  int32_t low, int32_t high)
-{
-    const toml::node* value = Find(entry, name);
-    if (value == nullptr)
-        return fallback;
-    if (!value->is_integer() || value->as_integer()->get() < low || value->as_integer()->get() > high)
-        FailAt(*value, Joined(key, name),
-               "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
-    return int32_t(value->as_integer()->get());
-}
-
 std::array<int32_t, 4> BorderOf(const toml::table& sprite, const std::string& key)
 {
     std::array<int32_t, 4> border{};
@@ -148,8 +136,8 @@ AtlasImport ReadAtlasImport(const toml::table& entry, const std::string& key, co
     AtlasImport atlas;
     atlas.name = TextOf(entry, "name", key, nullptr);
     CheckPlainText(*Find(entry, "name"), atlas.name, Joined(key, "name"));
-    atlas.padding = IntegerOf(entry, "padding", key, 1, 0, 64);
-    atlas.maxSize = IntegerOf(entry, "maxSize", key, 2048, 1, kMaxAtlasSize);
+    atlas.padding = int32_t(IntegerIn(entry, "padding", key, 1, 0, 64));
+    atlas.maxSize = int32_t(IntegerIn(entry, "maxSize", key, 2048, 1, kMaxAtlasSize));
     if ((atlas.maxSize & (atlas.maxSize - 1)) != 0)
         FailAt(*Find(entry, "maxSize"), Joined(key, "maxSize"), "the atlas's side is a power of two");
     if (const toml::node* scale = Find(entry, "pixelScale"))

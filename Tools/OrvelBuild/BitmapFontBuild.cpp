@@ -136,37 +136,7 @@ int32_t ObjectBuilder::MakeGlyphSheetMaterial(int32_t file, const GlyphSheet& sh
         FailAt(entry, key,
                std::string("a bitmap font's material is over the shader \"") + WidgetKit::kDefaultShaderName +
                    "\", which " + WidgetKit::kAssemblyFileName + " carries: list it under [[assemblies]]");
-    const std::string textureName = name + " Texture", materialName = name + " Material";
-    ClaimAssetName(entry, textureName, key);
-    ClaimAssetName(entry, materialName, key);
-    auto* texture = static_cast<Texture2D*>(
-        Make(file, m_Files[file].nextLocalID++, Texture2D::kClassID, nullptr, key, true));
-    ImageRef pixels;
-    if (!texture->InitTexture(sheet.size, sheet.size, kTexFormatRGBA32, Texture2D::kDontFill, 1, 1) ||
-        !texture->GetWritableImageRef(pixels, 0, 0))
-        FailAt(entry, key, "the glyph sheet cannot be given a texture store");
-    // The sheet's rows run top first; a texture stores its bottom row first.
-    for (int32_t row = 0; row < sheet.size; ++row)
-        std::memcpy(pixels.data + size_t(row) * size_t(pixels.rowBytes),
-                    sheet.rgba.data() + size_t(sheet.size - 1 - row) * size_t(sheet.size) * 4,
-                    size_t(sheet.size) * 4);
-    texture->SetName(textureName.c_str());
-    texture->SetIsReadable(false);
-    texture->SetFilterMode(1);
-    texture->SetWrapMode(1);
-    texture->SetSRGBNoApply(1);
-    m_Assets[textureName] = texture->GetInstanceID();
-    m_Names.AddObjectAsset(textureName, texture->GetInstanceID(), "Texture2D");
-    auto* material = static_cast<Orvel::Material*>(
-        Make(file, m_Files[file].nextLocalID++, Orvel::Material::kClassID, nullptr, key, true));
-    material->SetName(materialName.c_str());
-    material->SetShader(PPtr<Shader>(shader->second).Dereference());
-    FastPropertyName mainTexture;
-    mainTexture.Init("_MainTex");
-    material->SetTextureProperty(mainTexture, texture);
-    m_Assets[materialName] = material->GetInstanceID();
-    m_Names.AddObjectAsset(materialName, material->GetInstanceID(), "Material");
-    return material->GetInstanceID();
+    return MakeSheetMaterial(file, sheet.rgba, sheet.size, true, shader->second, name, entry, key);
 }
 
 void ObjectBuilder::BuildBitmapFonts(int32_t file)

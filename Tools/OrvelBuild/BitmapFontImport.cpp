@@ -180,18 +180,6 @@ namespace
 constexpr int32_t kMaxGlyphSize = 256;
 constexpr int32_t kMaxSheetSize = 8192;
 
-int32_t IntegerIn(const toml::table& entry, const char* name, const std::string& key, int32_t fallback,
-                  int32_t low, int32_t high)
-{
-    const toml::node* value = Find(entry, name);
-    if (value == nullptr)
-        return fallback;
-    if (!value->is_integer() || value->as_integer()->get() < low || value->as_integer()->get() > high)
-        FailAt(*value, Joined(key, name),
-               "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
-    return int32_t(value->as_integer()->get());
-}
-
 // The text's characters in order, each once; the kit's texts are UTF-16, so one unit each.
 std::vector<int32_t> CharactersOf(const toml::node& at, const std::string& text, const std::string& key)
 {
@@ -258,7 +246,7 @@ BitmapFontImport ReadBitmapFontImport(const toml::table& entry, const std::strin
     BitmapFontImport font;
     font.name = TextOf(entry, "name", key, nullptr);
     CheckPlainText(*Find(entry, "name"), font.name, Joined(key, "name"));
-    font.size = IntegerIn(entry, "size", key, 16, 1, kMaxGlyphSize);
+    font.size = int32_t(IntegerIn(entry, "size", key, 16, 1, kMaxGlyphSize));
     const toml::node* source = Find(entry, "source");
     const toml::node* wrapped = Find(entry, "font");
     if ((source == nullptr) == (wrapped == nullptr))
@@ -269,7 +257,7 @@ BitmapFontImport ReadBitmapFontImport(const toml::table& entry, const std::strin
             if (const toml::node* value = Find(entry, only))
                 FailAt(*value, Joined(key, only), "an engine font's wrapper has no glyphs of its own");
         font.font = TextOf(entry, "font", key, nullptr);
-        font.style = IntegerIn(entry, "style", key, 0, 0, 3);
+        font.style = int32_t(IntegerIn(entry, "style", key, 0, 0, 3));
         return font;
     }
     if (const toml::node* style = Find(entry, "style"))
@@ -284,7 +272,7 @@ BitmapFontImport ReadBitmapFontImport(const toml::table& entry, const std::strin
             : CharactersOf(*Find(entry, "characters"), TextOf(entry, "characters", key, nullptr),
                            Joined(key, "characters"));
     font.kerning = FlagOf(entry, "kerning", key, true);
-    font.maxSize = IntegerIn(entry, "maxSize", key, 2048, 1, kMaxSheetSize);
+    font.maxSize = int32_t(IntegerIn(entry, "maxSize", key, 2048, 1, kMaxSheetSize));
     if ((font.maxSize & (font.maxSize - 1)) != 0)
         FailAt(*Find(entry, "maxSize"), Joined(key, "maxSize"), "the sheet's side is a power of two");
     if (Find(entry, "atlas") != nullptr)

@@ -31,18 +31,6 @@ std::string Indexed(const std::string& key, size_t index)
     return key + "[" + std::to_string(index) + "]";
 }
 
-int32_t IntegerIn(const toml::table& entry, const char* name, const std::string& key, int64_t fallback,
-                  int64_t low, int64_t high)
-{
-    const toml::node* value = Find(entry, name);
-    if (value == nullptr)
-        return int32_t(fallback);
-    if (!value->is_integer() || value->as_integer()->get() < low || value->as_integer()->get() > high)
-        FailAt(*value, Joined(key, name),
-               "expected an integer from " + std::to_string(low) + " to " + std::to_string(high));
-    return int32_t(value->as_integer()->get());
-}
-
 float NumberOf(const toml::node& value, const std::string& key)
 {
     const std::optional<double> number = value.value<double>();
@@ -203,15 +191,15 @@ void ObjectBuilder::BuildFonts(int32_t file)
             static_cast<Font*>(Make(file, m_Files[file].nextLocalID++, Font::kClassID, nullptr, key, true));
         font->Reset();
         font->SetName(name.c_str());
-        font->m_FontSize = IntegerIn(entry, "size", key, 16, 1, Font::kMaxDynamicSize);
+        font->m_FontSize = int32_t(IntegerIn(entry, "size", key, 16, 1, Font::kMaxDynamicSize));
         font->m_FontNames = NamesIn(entry, "names", key);
-        font->m_FontRenderingMode = IntegerIn(entry, "renderingMode", key, 0, 0, 3);
-        font->m_CharacterSpacing = IntegerIn(entry, "characterSpacing", key, 1, 0, 64);
-        font->m_CharacterPadding = IntegerIn(entry, "characterPadding", key, 0, 0, 64);
+        font->m_FontRenderingMode = int32_t(IntegerIn(entry, "renderingMode", key, 0, 0, 3));
+        font->m_CharacterSpacing = int32_t(IntegerIn(entry, "characterSpacing", key, 1, 0, 64));
+        font->m_CharacterPadding = int32_t(IntegerIn(entry, "characterPadding", key, 0, 0, 64));
         font->m_Tracking = NumberIn(entry, "tracking", key, 1.0f);
         font->m_DefaultStyle = uint32_t(IntegerIn(entry, "style", key, 0, 0, 3));
         font->m_LineSpacing = NumberIn(entry, "lineSpacing", key, font->m_LineSpacing);
-        font->m_AsciiStartOffset = IntegerIn(entry, "asciiStartOffset", key, 0, 0, 0xFFFF);
+        font->m_AsciiStartOffset = int32_t(IntegerIn(entry, "asciiStartOffset", key, 0, 0, 0xFFFF));
         ReadKerning(*font, entry, key);
         if (dynamic)
         {
@@ -232,7 +220,7 @@ void ObjectBuilder::BuildFonts(int32_t file)
         }
         else
         {
-            font->m_ConvertCase = IntegerIn(entry, "convertCase", key, 0, 0, 2);
+            font->m_ConvertCase = int32_t(IntegerIn(entry, "convertCase", key, 0, 0, 2));
             const std::string texture = TextOf(entry, "texture", key, nullptr);
             auto found = m_Assets.find(texture);
             if (found == m_Assets.end() ||

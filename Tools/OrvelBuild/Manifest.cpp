@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,6 +195,20 @@ bool BooleanOf(const toml::node& value, const std::string& key)
     if (!value.is_boolean())
         FailAt(value, key, "expected true or false, found " + KindOf(value));
     return value.as_boolean()->get();
+}
+
+int64_t IntegerIn(const toml::table& entry, const char* name, const std::string& key, int64_t fallback,
+                  int64_t low, int64_t high)
+{
+    const toml::node* value = Find(entry, name);
+    if (value == nullptr)
+        return fallback;
+    const std::optional<int64_t> number = value->is_integer() ? value->value<int64_t>() : std::nullopt;
+    if (!number || *number < low || *number > high)
+        FailAt(*value, Joined(key, name),
+               "expected an integer from " + std::to_string(low) + " to " + std::to_string(high) +
+                   (number ? std::string() : ", found " + KindOf(*value)));
+    return *number;
 }
 
 bool FlagOf(const toml::table& entry, const char* name, const std::string& key, bool fallback)

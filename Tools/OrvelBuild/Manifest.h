@@ -58,6 +58,9 @@ const toml::array& ArrayOf(const toml::table& table, const char* key, const std:
 const toml::table& TableOf(const toml::node& value, const std::string& key);
 // A true or false value; anything else is an error.
 bool BooleanOf(const toml::node& value, const std::string& key);
+// The whole number under name from low to high, fallback when absent; anything else is an error.
+int64_t IntegerIn(const toml::table& entry, const char* name, const std::string& key, int64_t fallback,
+                  int64_t low, int64_t high);
 // The true or false value under name, fallback when absent.
 bool FlagOf(const toml::table& entry, const char* name, const std::string& key, bool fallback);
 // A source file's bytes, read in one read of its size; an error at the value at, saying why ("cannot

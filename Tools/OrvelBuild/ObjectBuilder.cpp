@@ -1251,37 +1251,52 @@ void ObjectBuilder::BuildAtlases()
                        WidgetKit::kAssemblyFileName + " carries: list it under [[assemblies]]");
         const PackedAtlas packed = PackAtlas(atlas, entry, key);
         const int32_t file = kFirstSceneFile + 1;
-        const std::string textureName = atlas.name + " Texture", materialName = atlas.name + " Material";
-        ClaimAssetName(entry, textureName, key);
-        ClaimAssetName(entry, materialName, key);
-        auto* texture = static_cast<Texture2D*>(
-            Make(file, m_Files[file].nextLocalID++, Texture2D::kClassID, nullptr, key, true));
-        ImageRef pixels;
-        if (!texture->InitTexture(packed.size, packed.size, kTexFormatRGBA32, Texture2D::kDontFill, 1, 1) ||
-            !texture->GetWritableImageRef(pixels, 0, 0))
-            FailAt(entry, key, "the packed atlas cannot be given a texture store");
-        for (int32_t row = 0; row < packed.size; ++row)
-            std::memcpy(pixels.data + size_t(row) * size_t(pixels.rowBytes),
-                        packed.rgba.data() + size_t(row) * size_t(packed.size) * 4, size_t(packed.size) * 4);
-        texture->SetName(textureName.c_str());
-        texture->SetIsReadable(false);
-        texture->SetFilterMode(1);
-        texture->SetWrapMode(1);
-        texture->SetSRGBNoApply(1);
-        m_Assets[textureName] = texture->GetInstanceID();
-        m_Names.AddObjectAsset(textureName, texture->GetInstanceID(), "Texture2D");
-        auto* material = static_cast<Orvel::Material*>(
-            Make(file, m_Files[file].nextLocalID++, Orvel::Material::kClassID, nullptr, key, true));
-        material->SetName(materialName.c_str());
-        material->SetShader(PPtr<Shader>(shader->second).Dereference());
-        FastPropertyName mainTexture;
-        mainTexture.Init("_MainTex");
-        material->SetTextureProperty(mainTexture, texture);
-        m_Assets[materialName] = material->GetInstanceID();
-        m_Names.AddObjectAsset(materialName, material->GetInstanceID(), "Material");
+        const std::string materialName = atlas.name + " Material";
+        MakeSheetMaterial(file, packed.rgba, packed.size, false, shader->second, atlas.name, entry, key);
         PlaceGlyphSheets(atlas, packed, materialName);
         BuildAtlasPrefab(entry, key, AtlasPrefab(atlas, packed, materialName));
     }
+}
+
+int32_t ObjectBuilder::MakeSheetMaterial(int32_t file, const std::vector<uint8_t>& rgba, int32_t size,
+                                         bool topRowFirst, int32_t shader, const std::string& name,
+                                         const toml::table& entry, const std::string& key)
+{
+    const std::string textureName = name + " Texture", materialName = name + " Material";
+    ClaimAssetName(entry, textureName, key);
+    ClaimAssetName(entry, materialName, key);
+    auto* texture = static_cast<Texture2D*>(
+        Make(file, m_Files[file].nextLocalID++, Texture2D::kClassID, nullptr, key, true));
+    ImageRef pixels;
+    if (!texture->InitTexture(size, size, kTexFormatRGBA32, Texture2D::kDontFill, 1, 1) ||
+        !texture->GetWritableImageRef(pixels, 0, 0))
+        FailAt(entry, key,
+               "the sheet of " + std::to_string(size) + " pixels a side cannot be given a texture store");
+    // A texture stores its bottom row first.
+    const size_t rowBytes = size_t(size) * 4;
+    for (int32_t row = 0; row < size; ++row)
+    {
+        const int32_t from = topRowFirst ? size - 1 - row : row;
+        std::memcpy(pixels.data + size_t(row) * size_t(pixels.rowBytes),
+                    rgba.data() + size_t(from) * rowBytes, rowBytes);
+    }
+    texture->SetName(textureName.c_str());
+    texture->SetIsReadable(false);
+    texture->SetFilterMode(1);
+    texture->SetWrapMode(1);
+    texture->SetSRGBNoApply(1);
+    m_Assets[textureName] = texture->GetInstanceID();
+    m_Names.AddObjectAsset(textureName, texture->GetInstanceID(), "Texture2D");
+    auto* material = static_cast<Orvel::Material*>(
+        Make(file, m_Files[file].nextLocalID++, Orvel::Material::kClassID, nullptr, key, true));
+    material->SetName(materialName.c_str());
+    material->SetShader(PPtr<Shader>(shader).Dereference());
+    FastPropertyName mainTexture;
+    mainTexture.Init("_MainTex");
+    material->SetTextureProperty(mainTexture, texture);
+    m_Assets[materialName] = material->GetInstanceID();
+    m_Names.AddObjectAsset(materialName, material->GetInstanceID(), "Material");
+    return material->GetInstanceID();
 }
 
 // The prefab the kit reads the atlas from, under the atlas's own name; its fields are laid out from

@@ -248,6 +248,12 @@ private:
     void BuildBitmapFonts(int32_t file);
     int32_t MakeGlyphSheetMaterial(int32_t file, const GlyphSheet& sheet, const std::string& name,
                                    const toml::table& entry, const std::string& key);
+    // A square RGBA32 sheet as "NAME Texture" (bilinear, clamped, one level) and "NAME Material"
+    // over the shader; answers the material's instance ID. `rgba` rows run bottom first unless
+    // `topRowFirst`.
+    int32_t MakeSheetMaterial(int32_t file, const std::vector<uint8_t>& rgba, int32_t size, bool topRowFirst,
+                              int32_t shader, const std::string& name, const toml::table& entry,
+                              const std::string& key);
     // [[textAssets]] (TextAssetBuild.cpp): each source file's bytes, as they are, as a TextAsset.
     void BuildTextAssets(int32_t file);
     // [[animationClips]] (AnimationClipBuild.cpp): legacy clips from their keys; made after the other
