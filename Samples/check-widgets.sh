@@ -71,12 +71,13 @@ for size in 1136x640 640x1136; do
     rm -rf "$work/png"
   done
 done
-# The root panel's widgets by depth: checker, tile, duo, gradient, tile, duo (two), checker, duo; then
+# The root panel's widgets by depth: checker, tile, duo, gradient, tile, duo (two), checker, duo, the atlas
+# (window, button, coin); then
 # one call each for the two clipping panels, three for the probe's batch panel and one for its lone one.
 "$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic --frames 100000 --size 1136x640 \
   --gfx-api metal --gfx-log "$work/gfx.txt" --log "$work/log" >"$work/out" || fail "the player failed on Metal"
 grep -qxF "log errors: 0" "$work/out" || fail "expected \"log errors: 0\" in the summary on Metal"
 draws=$(awk '$1 == "BeginFrame" { ++frame } frame == 2 && $1 == "DrawBuffers"' "$work/gfx.txt" | wc -l)
-[ "$draws" -eq 14 ] || fail "$draws draws in the picture screen's frame 2 on Metal, not 14"
+[ "$draws" -eq 15 ] || fail "$draws draws in the picture screen's frame 2 on Metal, not 15"
 rm -rf "$sdk" "$game"
-echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the picture screen's frames 2 and 40 as worked out from the manifest and its 14 draws on Metal, the made UI's camera grey"
+echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the picture screen's frames 2 and 40 as worked out from the manifest and its 15 draws on Metal, the made UI's camera grey"
