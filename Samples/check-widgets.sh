@@ -7,9 +7,9 @@
 # last scene with no logged error and no object left, and the lines its
 # LayoutProbe logs ("probe: ...") must be those of
 # Samples/Widgets/expected-1136.txt and expected-640.txt, in that order and
-# no others. Frames 2 and 40, the picture screen's, must show every texture
+# no others. Frames 2 and 40, the picture screen's, must show every image
 # widget, fill and clip as BUILD's orvel-sample-check --widgets works them out
-# from the manifest. The last frame drawn, the last scene's, is the grey the
+# from the manifest and the atlas records of the bundle's dump. The last frame drawn, the last scene's, is the grey the
 # kit's new camera clears to. On the Metal device (which draws nothing) the
 # graphics log's frame 2 must hold the picture screen's draws: one per run of
 # widgets sharing a texture in each panel.
@@ -45,6 +45,12 @@ cmake --install "$build" --prefix "$sdk" >"$work/install" 2>&1 || fail "the SDK 
 cmake -S Samples/Widgets -B "$game" -G Ninja -DCMAKE_PREFIX_PATH="$sdk" >"$work/configure" 2>&1 ||
   fail "the sample did not configure: $(cat "$work/configure")"
 cmake --build "$game" >"$work/build" 2>&1 || fail "the sample did not build: $(cat "$work/build")"
+# The atlas sprites' records as the bundle stores them, for the frame check.
+for file in "$game"/Data/Widgets/Data/*; do
+  [ -f "$file" ] || continue
+  "$sdk/bin/orvel-data" dump "$file" 2>/dev/null || true
+done >"$work/atlas.txt"
+grep -q 'sprites (UISpriteData)' "$work/atlas.txt" || fail "no atlas records in the bundle's dump"
 
 for size in 1136x640 640x1136; do
   for level in 3 2; do
@@ -61,7 +67,7 @@ for size in 1136x640 640x1136; do
     diff -u "$expected" "$work/probe" >"$work/diff" || fail "the layout at $at is not $expected: $(cat "$work/diff")"
     for frame in 00002 00040; do
       "$build/Samples/orvel-sample-check" --widgets Samples/Widgets/Widgets.toml "$work/png/frame-$frame.png" \
-        >"$work/widgets" 2>&1 || fail "the picture screen's frame $frame at $at: $(cat "$work/widgets")"
+        "$work/atlas.txt" >"$work/widgets" 2>&1 || fail "the picture screen's frame $frame at $at: $(cat "$work/widgets")"
     done
     last=$(find "$work/png" -name 'frame-*.png' | sort | tail -1)
     width=${size%%x*}

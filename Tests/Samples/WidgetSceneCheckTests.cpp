@@ -121,7 +121,7 @@ protected:
     {
         WidgetScene scene;
         std::string error;
-        if (!ReadWidgetScene(manifest, scene, error))
+        if (!ReadWidgetScene(manifest, "", 0, scene, error))
         {
             failures.push_back(error);
             return false;
@@ -296,16 +296,16 @@ TEST_F(WidgetSceneCheck, RefusesWhatItCannotModel)
          "\"UITexture\", fields = { width = 10 } }]\n",
          "", ".fields.texture: the checker needs the texture named"},
         {"[[scenes.objects.children]]\nname = \"S\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
-         "\"UISprite\" }]\n" +
+         "\"UISprite\", fields = { spriteName = \"coin\" } }]\n" +
              Widget("width = 10"),
-         "", "the checker does not model UISprite"},
+         "", ".fields.atlas: the checker models one atlas under [[atlases]]"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.message);
         WidgetScene scene;
         std::string error;
-        EXPECT_FALSE(ReadWidgetScene(Manifest(c.objects, c.texture), scene, error));
+        EXPECT_FALSE(ReadWidgetScene(Manifest(c.objects, c.texture), "", 0, scene, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }
