@@ -9,10 +9,11 @@
 # Samples/Widgets/expected-1136.txt and expected-640.txt, in that order and
 # no others. Frames 2 and 40, the picture screen's, must show every image
 # widget, fill and clip as BUILD's orvel-sample-check --widgets works them out
-# from the manifest and the atlas records of the bundle's dump. The last frame drawn, the last scene's, is the grey the
-# kit's new camera clears to. On the Metal device (which draws nothing) the
+# from the manifest and the atlas records of the bundle's dump. The last
+# frame drawn, the last scene's, is the grey the kit's new camera clears to. On the Metal device (which draws nothing) the
 # graphics log's frame 2 must hold the picture screen's draws: one per run of
-# widgets sharing a texture in each panel.
+# widgets sharing a texture in each panel, and frame 20, when the probe
+# recolours one widget, must upload only its call's vertices.
 # The prefix and the game's build are removed when the check passes and kept
 # for a look when it fails.
 # Usage: Samples/check-widgets.sh BUILD-FOLDER
@@ -85,5 +86,8 @@ done
 grep -qxF "log errors: 0" "$work/out" || fail "expected \"log errors: 0\" in the summary on Metal"
 draws=$(awk '$1 == "BeginFrame" { ++frame } frame == 2 && $1 == "DrawBuffers"' "$work/gfx.txt" | wc -l)
 [ "$draws" -eq 15 ] || fail "$draws draws in the picture screen's frame 2 on Metal, not 15"
+# The probe's colour change at frame 20 refills only W1's call: one vertex buffer uploaded, its indices kept.
+uploads=$(awk '$1 == "BeginFrame" { ++frame } frame == 20 && $1 == "UpdateBuffer"' "$work/gfx.txt" | wc -l)
+[ "$uploads" -eq 1 ] || fail "$uploads buffers uploaded in frame 20 on Metal, not the one of the recoloured widget's call"
 rm -rf "$sdk" "$game"
-echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the picture screen's frames 2 and 40 as worked out from the manifest and its 15 draws on Metal, the made UI's camera grey"
+echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the picture screen's frames 2 and 40 as worked out from the manifest and its 15 draws and frame 20's one upload on Metal, the made UI's camera grey"

@@ -234,6 +234,10 @@ void LayoutProbe::UpdatePictures()
     case 11:
         Log(Format("W2 disabled: %d call for W1 and W3", CallsOf(m_Batch)));
         break;
+    case 20:
+        // Refills only the call it shares with W3: the device uploads that one mesh.
+        WidgetOf(m_Batch->GetCachedGameObject(), "W1")->SetColor(OrvelEngine::Color{1.0f, 0.5f, 0.5f, 1.0f});
+        break;
     case 30:
         m_LoneCall = m_Lone->drawCall;
         m_Lone->SetMainTexture(textureB);
