@@ -641,7 +641,7 @@ bool ReadWidgetScene(const std::string& manifestPath, const std::string& atlasDu
             if (reader.ReadScene(*scenes->get(i), "scenes[" + std::to_string(i) + "]"))
                 return true;
         }
-        error = manifestPath + ": scenes: no scene holds a texture or engine-sprite widget";
+        error = manifestPath + ": scenes: no scene holds a texture, engine-sprite or atlas-sprite widget";
     }
     catch (const Refusal& r)
     {
