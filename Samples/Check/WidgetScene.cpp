@@ -552,9 +552,8 @@ private:
         if (p.border[0] + p.border[2] >= p.outer[2] || p.border[1] + p.border[3] >= p.outer[3])
             Refuse(Find(fields, "border"), at + ".border", "a border wider than the shown image");
         // A snapping animation that stepped sizes its sprite to the sprite's pixels, padding included.
-        const bool snapped =
-            record != nullptr && m_Stepped && p.drawType != 2 &&
-            ((p.drawType != 1 || (p.border[0] + p.border[1] + p.border[2] + p.border[3]) == 0));
+        const bool snapped = record != nullptr && m_Stepped && p.drawType != 2 &&
+                             (p.drawType != 1 || p.border[0] + p.border[1] + p.border[2] + p.border[3] == 0);
         const double snapSize[2] = {imageWidth + std::fmod(imageWidth, 2),
                                     imageHeight + std::fmod(imageHeight, 2)};
         ReadRect(fields, at, imageWidth / imageHeight, p, snapped ? snapSize : nullptr);
