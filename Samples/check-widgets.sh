@@ -7,12 +7,13 @@
 # last scene with no logged error and no object left, and the lines its
 # LayoutProbe logs ("probe: ...") must be those of
 # Samples/Widgets/expected-1136.txt and expected-640.txt, in that order and
-# no others. Frames 2 and 40, the picture screen's, must show every texture
+# no others. Frames 2 and 40, the picture screen's, must show every image
 # widget, fill and clip as BUILD's orvel-sample-check --widgets works them out
-# from the manifest. The last frame drawn, the last scene's, is the grey the
-# kit's new camera clears to. On the Metal device (which draws nothing) the
+# from the manifest and the atlas records of the bundle's dump. The last
+# frame drawn, the last scene's, is the grey the kit's new camera clears to. On the Metal device (which draws nothing) the
 # graphics log's frame 2 must hold the picture screen's draws: one per run of
-# widgets sharing a texture in each panel.
+# widgets sharing a texture in each panel, and frame 20, when the probe
+# recolours one widget, must upload only its call's vertices.
 # The prefix and the game's build are removed when the check passes and kept
 # for a look when it fails.
 # Usage: Samples/check-widgets.sh BUILD-FOLDER
@@ -45,6 +46,12 @@ cmake --install "$build" --prefix "$sdk" >"$work/install" 2>&1 || fail "the SDK 
 cmake -S Samples/Widgets -B "$game" -G Ninja -DCMAKE_PREFIX_PATH="$sdk" >"$work/configure" 2>&1 ||
   fail "the sample did not configure: $(cat "$work/configure")"
 cmake --build "$game" >"$work/build" 2>&1 || fail "the sample did not build: $(cat "$work/build")"
+# The atlas sprites' records as the bundle stores them, for the frame check.
+for file in "$game"/Data/Widgets/Data/*; do
+  [ -f "$file" ] || continue
+  "$sdk/bin/orvel-data" dump "$file" 2>/dev/null || true
+done >"$work/atlas.txt"
+grep -q 'sprites (UISpriteData)' "$work/atlas.txt" || fail "no atlas records in the bundle's dump"
 
 for size in 1136x640 640x1136; do
   for level in 3 2; do
@@ -61,7 +68,7 @@ for size in 1136x640 640x1136; do
     diff -u "$expected" "$work/probe" >"$work/diff" || fail "the layout at $at is not $expected: $(cat "$work/diff")"
     for frame in 00002 00040; do
       "$build/Samples/orvel-sample-check" --widgets Samples/Widgets/Widgets.toml "$work/png/frame-$frame.png" \
-        >"$work/widgets" 2>&1 || fail "the picture screen's frame $frame at $at: $(cat "$work/widgets")"
+        "$work/atlas.txt" >"$work/widgets" 2>&1 || fail "the picture screen's frame $frame at $at: $(cat "$work/widgets")"
     done
     last=$(find "$work/png" -name 'frame-*.png' | sort | tail -1)
     width=${size%%x*}
@@ -71,12 +78,16 @@ for size in 1136x640 640x1136; do
     rm -rf "$work/png"
   done
 done
-# The root panel's widgets by depth: checker, tile, duo, gradient, tile, duo (two), checker, duo; then
+# The root panel's widgets by depth: checker, tile, duo, gradient, tile, duo (two), checker, duo, the atlas
+# (window, button, coin); then
 # one call each for the two clipping panels, three for the probe's batch panel and one for its lone one.
 "$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic --frames 100000 --size 1136x640 \
   --gfx-api metal --gfx-log "$work/gfx.txt" --log "$work/log" >"$work/out" || fail "the player failed on Metal"
 grep -qxF "log errors: 0" "$work/out" || fail "expected \"log errors: 0\" in the summary on Metal"
 draws=$(awk '$1 == "BeginFrame" { ++frame } frame == 2 && $1 == "DrawBuffers"' "$work/gfx.txt" | wc -l)
-[ "$draws" -eq 14 ] || fail "$draws draws in the picture screen's frame 2 on Metal, not 14"
+[ "$draws" -eq 15 ] || fail "$draws draws in the picture screen's frame 2 on Metal, not 15"
+# The probe's colour change at frame 20 refills only W1's call: one vertex buffer uploaded, its indices kept.
+uploads=$(awk '$1 == "BeginFrame" { ++frame } frame == 20 && $1 == "UpdateBuffer"' "$work/gfx.txt" | wc -l)
+[ "$uploads" -eq 1 ] || fail "$uploads buffers uploaded in frame 20 on Metal, not the one of the recoloured widget's call"
 rm -rf "$sdk" "$game"
-echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the picture screen's frames 2 and 40 as worked out from the manifest and its 14 draws on Metal, the made UI's camera grey"
+echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the picture screen's frames 2 and 40 as worked out from the manifest and its 15 draws and frame 20's one upload on Metal, the made UI's camera grey"

@@ -1,5 +1,7 @@
 #include "Samples/Check/WidgetScene.h"
 
+#include "Samples/Check/AtlasDump.h"
+
 #include <png.h>
 #include <toml++/toml.h>
 
@@ -149,8 +151,9 @@ std::shared_ptr<WidgetTexture> DecodeTexture(const std::string& file, std::strin
 class SceneReader
 {
 public:
-    SceneReader(const toml::table& manifest, const std::filesystem::path& folder, WidgetScene& scene)
-        : m_Manifest(manifest), m_Folder(folder), m_Scene(scene)
+    SceneReader(const toml::table& manifest, const std::filesystem::path& folder,
+                const std::map<std::string, AtlasRecord>& atlas, int32_t frame, WidgetScene& scene)
+        : m_Manifest(manifest), m_Folder(folder), m_Atlas(atlas), m_Frame(frame), m_Scene(scene)
     {
     }
 
@@ -236,16 +239,16 @@ private:
             panel = &own;
         }
         ReadCamera(object, key, isRoot || depth == 0 ? nullptr : &toRoot);
-        for (const char* kind : {"UITexture", "UI2DSprite"})
+        for (const char* kind : {"UITexture", "UI2DSprite", "UISprite"})
             if (const toml::node* image = Script(object, kind))
             {
                 if (panel == nullptr)
                     Refuse(image, key, "the checker models widgets under a root's panel only");
                 ReadImage(*image, key,
                           Find(&object, "name") ? Find(&object, "name")->value_or(std::string()) : key,
-                          *panel, toRoot, clips, alpha);
+                          *panel, toRoot, clips, alpha, Script(object, "UISpriteAnimation"));
             }
-        for (const char* other : {"UISprite", "UILabel"})
+        for (const char* other : {"UILabel"})
             if (Script(object, other) != nullptr && depth > 0)
                 Refuse(Script(object, other), key, std::string("the checker does not model ") + other);
         const toml::array* children =
@@ -377,6 +380,103 @@ private:
         Refuse(spriteName, at + ".sprite", "no such sprite under [[sprites]]");
     }
 
+    // An atlas sprite: the records' rectangle, border and padding, drawn from the source image the
+    // atlas packed (the trimmed part, y up), which the packed texture holds pixel for pixel. An
+    // animated sprite shows the name its animation reached by the frame.
+    const AtlasRecord& ReadAtlasSprite(const toml::node* fields, const std::string& at,
+                                       const toml::node* animation, WidgetPicture& p)
+    {
+        const toml::array* atlases = m_Manifest["atlases"].as_array();
+        if (atlases == nullptr || atlases->size() != 1)
+            Refuse(Find(fields, "atlas"), at + ".atlas", "the checker models one atlas under [[atlases]]");
+        const toml::node& atlas = *atlases->get(0);
+        if (BoolOr(&atlas, "premultiplied", "atlases[0]", false) ||
+            NumberOr(&atlas, "pixelScale", "atlases[0]", 1) != 1)
+            Refuse(&atlas, "atlases[0]", "the checker models straight-alpha atlases of pixel scale 1 only");
+        if (NumberOr(fields, "pixelSize", at, 1) != 1)
+            Refuse(Find(fields, "pixelSize"), at + ".pixelSize", "the checker models pixel size 1 only");
+        const toml::node* nameNode = Find(fields, "spriteName");
+        if (nameNode == nullptr || !nameNode->is_string())
+            Refuse(fields, at + ".spriteName", "the checker needs the sprite named");
+        std::string name = nameNode->value_or(std::string());
+        if (animation != nullptr)
+            name = AnimatedName(*animation, at);
+        const auto record = m_Atlas.find(name);
+        if (record == m_Atlas.end())
+            Refuse(nameNode, at + ".spriteName", "no such sprite in the bundle's atlas records");
+        const toml::array* sprites = Find(&atlas, "sprites") ? Find(&atlas, "sprites")->as_array() : nullptr;
+        for (size_t i = 0; sprites != nullptr && i < sprites->size(); ++i)
+        {
+            const toml::node& entry = *sprites->get(i);
+            if (Find(&entry, "name") == nullptr || Find(&entry, "name")->value_or(std::string()) != name)
+                continue;
+            const std::string key = "atlases[0].sprites[" + std::to_string(i) + "].source";
+            const toml::node* source = Find(&entry, "source");
+            if (source == nullptr || !source->is_string())
+                Refuse(&entry, key, "expected the image file");
+            std::string error;
+            auto texture = DecodeTexture((m_Folder / source->value_or(std::string())).string(), error);
+            if (texture == nullptr)
+                Refuse(source, key, error);
+            const AtlasRecord& r = record->second;
+            if (uint32_t(r.width + r.padding[0] + r.padding[2]) != texture->width ||
+                uint32_t(r.height + r.padding[1] + r.padding[3]) != texture->height)
+                Refuse(source, key, "the bundle's record does not match the image's size");
+            p.texture = texture;
+            p.outer[0] = r.padding[0], p.outer[1] = r.padding[1], p.outer[2] = r.width, p.outer[3] = r.height;
+            for (int side = 0; side < 4; ++side)
+                p.border[side] = r.border[side];
+            return r;
+        }
+        Refuse(nameNode, at + ".spriteName", "no such sprite under [[atlases]]");
+    }
+
+    // The name a sprite animation shows after the frame's updates of 1/30 s unscaled: it steps one
+    // name (of the atlas's names with its prefix, in order) each time more than its period has
+    // passed, and without looping stays on the last.
+    std::string AnimatedName(const toml::node& animation, const std::string& at)
+    {
+        const toml::node* fields = Find(&animation, "fields");
+        const int64_t rate = IntegerOr(fields, "framesPerSecond", at, 30);
+        const std::string prefix =
+            Find(fields, "namePrefix") ? Find(fields, "namePrefix")->value_or(std::string()) : "";
+        if (BoolOr(fields, "loop", at, true) || rate <= 0)
+            Refuse(&animation, at, "the checker models sprite animations that play once");
+        std::vector<std::string> names;
+        for (const auto& [name, record] : m_Atlas)
+            if (name.rfind(prefix, 0) == 0)
+                names.push_back(name);
+        if (names.empty())
+            Refuse(&animation, at, "no sprite of the animation's prefix in the bundle's atlas records");
+        float elapsed = 0;
+        const float period = 1.0f / float(rate);
+        size_t index = 0;
+        for (int32_t update = 0; update < m_Frame; ++update)
+        {
+            elapsed += 1.0f / 30.0f;
+            if (!(elapsed > period))
+                continue;
+            elapsed -= period;
+            index = std::min(index + 1, names.size() - 1);
+        }
+        m_Stepped = index > 0 && BoolOr(fields, "snap", at, true);
+        return names[index];
+    }
+
+    // Padding is kept clear inside the widget, scaled with it when simple or filled.
+    static void CutPadding(const AtlasRecord& r, WidgetPicture& p)
+    {
+        int32_t pl = r.padding[0], pb = r.padding[1], pr = r.padding[2], pt = r.padding[3];
+        const int32_t w = pl + pr + r.width, h = pb + pt + r.height;
+        double sx = 1, sy = 1;
+        if (p.drawType == 0 || p.drawType == 3)
+        {
+            pr += w % 2, pt += h % 2;
+            sx = (p.area[2] - p.area[0]) / w, sy = (p.area[3] - p.area[1]) / h;
+        }
+        p.rect[0] += sx * pl, p.rect[1] += sy * pb, p.rect[2] -= sx * pr, p.rect[3] -= sy * pt;
+    }
+
     // A texture widget's texture and the part of it its uvRect shows.
     void ReadTextureField(const toml::node* fields, const std::string& at, WidgetPicture& p)
     {
@@ -392,7 +492,7 @@ private:
 
     void ReadImage(const toml::node& script, const std::string& key, const std::string& name,
                    const Panel& panel, const WidgetAffine& toRoot, const std::vector<WidgetClip>& clips,
-                   double alpha)
+                   double alpha, const toml::node* animation)
     {
         const toml::node* fields = Find(&script, "fields");
         const std::string at = key + ".fields";
@@ -409,7 +509,16 @@ private:
         p.rootToLocal = toRoot.Inverse();
         // The fixed aspect's ratio: a texture widget's whole texture, an engine sprite's rectangle.
         double imageWidth = 0, imageHeight = 0;
-        if (Find(&script, "script")->value_or(std::string()) == "UI2DSprite")
+        const std::string kind = Find(&script, "script")->value_or(std::string());
+        const AtlasRecord* record = nullptr;
+        m_Stepped = false;
+        if (kind == "UISprite")
+        {
+            record = &ReadAtlasSprite(fields, at, animation, p);
+            imageWidth = record->width + record->padding[0] + record->padding[2];
+            imageHeight = record->height + record->padding[1] + record->padding[3];
+        }
+        else if (kind == "UI2DSprite")
         {
             ReadSprite(fields, at, p);
             imageWidth = p.outer[2], imageHeight = p.outer[3];
@@ -438,10 +547,18 @@ private:
         if (IntegerOr(fields, "centerType", at, 1) != 1)
             Refuse(Find(fields, "centerType"), at + ".centerType",
                    "the checker models a stretched centre only");
-        Composite(fields, "border", at, {"x", "y", "z", "w"}, p.border);
+        if (record == nullptr)
+            Composite(fields, "border", at, {"x", "y", "z", "w"}, p.border);
         if (p.border[0] + p.border[2] >= p.outer[2] || p.border[1] + p.border[3] >= p.outer[3])
             Refuse(Find(fields, "border"), at + ".border", "a border wider than the shown image");
-        ReadRect(fields, at, imageWidth / imageHeight, p);
+        // A snapping animation that stepped sizes its sprite to the sprite's pixels, padding included.
+        const bool snapped = record != nullptr && m_Stepped && p.drawType != 2 &&
+                             (p.drawType != 1 || p.border[0] + p.border[1] + p.border[2] + p.border[3] == 0);
+        const double snapSize[2] = {imageWidth + std::fmod(imageWidth, 2),
+                                    imageHeight + std::fmod(imageHeight, 2)};
+        ReadRect(fields, at, imageWidth / imageHeight, p, snapped ? snapSize : nullptr);
+        if (record != nullptr)
+            CutPadding(*record, p);
         if (p.drawType == 1 && (p.border[0] + p.border[2] > p.rect[2] - p.rect[0] ||
                                 p.border[1] + p.border[3] > p.rect[3] - p.rect[1]))
             Refuse(Find(fields, "border"), at + ".border",
@@ -451,11 +568,12 @@ private:
     }
 
     // The drawing rectangle: the pivot's, cut to the draw region (the fixed aspect's letterbox).
-    void ReadRect(const toml::node* fields, const std::string& at, double aspect, WidgetPicture& p)
+    void ReadRect(const toml::node* fields, const std::string& at, double aspect, WidgetPicture& p,
+                  const double* size = nullptr)
     {
         const int64_t pivot = IntegerOr(fields, "pivot", at, 4);
-        const double width = double(IntegerOr(fields, "width", at, 100));
-        const double height = double(IntegerOr(fields, "height", at, 100));
+        const double width = size ? size[0] : double(IntegerOr(fields, "width", at, 100));
+        const double height = size ? size[1] : double(IntegerOr(fields, "height", at, 100));
         if (pivot < 0 || pivot > 8 || width < 2 || height < 2)
             Refuse(fields, at, "the checker needs a pivot 0 to 8 and a size of at least 2 x 2");
         const double ox = (pivot % 3) * 0.5, oy = 1 - (pivot / 3) * 0.5;
@@ -484,6 +602,9 @@ private:
 
     const toml::table& m_Manifest;
     std::filesystem::path m_Folder;
+    const std::map<std::string, AtlasRecord>& m_Atlas;
+    int32_t m_Frame = 0;
+    bool m_Stepped = false; // the widget read last is a snapping animation's that stepped
     WidgetScene& m_Scene;
     std::map<std::string, std::shared_ptr<const WidgetTexture>> m_Textures;
     std::vector<Ordered> m_Order;
@@ -491,8 +612,12 @@ private:
 };
 } // namespace
 
-bool ReadWidgetScene(const std::string& manifestPath, WidgetScene& scene, std::string& error)
+bool ReadWidgetScene(const std::string& manifestPath, const std::string& atlasDumpPath, int32_t frame,
+                     WidgetScene& scene, std::string& error)
 {
+    std::map<std::string, AtlasRecord> atlas;
+    if (!atlasDumpPath.empty() && !ReadAtlasDump(atlasDumpPath, atlas, error))
+        return false;
     toml::table manifest;
     try
     {
@@ -511,11 +636,11 @@ bool ReadWidgetScene(const std::string& manifestPath, WidgetScene& scene, std::s
         for (size_t i = 0; scenes != nullptr && i < scenes->size(); ++i)
         {
             scene = WidgetScene{};
-            SceneReader reader(manifest, folder, scene);
+            SceneReader reader(manifest, folder, atlas, frame, scene);
             if (reader.ReadScene(*scenes->get(i), "scenes[" + std::to_string(i) + "]"))
                 return true;
         }
-        error = manifestPath + ": scenes: no scene holds a texture or engine-sprite widget";
+        error = manifestPath + ": scenes: no scene holds a texture, engine-sprite or atlas-sprite widget";
     }
     catch (const Refusal& r)
     {

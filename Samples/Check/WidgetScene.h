@@ -8,8 +8,9 @@
 // The widget sample's picture screen as its manifest gives it, worked out
 // without the widget kit: the root (pixel-perfect: one virtual pixel a
 // screen pixel), its camera at the root's origin, panels and their clip
-// rectangles, and texture and engine-sprite widgets with the images their
-// [[textures]] source files hold ([[sprites]] cut unpacked). Only what the
+// rectangles, and texture, engine-sprite and atlas-sprite widgets with the
+// images their [[textures]] source files hold ([[sprites]] cut unpacked, an
+// atlas's sprites as its bundle records place them in their source images). Only what the
 // checker can work out is accepted: the root's default scaling, transforms
 // turned about z only, image widgets (pixel size 1, sprites of even sizes)
 // drawn simple, sliced, tiled or filled (horizontal, vertical, radial-90,
@@ -77,7 +78,10 @@ struct WidgetScene
     std::vector<WidgetPicture> widgets;
 };
 
-// The first scene holding a texture or engine-sprite widget. False with the reason
-// (file:line: key: message) when the manifest cannot be read or holds
-// something the checker does not model.
-bool ReadWidgetScene(const std::string& manifestPath, WidgetScene& scene, std::string& error);
+// The first scene holding a texture, engine-sprite or atlas-sprite widget, at
+// the given frame (sprite animations step with it); atlas sprites take their
+// records from the bundle's dump (AtlasDump.h; none without one). False with
+// the reason (file:line: key: message) when a file cannot be read or the
+// manifest holds something the checker does not model.
+bool ReadWidgetScene(const std::string& manifestPath, const std::string& atlasDumpPath, int32_t frame,
+                     WidgetScene& scene, std::string& error);

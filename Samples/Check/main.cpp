@@ -11,10 +11,12 @@
 // orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...: checks that
 // chosen pixels of a frame show texels of an image file (see TexelCheck.h),
 // each channel within 1.
-// orvel-sample-check --widgets MANIFEST FRAME.png: checks a frame of the
-// widget sample's picture screen against every texture widget's image,
+// orvel-sample-check --widgets MANIFEST FRAME.png [ATLAS-DUMP]: checks a frame
+// of the widget sample's picture screen against every image widget's image,
 // fill and clip worked out from the manifest without the kit (see
-// WidgetScene.h, WidgetPicture.h), each channel within 2.
+// WidgetScene.h, WidgetPicture.h), each channel within 2; atlas sprites take
+// their records from `orvel-data dump` of the bundle, and animations step to
+// the frame numbered in FRAME's name ("frame-00040.png").
 // orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...:
 // prints the range count and payload the graphics log writes for a DrawBuffers
 // call with these ranges, so a check can find that call in a --gfx-log file.
@@ -75,7 +77,7 @@ constexpr const char* kUsage =
     "       orvel-sample-check --pixels FRAME.png X,Y=R,G,B...\n"
     "       orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format 1|9 [--srgb-writes yes|no]\n"
     "       orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...\n"
-    "       orvel-sample-check --widgets MANIFEST FRAME.png\n"
+    "       orvel-sample-check --widgets MANIFEST FRAME.png [ATLAS-DUMP]\n"
     "       orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...\n"
     "       orvel-sample-check --glyph FRAME.png FONT CODE SIZE X0,Y0,X1,Y1 R,G,B BR,BG,BB\n"
     "       orvel-sample-check --threaded-log DIRECT THREADED\n"
@@ -184,12 +186,23 @@ int CheckFrameTexels(int argc, char** argv)
     return 0;
 }
 
-int CheckWidgetSample(char** argv)
+// The frame number a player's PNG is named after: the digits before ".png", 0 without.
+int32_t FrameNumber(const std::string& path)
+{
+    const size_t end = path.size() >= 4 ? path.size() - 4 : 0;
+    size_t start = end;
+    while (start > 0 && end - start < 9 && std::isdigit(static_cast<unsigned char>(path[start - 1])))
+        --start;
+    return start == end ? 0 : int32_t(std::stol(path.substr(start, end - start)));
+}
+
+int CheckWidgetSample(int argc, char** argv)
 {
     WidgetScene scene;
     RgbImage frame;
     std::string error;
-    if (!ReadWidgetScene(argv[2], scene, error) || !ReadRgbImage(argv[3], frame, error))
+    if (!ReadWidgetScene(argv[2], argc == 5 ? argv[4] : "", FrameNumber(argv[3]), scene, error) ||
+        !ReadRgbImage(argv[3], frame, error))
     {
         std::fprintf(stderr, "orvel-sample-check: %s\n", error.c_str());
         return 1;
@@ -348,8 +361,8 @@ int main(int argc, char** argv)
         return CheckFrameTexels(argc, argv);
     if ((argc == 6 || argc == 8) && std::strcmp(argv[1], "--lit") == 0)
         return CheckLitSample(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "--widgets") == 0)
-        return CheckWidgetSample(argv);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--widgets") == 0)
+        return CheckWidgetSample(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "--draw-ranges") == 0)
         return PrintDrawRanges(argc, argv);
     if (argc == 9 && std::strcmp(argv[1], "--glyph") == 0)

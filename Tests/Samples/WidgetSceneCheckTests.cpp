@@ -121,7 +121,7 @@ protected:
     {
         WidgetScene scene;
         std::string error;
-        if (!ReadWidgetScene(manifest, scene, error))
+        if (!ReadWidgetScene(manifest, "", 0, scene, error))
         {
             failures.push_back(error);
             return false;
@@ -296,17 +296,116 @@ TEST_F(WidgetSceneCheck, RefusesWhatItCannotModel)
          "\"UITexture\", fields = { width = 10 } }]\n",
          "", ".fields.texture: the checker needs the texture named"},
         {"[[scenes.objects.children]]\nname = \"S\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
-         "\"UISprite\" }]\n" +
+         "\"UISprite\", fields = { spriteName = \"coin\" } }]\n" +
              Widget("width = 10"),
-         "", "the checker does not model UISprite"},
+         "", ".fields.atlas: the checker models one atlas under [[atlases]]"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.message);
         WidgetScene scene;
         std::string error;
-        EXPECT_FALSE(ReadWidgetScene(Manifest(c.objects, c.texture), scene, error));
+        EXPECT_FALSE(ReadWidgetScene(Manifest(c.objects, c.texture), "", 0, scene, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }
 } // namespace
+
+namespace
+{
+// One atlas record as `orvel-data dump` prints it.
+std::string DumpedSprite(const std::string& name, int width, int height, int padding)
+{
+    std::string text = "    data (Generic Mono)\n      name (string) = \"" + name + "\"\n";
+    const std::pair<const char*, int> fields[] = {{"x", 0},
+                                                  {"y", 0},
+                                                  {"width", width},
+                                                  {"height", height},
+                                                  {"borderLeft", 0},
+                                                  {"borderRight", 0},
+                                                  {"borderTop", 0},
+                                                  {"borderBottom", 0},
+                                                  {"paddingLeft", padding},
+                                                  {"paddingRight", padding},
+                                                  {"paddingTop", padding},
+                                                  {"paddingBottom", padding}};
+    for (const auto& [field, value] : fields)
+        text += std::string("      ") + field + " (int) = " + std::to_string(value) + "\n";
+    return text;
+}
+
+std::string AtlasSprite(const std::string& name, const std::string& fields, const std::string& more = "")
+{
+    return "[[scenes.objects.children]]\nname = \"A\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
+           "\"UISprite\", fields = { atlas = \"Atlas\", spriteName = \"" +
+           name + "\", " + fields + " } }" + more + "]\n";
+}
+} // namespace
+
+// Atlas sprites draw their source pixels inside the padding their records keep, scaled with the
+// widget; an animation that played once shows its last name at its snapped size.
+TEST_F(WidgetSceneCheck, AtlasSpritesKeepTheirRecordsPaddingAndAnimationsStopOnTheLastName)
+{
+    WritePng(Path("image.png"), 32, 32, Uniform);
+    const auto margined = [](int size, int margin, Rgba c)
+    {
+        return [=](int x, int y) {
+            return x < margin || y < margin || x >= size - margin || y >= size - margin ? Rgba{0, 0, 0, 0}
+                                                                                        : c;
+        };
+    };
+    WritePng(Path("button.png"), 22, 12,
+             [](int x, int y) {
+                 return x < 1 || y < 1 || x >= 21 || y >= 11 ? Rgba{0, 0, 0, 0} : kFrameColour;
+             });
+    WritePng(Path("c_0.png"), 16, 16, margined(16, 2, kFrameColour));
+    WritePng(Path("c_1.png"), 16, 16, margined(16, 2, kCentreColour));
+    std::ofstream(Path("atlas.txt")) << "Object 3: class 114\n  sprites (UISpriteData) [3]\n"
+                                     << DumpedSprite("button", 20, 10, 1) << DumpedSprite("c_0", 12, 12, 2)
+                                     << DumpedSprite("c_1", 12, 12, 2) << "  pixelScale (float) = 1\n";
+    const std::string atlas =
+        "[[atlases]]\nname = \"Atlas\"\nsprites = [{ name = \"button\", source = "
+        "\"button.png\", trim = true }, { name = \"c_0\", source = \"c_0.png\", trim = true "
+        "}, { name = \"c_1\", source = \"c_1.png\", trim = true }]\n";
+    const struct
+    {
+        const char* name;
+        std::string objects;
+        int32_t frame;
+        std::function<void(Frame&)> paint, wrong;
+    } cases[] = {
+        {"a 20 x 10 sprite with padding 1 in a 44 x 24 widget fills the inner 40 x 20",
+         AtlasSprite("button", "width = 44, height = 24"), 2,
+         [](Frame& f) { f.Paint(Box(-20, -10, 20, 10), kFrameColour); },
+         [](Frame& f) { f.Paint(Box(-22, -12, 22, 12), kFrameColour); }},
+        {"the animation stops on c_1, snapped to its 16 x 16 pixels",
+         AtlasSprite("c_0", "width = 32, height = 32",
+                     ", { type = \"MonoBehaviour\", script = \"UISpriteAnimation\", fields = { namePrefix = "
+                     "\"c_\", framesPerSecond = 10, loop = false } }"),
+         40, [](Frame& f) { f.Paint(Box(-6, -6, 6, 6), kCentreColour); },
+         [](Frame& f) { f.Paint(Box(-12, -12, 12, 12), kCentreColour); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string manifest = Manifest(c.objects);
+        std::ofstream(manifest, std::ios::app) << "\n" << atlas;
+        WidgetScene scene;
+        std::string error;
+        ASSERT_TRUE(ReadWidgetScene(manifest, Path("atlas.txt"), c.frame, scene, error)) << error;
+        Frame good, bad;
+        c.paint(good);
+        c.wrong(bad);
+        std::vector<std::string> lines, failures;
+        EXPECT_TRUE(CheckWidgetFrame(scene, good.image, lines, failures)) << failures.front();
+        failures.clear();
+        EXPECT_FALSE(CheckWidgetFrame(scene, bad.image, lines, failures));
+    }
+    std::ofstream(Path("atlas.txt")) << "  sprites (UISpriteData) [1]\n"
+                                     << DumpedSprite("button", -20, 10, 1);
+    WidgetScene scene;
+    std::string error;
+    EXPECT_FALSE(
+        ReadWidgetScene(Manifest(AtlasSprite("button", "width = 44")), Path("atlas.txt"), 2, scene, error));
+    EXPECT_NE(error.find("atlas.txt:6: width: expected 0 to 8192"), std::string::npos) << error;
+}

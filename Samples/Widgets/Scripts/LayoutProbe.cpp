@@ -203,11 +203,25 @@ void LayoutProbe::BuildBatches()
     lone->depth = 4;
     lone->get_transform()->set_localPosition(Vector3{200.0f, -280.0f, 0.0f});
     m_Lone = AddTexture(lone->GetCachedGameObject(), "W4", textureA, 0, 0.0f);
+    m_Coin = GameObject::Find(Text("Coin"))->GetComponent<WidgetKit::UISprite>();
+}
+
+// The animated coin's name whenever it changes, and where it stopped.
+void LayoutProbe::LogCoin()
+{
+    const Ref<calvex::String> name = m_Coin->GetSpriteName();
+    const std::string now = name.IsNull() ? "" : name->ToUtf8();
+    if (m_CoinName.IsNull() || m_CoinName->ToUtf8() != now)
+        Log(Format("coin: frame %d shows %s", m_Frames, now.c_str()));
+    m_CoinName = name;
+    if (m_Frames == kPictureFrames)
+        Log(Format("coin: stopped on %s", now.c_str()));
 }
 
 // Each frame of the picture screen: what was changed the frame before is logged.
 void LayoutProbe::UpdatePictures()
 {
+    LogCoin();
     switch (m_Frames)
     {
     case 2:
@@ -219,6 +233,10 @@ void LayoutProbe::UpdatePictures()
         break;
     case 11:
         Log(Format("W2 disabled: %d call for W1 and W3", CallsOf(m_Batch)));
+        break;
+    case 20:
+        // Refills only the call it shares with W3: the device uploads that one mesh.
+        WidgetOf(m_Batch->GetCachedGameObject(), "W1")->SetColor(OrvelEngine::Color{1.0f, 0.5f, 0.5f, 1.0f});
         break;
     case 30:
         m_LoneCall = m_Lone->drawCall;
@@ -430,6 +448,8 @@ void LayoutProbe::Reflect(calvex::ClassBuilder<LayoutProbe>& r)
     r.Field("m_W2", &LayoutProbe::m_W2, calvex::FA::Private);
     r.Field("m_Lone", &LayoutProbe::m_Lone, calvex::FA::Private);
     r.Field("m_LoneCall", &LayoutProbe::m_LoneCall, calvex::FA::Private);
+    r.Field("m_Coin", &LayoutProbe::m_Coin, calvex::FA::Private);
+    r.Field("m_CoinName", &LayoutProbe::m_CoinName, calvex::FA::Private);
     r.Field("m_Frames", &LayoutProbe::m_Frames, calvex::FA::Private);
     r.Field("m_ClipMoves", &LayoutProbe::m_ClipMoves, calvex::FA::Private);
     r.Method(".ctor", &LayoutProbe::Ctor);

@@ -2,6 +2,7 @@
 
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
+#include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UITexture.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 
@@ -51,6 +52,7 @@ private:
     void LogPictureDrawCalls();
     void BuildBatches();
     void UpdatePictures();
+    void LogCoin();
     void OnClipMoved(Ref<UIPanel> panel);
 
     Ref<GameObject> m_Root;           // the scene's "UI Root"
@@ -61,5 +63,7 @@ private:
     Ref<WidgetKit::UITexture> m_W2;   // the one disabled
     Ref<WidgetKit::UITexture> m_Lone; // alone in a panel of its own
     Ref<WidgetKit::UIDrawCall> m_LoneCall;
+    Ref<WidgetKit::UISprite> m_Coin; // the animated atlas sprite
+    Ref<calvex::String> m_CoinName;  // the name it showed the frame before
 };
 } // namespace Widgets
