@@ -3,7 +3,9 @@
 // textures (fill, transform, batch, upload into the draw calls' meshes)
 // against a loop filling one engine mesh with the same vertices, texture
 // coordinates, colours and triangles; one changed widget's refill against the
-// full rebuild; a sprite found by name among 1,000 against a hash map; and a
+// full rebuild; the sorted, already filled widgets cut into draw calls (their
+// geometry written and uploaded) against a loop grouping the same keys in
+// order into as many meshes; a sprite found by name among 1,000 against a hash map; and a
 // sliced fill against a loop writing the same 36 vertices.
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
@@ -220,6 +222,70 @@ void FullRebuildPlain(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kWidgets);
 }
 
+// The draw calls cut again from unchanged widgets: no fill, only the cut by material, texture and
+// shader, each widget's geometry written into its call and the calls uploaded.
+void CutIntoDrawCallsOfTheKit(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    calvex::InvocationScope invocation;
+    for (auto _ : state)
+        scene.panel->Refresh();
+    if (scene.panel->drawCalls->Size() != kTextures)
+        state.SkipWithError("the widgets did not batch by texture");
+    state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+
+// The same widgets in the same order, a new group at each change of key, each group's geometry
+// written into its own streams and uploaded into its own mesh with the shared quad indices.
+void CutIntoDrawCallsPlain(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    struct Group
+    {
+        Ref<BufferList<Vector3>> verts = WidgetKit::NewBufferList<Vector3>();
+        Ref<BufferList<Vector2>> uvs = WidgetKit::NewBufferList<Vector2>();
+        Ref<BufferList<Color32>> cols = WidgetKit::NewBufferList<Color32>();
+        Ref<OrvelEngine::Mesh> mesh = calvex::New<OrvelEngine::Mesh>();
+    };
+    std::vector<Group> groups(kTextures);
+    for (Group& group : groups)
+        group.mesh->MarkDynamic();
+    const auto upload = [](Group& group)
+    {
+        const int32_t vertices = group.verts->Size();
+        const bool resized = group.mesh->get_vertexCount() != group.verts->Capacity();
+        group.mesh->set_vertices(group.verts->items);
+        group.mesh->set_uv(group.uvs->items);
+        group.mesh->set_colors32(group.cols->items);
+        if (resized)
+            group.mesh->set_triangles(UIDrawCall::GetQuadIndices(vertices, vertices / 2 * 3));
+        group.mesh->RecalculateBounds();
+    };
+    calvex::InvocationScope invocation;
+    for (auto _ : state)
+    {
+        size_t at = 0;
+        const OrvelEngine::Texture* key = nullptr;
+        for (const Ref<UITexture>& widget : scene.widgets)
+        {
+            const OrvelEngine::Texture* texture = widget->GetMainTexture().Get();
+            if (texture != key && key != nullptr)
+                upload(groups[at++]);
+            if (texture != key)
+            {
+                key = texture;
+                groups[at].verts->Clear();
+                groups[at].uvs->Clear();
+                groups[at].cols->Clear();
+            }
+            widget->WriteGeometry(*groups[at].verts, *groups[at].uvs, *groups[at].cols, nullptr, nullptr);
+        }
+        upload(groups[at]);
+        benchmark::DoNotOptimize(at);
+    }
+    state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+
 // One widget's colour changed: only its own draw call is refilled, in the panel's late update.
 void OneChangedWidgetRefill(benchmark::State& state)
 {
@@ -348,6 +414,8 @@ void SlicedFillPlain(benchmark::State& state)
 
 BENCHMARK(FullRebuildOfTheKit);
 BENCHMARK(FullRebuildPlain);
+BENCHMARK(CutIntoDrawCallsOfTheKit);
+BENCHMARK(CutIntoDrawCallsPlain);
 BENCHMARK(OneChangedWidgetRefill);
 BENCHMARK(SpriteByNameInTheAtlas);
 BENCHMARK(SpriteByNameInAHashMap);

@@ -13,7 +13,13 @@
 // positions, pivots, aspect, anchor and render-queue modes outside their
 // enumerations, depths and queues at the int limits, ratio 0 and anchors to
 // their own rect or another object must neither crash, overrun nor reach
-// undefined behaviour, and every frame must end.
+// undefined behaviour, and every frame must end. The image widgets join them
+// in a turned clipping panel nested in the soft-edged one: a texture widget,
+// an engine sprite's widget and two atlas sprites, one reading through a
+// redirect cycle between two atlases whose records repeat names, leave a
+// name empty and lie partly outside the atlas texture. Fuzzed draw types,
+// fills, amounts, borders, UV rectangles, flips, records, clip regions and
+// angles must still leave every draw call's streams in whole quads.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -25,10 +31,14 @@
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptComponentSupport.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
@@ -38,6 +48,7 @@
 #include "Runtime/Scene/SceneRootList.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transfer/BinaryStreamReader.h"
 #include "Runtime/Transfer/BinaryStreamWriter.h"
@@ -47,8 +58,13 @@
 #include "Scripts/EngineAPI/Rendering/Texture2D.h"
 #include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UI2DSprite.h"
+#include "Scripts/WidgetKit/Core/UIAtlas.h"
+#include "Scripts/WidgetKit/Core/UIDrawCall.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
+#include "Scripts/WidgetKit/Core/UISprite.h"
+#include "Scripts/WidgetKit/Core/UITexture.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
@@ -58,6 +74,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace FuzzWidgets
@@ -129,6 +146,16 @@ enum Node : size_t
     kTwinB,
     kClip,
     kInner,
+    // The image widgets and their atlases, written after the nodes above so
+    // that the first seeds' patches keep their objects.
+    kImagesFirst,
+    kAtlas = kImagesFirst,
+    kAtlasBack,
+    kTurned,
+    kPicture,
+    kEngineSprite,
+    kAtlasSprite,
+    kCycleSprite,
     kNodeCount
 };
 
@@ -150,7 +177,17 @@ const NodeSpec kNodes[kNodeCount] = {
     {"Twin B", kPanel, "FuzzQuad", kFuzzAssembly},
     {"Clip", kPanel, "UIPanel", WidgetKit::kAssemblyFileName},
     {"Inner", kClip, "FuzzQuad", kFuzzAssembly},
+    {"Atlas", kRoot, "UIAtlas", WidgetKit::kAssemblyFileName},
+    {"Atlas Back", kRoot, "UIAtlas", WidgetKit::kAssemblyFileName},
+    {"Turned", kClip, "UIPanel", WidgetKit::kAssemblyFileName},
+    {"Picture", kTurned, "UITexture", WidgetKit::kAssemblyFileName},
+    {"Engine Sprite", kPanel, "UI2DSprite", WidgetKit::kAssemblyFileName},
+    {"Atlas Sprite", kTurned, "UISprite", WidgetKit::kAssemblyFileName},
+    {"Cycle Sprite", kPanel, "UISprite", WidgetKit::kAssemblyFileName},
 };
+
+// The nodes whose bytes are written together, components first, then transforms.
+constexpr std::pair<size_t, size_t> kWrittenRanges[] = {{0, kImagesFirst}, {kImagesFirst, kNodeCount}};
 
 struct Level
 {
@@ -158,11 +195,22 @@ struct Level
     MonoScript* scripts[kNodeCount];
     MonoBehaviour* components[kNodeCount];
     // Per component (in node order, those with a script; the components themselves are made for each
-    // input), then per game object: what the input patches.
+    // input), then per game object, first for the nodes before kImagesFirst, then for the rest: what
+    // the input patches.
     std::vector<FuzzLevelObject> written;
 };
 
+// The assets the image widgets draw, made once.
+struct ImageAssets
+{
+    calvex::Ref<OrvelEngine::Texture> oddTexture;
+    calvex::Ref<OrvelEngine::Sprite> sprite;
+    calvex::Ref<OrvelEngine::Material> atlasMaterial;
+    calvex::Ref<OrvelEngine::Material> backMaterial;
+};
+
 PlayerPlatformHooks s_Hooks{};
+ImageAssets s_Images;
 Level* s_Level = nullptr;
 MonoManager* s_Manager = nullptr;
 TimeManager* s_Time = nullptr;
@@ -239,6 +287,92 @@ void Anchor(WidgetKit::RectAnchor& anchor, const calvex::Ref<OrvelEngine::Transf
     anchor.absoluteOffset = absolute;
 }
 
+calvex::Ref<calvex::String> Text(const char* text)
+{
+    return calvex::String::FromUtf8(text);
+}
+
+calvex::Ref<WidgetKit::UISpriteData> Record(const char* name, int32_t x, int32_t y, int32_t width,
+                                            int32_t height, int32_t border, int32_t padding)
+{
+    auto record = calvex::New<WidgetKit::UISpriteData>();
+    record->name = Text(name);
+    record->x = x;
+    record->y = y;
+    record->width = width;
+    record->height = height;
+    record->borderLeft = record->borderRight = record->borderTop = record->borderBottom = border;
+    record->paddingLeft = record->paddingRight = record->paddingTop = record->paddingBottom = padding;
+    return record;
+}
+
+// Two atlases over 16 x 16 and 8 x 8 textures: repeated and empty names, a record past the texture's edges.
+void SetUpAtlases(Level& level)
+{
+    using WidgetKit::UIAtlas;
+    auto& atlas = Instance<UIAtlas>(level.components[kAtlas]);
+    auto& back = Instance<UIAtlas>(level.components[kAtlasBack]);
+    atlas.material = s_Images.atlasMaterial;
+    back.material = s_Images.backMaterial;
+    for (const auto& record : {Record("frame", 1, 1, 10, 8, 3, 1), Record("frame", 0, 0, 16, 16, 0, 0),
+                               Record("", 4, 4, 4, 4, 1, 0), Record("outside", 12, -6, 20, 30, 5, 2)})
+        atlas.sprites->Add(record);
+    for (const auto& record : {Record("frame", 0, 0, 8, 8, 2, 0), Record("tile", 6, 6, 4, 4, 0, 3)})
+        back.sprites->Add(record);
+}
+
+// The links between this input's atlas components: written ones name the components of the first
+// input, gone since. The atlases redirect to each other, as stored data may hold them past the
+// setter's refusal.
+void LinkAtlases(Level& level)
+{
+    using WidgetKit::UIAtlas;
+    const calvex::Ref<UIAtlas> atlas(&Instance<UIAtlas>(level.components[kAtlas]));
+    const calvex::Ref<UIAtlas> back(&Instance<UIAtlas>(level.components[kAtlasBack]));
+    atlas->redirect = back;
+    back->redirect = atlas;
+    Instance<WidgetKit::UISprite>(level.components[kAtlasSprite]).atlas = atlas;
+    Instance<WidgetKit::UISprite>(level.components[kCycleSprite]).atlas = back;
+}
+
+// A turned, clipped panel inside the soft-edged one holding a tiled, flipped texture widget over an
+// odd-sized texture and a sliced atlas sprite; beside them a radially filled engine sprite and a
+// tiled atlas sprite read through the atlas cycle.
+void SetUpImages(Level& level)
+{
+    using WidgetKit::UISpriteBase;
+    SetUpAtlases(level);
+    auto& turned = Instance<WidgetKit::UIPanel>(level.components[kTurned]);
+    turned.clipping = WidgetKit::UIPanel::Clipping::SoftEdge;
+    turned.baseClipRegion = OrvelEngine::Vector4{10, 10, 60, 50};
+    turned.depth = 4;
+    level.objects[kTurned]->GetTransform()->SetLocalRotation(EulerToQuaternion(Vector3f(0, 0, 0.5f), 4));
+    auto& picture = Instance<WidgetKit::UITexture>(level.components[kPicture]);
+    picture.texture = s_Images.oddTexture;
+    picture.shader = FuzzWidgets::FuzzQuad::s_Shader;
+    picture.drawType = UISpriteBase::DrawType::Tiled;
+    picture.uvRect = OrvelEngine::Rect{0.25f, 0, 1.5f, 1};
+    picture.border = OrvelEngine::Vector4{1, 1, 1, 1};
+    picture.flip = UISpriteBase::FlipMode::Both;
+    picture.width = 90;
+    auto& engineSprite = Instance<WidgetKit::UI2DSprite>(level.components[kEngineSprite]);
+    engineSprite.sprite = s_Images.sprite;
+    engineSprite.shader = FuzzWidgets::FuzzQuad::s_Shader;
+    engineSprite.drawType = UISpriteBase::DrawType::Filled;
+    engineSprite.fillMode = UISpriteBase::FillMode::Radial360;
+    engineSprite.fillAmount = 0.6f;
+    engineSprite.invertFill = true;
+    engineSprite.fixedAspect = true;
+    auto& atlasSprite = Instance<WidgetKit::UISprite>(level.components[kAtlasSprite]);
+    atlasSprite.spriteName = Text("frame");
+    atlasSprite.drawType = UISpriteBase::DrawType::Sliced;
+    atlasSprite.depth = 7;
+    auto& cycleSprite = Instance<WidgetKit::UISprite>(level.components[kCycleSprite]);
+    cycleSprite.spriteName = Text("outside");
+    cycleSprite.drawType = UISpriteBase::DrawType::Tiled;
+    cycleSprite.width = 300;
+}
+
 // The sample's layout: a frame anchored to the camera's edges, a centred child between its edges
 // keeping a ratio, two widgets tied to each other, and a soft-edged clipping panel.
 void SetUpLayout(Level& level)
@@ -271,14 +405,17 @@ void SetUpLayout(Level& level)
     inner.width = 200;
     inner.depth = 12;
     level.objects[kInner]->GetTransform()->SetLocalPosition(Vector3f(160, 0, 0));
+    SetUpImages(level);
 }
 
-// Local position and scale of a game object, as six floats.
+// Local position, scale and Euler angles (radians) of a game object, as nine floats.
 std::vector<uint8_t> TransformBlock(const Transform& transform)
 {
     const Vector3f position = transform.GetLocalPosition();
     const Vector3f scale = transform.GetLocalScale();
-    const float values[6] = {position.x, position.y, position.z, scale.x, scale.y, scale.z};
+    const Vector3f angles = QuaternionToEuler(transform.GetLocalRotation(), 4);
+    const float values[9] = {position.x, position.y, position.z, scale.x, scale.y,
+                             scale.z,    angles.x,   angles.y,   angles.z};
     std::vector<uint8_t> block(sizeof(values));
     std::memcpy(block.data(), values, sizeof(values));
     return block;
@@ -286,10 +423,11 @@ std::vector<uint8_t> TransformBlock(const Transform& transform)
 
 void ApplyTransformBlock(Transform& transform, const std::vector<uint8_t>& block)
 {
-    float values[6] = {0, 0, 0, 1, 1, 1};
+    float values[9] = {0, 0, 0, 1, 1, 1, 0, 0, 0};
     std::memcpy(values, block.data(), std::min(block.size(), sizeof(values)));
     transform.SetLocalPosition(Vector3f(values[0], values[1], values[2]));
     transform.SetLocalScale(Vector3f(values[3], values[4], values[5]));
+    transform.SetLocalRotation(EulerToQuaternion(Vector3f(values[6], values[7], values[8]), 4));
 }
 
 std::vector<uint8_t> WriteFields(MonoBehaviour& behaviour)
@@ -338,6 +476,72 @@ void RunFrame()
     s_Calls->Update(kEndOfFrame);
 }
 
+// Every draw call draws whole quads, two triangles each, from vertices its mesh holds (the mesh
+// keeps the streams' capacity; the streams themselves are cleared once uploaded).
+void CheckDrawCallStreams()
+{
+    WidgetKit::UIDrawCall::DrawCallList& calls = WidgetKit::UIDrawCall::ActiveList();
+    for (int32_t i = 0; i < calls.Size(); ++i)
+    {
+        const calvex::Ref<WidgetKit::UIDrawCall> drawCall = calls.Get(i);
+        // Calls of destroyed panels stay listed until the pool is purged.
+        if (!OrvelEngine::Object::Exists(calvex::Ref<OrvelEngine::Object>(drawCall.Get())))
+            continue;
+        if (drawCall->mesh.IsNull())
+            continue;
+        const int32_t vertices = drawCall->GetTriangleCount() * 2;
+        if (vertices % 4 != 0 || vertices > drawCall->mesh->get_vertexCount())
+            std::abort();
+    }
+}
+
+Texture2D* MakeTexture(int32_t width, int32_t height)
+{
+    auto* texture = static_cast<Texture2D*>(::Object::RegisterWithNewInstanceID(
+        ::Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreationModeNormal)));
+    texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, 1);
+    return texture;
+}
+
+calvex::Ref<OrvelEngine::Material> MaterialOf(int32_t width, int32_t height, Shader* shader)
+{
+    auto* material = static_cast<Orvel::Material*>(::Object::RegisterWithNewInstanceID(
+        ::Object::Produce(Orvel::Material::kClassID, 0, kMemBaseObject, kCreationModeNormal)));
+    material->SetShader(shader);
+    FastPropertyName mainTexture;
+    mainTexture.Init("_MainTex");
+    // Without a shader the material keeps only the textures its stored data names.
+    const_cast<OrvelPropertySheet&>(material->GetSavedProperties()).m_TexEnvs[mainTexture];
+    material->SetTextureProperty(mainTexture, MakeTexture(width, height));
+    return calvex::Ref<OrvelEngine::Material>(
+        static_cast<OrvelEngine::Material*>(GetOrCreateScriptingObject(material)));
+}
+
+// A 256 x 128 texture holding a 200 x 100 sprite trimmed to 150 x 80 pixels.
+calvex::Ref<OrvelEngine::Sprite> MakeSprite()
+{
+    Texture2D* texture = MakeTexture(256, 128);
+    auto* sprite = static_cast<Sprite*>(::Object::RegisterWithNewInstanceID(
+        ::Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreationModeNormal)));
+    sprite->SetRect({0, 0, 200, 100});
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.texture = PPtr<Texture2D>(texture->GetInstanceID());
+    rd.textureRect = {10, 20, 150, 80};
+    rd.textureRectOffset = {5, 6};
+    rd.settingsRaw = 3; // rectangle-packed
+    return calvex::Ref<OrvelEngine::Sprite>(
+        static_cast<OrvelEngine::Sprite*>(GetOrCreateScriptingObject(sprite)));
+}
+
+void MakeImageAssets(Shader* shader)
+{
+    s_Images.oddTexture = calvex::Ref<OrvelEngine::Texture>(
+        static_cast<OrvelEngine::Texture*>(GetOrCreateScriptingObject(MakeTexture(9, 7))));
+    s_Images.sprite = MakeSprite();
+    s_Images.atlasMaterial = MaterialOf(16, 16, shader);
+    s_Images.backMaterial = MaterialOf(8, 8, shader);
+}
+
 void StartScripting()
 {
     RegisterIncludedInternalCalls();
@@ -357,6 +561,9 @@ void StartScripting()
         names.push_back(String(name));
     s_Manager->SetAssemblyNames(names);
     s_Manager->AfterLoad(0);
+    // The panels add their draw calls as script components.
+    GetManagerTable().SetManager(kMonoManagerSlot, s_Manager);
+    SetScriptComponentSupport(&GetScriptingComponentSupport());
     s_Roots = new SceneRootList();
     SetSceneRootListProviders(&ActiveRoots, nullptr);
     s_Time->BeginFrame(0.0);
@@ -375,8 +582,10 @@ bool Initialize()
     StartScripting();
     FuzzWidgets::FuzzQuad::s_Texture = calvex::New<OrvelEngine::Texture2D>(4, 4, kTexFormatRGBA32, false);
     // Only the batching key: nothing draws with it.
+    auto* shader = MakeManager<Shader>();
     FuzzWidgets::FuzzQuad::s_Shader = calvex::Ref<OrvelEngine::Shader>(
-        static_cast<OrvelEngine::Shader*>(GetOrCreateScriptingObject(MakeManager<Shader>())));
+        static_cast<OrvelEngine::Shader*>(GetOrCreateScriptingObject(shader)));
+    MakeImageAssets(shader);
 
     s_Level = new Level();
     Level& level = *s_Level;
@@ -402,11 +611,15 @@ bool Initialize()
     level.objects[kRoot]->Deactivate(0);
     AddComponents(level);
     SetUpLayout(level);
-    for (MonoBehaviour* behaviour : level.components)
-        if (behaviour != nullptr)
-            level.written.push_back({nullptr, WriteFields(*behaviour)});
-    for (Orvel::GameObject* object : level.objects)
-        level.written.push_back({object->GetTransform(), TransformBlock(*object->GetTransform())});
+    for (const auto& [first, end] : kWrittenRanges)
+    {
+        for (size_t i = first; i < end; ++i)
+            if (level.components[i] != nullptr)
+                level.written.push_back({nullptr, WriteFields(*level.components[i])});
+        for (size_t i = first; i < end; ++i)
+            level.written.push_back(
+                {level.objects[i]->GetTransform(), TransformBlock(*level.objects[i]->GetTransform())});
+    }
     DestroyComponents(level);
     return true;
 }
@@ -421,14 +634,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AddComponents(level);
     SetUpLayout(level);
     size_t at = 0;
-    for (MonoBehaviour* behaviour : level.components)
-        if (behaviour != nullptr)
-            ReadFields(*behaviour, patched[at++]);
-    for (Orvel::GameObject* object : level.objects)
-        ApplyTransformBlock(*object->GetTransform(), patched[at++]);
+    for (const auto& [first, end] : kWrittenRanges)
+    {
+        for (size_t i = first; i < end; ++i)
+            if (level.components[i] != nullptr)
+                ReadFields(*level.components[i], patched[at++]);
+        for (size_t i = first; i < end; ++i)
+            ApplyTransformBlock(*level.objects[i]->GetTransform(), patched[at++]);
+    }
+    LinkAtlases(level);
     level.objects[kRoot]->Activate();
     for (int frame = 0; frame < 3; ++frame)
+    {
         RunFrame();
+        CheckDrawCallStreams();
+    }
     level.objects[kRoot]->Deactivate(0);
     DestroyComponents(level);
     calvex::ScriptingFrameSafePoint();

@@ -13,6 +13,17 @@ bool IsEmpty(const calvex::Ref<calvex::String>& text)
 {
     return text.IsNull() || text->Length() == 0;
 }
+
+// A record's numbers come from stored data: their sums are taken wide and saturated.
+int32_t PixelSum(double a, double b, double c = 0.0)
+{
+    return WidgetMath::SaturateToInt(a + b + c);
+}
+
+int32_t RaiseToEven(int32_t n)
+{
+    return PixelSum(n, n % 2);
+}
 } // namespace
 
 void UISprite::Reflect(calvex::ClassBuilder<UISprite>& r)
@@ -174,8 +185,9 @@ int32_t UISprite::GetMinWidth()
     const Vector4 b = GetBorder();
     int32_t n = WidgetMath::RoundToInt((b.x + b.z) * p);
     if (Ref<UISpriteData> sp = GetAtlasSprite())
-        n += WidgetMath::RoundToInt(p * static_cast<float>(sp->paddingLeft + sp->paddingRight));
-    return std::max(UISpriteBase::GetMinWidth(), n + n % 2);
+        n = PixelSum(
+            n, WidgetMath::RoundToInt(p * static_cast<float>(PixelSum(sp->paddingLeft, sp->paddingRight))));
+    return std::max(UISpriteBase::GetMinWidth(), RaiseToEven(n));
 }
 
 int32_t UISprite::GetMinHeight()
@@ -187,8 +199,8 @@ int32_t UISprite::GetMinHeight()
     int32_t n = WidgetMath::RoundToInt((b.y + b.w) * GetPixelSize());
     // Whole pixels, unscaled, unlike the width: stored layouts depend on it.
     if (Ref<UISpriteData> sp = GetAtlasSprite())
-        n += sp->paddingTop + sp->paddingBottom;
-    return std::max(UISpriteBase::GetMinHeight(), n + n % 2);
+        n = PixelSum(n, sp->paddingTop, sp->paddingBottom);
+    return std::max(UISpriteBase::GetMinHeight(), RaiseToEven(n));
 }
 
 OrvelEngine::Vector4 UISprite::GetDrawRect()
@@ -211,15 +223,15 @@ OrvelEngine::Vector4 UISprite::GetDrawRect()
             pt = WidgetMath::RoundToInt(static_cast<float>(pt) * size);
             pb = WidgetMath::RoundToInt(static_cast<float>(pb) * size);
         }
-        const int32_t w = pl + pr + sp->width;
-        const int32_t h = pt + pb + sp->height;
+        const int32_t w = PixelSum(pl, pr, sp->width);
+        const int32_t h = PixelSum(pt, pb, sp->height);
         float sx = 1.0f;
         float sy = 1.0f;
         if (w >= 1 && h >= 1 && (type == DrawType::Simple || type == DrawType::Filled))
         {
             // An odd size gives up its last pixel, so pixels meet whole widget units.
-            pr += w % 2;
-            pt += h % 2;
+            pr = PixelSum(pr, w % 2);
+            pt = PixelSum(pt, h % 2);
             sx = static_cast<float>(width) / static_cast<float>(w);
             sy = static_cast<float>(height) / static_cast<float>(h);
         }
@@ -258,12 +270,12 @@ void UISprite::SnapToPixels()
     if (type != DrawType::Simple && type != DrawType::Filled && sp->HasBorder())
         return;
     const float size = GetPixelSize();
-    const int32_t w =
-        WidgetMath::RoundToInt(size * static_cast<float>(sp->width + sp->paddingLeft + sp->paddingRight));
-    const int32_t h =
-        WidgetMath::RoundToInt(size * static_cast<float>(sp->height + sp->paddingTop + sp->paddingBottom));
-    SetWidth(w + w % 2);
-    SetHeight(h + h % 2);
+    const int32_t w = WidgetMath::RoundToInt(
+        size * static_cast<float>(PixelSum(sp->width, sp->paddingLeft, sp->paddingRight)));
+    const int32_t h = WidgetMath::RoundToInt(
+        size * static_cast<float>(PixelSum(sp->height, sp->paddingTop, sp->paddingBottom)));
+    SetWidth(RaiseToEven(w));
+    SetHeight(RaiseToEven(h));
 }
 
 void UISprite::InitializeRect()
@@ -299,9 +311,12 @@ void UISprite::FillGeometry(BufferList<Vector3>& verts, BufferList<Vector2>& uvs
     const UISpriteData& sp = *cachedSprite;
     const Rect outer{static_cast<float>(sp.x), static_cast<float>(sp.y), static_cast<float>(sp.width),
                      static_cast<float>(sp.height)};
-    const Rect inner{static_cast<float>(sp.x + sp.borderLeft), static_cast<float>(sp.y + sp.borderTop),
-                     static_cast<float>(sp.width - sp.borderLeft - sp.borderRight),
-                     static_cast<float>(sp.height - sp.borderTop - sp.borderBottom)};
+    const Rect inner{static_cast<float>(PixelSum(sp.x, sp.borderLeft)),
+                     static_cast<float>(PixelSum(sp.y, sp.borderTop)),
+                     static_cast<float>(PixelSum(sp.width, -static_cast<double>(sp.borderLeft),
+                                                 -static_cast<double>(sp.borderRight))),
+                     static_cast<float>(PixelSum(sp.height, -static_cast<double>(sp.borderTop),
+                                                 -static_cast<double>(sp.borderBottom)))};
     const int32_t w = tex->get_width();
     const int32_t h = tex->get_height();
     const int32_t first = verts.count;

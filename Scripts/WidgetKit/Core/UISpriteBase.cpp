@@ -323,6 +323,10 @@ void UISpriteBase::TiledFill(BufferList<Vector3>& verts, BufferList<Vector2>& uv
     const float u1 = flipX ? innerUV.get_xMin() : innerUV.get_xMax();
     const float w0 = flipY ? innerUV.get_yMax() : innerUV.get_yMin();
     const float w1 = flipY ? innerUV.get_yMin() : innerUV.get_yMax();
+    // Rows without a column emit nothing, so the vertex limit could not end
+    // a loop whose step is lost to a far coordinate.
+    if (!(d.x < d.z))
+        return;
     for (float y = d.y; y < d.w; y += tileH)
     {
         float y1 = y + tileH;
@@ -629,6 +633,9 @@ bool UISpriteBase::TileBoth(BufferList<Vector3>& verts, BufferList<Vector2>& uvs
 {
     const Vector2* p = s_Positions;
     const Vector2* t = s_TexCoords;
+    // As in the tiled fill: only rows that emit are bounded by the vertex limit.
+    if (!(p[1].x < p[2].x))
+        return true;
     for (float y = p[1].y; y < p[2].y; y += tile.y)
     {
         float y1 = y + tile.y;

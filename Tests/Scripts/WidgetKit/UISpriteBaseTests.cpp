@@ -165,6 +165,21 @@ TEST_F(SpriteFillTest, AOneTexelCentreTilesOnlyInTheAdvancedFill)
     EXPECT_EQ(Fill(*advanced).Count(), 4 * (8 * 8 + 8));
 }
 
+// Far from the origin a tile's step is lost to float rounding; with no column to emit, only the
+// empty region itself can end the rows.
+TEST_F(SpriteFillTest, TilesOverAnEmptyColumnRangeFarFromTheOriginEndAtOnce)
+{
+    for (DrawType type : {DrawType::Tiled, DrawType::Advanced})
+    {
+        SCOPED_TRACE(static_cast<int>(type));
+        Ref<UITexture> widget = Image(10, 2000000000, 4, type, Vector4{1, 1, 1, 1});
+        widget->centerType = EdgeType::Tiled;
+        widget->leftType = widget->rightType = widget->bottomType = widget->topType = EdgeType::Hidden;
+        widget->width = 0;
+        EXPECT_EQ(Fill(*widget).Count(), 0);
+    }
+}
+
 TEST_F(SpriteFillTest, AFillStopsAtTheDrawCallsVertexLimitWarningOncePerWidget)
 {
     RecordLog();

@@ -3,6 +3,8 @@
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -118,6 +120,34 @@ TEST_F(UISpriteImages, SlicedMinimumsCountBordersAndPaddingAndSnappingSizesSimpl
     sprite->SnapToPixels();
     EXPECT_EQ(sprite->width, 22);
     EXPECT_EQ(sprite->height, 10);
+}
+
+// Stored records may hold any int: sums of their sizes, paddings and borders saturate rather than wrap.
+TEST_F(UISpriteImages, RecordNumbersNearTheIntLimitSaturateInSizesAndFills)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    Ref<UISpriteData> record = Show(kMax, kMax, kMax, 100, 100, DrawType::Sliced);
+    record->SetBorder(kMax, kMax, kMax, kMax);
+    record->x = kMax;
+    record->y = kMax;
+    EXPECT_GE(sprite->GetMinHeight(), kMax - 1) << "the padding sum does not wrap negative";
+    EXPECT_GE(sprite->GetMinWidth(), kMax - 1);
+    atlas->material = MaterialOf(64, 64);
+    for (DrawType type : {DrawType::Simple, DrawType::Sliced, DrawType::Tiled})
+    {
+        SCOPED_TRACE(static_cast<int>(type));
+        sprite->drawType = type;
+        const Vector4 rect = sprite->GetDrawRect();
+        EXPECT_FALSE(std::isnan(rect.x) || std::isnan(rect.y) || std::isnan(rect.z) || std::isnan(rect.w));
+        auto verts = WidgetKit::NewBufferList<OrvelEngine::Vector3>();
+        auto uvs = WidgetKit::NewBufferList<OrvelEngine::Vector2>();
+        auto cols = WidgetKit::NewBufferList<OrvelEngine::Color32>();
+        sprite->FillGeometry(*verts, *uvs, *cols);
+        EXPECT_EQ(verts->Size() % 4, 0);
+    }
+    sprite->drawType = DrawType::Simple;
+    sprite->SnapToPixels();
+    EXPECT_GE(sprite->width, kMax - 1) << "the padded size saturates";
 }
 
 TEST_F(UISpriteImages, FillsTheRecordsRectangleInTextureCoordinatesWithYUp)
