@@ -40,7 +40,6 @@ Ref<UIDrawCall::DrawCallList> s_Inactive;
 IndexCache s_IndexCache;
 int32_t s_ClipRangeIds[kMaxClipLevels];
 int32_t s_ClipArgsIds[kMaxClipLevels];
-bool s_ClipIdsResolved = false;
 
 Ref<String> Text(const std::string& text)
 {
@@ -101,14 +100,13 @@ void UIDrawCall::Ctor()
 
 void UIDrawCall::Awake()
 {
-    if (s_ClipIdsResolved)
-        return;
+    // Resolved by every new draw call, not once a process: the engine's property names may be
+    // cleared and numbered again between runs of a game in one process.
     for (int32_t level = 0; level < kMaxClipLevels; ++level)
     {
         s_ClipRangeIds[level] = Shader::PropertyToID(Text(kClipRangeNames[level]));
         s_ClipArgsIds[level] = Shader::PropertyToID(Text(kClipArgsNames[level]));
     }
-    s_ClipIdsResolved = true;
 }
 
 void UIDrawCall::OnEnable()

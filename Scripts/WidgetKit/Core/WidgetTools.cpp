@@ -130,7 +130,9 @@ void WidgetTools::SetSoundVolume(float volume)
 Ref<AudioSource> WidgetTools::PlaySound(const Ref<AudioClip>& clip, float volume, float pitch)
 {
     const float now = OrvelEngine::Time::get_time();
-    const bool sameClip = Object::AreEqual(Ref<Object>(clip.Get()), Ref<Object>(s_LastSoundClip.Get()));
+    // A clip destroyed since is none, whatever its old number.
+    const bool sameClip = Exists(s_LastSoundClip.Get()) &&
+                          Object::AreEqual(Ref<Object>(clip.Get()), Ref<Object>(s_LastSoundClip.Get()));
     if (sameClip && now < s_LastSoundTime + kSoundRepeatSeconds)
         return Ref<AudioSource>();
     s_LastSoundClip = clip;

@@ -97,9 +97,14 @@ void ScriptFixture::TearDown()
 {
     dynamic_array<Object*> objects(kMemTempAlloc);
     Object::FindObjectsOfType(Object::kClassID, objects, false);
+    // Destroying one object may destroy others listed after it (a game object its components), so
+    // each is looked up again by its instance ID rather than touched through the list.
+    std::vector<int32_t> ids;
     for (Object* object : objects)
-        if (object != m_Manager && object != m_Calls && object != m_Time &&
-            Find(object->GetInstanceID()) != nullptr)
+        if (object != m_Manager && object != m_Calls && object != m_Time)
+            ids.push_back(object->GetInstanceID());
+    for (int32_t id : ids)
+        if (Object* object = Find(id))
             DestroyObjectInstance(object);
     DestroyObjectInstance(m_Calls);
     DestroyObjectInstance(m_Manager);
