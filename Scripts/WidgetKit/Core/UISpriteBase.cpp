@@ -69,8 +69,9 @@ OrvelEngine::Vector4 Scaled(OrvelEngine::Vector4 v, float scale)
 // n raised to the next even number, at least 2.
 int32_t EvenMinimum(float sum)
 {
-    const int32_t n = WidgetMath::RoundToInt(sum);
-    return std::max(2, n + n % 2);
+    // In 64 bits: the largest int is odd, and its even successor saturates back to it.
+    const int64_t n = WidgetMath::RoundToInt(sum);
+    return WidgetMath::SaturateToInt(double(std::max<int64_t>(2, n + n % 2)));
 }
 } // namespace
 
