@@ -125,11 +125,13 @@ TEST_F(ProceduralCacheTest, InfoFilesKeepSafeNamesOnly)
     EXPECT_TRUE(DirectoryExists(folder.c_str()));
     for (const char* unsafe : {"..", ".", "a/b"})
         EXPECT_TRUE(cache.GetFolderPath(unsafe, true).empty()) << unsafe;
-    EXPECT_GT(WriteCacheInfoFile(folder.c_str(), {"100.cache", "200.cache"}, 77), 0);
+    // A recent time: the cache's index thread deletes an entry whose time has expired, this one too.
+    const int64_t recent = GetCacheTime() - 77;
+    EXPECT_GT(WriteCacheInfoFile(folder.c_str(), {"100.cache", "200.cache"}, recent), 0);
     int64_t time = 0;
     std::vector<std::string> names;
     ASSERT_TRUE(ReadCacheInfoFile(folder.c_str(), &time, &names));
-    EXPECT_EQ(time, 77);
+    EXPECT_EQ(time, recent);
     EXPECT_EQ(names, (std::vector<std::string>{"100.cache", "200.cache"}));
     EXPECT_EQ(WriteCacheInfoFile(folder.c_str(), {"../escape"}, 1), 0);
     for (const char* text : {"", "x\n5\n1\n100.cache\n", "-1\n5\n1\n../x\n", "-1\n5\n2\n100.cache\n"})
