@@ -159,7 +159,7 @@ enum Node : size_t
     kNodeCount
 };
 
-struct NodeSpec
+struct NodeLayout
 {
     const char* name;
     Node parent;        // kNodeCount: none
@@ -167,7 +167,7 @@ struct NodeSpec
     const char* assembly;
 };
 
-const NodeSpec kNodes[kNodeCount] = {
+const NodeLayout kNodes[kNodeCount] = {
     {"Camera", kNodeCount, nullptr, nullptr},
     {"Root", kNodeCount, "UIRoot", WidgetKit::kAssemblyFileName},
     {"Panel", kRoot, "UIPanel", WidgetKit::kAssemblyFileName},
@@ -591,13 +591,13 @@ bool Initialize()
     Level& level = *s_Level;
     for (size_t i = 0; i < kNodeCount; ++i)
     {
-        const NodeSpec& spec = kNodes[i];
-        level.objects[i] = i == kCamera ? CreateGameObject(spec.name, {"Transform", "Camera"})
-                                        : CreateGameObjectWithTransform(spec.name);
-        if (spec.parent != kNodeCount)
-            level.objects[i]->GetTransform()->SetParentWithFlags(level.objects[spec.parent]->GetTransform(),
+        const NodeLayout& node = kNodes[i];
+        level.objects[i] = i == kCamera ? CreateGameObject(node.name, {"Transform", "Camera"})
+                                        : CreateGameObjectWithTransform(node.name);
+        if (node.parent != kNodeCount)
+            level.objects[i]->GetTransform()->SetParentWithFlags(level.objects[node.parent]->GetTransform(),
                                                                  0);
-        level.scripts[i] = spec.script != nullptr ? MakeScript(spec.script, spec.assembly) : nullptr;
+        level.scripts[i] = node.script != nullptr ? MakeScript(node.script, node.assembly) : nullptr;
     }
     auto* camera = static_cast<Camera*>(level.objects[kCamera]->FindComponentOfClass(Camera::kClassID));
     camera->SetOrthographic(true);
