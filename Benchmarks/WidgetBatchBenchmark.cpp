@@ -8,6 +8,7 @@
 // order into as many meshes; a sprite found by name among 1,000 against a hash map; and a
 // sliced fill against a loop writing the same 36 vertices.
 #include "Benchmarks/Support/BenchmarkScripting.h"
+#include "Benchmarks/Support/BenchmarkWidgetScene.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -53,17 +54,6 @@ constexpr int kWidgets = 1000;
 constexpr int kTextures = 4;
 constexpr int kSprites = 1000;
 
-class BenchScreen : public ScreenManager
-{
-public:
-    bool SetResolutionImmediate(int32_t, int32_t, bool, int32_t) override { return true; }
-    int32_t GetWidth() const override { return 1136; }
-    int32_t GetHeight() const override { return 640; }
-    void ApplyCursorLock(bool) override {}
-    int32_t GetCursorLockState() const override { return 0; }
-    void ApplyCursorVisible(bool) override {}
-};
-
 struct Scene
 {
     TimeManager* time = nullptr;
@@ -73,22 +63,6 @@ struct Scene
     Ref<WidgetKit::UIAtlas> atlas;
     std::vector<std::string> spriteNames;
 };
-
-Orvel::GameObject* MakeObject(const char* name, Orvel::GameObject* parent)
-{
-    Orvel::GameObject* object = CreateGameObjectWithTransform(name);
-    if (parent != nullptr)
-        object->GetTransform()->SetParentWithFlags(parent->GetTransform(), 0);
-    return object;
-}
-
-template <class T> Ref<T> AddKit(Orvel::GameObject& object, MonoScript* script)
-{
-    std::string error;
-    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(object, MonoBehaviour::kClassID, error));
-    behaviour->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
-    return Ref<T>(static_cast<T*>(behaviour->GetInstance()));
-}
 
 void NextFrame(Scene& scene)
 {

@@ -7,6 +7,7 @@
 // position and size; and a panel's pass over 1,000 widgets none of which
 // moved against a loop reading each one's transform has-changed flag.
 #include "Benchmarks/Support/BenchmarkScripting.h"
+#include "Benchmarks/Support/BenchmarkWidgetScene.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -38,17 +39,6 @@ using WidgetKit::UIWidget;
 
 constexpr int kWidgets = 1000;
 
-class BenchScreen : public ScreenManager
-{
-public:
-    bool SetResolutionImmediate(int32_t, int32_t, bool, int32_t) override { return true; }
-    int32_t GetWidth() const override { return 1136; }
-    int32_t GetHeight() const override { return 640; }
-    void ApplyCursorLock(bool) override {}
-    int32_t GetCursorLockState() const override { return 0; }
-    void ApplyCursorVisible(bool) override {}
-};
-
 // A panel holding the frame widget and 1,000 widgets anchored to it, all started.
 struct Scene
 {
@@ -58,22 +48,6 @@ struct Scene
     Ref<UIWidget> frame;
     std::vector<Ref<UIWidget>> widgets;
 };
-
-Orvel::GameObject* MakeObject(const char* name, Orvel::GameObject* parent)
-{
-    Orvel::GameObject* object = CreateGameObjectWithTransform(name);
-    if (parent != nullptr)
-        object->GetTransform()->SetParentWithFlags(parent->GetTransform(), 0);
-    return object;
-}
-
-template <class T> Ref<T> AddKit(Orvel::GameObject& object, MonoScript* script)
-{
-    std::string error;
-    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(object, MonoBehaviour::kClassID, error));
-    behaviour->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
-    return Ref<T>(static_cast<T*>(behaviour->GetInstance()));
-}
 
 void NextFrame(Scene& scene)
 {
