@@ -88,7 +88,8 @@ TEST_F(WidgetToolsScene, TheSoundVolumeIsTheInstalledSettingOrTheKitsOwn)
     EXPECT_EQ(WidgetTools::GetSoundVolume(), 1.0f);
     WidgetTools::SetSoundVolume(0.5f);
     EXPECT_EQ(WidgetTools::GetSoundVolume(), 0.5f);
-    static float setting = 0.25f;
+    static float setting;
+    setting = 0.25f; // reset on every run: the test may run again in one process
     WidgetTools::InstallSoundVolumeSource({[] { return setting; }, [](float v) { setting = v; }});
     EXPECT_EQ(WidgetTools::GetSoundVolume(), 0.25f);
     WidgetTools::SetSoundVolume(0.75f);
