@@ -138,6 +138,7 @@ TEST_F(WidgetToolsWidgets, HitDepthsComeFromTheOwnWidgetOrTheLowestEnabledOneBel
 TEST_F(WidgetToolsWidgets, AnEmptySceneGetsARootWithAGreyOrthographicCameraAListenerAndAPanel)
 {
     static std::vector<std::string> s_Built;
+    s_Built.clear(); // the test may run again in one process
     WidgetKit::EventCameraRegistry::InstallFactory([](const Ref<GameObject>& object)
                                                    { s_Built.push_back(object->get_name()->ToUtf8()); });
     Ref<UIPanel> panel = WidgetTools::CreateUI(false);
