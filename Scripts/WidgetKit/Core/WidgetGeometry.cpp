@@ -1,5 +1,7 @@
 #include "Scripts/WidgetKit/Core/WidgetGeometry.h"
 
+#include <algorithm>
+
 namespace WidgetKit
 {
 using OrvelEngine::Vector3;
@@ -49,9 +51,18 @@ void WidgetGeometry::WriteToBuffers(BufferList<Vector3>& vertices, BufferList<Ve
 {
     if (!panelVerts)
         return;
+    const int32_t n = panelVerts->count;
+    // Streams that hold every vertex are copied at once, as a panel writes every widget of its calls.
+    if (n > 0 && normals == nullptr && uvs->Capacity() >= n && cols->Capacity() >= n)
+    {
+        std::copy_n(&panelVerts->Get(0), n, vertices.Extend(n));
+        std::copy_n(&uvs->Get(0), n, texCoords.Extend(n));
+        std::copy_n(&cols->Get(0), n, colours.Extend(n));
+        return;
+    }
     // The source streams are read checked: a refill may have left fewer
     // coordinates than transformed vertices until the next transform.
-    for (int32_t i = 0; i < panelVerts->count; ++i)
+    for (int32_t i = 0; i < n; ++i)
     {
         vertices.Add(panelVerts->Get(i));
         texCoords.Add(uvs->Get(i));
