@@ -38,8 +38,11 @@ void WidgetGeometry::ApplyTransform(const OrvelEngine::Matrix4x4& widgetToPanel)
     panelVerts->Clear();
     if (verts->count == 0)
         return;
-    for (int32_t i = 0; i < verts->count; ++i)
-        panelVerts->Add(widgetToPanel.MultiplyPointAffine(verts->Get(i)));
+    const int32_t n = verts->count;
+    const Vector3* from = &verts->Get(0);
+    Vector3* to = panelVerts->Extend(n);
+    for (int32_t i = 0; i < n; ++i)
+        to[i] = widgetToPanel.MultiplyPointAffine(from[i]);
     panelNormal = Vector3::NormalizedOf(widgetToPanel.MultiplyDirection(Vector3{0, 0, -1}));
     const Vector3 tangent = Vector3::NormalizedOf(widgetToPanel.MultiplyDirection(Vector3{1, 0, 0}));
     panelTangent = Vector4{tangent.x, tangent.y, tangent.z, -1.0f};
