@@ -1,19 +1,32 @@
 #include "Scripts/WidgetKit/Core/BitmapFontData.h"
 
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/WidgetMath.h"
 
 namespace WidgetKit
 {
 using calvex::Ref;
 using Glyphs = calvex::List<Ref<BitmapGlyph>>;
 
+namespace
+{
+constexpr int32_t kLowCodes = 256;
+
+bool IsLow(int32_t code)
+{
+    return code >= 0 && code < kLowCodes;
+}
+} // namespace
+
 int32_t BitmapGlyph::GetKerning(int32_t previous) const
 {
-    if (previous == 0 || kerning.IsNull())
+    if (previous == 0 || kerning.IsNull() || kerning->Count() < 2)
         return 0;
+    // Read per character of a text: the pairs straight from the list's storage.
+    const int32_t* pairs = kerning->Elements();
     for (int32_t i = 0; i + 1 < kerning->Count(); i += 2)
-        if (kerning->At(i) == previous)
-            return kerning->At(i + 1);
+        if (pairs[i] == previous)
+            return pairs[i + 1];
     return 0;
 }
 
@@ -33,26 +46,28 @@ void BitmapGlyph::SetKerning(int32_t previous, int32_t amount)
 
 void BitmapGlyph::Trim(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax)
 {
-    const int32_t right = x + width;
-    const int32_t bottom = y + height;
+    // Stored glyphs may hold any numbers: the edges are worked out wide and saturated back.
+    const auto narrow = [](int64_t value) { return WidgetMath::SaturateToInt(static_cast<double>(value)); };
+    const int64_t right = int64_t(x) + width;
+    const int64_t bottom = int64_t(y) + height;
     if (x < xMin)
     {
-        const int32_t cut = xMin - x;
-        x += cut;
-        width -= cut;
-        offsetX += cut;
+        const int64_t cut = int64_t(xMin) - x;
+        x = xMin;
+        width = narrow(width - cut);
+        offsetX = narrow(offsetX + cut);
     }
     if (y < yMin)
     {
-        const int32_t cut = yMin - y;
-        y += cut;
-        height -= cut;
-        offsetY += cut;
+        const int64_t cut = int64_t(yMin) - y;
+        y = yMin;
+        height = narrow(height - cut);
+        offsetY = narrow(offsetY + cut);
     }
     if (right > xMax)
-        width -= right - xMax;
+        width = narrow(width - (right - xMax));
     if (bottom > yMax)
-        height -= bottom - yMax;
+        height = narrow(height - (bottom - yMax));
 }
 
 void BitmapGlyph::Reflect(calvex::ClassBuilder<BitmapGlyph>& r)
@@ -105,9 +120,7 @@ int32_t BitmapFontData::MapPosition(int32_t code) const
 
 void BitmapFontData::FillMap()
 {
-    if (glyphs.IsNull())
-        return;
-    for (int32_t i = 0; i < glyphs->Count(); ++i)
+    for (int32_t i = 0; !glyphs.IsNull() && i < glyphs->Count(); ++i)
     {
         const Ref<BitmapGlyph>& glyph = glyphs->At(i);
         if (glyph.IsNull())
@@ -121,6 +134,10 @@ void BitmapFontData::FillMap()
             glyphMap->At(k) = glyphMap->At(k - 1);
         glyphMap->At(at) = glyph;
     }
+    lowGlyphs.assign(kLowCodes, nullptr);
+    for (int32_t i = 0; i < glyphMap->Count(); ++i)
+        if (IsLow(glyphMap->At(i)->index))
+            lowGlyphs[static_cast<size_t>(glyphMap->At(i)->index)] = glyphMap->At(i).Get();
 }
 
 Ref<BitmapGlyph> BitmapFontData::GetGlyph(int32_t code, bool create)
@@ -143,7 +160,16 @@ Ref<BitmapGlyph> BitmapFontData::GetGlyph(int32_t code, bool create)
     for (int32_t k = glyphMap->Count() - 1; k > at; --k)
         glyphMap->At(k) = glyphMap->At(k - 1);
     glyphMap->At(at) = glyph;
+    if (IsLow(code) && !lowGlyphs.empty())
+        lowGlyphs[static_cast<size_t>(code)] = glyph.Get();
     return glyph;
+}
+
+BitmapGlyph* BitmapFontData::FindGlyph(int32_t code)
+{
+    if (IsLow(code) && !lowGlyphs.empty())
+        return lowGlyphs[static_cast<size_t>(code)];
+    return GetGlyph(code, false).Get();
 }
 
 Ref<BitmapGlyph> BitmapFontData::GetGlyph(int32_t code)
@@ -153,6 +179,7 @@ Ref<BitmapGlyph> BitmapFontData::GetGlyph(int32_t code)
 
 void BitmapFontData::Clear()
 {
+    lowGlyphs.clear();
     if (!glyphMap.IsNull())
         glyphMap->Clear();
     if (!glyphs.IsNull())
@@ -180,5 +207,6 @@ void BitmapFontData::Reflect(calvex::ClassBuilder<BitmapFontData>& r)
     r.Field(kFontDataFieldSpriteName, &BitmapFontData::spriteName, stored);
     r.Field(kFontDataFieldGlyphs, &BitmapFontData::glyphs, stored);
     r.Field("glyphMap", &BitmapFontData::glyphMap, calvex::FA::Private | calvex::FA::NotSerialized);
+    r.Native(&BitmapFontData::lowGlyphs);
 }
 } // namespace WidgetKit
