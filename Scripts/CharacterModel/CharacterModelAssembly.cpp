@@ -4,6 +4,7 @@
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
 #include "Scripts/CharacterModel/Runtime/DrawingException.h"
+#include "Scripts/CharacterModel/Runtime/ModelFileRegistration.h"
 #include "Scripts/CharacterModel/Runtime/ModelFormatException.h"
 #include "Scripts/CharacterModel/Runtime/ObjectHolder.h"
 #include "Scripts/CharacterModel/Runtime/PuppetColor.h"
@@ -61,6 +62,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterIdentifiers(a);
     RegisterValueRecords(a);
     a.Class<PuppetState>(kManagedNamespace, "PuppetState");
+    RegisterModelFileClasses(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()

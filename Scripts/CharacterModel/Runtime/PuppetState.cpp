@@ -1,5 +1,7 @@
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
 
+#include "Scripts/CharacterModel/Runtime/PuppetModel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,7 +30,12 @@ void PuppetState::Reflect(calvex::ClassBuilder<PuppetState>& r)
     r.Field("maximums", &PuppetState::maximums, calvex::FA::Private);
     r.Field("savedValues", &PuppetState::savedValues, calvex::FA::Private);
     r.Field("changed", &PuppetState::changed, calvex::FA::Private);
-    r.Method(".ctor", &PuppetState::Ctor);
+    r.Field("model", &PuppetState::model, calvex::FA::Private);
+    using Plain = void (PuppetState::*)();
+    using OfModel = void (PuppetState::*)(const calvex::Ref<PuppetModel>&);
+    r.Method(".ctor", static_cast<Plain>(&PuppetState::Ctor));
+    r.Method(".ctor", static_cast<OfModel>(&PuppetState::Ctor));
+    r.Method("Init", &PuppetState::Init);
     r.Method("AddParam", &PuppetState::AddParam);
     r.Method("GetParamIndex", &PuppetState::GetParamIndex);
     r.Method("GetParamFloat", &PuppetState::GetParamFloat);
@@ -50,6 +57,23 @@ void PuppetState::Ctor()
     maximums = Floats::New(kInitialParamCapacity);
     savedValues = Floats::New(kInitialParamCapacity);
     changed = Flags::New(kInitialParamCapacity);
+}
+
+void PuppetState::Ctor(const calvex::Ref<PuppetModel>& owner)
+{
+    Ctor();
+    model = owner;
+}
+
+void PuppetState::Init()
+{
+    ClearParams();
+    const auto& specs = *model->data->parameterSpecs->specs;
+    for (uint32_t i = 0; i < specs.Length(); ++i)
+    {
+        const ParameterSpec& spec = *specs[i];
+        AddParam(spec.id, spec.defaultValue, spec.minimum, spec.maximum);
+    }
 }
 
 void PuppetState::GrowParams()

@@ -17,6 +17,8 @@
 // Main thread only.
 namespace Puppet
 {
+class PuppetModel;
+
 class PuppetState : public calvex::MObject
 {
     CALVEX_CLASS(PuppetState, calvex::MObject);
@@ -37,7 +39,15 @@ class PuppetState : public calvex::MObject
     calvex::Ref<Floats> savedValues;
     calvex::Ref<Flags> changed;
 
+    calvex::Ref<PuppetModel> model;
+
     void Ctor();
+    void Ctor(const calvex::Ref<PuppetModel>& owner);
+
+    // Builds the state from the model's data after a successful load; for
+    // now it registers the parameters the file declares, in file order, each
+    // at its default value (a second call starts the table again).
+    virtual void Init();
 
     // Empties the table for a new initialisation, keeping the capacity.
     void ClearParams();
