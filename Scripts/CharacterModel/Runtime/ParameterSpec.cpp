@@ -11,6 +11,10 @@ void ParameterSpec::Reflect(calvex::ClassBuilder<ParameterSpec>& r)
     r.Field("maximum", &ParameterSpec::maximum, Public);
     r.Field("defaultValue", &ParameterSpec::defaultValue, Public);
     r.Field("id", &ParameterSpec::id, Public);
+    r.Method("GetMinimum", &ParameterSpec::GetMinimum);
+    r.Method("GetMaximum", &ParameterSpec::GetMaximum);
+    r.Method("GetDefault", &ParameterSpec::GetDefault);
+    r.Method("GetParameterId", &ParameterSpec::GetParameterId);
 }
 
 void ParameterSpec::Read(const calvex::Ref<PuppetReader>& reader)

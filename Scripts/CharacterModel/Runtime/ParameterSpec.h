@@ -17,6 +17,11 @@ public:
     float defaultValue;
     calvex::Ref<ParameterId> id;
 
+    float GetMinimum() const { return minimum; }
+    float GetMaximum() const { return maximum; }
+    float GetDefault() const { return defaultValue; }
+    calvex::Ref<ParameterId> GetParameterId() const { return id; }
+
     // Minimum, maximum and default value (floats), then the identifier.
     void Read(const calvex::Ref<PuppetReader>& reader) override;
 };

@@ -7,6 +7,7 @@ namespace Puppet
 void ParameterSpecList::Reflect(calvex::ClassBuilder<ParameterSpecList>& r)
 {
     r.Field("specs", &ParameterSpecList::specs, calvex::FA::Public);
+    r.Method("GetSpecs", &ParameterSpecList::GetSpecs);
 }
 
 void ParameterSpecList::Read(const calvex::Ref<PuppetReader>& reader)

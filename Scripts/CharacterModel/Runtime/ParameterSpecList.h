@@ -12,6 +12,8 @@ class ParameterSpecList : public StreamRecord
 public:
     calvex::Ref<calvex::Array<calvex::Ref<ParameterSpec>>> specs;
 
+    calvex::Ref<calvex::Array<calvex::Ref<ParameterSpec>>> GetSpecs() const { return specs; }
+
     // One list, each element a ParameterSpec.
     void Read(const calvex::Ref<PuppetReader>& reader) override;
 };
