@@ -1,5 +1,7 @@
 #include "Scripts/CharacterModel/Runtime/ModelFormatException.h"
 
+#include "Scripts/CharacterModel/CharacterTexts.h"
+
 #include <cstdarg>
 
 namespace Puppet
@@ -25,7 +27,6 @@ void RaiseModelFormatError(const char* format, ...)
 
 void RaiseEndOfModelStream()
 {
-    calvex::Raise(calvex::NewException(calvex::ClassOf<EndOfModelStreamException>(),
-                                       "The model file ends before its data does"));
+    calvex::Raise(calvex::NewException(calvex::ClassOf<EndOfModelStreamException>(), kEndOfStreamMessage));
 }
 } // namespace Puppet

@@ -16,8 +16,9 @@ inline constexpr uint32_t kEndMarker = 0x88888888u;
 
 // A stream number (tag, length, count) takes at most four bytes of seven bits.
 inline constexpr int32_t kMaxStreamNumber = (1 << 28) - 1;
-// Lists inside lists deeper than this are a format error, so a file cannot
-// exhaust the reader's stack.
+// Objects inside objects (lists, and records, whose fields may hold records)
+// deeper than this are a format error, so a file cannot exhaust the reader's
+// stack.
 inline constexpr int32_t kMaxListNesting = 64;
 
 // A mesh's points, as the engine mesh indexes them with 16 bits.
