@@ -2,20 +2,34 @@
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace Puppet
 {
 namespace
 {
+// Hashes texts and views alike, so a lookup makes no copy of its text.
+struct TextHash
+{
+    using is_transparent = void;
+    size_t operator()(std::u16string_view text) const noexcept
+    {
+        return std::hash<std::u16string_view>{}(text);
+    }
+};
+
 // One kind's registry: the identifiers by text. The list holds them for the
 // collector (a static field of the kind's class) and keeps every one alive,
 // so the index can hold plain pointers.
 template <class Id> struct Registry
 {
+    using Index = std::unordered_map<std::u16string, Id*, TextHash, std::equal_to<>>;
+
     static calvex::Ref<calvex::List<calvex::Ref<Id>>> s_All;
-    static std::unordered_map<std::u16string, Id*>* s_ByText;
+    static Index* s_ByText;
 
     static calvex::Ref<Id> Get(const calvex::Ref<calvex::String>& text)
     {
@@ -24,18 +38,16 @@ template <class Id> struct Registry
                                    "Value cannot be null.\nParameter name: key");
         if (s_ByText == nullptr)
         {
-            s_ByText = new std::unordered_map<std::u16string, Id*>();
+            s_ByText = new Index();
             s_All = calvex::List<calvex::Ref<Id>>::New();
         }
-        auto [slot, added] = s_ByText->try_emplace(std::u16string(text->View()), nullptr);
-        if (added)
-        {
-            calvex::Ref<Id> id = calvex::New<Id>();
-            id->text = text;
-            s_All->Add(id);
-            slot->second = id.Get();
-        }
-        return calvex::Ref<Id>(slot->second);
+        if (const auto found = s_ByText->find(text->View()); found != s_ByText->end())
+            return calvex::Ref<Id>(found->second);
+        calvex::Ref<Id> id = calvex::New<Id>();
+        id->text = text;
+        s_All->Add(id);
+        s_ByText->emplace(std::u16string(text->View()), id.Get());
+        return id;
     }
 
     static void Reflect(calvex::ClassBuilder<Id>& r)
@@ -46,7 +58,7 @@ template <class Id> struct Registry
     }
 };
 template <class Id> calvex::Ref<calvex::List<calvex::Ref<Id>>> Registry<Id>::s_All;
-template <class Id> std::unordered_map<std::u16string, Id*>* Registry<Id>::s_ByText = nullptr;
+template <class Id> typename Registry<Id>::Index* Registry<Id>::s_ByText = nullptr;
 
 calvex::Ref<DeformerId> s_Root;
 } // namespace
