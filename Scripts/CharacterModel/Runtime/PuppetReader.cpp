@@ -31,7 +31,7 @@ namespace Puppet
 {
 namespace
 {
-// The tags of the stream (see the model file notes in the README).
+// The stream's tags: what each object is and which payload follows it.
 enum Tag : int32_t
 {
     kNull = 0,
