@@ -1,15 +1,10 @@
-// Loading a character model file through the character library against a
-// plain loop over the same numbers, in the same run: a generated model of
-// 2,000 mesh drawables (20 parts of 100, each keyed on its part's parameter
-// with 3 keys, 16 points and 18 triangles) read, validated and initialised by
-// PuppetModel.Load, against a loop that decodes every count, index and float
-// of those records (stream numbers and big-endian values) into std::vectors.
-// The library's overhead over the loop is its object stream, its identifiers
-// and records as managed objects, and its validation.
+// Loading a character model file of 2,000 textured meshes through the
+// character library (the tagged stream read into its record objects, the
+// validator, the state's initialisation) against a plain loop that decodes
+// the same counts and big-endian numbers into std::vectors, in the same run.
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
-#include "Scripts/CharacterModel/Runtime/ByteReader.h"
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
 #include "Tools/CharacterModelWriter/RecordEncoder.h"
 
@@ -17,117 +12,69 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr int kParts = 20;
-constexpr int kDrawablesPerPart = 100;
-constexpr int kLattice = 4; // points per side
-constexpr int kKeys = 3;
+namespace W = PuppetWriter;
+using calvex::Ref;
 
-PuppetWriter::MeshDrawable MakeDrawable(int part, int index)
-{
-    PuppetWriter::MeshDrawable d;
-    d.id = "D" + std::to_string(part) + "_" + std::to_string(index);
-    d.target = Puppet::kRootDeformerName;
-    d.keys.axes.push_back({"P" + std::to_string(part), kKeys, {-1.0f, 0.0f, 1.0f}});
-    d.baseOrder = index;
-    d.orders.assign(kKeys, index);
-    d.opacities.assign(kKeys, 1.0f);
-    d.pointCount = kLattice * kLattice;
-    d.triangleCount = 2 * (kLattice - 1) * (kLattice - 1);
-    for (int row = 0; row + 1 < kLattice; ++row)
-        for (int column = 0; column + 1 < kLattice; ++column)
-        {
-            const int corner = row * kLattice + column;
-            for (int i : {corner, corner + 1, corner + kLattice, corner + 1, corner + kLattice + 1,
-                          corner + kLattice})
-                d.indices.push_back(i);
-        }
-    for (int key = 0; key < kKeys; ++key)
-    {
-        std::vector<float> points;
-        for (int p = 0; p < d.pointCount; ++p)
-        {
-            points.push_back(static_cast<float>(p % kLattice) * 10.0f + static_cast<float>(key));
-            points.push_back(static_cast<float>(p / kLattice) * 10.0f + static_cast<float>(index));
-        }
-        d.points.push_back(points);
-    }
-    for (int p = 0; p < d.pointCount; ++p)
-    {
-        d.uvs.push_back(static_cast<float>(p % kLattice) / (kLattice - 1));
-        d.uvs.push_back(static_cast<float>(p / kLattice) / (kLattice - 1));
-    }
-    return d;
-}
+constexpr int kDrawables = 2000;
+constexpr int kLattice = 4; // points per side of each mesh
 
-PuppetWriter::PuppetData MakeModel()
+// 2,000 meshes of 16 points and 18 triangles, each keyed on one parameter's two keys, under one affine
+// deformer.
+W::PuppetData Generated()
 {
-    PuppetWriter::PuppetData data;
-    data.version = 11;
-    for (int part = 0; part < kParts; ++part)
+    W::PuppetData data;
+    data.parameters = {{"angle", -1, 1, 0}};
+    const W::KeyGrid keys{{{"angle", 2, {-1, 1}}}};
+    W::Deformer body;
+    body.id = "body";
+    body.target = Puppet::kRootDeformerName;
+    body.keys = keys;
+    body.frames = {W::AffineFrame{}, W::AffineFrame{}};
+    body.opacities = {1, 1};
+    W::PuppetPart part;
+    part.id = "base";
+    part.deformers = {body};
+    for (int d = 0; d < kDrawables; ++d)
     {
-        data.parameters.push_back({"P" + std::to_string(part), -1.0f, 1.0f, 0.0f});
-        PuppetWriter::PuppetPart p;
-        p.id = "Part" + std::to_string(part);
-        for (int i = 0; i < kDrawablesPerPart; ++i)
-            p.drawables.push_back(MakeDrawable(part, i));
-        data.parts.push_back(p);
+        W::MeshDrawable mesh;
+        mesh.id = "mesh" + std::to_string(d);
+        mesh.target = "body";
+        mesh.keys = keys;
+        mesh.baseOrder = 500;
+        mesh.orders = {500 + d % 100, 500 + d % 50};
+        mesh.opacities = {1, 0.5f};
+        mesh.pointCount = kLattice * kLattice;
+        for (int y = 0; y + 1 < kLattice; ++y)
+            for (int x = 0; x + 1 < kLattice; ++x)
+            {
+                const int p = y * kLattice + x;
+                mesh.indices.insert(mesh.indices.end(),
+                                    {p, p + 1, p + kLattice, p + 1, p + kLattice + 1, p + kLattice});
+            }
+        mesh.triangleCount = static_cast<int32_t>(mesh.indices.size() / 3);
+        for (int k = 0; k < 2; ++k)
+        {
+            std::vector<float> points;
+            for (int i = 0; i < mesh.pointCount; ++i)
+                points.insert(points.end(), {float(i % kLattice) + k, float(i / kLattice) * 1.5f});
+            mesh.points.push_back(points);
+        }
+        for (int i = 0; i < mesh.pointCount; ++i)
+            mesh.uvs.insert(mesh.uvs.end(), {float(i % kLattice) / 3, float(i / kLattice) / 3});
+        part.drawables.push_back(mesh);
     }
+    data.parts = {part};
     return data;
 }
 
-// The plain loop's input: every count, index and float of the drawables as a
-// stream number (the count) and big-endian values, as the model file holds them.
-class PlainStream
+// What the plain loop decodes per mesh: the same arrays, in a flat layout.
+struct PlainMesh
 {
-public:
-    void Number(uint32_t n)
-    {
-        for (int shift = 21; shift > 0; shift -= 7)
-            if (n >> shift)
-                bytes.push_back(static_cast<uint8_t>(0x80 | ((n >> shift) & 0x7F)));
-        bytes.push_back(static_cast<uint8_t>(n & 0x7F));
-    }
-    void Word(uint32_t word)
-    {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.push_back(static_cast<uint8_t>(word >> shift));
-    }
-    template <class T> void Values(const std::vector<T>& values)
-    {
-        Number(static_cast<uint32_t>(values.size()));
-        for (T v : values)
-            Word(std::bit_cast<uint32_t>(v));
-    }
-    std::vector<uint8_t> bytes;
-};
-
-std::vector<uint8_t> MakePlainStream(const PuppetWriter::PuppetData& data)
-{
-    PlainStream out;
-    for (const PuppetWriter::PuppetPart& part : data.parts)
-        for (const PuppetWriter::MeshDrawable& d : part.drawables)
-        {
-            out.Values(d.keys.axes[0].keys);
-            out.Values(d.orders);
-            out.Values(d.opacities);
-            out.Values(d.indices);
-            out.Number(static_cast<uint32_t>(d.points.size()));
-            for (const std::vector<float>& points : d.points)
-                out.Values(points);
-            out.Values(d.uvs);
-        }
-    return out.bytes;
-}
-
-struct PlainDrawable
-{
-    std::vector<float> keys;
     std::vector<int32_t> orders;
     std::vector<float> opacities;
     std::vector<int32_t> indices;
@@ -135,108 +82,122 @@ struct PlainDrawable
     std::vector<float> uvs;
 };
 
-class PlainReader
+struct Files
+{
+    Ref<calvex::Array<uint8_t>> model;
+    std::vector<uint8_t> plain;
+};
+
+Files& GetFiles()
+{
+    static Files files;
+    if (!files.model.IsNull())
+        return files;
+    static const calvex::AssemblyEntry kLibrary = Puppet::GetCharacterModelAssemblyEntry();
+    StartScriptingForBenchmarks(&kLibrary);
+    const W::PuppetData data = Generated();
+    const std::vector<uint8_t> bytes = W::EncodeModel(data);
+    files.model = calvex::Array<uint8_t>::New(static_cast<int64_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), files.model->Elements());
+    W::ModelEncoder plain;
+    for (const W::MeshDrawable& mesh : data.parts[0].drawables)
+    {
+        plain.IntArray(mesh.orders);
+        plain.FloatArray(mesh.opacities);
+        plain.IntArray(mesh.indices);
+        plain.Number(static_cast<uint32_t>(mesh.points.size()));
+        for (const std::vector<float>& points : mesh.points)
+            plain.FloatArray(points);
+        plain.FloatArray(mesh.uvs);
+    }
+    files.plain = plain.TakeBytes();
+    return files;
+}
+
+void LoadThroughTheLibrary(benchmark::State& state)
+{
+    const Files& files = GetFiles();
+    for (auto _ : state)
+    {
+        {
+            Ref<Puppet::PuppetModel> model = calvex::New<Puppet::PuppetModel>();
+            try
+            {
+                calvex::InvocationScope invocation;
+                Puppet::PuppetModel::Load(model, Puppet::ByteReader::New(files.model));
+            }
+            catch (const calvex::ManagedThrow&)
+            {
+                state.SkipWithError("the generated file did not load");
+                break;
+            }
+            benchmark::DoNotOptimize(model->data.Get());
+        }
+        // Freeing the last model (the collector's pass over the model and its state) is not the load.
+        state.PauseTiming();
+        calvex::ScriptingFrameSafePoint();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kDrawables);
+    state.SetBytesProcessed(state.iterations() * files.model->GetLength());
+}
+
+class PlainDecoder
 {
 public:
-    explicit PlainReader(const std::vector<uint8_t>& bytes) : m_At(bytes.data()) {}
+    explicit PlainDecoder(const std::vector<uint8_t>& bytes) : m_At(bytes.data()) {}
+
     uint32_t Number()
     {
-        uint32_t n = 0;
-        uint8_t b;
-        do
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
         {
-            b = *m_At++;
-            n = (n << 7) | (b & 0x7F);
-        } while (b & 0x80);
-        return n;
-    }
-    template <class T> void Values(std::vector<T>& values)
-    {
-        values.resize(Number());
-        for (T& v : values)
-        {
-            uint32_t word;
-            std::memcpy(&word, m_At, 4);
-            m_At += 4;
-            v = std::bit_cast<T>(__builtin_bswap32(word));
+            const uint8_t byte = *m_At++;
+            value = value << 7 | (byte & 0x7F);
+            if (byte < 0x80)
+                break;
         }
+        return value;
+    }
+    template <class T> std::vector<T> Array()
+    {
+        std::vector<T> values(Number());
+        for (T& value : values)
+        {
+            uint32_t bits = 0;
+            for (int i = 0; i < 4; ++i)
+                bits = bits << 8 | *m_At++;
+            value = std::bit_cast<T>(bits);
+        }
+        return values;
     }
 
 private:
     const uint8_t* m_At;
 };
 
-std::vector<PlainDrawable> ReadPlain(const std::vector<uint8_t>& bytes, size_t drawables)
+void DecodePlainLoop(benchmark::State& state)
 {
-    PlainReader in(bytes);
-    std::vector<PlainDrawable> out(drawables);
-    for (PlainDrawable& d : out)
-    {
-        in.Values(d.keys);
-        in.Values(d.orders);
-        in.Values(d.opacities);
-        in.Values(d.indices);
-        d.points.resize(in.Number());
-        for (std::vector<float>& points : d.points)
-            in.Values(points);
-        in.Values(d.uvs);
-    }
-    return out;
-}
-
-void StartLibrary()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    static const calvex::AssemblyEntry kLibrary = Puppet::GetCharacterModelAssemblyEntry();
-    StartScriptingForBenchmarks(&kLibrary);
-}
-
-const std::vector<uint8_t>& ModelFile()
-{
-    static const std::vector<uint8_t> file = PuppetWriter::EncodeModel(MakeModel());
-    return file;
-}
-
-void BM_LoadModelThroughTheLibrary(benchmark::State& state)
-{
-    StartLibrary();
-    const std::vector<uint8_t>& file = ModelFile();
-    calvex::Ref<calvex::Array<uint8_t>> bytes =
-        calvex::Array<uint8_t>::New(static_cast<int64_t>(file.size()));
-    std::memcpy(bytes->Elements(), file.data(), file.size());
+    const Files& files = GetFiles();
     for (auto _ : state)
     {
-        calvex::InvocationScope invocation;
-        calvex::Ref<Puppet::PuppetModel> model = calvex::New<Puppet::PuppetModel>();
-        Puppet::PuppetModel::Load(model, Puppet::ByteReader::New(bytes));
-        if (model->data.IsNull())
-            state.SkipWithError("the generated model did not load");
-        benchmark::DoNotOptimize(model.Get());
-        // Releasing the model is no part of loading it: its state refers back to it, so only the
-        // collector frees the two.
-        state.PauseTiming();
-        model = nullptr;
-        calvex::ScriptingFrameSafePoint();
-        state.ResumeTiming();
+        std::vector<PlainMesh> meshes(kDrawables);
+        PlainDecoder in(files.plain);
+        for (PlainMesh& mesh : meshes)
+        {
+            mesh.orders = in.Array<int32_t>();
+            mesh.opacities = in.Array<float>();
+            mesh.indices = in.Array<int32_t>();
+            mesh.points.resize(in.Number());
+            for (std::vector<float>& points : mesh.points)
+                points = in.Array<float>();
+            mesh.uvs = in.Array<float>();
+        }
+        benchmark::DoNotOptimize(meshes.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
-    state.counters["drawables"] = kParts * kDrawablesPerPart;
+    state.SetItemsProcessed(state.iterations() * kDrawables);
 }
-BENCHMARK(BM_LoadModelThroughTheLibrary)->Unit(benchmark::kMillisecond);
-
-void BM_DecodeTheSameNumbersInAPlainLoop(benchmark::State& state)
-{
-    const std::vector<uint8_t> plain = MakePlainStream(MakeModel());
-    for (auto _ : state)
-    {
-        std::vector<PlainDrawable> drawables = ReadPlain(plain, kParts * kDrawablesPerPart);
-        benchmark::DoNotOptimize(drawables.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(plain.size()));
-    state.counters["drawables"] = kParts * kDrawablesPerPart;
-}
-BENCHMARK(BM_DecodeTheSameNumbersInAPlainLoop)->Unit(benchmark::kMillisecond);
 } // namespace
+
+BENCHMARK(LoadThroughTheLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodePlainLoop)->Unit(benchmark::kMillisecond);

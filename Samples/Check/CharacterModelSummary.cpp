@@ -1,5 +1,7 @@
 #include "Samples/Check/CharacterModelSummary.h"
 
+#include "Scripts/CharacterModel/CharacterTexts.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -47,5 +49,6 @@ std::vector<std::string> CharacterModelSummary(const PuppetWriter::PuppetData& d
                                  int(drawable.pointCount), int(drawable.triangleCount),
                                  drawable.points.size()));
     }
+    lines.push_back(Line("cut: %s", Puppet::kEndOfStreamMessage));
     return lines;
 }
