@@ -20,6 +20,7 @@ namespace PuppetWriter
 {
 namespace
 {
+// Thrown from deep in the reader to its entry, which returns the error as a value; nothing else sees it.
 struct Refusal
 {
     DescriptionError error;
@@ -34,6 +35,14 @@ size_t LineOf(const toml::node& node)
                          const std::string& message)
 {
     throw Refusal{{file, LineOf(at), key, message}};
+}
+
+bool AllFinite(const std::vector<float>& values)
+{
+    for (float value : values)
+        if (!std::isfinite(value))
+            return false;
+    return true;
 }
 
 std::string Indexed(const std::string& key, size_t index)
@@ -65,7 +74,6 @@ public:
         }
     }
 
-    const std::string& File() const { return file_; }
     const toml::table& Table() const { return table_; }
     std::string Key(std::string_view name) const { return Dotted(where_, name); }
     bool Has(std::string_view name) const { return table_.contains(name); }
@@ -172,13 +180,6 @@ private:
     std::string where_;
 };
 
-// Where a record was declared, for refusals found after the whole description is read.
-struct Declared
-{
-    const toml::node* at;
-    std::string key;
-};
-
 class DescriptionReader
 {
 public:
@@ -223,10 +224,10 @@ private:
         }
     }
 
-    // A name must be new among its kind; declared remembers where it came.
-    void Declare(std::map<std::string, Declared>& names, const TableReader& entry, const std::string& id)
+    // A name must be new among its kind.
+    void Declare(std::set<std::string>& names, const TableReader& entry, const std::string& id)
     {
-        if (!names.emplace(id, Declared{&entry.At("id"), entry.Key("id")}).second)
+        if (!names.insert(id).second)
             entry.Fail("id", "duplicate: \"" + id + "\" comes twice");
     }
 
@@ -413,6 +414,8 @@ private:
         CountFloats(entry, "rows", 2 * points * combinations);
         const std::vector<float> rect = entry.Floats("rect", 4);
         const std::vector<float> base = LatticePoints(rect, deformer.columns, deformer.rows);
+        if (!AllFinite(base))
+            entry.Fail("rect", "places a point beyond the float range");
         deformer.points.assign(size_t(combinations), base);
         if (!entry.Has("moves"))
             return;
@@ -425,8 +428,12 @@ private:
             const auto combination = size_t(move.Integer("combination", 0, combinations - 1));
             const auto point = size_t(move.Integer("point", 0, points - 1));
             const std::vector<float> by = move.Floats("by", 2);
-            deformer.points[combination][2 * point] += by[0];
-            deformer.points[combination][2 * point + 1] += by[1];
+            float& x = deformer.points[combination][2 * point];
+            float& y = deformer.points[combination][2 * point + 1];
+            x += by[0];
+            y += by[1];
+            if (!std::isfinite(x) || !std::isfinite(y))
+                move.Fail("by", "moves the point beyond the float range");
         }
     }
 
@@ -533,6 +540,8 @@ private:
         for (size_t i = 0; i < 4; ++i)
             shape.uvRect.push_back(float(pixel[i]) / float(i % 2 == 0 ? texture->width : texture->height));
         const LatticeMesh mesh = BuildLattice(shape);
+        if (!AllFinite(mesh.points))
+            entry.Fail("rect", "places a point beyond the float range");
         drawable.pointCount = mesh.pointCount;
         drawable.triangleCount = mesh.triangleCount;
         drawable.indices = mesh.indices;
@@ -634,7 +643,7 @@ private:
     const std::string& path_;
     std::filesystem::path folder_;
     ModelDescription description_;
-    std::map<std::string, Declared> parameters_, parts_, deformers_, drawables_;
+    std::set<std::string> parameters_, parts_, deformers_, drawables_;
     std::vector<Target> targets_;
     std::vector<ClipName> clipNames_;
     int64_t floats_ = 0;
