@@ -196,10 +196,10 @@ void CheckMesh(const MeshDrawable& mesh)
     check.AllFinite(uvs, "uvs");
 }
 
-void CheckParameters(const PuppetData& data)
+void CheckParameters(const RecordCheck& file, const PuppetData& data)
 {
-    const RecordCheck list("ParameterSpecList", nullptr);
-    const auto& specs = list.PresentList(list.Present(data.parameterSpecs, "parameterSpecs").specs, "specs");
+    const ParameterSpecList& specList = file.Present(data.parameterSpecs, "parameterSpecs");
+    const auto& specs = RecordCheck("ParameterSpecList", nullptr).PresentList(specList.specs, "specs");
     for (uint32_t i = 0; i < specs.Length(); ++i)
     {
         const ParameterSpec& spec = *specs[i];
@@ -232,7 +232,7 @@ void ValidateModel(const Ref<PuppetData>& root)
 {
     const RecordCheck file("PuppetData", nullptr);
     const PuppetData& data = file.Present(root, "root");
-    CheckParameters(data);
+    CheckParameters(file, data);
     const auto& parts = file.PresentList(data.parts, "parts");
     int64_t drawableCount = 0;
     for (uint32_t i = 0; i < parts.Length(); ++i)

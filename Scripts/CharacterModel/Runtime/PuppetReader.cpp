@@ -31,7 +31,7 @@ namespace Puppet
 {
 namespace
 {
-// The tags of the stream (see the model file notes in the README).
+// The stream's tags: what each object is and which payload follows it.
 enum Tag : int32_t
 {
     kNull = 0,
@@ -117,6 +117,7 @@ void PuppetReader::Reflect(calvex::ClassBuilder<PuppetReader>& r)
     r.Field("bitPosition", &PuppetReader::m_BitPosition, Private);
     r.Field("bitByte", &PuppetReader::m_BitByte, Private);
     r.Field("depth", &PuppetReader::m_Depth, Private);
+    r.Native(&PuppetReader::m_ArrayClasses);
     r.Method(".ctor", &PuppetReader::Ctor);
     r.Property("FormatVersion", &PuppetReader::get_FormatVersion, &PuppetReader::set_FormatVersion);
     r.Method("ReadByte", &PuppetReader::ReadByte);
@@ -138,6 +139,10 @@ void PuppetReader::Reflect(calvex::ClassBuilder<PuppetReader>& r)
 void PuppetReader::Ctor(Ref<ByteReader> input)
 {
     m_Input = std::move(input);
+    m_ArrayClasses[kIntArrayClass] = calvex::ClassOf<Array<int32_t>>();
+    m_ArrayClasses[kFloatArrayClass] = calvex::ClassOf<Array<float>>();
+    m_ArrayClasses[kDoubleArrayClass] = calvex::ClassOf<Array<double>>();
+    m_ArrayClasses[kObjectArrayClass] = calvex::ClassOf<Array<Ref<MObject>>>();
     m_Objects = Array<Ref<MObject>>::New(kFirstObjectCapacity);
 }
 
@@ -213,7 +218,7 @@ template <class T> Ref<Array<T>> PuppetReader::ReadArrayOf()
 {
     const int32_t count = ReadNumber();
     Need(static_cast<uint64_t>(count) * sizeof(T));
-    Ref<Array<T>> values = Array<T>::New(count);
+    Ref<Array<T>> values(static_cast<Array<T>*>(calvex::NewArrayOfClass(ClassFor<Array<T>>(), count)));
     const uint8_t* bytes = m_Input->Take(static_cast<size_t>(count) * sizeof(T));
     T* out = values->Elements();
     for (int32_t i = 0; i < count; ++i)
@@ -274,7 +279,8 @@ Ref<MObject> PuppetReader::ReadObjectList()
 {
     const int32_t count = ReadNumber();
     Need(static_cast<uint64_t>(count)); // every element takes a byte at least
-    Ref<Array<Ref<MObject>>> list = Array<Ref<MObject>>::New(count);
+    Ref<Array<Ref<MObject>>> list(
+        static_cast<Array<Ref<MObject>>*>(calvex::NewArrayOfClass(ClassFor<Array<Ref<MObject>>>(), count)));
     for (int32_t i = 0; i < count; ++i)
         (*list)[static_cast<uint32_t>(i)] = ReadObject();
     return list;
@@ -285,7 +291,7 @@ Ref<Array<Ref<MObject>>> PuppetReader::ReadList()
     Ref<MObject> object = ReadObject();
     if (object.IsNull())
         return nullptr;
-    if (object->GetClass() != calvex::ClassOf<Array<Ref<MObject>>>())
+    if (object->GetClass() != ClassFor<Array<Ref<MObject>>>())
         RaiseModelFormatError(kListRequiredFormat, calvex::FullNameOf(object->GetClass()).c_str());
     return Ref<Array<Ref<MObject>>>(static_cast<Array<Ref<MObject>>*>(object.Get()));
 }

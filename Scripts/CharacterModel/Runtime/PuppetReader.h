@@ -4,6 +4,7 @@
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
 
 #include <cstdint>
+#include <type_traits>
 
 // Turns a model file's tagged object stream into objects: primitives read
 // big-endian, lists as object[], interned identifiers, value records and the
@@ -48,7 +49,7 @@ public:
     template <class T> calvex::Ref<T> ReadObjectOf()
     {
         calvex::Ref<calvex::MObject> object = ReadObject();
-        return calvex::Ref<T>(static_cast<T*>(CheckClass(object.Get(), calvex::ClassOf<T>())));
+        return calvex::Ref<T>(static_cast<T*>(CheckClass(object.Get(), ClassFor<T>())));
     }
     // One object that must be a list (null passes), copied into an array of
     // T after each element is checked as ReadObjectOf does.
@@ -58,12 +59,37 @@ public:
         if (list.IsNull())
             return nullptr;
         auto typed = calvex::Array<calvex::Ref<T>>::New(list->Length());
+        const calvex::ClassInfo* kind = ClassFor<T>();
         for (uint32_t i = 0; i < list->Length(); ++i)
-            (*typed)[i] = calvex::Ref<T>(static_cast<T*>(CheckClass((*list)[i].Get(), calvex::ClassOf<T>())));
+            (*typed)[i] = calvex::Ref<T>(static_cast<T*>(CheckClass((*list)[i].Get(), kind)));
         return typed;
     }
 
 private:
+    // The classes of the arrays the stream holds, looked up once per reader:
+    // finding an array class is a locked look-up, and a file holds thousands.
+    enum ArrayKind
+    {
+        kIntArrayClass,
+        kFloatArrayClass,
+        kDoubleArrayClass,
+        kObjectArrayClass,
+        kArrayKinds
+    };
+    template <class T> const calvex::ClassInfo* ClassFor() const
+    {
+        if constexpr (std::is_same_v<T, calvex::Array<int32_t>>)
+            return m_ArrayClasses[kIntArrayClass];
+        else if constexpr (std::is_same_v<T, calvex::Array<float>>)
+            return m_ArrayClasses[kFloatArrayClass];
+        else if constexpr (std::is_same_v<T, calvex::Array<double>>)
+            return m_ArrayClasses[kDoubleArrayClass];
+        else if constexpr (std::is_same_v<T, calvex::Array<calvex::Ref<calvex::MObject>>>)
+            return m_ArrayClasses[kObjectArrayClass];
+        else
+            return calvex::ClassOf<T>();
+    }
+
     // Nothing left to read beyond count bytes raises the end-of-stream error.
     void Need(uint64_t count) const;
     // The next count bytes in place, after aligning to a byte.
@@ -83,5 +109,6 @@ private:
     int32_t m_BitPosition;
     int32_t m_BitByte;
     int32_t m_Depth;
+    const calvex::ClassInfo* m_ArrayClasses[kArrayKinds];
 };
 } // namespace Puppet

@@ -4,6 +4,7 @@
 #include "Scripts/CharacterModel/Runtime/Drawable.h"
 #include "Scripts/CharacterModel/Runtime/MeshDrawable.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
+#include "Tools/CharacterModelWriter/ModelEncoder.h"
 
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@ namespace
 {
 using calvex::Ref;
 using Puppet::PuppetModel;
+namespace W = PuppetWriter;
 
 constexpr const char* kNothing = "<nothing raised>";
 constexpr const char* kFormatError = "Puppet.ModelFormatException: ";
@@ -124,24 +126,58 @@ TEST_F(PuppetModelLoad, HeaderOutcomes)
 
 TEST_F(PuppetModelLoad, ALegacyPartAmongThePartsIsAnInvalidCast)
 {
-    ModelStreamBuilder b;
-    b.Header(11)
-        .Tag(136)
-        .Tag(137)
-        .List(0)
-        .List(1)
-        .Tag(142)
-        .PartId("old")
-        .List(0)
-        .List(0)
-        .Int(1)
-        .Int(1)
-        .EndMarker();
-    const std::string raised = Load(model, b.bytes);
+    W::PuppetData data;
+    W::PuppetPart old;
+    old.id = "old";
+    old.legacy = true;
+    data.parts = {old};
+    const std::string raised = Load(model, W::EncodeModel(data));
     EXPECT_TRUE(StartsWith(raised, "System.InvalidCastException")) << raised;
     EXPECT_NE(raised.find("Puppet.LegacyPart"), std::string::npos) << raised;
     EXPECT_NE(raised.find("Puppet.PuppetPart"), std::string::npos) << raised;
     EXPECT_TRUE(model->data.IsNull());
+}
+
+TEST_F(PuppetModelLoad, MissingRecordsAreRefusedByName)
+{
+    struct Case
+    {
+        const char* what;
+        bool nullRoot;
+        bool nullSpecs;
+        const char* names;
+    };
+    for (const Case& c : {Case{"no root", true, false, "PuppetData \"\" root"},
+                          Case{"no parameter list", false, true, "PuppetData \"\" parameterSpecs"},
+                          Case{"a null part", false, false, "PuppetData \"\" parts"}})
+    {
+        SCOPED_TRACE(c.what);
+        W::ModelEncoder e;
+        e.Header(11);
+        if (c.nullRoot)
+            e.Null();
+        else
+        {
+            e.BeginObject(W::kTagPuppetData);
+            if (c.nullSpecs)
+                e.Null();
+            else
+            {
+                e.BeginObject(W::kTagParameterSpecList);
+                e.BeginList(0);
+            }
+            e.BeginList(1);
+            e.Null();
+            e.Int(1);
+            e.Int(1);
+        }
+        e.EndMarker();
+        Fresh();
+        const std::string raised = Load(model, e.Bytes());
+        EXPECT_TRUE(StartsWith(raised, kFormatError)) << raised;
+        EXPECT_NE(raised.find(c.names), std::string::npos) << raised;
+        EXPECT_TRUE(model->data.IsNull());
+    }
 }
 
 TEST_F(PuppetModelLoad, EveryCutRaisesTheEndOfStreamErrorAndKeepsNothing)
@@ -215,7 +251,6 @@ TEST_F(PuppetModelLoad, TheValidatorRefusesWhatLaterStepsWouldTrust)
          },
          "orders"},
         {"too many drawables", [](TestModelFile& f) { f.extraDrawables = 32767; }, "drawables"},
-        {"a missing part id", [](TestModelFile& f) { f.nullPartId = true; }, "PuppetPart"},
         {"NaN default", [](TestModelFile& f) { f.defaultValue = kNaN; },
          "ParameterSpec \"angle\" defaultValue"},
         {"infinite key", [](TestModelFile& f) { f.keys[1] = INFINITY; }, "keys"},

@@ -1,10 +1,11 @@
 #include "Tests/Scripts/CharacterModel/ModelFileFixture.h"
-#include "Tests/Scripts/CharacterModel/ModelStreamBuilder.h"
 
 #include "Scripts/CharacterModel/Runtime/AffineFrame.h"
 #include "Scripts/CharacterModel/Runtime/MeshDrawable.h"
 #include "Scripts/CharacterModel/Runtime/PuppetPart.h"
+#include "Tools/CharacterModelWriter/ModelEncoder.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace
 using calvex::MObject;
 using calvex::Ref;
 using Puppet::PuppetReader;
+namespace W = PuppetWriter;
 
 using PuppetReaderStreams = ModelFileFixture;
 
@@ -24,17 +26,32 @@ bool StartsWith(const std::string& text, const std::string& prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-// The mesh of a version's stream, one key combination, after its tag.
-ModelStreamBuilder MeshFields(int32_t version, int32_t optionBits, const char* clip)
+// A mesh of one key combination, its tag and fields as a version writes them.
+std::vector<uint8_t> Mesh(int32_t version, int32_t optionBits, int32_t optionNumber, const char* clip)
 {
-    ModelStreamBuilder b;
-    b.DrawableId("m").Null().Tag(66).List(0).Int(500).Ints({500}).Floats({1});
+    W::ModelEncoder e;
+    e.BeginObject(W::kTagMeshDrawable);
+    e.Identifier(W::IdKind::Drawable, "m");
+    e.Null();
+    e.BeginObject(W::kTagKeyGrid);
+    e.BeginList(0);
+    e.Int(500);
+    e.IntArray(std::vector<int32_t>{500});
+    e.FloatArray(std::vector<float>{1});
     if (version >= 11)
-        clip == nullptr ? b.Null() : b.DrawableId(clip);
-    b.Int(0).Int(1).Int(0).IntArray({}).List(1).FloatArray({0, 0}).FloatArray({0, 0});
+        clip == nullptr ? e.Null() : e.Identifier(W::IdKind::Drawable, clip);
+    e.Int(0);
+    e.Int(1);
+    e.Int(0);
+    e.IntArrayObject({});
+    e.BeginList(1);
+    e.FloatArrayObject(std::vector<float>{0, 0});
+    e.FloatArrayObject(std::vector<float>{0, 0});
     if (version >= 8)
-        b.Int(optionBits);
-    return b;
+        e.Int(optionBits);
+    if (version >= 8 && (optionBits & 1) != 0)
+        e.Int(optionNumber);
+    return e.TakeBytes();
 }
 
 TEST_F(PuppetReaderStreams, NumbersTakeSevenBitsPerByteAndAtMostFour)
@@ -44,26 +61,35 @@ TEST_F(PuppetReaderStreams, NumbersTakeSevenBitsPerByteAndAtMostFour)
         std::vector<uint8_t> bytes;
         std::string result;
     };
-    for (const Case& c : {Case{{0x80, 0x80, 0x80, 0x01}, "1"}, Case{{0xFF, 0xFF, 0xFF, 0x7F}, "268435455"},
-                          Case{{0x81, 0x05}, "133"}, Case{{0x80, 0x80, 0x80, 0x80, 0x01}, kFormatError},
-                          Case{{0x80, 0x80}, kEndOfStream}})
+    W::ModelEncoder one;
+    one.NumberIn(1, 4);
+    W::ModelEncoder largest;
+    largest.Number(W::kMaxEncodedNumber);
+    for (const Case& c :
+         {Case{one.Bytes(), "1"}, Case{largest.Bytes(), "268435455"}, Case{{0x81, 0x05}, "133"},
+          Case{{0x80, 0x80, 0x80, 0x80, 0x01}, kFormatError}, Case{{0x80, 0x80}, kEndOfStream}})
     {
         std::string result;
         const std::string raised =
             Raised([&] { result = std::to_string(Reader(c.bytes, 11)->ReadNumber()); });
         EXPECT_TRUE(StartsWith(result.empty() ? raised : result, c.result)) << raised;
     }
-    ModelStreamBuilder b;
-    b.Tag(133);
-    EXPECT_EQ(b.bytes, (std::vector<uint8_t>{0x81, 0x05}));
+    W::ModelEncoder e;
+    e.BeginObject(W::kTagPuppetPart);
+    EXPECT_EQ(e.Bytes(), (std::vector<uint8_t>{0x81, 0x05}));
 }
 
 TEST_F(PuppetReaderStreams, ObjectsAreNumberedAsTheyComplete)
 {
-    ModelStreamBuilder b;
-    b.Null().List(2).String("a").String("b").BackReference(1).BackReference(2).BackReference(3).BackReference(
-        0);
-    Ref<PuppetReader> reader = Reader(b.bytes, 11);
+    W::ModelEncoder e;
+    e.Null();
+    e.BeginList(2);
+    e.StringObject("a");
+    e.StringObject("b");
+    e.EndObject();
+    for (int32_t index : {1, 2, 3, 0})
+        e.BackReference(index);
+    Ref<PuppetReader> reader = Reader(e.Bytes(), 11);
     std::vector<Ref<MObject>> read;
     EXPECT_EQ(Raised(
                   [&]
@@ -79,9 +105,8 @@ TEST_F(PuppetReaderStreams, ObjectsAreNumberedAsTheyComplete)
     EXPECT_EQ(read[4].Get(), list);             // n + 2: the list after its elements
     EXPECT_TRUE(read[5].IsNull());              // the null was counted
     // The back-references themselves were not numbered: index 4 does not exist yet.
-    ModelStreamBuilder tooFar = b;
-    tooFar.BackReference(4);
-    Ref<PuppetReader> again = Reader(tooFar.bytes, 11);
+    e.BackReference(4);
+    Ref<PuppetReader> again = Reader(e.Bytes(), 11);
     const std::string raised = Raised(
         [&]
         {
@@ -89,19 +114,23 @@ TEST_F(PuppetReaderStreams, ObjectsAreNumberedAsTheyComplete)
                 again->ReadObject();
         });
     EXPECT_TRUE(StartsWith(raised, kFormatError)) << raised;
-    ModelStreamBuilder negative;
+    W::ModelEncoder negative;
     negative.BackReference(-1);
-    EXPECT_TRUE(StartsWith(Raised([&] { Reader(negative.bytes, 11)->ReadObject(); }), kFormatError));
+    EXPECT_TRUE(StartsWith(Raised([&] { Reader(negative.Bytes(), 11)->ReadObject(); }), kFormatError));
 }
 
 TEST_F(PuppetReaderStreams, PartFlagsShareOneByte)
 {
     for (uint8_t flags : {uint8_t{0x40}, uint8_t{0x80}, uint8_t{0xFF}})
     {
-        ModelStreamBuilder b;
-        b.Tag(133).Byte(flags).PartId("p").List(0).List(0);
+        W::ModelEncoder e;
+        e.BeginObject(W::kTagPuppetPart);
+        e.Byte(flags);
+        e.Identifier(W::IdKind::Part, "p");
+        e.BeginList(0);
+        e.BeginList(0);
         Ref<Puppet::PuppetPart> part;
-        EXPECT_EQ(Raised([&] { part = Reader(b.bytes, 11)->ReadObjectOf<Puppet::PuppetPart>(); }),
+        EXPECT_EQ(Raised([&] { part = Reader(e.Bytes(), 11)->ReadObjectOf<Puppet::PuppetPart>(); }),
                   "<nothing raised>");
         ASSERT_FALSE(part.IsNull());
         EXPECT_EQ(part->visible, (flags & 0x40) != 0) << int(flags);
@@ -114,9 +143,13 @@ TEST_F(PuppetReaderStreams, AffineFramesGainReflectionInVersion10)
 {
     for (int32_t version : {9, 10})
     {
-        ModelStreamBuilder b;
-        b.Tag(69).Float(1).Float(2).Float(3).Float(4).Float(5).Flag(true).Flag(true);
-        Ref<PuppetReader> reader = Reader(b.bytes, version);
+        W::ModelEncoder e;
+        e.BeginObject(W::kTagAffineFrame);
+        for (float value : {1, 2, 3, 4, 5})
+            e.Float(value);
+        e.Flag(true);
+        e.Flag(true);
+        Ref<PuppetReader> reader = Reader(e.Bytes(), version);
         Ref<Puppet::AffineFrame> frame;
         EXPECT_EQ(Raised([&] { frame = reader->ReadObjectOf<Puppet::AffineFrame>(); }), "<nothing raised>");
         // Version 9: 20 bytes after the one-byte tag; the two flags are left.
@@ -142,13 +175,7 @@ TEST_F(PuppetReaderStreams, MeshOptionBitsSelectBlendCullingAndOptionNumber)
     for (const Case& c : {Case{11, 0x23, 1, false, 7}, Case{11, 0x21, 0, false, 7},
                           Case{11, 0x04, 2, true, -1}, Case{11, 0, 0, true, -1}, Case{7, 0x23, 0, true, -1}})
     {
-        ModelStreamBuilder b;
-        b.Tag(70);
-        const ModelStreamBuilder fields = MeshFields(c.version, c.bits, nullptr);
-        b.bytes.insert(b.bytes.end(), fields.bytes.begin(), fields.bytes.end());
-        if ((c.bits & 1) != 0 && c.version >= 8)
-            b.Int(7);
-        Ref<PuppetReader> reader = Reader(b.bytes, c.version);
+        Ref<PuppetReader> reader = Reader(Mesh(c.version, c.bits, 7, nullptr), c.version);
         Ref<Puppet::MeshDrawable> mesh;
         EXPECT_EQ(Raised([&] { mesh = reader->ReadObjectOf<Puppet::MeshDrawable>(); }), "<nothing raised>");
         ASSERT_FALSE(mesh.IsNull());
@@ -177,12 +204,9 @@ TEST_F(PuppetReaderStreams, ClipListsSplitAtCommasFromVersion11)
                           Case{11, ",x,", {"", "x", ""}, false}, Case{11, "", {}, true},
                           Case{11, nullptr, {}, true}, Case{10, "a,b", {}, true}})
     {
-        ModelStreamBuilder b;
-        b.Tag(70);
-        const ModelStreamBuilder fields = MeshFields(c.version, 0, c.clip);
-        b.bytes.insert(b.bytes.end(), fields.bytes.begin(), fields.bytes.end());
+        const std::vector<uint8_t> bytes = Mesh(c.version, 0, 0, c.clip);
         Ref<Puppet::MeshDrawable> mesh;
-        EXPECT_EQ(Raised([&] { mesh = Reader(b.bytes, c.version)->ReadObjectOf<Puppet::MeshDrawable>(); }),
+        EXPECT_EQ(Raised([&] { mesh = Reader(bytes, c.version)->ReadObjectOf<Puppet::MeshDrawable>(); }),
                   "<nothing raised>");
         ASSERT_FALSE(mesh.IsNull());
         ASSERT_EQ(mesh->clipIds.IsNull(), c.none) << (c.clip ? c.clip : "null");
@@ -203,9 +227,11 @@ TEST_F(PuppetReaderStreams, TagsOutsideTheTableAreFormatErrors)
     std::string tag23;
     for (uint32_t tag : tags)
     {
-        ModelStreamBuilder b;
-        b.Tag(tag).Int(0).Int(0);
-        const std::string raised = Raised([&] { Reader(b.bytes, 11)->ReadObject(); });
+        W::ModelEncoder e;
+        e.BareTag(tag);
+        e.Int(0);
+        e.Int(0);
+        const std::string raised = Raised([&] { Reader(e.Bytes(), 11)->ReadObject(); });
         EXPECT_TRUE(StartsWith(raised, kFormatError)) << tag << ": " << raised;
         if (tag == 23)
         {
@@ -218,9 +244,10 @@ TEST_F(PuppetReaderStreams, TagsOutsideTheTableAreFormatErrors)
 
 TEST_F(PuppetReaderStreams, AnUnknownClassTagIsLoggedOnceAndReadsAsNull)
 {
-    ModelStreamBuilder b;
-    b.Tag(99).String("next");
-    Ref<PuppetReader> reader = Reader(b.bytes, 11);
+    W::ModelEncoder e;
+    e.BareTag(99);
+    e.StringObject("next");
+    Ref<PuppetReader> reader = Reader(e.Bytes(), 11);
     Ref<MObject> unknown;
     Ref<MObject> next;
     EXPECT_EQ(Raised(
@@ -270,24 +297,28 @@ TEST_F(PuppetReaderStreams, ListsNestAtMost64Deep)
 {
     for (int32_t depth : {64, 65})
     {
-        ModelStreamBuilder b;
+        W::ModelEncoder e;
         for (int32_t i = 1; i < depth; ++i)
-            b.List(1);
-        b.List(0);
-        const std::string raised = Raised([&] { Reader(b.bytes, 11)->ReadObject(); });
+            e.BeginList(1);
+        e.BeginList(0);
+        const std::string raised = Raised([&] { Reader(e.Bytes(), 11)->ReadObject(); });
         EXPECT_TRUE(StartsWith(raised, depth == 64 ? "<nothing raised>" : kFormatError)) << raised;
     }
 }
 
 TEST_F(PuppetReaderStreams, TypedFieldsRefuseOtherKindsNamingBoth)
 {
-    ModelStreamBuilder b;
-    b.Tag(66).String("not a list");
-    const std::string notList = Raised([&] { Reader(b.bytes, 11)->ReadObject(); });
+    W::ModelEncoder grid;
+    grid.BeginObject(W::kTagKeyGrid);
+    grid.StringObject("not a list");
+    const std::string notList = Raised([&] { Reader(grid.Bytes(), 11)->ReadObject(); });
     EXPECT_TRUE(StartsWith(notList, kFormatError)) << notList;
-    ModelStreamBuilder axis;
-    axis.Tag(67).String("not an id").Int(0).FloatArray({});
-    const std::string cast = Raised([&] { Reader(axis.bytes, 11)->ReadObject(); });
+    W::ModelEncoder axis;
+    axis.BeginObject(W::kTagKeyAxis);
+    axis.StringObject("not an id");
+    axis.Int(0);
+    axis.FloatArrayObject({});
+    const std::string cast = Raised([&] { Reader(axis.Bytes(), 11)->ReadObject(); });
     EXPECT_TRUE(StartsWith(cast, "System.InvalidCastException")) << cast;
     EXPECT_NE(cast.find("System.String"), std::string::npos) << cast;
     EXPECT_NE(cast.find("Puppet.ParameterId"), std::string::npos) << cast;

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "Tests/Scripts/CharacterModel/ModelStreamBuilder.h"
+#include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Tools/CharacterModelWriter/RecordEncoder.h"
 
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
-// A small model file whose every count and array a test may change: one
-// parameter, one part with an affine deformer, a grid deformer under it and
-// a triangle mesh under the grid, each keyed on the parameter's two keys.
+// A small model file whose every count and array a test may change, written
+// by the model writer's encoder as given (counts and arrays need not agree):
+// one parameter, one part with an affine deformer, a grid deformer under it
+// and a triangle mesh under the grid, each keyed on the parameter's two keys.
 struct TestModelFile
 {
     int32_t version = 11;
@@ -31,81 +33,57 @@ struct TestModelFile
     std::vector<int32_t> orders{500, 600};
     std::vector<float> opacities{1.0f, 0.5f};
     int32_t extraDrawables = 0; // copies of the mesh under other names
-    bool nullPartId = false;
     bool endMarker = true;
 
     std::vector<uint8_t> Bytes() const
     {
-        ModelStreamBuilder b;
-        b.Header(static_cast<uint8_t>(version));
-        b.Tag(136)
-            .Tag(137)
-            .List(1)
-            .Tag(131)
-            .Float(minimum)
-            .Float(maximum)
-            .Float(defaultValue)
-            .ParameterId("angle");
-        b.List(1).Tag(133).Byte(0x40);
-        if (nullPartId)
-            b.Null();
-        else
-            b.PartId("base");
-        b.List(2);
-        WriteAffine(b);
-        WriteGrid(b);
-        b.List(static_cast<uint32_t>(1 + extraDrawables));
-        for (int32_t i = 0; i <= extraDrawables; ++i)
-            WriteMesh(b, i == 0 ? std::string("head") : "head" + std::to_string(i));
-        b.Int(512).Int(256);
-        if (version >= 8 && endMarker)
-            b.EndMarker();
-        return b.bytes;
-    }
-
-private:
-    void WriteKeyGrid(ModelStreamBuilder& b) const
-    {
-        b.Tag(66).List(1).Tag(67).ParameterId("angle").Int(keyCount).FloatArray(keys);
-    }
-    void WriteAffine(ModelStreamBuilder& b) const
-    {
-        b.Tag(68).DeformerId("body").Null();
-        WriteKeyGrid(b);
-        b.List(static_cast<uint32_t>(frameScale.size()));
+        namespace W = PuppetWriter;
+        W::PuppetData data;
+        data.version = static_cast<uint8_t>(version);
+        data.canvasWidth = 512;
+        data.canvasHeight = 256;
+        data.parameters = {{"angle", minimum, maximum, defaultValue}};
+        const W::KeyGrid grid{{{"angle", keyCount, keys}}};
+        W::Deformer affine;
+        affine.id = "body";
+        affine.target = Puppet::kRootDeformerName;
+        affine.keys = grid;
         for (float scale : frameScale)
+            affine.frames.push_back({10, 20, scale, scale, 30, false, true});
+        affine.opacities = deformerOpacities;
+        W::Deformer lattice;
+        lattice.kind = W::DeformerKind::Grid;
+        lattice.id = "torso";
+        lattice.target = "body";
+        lattice.keys = grid;
+        lattice.rows = rows;
+        lattice.columns = columns;
+        lattice.points = grids;
+        lattice.opacities = deformerOpacities;
+        W::PuppetPart part;
+        part.id = "base";
+        part.deformers = {affine, lattice};
+        for (int32_t i = 0; i <= extraDrawables; ++i)
         {
-            b.Tag(69).Float(10).Float(20).Float(scale).Float(scale).Float(30);
-            if (version >= 10)
-                b.Flag(false).Flag(true);
+            W::MeshDrawable mesh;
+            mesh.id = i == 0 ? std::string("head") : "head" + std::to_string(i);
+            mesh.target = "torso";
+            mesh.keys = grid;
+            mesh.baseOrder = 500;
+            mesh.orders = orders;
+            mesh.opacities = opacities;
+            mesh.pointCount = pointCount;
+            mesh.triangleCount = triangleCount;
+            mesh.indices = indices;
+            mesh.points = points;
+            mesh.uvs = uvs;
+            part.drawables.push_back(mesh);
         }
-        if (version >= 10)
-            b.Floats(deformerOpacities);
-    }
-    void WriteGrid(ModelStreamBuilder& b) const
-    {
-        b.Tag(65).DeformerId("torso").DeformerId("body").Int(rows).Int(columns);
-        WriteKeyGrid(b);
-        b.List(static_cast<uint32_t>(grids.size()));
-        for (const std::vector<float>& grid : grids)
-            b.FloatArray(grid);
-        if (version >= 10)
-            b.Floats(deformerOpacities);
-    }
-    void WriteMesh(ModelStreamBuilder& b, const std::string& name) const
-    {
-        b.Tag(70).DrawableId(name).DeformerId("torso");
-        WriteKeyGrid(b);
-        b.Int(500).Ints(orders).Floats(opacities);
-        if (version >= 11)
-            b.Null();
-        b.Int(0).Int(pointCount).Int(triangleCount).IntArray(indices);
-        b.List(static_cast<uint32_t>(points.size()));
-        for (const std::vector<float>& p : points)
-            b.FloatArray(p);
-        b.FloatArray(uvs);
-        if (version >= 8)
-            b.Int(0);
+        data.parts = {part};
+        std::vector<uint8_t> bytes = W::EncodeModel(data);
+        if (version >= 8 && !endMarker)
+            bytes.resize(bytes.size() - 4);
+        return bytes;
     }
 };
 
