@@ -1,14 +1,17 @@
 // libFuzzer target for orvel-model's description reader: any text is read
 // as a character model description (its textures found in a folder of the
 // PNGs the seeds name) and must end as one refusal naming a line and a key,
-// or as records the encoder writes into a file whose every keyed array holds
-// one entry per key combination and whose meshes index only their points:
+// or as records the encoder writes into a file the library's validator
+// keeps: every keyed array one entry per key combination, meshes indexing
+// only their points, every float finite, draw orders within their bound:
 // never a crash, an overrun or a runaway allocation.
+#include "Scripts/CharacterModel/Runtime/ModelLimits.h"
 #include "Tools/CharacterModelWriter/ModelDescription.h"
 #include "Tools/CharacterModelWriter/RecordEncoder.h"
 
 #include <png.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +48,19 @@ void CheckKeyed(int64_t combinations, size_t entries)
         std::abort();
 }
 
+void CheckFinite(const std::vector<float>& values)
+{
+    for (float value : values)
+        if (!std::isfinite(value))
+            std::abort();
+}
+
+void CheckFinite(const std::vector<std::vector<float>>& arrays)
+{
+    for (const std::vector<float>& values : arrays)
+        CheckFinite(values);
+}
+
 void CheckRecords(const PuppetWriter::PuppetData& data)
 {
     for (const PuppetWriter::PuppetPart& part : data.parts)
@@ -69,6 +85,12 @@ void CheckRecords(const PuppetWriter::PuppetData& data)
             for (int32_t index : drawable.indices)
                 if (index < 0 || index >= drawable.pointCount)
                     std::abort();
+            for (int32_t order : drawable.orders)
+                if (order < -Puppet::kMaxDrawOrder || order > Puppet::kMaxDrawOrder)
+                    std::abort();
+            CheckFinite(drawable.points);
+            CheckFinite(drawable.uvs);
+            CheckFinite(drawable.opacities);
         }
     }
 }

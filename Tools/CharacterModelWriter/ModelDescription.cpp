@@ -2,6 +2,7 @@
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Runtime/ModelLimits.h"
+#include "Tools/CharacterModelWriter/DescriptionTable.h"
 #include "Tools/CharacterModelWriter/MeshLattice.h"
 #include "Tools/CharacterModelWriter/PngSize.h"
 
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <limits>
 #include <map>
 #include <set>
@@ -20,164 +20,13 @@ namespace PuppetWriter
 {
 namespace
 {
-struct Refusal
+bool AllFinite(const std::vector<float>& values)
 {
-    DescriptionError error;
-};
-
-size_t LineOf(const toml::node& node)
-{
-    return node.source().begin.line;
+    for (float value : values)
+        if (!std::isfinite(value))
+            return false;
+    return true;
 }
-
-[[noreturn]] void Refuse(const std::string& file, const toml::node& at, const std::string& key,
-                         const std::string& message)
-{
-    throw Refusal{{file, LineOf(at), key, message}};
-}
-
-std::string Indexed(const std::string& key, size_t index)
-{
-    return key + "[" + std::to_string(index) + "]";
-}
-
-std::string Dotted(const std::string& where, std::string_view key)
-{
-    return where.empty() ? std::string(key) : where + "." + std::string(key);
-}
-
-// Reads one table of the description: every key it holds must be one it allows, and each value is taken
-// with its key's name for the refusals.
-class TableReader
-{
-public:
-    TableReader(const std::string& file, const toml::table& table, std::string where,
-                std::initializer_list<std::string_view> allowed)
-        : file_(file), table_(table), where_(std::move(where))
-    {
-        for (const auto& [key, value] : table)
-        {
-            bool known = false;
-            for (std::string_view name : allowed)
-                known = known || key.str() == name;
-            if (!known)
-                Refuse(file_, value, Dotted(where_, key.str()), "unknown key");
-        }
-    }
-
-    const std::string& File() const { return file_; }
-    const toml::table& Table() const { return table_; }
-    std::string Key(std::string_view name) const { return Dotted(where_, name); }
-    bool Has(std::string_view name) const { return table_.contains(name); }
-    const toml::node& At(std::string_view name) const
-    {
-        const toml::node* node = table_.get(name);
-        if (node == nullptr)
-            Refuse(file_, table_, Key(name), "missing");
-        return *node;
-    }
-    [[noreturn]] void Fail(std::string_view name, const std::string& message) const
-    {
-        const toml::node* node = table_.get(name);
-        Refuse(file_, node != nullptr ? *node : static_cast<const toml::node&>(table_), Key(name), message);
-    }
-
-    std::string Text(std::string_view name) const
-    {
-        const auto* text = At(name).as_string();
-        if (text == nullptr)
-            Fail(name, "not a string");
-        return text->get();
-    }
-    std::string TextOr(std::string_view name, const std::string& fallback) const
-    {
-        return Has(name) ? Text(name) : fallback;
-    }
-    int64_t Integer(std::string_view name, int64_t low, int64_t high) const
-    {
-        return IntegerOf(At(name), Key(name), low, high);
-    }
-    int64_t IntegerOr(std::string_view name, int64_t fallback, int64_t low, int64_t high) const
-    {
-        return Has(name) ? Integer(name, low, high) : fallback;
-    }
-    float Float(std::string_view name) const { return FloatOf(At(name), Key(name)); }
-    float FloatOr(std::string_view name, float fallback) const { return Has(name) ? Float(name) : fallback; }
-    bool FlagOr(std::string_view name, bool fallback) const
-    {
-        if (!Has(name))
-            return fallback;
-        const auto* flag = At(name).as_boolean();
-        if (flag == nullptr)
-            Fail(name, "not true or false");
-        return flag->get();
-    }
-    const toml::array& Array(std::string_view name) const
-    {
-        const auto* array = At(name).as_array();
-        if (array == nullptr)
-            Fail(name, "not an array");
-        return *array;
-    }
-    // An array of exactly count numbers.
-    std::vector<float> Floats(std::string_view name, size_t count) const
-    {
-        const toml::array& array = Array(name);
-        if (array.size() != count)
-            Fail(name, "holds " + std::to_string(array.size()) + " values, not " + std::to_string(count));
-        return FloatsOf(array, Key(name));
-    }
-    std::vector<float> FloatsOf(const toml::array& array, const std::string& key) const
-    {
-        std::vector<float> values;
-        for (size_t i = 0; i < array.size(); ++i)
-            values.push_back(FloatOf(array[i], Indexed(key, i)));
-        return values;
-    }
-    int64_t IntegerOf(const toml::node& node, const std::string& key, int64_t low, int64_t high) const
-    {
-        const auto* integer = node.as_integer();
-        if (integer == nullptr)
-            Refuse(file_, node, key, "not a whole number");
-        if (integer->get() < low || integer->get() > high)
-            Refuse(file_, node, key,
-                   "outside " + std::to_string(low) + " to " + std::to_string(high) + ": " +
-                       std::to_string(integer->get()));
-        return integer->get();
-    }
-    float FloatOf(const toml::node& node, const std::string& key) const
-    {
-        double value = 0;
-        if (const auto* integer = node.as_integer())
-            value = double(integer->get());
-        else if (const auto* floating = node.as_floating_point())
-            value = floating->get();
-        else
-            Refuse(file_, node, key, "not a number");
-        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-            Refuse(file_, node, key, "not a finite float");
-        return float(value);
-    }
-    const toml::table& TableAt(const toml::node& node, const std::string& key) const
-    {
-        const auto* table = node.as_table();
-        if (table == nullptr)
-            Refuse(file_, node, key, "not a table");
-        return *table;
-    }
-
-private:
-    const std::string& file_;
-    const toml::table& table_;
-    std::string where_;
-};
-
-// Where a record was declared, for refusals found after the whole description is read.
-struct Declared
-{
-    const toml::node* at;
-    std::string key;
-};
 
 class DescriptionReader
 {
@@ -223,10 +72,10 @@ private:
         }
     }
 
-    // A name must be new among its kind; declared remembers where it came.
-    void Declare(std::map<std::string, Declared>& names, const TableReader& entry, const std::string& id)
+    // A name must be new among its kind.
+    void Declare(std::set<std::string>& names, const TableReader& entry, const std::string& id)
     {
-        if (!names.emplace(id, Declared{&entry.At("id"), entry.Key("id")}).second)
+        if (!names.insert(id).second)
             entry.Fail("id", "duplicate: \"" + id + "\" comes twice");
     }
 
@@ -413,6 +262,8 @@ private:
         CountFloats(entry, "rows", 2 * points * combinations);
         const std::vector<float> rect = entry.Floats("rect", 4);
         const std::vector<float> base = LatticePoints(rect, deformer.columns, deformer.rows);
+        if (!AllFinite(base))
+            entry.Fail("rect", "places a point beyond the float range");
         deformer.points.assign(size_t(combinations), base);
         if (!entry.Has("moves"))
             return;
@@ -425,8 +276,12 @@ private:
             const auto combination = size_t(move.Integer("combination", 0, combinations - 1));
             const auto point = size_t(move.Integer("point", 0, points - 1));
             const std::vector<float> by = move.Floats("by", 2);
-            deformer.points[combination][2 * point] += by[0];
-            deformer.points[combination][2 * point + 1] += by[1];
+            float& x = deformer.points[combination][2 * point];
+            float& y = deformer.points[combination][2 * point + 1];
+            x += by[0];
+            y += by[1];
+            if (!std::isfinite(x) || !std::isfinite(y))
+                move.Fail("by", "moves the point beyond the float range");
         }
     }
 
@@ -533,6 +388,8 @@ private:
         for (size_t i = 0; i < 4; ++i)
             shape.uvRect.push_back(float(pixel[i]) / float(i % 2 == 0 ? texture->width : texture->height));
         const LatticeMesh mesh = BuildLattice(shape);
+        if (!AllFinite(mesh.points))
+            entry.Fail("rect", "places a point beyond the float range");
         drawable.pointCount = mesh.pointCount;
         drawable.triangleCount = mesh.triangleCount;
         drawable.indices = mesh.indices;
@@ -634,7 +491,7 @@ private:
     const std::string& path_;
     std::filesystem::path folder_;
     ModelDescription description_;
-    std::map<std::string, Declared> parameters_, parts_, deformers_, drawables_;
+    std::set<std::string> parameters_, parts_, deformers_, drawables_;
     std::vector<Target> targets_;
     std::vector<ClipName> clipNames_;
     int64_t floats_ = 0;

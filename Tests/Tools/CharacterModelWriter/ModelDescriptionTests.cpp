@@ -176,6 +176,11 @@ TEST_F(ModelDescriptionTest, RefusesWhatTheFileCouldNotHold)
         {"[[parts.drawables]]\nid = \"e\"\ntexture = 0\npixels = [0, 0, 1, 1]\nrect = [0, 0, 1]\n", next + 4,
          "parts[0].drawables[1].rect", "holds 3 values, not 4"},
         {"culling = 1\n", next, "parts[0].drawables[0].culling", "not true or false"},
+        {"[[parts.drawables]]\nid = \"e\"\ntexture = 0\npixels = [0, 0, 1, 1]\nrect = [3e38, 0, 3e38, 1]\n",
+         next + 4, "parts[0].drawables[1].rect", "places a point beyond the float range"},
+        {"[[parts.deformers]]\nid = \"g\"\nkind = \"grid\"\nrows = 1\ncolumns = 1\nrect = [0, 0, 3e38, 1]\n"
+         "moves = [{ combination = 0, point = 1, by = [3e38, 0] }]\n",
+         next + 6, "parts[0].deformers[0].moves[0].by", "moves the point beyond the float range"},
         {"[[parts]]\nid = \"p\"\n", next + 1, "parts[1].id", "duplicate"},
         {"[bad\n", next, "(syntax)", ""},
     };
