@@ -177,15 +177,14 @@ void MapToTexels(const WidgetPicture& w, double px, double py, double margin, Ax
 // could read it differently: what the points a fraction of a pixel around it show differs.
 bool ReadAt(const WidgetPicture& w, double px, double py, double margin, double pixel, double rgba[4])
 {
-    constexpr double kNudge = 0.3;       // pixels
     constexpr double kAlike = 2 / 255.0; // two levels
     Axis ax, ay;
     MapToTexels(w, px, py, margin, ax, ay);
     if (ax.nearEdge || ay.nearEdge || !InsideFootprint(*w.texture, ax.texel, ay.texel))
         return false;
     Read(*w.texture, ax.texel, ay.texel, rgba);
-    for (double dx : {-kNudge, 0.0, kNudge})
-        for (double dy : {-kNudge, 0.0, kNudge})
+    for (double dx : {-w.nudge, 0.0, w.nudge})
+        for (double dy : {-w.nudge, 0.0, w.nudge})
         {
             Axis nx, ny;
             MapToTexels(w, px + dx * pixel, py + dy * pixel, 0, nx, ny);
@@ -269,7 +268,17 @@ bool CheckWidgetFrame(const WidgetScene& scene, const RgbImage& frame, std::vect
                            " is outside the root's pixel-perfect range");
         return false;
     }
-    std::vector<size_t> checked(scene.widgets.size(), 0);
+    // A label's pictures share its name and its count.
+    std::vector<std::string> names;
+    std::vector<size_t> owner;
+    for (const WidgetPicture& w : scene.widgets)
+    {
+        const auto known = std::find(names.begin(), names.end(), w.name);
+        owner.push_back(size_t(known - names.begin()));
+        if (known == names.end())
+            names.push_back(w.name);
+    }
+    std::vector<size_t> checked(names.size(), 0);
     size_t off = 0;
     for (uint32_t row = 0; row < frame.height; ++row)
         for (uint32_t column = 0; column < frame.width; ++column)
@@ -294,7 +303,7 @@ bool CheckWidgetFrame(const WidgetScene& scene, const RgbImage& frame, std::vect
             }
             if (unsure || top == scene.widgets.size())
                 continue;
-            ++checked[top];
+            ++checked[owner[top]];
             const uint8_t* got = frame.At(column, row);
             bool match = true;
             for (int c = 0; c < 3; ++c)
@@ -310,11 +319,13 @@ bool CheckWidgetFrame(const WidgetScene& scene, const RgbImage& frame, std::vect
         }
     if (off > kMaxFailures)
         failures.push_back(std::to_string(off - kMaxFailures) + " more pixels off");
-    for (size_t i = 0; i < scene.widgets.size(); ++i)
+    for (size_t i = 0; i < names.size(); ++i)
     {
-        lines.push_back(scene.widgets[i].name + ": " + std::to_string(checked[i]) + " pixels");
+        lines.push_back(names[i] + ": " + std::to_string(checked[i]) + " pixels");
         if (checked[i] == 0)
-            failures.push_back(scene.widgets[i].name + ": no pixel of it could be checked");
+            failures.push_back(names[i] + ": no pixel of it could be checked");
     }
+    for (const std::string& name : scene.leftToGlyphCheck)
+        lines.push_back(name + ": an engine font's label, left to the glyph check");
     return failures.empty();
 }
