@@ -309,12 +309,18 @@ private:
                                        const toml::node* animation, WidgetPicture& p)
     {
         const toml::array* atlases = m_Manifest["atlases"].as_array();
-        if (atlases == nullptr || atlases->size() != 1)
-            Refuse(Find(fields, "atlas"), at + ".atlas", "the checker models one atlas under [[atlases]]");
-        const toml::node& atlas = *atlases->get(0);
-        if (BoolOr(&atlas, "premultiplied", "atlases[0]", false) ||
-            NumberOr(&atlas, "pixelScale", "atlases[0]", 1) != 1)
-            Refuse(&atlas, "atlases[0]", "the checker models straight-alpha atlases of pixel scale 1 only");
+        const std::string atlasName = TextOr(fields, "atlas", at, "");
+        size_t a = 0;
+        while (atlases != nullptr && a < atlases->size() &&
+               TextOr(atlases->get(a), "name", "atlases", "") != atlasName)
+            ++a;
+        if (atlases == nullptr || a == atlases->size())
+            Refuse(Find(fields, "atlas"), at + ".atlas", "no such atlas under [[atlases]]");
+        const toml::node& atlas = *atlases->get(a);
+        const std::string atlasKey = "atlases[" + std::to_string(a) + "]";
+        if (BoolOr(&atlas, "premultiplied", atlasKey, false) ||
+            NumberOr(&atlas, "pixelScale", atlasKey, 1) != 1)
+            Refuse(&atlas, atlasKey, "the checker models straight-alpha atlases of pixel scale 1 only");
         if (NumberOr(fields, "pixelSize", at, 1) != 1)
             Refuse(Find(fields, "pixelSize"), at + ".pixelSize", "the checker models pixel size 1 only");
         const toml::node* nameNode = Find(fields, "spriteName");
@@ -322,7 +328,7 @@ private:
             Refuse(fields, at + ".spriteName", "the checker needs the sprite named");
         std::string name = nameNode->value_or(std::string());
         if (animation != nullptr)
-            name = AnimatedName(*animation, at);
+            name = AnimatedName(*animation, atlas, at);
         const auto record = m_Atlas.find(name);
         if (record == m_Atlas.end())
             Refuse(nameNode, at + ".spriteName", "no such sprite in the bundle's atlas records");
@@ -332,7 +338,7 @@ private:
             const toml::node& entry = *sprites->get(i);
             if (Find(&entry, "name") == nullptr || Find(&entry, "name")->value_or(std::string()) != name)
                 continue;
-            const std::string key = "atlases[0].sprites[" + std::to_string(i) + "].source";
+            const std::string key = atlasKey + ".sprites[" + std::to_string(i) + "].source";
             const toml::node* source = Find(&entry, "source");
             if (source == nullptr || !source->is_string())
                 Refuse(&entry, key, "expected the image file");
@@ -354,34 +360,42 @@ private:
     }
 
     // The name a sprite animation shows after the frame's updates of 1/30 s unscaled: it steps one
-    // name (of the atlas's names with its prefix, in order) each time more than its period has
-    // passed, and without looping stays on the last.
-    std::string AnimatedName(const toml::node& animation, const std::string& at)
+    // name (of its atlas's names with its prefix, in order) each time more than its period has
+    // passed; looping, it goes back to the first after the last, else it stays on the last.
+    std::string AnimatedName(const toml::node& animation, const toml::node& atlas, const std::string& at)
     {
         const toml::node* fields = Find(&animation, "fields");
         const int64_t rate = IntegerOr(fields, "framesPerSecond", at, 30);
         const std::string prefix =
             Find(fields, "namePrefix") ? Find(fields, "namePrefix")->value_or(std::string()) : "";
-        if (BoolOr(fields, "loop", at, true) || rate <= 0)
-            Refuse(&animation, at, "the checker models sprite animations that play once");
+        const bool loop = BoolOr(fields, "loop", at, true);
+        if (rate <= 0)
+            Refuse(&animation, at, "the checker models sprite animations that play forwards");
         std::vector<std::string> names;
-        for (const auto& [name, record] : m_Atlas)
-            if (name.rfind(prefix, 0) == 0)
+        const toml::array* sprites = Find(&atlas, "sprites") ? Find(&atlas, "sprites")->as_array() : nullptr;
+        for (size_t i = 0; sprites != nullptr && i < sprites->size(); ++i)
+        {
+            const std::string name = TextOr(sprites->get(i), "name", at, "");
+            if (name.rfind(prefix, 0) == 0 && m_Atlas.count(name) != 0)
                 names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
         if (names.empty())
             Refuse(&animation, at, "no sprite of the animation's prefix in the bundle's atlas records");
         float elapsed = 0;
         const float period = 1.0f / float(rate);
         size_t index = 0;
+        bool stepped = false;
         for (int32_t update = 0; update < m_Frame; ++update)
         {
             elapsed += 1.0f / 30.0f;
             if (!(elapsed > period))
                 continue;
             elapsed -= period;
-            index = std::min(index + 1, names.size() - 1);
+            stepped = stepped || loop || index + 1 < names.size();
+            index = loop ? (index + 1) % names.size() : std::min(index + 1, names.size() - 1);
         }
-        m_Stepped = index > 0 && BoolOr(fields, "snap", at, true);
+        m_Stepped = stepped && BoolOr(fields, "snap", at, true);
         return names[index];
     }
 
