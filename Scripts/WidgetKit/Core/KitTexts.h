@@ -125,6 +125,7 @@ inline constexpr const char* kSymbolFieldSpriteName = "spriteName";
 inline constexpr const char* kFontFieldMaterial = "material";
 inline constexpr const char* kFontFieldGlyphArea = "glyphArea";
 inline constexpr const char* kFontFieldFontData = "fontData";
+inline constexpr const char* kFontFieldAtlas = "atlas";
 inline constexpr const char* kFontFieldRedirect = "redirect";
 inline constexpr const char* kFontFieldSymbols = "symbols";
 inline constexpr const char* kFontFieldEngineFont = "engineFont";
@@ -133,6 +134,8 @@ inline constexpr const char* kFontFieldEngineFontStyle = "engineFontStyle";
 // Logged, with the font as context, when a redirect would lead back to the font.
 inline constexpr const char* kFontRedirectCycleError =
     "A font cannot redirect to a font whose redirects lead back to it; the redirect is unchanged";
+// Marks the shaders of packed fonts, whose glyphs lie in one colour channel each.
+inline constexpr const char* kPackedFontMarker = "Packed";
 // The font asset's class, the script a built font's prefab holds.
 inline constexpr const char* kFontClassName = "UIFont";
 
