@@ -8,10 +8,6 @@
 
 namespace
 {
-// A glyph's coverage read where the device samples it, at texel centres: only a wobble of rounding
-// could read it otherwise.
-constexpr double kGlyphNudge = 1.0 / 256;
-
 // UTF-8 as UTF-16 units; refused outside the basic plane, which the kit's texts hold one unit a character.
 std::u16string Utf16(const toml::node* at, const std::string& key, const std::string& text)
 {
@@ -100,7 +96,7 @@ WidgetPicture QuadPicture(const LabelPlacement& placement, const LabelQuad& q,
     for (int c = 0; c < 4; ++c)
         p.color[c] = q.color[c] / 255.0;
     p.clips = placement.clips;
-    p.nudge = kGlyphNudge;
+    p.sumsInk = true;
     return p;
 }
 

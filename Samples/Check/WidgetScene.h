@@ -69,9 +69,9 @@ struct WidgetPicture
     std::shared_ptr<const WidgetTexture> texture;
     double color[4] = {1, 1, 1, 1}; // the panels' alphas folded into alpha
     std::vector<WidgetClip> clips;
-    // How far, in pixels, the points around a sure one are read to tell that rounding cannot change
-    // what it shows.
-    double nudge = 0.3;
+    // A label's picture: besides its sure pixels, the colour its pictures add up to over all their
+    // pixels is checked, which a device's blur of the glyphs' edges keeps.
+    bool sumsInk = false;
 };
 
 struct WidgetScene

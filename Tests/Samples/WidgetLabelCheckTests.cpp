@@ -155,9 +155,9 @@ struct Canvas
 const uint8_t kYellow[3] = {255, 220, 0}, kRed[3] = {255, 0, 0}, kGreen[3] = {0, 255, 0},
               kWhiteText[3] = {255, 255, 255}, kBlack[3] = {0, 0, 0};
 
-// Paints by hand what a top-left label of "A", "V" and the symbol shows with its top-left corner at
-// (column, row): FreeType's coverage at the pen (the advance and the pair's kerning), the symbol's
-// pixels after them; with a shadow, the same in black one pixel right and down first.
+// Paints by hand what a top-left label of "A" and "V" shows with its top-left corner at (column, row):
+// FreeType's coverage at the pen, the advance and the pair's kerning; with a shadow, the same in black
+// one pixel right and down first.
 void PaintLabel(Canvas& canvas, int column, int row, const uint8_t* colourOfV, bool shadow)
 {
     FT_Library library = nullptr;
@@ -187,19 +187,17 @@ void PaintLabel(Canvas& canvas, int column, int row, const uint8_t* colourOfV, b
                                  g->bitmap.buffer[int(y) * g->bitmap.pitch + int(x)] / 255.0);
             pen += int(std::lround(g->advance.x / 64.0));
         }
-        for (int y = 0; y < kSmile; ++y)
-            for (int x = 0; x < kSmile; ++x)
-            {
-                const bool middle = x >= 4 && x < 8 && y >= 4 && y < 8;
-                canvas.Blend(column + dx + pen + x, row + dy + y,
-                             pass == 0 ? kBlack
-                             : middle  ? kRed
-                                       : kYellow,
-                             1);
-            }
     }
     FT_Done_Face(face);
     FT_Done_FreeType(library);
+}
+
+// The symbol label's one symbol: its image's pixels from the top-left corner.
+void PaintSmile(Canvas& canvas, int column, int row)
+{
+    for (int y = 0; y < kSmile; ++y)
+        for (int x = 0; x < kSmile; ++x)
+            canvas.Blend(column + x, row + y, x >= 4 && x < 8 && y >= 4 && y < 8 ? kRed : kYellow, 1);
 }
 
 class WidgetLabelCheck : public testing::Test
@@ -229,7 +227,8 @@ protected:
 
     std::string Path(const std::string& name) const { return (m_Folder / name).string(); }
 
-    // The font on the atlas with its symbol, and a root whose panel holds the label at the position.
+    // The font on the atlas with its symbol, and a root whose panel holds the label at the position, with
+    // a shadow, and a label of the symbol 40 below it.
     std::string Manifest(const std::string& content, int x, int y)
     {
         const std::string path = Path("scene" + std::to_string(m_Manifests++) + ".toml");
@@ -251,7 +250,12 @@ protected:
                "= "
                "\"Sans16\", content = \""
             << content
-            << "\", width = 100, height = 20, pivot = 0, overflowMethod = 1, effectMode = 1 } }]\n";
+            << "\", width = 100, height = 20, pivot = 0, overflowMethod = 1, effectMode = 1 } }]\n\n"
+            << "[[scenes.objects.children]]\nname = \"Symbol\"\nposition = [" << x << ", " << y - 40
+            << ", 0]\ncomponents = [{ type = \"MonoBehaviour\", script = \"UILabel\", fields = { bitmapFont "
+               "= "
+               "\"Sans16\", content = \":)\", width = 40, height = 20, pivot = 0, overflowMethod = 1, depth "
+               "= 1 } }]\n";
         return path;
     }
 
@@ -273,12 +277,14 @@ protected:
 // same faults in the manifest are caught.
 TEST_F(WidgetLabelCheck, FramesOfALabelPassAndItsFaultsFail)
 {
-    const std::string text = "A[00ff00]V[-]:)";
+    const std::string text = "A[00ff00]V[-]";
     Canvas right, wrongColour, shifted, plain;
     PaintLabel(right, 100, 110, kGreen, true);
     PaintLabel(plain, 100, 110, kGreen, false);
     PaintLabel(wrongColour, 100, 110, kRed, true);
     PaintLabel(shifted, 101, 110, kGreen, true);
+    for (Canvas* canvas : {&right, &plain, &wrongColour, &shifted})
+        PaintSmile(*canvas, 100, 150);
     std::vector<std::string> failures;
     EXPECT_TRUE(Passes(Manifest(text, -100, 50), right, failures)) << (failures.empty() ? "" : failures[0]);
     const struct
@@ -289,7 +295,7 @@ TEST_F(WidgetLabelCheck, FramesOfALabelPassAndItsFaultsFail)
     } faults[] = {
         {"V drawn red", Manifest(text, -100, 50), wrongColour},
         {"the label a pixel right", Manifest(text, -100, 50), shifted},
-        {"a blue code in the manifest", Manifest("A[0000ff]V[-]:)", -100, 50), right},
+        {"a blue code in the manifest", Manifest("A[0000ff]V[-]", -100, 50), right},
         {"the manifest's label a pixel down", Manifest(text, -100, 49), right},
         {"no shadow in the frame", Manifest(text, -100, 50), plain},
     };
