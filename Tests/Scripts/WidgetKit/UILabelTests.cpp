@@ -353,6 +353,8 @@ TEST_F(UILabels, PointsFindTheirCharacterWordAndLink)
     for (const LinkCase& c : {LinkCase{15, "orvel"}, LinkCase{4, "orvel"}, LinkCase{0, "(null)"},
                               LinkCase{28, "(null)"}, LinkCase{-1, "(null)"}, LinkCase{30, "(null)"}})
         EXPECT_EQ(Narrow(link->LinkAtIndex(c.index)), c.link) << c.index;
+    EXPECT_EQ(Narrow(link->LinkAtPosition(Vector2{40, -10})), "orvel") << "'h' at 36 to 46: codes take no room";
+    EXPECT_TRUE(link->LinkAtPosition(Vector2{5, -10}).IsNull());
     Ref<UILabel> plain = Label(u"no link in here", 400, 20);
     EXPECT_TRUE(plain->LinkAtIndex(3).IsNull());
 }
