@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scripts/EngineAPI/Text/Font.h"
+#include "Scripts/WidgetKit/Core/LabelRebuilds.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 
@@ -180,11 +181,13 @@ class UILabel : public UIWidget
     [[deprecated("Use 'height' instead")]] void SetLineHeight(int32_t value) { SetHeight(value); }
     bool GetMultiLine() const { return lineLimit != 1; }
     void SetMultiLine(bool value);
-    [[deprecated("Use 'overflowMethod == UILabel.Overflow.ShrinkContent' instead")]] bool GetShrinkToFit() const
+    [[deprecated("Use 'overflowMethod == UILabel.Overflow.ShrinkContent' instead")]] bool
+    GetShrinkToFit() const
     {
         return overflowMethod == Overflow::ShrinkContent;
     }
-    [[deprecated("Use 'overflowMethod == UILabel.Overflow.ShrinkContent' instead")]] void SetShrinkToFit(bool value);
+    [[deprecated("Use 'overflowMethod == UILabel.Overflow.ShrinkContent' instead")]] void
+    SetShrinkToFit(bool value);
 
     // Results of the layout, laid out first when needed.
     Ref<String> GetLaidOutText();
@@ -220,9 +223,13 @@ class UILabel : public UIWidget
     void OnDisable() override;
     // Requests every affected label's characters, then rebuilds each of them.
     static void OnFontTextureRebuilt(Ref<Font> font);
+    // Sets the bitmap font of every enabled label active in the hierarchy whose font uses accepts
+    // to null and back, which rebuilds it; the fonts and atlases reach labels through it.
+    static void RebuildLabelsUsing(const LabelRebuilds::UsesFont& uses);
 
     // Geometry.
-    void FillGeometry(BufferList<Vector3>& verts, BufferList<Vector2>& uvs, BufferList<Color32>& cols) override;
+    void FillGeometry(BufferList<Vector3>& verts, BufferList<Vector2>& uvs,
+                      BufferList<Color32>& cols) override;
     // Places the text block by the pivot; the offset applied.
     Vector2 ApplyPivotOffset(BufferList<Vector3>& verts, int32_t first);
     // Moves and recolours [start, end) as an effect copy and appends the text's own copy.
@@ -262,6 +269,7 @@ class UILabel : public UIWidget
 private:
     void ChangeLayout();
     void ChangeAndReprocess();
+    void FitText(bool legacy, float regionX, float regionY);
     float FontScale() const;
     bool UsesPackedFont();
     bool UsesPremultipliedFont();

@@ -52,12 +52,12 @@ FontSymbol* ActiveSymbolAt(std::u16string_view text, int32_t index)
     return WidgetText::symbolsActive ? WidgetText::ParseSymbol(text, index) : nullptr;
 }
 
-calvex::Ref<BitmapGlyph> BitmapGlyphOf(int32_t ch)
+BitmapGlyph* BitmapGlyphOf(int32_t ch)
 {
     if (WidgetText::bitmapFont.IsNull())
         return nullptr;
     BitmapFontData* data = WidgetText::bitmapFont->End()->fontData.Get();
-    return data == nullptr ? nullptr : data->GetGlyph(ch == kThinSpace ? 0x20 : ch);
+    return data == nullptr ? nullptr : data->FindGlyph(ch == kThinSpace ? 0x20 : ch);
 }
 
 // A thin space is half a space.
@@ -159,8 +159,8 @@ float WidgetText::MeasureGlyph(int32_t ch, int32_t prev)
             return 0.0f;
         return static_cast<float>(OrvelEngine::CharacterInfoAdvance(s_Info)) * sizeScale * densityFactor;
     }
-    const calvex::Ref<BitmapGlyph> glyph = BitmapGlyphOf(ch);
-    if (glyph.IsNull())
+    const BitmapGlyph* glyph = BitmapGlyphOf(ch);
+    if (glyph == nullptr)
         return 0.0f;
     const int32_t advance = AdvanceOf(*glyph, ch);
     return sizeScale * static_cast<float>(prev != 0 ? advance + glyph->GetKerning(prev) : advance);
@@ -203,8 +203,8 @@ WidgetText::PrintedGlyph* WidgetText::FillGlyph(int32_t ch, int32_t prev)
 {
     if (bitmapFont.IsNull())
         return FillEngineGlyph(static_cast<char16_t>(ch));
-    const calvex::Ref<BitmapGlyph> glyph = BitmapGlyphOf(ch);
-    if (glyph.IsNull())
+    const BitmapGlyph* glyph = BitmapGlyphOf(ch);
+    if (glyph == nullptr)
         return nullptr;
     const auto f = [](int32_t value) { return static_cast<float>(value); };
     const int32_t kern = prev != 0 ? glyph->GetKerning(prev) : 0;
