@@ -256,6 +256,12 @@ WidgetCover SampleWidget(const WidgetPicture& w, double rootX, double rootY, dou
     return unsure ? WidgetCover::kUnsure : WidgetCover::kSure;
 }
 
+void BlendWidget(const WidgetPicture& w, const double rgba[4], double colour[3])
+{
+    for (int c = 0; c < 3; ++c)
+        colour[c] = (w.premultiplied ? rgba[c] : rgba[c] * rgba[3]) + colour[c] * (1 - rgba[3]);
+}
+
 bool ShadeWidget(const WidgetPicture& w, double rootX, double rootY, double rgba[4])
 {
     double lx = 0, ly = 0;
@@ -324,8 +330,7 @@ bool CheckWidgetFrame(const WidgetScene& scene, const RgbImage& frame, std::vect
                 unsure = cover == WidgetCover::kUnsure;
                 if (cover != WidgetCover::kSure || rgba[3] <= 0)
                     continue;
-                for (int c = 0; c < 3; ++c)
-                    colour[c] = rgba[c] * rgba[3] + colour[c] * (1 - rgba[3]);
+                BlendWidget(scene.widgets[i], rgba, colour);
                 top = i;
             }
             if (unsure || top == scene.widgets.size())

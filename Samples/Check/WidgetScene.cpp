@@ -318,9 +318,11 @@ private:
             Refuse(Find(fields, "atlas"), at + ".atlas", "no such atlas under [[atlases]]");
         const toml::node& atlas = *atlases->get(a);
         const std::string atlasKey = "atlases[" + std::to_string(a) + "]";
-        if (BoolOr(&atlas, "premultiplied", atlasKey, false) ||
-            NumberOr(&atlas, "pixelScale", atlasKey, 1) != 1)
-            Refuse(&atlas, atlasKey, "the checker models straight-alpha atlases of pixel scale 1 only");
+        if (NumberOr(&atlas, "pixelScale", atlasKey, 1) != 1)
+            Refuse(&atlas, atlasKey, "the checker models atlases of pixel scale 1 only");
+        p.premultiplied = BoolOr(&atlas, "premultiplied", atlasKey, false);
+        if (p.premultiplied && !p.clips.empty())
+            Refuse(&atlas, atlasKey, "the checker models premultiplied atlases outside clipping panels only");
         if (NumberOr(fields, "pixelSize", at, 1) != 1)
             Refuse(Find(fields, "pixelSize"), at + ".pixelSize", "the checker models pixel size 1 only");
         const toml::node* nameNode = Find(fields, "spriteName");
@@ -350,6 +352,8 @@ private:
             if (uint32_t(r.width + r.padding[0] + r.padding[2]) != texture->width ||
                 uint32_t(r.height + r.padding[1] + r.padding[3]) != texture->height)
                 Refuse(source, key, "the bundle's record does not match the image's size");
+            if (p.premultiplied)
+                Premultiply(*texture);
             p.texture = texture;
             p.outer[0] = r.padding[0], p.outer[1] = r.padding[1], p.outer[2] = r.width, p.outer[3] = r.height;
             for (int side = 0; side < 4; ++side)
@@ -399,6 +403,14 @@ private:
         return names[index];
     }
 
+    // A premultiplied atlas packs each texel's colour times its alpha, rounded.
+    static void Premultiply(WidgetTexture& texture)
+    {
+        for (size_t i = 0; i < texture.rgba.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                texture.rgba[i + c] = uint8_t((texture.rgba[i + c] * texture.rgba[i + 3] + 127) / 255);
+    }
+
     // Padding is kept clear inside the widget, scaled with it when simple or filled.
     static void CutPadding(const AtlasRecord& r, WidgetPicture& p)
     {
@@ -443,6 +455,7 @@ private:
         p.name = name;
         p.line = int(script.source().begin.line);
         p.rootToLocal = toRoot.Inverse();
+        p.clips = clips;
         // The fixed aspect's ratio: a texture widget's whole texture, an engine sprite's rectangle.
         double imageWidth = 0, imageHeight = 0;
         const std::string kind = Find(&script, "script")->value_or(std::string());
@@ -466,6 +479,9 @@ private:
         }
         Composite(fields, "color", at, {"r", "g", "b", "a"}, p.color);
         p.color[3] *= alpha;
+        // Over a premultiplied texture the drawing colour is premultiplied too.
+        for (int c = 0; c < 3 && p.premultiplied; ++c)
+            p.color[c] *= p.color[3];
         p.drawType = int32_t(IntegerOr(fields, "drawType", at, 0));
         p.fillMode = int32_t(IntegerOr(fields, "fillMode", at, 4));
         p.fillAmount = std::clamp(NumberOr(fields, "fillAmount", at, 1), 0.0, 1.0);
@@ -499,7 +515,6 @@ private:
                                 p.border[1] + p.border[3] > p.rect[3] - p.rect[1]))
             Refuse(Find(fields, "border"), at + ".border",
                    "the checker models sliced widgets wider than their borders");
-        p.clips = clips;
         m_Order.push_back(std::move(o));
     }
 

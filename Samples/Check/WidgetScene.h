@@ -69,6 +69,8 @@ struct WidgetPicture
     std::shared_ptr<const WidgetTexture> texture;
     double color[4] = {1, 1, 1, 1}; // the panels' alphas folded into alpha
     std::vector<WidgetClip> clips;
+    // Its texture and colour are premultiplied by their alpha, and it adds itself to what lies below.
+    bool premultiplied = false;
     // A label's picture: besides its sure pixels, the colour its pictures add up to over all their
     // pixels is checked, which a device's blur of the glyphs' edges keeps.
     bool sumsInk = false;

@@ -418,3 +418,32 @@ TEST_F(WidgetSceneCheck, AtlasSpritesKeepTheirRecordsPaddingAndAnimationsStopOnT
         ReadWidgetScene(Manifest(AtlasSprite("button", "width = 44")), Path("atlas.txt"), 2, scene, error));
     EXPECT_NE(error.find("atlas.txt:6: width: expected 0 to 8192"), std::string::npos) << error;
 }
+
+// A premultiplied atlas packs its colours times their alpha and premultiplies the drawing colour: a
+// sprite of (200, 100, 50) at alpha 128 under a colour of alpha 0.5 adds (50, 25, 12.5) to three
+// quarters of the background; a colour or texture left straight adds twice that.
+TEST_F(WidgetSceneCheck, PremultipliedAtlasesPremultiplyTheDrawingColour)
+{
+    WritePng(Path("image.png"), 32, 32, Uniform);
+    WritePng(Path("half.png"), 16, 16, [](int, int) { return Rgba{200, 100, 50, 128}; });
+    std::ofstream(Path("atlas.txt")) << "  sprites (UISpriteData) [1]\n" << DumpedSprite("half", 16, 16, 0);
+    const std::string manifest =
+        Manifest(AtlasSprite("half", "width = 32, height = 32, color = { r = 1.0, g = "
+                                     "1.0, b = 1.0, a = 0.5 }"));
+    std::ofstream(manifest, std::ios::app)
+        << "\n[[atlases]]\nname = \"Atlas\"\npremultiplied = true\nsprites = "
+           "[{ name = \"half\", source = \"half.png\" }]\n";
+    const double alpha = 128 / 255.0 * 0.5;
+    const auto over = [&](double added, int channel)
+    { return uint8_t(std::lround(added + kBackground[channel] * (1 - alpha))); };
+    Frame right, unpremultiplied;
+    right.Paint(Box(-16, -16, 16, 16), Rgba{over(50, 0), over(25, 1), over(12.5, 2), 255});
+    unpremultiplied.Paint(Box(-16, -16, 16, 16), Rgba{over(100, 0), over(50, 1), over(25, 2), 255});
+    WidgetScene scene;
+    std::string error;
+    ASSERT_TRUE(ReadWidgetScene(manifest, Path("atlas.txt"), 2, scene, error)) << error;
+    std::vector<std::string> lines, failures;
+    EXPECT_TRUE(CheckWidgetFrame(scene, right.image, lines, failures)) << failures.front();
+    failures.clear();
+    EXPECT_FALSE(CheckWidgetFrame(scene, unpremultiplied.image, lines, failures));
+}
