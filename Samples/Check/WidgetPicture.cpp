@@ -63,6 +63,29 @@ double LineDistance(double px, double py, double dx, double dy)
     return std::fabs(px * dy - py * dx) / std::hypot(dx, dy);
 }
 
+// A radial-180 fill: two sweeps about the bottom centre, each by its half's value of the amount and
+// by the angle in its half's normalised space; the left half first, from the left along the bottom
+// edge upwards (inverted: the right half first, from the right), the other half then on from the top.
+bool HalfShows(const WidgetPicture& w, double px, double py, double dw, double dh, double margin,
+               double slopedMargin, bool& nearCut)
+{
+    const bool right = px >= dw / 2;
+    const bool first = right == w.invertFill;
+    const double value = std::clamp(w.fillAmount * 2 - (first ? 0 : 1), 0.0, 1.0);
+    nearCut = Near(px, dw / 2, margin);
+    if (value < 0.001 || value > 0.999)
+        return value > 0.999;
+    // Across the half from the centre line (0 to 1) and up it (0 to 1), and the sweep's angle from the
+    // outer edge along the bottom (the first half) or from the centre line (the second).
+    const double across = std::fabs(px - dw / 2) / (dw / 2), up = py / dh;
+    const double angle = value * std::numbers::pi / 2;
+    const double side = right ? 1 : -1;
+    const double dx = side * (first ? std::cos(angle) : std::sin(angle)) * dw / 2;
+    const double dy = (first ? std::sin(angle) : std::cos(angle)) * dh;
+    nearCut = nearCut || LineDistance(px - dw / 2, py, dx, dy) < slopedMargin;
+    return first ? std::atan2(up, across) <= angle : std::atan2(across, up) <= angle;
+}
+
 // Whether the fill shows the point (px, py) of a dw x dh rectangle; nearCut when it lies on the cut.
 bool FillShows(const WidgetPicture& w, double px, double py, double dw, double dh, double margin,
                double slopedMargin, bool& nearCut)
@@ -93,6 +116,8 @@ bool FillShows(const WidgetPicture& w, double px, double py, double dw, double d
         nearCut = LineDistance(px, py, dx, dy) < slopedMargin;
         return w.invertFill ? std::atan2(nx, ny) <= angle : std::atan2(ny, nx) <= angle;
     }
+    case 3:
+        return HalfShows(w, px, py, dw, dh, margin, slopedMargin, nearCut);
     default:
     {
         // Whole quarters, in the order top-left, bottom-left, bottom-right, top-right (inverted: the

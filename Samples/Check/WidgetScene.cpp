@@ -489,11 +489,11 @@ private:
         if (p.drawType < 0 || p.drawType > 3)
             Refuse(Find(fields, "drawType"), at + ".drawType",
                    "the checker models simple, sliced, tiled and filled");
-        if (p.drawType == 3 && (p.fillMode == 3 || p.fillMode < 0 || p.fillMode > 4 ||
-                                (p.fillMode == 4 && std::fmod(p.fillAmount * 4, 1.0) != 0)))
-            Refuse(
-                Find(fields, "fillMode"), at + ".fillMode",
-                "the checker models horizontal, vertical, radial-90 and whole quarters of radial-360 fills");
+        if (p.drawType == 3 &&
+            (p.fillMode < 0 || p.fillMode > 4 || (p.fillMode == 4 && std::fmod(p.fillAmount * 4, 1.0) != 0)))
+            Refuse(Find(fields, "fillMode"), at + ".fillMode",
+                   "the checker models horizontal, vertical, radial-90, radial-180 and whole quarters of "
+                   "radial-360 fills");
         if (IntegerOr(fields, "flip", at, 0) != 0)
             Refuse(Find(fields, "flip"), at + ".flip", "the checker models unflipped images only");
         if (IntegerOr(fields, "centerType", at, 1) != 1)

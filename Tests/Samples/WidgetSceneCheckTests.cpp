@@ -215,6 +215,31 @@ TEST_F(WidgetSceneCheck, FramesOfEachImageKindPassAndTheirFaultsFail)
                      { return Box(-50, -50, 50, 50)(x, y) && y + 50 < (x + 50) * kTan22; },
                      kCentreColour);
          }},
+        {"radial-180 0.25: from the left along the bottom, the triangle up to the top-left corner", false, 32,
+         32, Uniform, "drawType = 3, fillMode = 3, fillAmount = 0.25, width = 100, height = 100",
+         [](Frame& f) {
+             f.Paint([](double x, double y) { return Box(-50, -50, 0, 50)(x, y) && y + 50 < -2 * x; },
+                     kCentreColour);
+         },
+         [](Frame& f) {
+             f.Paint([](double x, double y) { return Box(0, -50, 50, 50)(x, y) && y + 50 < 2 * x; },
+                     kCentreColour);
+         }},
+        {"radial-180 0.75 inverted: the right half, and the left half's triangle by the centre line", false,
+         32, 32, Uniform,
+         "drawType = 3, fillMode = 3, fillAmount = 0.75, invertFill = true, width = 100, height = 100",
+         [](Frame& f)
+         {
+             f.Paint(Box(0, -50, 50, 50), kCentreColour);
+             f.Paint([](double x, double y) { return Box(-50, -50, 0, 50)(x, y) && y + 50 > -2 * x; },
+                     kCentreColour);
+         },
+         [](Frame& f)
+         {
+             f.Paint(Box(-50, -50, 0, 50), kCentreColour);
+             f.Paint([](double x, double y) { return Box(0, -50, 50, 50)(x, y) && y + 50 > 2 * x; },
+                     kCentreColour);
+         }},
         {"fixed aspect: a 100 x 50 image in 100 x 100 leaves the top and bottom quarters", false, 100, 50,
          Uniform, "fixedAspect = true, width = 100, height = 100",
          [](Frame& f) { f.Paint(Box(-50, -25, 50, 25), kCentreColour); },
