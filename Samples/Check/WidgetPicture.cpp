@@ -36,25 +36,28 @@ bool Near(double value, double edge, double margin)
     return std::fabs(value - edge) < margin;
 }
 
-// A sliced axis: borders keep their texels, the middle stretches.
-Axis SlicedAxis(double p, double size, double origin, double extent, double low, double high, double margin)
+// A sliced axis: borders keep their texels, each texel pixelSize units wide; the middle stretches.
+Axis SlicedAxis(double p, double size, double origin, double extent, double low, double high,
+                double pixelSize, double margin)
 {
+    const double lowUnits = low * pixelSize, highUnits = high * pixelSize;
     Axis a;
-    a.nearEdge = Near(p, low, margin) || Near(p, size - high, margin);
-    if (p < low)
-        a.texel = origin + p;
-    else if (p > size - high)
-        a.texel = origin + extent - (size - p);
+    a.nearEdge = Near(p, lowUnits, margin) || Near(p, size - highUnits, margin);
+    if (p < lowUnits)
+        a.texel = origin + p / pixelSize;
+    else if (p > size - highUnits)
+        a.texel = origin + extent - (size - p) / pixelSize;
     else
-        a.texel = origin + low + (p - low) / (size - low - high) * (extent - low - high);
+        a.texel = origin + low + (p - lowUnits) / (size - lowUnits - highUnits) * (extent - low - high);
     return a;
 }
 
-// A tiled axis: the inner part repeats at its texel size from the low edge.
-Axis TiledAxis(double p, double origin, double low, double tile, double margin)
+// A tiled axis: the inner part repeats from the low edge, each texel pixelSize units wide.
+Axis TiledAxis(double p, double origin, double low, double tile, double pixelSize, double margin)
 {
-    const double within = std::fmod(p, tile);
-    return {origin + low + within, Near(within, 0, margin) || Near(within, tile, margin)};
+    const double within = std::fmod(p, tile * pixelSize);
+    return {origin + low + within / pixelSize,
+            Near(within, 0, margin) || Near(within, tile * pixelSize, margin)};
 }
 
 // The distance from p to the line through the origin along direction (dx, dy).
@@ -185,13 +188,13 @@ void MapToTexels(const WidgetPicture& w, double px, double py, double margin, Ax
     const double* b = w.border;
     if (w.drawType == 1)
     {
-        ax = SlicedAxis(px, dw, o[0], o[2], b[0], b[2], margin);
-        ay = SlicedAxis(py, dh, o[1], o[3], b[1], b[3], margin);
+        ax = SlicedAxis(px, dw, o[0], o[2], b[0], b[2], w.pixelSize, margin);
+        ay = SlicedAxis(py, dh, o[1], o[3], b[1], b[3], w.pixelSize, margin);
     }
     else if (w.drawType == 2)
     {
-        ax = TiledAxis(px, o[0], b[0], o[2] - b[0] - b[2], margin);
-        ay = TiledAxis(py, o[1], b[1], o[3] - b[1] - b[3], margin);
+        ax = TiledAxis(px, o[0], b[0], o[2] - b[0] - b[2], w.pixelSize, margin);
+        ay = TiledAxis(py, o[1], b[1], o[3] - b[1] - b[3], w.pixelSize, margin);
     }
     else
     {

@@ -318,8 +318,7 @@ private:
             Refuse(Find(fields, "atlas"), at + ".atlas", "no such atlas under [[atlases]]");
         const toml::node& atlas = *atlases->get(a);
         const std::string atlasKey = "atlases[" + std::to_string(a) + "]";
-        if (NumberOr(&atlas, "pixelScale", atlasKey, 1) != 1)
-            Refuse(&atlas, atlasKey, "the checker models atlases of pixel scale 1 only");
+        p.pixelSize = NumberOr(&atlas, "pixelScale", atlasKey, 1);
         p.premultiplied = BoolOr(&atlas, "premultiplied", atlasKey, false);
         if (p.premultiplied && !p.clips.empty())
             Refuse(&atlas, atlasKey, "the checker models premultiplied atlases outside clipping panels only");
@@ -411,10 +410,15 @@ private:
                 texture.rgba[i + c] = uint8_t((texture.rgba[i + c] * texture.rgba[i + 3] + 127) / 255);
     }
 
-    // Padding is kept clear inside the widget, scaled with it when simple or filled.
+    // Padding is kept clear inside the widget (whole pixels of the pixel size), scaled with it when
+    // simple or filled; a tiled sprite has none.
     static void CutPadding(const AtlasRecord& r, WidgetPicture& p)
     {
-        int32_t pl = r.padding[0], pb = r.padding[1], pr = r.padding[2], pt = r.padding[3];
+        if (p.drawType == 2)
+            return;
+        const auto scaled = [&](int32_t pixels) { return int32_t(std::nearbyint(pixels * p.pixelSize)); };
+        int32_t pl = scaled(r.padding[0]), pb = scaled(r.padding[1]), pr = scaled(r.padding[2]),
+                pt = scaled(r.padding[3]);
         const int32_t w = pl + pr + r.width, h = pb + pt + r.height;
         double sx = 1, sy = 1;
         if (p.drawType == 0 || p.drawType == 3)
@@ -506,13 +510,15 @@ private:
         // A snapping animation that stepped sizes its sprite to the sprite's pixels, padding included.
         const bool snapped = record != nullptr && m_Stepped && p.drawType != 2 &&
                              (p.drawType != 1 || p.border[0] + p.border[1] + p.border[2] + p.border[3] == 0);
-        const double snapSize[2] = {imageWidth + std::fmod(imageWidth, 2),
-                                    imageHeight + std::fmod(imageHeight, 2)};
+        const double snapWidth = std::nearbyint(p.pixelSize * imageWidth),
+                     snapHeight = std::nearbyint(p.pixelSize * imageHeight);
+        const double snapSize[2] = {snapWidth + std::fmod(snapWidth, 2),
+                                    snapHeight + std::fmod(snapHeight, 2)};
         ReadRect(fields, at, imageWidth / imageHeight, p, snapped ? snapSize : nullptr);
         if (record != nullptr)
             CutPadding(*record, p);
-        if (p.drawType == 1 && (p.border[0] + p.border[2] > p.rect[2] - p.rect[0] ||
-                                p.border[1] + p.border[3] > p.rect[3] - p.rect[1]))
+        if (p.drawType == 1 && ((p.border[0] + p.border[2]) * p.pixelSize > p.rect[2] - p.rect[0] ||
+                                (p.border[1] + p.border[3]) * p.pixelSize > p.rect[3] - p.rect[1]))
             Refuse(Find(fields, "border"), at + ".border",
                    "the checker models sliced widgets wider than their borders");
         m_Order.push_back(std::move(o));

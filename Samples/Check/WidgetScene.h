@@ -66,6 +66,7 @@ struct WidgetPicture
     // The shown part of the texture in texels, y up from its bottom row: x, y, width, height.
     double outer[4] = {};
     double border[4] = {}; // left, bottom, right, top, texels
+    double pixelSize = 1;  // the units a texel of a border or tile spans
     std::shared_ptr<const WidgetTexture> texture;
     double color[4] = {1, 1, 1, 1}; // the panels' alphas folded into alpha
     std::vector<WidgetClip> clips;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -471,4 +472,41 @@ TEST_F(WidgetSceneCheck, PremultipliedAtlasesPremultiplyTheDrawingColour)
     EXPECT_TRUE(CheckWidgetFrame(scene, right.image, lines, failures)) << failures.front();
     failures.clear();
     EXPECT_FALSE(CheckWidgetFrame(scene, unpremultiplied.image, lines, failures));
+}
+
+// An atlas of pixel scale 2 draws each border texel of a sliced sprite two units wide: the 4-texel frame
+// of a 16 x 16 sprite stays 8 wide around the stretched middle of a 64 x 48 widget.
+TEST_F(WidgetSceneCheck, AnAtlasPixelScaleWidensSlicedBorders)
+{
+    WritePng(Path("image.png"), 32, 32, Uniform);
+    WritePng(Path("framed.png"), 16, 16,
+             [](int x, int y)
+             { return x < 4 || y < 4 || x >= 12 || y >= 12 ? kFrameColour : kCentreColour; });
+    std::string record = DumpedSprite("framed", 16, 16, 0);
+    for (const char* side : {"borderLeft", "borderRight", "borderTop", "borderBottom"})
+        record.replace(record.find(std::string(side) + " (int) = 0"), std::strlen(side) + 10,
+                       std::string(side) + " (int) = 4");
+    std::ofstream(Path("atlas.txt")) << "  sprites (UISpriteData) [1]\n" << record;
+    const std::string manifest = Manifest(AtlasSprite("framed", "drawType = 1, width = 64, height = 48"));
+    std::ofstream(manifest, std::ios::app)
+        << "\n[[atlases]]\nname = \"Atlas\"\npixelScale = 2\nsprites = [{ "
+           "name = \"framed\", source = \"framed.png\", border = [4, 4, 4, 4] }]\n";
+    const auto framed = [](double border)
+    {
+        return [border](Frame& f)
+        {
+            f.Paint(Box(-32, -24, 32, 24), kFrameColour);
+            f.Paint(Box(-32 + border, -24 + border, 32 - border, 24 - border), kCentreColour);
+        };
+    };
+    WidgetScene scene;
+    std::string error;
+    ASSERT_TRUE(ReadWidgetScene(manifest, Path("atlas.txt"), 2, scene, error)) << error;
+    Frame right, unscaled;
+    framed(8)(right);
+    framed(4)(unscaled);
+    std::vector<std::string> lines, failures;
+    EXPECT_TRUE(CheckWidgetFrame(scene, right.image, lines, failures)) << failures.front();
+    failures.clear();
+    EXPECT_FALSE(CheckWidgetFrame(scene, unscaled.image, lines, failures));
 }
