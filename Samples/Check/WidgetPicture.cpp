@@ -278,8 +278,9 @@ WidgetCover SampleWidget(const WidgetPicture& w, double rootX, double rootY, dou
     if (unsure || !ReadAt(w, px, py, margin, pixel, texel))
         return WidgetCover::kUnsure;
     const double clip = ClipAlpha(w, rootX, rootY, unsure);
+    // The premultiplied shader scales the whole colour by the clip.
     for (int c = 0; c < 3; ++c)
-        rgba[c] = texel[c] * w.color[c];
+        rgba[c] = texel[c] * w.color[c] * (w.premultiplied ? clip : 1);
     rgba[3] = texel[3] * w.color[3] * clip;
     return unsure ? WidgetCover::kUnsure : WidgetCover::kSure;
 }
@@ -302,8 +303,9 @@ bool ShadeWidget(const WidgetPicture& w, double rootX, double rootY, double rgba
     Read(*w.texture, ax.texel, ay.texel, texel);
     bool unsure = false;
     const double clip = ClipAlpha(w, rootX, rootY, unsure);
+    // The premultiplied shader scales the whole colour by the clip.
     for (int c = 0; c < 3; ++c)
-        rgba[c] = texel[c] * w.color[c];
+        rgba[c] = texel[c] * w.color[c] * (w.premultiplied ? clip : 1);
     rgba[3] = texel[3] * w.color[3] * clip;
     return true;
 }

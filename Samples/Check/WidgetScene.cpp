@@ -320,8 +320,6 @@ private:
         const std::string atlasKey = "atlases[" + std::to_string(a) + "]";
         p.pixelSize = NumberOr(&atlas, "pixelScale", atlasKey, 1);
         p.premultiplied = BoolOr(&atlas, "premultiplied", atlasKey, false);
-        if (p.premultiplied && !p.clips.empty())
-            Refuse(&atlas, atlasKey, "the checker models premultiplied atlases outside clipping panels only");
         if (NumberOr(fields, "pixelSize", at, 1) != 1)
             Refuse(Find(fields, "pixelSize"), at + ".pixelSize", "the checker models pixel size 1 only");
         const toml::node* nameNode = Find(fields, "spriteName");

@@ -510,3 +510,51 @@ TEST_F(WidgetSceneCheck, AnAtlasPixelScaleWidensSlicedBorders)
     failures.clear();
     EXPECT_FALSE(CheckWidgetFrame(scene, unscaled.image, lines, failures));
 }
+
+// Under a soft clip the premultiplied shader fades the whole colour with the alpha: a sprite that kept
+// its full colour while its alpha faded would brighten the clip's edge.
+TEST_F(WidgetSceneCheck, PremultipliedSpritesFadeTheirWholeColourUnderASoftClip)
+{
+    WritePng(Path("image.png"), 32, 32, Uniform);
+    WritePng(Path("half.png"), 16, 16, [](int, int) { return Rgba{200, 100, 50, 128}; });
+    std::ofstream(Path("atlas.txt")) << "  sprites (UISpriteData) [1]\n" << DumpedSprite("half", 16, 16, 0);
+    const std::string manifest = Manifest(
+        "[[scenes.objects.children]]\nname = \"Clip\"\ncomponents = [{ type = \"MonoBehaviour\", script "
+        "= \"UIPanel\", fields = { depth = 1, clipping = 3, baseClipRegion = { x = 0, y = 0, z = 200, w = "
+        "100 }, clipSoftness = { x = 8, y = 8 } } }]\n\n[[scenes.objects.children.children]]\nname = \"A\"\n"
+        "components = [{ type = \"MonoBehaviour\", script = \"UISprite\", fields = { atlas = \"Atlas\", "
+        "spriteName = \"half\", width = 300, height = 200 } }]\n");
+    std::ofstream(manifest, std::ios::app)
+        << "\n[[atlases]]\nname = \"Atlas\"\npremultiplied = true\nsprites = "
+           "[{ name = \"half\", source = \"half.png\" }]\n";
+    const double alpha = 128 / 255.0;
+    const uint8_t added[3] = {100, 50, 25}; // the packed colour times the alpha
+    // Each ring one pixel wide from the edge in fades by (inset + 0.5) / 8; the wrong frame fades only the
+    // alpha.
+    const auto paint = [&](Frame& f, bool wholeColour)
+    {
+        for (int inset = 0; inset <= 8; ++inset)
+        {
+            const double fade = inset == 8 ? 1 : (inset + 0.5) / 8;
+            const double keep = 1 - alpha * fade;
+            Rgba c{0, 0, 0, 255};
+            uint8_t* channels[3] = {&c.r, &c.g, &c.b};
+            for (int k = 0; k < 3; ++k)
+                *channels[k] =
+                    uint8_t(std::lround(added[k] * (wholeColour ? fade : 1) + kBackground[k] * keep));
+            f.Paint([&](double x, double y)
+                    { return Box(-100 + inset, -50 + inset, 100 - inset, 50 - inset)(x, y); },
+                    c);
+        }
+    };
+    Frame right, alphaOnly;
+    paint(right, true);
+    paint(alphaOnly, false);
+    WidgetScene scene;
+    std::string error;
+    ASSERT_TRUE(ReadWidgetScene(manifest, Path("atlas.txt"), 2, scene, error)) << error;
+    std::vector<std::string> lines, failures;
+    EXPECT_TRUE(CheckWidgetFrame(scene, right.image, lines, failures)) << failures.front();
+    failures.clear();
+    EXPECT_FALSE(CheckWidgetFrame(scene, alphaOnly.image, lines, failures));
+}
