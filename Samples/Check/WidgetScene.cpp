@@ -588,6 +588,11 @@ bool ReadWidgetScene(const std::string& manifestPath, const std::string& atlasDu
     const std::filesystem::path folder = std::filesystem::path(manifestPath).parent_path();
     try
     {
+        // In linear colour space the device would blend decoded colours: the checker blends as stored.
+        const toml::node* player = manifest.get("player");
+        if (IntegerOr(player, "m_ActiveColorSpace", "player", 0) != 0)
+            Refuse(Find(player, "m_ActiveColorSpace"), "player.m_ActiveColorSpace",
+                   "the checker models gamma colour space only");
         const toml::array* scenes = manifest["scenes"].as_array();
         for (size_t i = 0; scenes != nullptr && i < scenes->size(); ++i)
         {

@@ -325,6 +325,8 @@ TEST_F(WidgetSceneCheck, RefusesWhatItCannotModel)
          "\"UISprite\", fields = { spriteName = \"coin\" } }]\n" +
              Widget("width = 10"),
          "", ".fields.atlas: no such atlas under [[atlases]]"},
+        {Widget("width = 10") + "\n[player]\nm_ActiveColorSpace = 1\n", "",
+         "player.m_ActiveColorSpace: the checker models gamma colour space only"},
     };
     for (const auto& c : cases)
     {
