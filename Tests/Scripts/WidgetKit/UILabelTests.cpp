@@ -353,7 +353,8 @@ TEST_F(UILabels, PointsFindTheirCharacterWordAndLink)
     for (const LinkCase& c : {LinkCase{15, "orvel"}, LinkCase{4, "orvel"}, LinkCase{0, "(null)"},
                               LinkCase{28, "(null)"}, LinkCase{-1, "(null)"}, LinkCase{30, "(null)"}})
         EXPECT_EQ(Narrow(link->LinkAtIndex(c.index)), c.link) << c.index;
-    EXPECT_EQ(Narrow(link->LinkAtPosition(Vector2{40, -10})), "orvel") << "'h' at 36 to 46: codes take no room";
+    EXPECT_EQ(Narrow(link->LinkAtPosition(Vector2{40, -10})), "orvel")
+        << "'h' at 36 to 46: codes take no room";
     EXPECT_TRUE(link->LinkAtPosition(Vector2{5, -10}).IsNull());
     Ref<UILabel> plain = Label(u"no link in here", 400, 20);
     EXPECT_TRUE(plain->LinkAtIndex(3).IsNull());
@@ -471,5 +472,44 @@ TEST_F(UILabelsInPanels, AChangedFontRebuildsTheLabelsOfRelatedFonts)
     EXPECT_TRUE(through->needsLayout) << "its font redirects to the changed one";
     EXPECT_FALSE(other->needsLayout);
     EXPECT_EQ(through->bitmapFont.Get(), redirected.Get()) << "set back to the same font";
+}
+} // namespace
+
+namespace
+{
+TEST_F(UILabels, AutoAlignmentFollowsThePivotColumn)
+{
+    struct Case
+    {
+        Pivot pivot;
+        int32_t alignment; // of the text layout: 1 left, 2 centre, 3 right
+    };
+    for (const Case& c : {Case{Pivot::TopLeft, 1}, Case{Pivot::Left, 1}, Case{Pivot::Right, 3},
+                          Case{Pivot::BottomRight, 3}, Case{Pivot::Bottom, 2}, Case{Pivot::Center, 2}})
+    {
+        Ref<UILabel> label = Label(u"ab", 100, 20, Overflow::TruncateContent, c.pivot);
+        label->ApplyLayoutSettings();
+        EXPECT_EQ(WidgetText::lineAlignment, c.alignment) << static_cast<int>(c.pivot);
+        label->SetTextAlignment(UILabel::TextAlignment::Justify);
+        label->ApplyLayoutSettings();
+        EXPECT_EQ(WidgetText::lineAlignment, 4) << "a set alignment passes unchanged";
+    }
+    WidgetText::lineAlignment = 1;
+    WidgetText::bitmapFont = nullptr;
+}
+
+TEST_F(UILabels, ALineLimitOnAShrinkingLabelSnapsItToPixels)
+{
+    Ref<UILabel> label = Label(u"abc def", 41, 20, Overflow::ShrinkContent);
+    Ref<OrvelEngine::Transform> t = label->GetCachedTransform();
+    t->set_localPosition(Vector3{10.5f, 3.7f, 0});
+    t->set_localScale(Vector3{2, 2, 1});
+    label->SetLineLimit(1);
+    EXPECT_EQ(t->get_localPosition().x, 10.0f) << "halves to even";
+    EXPECT_EQ(t->get_localPosition().y, 4.0f);
+    EXPECT_EQ(t->get_localScale().x, 1.0f);
+    EXPECT_EQ(label->width, 66) << "widened to the text's natural width, even";
+    EXPECT_EQ(label->height, 20);
+    EXPECT_EQ(label->overflowMethod, Overflow::ShrinkContent);
 }
 } // namespace
