@@ -229,6 +229,17 @@ TEST_F(UILabels, AFontDefaultSizeBelowOneScalesByOne)
     }
 }
 
+// Shrinking steps down by 2 from the starting size: a stored size of a billion would never end.
+TEST_F(UILabels, AStoredSizePastTheLargestStartsAtTheLargest)
+{
+    font->fontData->size = 1 << 30;
+    Ref<UILabel> label = Label(u"abc def", 40, 20, Overflow::ShrinkContent);
+    EXPECT_EQ(label->printedFontSize, 256);
+    font->fontData->size = -2147483647 - 1;
+    label->LayOutText();
+    EXPECT_EQ(label->printedFontSize, 256);
+}
+
 TEST_F(UILabels, ThePivotPlacesTheTextBlockByItsPrintedHeight)
 {
     Ref<UILabel> label = Label(u"ab", 100, 40, Overflow::TruncateContent, Pivot::Center);
