@@ -67,11 +67,37 @@ protected:
         AddGlyph(u'=', 10);
         AddGlyph(u'/', 10);
         font->fontData->GetGlyph(u'V')->SetKerning(u'A', -1);
+        // As the kit's registration does; another suite may have installed a recorder of its own since.
+        WidgetKit::LabelRebuilds::Install(&UILabel::RebuildLabelsUsing);
     }
     void TearDown() override
     {
         WidgetKit::GetControlHooks() = WidgetKit::ControlHooks{};
+        ResetTextLayout();
         ImageWidgetFixture::TearDown();
+    }
+
+    // Labels copy their settings into the shared text layout: the next test starts from its defaults.
+    static void ResetTextLayout()
+    {
+        const Color white{1, 1, 1, 1};
+        WidgetText::bitmapFont = nullptr;
+        WidgetText::engineFont = nullptr;
+        WidgetText::engineStyle = 0;
+        WidgetText::textSize = 16;
+        WidgetText::sizeScale = 1.0f;
+        WidgetText::densityFactor = 1.0f;
+        WidgetText::lineAlignment = 1;
+        WidgetText::boxWidth = WidgetText::boxHeight = 1000000;
+        WidgetText::wrapWidth = WidgetText::wrapHeight = 1000000;
+        WidgetText::lineLimit = 0;
+        WidgetText::parseCodes = false;
+        WidgetText::extraAdvance = WidgetText::extraLineGap = 0.0f;
+        WidgetText::baseColor = WidgetText::gradientLow = WidgetText::gradientHigh = white;
+        WidgetText::useGradient = false;
+        WidgetText::premultiplied = false;
+        WidgetText::symbolStyle = 0;
+        WidgetText::Update(false);
     }
 
     void AddGlyph(char16_t code, int32_t advance)
@@ -505,8 +531,6 @@ TEST_F(UILabels, AutoAlignmentFollowsThePivotColumn)
         label->ApplyLayoutSettings();
         EXPECT_EQ(WidgetText::lineAlignment, 4) << "a set alignment passes unchanged";
     }
-    WidgetText::lineAlignment = 1;
-    WidgetText::bitmapFont = nullptr;
 }
 
 TEST_F(UILabels, ALineLimitOnAShrinkingLabelSnapsItToPixels)
