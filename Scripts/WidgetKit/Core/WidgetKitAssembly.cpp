@@ -4,6 +4,7 @@
 #include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/FontSymbol.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/LabelRegistration.h"
 #include "Scripts/WidgetKit/Core/PanelRegistration.h"
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
@@ -50,6 +51,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UISprite>(kManagedNamespace, "UISprite");
     a.Class<UISpriteAnimation>(kManagedNamespace, "UISpriteAnimation");
     a.Class<UI2DSpriteAnimation>(kManagedNamespace, "UI2DSpriteAnimation");
+    RegisterLabelClasses(a, lists);
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()

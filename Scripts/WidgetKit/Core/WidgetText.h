@@ -109,6 +109,28 @@ class WidgetText : public calvex::MObject
     // Aligns the vertices from first on, one line printedWidth wide.
     static void AlignLine(BufferList<OrvelEngine::Vector3>& vertices, int32_t first, float printedWidth);
 
+    // Where characters lie, laid out as Print lays them out. Approximate
+    // positions: a caret stop before each character (at mid-line height)
+    // and after each glyph, each with the index of the character that
+    // follows it. Exact positions: per glyph its index and two corners, the
+    // bottom-left and the top-right of its line-high box.
+    static void PrintApproximateCharacterPositions(std::u16string_view text,
+                                                   BufferList<OrvelEngine::Vector3>& verts,
+                                                   BufferList<int32_t>& indices);
+    static void PrintExactCharacterPositions(std::u16string_view text,
+                                             BufferList<OrvelEngine::Vector3>& verts,
+                                             BufferList<int32_t>& indices);
+    // The caret quad at index end and, with a list, the selection quads between start and end.
+    static void PrintCaretAndSelection(std::u16string_view text, int32_t start, int32_t end,
+                                       BufferList<OrvelEngine::Vector3>& caret,
+                                       BufferList<OrvelEngine::Vector3>* highlight);
+    // The index of the first box holding the point (edges included), 0 when none.
+    static int32_t GetExactCharacterIndex(BufferList<OrvelEngine::Vector3>& verts,
+                                          BufferList<int32_t>& indices, OrvelEngine::Vector2 point);
+    // The index of the stop on the nearest line, nearest on it; 0 without stops.
+    static int32_t GetApproximateCharacterIndex(BufferList<OrvelEngine::Vector3>& verts,
+                                                BufferList<int32_t>& indices, OrvelEngine::Vector2 point);
+
     // When a code starts at index: applies it, moves index past it and
     // returns true; otherwise false with nothing changed. Without a stack,
     // colour codes and pops are recognised and skipped only. A colour code
