@@ -63,6 +63,7 @@ class EventReceiver : public OrvelEngine::MonoBehaviour
         r.Method("OnDrop", &EventReceiver::OnDrop);
         r.Method("OnKey", &EventReceiver::OnKey);
         r.Method("OnTooltip", &EventReceiver::OnTooltip);
+        r.Method(WidgetKit::kAnchorUpdateMessage, &EventReceiver::OnAnchorUpdate);
     }
 
 public:
@@ -80,6 +81,7 @@ public:
     void OnDrop(Ref<GameObject> dragged) { Log("OnDrop", NameOf(dragged)); }
     void OnKey(int32_t key) { Log("OnKey", std::to_string(key)); }
     void OnTooltip(bool show) { Log("OnTooltip", show ? "true" : "false"); }
+    void OnAnchorUpdate() { Log(WidgetKit::kAnchorUpdateMessage, ""); }
 
 private:
     void Log(const char* message, const std::string& argument)
@@ -276,6 +278,11 @@ void EventCameraFixture::SetAxes(float vertical, float horizontal)
 {
     s_Vertical = vertical;
     s_Horizontal = horizontal;
+}
+
+const calvex::ClassInfo* EventCameraFixture::ReceiverClass()
+{
+    return calvex::ClassOf<EventReceiver>();
 }
 
 std::vector<std::string> EventCameraFixture::TakeEvents()

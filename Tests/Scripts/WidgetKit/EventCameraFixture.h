@@ -52,6 +52,7 @@ protected:
     static void SetAxes(float vertical, float horizontal);
 
     static std::vector<std::string> TakeEvents();
+    static const calvex::ClassInfo* ReceiverClass();
 
     calvex::Ref<OrvelEngine::GameObject> m_RootObject;
     calvex::Ref<WidgetKit::UIPanel> m_Panel;
