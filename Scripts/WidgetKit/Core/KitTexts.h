@@ -216,4 +216,25 @@ inline constexpr const char* kDefaultSpriteName = "Sprite";
 // Logged, with the atlas as context, when a redirect would lead back to the atlas itself.
 inline constexpr const char* kAtlasRedirectCycle =
     "The atlas redirect would close a cycle back to this atlas; the redirect is left as it was";
+
+// The event camera's notifications: the message each kind is sent by, shared with every receiver.
+inline constexpr const char* kHoverMessage = "OnHover";
+inline constexpr const char* kPressMessage = "OnPress";
+inline constexpr const char* kSelectMessage = "OnSelect";
+inline constexpr const char* kClickMessage = "OnClick";
+inline constexpr const char* kDoubleClickMessage = "OnDoubleClick";
+inline constexpr const char* kLongPressMessage = "OnLongPress";
+inline constexpr const char* kDragStartMessage = "OnDragStart";
+inline constexpr const char* kDragMessage = "OnDrag";
+inline constexpr const char* kDragOverMessage = "OnDragOver";
+inline constexpr const char* kDragOutMessage = "OnDragOut";
+inline constexpr const char* kDragEndMessage = "OnDragEnd";
+inline constexpr const char* kDropMessage = "OnDrop";
+inline constexpr const char* kKeyMessage = "OnKey";
+inline constexpr const char* kScrollMessage = "OnScroll";
+inline constexpr const char* kTooltipMessage = "OnTooltip";
+// The input axes an event camera reads by default: the project's scroll wheel and the two stick axes.
+inline constexpr const char* kScrollAxisName = "Mouse ScrollWheel";
+inline constexpr const char* kVerticalAxisName = "Vertical";
+inline constexpr const char* kHorizontalAxisName = "Horizontal";
 } // namespace WidgetKit

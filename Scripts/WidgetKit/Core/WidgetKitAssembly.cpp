@@ -2,6 +2,7 @@
 
 #include "Scripts/WidgetKit/Core/BitmapFontData.h"
 #include "Scripts/WidgetKit/Core/BufferList.h"
+#include "Scripts/WidgetKit/Core/EventCameraRegistration.h"
 #include "Scripts/WidgetKit/Core/EventDelegate.h"
 #include "Scripts/WidgetKit/Core/FontSymbol.h"
 #include "Scripts/WidgetKit/Core/MemberReference.h"
@@ -45,6 +46,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UI2DSprite>(kManagedNamespace, "UI2DSprite");
     a.Class<UITexture>(kManagedNamespace, "UITexture");
     RegisterToolClasses(a);
+    RegisterEventCameraClasses(a, lists);
     const uint32_t stored = calvex::TA::Public | calvex::TA::Serializable;
     a.Class<UISpriteData>(kManagedNamespace, "UISpriteData", stored);
     RegisterBufferListOf<calvex::Ref<calvex::String>>(a, lists, calvex::ClassOf<calvex::String>());
