@@ -3,11 +3,15 @@
 #include "Scripts/WidgetKit/Core/BitmapFontData.h"
 #include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/EventCameraRegistration.h"
+#include "Scripts/WidgetKit/Core/EventDelegate.h"
 #include "Scripts/WidgetKit/Core/FontSymbol.h"
+#include "Scripts/WidgetKit/Core/MemberReference.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/PanelRegistration.h"
+#include "Scripts/WidgetKit/Core/PropertyBinding.h"
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
+#include "Scripts/WidgetKit/Core/UIEventListener.h"
 #include "Scripts/WidgetKit/Core/UI2DSpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
@@ -52,6 +56,13 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UISprite>(kManagedNamespace, "UISprite");
     a.Class<UISpriteAnimation>(kManagedNamespace, "UISpriteAnimation");
     a.Class<UI2DSpriteAnimation>(kManagedNamespace, "UI2DSpriteAnimation");
+    a.Class<EventDelegate>(kManagedNamespace, "EventDelegate", stored);
+    a.Class<EventDelegate::Parameter>(kManagedNamespace, "EventDelegate/Parameter", stored);
+    a.Class<UIEventListener>(kManagedNamespace, "UIEventListener");
+    a.Class<MemberReference>(kManagedNamespace, "MemberReference", stored);
+    a.Enum<PropertyBinding::Direction>(kManagedNamespace, "PropertyBinding/Direction");
+    a.Enum<PropertyBinding::UpdateTiming>(kManagedNamespace, "PropertyBinding/UpdateTiming");
+    a.Class<PropertyBinding>(kManagedNamespace, "PropertyBinding");
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()
