@@ -5,15 +5,16 @@
 #include "Scripts/WidgetKit/Core/EventCameraRegistration.h"
 #include "Scripts/WidgetKit/Core/EventDelegate.h"
 #include "Scripts/WidgetKit/Core/FontSymbol.h"
-#include "Scripts/WidgetKit/Core/MemberReference.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/LabelRegistration.h"
+#include "Scripts/WidgetKit/Core/MemberReference.h"
 #include "Scripts/WidgetKit/Core/PanelRegistration.h"
 #include "Scripts/WidgetKit/Core/PropertyBinding.h"
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
-#include "Scripts/WidgetKit/Core/UIEventListener.h"
 #include "Scripts/WidgetKit/Core/UI2DSpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
+#include "Scripts/WidgetKit/Core/UIEventListener.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UISpriteAnimation.h"
@@ -63,6 +64,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Enum<PropertyBinding::Direction>(kManagedNamespace, "PropertyBinding/Direction");
     a.Enum<PropertyBinding::UpdateTiming>(kManagedNamespace, "PropertyBinding/UpdateTiming");
     a.Class<PropertyBinding>(kManagedNamespace, "PropertyBinding");
+    RegisterLabelClasses(a, lists);
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()
