@@ -61,6 +61,9 @@ void UICamera::ProcessTouches()
     for (int32_t i = 0; i < count; ++i)
     {
         const TouchReading touch = ReadTouch(i);
+        // Negative ids name the mouse buttons' records: a finger reported with one is no finger.
+        if (allowMultiTouch && touch.fingerId < 0)
+            continue;
         currentTouchID = allowMultiTouch ? touch.fingerId : 1;
         seen.push_back(currentTouchID);
         currentTouch = GetPointer(currentTouchID);

@@ -65,6 +65,9 @@ TEST_F(PointerSequences, TouchesPressSelectDragDropAndClickByTheirThresholds)
         {"a finger that vanishes is released as cancelled",
          {{{0, kBegan, 0, 100}}, {{0, kStationary, 0, 100}}, {}},
          {"press Play true", "select Play true", "press Play false"}},
+        {"a negative finger id is no finger (it would name a mouse button's record)",
+         {{{-1, kBegan, 0, 100}}, {{-1, kEnded, 0, 100}}},
+         {}},
         {"a dragging finger that vanishes ends its drag",
          {{{0, kBegan, 0, 100}}, {{0, kMoved, 50, 100}}, {}},
          {"press Play true", "select Play true", "dragstart Play", "dragover Play Play", "drag Play 50,0",
@@ -76,7 +79,9 @@ TEST_F(PointerSequences, TouchesPressSelectDragDropAndClickByTheirThresholds)
         UICamera::SetSelectedObject(nullptr);
         TakeEvents();
         std::vector<std::string> events = c.events;
-        events.insert(events.begin() + 1, "select null false"); // the delegate hears the empty selection go
+        if (!events.empty())
+            events.insert(events.begin() + 1,
+                          "select null false"); // the delegate hears the empty selection go
         EXPECT_EQ(Play(c.frames), events);
         EXPECT_EQ(UICamera::activeTouches->Count(), 0);
         EXPECT_EQ(UICamera::CountInputSources(), 0);
