@@ -152,8 +152,8 @@ void Button(const char* name, Orvel::GameObject* parent, float x, float y, int32
     Ref<WidgetKit::UIWidget> widget = AddKit<WidgetKit::UIWidget>(*object, "UIWidget");
     widget->SetSize(200, 80);
     widget->SetDepth(depth);
-    WidgetKit::WidgetTools::AddHitCollider(
-        Ref<OrvelEngine::GameObject>(static_cast<OrvelEngine::GameObject*>(GetOrCreateScriptingObject(object))));
+    WidgetKit::WidgetTools::AddHitCollider(Ref<OrvelEngine::GameObject>(
+        static_cast<OrvelEngine::GameObject*>(GetOrCreateScriptingObject(object))));
 }
 
 // One frame as the player loop runs it: start-up calls, fixed steps, updates, late updates.
