@@ -13,13 +13,17 @@
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
 #include "Scripts/WidgetKit/Core/UIEventListener.h"
 #include "Scripts/WidgetKit/Core/UI2DSpriteAnimation.h"
+#include "Scripts/WidgetKit/Core/UIAnchor.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UISpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UISpriteBase.h"
 #include "Scripts/WidgetKit/Core/UISpriteData.h"
+#include "Scripts/WidgetKit/Core/UIStretch.h"
 #include "Scripts/WidgetKit/Core/UITexture.h"
+#include "Scripts/WidgetKit/Core/UIViewport.h"
+#include "Scripts/WidgetKit/Core/WidgetDebug.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetRegistration.h"
 
@@ -63,6 +67,12 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Enum<PropertyBinding::Direction>(kManagedNamespace, "PropertyBinding/Direction");
     a.Enum<PropertyBinding::UpdateTiming>(kManagedNamespace, "PropertyBinding/UpdateTiming");
     a.Class<PropertyBinding>(kManagedNamespace, "PropertyBinding");
+    a.Class<WidgetDebug>(kManagedNamespace, "WidgetDebug");
+    a.Enum<UIAnchor::Side>(kManagedNamespace, "UIAnchor/Side");
+    a.Class<UIAnchor>(kManagedNamespace, "UIAnchor");
+    a.Enum<UIStretch::Mode>(kManagedNamespace, "UIStretch/Mode");
+    a.Class<UIStretch>(kManagedNamespace, "UIStretch");
+    a.Class<UIViewport>(kManagedNamespace, "UIViewport");
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()
