@@ -1,4 +1,5 @@
 // The sample's script assembly "WidgetSample.dll", built on the widget kit "WidgetKit.dll".
+#include "AnchorProbe.h"
 #include "LayoutProbe.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
@@ -8,6 +9,7 @@ namespace
 void RegisterWidgetSample(calvex::AssemblyBuilder& a)
 {
     a.Class<Widgets::LayoutProbe>("Widgets", "LayoutProbe");
+    a.Class<Widgets::AnchorProbe>("Widgets", "AnchorProbe");
 }
 } // namespace
 
