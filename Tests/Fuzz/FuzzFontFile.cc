@@ -2,7 +2,10 @@
 // the platform lookup finds no system font) and requests a string at sizes 1,
 // 16 and 500 in styles 0 to 3, in the rendering mode the last byte picks, on
 // the recording device. Whatever the bytes hold, nothing crashes or leaks and
-// every character record lies inside the font texture.
+// every character record lies inside the font texture. The content builder's
+// bitmap-font writer then rasterises the same bytes as a file, with kerning,
+// at the size the last byte picks: it refuses them with a reason and nothing
+// else, or every glyph lies on its sheet.
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -17,9 +20,14 @@
 #include "Runtime/Text/FontFaces.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tools/OrvelBuild/GlyphSheet.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -45,6 +53,30 @@ bool Inside(float start, float extent)
     const float low = extent < 0.0f ? start + extent : start;
     const float high = extent < 0.0f ? start : start + extent;
     return low >= -1e-6f && high <= 1.0f + 1e-6f;
+}
+
+void CheckGlyphSheet(const uint8_t* data, size_t size)
+{
+    static const std::string path = "/tmp/FuzzFontFile-" + std::to_string(getpid()) + ".ttf";
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    // Each once, as the builder asks for them; a kerned pair among them.
+    const std::vector<int32_t> characters{'H', 'e', 'l', 'o', 'A', 'V', 'w', ' ', 0xE9};
+    const int32_t pixelSize = size > 0 ? 1 + data[size - 1] % 40 : 16;
+    const GlyphSheet sheet = RasteriseGlyphSheet(path, pixelSize, characters, true, 512);
+    if (!sheet.error.empty())
+    {
+        if (!sheet.glyphs.empty() || !sheet.rgba.empty())
+            __builtin_trap();
+        return;
+    }
+    if (sheet.glyphs.size() != characters.size() ||
+        sheet.rgba.size() != size_t(sheet.size) * size_t(sheet.size) * 4)
+        __builtin_trap();
+    for (const SheetGlyph& glyph : sheet.glyphs)
+        if (glyph.x < 0 || glyph.y < 0 || glyph.width < 0 || glyph.height < 0 ||
+            glyph.x + glyph.width > sheet.size || glyph.y + glyph.height > sheet.size)
+            __builtin_trap();
 }
 } // namespace
 
@@ -78,5 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     DestroyObjectInstance(font);
     DestroyObjectInstance(texture);
+    CheckGlyphSheet(data, size);
     return 0;
 }

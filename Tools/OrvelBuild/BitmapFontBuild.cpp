@@ -76,8 +76,7 @@ void ObjectBuilder::ReadBitmapFonts()
         const std::string key = "bitmapFonts[" + std::to_string(i) + "]";
         const toml::table& entry = TableOf(fonts[i], key);
         CheckKeys(entry, ManifestTable::kBitmapFont, key);
-        BitmapFontEntry font{
-            ReadBitmapFontImport(entry, key, m_ManifestPath), &entry, key, {}, {}, {}, 0, 0, 0};
+        BitmapFontEntry font{ReadBitmapFontImport(entry, key, m_ManifestPath), &entry, key, {}, {}, false};
         ClaimAssetName(entry, font.font.name, key);
         if (!font.font.source.empty() && font.font.atlas.empty())
             font.sheet = MakeGlyphSheet(font.font, entry, key, font.font.maxSize);
@@ -107,24 +106,15 @@ void ObjectBuilder::AddGlyphSheets(AtlasImport& atlas, const std::string& key)
     }
 }
 
-void ObjectBuilder::PlaceGlyphSheets(const AtlasImport& atlas, const PackedAtlas& packed,
-                                     const std::string& material)
+void ObjectBuilder::PlaceGlyphSheets(const AtlasImport& atlas, const PackedAtlas& packed)
 {
     for (BitmapFontEntry& font : m_BitmapFonts)
     {
         if (font.font.atlas != atlas.name)
             continue;
         for (const PackedSprite& sprite : packed.sprites)
-        {
             font.atlasSprites.insert(sprite.name);
-            if (sprite.name == font.font.name)
-            {
-                font.sheetX = sprite.x;
-                font.sheetY = sprite.y;
-            }
-        }
-        font.atlasSize = packed.size;
-        font.material = material;
+        font.packed = true;
     }
 }
 
@@ -170,16 +160,12 @@ void ObjectBuilder::BuildBitmapFonts(int32_t file)
         }
         else
         {
-            if (font.atlasSize == 0)
+            if (!font.packed)
                 FailAt(*Find(entry, "atlas"), font.key + ".atlas",
                        "no atlas \"" + font.font.atlas + "\" under [[atlases]]");
-            // The atlas's sprite record comes with the kit's atlas class; until then the font keeps the
-            // atlas's material and the sheet's place in it.
-            const double side = font.atlasSize;
-            fields.insert(kFontFieldMaterial, font.material);
-            fields.insert(kFontFieldGlyphArea,
-                          RectTable(font.sheetX / side, (side - font.sheetY - font.sheet.size) / side,
-                                    font.sheet.size / side, font.sheet.size / side));
+            // The glyph sheet is the atlas's sprite of the font's name: the font finds its area there at
+            // run time, and draws with the atlas's material.
+            fields.insert(kFontFieldAtlas, font.font.atlas);
             fields.insert(kFontFieldFontData, FontDataTable(font.sheet, font.font.size, font.font.name));
             toml::array symbols;
             for (const BitmapFontSymbolImport& symbol : font.font.symbols)

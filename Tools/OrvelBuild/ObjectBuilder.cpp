@@ -1253,7 +1253,7 @@ void ObjectBuilder::BuildAtlases()
         const int32_t file = kFirstSceneFile + 1;
         const std::string materialName = atlas.name + " Material";
         MakeSheetMaterial(file, packed.rgba, packed.size, false, shader->second, atlas.name, entry, key);
-        PlaceGlyphSheets(atlas, packed, materialName);
+        PlaceGlyphSheets(atlas, packed);
         BuildAtlasPrefab(entry, key, AtlasPrefab(atlas, packed, materialName));
     }
 }

@@ -244,7 +244,7 @@ private:
     // which wrappers name.
     void ReadBitmapFonts();
     void AddGlyphSheets(AtlasImport& atlas, const std::string& key);
-    void PlaceGlyphSheets(const AtlasImport& atlas, const PackedAtlas& packed, const std::string& material);
+    void PlaceGlyphSheets(const AtlasImport& atlas, const PackedAtlas& packed);
     void BuildBitmapFonts(int32_t file);
     int32_t MakeGlyphSheetMaterial(int32_t file, const GlyphSheet& sheet, const std::string& name,
                                    const toml::table& entry, const std::string& key);
@@ -343,9 +343,7 @@ private:
         std::string key;
         GlyphSheet sheet;
         std::set<std::string> atlasSprites; // the sprites of the font's atlas, once packed
-        std::string material;               // the atlas's material, once packed
-        int32_t atlasSize = 0;
-        int32_t sheetX = 0, sheetY = 0; // where the sheet lies in the atlas, y from the top
+        bool packed = false;                // into its atlas
     };
     std::vector<BitmapFontEntry> m_BitmapFonts;
     // The font prefabs' tables, made by the builder; their script fields may wait to be filled.

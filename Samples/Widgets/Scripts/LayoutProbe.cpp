@@ -331,6 +331,123 @@ void LayoutProbe::BuildLayout()
     Ref<GameObject> pair = AddGroup(m_Root, "Pair");
     AddWidget(pair, "Lower", 10, 10)->SetDepth(3);
     AddWidget(pair, "Upper", 10, 10)->SetDepth(7);
+    BuildLabels();
+}
+
+namespace
+{
+using WidgetKit::UILabel;
+using Overflow = UILabel::Overflow;
+
+Ref<UILabel> AddLabel(const Ref<GameObject>& parent, const char* name, const Ref<WidgetKit::UIFont>& font,
+                      const char* text, int32_t width, int32_t height, Pivot pivot, Overflow method)
+{
+    Ref<UILabel> label = AddGroup(parent, name)->AddComponent<UILabel>();
+    label->SetStoredPivot(pivot);
+    label->SetSize(width, height);
+    label->SetOverflowMethod(method);
+    label->SetBitmapFont(font);
+    label->SetText(Text(text));
+    return label;
+}
+
+Ref<UILabel> LabelOf(const Ref<GameObject>& parent, const char* name)
+{
+    return Child(parent, name)->GetComponent<UILabel>();
+}
+
+// The label's glyph quads as its panel receives them, in its own space.
+struct Filled
+{
+    Ref<WidgetKit::BufferList<Vector3>> verts = WidgetKit::NewBufferList<Vector3>();
+    Ref<WidgetKit::BufferList<Vector2>> uvs = WidgetKit::NewBufferList<Vector2>();
+    Ref<WidgetKit::BufferList<OrvelEngine::Color32>> cols = WidgetKit::NewBufferList<OrvelEngine::Color32>();
+};
+
+Filled Fill(const Ref<UILabel>& label)
+{
+    Filled filled;
+    label->FillGeometry(*filled.verts, *filled.uvs, *filled.cols);
+    return filled;
+}
+
+// Line feeds as \n, so that a laid-out text stays on one log line.
+std::string OneLine(const Ref<calvex::String>& text)
+{
+    std::string line;
+    for (const char c : text.IsNull() ? std::string() : text->ToUtf8())
+        line += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return line;
+}
+} // namespace
+
+// Labels of the scene's bitmap font (DejaVu Sans 16) beside the widgets, logged with the layout.
+void LayoutProbe::BuildLabels()
+{
+    if (!labelFont)
+        return;
+    Ref<GameObject> texts = AddGroup(m_Root, "Texts");
+    AddLabel(texts, "AV", labelFont, "AV", 100, 20, Pivot::TopLeft, Overflow::TruncateContent);
+    AddLabel(texts, "Play", labelFont, "Play", 160, 20, Pivot::Center, Overflow::TruncateContent);
+    AddLabel(texts, "Paragraph", labelFont, "Orvel widgets draw text", 120, 20, Pivot::TopLeft,
+             Overflow::ExpandHeight);
+    AddLabel(texts, "Shrinking", labelFont, "Orvel widgets", 40, 16, Pivot::TopLeft, Overflow::ShrinkContent);
+    AddLabel(texts, "Sized", labelFont, "Orvel widgets", 40, 16, Pivot::TopLeft, Overflow::TruncateContent);
+    AddLabel(texts, "Shadow", labelFont, "AV", 100, 20, Pivot::TopLeft, Overflow::TruncateContent)
+        ->SetEffectMode(UILabel::EffectMode::DropShadow);
+    AddLabel(texts, "Outline", labelFont, "AV", 100, 20, Pivot::TopLeft, Overflow::TruncateContent)
+        ->SetEffectMode(UILabel::EffectMode::FourWayOutline);
+    AddLabel(texts, "Link", labelFont, "[url=orvel]here[/url]", 200, 20, Pivot::TopLeft,
+             Overflow::TruncateContent);
+}
+
+void LayoutProbe::LogLabels()
+{
+    if (!labelFont)
+    {
+        Log("labels: no font");
+        return;
+    }
+    Ref<GameObject> texts = Child(m_Root, "Texts");
+    Ref<UILabel> av = LabelOf(texts, "AV");
+    const Vector2 extent = av->GetTextExtent();
+    Log(Format("label \"AV\": prints (%g, %g)", extent.x, extent.y));
+
+    // Pivot centre: the label's centre is its local origin.
+    const Filled play = Fill(LabelOf(texts, "Play"));
+    if (play.verts->count >= 4)
+        Log(Format("\"Play\" centred in 160: 'P' quad from x %g, rows %g to %g", play.verts->Get(0).x,
+                   play.verts->Get(0).y, play.verts->Get(1).y));
+
+    Ref<UILabel> paragraph = LabelOf(texts, "Paragraph");
+    Log(Format("paragraph in 120, growing: \"%s\", %d high", OneLine(paragraph->GetLaidOutText()).c_str(),
+               paragraph->GetHeight()));
+
+    Ref<UILabel> sized = LabelOf(texts, "Sized");
+    std::string tries;
+    for (int32_t size = 16; size >= 8; size -= 2)
+    {
+        sized->SetRequestedSize(size);
+        Ref<calvex::String> wrapped;
+        const bool fits = sized->WrapInto(sized->GetText(), wrapped, sized->GetHeight());
+        tries += Format("%s%d %s", size == 16 ? "" : ", ", size, YesNo(fits));
+    }
+    Log(Format("\"Orvel widgets\" in 40 x 16 fits at %s", tries.c_str()));
+    Ref<UILabel> shrinking = LabelOf(texts, "Shrinking");
+    const std::string shrunk = shrinking->GetLaidOutText()->ToUtf8();
+    Log(Format("shrinking label settles at %g on %d lines", shrinking->layoutScale * 16.0f,
+               1 + static_cast<int32_t>(std::count(shrunk.begin(), shrunk.end(), '\n'))));
+
+    const int32_t plain = Fill(av).verts->count;
+    Log(Format("shadow: %g times the vertices, four-way outline: %g times",
+               static_cast<float>(Fill(LabelOf(texts, "Shadow")).verts->count) / static_cast<float>(plain),
+               static_cast<float>(Fill(LabelOf(texts, "Outline")).verts->count) / static_cast<float>(plain)));
+
+    Log(Format("character at (15, -8) of a top-left \"AV\": %d",
+               av->GetCharacterAtPosition(Vector2{15, -8}, true)));
+    const Ref<calvex::String> link = LabelOf(texts, "Link")->LinkAtIndex(11);
+    Log(Format("LinkAtIndex on \"here\" in \"[url=orvel]here[/url]\": %s",
+               link.IsNull() ? "null" : link->ToUtf8().c_str()));
 }
 
 void LayoutProbe::LogLayout()
@@ -343,6 +460,7 @@ void LayoutProbe::LogLayout()
     LogSizes();
     LogPanels();
     LogDepths();
+    LogLabels();
 }
 
 void LayoutProbe::LogSizes()
@@ -442,6 +560,7 @@ void LayoutProbe::Reflect(calvex::ClassBuilder<LayoutProbe>& r)
     r.Field("textureB", &LayoutProbe::textureB, calvex::FA::Public);
     r.Field("secondScene", &LayoutProbe::secondScene, calvex::FA::Public);
     r.Field("frame", &LayoutProbe::frame, calvex::FA::Public);
+    r.Field("labelFont", &LayoutProbe::labelFont, calvex::FA::Public);
     r.Field("m_Root", &LayoutProbe::m_Root, calvex::FA::Private);
     r.Field("m_CreatedUI", &LayoutProbe::m_CreatedUI, calvex::FA::Private);
     r.Field("m_Batch", &LayoutProbe::m_Batch, calvex::FA::Private);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/WidgetKit/Core/UIFont.h"
+#include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UITexture.h"
@@ -16,7 +18,7 @@ namespace Widgets
 // B, A) whose middle one it disables at frame 10, and a lone widget whose
 // texture it swaps at frame 30, logging the calls after each; then it loads
 // the layout
-// scene. There it lays out widgets under the scene's root ("UI Root": a root,
+// scene. There it lays out widgets and labels under the scene's root ("UI Root": a root,
 // a panel and an orthographic camera of size 1) as it wakes, and logs at the second frame,
 // once anchors, sizes and panels have settled, one "probe: " line per fact
 // (Samples/Widgets/expected-*.txt); then it loads the second scene. There,
@@ -37,6 +39,7 @@ public:
     Ref<UIWidget> frame;                // the scene's widget tied to the camera's edges
     Ref<OrvelEngine::Texture> textureA; // the picture screen's batch textures
     Ref<OrvelEngine::Texture> textureB;
+    Ref<WidgetKit::UIFont> labelFont; // the layout scene's bitmap font, for the labels it lays out
 
     void Ctor();
     void Awake();
@@ -48,6 +51,8 @@ private:
     void LogSizes();
     void LogPanels();
     void LogDepths();
+    void BuildLabels();
+    void LogLabels();
     void LogCreatedUI();
     void LogPictureDrawCalls();
     void BuildBatches();

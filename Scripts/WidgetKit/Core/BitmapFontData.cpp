@@ -7,13 +7,25 @@ namespace WidgetKit
 using calvex::Ref;
 using Glyphs = calvex::List<Ref<BitmapGlyph>>;
 
+namespace
+{
+constexpr int32_t kLowCodes = 256;
+
+bool IsLow(int32_t code)
+{
+    return code >= 0 && code < kLowCodes;
+}
+} // namespace
+
 int32_t BitmapGlyph::GetKerning(int32_t previous) const
 {
-    if (previous == 0 || kerning.IsNull())
+    if (previous == 0 || kerning.IsNull() || kerning->Count() < 2)
         return 0;
+    // Read per character of a text: the pairs straight from the list's storage.
+    const int32_t* pairs = kerning->Elements();
     for (int32_t i = 0; i + 1 < kerning->Count(); i += 2)
-        if (kerning->At(i) == previous)
-            return kerning->At(i + 1);
+        if (pairs[i] == previous)
+            return pairs[i + 1];
     return 0;
 }
 
@@ -105,9 +117,7 @@ int32_t BitmapFontData::MapPosition(int32_t code) const
 
 void BitmapFontData::FillMap()
 {
-    if (glyphs.IsNull())
-        return;
-    for (int32_t i = 0; i < glyphs->Count(); ++i)
+    for (int32_t i = 0; !glyphs.IsNull() && i < glyphs->Count(); ++i)
     {
         const Ref<BitmapGlyph>& glyph = glyphs->At(i);
         if (glyph.IsNull())
@@ -121,6 +131,10 @@ void BitmapFontData::FillMap()
             glyphMap->At(k) = glyphMap->At(k - 1);
         glyphMap->At(at) = glyph;
     }
+    lowGlyphs.assign(kLowCodes, nullptr);
+    for (int32_t i = 0; i < glyphMap->Count(); ++i)
+        if (IsLow(glyphMap->At(i)->index))
+            lowGlyphs[static_cast<size_t>(glyphMap->At(i)->index)] = glyphMap->At(i).Get();
 }
 
 Ref<BitmapGlyph> BitmapFontData::GetGlyph(int32_t code, bool create)
@@ -143,7 +157,16 @@ Ref<BitmapGlyph> BitmapFontData::GetGlyph(int32_t code, bool create)
     for (int32_t k = glyphMap->Count() - 1; k > at; --k)
         glyphMap->At(k) = glyphMap->At(k - 1);
     glyphMap->At(at) = glyph;
+    if (IsLow(code) && !lowGlyphs.empty())
+        lowGlyphs[static_cast<size_t>(code)] = glyph.Get();
     return glyph;
+}
+
+BitmapGlyph* BitmapFontData::FindGlyph(int32_t code)
+{
+    if (IsLow(code) && !lowGlyphs.empty())
+        return lowGlyphs[static_cast<size_t>(code)];
+    return GetGlyph(code, false).Get();
 }
 
 Ref<BitmapGlyph> BitmapFontData::GetGlyph(int32_t code)
@@ -153,6 +176,7 @@ Ref<BitmapGlyph> BitmapFontData::GetGlyph(int32_t code)
 
 void BitmapFontData::Clear()
 {
+    lowGlyphs.clear();
     if (!glyphMap.IsNull())
         glyphMap->Clear();
     if (!glyphs.IsNull())
@@ -180,5 +204,6 @@ void BitmapFontData::Reflect(calvex::ClassBuilder<BitmapFontData>& r)
     r.Field(kFontDataFieldSpriteName, &BitmapFontData::spriteName, stored);
     r.Field(kFontDataFieldGlyphs, &BitmapFontData::glyphs, stored);
     r.Field("glyphMap", &BitmapFontData::glyphMap, calvex::FA::Private | calvex::FA::NotSerialized);
+    r.Native(&BitmapFontData::lowGlyphs);
 }
 } // namespace WidgetKit

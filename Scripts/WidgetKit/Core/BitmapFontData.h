@@ -4,13 +4,15 @@
 #include "Platform/Calvex/List.h"
 
 #include <cstdint>
+#include <vector>
 
 // A bitmap font's glyph table: glyph rectangles in one texture (usually an
 // atlas sprite's area) with drawing offsets, advances and kerning, kept in
 // the kit's font asset. Look-ups go through a map by character code built
-// from the glyph list on the first look-up; for a code listed twice the first
-// glyph wins. Glyphs added to the list by other means after that are found
-// only once Clear has emptied the map.
+// from the glyph list on the first look-up (codes below 256 straight from a
+// table, as text looks one up per character); for a code listed twice the
+// first glyph wins. Glyphs added to the list by other means after that are
+// found only once Clear has emptied the map.
 namespace WidgetKit
 {
 class BitmapGlyph : public calvex::MObject
@@ -50,14 +52,18 @@ public:
     int32_t textureHeight;
     calvex::Ref<calvex::String> spriteName;                     // the atlas sprite holding the font's area
     calvex::Ref<calvex::List<calvex::Ref<BitmapGlyph>>> glyphs; // in creation order
-    // Not stored: the glyphs by character code, ascending.
+    // Not stored: the glyphs by character code, ascending, and those of the
+    // codes below 256 by code once the map is built.
     calvex::Ref<calvex::List<calvex::Ref<BitmapGlyph>>> glyphMap;
+    std::vector<BitmapGlyph*> lowGlyphs;
 
     bool IsValid() const;
     int32_t GetGlyphCount() const;
     // The glyph of a code; with create, a new zero glyph is added when there is none.
     calvex::Ref<BitmapGlyph> GetGlyph(int32_t code, bool create);
     calvex::Ref<BitmapGlyph> GetGlyph(int32_t code);
+    // The same without creating, for the text engine's loops: the glyph or null, owned by the map.
+    BitmapGlyph* FindGlyph(int32_t code);
     void Clear();
     void Trim(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax);
 

@@ -31,6 +31,11 @@ struct ControlHooks
     // forward at 1 / duration a second (1000 for no duration), played once,
     // the linear ease curve, no receiver and no finished callback.
     void (*resetTween)(const calvex::Ref<OrvelEngine::Component>& tween, float duration) = nullptr;
+    // The value of the progress bar that is the current event source; false when none is.
+    bool (*currentProgressValue)(float& value) = nullptr;
+    // The selected value of the popup list that is the current event source, and whether the list is
+    // localized; false when none is.
+    bool (*currentPopupSelection)(calvex::Ref<calvex::String>& value, bool& localized) = nullptr;
 };
 
 // The one table of hooks, empty until the controls install theirs.

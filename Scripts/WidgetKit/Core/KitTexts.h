@@ -160,6 +160,7 @@ inline constexpr const char* kSymbolFieldSpriteName = "spriteName";
 inline constexpr const char* kFontFieldMaterial = "material";
 inline constexpr const char* kFontFieldGlyphArea = "glyphArea";
 inline constexpr const char* kFontFieldFontData = "fontData";
+inline constexpr const char* kFontFieldAtlas = "atlas";
 inline constexpr const char* kFontFieldRedirect = "redirect";
 inline constexpr const char* kFontFieldSymbols = "symbols";
 inline constexpr const char* kFontFieldEngineFont = "engineFont";
@@ -168,8 +169,48 @@ inline constexpr const char* kFontFieldEngineFontStyle = "engineFontStyle";
 // Logged, with the font as context, when a redirect would lead back to the font.
 inline constexpr const char* kFontRedirectCycleError =
     "A font cannot redirect to a font whose redirects lead back to it; the redirect is unchanged";
+// Marks the shaders of packed fonts, whose glyphs lie in one colour channel each.
+inline constexpr const char* kPackedFontMarker = "Packed";
 // The font asset's class, the script a built font's prefab holds.
 inline constexpr const char* kFontClassName = "UIFont";
+
+// The text widget's class and its stored fields, in declaration order, as scene entries name them.
+inline constexpr const char* kLabelClassName = "UILabel";
+inline constexpr const char* kLabelFieldCrispMode = "crispMode";
+inline constexpr const char* kLabelFieldEngineFont = "engineFont";
+inline constexpr const char* kLabelFieldBitmapFont = "bitmapFont";
+inline constexpr const char* kLabelFieldContent = "content";
+inline constexpr const char* kLabelFieldRequestedSize = "requestedSize";
+inline constexpr const char* kLabelFieldRequestedStyle = "requestedStyle";
+inline constexpr const char* kLabelFieldTextAlignment = "textAlignment";
+inline constexpr const char* kLabelFieldEncodingEnabled = "encodingEnabled";
+inline constexpr const char* kLabelFieldLineLimit = "lineLimit";
+inline constexpr const char* kLabelFieldEffectMode = "effectMode";
+inline constexpr const char* kLabelFieldEffectTint = "effectTint";
+inline constexpr const char* kLabelFieldSymbolMode = "symbolMode";
+inline constexpr const char* kLabelFieldEffectOffset = "effectOffset";
+inline constexpr const char* kLabelFieldOverflowMethod = "overflowMethod";
+inline constexpr const char* kLabelFieldMaterialOverride = "materialOverride";
+inline constexpr const char* kLabelFieldGradientEnabled = "gradientEnabled";
+inline constexpr const char* kLabelFieldGradientUpper = "gradientUpper";
+inline constexpr const char* kLabelFieldGradientLower = "gradientLower";
+inline constexpr const char* kLabelFieldCharSpacing = "charSpacing";
+inline constexpr const char* kLabelFieldLineSpacing = "lineSpacing";
+inline constexpr const char* kLabelFieldFineSpacingEnabled = "fineSpacingEnabled";
+inline constexpr const char* kLabelFieldCharSpacingFine = "charSpacingFine";
+inline constexpr const char* kLabelFieldLineSpacingFine = "lineSpacingFine";
+inline constexpr const char* kLabelFieldLegacyShrinkToFit = "legacyShrinkToFit";
+inline constexpr const char* kLabelFieldLegacyMaxLineWidth = "legacyMaxLineWidth";
+inline constexpr const char* kLabelFieldLegacyMaxLineHeight = "legacyMaxLineHeight";
+inline constexpr const char* kLabelFieldLegacyLineWidth = "legacyLineWidth";
+inline constexpr const char* kLabelFieldLegacyMultiline = "legacyMultiline";
+// Inside a link code, ends its address; a value's text for the current progress bar (printf) and
+// what follows its percentage.
+inline constexpr const char16_t* kLinkAddressEnd = u"]";
+inline constexpr const char* kProgressFormat = "%.2f";
+inline constexpr const char16_t* kPercentSuffix = u"%";
+// The characters that end a word under a point (spaces and line feeds start one).
+inline constexpr const char16_t* kWordEndCharacters = u" \n.,";
 
 // Draw calls. An older shader name fragment, read as its current form when a variant is chosen.
 inline constexpr const char* kLegacyShaderFragment = "WidgetKit/";

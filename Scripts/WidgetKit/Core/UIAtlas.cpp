@@ -4,6 +4,8 @@
 #include "Scripts/EngineAPI/Math/Random.h"
 #include "Scripts/EngineAPI/Rendering/Shader.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/LabelRebuilds.h"
+#include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
@@ -436,5 +438,19 @@ void UIAtlas::NotifyUsers()
         sprite->SetAtlas(nullptr);
         sprite->SetAtlas(atlas);
     }
+    // Fonts on prefabs count too: a label may draw with one that no scene holds.
+    using Found = calvex::Array<Ref<calvex::MObject>>;
+    const Ref<calvex::ArrayBase> fonts = OrvelEngine::Object::FindObjectsOfTypeIncludingAssets(
+        Ref<calvex::MObject>(calvex::TypeObjectOf(calvex::ClassOf<UIFont>())));
+    for (uint32_t i = 0; !fonts.IsNull() && i < static_cast<Found*>(fonts.Get())->Length(); ++i)
+    {
+        UIFont* font = static_cast<UIFont*>((*static_cast<Found*>(fonts.Get()))[i].Get());
+        if (font == nullptr || !AreRelated(font->atlas, self))
+            continue;
+        Ref<UIAtlas> atlas = font->atlas;
+        font->SetAtlas(nullptr);
+        font->SetAtlas(atlas);
+    }
+    LabelRebuilds::Rebuild([&](const Ref<UIFont>& font) { return AreRelated(font->GetAtlas(), self); });
 }
 } // namespace WidgetKit

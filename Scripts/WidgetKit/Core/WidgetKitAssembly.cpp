@@ -7,6 +7,7 @@
 #include "Scripts/WidgetKit/Core/FontSymbol.h"
 #include "Scripts/WidgetKit/Core/MemberReference.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/LabelRegistration.h"
 #include "Scripts/WidgetKit/Core/PanelRegistration.h"
 #include "Scripts/WidgetKit/Core/PropertyBinding.h"
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
@@ -60,6 +61,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UISprite>(kManagedNamespace, "UISprite");
     a.Class<UISpriteAnimation>(kManagedNamespace, "UISpriteAnimation");
     a.Class<UI2DSpriteAnimation>(kManagedNamespace, "UI2DSpriteAnimation");
+    RegisterLabelClasses(a, lists);
     a.Class<EventDelegate>(kManagedNamespace, "EventDelegate", stored);
     a.Class<EventDelegate::Parameter>(kManagedNamespace, "EventDelegate/Parameter", stored);
     a.Class<UIEventListener>(kManagedNamespace, "UIEventListener");

@@ -12,11 +12,13 @@
 // The kit's static text engine. A caller sets the settings, calls Update and
 // then measures, wraps or prints one text; the settings keep their values
 // from one operation to the next. Glyphs come from a bitmap font's glyph
-// table, in pixels scaled by sizeScale. Inline codes (colour, alpha, style,
-// script and link codes in square brackets, their characters in KitTexts.h)
-// are skipped by measuring and wrapping when parseCodes is on. Main thread
-// only and not reentrant: the settings, the glyph record and the code alpha
-// are shared state.
+// table, in pixels scaled by sizeScale, or, without a bitmap font, from an
+// engine font rendered at pixelSize on request. Inline codes (colour, alpha,
+// style, script and link codes in square brackets, their characters in
+// KitTexts.h) are skipped by measuring and wrapping when parseCodes is on;
+// with codes on and a symbol style, a bitmap font's symbols replace their
+// sequences. Main thread only and not reentrant: the settings, the glyph
+// records and the code alpha are shared state.
 namespace WidgetKit
 {
 class WidgetText : public calvex::MObject
@@ -53,6 +55,8 @@ class WidgetText : public calvex::MObject
 
     // Settings.
     static Ref<UIFont> bitmapFont;
+    static Ref<OrvelEngine::Font> engineFont; // used only without a bitmap font
+    static int32_t engineStyle;               // an OrvelEngine::FontStyle
     static int32_t textSize;
     static float sizeScale;
     static float densityFactor;
@@ -67,13 +71,21 @@ class WidgetText : public calvex::MObject
     static bool useGradient;
     static Color gradientLow, gradientHigh; // at a glyph's bottom and top
     static bool premultiplied;              // colour codes are premultiplied by their alpha
+    static int32_t symbolStyle; // 0 no symbols, 1 white with the text's alpha, 2 the text's colour
     // Derived by Update.
     static int32_t pixelSize;
     static float scaledAdvanceGap;
     static float lineStep;
+    static bool symbolsActive;
+    // Lifts an engine font's glyphs so that a line's top lies at 0; measured by Update when asked.
+    static float baselineOffset;
 
     static void Update();
     static void Update(bool probeBaseline);
+    // Has the engine font render the text's characters at pixelSize; nothing without an engine font.
+    static void RequestCharacters(std::u16string_view text);
+    // The bitmap font's symbol whose sequence starts at index, or null; symbolsActive is not checked.
+    static FontSymbol* ParseSymbol(std::u16string_view text, int32_t index);
     static bool IsSpaceCharacter(char16_t ch);
     // The advance after prev (0: none), kerning included; 0 without a glyph.
     static float MeasureGlyph(int32_t ch, int32_t prev);
@@ -96,6 +108,28 @@ class WidgetText : public calvex::MObject
                       BufferList<OrvelEngine::Vector2>* texCoords, BufferList<OrvelEngine::Color32>* colors);
     // Aligns the vertices from first on, one line printedWidth wide.
     static void AlignLine(BufferList<OrvelEngine::Vector3>& vertices, int32_t first, float printedWidth);
+
+    // Where characters lie, laid out as Print lays them out. Approximate
+    // positions: a caret stop before each character (at mid-line height)
+    // and after each glyph, each with the index of the character that
+    // follows it. Exact positions: per glyph its index and two corners, the
+    // bottom-left and the top-right of its line-high box.
+    static void PrintApproximateCharacterPositions(std::u16string_view text,
+                                                   BufferList<OrvelEngine::Vector3>& verts,
+                                                   BufferList<int32_t>& indices);
+    static void PrintExactCharacterPositions(std::u16string_view text,
+                                             BufferList<OrvelEngine::Vector3>& verts,
+                                             BufferList<int32_t>& indices);
+    // The caret quad at index end and, with a list, the selection quads between start and end.
+    static void PrintCaretAndSelection(std::u16string_view text, int32_t start, int32_t end,
+                                       BufferList<OrvelEngine::Vector3>& caret,
+                                       BufferList<OrvelEngine::Vector3>* highlight);
+    // The index of the first box holding the point (edges included), 0 when none.
+    static int32_t GetExactCharacterIndex(BufferList<OrvelEngine::Vector3>& verts,
+                                          BufferList<int32_t>& indices, OrvelEngine::Vector2 point);
+    // The index of the stop on the nearest line, nearest on it; 0 without stops.
+    static int32_t GetApproximateCharacterIndex(BufferList<OrvelEngine::Vector3>& verts,
+                                                BufferList<int32_t>& indices, OrvelEngine::Vector2 point);
 
     // When a code starts at index: applies it, moves index past it and
     // returns true; otherwise false with nothing changed. Without a stack,

@@ -14,13 +14,50 @@ constexpr char16_t kThinSpace = 0x2009;
 // Wrapping an empty text wraps this in its place, so a label keeps one line's height.
 constexpr char16_t kEmptyTextPlaceholder[] = u" ";
 
-WidgetText::PrintedGlyph s_Glyph;
+// Requested before the baseline is measured: the first holds ')', the second 'A'.
+constexpr char16_t kBaselineProbe[] = u")_-";
+constexpr char16_t kBaselineFallbackProbe[] = u"A";
 
-calvex::Ref<BitmapGlyph> BitmapGlyphOf(int32_t ch)
+WidgetText::PrintedGlyph s_Glyph;
+OrvelEngine::CharacterInfo s_Info;
+
+bool EngineGlyph(char16_t ch)
 {
-    if (WidgetText::bitmapFont.IsNull() || WidgetText::bitmapFont->fontData.IsNull())
+    return WidgetText::engineFont->GetCharacterInfo(
+        ch, s_Info, WidgetText::pixelSize, static_cast<OrvelEngine::FontStyle>(WidgetText::engineStyle));
+}
+
+void Request(std::u16string_view text)
+{
+    WidgetText::engineFont->RequestCharactersInTexture(
+        calvex::String::FromUtf16(text), WidgetText::pixelSize,
+        static_cast<OrvelEngine::FontStyle>(WidgetText::engineStyle));
+}
+
+// The width a symbol at the pen takes.
+float SymbolWidth(FontSymbol& symbol)
+{
+    return WidgetText::scaledAdvanceGap + static_cast<float>(symbol.advance) * WidgetText::sizeScale;
+}
+
+// The index of the symbol's last character; never past the text, however stale its cached length.
+int32_t SymbolLast(FontSymbol& symbol, std::u16string_view text, int32_t index)
+{
+    return std::clamp(index + symbol.GetLength() - 1, index, static_cast<int32_t>(text.size()) - 1);
+}
+
+// The symbol at index when symbols are on.
+FontSymbol* ActiveSymbolAt(std::u16string_view text, int32_t index)
+{
+    return WidgetText::symbolsActive ? WidgetText::ParseSymbol(text, index) : nullptr;
+}
+
+BitmapGlyph* BitmapGlyphOf(int32_t ch)
+{
+    if (WidgetText::bitmapFont.IsNull())
         return nullptr;
-    return WidgetText::bitmapFont->fontData->GetGlyph(ch == kThinSpace ? 0x20 : ch);
+    BitmapFontData* data = WidgetText::bitmapFont->End()->fontData.Get();
+    return data == nullptr ? nullptr : data->FindGlyph(ch == kThinSpace ? 0x20 : ch);
 }
 
 // A thin space is half a space.
@@ -48,6 +85,11 @@ std::vector<float>& Widths()
 } // namespace
 
 calvex::Ref<UIFont> WidgetText::bitmapFont;
+calvex::Ref<OrvelEngine::Font> WidgetText::engineFont;
+int32_t WidgetText::engineStyle = 0;
+int32_t WidgetText::symbolStyle = 0;
+bool WidgetText::symbolsActive = false;
+float WidgetText::baselineOffset = 0.0f;
 int32_t WidgetText::textSize = 16;
 float WidgetText::sizeScale = 1.0f;
 float WidgetText::densityFactor = 1.0f;
@@ -69,11 +111,39 @@ void WidgetText::Update()
     Update(true);
 }
 
-void WidgetText::Update(bool)
+void WidgetText::Update(bool probeBaseline)
 {
     pixelSize = WidgetMath::RoundToInt(static_cast<float>(textSize) / densityFactor);
     scaledAdvanceGap = extraAdvance * sizeScale;
     lineStep = (static_cast<float>(textSize) + extraLineGap) * sizeScale;
+    symbolsActive = !bitmapFont.IsNull() && bitmapFont->HasSymbolList() && parseCodes && symbolStyle != 0;
+    if (!probeBaseline || engineFont.IsNull())
+        return;
+    Request(kBaselineProbe);
+    // A glyph standing on the base line (y 0) says nothing of where the line's top is.
+    if (!EngineGlyph(u')') || static_cast<int32_t>(s_Info.m_Vert.y) == 0)
+    {
+        Request(kBaselineFallbackProbe);
+        if (!EngineGlyph(u'A'))
+        {
+            baselineOffset = 0.0f;
+            return;
+        }
+    }
+    const float y0 = static_cast<float>(static_cast<int32_t>(s_Info.m_Vert.y));
+    const float y1 = static_cast<float>(static_cast<int32_t>(s_Info.m_Vert.y + s_Info.m_Vert.height));
+    baselineOffset = WidgetMath::Round(y0 + (y1 + (static_cast<float>(pixelSize) - y0)) * 0.5f);
+}
+
+void WidgetText::RequestCharacters(std::u16string_view text)
+{
+    if (!engineFont.IsNull() && !text.empty())
+        Request(text);
+}
+
+FontSymbol* WidgetText::ParseSymbol(std::u16string_view text, int32_t index)
+{
+    return bitmapFont.IsNull() ? nullptr : bitmapFont->End()->FindSymbolAt(text, index).Get();
 }
 
 bool WidgetText::IsSpaceCharacter(char16_t ch)
@@ -83,17 +153,58 @@ bool WidgetText::IsSpaceCharacter(char16_t ch)
 
 float WidgetText::MeasureGlyph(int32_t ch, int32_t prev)
 {
-    const calvex::Ref<BitmapGlyph> glyph = BitmapGlyphOf(ch);
-    if (glyph.IsNull())
+    if (bitmapFont.IsNull())
+    {
+        if (engineFont.IsNull() || !EngineGlyph(static_cast<char16_t>(ch)))
+            return 0.0f;
+        return static_cast<float>(OrvelEngine::CharacterInfoAdvance(s_Info)) * sizeScale * densityFactor;
+    }
+    const BitmapGlyph* glyph = BitmapGlyphOf(ch);
+    if (glyph == nullptr)
         return 0.0f;
     const int32_t advance = AdvanceOf(*glyph, ch);
     return sizeScale * static_cast<float>(prev != 0 ? advance + glyph->GetKerning(prev) : advance);
 }
 
+namespace
+{
+WidgetText::PrintedGlyph* FillEngineGlyph(char16_t ch)
+{
+    if (WidgetText::engineFont.IsNull() || !EngineGlyph(ch))
+        return nullptr;
+    const OrvelEngine::Rect& v = s_Info.m_Vert;
+    const OrvelEngine::Rect& t = s_Info.m_UV;
+    const auto whole = [](float value) { return static_cast<float>(static_cast<int32_t>(value)); };
+    const float x = whole(v.x), y = whole(v.y), w = whole(v.width), h = whole(v.height);
+    const float base = WidgetText::baselineOffset;
+    WidgetText::PrintedGlyph& g = s_Glyph;
+    g.vertMin = {WidgetMath::Round(x), WidgetMath::Round(y - base)};
+    g.vertMax = {WidgetMath::Round(x + w), WidgetMath::Round(y + h - base)};
+    g.uv1 = {t.x, t.y};
+    g.uv3 = {t.x + t.width, t.y + t.height};
+    g.uv0 = s_Info.m_Flipped ? OrvelEngine::Vector2{t.x + t.width, t.y}
+                             : OrvelEngine::Vector2{t.x, t.y + t.height};
+    g.uv2 = s_Info.m_Flipped ? OrvelEngine::Vector2{t.x, t.y + t.height}
+                             : OrvelEngine::Vector2{t.x + t.width, t.y};
+    g.advance = static_cast<float>(OrvelEngine::CharacterInfoAdvance(s_Info));
+    g.channelMask = 0;
+    const float scale = WidgetText::sizeScale * WidgetText::densityFactor;
+    if (scale != 1.0f)
+    {
+        g.vertMin = {g.vertMin.x * scale, g.vertMin.y * scale};
+        g.vertMax = {g.vertMax.x * scale, g.vertMax.y * scale};
+        g.advance *= scale;
+    }
+    return &g;
+}
+} // namespace
+
 WidgetText::PrintedGlyph* WidgetText::FillGlyph(int32_t ch, int32_t prev)
 {
-    const calvex::Ref<BitmapGlyph> glyph = BitmapGlyphOf(ch);
-    if (glyph.IsNull())
+    if (bitmapFont.IsNull())
+        return FillEngineGlyph(static_cast<char16_t>(ch));
+    const BitmapGlyph* glyph = BitmapGlyphOf(ch);
+    if (glyph == nullptr)
         return nullptr;
     const auto f = [](int32_t value) { return static_cast<float>(value); };
     const int32_t kern = prev != 0 ? glyph->GetKerning(prev) : 0;
@@ -125,23 +236,11 @@ OrvelEngine::Vector2 WidgetText::CalculatePrintedSize(std::u16string_view source
     if (parseCodes)
         stripped = StripCodes(source);
     const std::u16string_view text = parseCodes ? std::u16string_view(stripped) : source;
+    RequestCharacters(text);
     float x = 0.0f, y = 0.0f, maxX = 0.0f;
     int32_t prev = 0;
-    for (const char16_t c : text)
+    const auto place = [&](float w)
     {
-        if (c == u'\n')
-        {
-            maxX = std::max(maxX, x);
-            x = 0.0f;
-            y += lineStep;
-            continue;
-        }
-        if (c < 0x20)
-            continue;
-        float w = MeasureGlyph(c, prev);
-        if (w == 0.0f)
-            continue;
-        w += scaledAdvanceGap;
         if (WidgetMath::RoundToInt(x + w) > wrapWidth)
         {
             if (x > maxX)
@@ -151,6 +250,30 @@ OrvelEngine::Vector2 WidgetText::CalculatePrintedSize(std::u16string_view source
         }
         else
             x += w;
+    };
+    for (int32_t i = 0; i < static_cast<int32_t>(text.size()); ++i)
+    {
+        const char16_t c = text[static_cast<size_t>(i)];
+        if (c == u'\n')
+        {
+            maxX = std::max(maxX, x);
+            x = 0.0f;
+            y += lineStep;
+            continue;
+        }
+        if (c < 0x20)
+            continue;
+        if (FontSymbol* symbol = ActiveSymbolAt(text, i))
+        {
+            place(SymbolWidth(*symbol));
+            i = SymbolLast(*symbol, text, i);
+            prev = 0;
+            continue;
+        }
+        const float w = MeasureGlyph(c, prev);
+        if (w == 0.0f)
+            continue;
+        place(w + scaledAdvanceGap);
         prev = c;
     }
     if (x > maxX)
@@ -162,10 +285,21 @@ int32_t WidgetText::CalculateOffsetToFit(std::u16string_view text)
 {
     if (text.empty() || wrapWidth < 1)
         return 0;
+    RequestCharacters(text);
     std::vector<float>& widths = Widths();
     int32_t prev = 0;
-    for (const char16_t c : text)
+    for (int32_t i = 0; i < static_cast<int32_t>(text.size()); ++i)
     {
+        const char16_t c = text[static_cast<size_t>(i)];
+        if (FontSymbol* symbol = ActiveSymbolAt(text, i))
+        {
+            // The symbol's width on its first character; its other characters take none.
+            widths.push_back(SymbolWidth(*symbol));
+            for (const int32_t last = SymbolLast(*symbol, text, i); i < last; ++i)
+                widths.push_back(0.0f);
+            prev = 0;
+            continue;
+        }
         const float w = MeasureGlyph(c, prev);
         widths.push_back(w != 0.0f ? w + scaledAdvanceGap : 0.0f);
         prev = c;
@@ -201,6 +335,7 @@ bool WidgetText::WrapText(std::u16string_view source, std::u16string& wrapped, b
     if (maxLines == 0)
         return false;
     const std::u16string_view text = source.empty() ? std::u16string_view(kEmptyTextPlaceholder) : source;
+    RequestCharacters(text);
     const int32_t length = static_cast<int32_t>(text.size());
     const auto copy = [&](int32_t from, int32_t count)
     { wrapped.append(text.substr(static_cast<size_t>(from), static_cast<size_t>(std::max(0, count)))); };
@@ -233,11 +368,22 @@ bool WidgetText::WrapText(std::u16string_view source, std::u16string& wrapped, b
             offset = codeEnd - 1;
             continue;
         }
-        float w = MeasureGlyph(c, prev);
+        FontSymbol* symbol = ActiveSymbolAt(text, offset);
+        float w = symbol != nullptr ? SymbolWidth(*symbol) : MeasureGlyph(c, prev);
         if (w == 0.0f)
             continue;
-        w += scaledAdvanceGap;
+        if (symbol == nullptr)
+            w += scaledAdvanceGap;
         remaining -= w;
+        // A symbol's characters are passed over once it is placed; the line starts afresh after it.
+        const auto passSymbol = [&]
+        {
+            if (symbol != nullptr)
+            {
+                offset = SymbolLast(*symbol, text, offset);
+                prev = 0;
+            }
+        };
         if (IsSpaceCharacter(c) && !eastern && start < offset)
         {
             int32_t count = offset - start + 1;
@@ -250,6 +396,7 @@ bool WidgetText::WrapText(std::u16string_view source, std::u16string& wrapped, b
         if (WidgetMath::RoundToInt(remaining) >= 0)
         {
             prev = c;
+            passSymbol();
             continue;
         }
         if (!lineIsEmpty && lineCount < maxLines)
@@ -274,6 +421,7 @@ bool WidgetText::WrapText(std::u16string_view source, std::u16string& wrapped, b
         lineIsEmpty = true;
         ++lineCount;
         prev = 0;
+        passSymbol();
     }
     if (start < offset)
         copy(start, offset - start);

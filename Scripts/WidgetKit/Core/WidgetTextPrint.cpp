@@ -44,6 +44,7 @@ struct Pen
     WidgetText::Style style;
     Color32 uc{};
     Color gLow{}, gHigh{};
+    bool bitmap = false;
     Rect area{};
     float invX = 0, invY = 0;
 
@@ -86,9 +87,12 @@ void ApplyCodeColor(Pen& pen)
     }
 }
 
-// Font pixels to texture coordinates within the font's area (rows from its top).
+// Font pixels to texture coordinates within the font's area (rows from its top); an engine font's
+// glyphs are in texture coordinates already.
 Vector2 ToTexture(const Pen& pen, Vector2 pixels)
 {
+    if (!pen.bitmap)
+        return pixels;
     return {pen.area.x + pen.invX * pixels.x, pen.area.y + pen.area.height - pen.invY * pixels.y};
 }
 
@@ -159,6 +163,54 @@ void AddLine(Pen& pen, char16_t c, float x2)
     AddColors(pen, plain);
 }
 
+// Moves the pen to the next line when an item advancing by w does not fit; false when it does not fit
+// on an empty line, which ends printing.
+bool MakeRoom(Pen& pen, float w, float& x0, float& y0, float& x1, float& y1)
+{
+    if (WidgetMath::RoundToInt(pen.x + w) <= WidgetText::wrapWidth)
+        return true;
+    if (pen.x == 0.0f)
+        return false;
+    EndLine(pen);
+    x0 -= pen.x;
+    x1 -= pen.x;
+    y0 -= WidgetText::lineStep;
+    y1 -= WidgetText::lineStep;
+    pen.y += WidgetText::lineStep;
+    pen.x = 0.0f;
+    return true;
+}
+
+// False when the symbol does not fit on an empty line, which ends printing.
+bool PrintSymbol(Pen& pen, const FontSymbol& s)
+{
+    const float k = WidgetText::sizeScale;
+    const auto f = [](int32_t value) { return static_cast<float>(value); };
+    float x0 = pen.x + f(s.offsetX) * k, x1 = x0 + f(s.width) * k;
+    float y1 = -(pen.y + f(s.offsetY) * k), y0 = y1 - f(s.height) * k;
+    if (!MakeRoom(pen, f(s.advance) * k, x0, y0, x1, y1))
+        return false;
+    for (const Vector3& corner :
+         {Vector3{x0, y0, 0}, Vector3{x0, y1, 0}, Vector3{x1, y1, 0}, Vector3{x1, y0, 0}})
+        pen.vertices.Add(corner);
+    pen.x += WidgetText::scaledAdvanceGap + f(s.advance) * k;
+    pen.prev = 0;
+    if (pen.texCoords != nullptr)
+    {
+        const Rect& r = s.uvRect;
+        for (const Vector2& uv : {Vector2{r.x, r.y}, Vector2{r.x, r.y + r.height},
+                                  Vector2{r.x + r.width, r.y + r.height}, Vector2{r.x + r.width, r.y}})
+            pen.texCoords->Add(uv);
+    }
+    if (pen.colors != nullptr)
+    {
+        const Color32 white{255, 255, 255, pen.uc.a};
+        for (int32_t n = 0; n < 4; ++n)
+            pen.colors->Add(WidgetText::symbolStyle == 2 ? pen.uc : white);
+    }
+    return true;
+}
+
 // False when the glyph does not fit on an empty line, which ends printing.
 bool PrintGlyph(Pen& pen, char16_t c, WidgetText::PrintedGlyph g)
 {
@@ -174,19 +226,8 @@ bool PrintGlyph(Pen& pen, char16_t c, WidgetText::PrintedGlyph g)
     }
     float x0 = pen.x + g.vertMin.x, y0 = g.vertMin.y - pen.y;
     float x1 = pen.x + g.vertMax.x, y1 = g.vertMax.y - pen.y;
-    const float w = g.advance + (gap < 0.0f ? gap : 0.0f);
-    if (WidgetMath::RoundToInt(pen.x + w) > WidgetText::wrapWidth)
-    {
-        if (pen.x == 0.0f)
-            return false;
-        EndLine(pen);
-        x0 -= pen.x;
-        x1 -= pen.x;
-        y0 -= WidgetText::lineStep;
-        y1 -= WidgetText::lineStep;
-        pen.y += WidgetText::lineStep;
-        pen.x = 0.0f;
-    }
+    if (!MakeRoom(pen, g.advance + (gap < 0.0f ? gap : 0.0f), x0, y0, x1, y1))
+        return false;
     const float advance = (gap + g.advance) * (pen.style.scriptShift != 0 ? 0.75f : 1.0f);
     if (WidgetText::IsSpaceCharacter(c) && !pen.style.underline && !pen.style.strike)
     {
@@ -198,8 +239,10 @@ bool PrintGlyph(Pen& pen, char16_t c, WidgetText::PrintedGlyph g)
     if (pen.texCoords != nullptr)
     {
         const Vector2 uv0 = ToTexture(pen, g.uv0), uv2 = ToTexture(pen, g.uv2);
+        const Vector2 uv1 = pen.bitmap ? Vector2{uv0.x, uv2.y} : g.uv1;
+        const Vector2 uv3 = pen.bitmap ? Vector2{uv2.x, uv0.y} : g.uv3;
         for (int32_t k = 0; k < pen.Copies(); ++k)
-            for (const Vector2& uv : {uv0, Vector2{uv0.x, uv2.y}, uv2, Vector2{uv2.x, uv0.y}})
+            for (const Vector2& uv : {uv0, uv1, uv2, uv3})
                 pen.texCoords->Add(uv);
     }
     AddColors(pen, g);
@@ -228,16 +271,18 @@ void WidgetText::Print(std::u16string_view text, BufferList<Vector3>& vertices,
         return;
     Pen pen(vertices, texCoords, colors);
     pen.lineStart = vertices.count;
+    RequestCharacters(text);
     BufferList<Color>& stack = ColorStack();
     stack.Add(kWhite);
     codeAlpha = 1.0f;
     pen.gLow = Times(baseColor, gradientLow);
     pen.gHigh = Times(baseColor, gradientHigh);
     pen.uc = Color32::FromColor(baseColor);
-    if (!bitmapFont.IsNull() && !bitmapFont->fontData.IsNull())
+    pen.bitmap = !bitmapFont.IsNull();
+    if (pen.bitmap && !bitmapFont->GetFontData().IsNull())
     {
-        const BitmapFontData& data = *bitmapFont->fontData;
-        pen.area = bitmapFont->glyphArea;
+        const BitmapFontData& data = *bitmapFont->GetFontData();
+        pen.area = bitmapFont->GetGlyphArea();
         pen.invX = data.textureWidth > 0 ? pen.area.width / static_cast<float>(data.textureWidth) : 0.0f;
         pen.invY = data.textureHeight > 0 ? pen.area.height / static_cast<float>(data.textureHeight) : 0.0f;
     }
@@ -262,6 +307,13 @@ void WidgetText::Print(std::u16string_view text, BufferList<Vector3>& vertices,
         {
             ApplyCodeColor(pen);
             i = codeEnd - 1;
+            continue;
+        }
+        if (FontSymbol* symbol = symbolsActive ? ParseSymbol(text, i) : nullptr)
+        {
+            if (!PrintSymbol(pen, *symbol))
+                break;
+            i = std::clamp(i + symbol->GetLength() - 1, i, static_cast<int32_t>(text.size()) - 1);
             continue;
         }
         const PrintedGlyph* g = FillGlyph(c, pen.prev);

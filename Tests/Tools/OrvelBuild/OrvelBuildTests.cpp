@@ -2217,6 +2217,17 @@ TEST_F(TextureImportTest, BitmapFontsArePrefabsHoldingTheKitsFont)
     for (const char* expected : {"spriteName (string) = \"Packed\"", "sequence (string) = \":)\"",
                                  "spriteName (string) = \"photo\""})
         EXPECT_NE(packed.find(expected), std::string::npos) << expected << "\n" << packed;
+    // The font refers to its atlas, whose record of the font's name is the glyph sheet.
+    const std::string atlasField = "atlas (PPtr<$UIAtlas>)\n    m_FileID (int) = 0\n    m_PathID (SInt64) = ";
+    const size_t atlasAt = packed.find(atlasField);
+    ASSERT_NE(atlasAt, std::string::npos) << packed;
+    const std::string atlasId =
+        packed.substr(atlasAt + atlasField.size(),
+                      packed.find('\n', atlasAt + atlasField.size()) - atlasAt - atlasField.size());
+    const size_t atlasObject = dump.find("Object " + atlasId + ": class 114");
+    ASSERT_NE(atlasObject, std::string::npos) << atlasId;
+    const std::string atlas = dump.substr(atlasObject, dump.find("\nObject ", atlasObject) - atlasObject);
+    EXPECT_NE(atlas.find("name (string) = \"Packed\""), std::string::npos) << atlas;
     const std::string wrapped = fontOf("Wrapped");
     for (const char* expected : {"engineFontSize (int) = 20", "engineFontStyle (int) = 1"})
         EXPECT_NE(wrapped.find(expected), std::string::npos) << expected << "\n" << wrapped;
