@@ -23,6 +23,7 @@
 #include "Scripts/WidgetKit/Core/UISpriteData.h"
 #include "Scripts/WidgetKit/Core/UIStretch.h"
 #include "Scripts/WidgetKit/Core/UITexture.h"
+#include "Scripts/WidgetKit/Core/UITooltip.h"
 #include "Scripts/WidgetKit/Core/UIViewport.h"
 #include "Scripts/WidgetKit/Core/WidgetDebug.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
@@ -75,6 +76,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Enum<UIStretch::Mode>(kManagedNamespace, "UIStretch/Mode");
     a.Class<UIStretch>(kManagedNamespace, "UIStretch");
     a.Class<UIViewport>(kManagedNamespace, "UIViewport");
+    a.Class<UITooltip>(kManagedNamespace, "UITooltip");
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()
