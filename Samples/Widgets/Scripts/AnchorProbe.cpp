@@ -37,7 +37,7 @@ void AnchorProbe::Update()
     Log(Format("UIAnchor top-right, pixel offset (%g, %g): at screen (%g, %g)", offset.x, offset.y,
                std::nearbyint(at.x), std::nearbyint(at.y)));
     const calvex::Ref<WidgetKit::UIWidget> widget = stretch->GetComponent<WidgetKit::UIWidget>();
-    Log(Format("UIStretch FitKeepRatio, design (%g, %g): %d x %d", stretch->initialSize.x, stretch->initialSize.y,
-               widget->GetWidth(), widget->GetHeight()));
+    Log(Format("UIStretch FitKeepRatio, design (%g, %g): %d x %d", stretch->initialSize.x,
+               stretch->initialSize.y, widget->GetWidth(), widget->GetHeight()));
 }
 } // namespace Widgets

@@ -35,7 +35,8 @@ Rect PanelRect(const Ref<UIPanel>& panel, const Ref<UIRoot>& root)
 }
 } // namespace
 
-ScreenReference ScreenReference::Find(const Ref<OrvelEngine::GameObject>& container, const Ref<Transform>& boundsSpace,
+ScreenReference ScreenReference::Find(const Ref<OrvelEngine::GameObject>& container,
+                                      const Ref<Transform>& boundsSpace,
                                       const Ref<OrvelEngine::Camera>& camera, const Ref<UIRoot>& root)
 {
     ScreenReference reference;

@@ -21,6 +21,7 @@ struct ScreenReference
     // boundsSpace: what a container widget's bounds are measured against.
     static ScreenReference Find(const calvex::Ref<OrvelEngine::GameObject>& container,
                                 const calvex::Ref<OrvelEngine::Transform>& boundsSpace,
-                                const calvex::Ref<OrvelEngine::Camera>& camera, const calvex::Ref<UIRoot>& root);
+                                const calvex::Ref<OrvelEngine::Camera>& camera,
+                                const calvex::Ref<UIRoot>& root);
 };
 } // namespace WidgetKit

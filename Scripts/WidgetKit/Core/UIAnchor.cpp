@@ -46,8 +46,8 @@ Vector3 SidePoint(const Rect& rect, UIAnchor::Side side)
 
 bool AnimationPlaying(const Ref<OrvelEngine::Animation>& animation)
 {
-    return OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(animation.Get())) && animation->get_enabled() &&
-           animation->get_isPlaying();
+    return OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(animation.Get())) &&
+           animation->get_enabled() && animation->get_isPlaying();
 }
 } // namespace
 

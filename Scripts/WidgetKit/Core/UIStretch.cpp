@@ -29,7 +29,8 @@ int32_t Round(float value)
 
 bool AnimationPlaying(const Ref<OrvelEngine::Animation>& animation)
 {
-    return OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(animation.Get())) && animation->get_isPlaying();
+    return OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(animation.Get())) &&
+           animation->get_isPlaying();
 }
 } // namespace
 
@@ -111,7 +112,8 @@ void UIStretch::OnScreenResize()
         Stretch();
 }
 
-Vector2 UIStretch::TargetSize(Mode mode, float rw, float rh, Vector2 relative, Vector2 initial, Vector2 current)
+Vector2 UIStretch::TargetSize(Mode mode, float rw, float rh, Vector2 relative, Vector2 initial,
+                              Vector2 current)
 {
     const float iw = initial.x;
     const float ih = initial.y;
@@ -149,7 +151,8 @@ void UIStretch::Stretch()
     if (!reference.found)
         return;
     referenceRect = reference.rect;
-    const float adjustment = reference.screenSpace && !root.IsNull() ? root->GetScreenPixelAdjustment() : 1.0f;
+    const float adjustment =
+        reference.screenSpace && !root.IsNull() ? root->GetScreenPixelAdjustment() : 1.0f;
     float rw = reference.rect.width;
     float rh = reference.rect.height;
     if (adjustment != 1.0f && rh > 1.0f)

@@ -36,7 +36,8 @@ void UIViewport::Start()
 
 void UIViewport::LateUpdate()
 {
-    if (markerTopLeft.IsNull() || markerBottomRight.IsNull() || cachedCamera.IsNull() || referenceCamera.IsNull())
+    if (markerTopLeft.IsNull() || markerBottomRight.IsNull() || cachedCamera.IsNull() ||
+        referenceCamera.IsNull())
         return;
     const Vector3 tl = referenceCamera->WorldToScreenPoint(markerTopLeft->get_position());
     const Vector3 br = referenceCamera->WorldToScreenPoint(markerBottomRight->get_position());
@@ -44,7 +45,8 @@ void UIViewport::LateUpdate()
     const float height = static_cast<float>(OrvelEngine::Screen::get_height());
     const Rect rect{tl.x / width, br.y / height, (br.x - tl.x) / width, (tl.y - br.y) / height};
     const Rect current = cachedCamera->get_rect();
-    if (rect.x != current.x || rect.y != current.y || rect.width != current.width || rect.height != current.height)
+    if (rect.x != current.x || rect.y != current.y || rect.width != current.width ||
+        rect.height != current.height)
         cachedCamera->set_rect(rect);
     const float size = fullHeightSize * rect.height;
     if (cachedCamera->get_orthographicSize() != size)

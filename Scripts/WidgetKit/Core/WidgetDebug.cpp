@@ -64,7 +64,8 @@ void WidgetDebug::EnsureInstance()
 {
     if (OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(overlayInstance.Get())))
         return;
-    Ref<OrvelEngine::GameObject> object = calvex::New<OrvelEngine::GameObject>(String::FromUtf8(kDebugOverlayName));
+    Ref<OrvelEngine::GameObject> object =
+        calvex::New<OrvelEngine::GameObject>(String::FromUtf8(kDebugOverlayName));
     overlayInstance = object->AddComponent<WidgetDebug>();
     OrvelEngine::Object::DontDestroyOnLoad(Ref<OrvelEngine::Object>(object.Get()));
 }

@@ -1,8 +1,8 @@
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 #include "Scripts/WidgetKit/Core/KitTexts.h"
-#include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIAnchor.h"
+#include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
