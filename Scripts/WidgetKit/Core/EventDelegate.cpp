@@ -452,7 +452,8 @@ bool EventDelegate::Execute()
         Cache();
     if (!m_CachedHandler.IsNull())
     {
-        CachedHandler()();
+        // Uncounted for the call: a list the callback replaces is freed only at the frame's safe point.
+        Handler::CallList(m_CachedHandler.Get());
         return true;
     }
     if (m_Method == nullptr)
@@ -523,17 +524,19 @@ void EventDelegate::Execute(const Ref<List>& list)
 {
     if (list.IsNull())
         return;
+    calvex::InvocationScope invocation;
+    // Entries are read uncounted: one a callback removes is freed only at the
+    // frame's safe point, after the run.
     for (int32_t i = 0; i < list->Count();)
     {
-        const Ref<EventDelegate> entry = list->At(i);
-        if (entry.IsNull())
+        EventDelegate* entry = list->Elements()[i].Get();
+        if (entry == nullptr)
         {
             ++i;
             continue;
         }
         try
         {
-            calvex::InvocationScope invocation;
             entry->Execute();
         }
         catch (const calvex::ManagedThrow& thrown)
@@ -543,7 +546,7 @@ void EventDelegate::Execute(const Ref<List>& list)
         if (i >= list->Count())
             return;
         // The entry at i changed: a callback edited the list, and the entry now there runs next.
-        if (list->At(i).Get() != entry.Get())
+        if (list->Elements()[i].Get() != entry)
             continue;
         if (entry->oneShot)
             list->RemoveAt(i);
