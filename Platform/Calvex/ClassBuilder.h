@@ -331,9 +331,11 @@ private:
 
     ClassBuilder& MarkParameter(size_t index, uint16_t flag)
     {
-        assert(m_LastMethod != nullptr && index < m_LastMethod->parameters.size() && "a parameter of a method");
+        assert(m_LastMethod != nullptr && index < m_LastMethod->parameters.size() &&
+               "a parameter of a method");
         assert(m_LastMethod->parameters[index]->kind == kTypeByRef && "only by-reference parameters");
-        m_LastMethod->parameterFlags[index] = static_cast<uint16_t>(m_LastMethod->parameterFlags[index] | flag);
+        m_LastMethod->parameterFlags[index] =
+            static_cast<uint16_t>(m_LastMethod->parameterFlags[index] | flag);
         return *this;
     }
 

@@ -71,7 +71,8 @@ struct ArgumentSlot
 
 [[noreturn]] void RaiseNotConvertible(const MObject* argument, const ClassInfo* parameter)
 {
-    RaiseFormatted(SystemExceptionClass("ArgumentException"), "Object of type '%s' cannot be converted to type '%s'.",
+    RaiseFormatted(SystemExceptionClass("ArgumentException"),
+                   "Object of type '%s' cannot be converted to type '%s'.",
                    FullNameOf(argument->GetClass()).c_str(), FullNameOf(parameter).c_str());
 }
 

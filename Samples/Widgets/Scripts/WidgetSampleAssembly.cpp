@@ -1,4 +1,5 @@
 // The sample's script assembly "WidgetSample.dll", built on the widget kit "WidgetKit.dll".
+#include "AnchorProbe.h"
 #include "EventLog.h"
 #include "LayoutProbe.h"
 #include "MenuActions.h"
@@ -14,6 +15,7 @@ void RegisterWidgetSample(calvex::AssemblyBuilder& a)
     a.Class<Widgets::TouchReceiver>("Widgets", "TouchReceiver");
     a.Class<Widgets::ClickRelay>("Widgets", "ClickRelay");
     a.Class<Widgets::MenuActions>("Widgets", "MenuActions");
+    a.Class<Widgets::AnchorProbe>("Widgets", "AnchorProbe");
 }
 } // namespace
 

@@ -52,7 +52,8 @@ Ref<OrvelEngine::MonoBehaviour> HandlerTarget(const Handler& handler)
 
 bool SameObject(const Ref<OrvelEngine::MonoBehaviour>& a, const Ref<OrvelEngine::MonoBehaviour>& b)
 {
-    return OrvelEngine::Object::AreEqual(Ref<OrvelEngine::Object>(a.Get()), Ref<OrvelEngine::Object>(b.Get()));
+    return OrvelEngine::Object::AreEqual(Ref<OrvelEngine::Object>(a.Get()),
+                                         Ref<OrvelEngine::Object>(b.Get()));
 }
 
 // The instance method of the name that the class itself declares, when it
@@ -85,7 +86,8 @@ std::string JoinTypes(const std::vector<const calvex::ClassInfo*>& types)
         return kDelegateNoArguments;
     std::string text;
     for (size_t i = 0; i < types.size(); ++i)
-        text += (i == 0 ? "" : kListSeparator) + (types[i] == nullptr ? kNoObjectName : calvex::FullNameOf(types[i]));
+        text += (i == 0 ? "" : kListSeparator) +
+                (types[i] == nullptr ? kNoObjectName : calvex::FullNameOf(types[i]));
     return text;
 }
 
@@ -126,7 +128,8 @@ Ref<Parameter> EventDelegate::Parameter::New()
     return calvex::New<Parameter>();
 }
 
-Ref<Parameter> EventDelegate::Parameter::New(const Ref<OrvelEngine::Object>& source, const Ref<String>& memberName)
+Ref<Parameter> EventDelegate::Parameter::New(const Ref<OrvelEngine::Object>& source,
+                                             const Ref<String>& memberName)
 {
     Ref<Parameter> parameter = New();
     parameter->source = source;
@@ -211,7 +214,8 @@ void EventDelegate::Reflect(calvex::ClassBuilder<EventDelegate>& r)
     r.Method("Set", static_cast<void (*)(const Ref<List>&, const Ref<EventDelegate>&)>(&EventDelegate::Set));
     r.Method("Add", static_cast<Ref<EventDelegate> (*)(const Ref<List>&, const Ref<EventDelegate>&, bool)>(
                         &EventDelegate::Add));
-    r.Method("Remove", static_cast<bool (*)(const Ref<List>&, const Ref<EventDelegate>&)>(&EventDelegate::Remove));
+    r.Method("Remove",
+             static_cast<bool (*)(const Ref<List>&, const Ref<EventDelegate>&)>(&EventDelegate::Remove));
 }
 
 void EventDelegate::Ctor()
@@ -230,7 +234,8 @@ Ref<EventDelegate> EventDelegate::New(const Handler& handler)
     return record;
 }
 
-Ref<EventDelegate> EventDelegate::New(const Ref<OrvelEngine::MonoBehaviour>& target, const Ref<String>& methodName)
+Ref<EventDelegate> EventDelegate::New(const Ref<OrvelEngine::MonoBehaviour>& target,
+                                      const Ref<String>& methodName)
 {
     Ref<EventDelegate> record = New();
     record->Set(target, methodName);
@@ -337,7 +342,8 @@ bool EventDelegate::EqualsObject(Ref<calvex::MObject> other)
     if (other.IsNull())
         return EqualsNull();
     if (calvex::IsInstanceOf(other.Get(), calvex::ClassOf<calvex::DelegateList>()))
-        return Equals(Handler::FromList(Ref<calvex::DelegateList>(static_cast<calvex::DelegateList*>(other.Get()))));
+        return Equals(
+            Handler::FromList(Ref<calvex::DelegateList>(static_cast<calvex::DelegateList*>(other.Get()))));
     if (calvex::IsInstanceOf(other.Get(), calvex::ClassOf<EventDelegate>()))
         return Equals(Ref<EventDelegate>(static_cast<EventDelegate*>(other.Get())));
     return false;
@@ -409,7 +415,8 @@ void EventDelegate::Cache()
     if (m_Method == nullptr)
     {
         OrvelEngine::Debug::LogError(
-            Message(kDelegateNotFoundBefore + name + kDelegateNotFoundAfter + calvex::FullNameOf(type)), context);
+            Message(kDelegateNotFoundBefore + name + kDelegateNotFoundAfter + calvex::FullNameOf(type)),
+            context);
         return;
     }
     if (m_Method->returnType == nullptr || m_Method->returnType->klass != VoidClass())
@@ -421,7 +428,8 @@ void EventDelegate::Cache()
     const size_t count = m_Method->parameters.size();
     if (count == 0)
     {
-        m_CachedHandler = calvex::CreateDelegate(calvex::ClassOf<calvex::DelegateList>(), m_Target.Get(), m_Method);
+        m_CachedHandler =
+            calvex::CreateDelegate(calvex::ClassOf<calvex::DelegateList>(), m_Target.Get(), m_Method);
         m_Arguments = Ref<calvex::Array<Ref<calvex::MObject>>>();
         m_Parameters = Ref<calvex::Array<Ref<Parameter>>>();
         return;
@@ -444,7 +452,8 @@ bool EventDelegate::Execute()
         Cache();
     if (!m_CachedHandler.IsNull())
     {
-        CachedHandler()();
+        // Uncounted for the call: a list the callback replaces is freed only at the frame's safe point.
+        Handler::CallList(m_CachedHandler.Get());
         return true;
     }
     if (m_Method == nullptr)
@@ -515,17 +524,19 @@ void EventDelegate::Execute(const Ref<List>& list)
 {
     if (list.IsNull())
         return;
+    calvex::InvocationScope invocation;
+    // Entries are read uncounted: one a callback removes is freed only at the
+    // frame's safe point, after the run.
     for (int32_t i = 0; i < list->Count();)
     {
-        const Ref<EventDelegate> entry = list->At(i);
-        if (entry.IsNull())
+        EventDelegate* entry = list->Elements()[i].Get();
+        if (entry == nullptr)
         {
             ++i;
             continue;
         }
         try
         {
-            calvex::InvocationScope invocation;
             entry->Execute();
         }
         catch (const calvex::ManagedThrow& thrown)
@@ -535,7 +546,7 @@ void EventDelegate::Execute(const Ref<List>& list)
         if (i >= list->Count())
             return;
         // The entry at i changed: a callback edited the list, and the entry now there runs next.
-        if (list->At(i).Get() != entry.Get())
+        if (list->Elements()[i].Get() != entry)
             continue;
         if (entry->oneShot)
             list->RemoveAt(i);

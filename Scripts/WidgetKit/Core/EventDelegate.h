@@ -44,7 +44,8 @@ class EventDelegate : public calvex::MObject
 
         void Ctor();
         static Ref<Parameter> New();
-        static Ref<Parameter> New(const Ref<OrvelEngine::Object>& source, const Ref<calvex::String>& memberName);
+        static Ref<Parameter> New(const Ref<OrvelEngine::Object>& source,
+                                  const Ref<calvex::String>& memberName);
         static Ref<Parameter> New(const Ref<calvex::MObject>& value);
 
         Ref<calvex::MObject> get_value();
@@ -68,7 +69,8 @@ class EventDelegate : public calvex::MObject
     void Ctor();
     static Ref<EventDelegate> New();
     static Ref<EventDelegate> New(const Handler& handler);
-    static Ref<EventDelegate> New(const Ref<OrvelEngine::MonoBehaviour>& target, const Ref<calvex::String>& methodName);
+    static Ref<EventDelegate> New(const Ref<OrvelEngine::MonoBehaviour>& target,
+                                  const Ref<calvex::String>& methodName);
 
     Ref<OrvelEngine::MonoBehaviour> get_target();
     void set_target(Ref<OrvelEngine::MonoBehaviour> target);

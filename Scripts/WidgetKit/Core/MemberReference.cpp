@@ -77,8 +77,9 @@ bool ConvertValue(Ref<MObject>* value, const ClassInfo* from, const ClassInfo* t
     if (to == calvex::ClassOf<String>())
     {
         if (value != nullptr)
-            *value = value->IsNull() ? Ref<MObject>(String::FromUtf8(kNullText).Get())
-                                     : Ref<MObject>(calvex::NewString(calvex::ObjectText(value->Get())).Get());
+            *value = value->IsNull()
+                         ? Ref<MObject>(String::FromUtf8(kNullText).Get())
+                         : Ref<MObject>(calvex::NewString(calvex::ObjectText(value->Get())).Get());
         return true;
     }
     if (value == nullptr || value->IsNull())
@@ -147,7 +148,8 @@ Ref<MemberReference> MemberReference::New()
     return calvex::New<MemberReference>();
 }
 
-Ref<MemberReference> MemberReference::New(const Ref<OrvelEngine::Component>& component, const Ref<String>& name)
+Ref<MemberReference> MemberReference::New(const Ref<OrvelEngine::Component>& component,
+                                          const Ref<String>& name)
 {
     Ref<MemberReference> reference = New();
     reference->Set(component, name);
@@ -186,7 +188,8 @@ void MemberReference::ForgetCache()
 
 bool MemberReference::IsValid()
 {
-    return OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(component.Get())) && !IsNullOrEmpty(memberName);
+    return OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(component.Get())) &&
+           !IsNullOrEmpty(memberName);
 }
 
 bool MemberReference::IsEnabled()
@@ -314,7 +317,8 @@ bool MemberReference::Equals(Ref<MObject> other)
 
 int32_t MemberReference::GetHashCode()
 {
-    static const int32_t s_Hash = static_cast<int32_t>(std::hash<std::string_view>{}(kMemberReferenceHashSeed));
+    static const int32_t s_Hash =
+        static_cast<int32_t>(std::hash<std::string_view>{}(kMemberReferenceHashSeed));
     return s_Hash;
 }
 

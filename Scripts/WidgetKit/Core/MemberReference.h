@@ -25,7 +25,8 @@ class MemberReference : public calvex::MObject
 
     void Ctor();
     static Ref<MemberReference> New();
-    static Ref<MemberReference> New(const Ref<OrvelEngine::Component>& component, const Ref<calvex::String>& name);
+    static Ref<MemberReference> New(const Ref<OrvelEngine::Component>& component,
+                                    const Ref<calvex::String>& name);
 
     Ref<OrvelEngine::Component> GetComponent() { return component; }
     void SetComponent(Ref<OrvelEngine::Component> value);
@@ -49,7 +50,8 @@ class MemberReference : public calvex::MObject
     bool Equals(Ref<calvex::MObject> other);
     int32_t GetHashCode();
     Ref<calvex::String> ToString();
-    static Ref<calvex::String> Describe(const Ref<OrvelEngine::Component>& component, const Ref<calvex::String>& name);
+    static Ref<calvex::String> Describe(const Ref<OrvelEngine::Component>& component,
+                                        const Ref<calvex::String>& name);
 
     // Converts value in place to the member's type; false without a component
     // or when no conversion is defined.

@@ -25,7 +25,8 @@ bool SameValue(const Ref<MObject>& a, const Ref<MObject>& b)
         return std::memcmp(calvex::Unbox(a.Get()), calvex::Unbox(b.Get()),
                            static_cast<size_t>(calvex::ValueSizeOf(klass))) == 0;
     if (klass == calvex::ClassOf<calvex::String>())
-        return calvex::StringEquals(static_cast<calvex::String*>(a.Get()), static_cast<calvex::String*>(b.Get()));
+        return calvex::StringEquals(static_cast<calvex::String*>(a.Get()),
+                                    static_cast<calvex::String*>(b.Get()));
     return false;
 }
 } // namespace

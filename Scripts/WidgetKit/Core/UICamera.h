@@ -317,6 +317,7 @@ private:
     static bool Exists(const calvex::MObject* object);
     static bool Same(const Ref<GameObject>& a, const Ref<GameObject>& b);
     static void EnsureStaticState();
+    static Ref<GameObject> FallThroughOf(const Ref<UICamera>& camera);
     void ProcessPress(bool pressed, float click2, float drag2);
     void ProcessRelease(bool isMouse, float drag2);
     // Releases the records of fingers missing from this frame's touches.

@@ -13,6 +13,7 @@
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
 #include "Scripts/WidgetKit/Core/UI2DSpriteAnimation.h"
+#include "Scripts/WidgetKit/Core/UIAnchor.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
 #include "Scripts/WidgetKit/Core/UIEventListener.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
@@ -20,7 +21,11 @@
 #include "Scripts/WidgetKit/Core/UISpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UISpriteBase.h"
 #include "Scripts/WidgetKit/Core/UISpriteData.h"
+#include "Scripts/WidgetKit/Core/UIStretch.h"
 #include "Scripts/WidgetKit/Core/UITexture.h"
+#include "Scripts/WidgetKit/Core/UITooltip.h"
+#include "Scripts/WidgetKit/Core/UIViewport.h"
+#include "Scripts/WidgetKit/Core/WidgetDebug.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetRegistration.h"
 
@@ -57,6 +62,10 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UISprite>(kManagedNamespace, "UISprite");
     a.Class<UISpriteAnimation>(kManagedNamespace, "UISpriteAnimation");
     a.Class<UI2DSpriteAnimation>(kManagedNamespace, "UI2DSpriteAnimation");
+<<<<<<< HEAD
+=======
+    RegisterLabelClasses(a, lists);
+>>>>>>> delegates
     a.Class<EventDelegate>(kManagedNamespace, "EventDelegate", stored);
     a.Class<EventDelegate::Parameter>(kManagedNamespace, "EventDelegate/Parameter", stored);
     a.Class<UIEventListener>(kManagedNamespace, "UIEventListener");
@@ -64,7 +73,17 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Enum<PropertyBinding::Direction>(kManagedNamespace, "PropertyBinding/Direction");
     a.Enum<PropertyBinding::UpdateTiming>(kManagedNamespace, "PropertyBinding/UpdateTiming");
     a.Class<PropertyBinding>(kManagedNamespace, "PropertyBinding");
+<<<<<<< HEAD
     RegisterLabelClasses(a, lists);
+=======
+    a.Class<WidgetDebug>(kManagedNamespace, "WidgetDebug");
+    a.Enum<UIAnchor::Side>(kManagedNamespace, "UIAnchor/Side");
+    a.Class<UIAnchor>(kManagedNamespace, "UIAnchor");
+    a.Enum<UIStretch::Mode>(kManagedNamespace, "UIStretch/Mode");
+    a.Class<UIStretch>(kManagedNamespace, "UIStretch");
+    a.Class<UIViewport>(kManagedNamespace, "UIViewport");
+    a.Class<UITooltip>(kManagedNamespace, "UITooltip");
+>>>>>>> delegates
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()

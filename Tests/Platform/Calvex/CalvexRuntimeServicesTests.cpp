@@ -170,8 +170,9 @@ TEST_F(CalvexRuntimeServices, ParametersCarryTheirInAndOutFlagsAndByReferenceArg
     (*split)[0] = Ref<MObject>(Boxed<int32_t>::New(42).Get());
     (*split)[1] = Ref<MObject>(Boxed<int32_t>::New(1).Get());
     const Ref<MObject> boxedOne = (*split)[1];
-    EXPECT_EQ(Raised([&] { InvokeWithArguments(FindOwnMethod(klass, "Split", 3), target.Get(), split.Get()); }),
-              "");
+    EXPECT_EQ(
+        Raised([&] { InvokeWithArguments(FindOwnMethod(klass, "Split", 3), target.Get(), split.Get()); }),
+        "");
     EXPECT_EQ(*static_cast<int32_t*>(Unbox((*split)[1].Get())), 5) << "the value passed in, plus 4";
     EXPECT_EQ(*static_cast<int32_t*>(Unbox(boxedOne.Get())), 1) << "the caller's box is not written";
     ASSERT_FALSE((*split)[2].IsNull()) << "null is a reference output's start";
@@ -182,7 +183,11 @@ TEST_F(CalvexRuntimeServices, ParametersCarryTheirInAndOutFlagsAndByReferenceArg
     static_cast<Point*>(Unbox((*point)[0].Get()))->x = 6;
     static_cast<Point*>(Unbox((*point)[0].Get()))->y = 7;
     Ref<MObject> product;
-    EXPECT_EQ(Raised([&] { product = InvokeWithArguments(FindOwnMethod(klass, "Scale", 1), target.Get(), point.Get()); }),
+    EXPECT_EQ(Raised(
+                  [&] {
+                      product =
+                          InvokeWithArguments(FindOwnMethod(klass, "Scale", 1), target.Get(), point.Get());
+                  }),
               "");
     EXPECT_EQ(*static_cast<int32_t*>(Unbox(product.Get())), 42);
 
@@ -190,11 +195,13 @@ TEST_F(CalvexRuntimeServices, ParametersCarryTheirInAndOutFlagsAndByReferenceArg
     (*one)[0] = Ref<MObject>(S("twelve").Get());
     const MethodInfo* count = FindOwnMethod(klass, "Count", 1);
     EXPECT_EQ(Raised([&] { InvokeWithArguments(count, target.Get(), one.Get()); }),
-              "System.ArgumentException: Object of type 'System.String' cannot be converted to type 'System.Int32'.");
+              "System.ArgumentException: Object of type 'System.String' cannot be converted to type "
+              "'System.Int32'.");
     EXPECT_EQ(Raised([&] { InvokeWithArguments(count, target.Get(), nullptr); }),
               "System.ArgumentException: Parameter count mismatch.");
     (*one)[0] = Ref<MObject>();
-    EXPECT_EQ(Raised([&] { InvokeWithArguments(count, target.Get(), one.Get()); }), "") << "null is the default";
+    EXPECT_EQ(Raised([&] { InvokeWithArguments(count, target.Get(), one.Get()); }), "")
+        << "null is the default";
     EXPECT_EQ(target->total, 0);
 
     std::string inner;
