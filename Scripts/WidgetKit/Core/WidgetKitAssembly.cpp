@@ -62,10 +62,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UISprite>(kManagedNamespace, "UISprite");
     a.Class<UISpriteAnimation>(kManagedNamespace, "UISpriteAnimation");
     a.Class<UI2DSpriteAnimation>(kManagedNamespace, "UI2DSpriteAnimation");
-<<<<<<< HEAD
-=======
     RegisterLabelClasses(a, lists);
->>>>>>> delegates
     a.Class<EventDelegate>(kManagedNamespace, "EventDelegate", stored);
     a.Class<EventDelegate::Parameter>(kManagedNamespace, "EventDelegate/Parameter", stored);
     a.Class<UIEventListener>(kManagedNamespace, "UIEventListener");
@@ -73,9 +70,6 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Enum<PropertyBinding::Direction>(kManagedNamespace, "PropertyBinding/Direction");
     a.Enum<PropertyBinding::UpdateTiming>(kManagedNamespace, "PropertyBinding/UpdateTiming");
     a.Class<PropertyBinding>(kManagedNamespace, "PropertyBinding");
-<<<<<<< HEAD
-    RegisterLabelClasses(a, lists);
-=======
     a.Class<WidgetDebug>(kManagedNamespace, "WidgetDebug");
     a.Enum<UIAnchor::Side>(kManagedNamespace, "UIAnchor/Side");
     a.Class<UIAnchor>(kManagedNamespace, "UIAnchor");
@@ -83,7 +77,6 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UIStretch>(kManagedNamespace, "UIStretch");
     a.Class<UIViewport>(kManagedNamespace, "UIViewport");
     a.Class<UITooltip>(kManagedNamespace, "UITooltip");
->>>>>>> delegates
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()
