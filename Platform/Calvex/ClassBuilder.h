@@ -7,6 +7,7 @@
 #include "Platform/Calvex/Ref.h"
 #include "Platform/Calvex/Types.h"
 
+#include <cassert>
 #include <cstddef>
 #include <functional>
 #include <new>
@@ -273,6 +274,10 @@ public:
         Cover<void*>(offset); // the interface's vtable pointer
         return *this;
     }
+    // Marks parameter index of the last registered method as an out or an in
+    // parameter; only by-reference (T&) parameters can be either.
+    ClassBuilder& Out(size_t index) { return MarkParameter(index, PA::Out); }
+    ClassBuilder& In(size_t index) { return MarkParameter(index, PA::In); }
     // An attribute on the last registered member, or on the class before any.
     template <class A> ClassBuilder& Attr()
     {
@@ -320,6 +325,17 @@ private:
         if (name == ".ctor" && method.parameters.empty())
             m_Class.defaultConstructor = &method;
         m_LastAttributes = &method.attributes;
+        m_LastMethod = &method;
+        return *this;
+    }
+
+    ClassBuilder& MarkParameter(size_t index, uint16_t flag)
+    {
+        assert(m_LastMethod != nullptr && index < m_LastMethod->parameters.size() &&
+               "a parameter of a method");
+        assert(m_LastMethod->parameters[index]->kind == kTypeByRef && "only by-reference parameters");
+        m_LastMethod->parameterFlags[index] =
+            static_cast<uint16_t>(m_LastMethod->parameterFlags[index] | flag);
         return *this;
     }
 
@@ -339,6 +355,7 @@ private:
 
     ClassInfo& m_Class;
     std::vector<const ClassInfo*>* m_LastAttributes = nullptr;
+    MethodInfo* m_LastMethod = nullptr;
 };
 
 // Registers an assembly in two passes: every class is declared first (so

@@ -126,6 +126,12 @@ void RegisterExceptions(Image& image)
     const ClassInfo* member = derive(system, "MemberAccessException");
     derive(derive(member, "MissingMemberException"), "MissingMethodException");
     derive(system, "NotImplementedException");
+    // MethodBase.Invoke wraps what the invoked method raises in it.
+    ClassInfo* invocation = Core(image, "System.Reflection", "TargetInvocationException", exception,
+                                 TA::Public | TA::Serializable, kTypeClass);
+    invocation->construct = &ConstructAs<Exception>;
+    invocation->instanceSize = sizeof(Exception);
+    CompleteClass(*invocation, exception);
 }
 
 void RegisterEnumerators(Image& image)

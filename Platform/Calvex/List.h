@@ -47,6 +47,15 @@ public:
         Elements()[_size++] = value;
         ++_version;
     }
+    // Moves the later elements down one place; the freed last slot is cleared.
+    void RemoveAt(int64_t i)
+    {
+        CheckIndex(i);
+        for (int64_t j = i; j + 1 < _size; ++j)
+            Elements()[j] = Elements()[j + 1];
+        Elements()[--_size] = T{};
+        ++_version;
+    }
     void Clear()
     {
         for (int32_t i = 0; i < _size; ++i)

@@ -107,6 +107,7 @@ MethodInfo& AddMethod(ClassInfo& klass, std::string_view name, uint16_t flags, M
     method->name = std::string(name);
     method->klass = &klass;
     method->parameters = std::move(parameters);
+    method->parameterFlags.assign(method->parameters.size(), PA::None);
     method->returnType = returnType;
     method->flags = flags;
     method->slot = -1;

@@ -83,6 +83,14 @@ constexpr uint16_t NewSlot = 0x100;
 constexpr uint16_t Abstract = 0x400;
 } // namespace MA
 
+// ParameterAttributes: how a by-reference parameter passes its value.
+namespace PA
+{
+constexpr uint16_t None = 0x0;
+constexpr uint16_t In = 0x1;
+constexpr uint16_t Out = 0x2;
+} // namespace PA
+
 // A type as used in a signature or field: its kind and class.
 struct TypeInfo
 {
@@ -118,6 +126,10 @@ struct MethodInfo
     std::string name;
     const ClassInfo* klass;
     std::vector<const TypeInfo*> parameters;
+    // ParameterAttributes of each parameter, as many as parameters: an out
+    // parameter is written by the method, an in parameter only read; a plain
+    // by-reference parameter carries neither.
+    std::vector<uint16_t> parameterFlags;
     const TypeInfo* returnType;
     uint16_t flags; // MethodAttributes
     int32_t slot;   // vtable slot of a virtual method, else -1

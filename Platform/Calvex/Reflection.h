@@ -48,6 +48,29 @@ const MethodInfo* FindMethodWithFlags(const ClassInfo* klass, std::string_view n
 Ref<MObject> InvokeMember(const ClassInfo* klass, std::string_view name, uint32_t flags, MObject* target,
                           const Array<Ref<MObject>>* arguments);
 
+// MethodBase.Invoke(target, arguments): calls the method (the target's
+// override of a virtual one) with one array entry per parameter, value
+// arguments unboxed and null taken as a value parameter's default. A
+// by-reference parameter gets a copy of its entry, and the value the method
+// leaves there is stored back into the array. Arguments that do not take the
+// parameters raise System.ArgumentException (the count: "Parameter count
+// mismatch."; a type: "Object of type 'A' cannot be converted to type 'B'.");
+// a null target of an instance method raises NullReferenceException; what
+// the method raises arrives as the inner exception of a
+// System.Reflection.TargetInvocationException. The result boxed, null for none.
+Ref<MObject> InvokeWithArguments(const MethodInfo* method, MObject* target, Array<Ref<MObject>>* arguments);
+
+// FieldInfo.GetValue and SetValue: a field of target (ignored for a static
+// field), value types boxed. A value that the field's type does not take
+// raises System.ArgumentException as InvokeWithArguments does; null sets a
+// value field to its default.
+Ref<MObject> GetFieldValue(const FieldInfo* field, MObject* target);
+void SetFieldValue(const FieldInfo* field, MObject* target, MObject* value);
+// PropertyInfo.GetValue and SetValue through its accessors, as
+// InvokeWithArguments calls them; a missing accessor raises System.ArgumentException.
+Ref<MObject> GetPropertyValue(const PropertyInfo* property, MObject* target);
+void SetPropertyValue(const PropertyInfo* property, MObject* target, MObject* value);
+
 // Type.IsPrimitive: Boolean, Char, the integer types, Single, Double, IntPtr and UIntPtr.
 bool IsPrimitiveClass(const ClassInfo* klass) noexcept;
 } // namespace calvex

@@ -37,6 +37,7 @@
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -60,7 +61,6 @@
 #include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/Rendering/Texture2D.h"
-#include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
@@ -660,6 +660,8 @@ void StartScripting()
     s_Calls = MakeManager<DelayedCallManager>();
     GetManagerTable().SetManager(kTimeManagerSlot, s_Time);
     GetManagerTable().SetManager(kDelayedCallManagerSlot, s_Calls);
+    // The event camera reads the mouse and touches every frame.
+    GetManagerTable().SetManager(kInputManagerSlot, MakeManager<InputManager>());
     s_Manager = MakeManager<MonoManager>();
     StringVector names(kMemTempAlloc);
     for (const char* name : {"OrvelEngine.dll", WidgetKit::kAssemblyFileName, kFuzzAssembly})
@@ -707,12 +709,16 @@ bool Initialize()
     auto* camera = static_cast<Camera*>(level.objects[kCamera]->FindComponentOfClass(Camera::kClassID));
     camera->SetOrthographic(true);
     camera->SetOrthographicSize(1);
-    // The camera draws the UI layer and raises its events: the kit's anchors see it.
-    WidgetKit::EventCameraRegistry::Enter(calvex::Ref<OrvelEngine::Object>(static_cast<OrvelEngine::Object*>(
-                                              GetOrCreateScriptingObject(level.objects[kCamera]))),
-                                          calvex::Ref<OrvelEngine::Camera>(static_cast<OrvelEngine::Camera*>(
-                                              GetOrCreateScriptingObject(camera))),
-                                          1);
+    // The camera draws the UI layer and raises its events: the kit's panels and anchors see it.
+    std::string error;
+    auto* eventCamera =
+        static_cast<MonoBehaviour*>(AddComponent(*level.objects[kCamera], MonoBehaviour::kClassID, error));
+    if (eventCamera == nullptr)
+        std::abort();
+    eventCamera->SetScript(
+        PPtr<MonoScript>(MakeScript("UICamera", WidgetKit::kAssemblyFileName)->GetInstanceID()));
+    if (eventCamera->GetInstance() == nullptr)
+        std::abort();
     level.objects[kRoot]->Deactivate(0);
     AddComponents(level);
     SetUpLayout(level);

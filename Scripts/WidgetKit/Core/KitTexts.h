@@ -52,6 +52,41 @@ inline constexpr const char* kFileNotWritten = "Unable to write ";
 // Ends the temporary file a save writes before renaming it over the target.
 inline constexpr const char* kSavingSuffix = ".saving";
 
+// Callback lists. Between the entries of a list of types or objects in a logged text.
+inline constexpr const char* kListSeparator = ", ";
+// A record's text: the target's short type name, then the path separator and the method name, or this
+// suffix without a method name; this text alone for a plain callback that has no script component.
+inline constexpr const char* kDelegateNoMethodSuffix = "/[delegate]";
+inline constexpr const char* kDelegateRawText = "[delegate]";
+// Hashed once: every callback record shares this hash code.
+inline constexpr const char* kDelegateHashSeed = "EventDelegate";
+// Around the method name and the target's type when binding finds no method.
+inline constexpr const char* kDelegateNotFoundBefore = "Could not find method '";
+inline constexpr const char* kDelegateNotFoundAfter = "' on ";
+// After the type and method name when the bound method returns a value.
+inline constexpr const char* kDelegateMustReturnNothing = " must return nothing to be used as a callback";
+// A call whose arguments do not fit: the opening, then what the method expects and what it received.
+inline constexpr const char* kDelegateCallFailed = "Failed to call ";
+inline constexpr const char* kDelegateMessageSeparator = ": ";
+inline constexpr const char* kDelegateExpected = "\n  Expected: ";
+inline constexpr const char* kDelegateReceived = "\n  Received: ";
+inline constexpr const char* kDelegateNoArguments = "no arguments";
+// Warned when a callback is added to a list that does not exist.
+inline constexpr const char* kDelegateNullList = "Attempting to add a callback to a list that does not exist";
+
+// Member references: hashed once for every reference's hash code; the text of a reference without a member
+// name follows the component's short type name; a null value converted to text; the conversion error is
+// the first piece, the value's type, the second piece and the member's type.
+inline constexpr const char* kMemberReferenceHashSeed = "MemberReference";
+inline constexpr const char* kMemberNoNameSuffix = "/[member]";
+inline constexpr const char* kNullText = "null";
+inline constexpr const char* kCannotConvertBefore = "Unable to convert ";
+inline constexpr const char* kCannotConvertAfter = " to ";
+
+// The debug overlay's object, and the text before the hovered object's path.
+inline constexpr const char* kDebugOverlayName = "_WidgetDebug";
+inline constexpr const char* kDebugHoveredPrefix = "Last Hit: ";
+
 // Hexadecimal forms (printf) of a byte, a colour without alpha and a packed colour.
 inline constexpr const char* kHex8Format = "%02X";
 inline constexpr const char* kHex24Format = "%06X";
@@ -222,4 +257,25 @@ inline constexpr const char* kDefaultSpriteName = "Sprite";
 // Logged, with the atlas as context, when a redirect would lead back to the atlas itself.
 inline constexpr const char* kAtlasRedirectCycle =
     "The atlas redirect would close a cycle back to this atlas; the redirect is left as it was";
+
+// The event camera's notifications: the message each kind is sent by, shared with every receiver.
+inline constexpr const char* kHoverMessage = "OnHover";
+inline constexpr const char* kPressMessage = "OnPress";
+inline constexpr const char* kSelectMessage = "OnSelect";
+inline constexpr const char* kClickMessage = "OnClick";
+inline constexpr const char* kDoubleClickMessage = "OnDoubleClick";
+inline constexpr const char* kLongPressMessage = "OnLongPress";
+inline constexpr const char* kDragStartMessage = "OnDragStart";
+inline constexpr const char* kDragMessage = "OnDrag";
+inline constexpr const char* kDragOverMessage = "OnDragOver";
+inline constexpr const char* kDragOutMessage = "OnDragOut";
+inline constexpr const char* kDragEndMessage = "OnDragEnd";
+inline constexpr const char* kDropMessage = "OnDrop";
+inline constexpr const char* kKeyMessage = "OnKey";
+inline constexpr const char* kScrollMessage = "OnScroll";
+inline constexpr const char* kTooltipMessage = "OnTooltip";
+// The input axes an event camera reads by default: the project's scroll wheel and the two stick axes.
+inline constexpr const char* kScrollAxisName = "Mouse ScrollWheel";
+inline constexpr const char* kVerticalAxisName = "Vertical";
+inline constexpr const char* kHorizontalAxisName = "Horizontal";
 } // namespace WidgetKit

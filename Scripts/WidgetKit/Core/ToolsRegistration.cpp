@@ -1,6 +1,5 @@
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
 
-#include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/SnapshotPoint.h"
 #include "Scripts/WidgetKit/Core/SpringPanel.h"
@@ -14,8 +13,6 @@ namespace WidgetKit
 void RegisterToolClasses(calvex::AssemblyBuilder& a)
 {
     const uint32_t tool = calvex::TA::Public | calvex::TA::Abstract;
-    a.Class<EventCameraEntry>(kManagedNamespace, "EventCameraEntry");
-    a.Class<EventCameraRegistry>(kManagedNamespace, "EventCameraRegistry", tool);
     a.Class<WidgetText>(kManagedNamespace, "WidgetText", tool);
     a.Class<WidgetTools>(kManagedNamespace, "WidgetTools", tool);
     a.Class<UnscaledClock>(kManagedNamespace, "UnscaledClock");

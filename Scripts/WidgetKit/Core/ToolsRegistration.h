@@ -4,8 +4,7 @@
 
 namespace WidgetKit
 {
-// Registers the kit's root, unscaled clock, spring panel, static tools and
-// event-camera registry with the kit's assembly, after the widget and panel
-// classes they build on.
+// Registers the kit's root, unscaled clock, spring panel and static tools
+// with the kit's assembly, after the widget and panel classes they build on.
 void RegisterToolClasses(calvex::AssemblyBuilder& assembly);
 } // namespace WidgetKit

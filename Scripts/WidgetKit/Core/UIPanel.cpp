@@ -9,7 +9,7 @@
 #include "Scripts/EngineAPI/Platform/SystemInfo.h"
 #include "Scripts/EngineAPI/Rendering/Camera.h"
 #include "Scripts/WidgetKit/Core/ControlHooks.h"
-#include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
+#include "Scripts/WidgetKit/Core/UICamera.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 #include "Scripts/WidgetKit/Core/UnscaledClock.h"
@@ -66,14 +66,14 @@ float Lerp(float a, float b, float t)
     return a * (1.0f - t) + b * t;
 }
 
-// The event type of the event camera entered for the camera, or -1.
+// The event type of the enabled event camera on the camera's object, or -1.
 int32_t EventTypeOf(const Ref<Camera>& camera)
 {
-    if (camera.IsNull())
+    if (camera.IsNull() || UICamera::eventCameras.IsNull())
         return -1;
-    for (int32_t i = 0; i < EventCameraRegistry::Count(); ++i)
-        if (EventCameraRegistry::CameraAt(i).Get() == camera.Get())
-            return EventCameraRegistry::EventTypeAt(i);
+    for (int32_t i = 0; i < UICamera::eventCameras->Size(); ++i)
+        if (UICamera::eventCameras->Get(i)->GetCachedCamera().Get() == camera.Get())
+            return static_cast<int32_t>(UICamera::eventCameras->Get(i)->eventType);
     return -1;
 }
 

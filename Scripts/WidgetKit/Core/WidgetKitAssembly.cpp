@@ -2,20 +2,30 @@
 
 #include "Scripts/WidgetKit/Core/BitmapFontData.h"
 #include "Scripts/WidgetKit/Core/BufferList.h"
+#include "Scripts/WidgetKit/Core/EventCameraRegistration.h"
+#include "Scripts/WidgetKit/Core/EventDelegate.h"
 #include "Scripts/WidgetKit/Core/FontSymbol.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/LabelRegistration.h"
+#include "Scripts/WidgetKit/Core/MemberReference.h"
 #include "Scripts/WidgetKit/Core/PanelRegistration.h"
+#include "Scripts/WidgetKit/Core/PropertyBinding.h"
 #include "Scripts/WidgetKit/Core/ToolsRegistration.h"
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
 #include "Scripts/WidgetKit/Core/UI2DSpriteAnimation.h"
+#include "Scripts/WidgetKit/Core/UIAnchor.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
+#include "Scripts/WidgetKit/Core/UIEventListener.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UISpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UISpriteBase.h"
 #include "Scripts/WidgetKit/Core/UISpriteData.h"
+#include "Scripts/WidgetKit/Core/UIStretch.h"
 #include "Scripts/WidgetKit/Core/UITexture.h"
+#include "Scripts/WidgetKit/Core/UITooltip.h"
+#include "Scripts/WidgetKit/Core/UIViewport.h"
+#include "Scripts/WidgetKit/Core/WidgetDebug.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetRegistration.h"
 
@@ -42,6 +52,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UI2DSprite>(kManagedNamespace, "UI2DSprite");
     a.Class<UITexture>(kManagedNamespace, "UITexture");
     RegisterToolClasses(a);
+    RegisterEventCameraClasses(a, lists);
     const uint32_t stored = calvex::TA::Public | calvex::TA::Serializable;
     a.Class<UISpriteData>(kManagedNamespace, "UISpriteData", stored);
     RegisterBufferListOf<calvex::Ref<calvex::String>>(a, lists, calvex::ClassOf<calvex::String>());
@@ -52,6 +63,20 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UISpriteAnimation>(kManagedNamespace, "UISpriteAnimation");
     a.Class<UI2DSpriteAnimation>(kManagedNamespace, "UI2DSpriteAnimation");
     RegisterLabelClasses(a, lists);
+    a.Class<EventDelegate>(kManagedNamespace, "EventDelegate", stored);
+    a.Class<EventDelegate::Parameter>(kManagedNamespace, "EventDelegate/Parameter", stored);
+    a.Class<UIEventListener>(kManagedNamespace, "UIEventListener");
+    a.Class<MemberReference>(kManagedNamespace, "MemberReference", stored);
+    a.Enum<PropertyBinding::Direction>(kManagedNamespace, "PropertyBinding/Direction");
+    a.Enum<PropertyBinding::UpdateTiming>(kManagedNamespace, "PropertyBinding/UpdateTiming");
+    a.Class<PropertyBinding>(kManagedNamespace, "PropertyBinding");
+    a.Class<WidgetDebug>(kManagedNamespace, "WidgetDebug");
+    a.Enum<UIAnchor::Side>(kManagedNamespace, "UIAnchor/Side");
+    a.Class<UIAnchor>(kManagedNamespace, "UIAnchor");
+    a.Enum<UIStretch::Mode>(kManagedNamespace, "UIStretch/Mode");
+    a.Class<UIStretch>(kManagedNamespace, "UIStretch");
+    a.Class<UIViewport>(kManagedNamespace, "UIViewport");
+    a.Class<UITooltip>(kManagedNamespace, "UITooltip");
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()

@@ -1,8 +1,8 @@
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 #include "Scripts/EngineAPI/Audio/AudioListener.h"
-#include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UICamera.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
@@ -64,15 +64,12 @@ Ref<UIPanel> PanelOnLayer(int32_t layer)
 Ref<Camera> EventCameraBelow(const Ref<UIRoot>& root)
 {
     Ref<OrvelEngine::Transform> top = root->get_transform();
-    for (int32_t i = 0; i < EventCameraRegistry::Count(); ++i)
+    for (int32_t i = 0; !UICamera::eventCameras.IsNull() && i < UICamera::eventCameras->Size(); ++i)
     {
-        Ref<Object> owner = EventCameraRegistry::OwnerAt(i);
-        if (!Object::Exists(owner) ||
-            !calvex::IsInstanceOf(owner.Get(), calvex::ClassOf<OrvelEngine::Component>()))
-            continue;
-        if (WidgetTools::IsDescendant(top,
-                                      static_cast<OrvelEngine::Component*>(owner.Get())->get_transform()))
-            return EventCameraRegistry::CameraAt(i);
+        Ref<UICamera> eventCamera = UICamera::eventCameras->Get(i);
+        if (Object::Exists(Ref<Object>(eventCamera.Get())) &&
+            WidgetTools::IsDescendant(top, eventCamera->get_transform()))
+            return eventCamera->GetCachedCamera();
     }
     return Ref<Camera>();
 }
@@ -109,7 +106,7 @@ void AddUICamera(const Ref<UIRoot>& root, bool advanced3D)
         other->set_cullingMask(other->get_cullingMask() & ~mask);
     }
     Ref<Camera> camera = WidgetTools::CreateChildWith<Camera>(rootObject);
-    EventCameraRegistry::AddEventCamera(camera->get_gameObject());
+    camera->get_gameObject()->AddComponent<UICamera>();
     camera->set_clearFlags(clearsBehind ? 3 : 2);
     camera->set_backgroundColor(OrvelEngine::Color{0.5f, 0.5f, 0.5f, 1.0f});
     camera->set_cullingMask(mask);
@@ -136,9 +133,9 @@ Ref<Camera> WidgetTools::CameraForLayer(int32_t layer)
 {
     if (layer < 0 || layer > 31)
         return Ref<Camera>();
-    const int32_t eventCamera = EventCameraRegistry::FindForLayer(layer);
-    if (eventCamera >= 0)
-        return EventCameraRegistry::CameraAt(eventCamera);
+    Ref<UICamera> eventCamera = UICamera::FindCameraForLayer(layer);
+    if (!eventCamera.IsNull())
+        return eventCamera->GetCachedCamera();
     const uint32_t bit = 1u << layer;
     Ref<Camera> main = Camera::get_main();
     if (Sees(main, bit))

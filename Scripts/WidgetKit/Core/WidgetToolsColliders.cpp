@@ -1,7 +1,7 @@
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 #include "Scripts/EngineAPI/Physics/Collider.h"
-#include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
+#include "Scripts/WidgetKit/Core/UICamera.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 
@@ -46,6 +46,14 @@ bool IsWholeRegion(Vector4 region)
     return region.x == 0.0f && region.y == 0.0f && region.z == 1.0f && region.w == 1.0f;
 }
 
+// Whether the layer's event camera hits 2D colliders.
+bool UsesTwoDimensionalEvents(int32_t layer)
+{
+    Ref<UICamera> camera = UICamera::FindCameraForLayer(layer);
+    return !camera.IsNull() && (camera->eventType == UICamera::EventType::World2D ||
+                                camera->eventType == UICamera::EventType::UI2D);
+}
+
 void MarkAutoFitted(const Ref<GameObject>& object)
 {
     Ref<UIWidget> widget = object->GetComponent<UIWidget>();
@@ -70,7 +78,7 @@ void WidgetTools::AddHitCollider(const Ref<GameObject>& object, bool considerIna
         FitCollider(box2D, considerInactive);
         return;
     }
-    if (EventCameraRegistry::UsesTwoDimensionalEvents(object->get_layer()))
+    if (UsesTwoDimensionalEvents(object->get_layer()))
     {
         box2D = object->AddComponent<BoxCollider2D>();
         box2D->set_isTrigger(true);

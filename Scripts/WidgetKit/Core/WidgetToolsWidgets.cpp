@@ -1,6 +1,7 @@
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UIAnchor.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
@@ -70,8 +71,9 @@ void WidgetTools::SnapToPixels(const Ref<Transform>& transform)
     Ref<UIWidget> widget = transform->GetComponent<UIWidget>();
     if (!widget.IsNull())
         widget->SnapToPixels();
-    // A root's scale is far below one pixel: rounding it would make it 0.
-    if (transform->GetComponent<UIRoot>().IsNull())
+    // A root's scale is far below one pixel: rounding it would make it 0; a
+    // screen anchor places its object itself.
+    if (transform->GetComponent<UIRoot>().IsNull() && transform->GetComponent<UIAnchor>().IsNull())
     {
         transform->set_localPosition(RoundVector(transform->get_localPosition()));
         transform->set_localScale(RoundVector(transform->get_localScale()));

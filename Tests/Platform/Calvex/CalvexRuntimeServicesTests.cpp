@@ -143,6 +143,82 @@ TEST_F(CalvexRuntimeServices, InstanceFlagsFindPrivateBaseMethodsButNeverStatics
     EXPECT_FALSE(IsPrimitiveClass(Class("Component")));
 }
 
+TEST_F(CalvexRuntimeServices, ParametersCarryTheirInAndOutFlagsAndByReferenceArgumentsComeBack)
+{
+    const ClassInfo* klass = Class("ByReference");
+    struct Case
+    {
+        const char* method;
+        std::vector<uint16_t> flags;
+    };
+    const Case cases[] = {
+        {"Split", {PA::None, PA::Out, PA::Out}},
+        {"Scale", {PA::In}},
+        {"Swap", {PA::None}}, // a plain T& stays by reference without a flag
+        {"Count", {PA::None}},
+    };
+    for (const Case& c : cases)
+    {
+        const MethodInfo* method = FindOwnMethod(klass, c.method, -1);
+        ASSERT_NE(method, nullptr) << c.method;
+        EXPECT_EQ(method->parameterFlags, c.flags) << c.method;
+    }
+    EXPECT_EQ(FindOwnMethod(klass, "Swap", 1)->parameters[0]->kind, kTypeByRef);
+
+    Ref<ByReference> target = New<ByReference>();
+    Ref<Array<Ref<MObject>>> split = Array<Ref<MObject>>::New(3);
+    (*split)[0] = Ref<MObject>(Boxed<int32_t>::New(42).Get());
+    (*split)[1] = Ref<MObject>(Boxed<int32_t>::New(1).Get());
+    const Ref<MObject> boxedOne = (*split)[1];
+    EXPECT_EQ(
+        Raised([&] { InvokeWithArguments(FindOwnMethod(klass, "Split", 3), target.Get(), split.Get()); }),
+        "");
+    EXPECT_EQ(*static_cast<int32_t*>(Unbox((*split)[1].Get())), 5) << "the value passed in, plus 4";
+    EXPECT_EQ(*static_cast<int32_t*>(Unbox(boxedOne.Get())), 1) << "the caller's box is not written";
+    ASSERT_FALSE((*split)[2].IsNull()) << "null is a reference output's start";
+    EXPECT_EQ(static_cast<String*>((*split)[2].Get())->ToUtf8(), "even");
+
+    Ref<Array<Ref<MObject>>> point = Array<Ref<MObject>>::New(1);
+    (*point)[0] = Ref<MObject>::FromObject(Box(Class("Point"), nullptr));
+    static_cast<Point*>(Unbox((*point)[0].Get()))->x = 6;
+    static_cast<Point*>(Unbox((*point)[0].Get()))->y = 7;
+    Ref<MObject> product;
+    EXPECT_EQ(Raised(
+                  [&] {
+                      product =
+                          InvokeWithArguments(FindOwnMethod(klass, "Scale", 1), target.Get(), point.Get());
+                  }),
+              "");
+    EXPECT_EQ(*static_cast<int32_t*>(Unbox(product.Get())), 42);
+
+    Ref<Array<Ref<MObject>>> one = Array<Ref<MObject>>::New(1);
+    (*one)[0] = Ref<MObject>(S("twelve").Get());
+    const MethodInfo* count = FindOwnMethod(klass, "Count", 1);
+    EXPECT_EQ(Raised([&] { InvokeWithArguments(count, target.Get(), one.Get()); }),
+              "System.ArgumentException: Object of type 'System.String' cannot be converted to type "
+              "'System.Int32'.");
+    EXPECT_EQ(Raised([&] { InvokeWithArguments(count, target.Get(), nullptr); }),
+              "System.ArgumentException: Parameter count mismatch.");
+    (*one)[0] = Ref<MObject>();
+    EXPECT_EQ(Raised([&] { InvokeWithArguments(count, target.Get(), one.Get()); }), "")
+        << "null is the default";
+    EXPECT_EQ(target->total, 0);
+
+    std::string inner;
+    try
+    {
+        InvocationScope invocation;
+        InvokeWithArguments(FindOwnMethod(klass, "Fail", 0), target.Get(), nullptr);
+    }
+    catch (const ManagedThrow& thrown)
+    {
+        EXPECT_EQ(FullNameOf(thrown.exception->GetClass()), "System.Reflection.TargetInvocationException");
+        ASSERT_FALSE(thrown.exception->_innerException.IsNull());
+        inner = thrown.exception->_innerException->_message->ToUtf8();
+    }
+    EXPECT_EQ(inner, "failed inside") << "the method's own raise arrives inside";
+}
+
 TEST_F(CalvexRuntimeServices, TypesByAssemblyQualifiedNameAndSharedGenericBodies)
 {
     const std::string qualifier = "CalvexTests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";

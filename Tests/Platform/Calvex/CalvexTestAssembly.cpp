@@ -200,6 +200,37 @@ void RegisterCalvexTestsTwo(AssemblyBuilder& a)
     a.Class<OtherComponent>("CalvexTests", "Component");
 }
 
+void ByReference::Split(int32_t whole, int32_t& tens, Ref<String>& text)
+{
+    tens += whole / 10;
+    text = NewString(std::string_view(whole % 2 == 0 ? "even" : "odd"));
+}
+int32_t ByReference::Scale(Point& by)
+{
+    return by.x * by.y;
+}
+void ByReference::Swap(Ref<String>& text)
+{
+    text = NewString(std::string_view("swapped"));
+}
+void ByReference::Count(int32_t step)
+{
+    total += step;
+}
+void ByReference::Fail()
+{
+    RaiseFormatted(SystemExceptionClass("InvalidOperationException"), "%s", "failed inside");
+}
+void ByReference::Reflect(ClassBuilder<ByReference>& r)
+{
+    r.Field("total", &ByReference::total, FA::Public);
+    r.Method("Split", &ByReference::Split).Out(1).Out(2);
+    r.Method("Scale", &ByReference::Scale).In(0);
+    r.Method("Swap", &ByReference::Swap);
+    r.Method("Count", &ByReference::Count);
+    r.Method("Fail", &ByReference::Fail);
+}
+
 void RegisterCalvexTests(AssemblyBuilder& a)
 {
     a.Class<NotCoreList>("System.Collections.Generic", "List`1");
@@ -226,6 +257,7 @@ void RegisterCalvexTests(AssemblyBuilder& a)
     a.Class<Holder>("CalvexTests", "Holder");
     a.Class<Broken>("CalvexTests", "Broken");
     a.Class<FixedCalls>("CalvexTests", "FixedCalls");
+    a.Class<ByReference>("CalvexTests", "ByReference");
 }
 
 void EnsureTestRuntime()

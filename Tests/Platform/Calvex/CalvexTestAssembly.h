@@ -166,6 +166,22 @@ public:
     void Fail(Ref<String> message);
 };
 
+// By-reference parameters: Split's two outputs are out parameters, Scale
+// reads its point as an in parameter, Swap's text is a plain by-reference
+// parameter; Count takes a value.
+class ByReference : public MObject
+{
+    CALVEX_CLASS(ByReference, MObject);
+
+public:
+    void Split(int32_t whole, int32_t& tens, Ref<String>& text);
+    int32_t Scale(Point& by);
+    void Swap(Ref<String>& text);
+    void Count(int32_t step);
+    void Fail();
+    int32_t total;
+};
+
 // The second assembly's class of the same name as the first's Component.
 class OtherComponent : public MObject
 {

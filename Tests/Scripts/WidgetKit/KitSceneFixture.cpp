@@ -36,6 +36,9 @@ void KitSceneFixture::SetUp()
     m_Tags = static_cast<TagManager*>(
         Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));
     GetManagerTable().SetManager(kTagManagerSlot, m_Tags);
+    m_Input = static_cast<InputManager*>(
+        Object::RegisterWithNewInstanceID(ProduceObject<InputManager>(kMemBaseObject, kCreationModeNormal)));
+    GetManagerTable().SetManager(kInputManagerSlot, m_Input);
 }
 
 void KitSceneFixture::TearDown()
@@ -48,6 +51,8 @@ void KitSceneFixture::TearDown()
         static_cast<Orvel::GameObject*>(object)->SetActive(false);
     GetManagerTable().SetManager(kTagManagerSlot, nullptr);
     DestroyObjectInstance(m_Tags);
+    GetManagerTable().SetManager(kInputManagerSlot, nullptr);
+    DestroyObjectInstance(m_Input);
     SetScriptComponentSupport(nullptr);
     GetManagerTable().SetManager(kMonoManagerSlot, nullptr);
     WidgetKitFixture::TearDown();

@@ -3,14 +3,16 @@
 #include "Tests/Scripts/WidgetKit/WidgetKitFixture.h"
 
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 
 #include <cstdint>
 
-// The kit's fixture with a screen of a chosen size and density, and scene
-// objects made through the engine and seen as scripts see them.
+// The kit's fixture with a screen of a chosen size and density, an input
+// manager (the event camera reads it every frame), and scene objects made
+// through the engine and seen as scripts see them.
 class KitSceneFixture : public WidgetKitFixture
 {
 protected:
@@ -47,6 +49,10 @@ private:
         return calvex::Ref<T>(static_cast<T*>(behaviour->GetInstance()));
     }
 
+protected:
+    InputManager* m_Input = nullptr;
+
+private:
     TagManager* m_Tags = nullptr;
     PlayerPlatformHooks m_Hooks{};
     const PlayerPlatformHooks* m_PreviousHooks = nullptr;

@@ -7,8 +7,8 @@
 #include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineAPI/Physics/Rigidbody.h"
 #include "Scripts/EngineAPI/Rendering/Camera.h"
-#include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UICamera.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 
@@ -365,9 +365,9 @@ TEST_F(UIPanelTest, ATopPanelSeenByA3DEventCameraBecomesAKinematicBody)
         Ref<OrvelEngine::GameObject> cameraObject = Object("Camera");
         Ref<OrvelEngine::Camera> camera = cameraObject->AddComponent<OrvelEngine::Camera>();
         camera->set_cullingMask(1 << 5);
-        const Ref<OrvelEngine::Object> owner(camera.Get());
         if (c.eventType >= 0)
-            WidgetKit::EventCameraRegistry::Enter(owner, camera, c.eventType);
+            AddKit<WidgetKit::UICamera>(cameraObject, "UICamera")->eventType =
+                static_cast<WidgetKit::UICamera::EventType>(c.eventType);
         Ref<UIPanel> top = c.parented ? Panel("Top") : Ref<UIPanel>();
         Ref<OrvelEngine::GameObject> object =
             Object("Panel", top ? top->get_gameObject() : Ref<OrvelEngine::GameObject>());
@@ -382,7 +382,6 @@ TEST_F(UIPanelTest, ATopPanelSeenByA3DEventCameraBecomesAKinematicBody)
             EXPECT_TRUE(native->GetIsKinematic());
             EXPECT_FALSE(native->GetUseGravity());
         }
-        WidgetKit::EventCameraRegistry::Leave(owner);
         object->SetActive(false);
         if (top)
             top->get_gameObject()->SetActive(false);

@@ -4,8 +4,8 @@
 #include "Scripts/EngineAPI/Physics/BoxCollider.h"
 #include "Scripts/EngineAPI/Physics/BoxCollider2D.h"
 #include "Scripts/EngineAPI/Rendering/Camera.h"
-#include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UICamera.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
@@ -137,12 +137,8 @@ TEST_F(WidgetToolsWidgets, HitDepthsComeFromTheOwnWidgetOrTheLowestEnabledOneBel
 
 TEST_F(WidgetToolsWidgets, AnEmptySceneGetsARootWithAGreyOrthographicCameraAListenerAndAPanel)
 {
-    static std::vector<std::string> s_Built;
-    s_Built.clear(); // the test may run again in one process
-    WidgetKit::EventCameraRegistry::InstallFactory([](const Ref<GameObject>& object)
-                                                   { s_Built.push_back(object->get_name()->ToUtf8()); });
+    EnableScriptComponents();
     Ref<UIPanel> panel = WidgetTools::CreateUI(false);
-    WidgetKit::EventCameraRegistry::InstallFactory(nullptr);
     ASSERT_FALSE(panel.IsNull());
     Ref<UIRoot> root = panel->GetComponent<UIRoot>();
     ASSERT_FALSE(root.IsNull());
@@ -161,7 +157,10 @@ TEST_F(WidgetToolsWidgets, AnEmptySceneGetsARootWithAGreyOrthographicCameraAList
     EXPECT_EQ(camera->get_nearClipPlane(), -10.0f);
     EXPECT_EQ(camera->get_farClipPlane(), 10.0f);
     EXPECT_FALSE(camera->GetComponent<OrvelEngine::AudioListener>().IsNull());
-    EXPECT_EQ(s_Built, std::vector<std::string>{"Camera"}) << "the event camera is made through the factory";
+    Ref<WidgetKit::UICamera> eventCamera = camera->GetComponent<WidgetKit::UICamera>();
+    ASSERT_FALSE(eventCamera.IsNull()) << "the camera raises the UI's events";
+    EXPECT_EQ(eventCamera->eventType, WidgetKit::UICamera::EventType::UI3D);
+    EXPECT_EQ(WidgetKit::UICamera::FindCameraForLayer(5).Get(), eventCamera.Get());
 
     // A second request on the layer finds the same hierarchy.
     RunFrame();
@@ -291,11 +290,12 @@ TEST_F(WidgetToolsWidgets, HitCollidersFitTheWidgetAndFollowTheEventCamerasKind)
     Ref<GameObject> cameraObject = Object("EventCamera");
     Ref<Camera> camera = cameraObject->AddComponent<Camera>();
     camera->set_cullingMask(1 << 8);
-    WidgetKit::EventCameraRegistry::Enter(Ref<OrvelEngine::Object>(camera.Get()), camera, 2);
+    AddKit<WidgetKit::UICamera>(cameraObject, "UICamera")->eventType =
+        WidgetKit::UICamera::EventType::World2D;
     Ref<UIWidget> flat = Widget(Object("Flat"), 0);
     flat->get_gameObject()->set_layer(8);
     WidgetTools::AddHitCollider(flat->get_gameObject());
-    WidgetKit::EventCameraRegistry::Leave(Ref<OrvelEngine::Object>(camera.Get()));
+    cameraObject->SetActive(false);
     EXPECT_TRUE(flat->GetComponent<OrvelEngine::BoxCollider>().IsNull());
     EXPECT_FALSE(flat->GetComponent<OrvelEngine::BoxCollider2D>().IsNull());
     WidgetTools::AddHitCollider(Ref<GameObject>());

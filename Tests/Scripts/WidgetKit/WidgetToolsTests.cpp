@@ -6,8 +6,8 @@
 #include "Scripts/EngineAPI/Audio/AudioListener.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
 #include "Scripts/EngineAPI/Rendering/Camera.h"
-#include "Scripts/WidgetKit/Core/EventCameraRegistry.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UICamera.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
@@ -271,25 +271,27 @@ TEST_F(WidgetToolsScene, TheCameraForALayerIsTheEventCamerasThenTheMainThenAnyEn
     EXPECT_EQ(WidgetTools::CameraForLayer(layer).Get(), plain.Get());
     plain->set_enabled(false);
     EXPECT_TRUE(WidgetTools::CameraForLayer(layer).IsNull()) << "a disabled plain camera does not count";
-    // An event camera counts even while disabled.
-    WidgetKit::EventCameraRegistry::Enter(Ref<OrvelEngine::Object>(plain.Get()), plain, 2);
+    // An event camera counts even while its camera is disabled.
+    using WidgetKit::UICamera;
+    AddKit<UICamera>(plain->get_gameObject(), "UICamera")->eventType = UICamera::EventType::World2D;
     EXPECT_EQ(WidgetTools::CameraForLayer(layer).Get(), plain.Get());
-    EXPECT_TRUE(WidgetKit::EventCameraRegistry::UsesTwoDimensionalEvents(layer));
+    Ref<GameObject> flat = Object("Flat");
+    flat->set_layer(layer);
+    WidgetTools::AddHitCollider(flat);
+    EXPECT_FALSE(flat->GetComponent<OrvelEngine::BoxCollider2D>().IsNull()) << "the layer's events are 2D";
     EXPECT_TRUE(WidgetTools::CameraForLayer(layer + 1).IsNull());
     EXPECT_TRUE(WidgetTools::CameraForLayer(40).IsNull());
-    // Entries keep their order; entering again updates an owner's entry in place.
+    // Event cameras are tried from the highest camera depth down.
     Ref<Camera> second = AddCamera(Object("Second"));
     second->set_cullingMask(1 << layer);
-    WidgetKit::EventCameraRegistry::Enter(Ref<OrvelEngine::Object>(second.Get()), second, 0);
-    WidgetKit::EventCameraRegistry::Enter(Ref<OrvelEngine::Object>(plain.Get()), plain, 1);
-    EXPECT_EQ(WidgetKit::EventCameraRegistry::Count(), 2);
-    EXPECT_EQ(WidgetTools::CameraForLayer(layer).Get(), plain.Get());
-    EXPECT_FALSE(WidgetKit::EventCameraRegistry::UsesTwoDimensionalEvents(layer));
-    WidgetKit::EventCameraRegistry::Leave(Ref<OrvelEngine::Object>(plain.Get()));
+    second->set_depth(plain->get_depth() + 1.0f);
+    AddKit<UICamera>(second->get_gameObject(), "UICamera");
+    EXPECT_EQ(UICamera::eventCameras->Size(), 2);
     EXPECT_EQ(WidgetTools::CameraForLayer(layer).Get(), second.Get());
-    WidgetKit::EventCameraRegistry::Leave(Ref<OrvelEngine::Object>(second.Get()));
-    WidgetKit::EventCameraRegistry::Leave(Ref<OrvelEngine::Object>(second.Get()));
-    EXPECT_EQ(WidgetKit::EventCameraRegistry::Count(), 0);
+    second->get_gameObject()->SetActive(false);
+    EXPECT_EQ(WidgetTools::CameraForLayer(layer).Get(), plain.Get());
+    plain->get_gameObject()->SetActive(false);
+    EXPECT_EQ(UICamera::eventCameras->Size(), 0);
 }
 
 TEST_F(WidgetToolsScene, OrthographicSidesShiftHalfAPixelOnOddScreensAndTheBufferIsShared)
