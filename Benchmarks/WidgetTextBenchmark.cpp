@@ -117,9 +117,9 @@ struct Labels
 {
     Ref<WidgetKit::UILabel> bitmap, engine;
     Ref<OrvelEngine::Font> engineFont;
-    Ref<WidgetKit::BufferList<OrvelEngine::Vector3>> verts = WidgetKit::NewBufferList<OrvelEngine::Vector3>();
-    Ref<WidgetKit::BufferList<OrvelEngine::Vector2>> uvs = WidgetKit::NewBufferList<OrvelEngine::Vector2>();
-    Ref<WidgetKit::BufferList<OrvelEngine::Color32>> cols = WidgetKit::NewBufferList<OrvelEngine::Color32>();
+    Ref<WidgetKit::BufferList<OrvelEngine::Vector3>> verts;
+    Ref<WidgetKit::BufferList<OrvelEngine::Vector2>> uvs;
+    Ref<WidgetKit::BufferList<OrvelEngine::Color32>> cols;
 };
 
 Ref<OrvelEngine::Font> FixedEngineFont()
@@ -151,6 +151,9 @@ Labels& GetLabels()
     if (!labels.bitmap.IsNull())
         return labels;
     const Scene& scene = GetScene();
+    labels.verts = WidgetKit::NewBufferList<OrvelEngine::Vector3>();
+    labels.uvs = WidgetKit::NewBufferList<OrvelEngine::Vector2>();
+    labels.cols = WidgetKit::NewBufferList<OrvelEngine::Color32>();
     dynamic_array<Object*> managers(kMemTempAlloc);
     Object::FindObjectsOfType(MonoManager::kClassID, managers, false);
     GetManagerTable().SetManager(kMonoManagerSlot, static_cast<MonoManager*>(managers[0]));

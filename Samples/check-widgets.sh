@@ -8,8 +8,11 @@
 # LayoutProbe logs ("probe: ...") must be those of
 # Samples/Widgets/expected-1136.txt and expected-640.txt, in that order and
 # no others. Frames 2 and 40, the picture screen's, must show every image
-# widget, fill and clip as BUILD's orvel-sample-check --widgets works them out
-# from the manifest and the atlas records of the bundle's dump. The last
+# widget, fill and clip and every bitmap-font label's glyphs as BUILD's
+# orvel-sample-check --widgets works them out from the configured manifest
+# and the atlas records of the bundle's dump, and the engine-font label's
+# "E" must be FreeType's (--glyph); the same frame against the manifest with
+# a colour code changed or a label moved by a pixel must fail. The last
 # frame drawn, the last scene's, is the grey the kit's new camera clears to. On the Metal device (which draws nothing) the
 # graphics log's frame 2 must hold the picture screen's draws: one per run of
 # widgets sharing a texture in each panel, and frame 20, when the probe
@@ -52,6 +55,8 @@ for file in "$game"/Data/Widgets/Data/*; do
   "$sdk/bin/orvel-data" dump "$file" 2>/dev/null || true
 done >"$work/atlas.txt"
 grep -q 'sprites (UISpriteData)' "$work/atlas.txt" || fail "no atlas records in the bundle's dump"
+font=$(sed -n 's/^source = "\(.*DejaVuSans.ttf\)"$/\1/p' "$game/Widgets.toml" | head -1)
+[ -f "$font" ] || fail "no font file in the configured manifest"
 
 for size in 1136x640 640x1136; do
   for level in 3 2; do
@@ -67,27 +72,42 @@ for size in 1136x640 640x1136; do
     grep '^probe: ' "$work/log" >"$work/probe" || true
     diff -u "$expected" "$work/probe" >"$work/diff" || fail "the layout at $at is not $expected: $(cat "$work/diff")"
     for frame in 00002 00040; do
-      "$build/Samples/orvel-sample-check" --widgets Samples/Widgets/Widgets.toml "$work/png/frame-$frame.png" \
+      "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-$frame.png" \
         "$work/atlas.txt" >"$work/widgets" 2>&1 || fail "the picture screen's frame $frame at $at: $(cat "$work/widgets")"
     done
-    last=$(find "$work/png" -name 'frame-*.png' | sort | tail -1)
     width=${size%%x*}
     height=${size##*x}
+    # The engine-font label's top-left corner is 100 right of and 120 below the centre; its "E" (at most
+    # 13 wide) ends before the "n".
+    left=$((width / 2 + 100))
+    top=$((height / 2 + 120))
+    "$build/Samples/orvel-sample-check" --glyph "$work/png/frame-00040.png" "$font" 69 20 \
+      "$((left - 2)),$((top - 4)),$((left + 13)),$((top + 30))" 255,255,255 51,64,77 >"$work/glyph" 2>&1 ||
+      fail "the engine-font label's E at $at: $(cat "$work/glyph")"
+    [ -f "$work/labels.png" ] || cp "$work/png/frame-00040.png" "$work/labels.png"
+    last=$(find "$work/png" -name 'frame-*.png' | sort | tail -1)
     "$build/Samples/orvel-sample-check" --pixels "$last" "$((width / 2)),$((height / 2))=128,128,128" >/dev/null ||
       fail "the last scene's frame ($last) is not the grey of the kit's camera at $at"
     rm -rf "$work/png"
   done
 done
+# The same frame against the manifest with a colour code changed, then with a label a pixel down.
+sed 's/\[00ff00\]green/[0000ff]green/' "$game/Widgets.toml" >"$game/Altered.toml"
+! "$build/Samples/orvel-sample-check" --widgets "$game/Altered.toml" "$work/labels.png" "$work/atlas.txt" \
+  >/dev/null 2>&1 || fail "the frame passes against a manifest whose colour code is changed"
+sed 's/^position = \[40, -90, 0\]$/position = [40, -91, 0]/' "$game/Widgets.toml" >"$game/Altered.toml"
+! "$build/Samples/orvel-sample-check" --widgets "$game/Altered.toml" "$work/labels.png" "$work/atlas.txt" \
+  >/dev/null 2>&1 || fail "the frame passes against a manifest whose shadow label is a pixel lower"
 # The root panel's widgets by depth: checker, tile, duo, gradient, tile, duo (two), checker, duo, the atlas
-# (window, button, coin); then
+# (window, button, coin and the bitmap-font labels), the engine-font label; then
 # one call each for the two clipping panels, three for the probe's batch panel and one for its lone one.
 "$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic --frames 100000 --size 1136x640 \
   --gfx-api metal --gfx-log "$work/gfx.txt" --log "$work/log" >"$work/out" || fail "the player failed on Metal"
 grep -qxF "log errors: 0" "$work/out" || fail "expected \"log errors: 0\" in the summary on Metal"
 draws=$(awk '$1 == "BeginFrame" { ++frame } frame == 2 && $1 == "DrawBuffers"' "$work/gfx.txt" | wc -l)
-[ "$draws" -eq 15 ] || fail "$draws draws in the picture screen's frame 2 on Metal, not 15"
+[ "$draws" -eq 16 ] || fail "$draws draws in the picture screen's frame 2 on Metal, not 16"
 # The probe's colour change at frame 20 refills only W1's call: one vertex buffer uploaded, its indices kept.
 uploads=$(awk '$1 == "BeginFrame" { ++frame } frame == 20 && $1 == "UpdateBuffer"' "$work/gfx.txt" | wc -l)
 [ "$uploads" -eq 1 ] || fail "$uploads buffers uploaded in frame 20 on Metal, not the one of the recoloured widget's call"
 rm -rf "$sdk" "$game"
-echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the picture screen's frames 2 and 40 as worked out from the manifest and its 15 draws and frame 20's one upload on Metal, the made UI's camera grey"
+echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"

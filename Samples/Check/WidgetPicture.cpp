@@ -1,5 +1,7 @@
 #include "Samples/Check/WidgetPicture.h"
 
+#include "Samples/Check/LabelInk.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -177,15 +179,19 @@ void MapToTexels(const WidgetPicture& w, double px, double py, double margin, Ax
 // could read it differently: what the points a fraction of a pixel around it show differs.
 bool ReadAt(const WidgetPicture& w, double px, double py, double margin, double pixel, double rgba[4])
 {
-    constexpr double kNudge = 0.3;       // pixels
+    constexpr double kNudge = 0.3; // pixels
+    // The GL ES devices spread a bilinear read over about 0.6 of a pixel, which only glyphs, whose
+    // texels differ at every pixel, show.
+    constexpr double kGlyphNudge = 0.6;
     constexpr double kAlike = 2 / 255.0; // two levels
+    const double nudge = w.sumsInk ? kGlyphNudge : kNudge;
     Axis ax, ay;
     MapToTexels(w, px, py, margin, ax, ay);
     if (ax.nearEdge || ay.nearEdge || !InsideFootprint(*w.texture, ax.texel, ay.texel))
         return false;
     Read(*w.texture, ax.texel, ay.texel, rgba);
-    for (double dx : {-kNudge, 0.0, kNudge})
-        for (double dy : {-kNudge, 0.0, kNudge})
+    for (double dx : {-nudge, 0.0, nudge})
+        for (double dy : {-nudge, 0.0, nudge})
         {
             Axis nx, ny;
             MapToTexels(w, px + dx * pixel, py + dy * pixel, 0, nx, ny);
@@ -250,6 +256,24 @@ WidgetCover SampleWidget(const WidgetPicture& w, double rootX, double rootY, dou
     return unsure ? WidgetCover::kUnsure : WidgetCover::kSure;
 }
 
+bool ShadeWidget(const WidgetPicture& w, double rootX, double rootY, double rgba[4])
+{
+    double lx = 0, ly = 0;
+    w.rootToLocal.Apply(rootX, rootY, lx, ly);
+    if (lx < w.rect[0] || lx >= w.rect[2] || ly < w.rect[1] || ly >= w.rect[3])
+        return false;
+    Axis ax, ay;
+    MapToTexels(w, lx - w.rect[0], ly - w.rect[1], 0, ax, ay);
+    double texel[4];
+    Read(*w.texture, ax.texel, ay.texel, texel);
+    bool unsure = false;
+    const double clip = ClipAlpha(w, rootX, rootY, unsure);
+    for (int c = 0; c < 3; ++c)
+        rgba[c] = texel[c] * w.color[c];
+    rgba[3] = texel[3] * w.color[3] * clip;
+    return true;
+}
+
 bool InsideWidgetArea(const WidgetPicture& w, double rootX, double rootY)
 {
     double x = 0, y = 0;
@@ -269,12 +293,24 @@ bool CheckWidgetFrame(const WidgetScene& scene, const RgbImage& frame, std::vect
                            " is outside the root's pixel-perfect range");
         return false;
     }
-    std::vector<size_t> checked(scene.widgets.size(), 0);
+    // A label's pictures share its name and its count.
+    std::vector<std::string> names;
+    std::vector<size_t> owner;
+    for (const WidgetPicture& w : scene.widgets)
+    {
+        const auto known = std::find(names.begin(), names.end(), w.name);
+        owner.push_back(size_t(known - names.begin()));
+        if (known == names.end())
+            names.push_back(w.name);
+    }
+    std::vector<size_t> checked(names.size(), 0);
+    LabelInk ink(scene);
     size_t off = 0;
     for (uint32_t row = 0; row < frame.height; ++row)
         for (uint32_t column = 0; column < frame.width; ++column)
         {
             const double x = column + 0.5 - frame.width / 2.0, y = frame.height / 2.0 - (row + 0.5);
+            ink.Add(scene, x, y, frame.At(column, row));
             double colour[3] = {scene.background[0], scene.background[1], scene.background[2]};
             bool unsure = false;
             // The topmost widget drawn here or whose rectangle holds the point (showing what lies below).
@@ -294,7 +330,7 @@ bool CheckWidgetFrame(const WidgetScene& scene, const RgbImage& frame, std::vect
             }
             if (unsure || top == scene.widgets.size())
                 continue;
-            ++checked[top];
+            ++checked[owner[top]];
             const uint8_t* got = frame.At(column, row);
             bool match = true;
             for (int c = 0; c < 3; ++c)
@@ -310,11 +346,14 @@ bool CheckWidgetFrame(const WidgetScene& scene, const RgbImage& frame, std::vect
         }
     if (off > kMaxFailures)
         failures.push_back(std::to_string(off - kMaxFailures) + " more pixels off");
-    for (size_t i = 0; i < scene.widgets.size(); ++i)
+    for (size_t i = 0; i < names.size(); ++i)
     {
-        lines.push_back(scene.widgets[i].name + ": " + std::to_string(checked[i]) + " pixels");
+        lines.push_back(names[i] + ": " + std::to_string(checked[i]) + " pixels");
         if (checked[i] == 0)
-            failures.push_back(scene.widgets[i].name + ": no pixel of it could be checked");
+            failures.push_back(names[i] + ": no pixel of it could be checked");
     }
+    ink.Report(lines, failures);
+    for (const std::string& name : scene.leftToGlyphCheck)
+        lines.push_back(name + ": an engine font's label, left to the glyph check");
     return failures.empty();
 }

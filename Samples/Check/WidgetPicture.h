@@ -23,6 +23,10 @@ enum class WidgetCover
 // rgba is straight colour and alpha, 0 to 1.
 WidgetCover SampleWidget(const WidgetPicture& widget, double rootX, double rootY, double rgba[4]);
 
+// What a simple widget shows at a point read exactly there, sure or not; false outside its drawing
+// rectangle.
+bool ShadeWidget(const WidgetPicture& widget, double rootX, double rootY, double rgba[4]);
+
 // Whether the point lies inside the widget's rectangle (drawn or not), half a pixel clear of its edges.
 bool InsideWidgetArea(const WidgetPicture& widget, double rootX, double rootY);
 

@@ -1,8 +1,9 @@
 #include "Samples/Check/WidgetScene.h"
 
 #include "Samples/Check/AtlasDump.h"
+#include "Samples/Check/ManifestFields.h"
+#include "Samples/Check/WidgetLabel.h"
 
-#include <png.h>
 #include <toml++/toml.h>
 
 #include <algorithm>
@@ -31,86 +32,6 @@ void WidgetAffine::Apply(double x, double y, double& outX, double& outY) const
 
 namespace
 {
-// The line is taken when refusing: the manifest's nodes go with it as the refusal unwinds.
-struct Refusal
-{
-    int line = 0;
-    std::string key;
-    std::string message;
-};
-
-[[noreturn]] void Refuse(const toml::node* at, const std::string& key, const std::string& message)
-{
-    throw Refusal{at != nullptr ? int(at->source().begin.line) : 0, key, message};
-}
-
-const toml::node* Find(const toml::node* table, const char* key)
-{
-    const toml::table* t = table != nullptr ? table->as_table() : nullptr;
-    return t != nullptr ? t->get(key) : nullptr;
-}
-
-double Number(const toml::node& node, const std::string& key)
-{
-    if (const auto* f = node.as_floating_point())
-        return f->get();
-    if (const auto* i = node.as_integer())
-        return double(i->get());
-    Refuse(&node, key, "expected a number");
-}
-
-double NumberOr(const toml::node* table, const char* name, const std::string& key, double fallback)
-{
-    const toml::node* node = Find(table, name);
-    return node != nullptr ? Number(*node, key + "." + name) : fallback;
-}
-
-int64_t IntegerOr(const toml::node* table, const char* name, const std::string& key, int64_t fallback)
-{
-    const toml::node* node = Find(table, name);
-    if (node == nullptr)
-        return fallback;
-    if (const auto* i = node->as_integer())
-        return i->get();
-    Refuse(node, key + "." + name, "expected an integer");
-}
-
-bool BoolOr(const toml::node* table, const char* name, const std::string& key, bool fallback)
-{
-    const toml::node* node = Find(table, name);
-    if (node == nullptr)
-        return fallback;
-    if (const auto* b = node->as_boolean())
-        return b->get();
-    Refuse(node, key + "." + name, "expected true or false");
-}
-
-// A composite field ({ x = 1, y = 2 }) into values, members missing keeping theirs.
-void Composite(const toml::node* table, const char* name, const std::string& key,
-               std::initializer_list<const char*> members, double* values)
-{
-    const toml::node* node = Find(table, name);
-    if (node == nullptr)
-        return;
-    if (!node->is_table())
-        Refuse(node, key + "." + name, "expected a table");
-    for (const char* member : members)
-        *values = NumberOr(node, member, key + "." + name, *values), ++values;
-}
-
-// A list of numbers: the manifest's position, rotation and scale.
-void Numbers(const toml::node* table, const char* name, const std::string& key, double* values, size_t count)
-{
-    const toml::node* node = Find(table, name);
-    if (node == nullptr)
-        return;
-    const toml::array* list = node->as_array();
-    if (list == nullptr || list->size() != count)
-        Refuse(node, key + "." + name, "expected " + std::to_string(count) + " numbers");
-    for (size_t i = 0; i < count; ++i)
-        values[i] = Number(*list->get(i), key + "." + name);
-}
-
 // The object's transform: position, a turn about z and scale.
 WidgetAffine LocalTransform(const toml::node& object, const std::string& key)
 {
@@ -125,35 +46,13 @@ WidgetAffine LocalTransform(const toml::node& object, const std::string& key)
     return {cs * s[0], -sn * s[1], sn * s[0], cs * s[1], p[0], p[1]};
 }
 
-std::shared_ptr<WidgetTexture> DecodeTexture(const std::string& file, std::string& error)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str()))
-    {
-        error = file + ": not a readable PNG file (" + image.message + ")";
-        return nullptr;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    auto texture = std::make_shared<WidgetTexture>();
-    texture->rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, texture->rgba.data(), 0, nullptr))
-    {
-        error = file + ": " + image.message;
-        png_image_free(&image);
-        return nullptr;
-    }
-    texture->width = image.width;
-    texture->height = image.height;
-    return texture;
-}
-
 class SceneReader
 {
 public:
     SceneReader(const toml::table& manifest, const std::filesystem::path& folder,
                 const std::map<std::string, AtlasRecord>& atlas, int32_t frame, WidgetScene& scene)
-        : m_Manifest(manifest), m_Folder(folder), m_Atlas(atlas), m_Frame(frame), m_Scene(scene)
+        : m_Manifest(manifest), m_Folder(folder), m_Atlas(atlas), m_Frame(frame), m_Scene(scene),
+          m_Labels(manifest, folder, atlas)
     {
     }
 
@@ -182,7 +81,8 @@ public:
                 Refuse(m_Order[i].at, m_Order[i].key,
                        "two widgets of the same depth: their order is the kit's choice");
         for (Ordered& o : m_Order)
-            m_Scene.widgets.push_back(std::move(o.picture));
+            for (WidgetPicture& picture : o.pictures)
+                m_Scene.widgets.push_back(std::move(picture));
         return true;
     }
 
@@ -192,7 +92,7 @@ private:
         int64_t panelDepth = 0, depth = 0;
         const toml::node* at = nullptr;
         std::string key;
-        WidgetPicture picture;
+        std::vector<WidgetPicture> pictures; // an image's one, a label's many
     };
 
     struct Panel
@@ -212,6 +112,26 @@ private:
                 return components->get(i);
         }
         return nullptr;
+    }
+
+    static std::string NameOf(const toml::node& object, const std::string& key)
+    {
+        return Find(&object, "name") ? Find(&object, "name")->value_or(std::string()) : key;
+    }
+
+    void ReadLabel(const toml::node& script, const std::string& key, const std::string& name,
+                   const Panel& panel, const WidgetAffine& toRoot, const std::vector<WidgetClip>& clips,
+                   double alpha)
+    {
+        Ordered o;
+        o.panelDepth = panel.depth;
+        o.depth = IntegerOr(Find(&script, "fields"), "depth", key + ".fields", 0);
+        o.at = &script;
+        o.key = key;
+        if (m_Labels.Read(script, key, {name, toRoot.Inverse(), clips, alpha}, o.pictures))
+            m_Order.push_back(std::move(o));
+        else
+            m_Scene.leftToGlyphCheck.push_back(name);
     }
 
     void Visit(const toml::node& object, const std::string& key, const Panel* panel,
@@ -244,13 +164,15 @@ private:
             {
                 if (panel == nullptr)
                     Refuse(image, key, "the checker models widgets under a root's panel only");
-                ReadImage(*image, key,
-                          Find(&object, "name") ? Find(&object, "name")->value_or(std::string()) : key,
-                          *panel, toRoot, clips, alpha, Script(object, "UISpriteAnimation"));
+                ReadImage(*image, key, NameOf(object, key), *panel, toRoot, clips, alpha,
+                          Script(object, "UISpriteAnimation"));
             }
-        for (const char* other : {"UILabel"})
-            if (Script(object, other) != nullptr && depth > 0)
-                Refuse(Script(object, other), key, std::string("the checker does not model ") + other);
+        if (const toml::node* label = Script(object, "UILabel"))
+        {
+            if (panel == nullptr)
+                Refuse(label, key, "the checker models widgets under a root's panel only");
+            ReadLabel(*label, key, NameOf(object, key), *panel, toRoot, clips, alpha);
+        }
         const toml::array* children =
             Find(&object, "children") ? Find(&object, "children")->as_array() : nullptr;
         for (size_t i = 0; children != nullptr && i < children->size(); ++i)
@@ -387,12 +309,18 @@ private:
                                        const toml::node* animation, WidgetPicture& p)
     {
         const toml::array* atlases = m_Manifest["atlases"].as_array();
-        if (atlases == nullptr || atlases->size() != 1)
-            Refuse(Find(fields, "atlas"), at + ".atlas", "the checker models one atlas under [[atlases]]");
-        const toml::node& atlas = *atlases->get(0);
-        if (BoolOr(&atlas, "premultiplied", "atlases[0]", false) ||
-            NumberOr(&atlas, "pixelScale", "atlases[0]", 1) != 1)
-            Refuse(&atlas, "atlases[0]", "the checker models straight-alpha atlases of pixel scale 1 only");
+        const std::string atlasName = TextOr(fields, "atlas", at, "");
+        size_t a = 0;
+        while (atlases != nullptr && a < atlases->size() &&
+               TextOr(atlases->get(a), "name", "atlases", "") != atlasName)
+            ++a;
+        if (atlases == nullptr || a == atlases->size())
+            Refuse(Find(fields, "atlas"), at + ".atlas", "no such atlas under [[atlases]]");
+        const toml::node& atlas = *atlases->get(a);
+        const std::string atlasKey = "atlases[" + std::to_string(a) + "]";
+        if (BoolOr(&atlas, "premultiplied", atlasKey, false) ||
+            NumberOr(&atlas, "pixelScale", atlasKey, 1) != 1)
+            Refuse(&atlas, atlasKey, "the checker models straight-alpha atlases of pixel scale 1 only");
         if (NumberOr(fields, "pixelSize", at, 1) != 1)
             Refuse(Find(fields, "pixelSize"), at + ".pixelSize", "the checker models pixel size 1 only");
         const toml::node* nameNode = Find(fields, "spriteName");
@@ -400,7 +328,7 @@ private:
             Refuse(fields, at + ".spriteName", "the checker needs the sprite named");
         std::string name = nameNode->value_or(std::string());
         if (animation != nullptr)
-            name = AnimatedName(*animation, at);
+            name = AnimatedName(*animation, atlas, at);
         const auto record = m_Atlas.find(name);
         if (record == m_Atlas.end())
             Refuse(nameNode, at + ".spriteName", "no such sprite in the bundle's atlas records");
@@ -410,7 +338,7 @@ private:
             const toml::node& entry = *sprites->get(i);
             if (Find(&entry, "name") == nullptr || Find(&entry, "name")->value_or(std::string()) != name)
                 continue;
-            const std::string key = "atlases[0].sprites[" + std::to_string(i) + "].source";
+            const std::string key = atlasKey + ".sprites[" + std::to_string(i) + "].source";
             const toml::node* source = Find(&entry, "source");
             if (source == nullptr || !source->is_string())
                 Refuse(&entry, key, "expected the image file");
@@ -432,34 +360,42 @@ private:
     }
 
     // The name a sprite animation shows after the frame's updates of 1/30 s unscaled: it steps one
-    // name (of the atlas's names with its prefix, in order) each time more than its period has
-    // passed, and without looping stays on the last.
-    std::string AnimatedName(const toml::node& animation, const std::string& at)
+    // name (of its atlas's names with its prefix, in order) each time more than its period has
+    // passed; looping, it goes back to the first after the last, else it stays on the last.
+    std::string AnimatedName(const toml::node& animation, const toml::node& atlas, const std::string& at)
     {
         const toml::node* fields = Find(&animation, "fields");
         const int64_t rate = IntegerOr(fields, "framesPerSecond", at, 30);
         const std::string prefix =
             Find(fields, "namePrefix") ? Find(fields, "namePrefix")->value_or(std::string()) : "";
-        if (BoolOr(fields, "loop", at, true) || rate <= 0)
-            Refuse(&animation, at, "the checker models sprite animations that play once");
+        const bool loop = BoolOr(fields, "loop", at, true);
+        if (rate <= 0)
+            Refuse(&animation, at, "the checker models sprite animations that play forwards");
         std::vector<std::string> names;
-        for (const auto& [name, record] : m_Atlas)
-            if (name.rfind(prefix, 0) == 0)
+        const toml::array* sprites = Find(&atlas, "sprites") ? Find(&atlas, "sprites")->as_array() : nullptr;
+        for (size_t i = 0; sprites != nullptr && i < sprites->size(); ++i)
+        {
+            const std::string name = TextOr(sprites->get(i), "name", at, "");
+            if (name.rfind(prefix, 0) == 0 && m_Atlas.count(name) != 0)
                 names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
         if (names.empty())
             Refuse(&animation, at, "no sprite of the animation's prefix in the bundle's atlas records");
         float elapsed = 0;
         const float period = 1.0f / float(rate);
         size_t index = 0;
+        bool stepped = false;
         for (int32_t update = 0; update < m_Frame; ++update)
         {
             elapsed += 1.0f / 30.0f;
             if (!(elapsed > period))
                 continue;
             elapsed -= period;
-            index = std::min(index + 1, names.size() - 1);
+            stepped = stepped || loop || index + 1 < names.size();
+            index = loop ? (index + 1) % names.size() : std::min(index + 1, names.size() - 1);
         }
-        m_Stepped = index > 0 && BoolOr(fields, "snap", at, true);
+        m_Stepped = stepped && BoolOr(fields, "snap", at, true);
         return names[index];
     }
 
@@ -503,7 +439,7 @@ private:
         o.depth = IntegerOr(fields, "depth", at, 0);
         o.at = &script;
         o.key = key;
-        WidgetPicture& p = o.picture;
+        WidgetPicture& p = o.pictures.emplace_back();
         p.name = name;
         p.line = int(script.source().begin.line);
         p.rootToLocal = toRoot.Inverse();
@@ -608,6 +544,7 @@ private:
     WidgetScene& m_Scene;
     std::map<std::string, std::shared_ptr<const WidgetTexture>> m_Textures;
     std::vector<Ordered> m_Order;
+    LabelReader m_Labels;
     bool m_SawCamera = false;
 };
 } // namespace
@@ -640,9 +577,9 @@ bool ReadWidgetScene(const std::string& manifestPath, const std::string& atlasDu
             if (reader.ReadScene(*scenes->get(i), "scenes[" + std::to_string(i) + "]"))
                 return true;
         }
-        error = manifestPath + ": scenes: no scene holds a texture, engine-sprite or atlas-sprite widget";
+        error = manifestPath + ": scenes: no scene holds an image widget or a label";
     }
-    catch (const Refusal& r)
+    catch (const ManifestRefusal& r)
     {
         error = manifestPath + ":" + std::to_string(r.line) + ": " + r.key + ": " + r.message;
     }

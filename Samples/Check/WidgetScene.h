@@ -8,16 +8,18 @@
 // The widget sample's picture screen as its manifest gives it, worked out
 // without the widget kit: the root (pixel-perfect: one virtual pixel a
 // screen pixel), its camera at the root's origin, panels and their clip
-// rectangles, and texture, engine-sprite and atlas-sprite widgets with the
+// rectangles, texture, engine-sprite and atlas-sprite widgets with the
 // images their [[textures]] source files hold ([[sprites]] cut unpacked, an
-// atlas's sprites as its bundle records place them in their source images). Only what the
-// checker can work out is accepted: the root's default scaling, transforms
-// turned about z only, image widgets (pixel size 1, sprites of even sizes)
-// drawn simple, sliced, tiled or filled (horizontal, vertical, radial-90,
-// and radial-360 by whole quarters) without flips, of even-sized RGBA32
-// textures without mipmaps, point or bilinear, no widget under another
-// widget, panels clipping by a soft or hard rectangle or not at all.
-// Anything else is refused as "file:line: key: message".
+// atlas's sprites as its bundle records place them in their source images),
+// and bitmap-font labels as their glyphs, symbols and effect copies
+// (WidgetLabel.h). Only what the checker can work out is accepted: the
+// root's default scaling, transforms turned about z only, image widgets
+// (pixel size 1, sprites of even sizes) drawn simple, sliced, tiled or
+// filled (horizontal, vertical, radial-90, and radial-360 by whole quarters)
+// without flips, of even-sized RGBA32 textures without mipmaps, point or
+// bilinear, no widget under another widget, panels clipping by a soft or
+// hard rectangle or not at all. Anything else is refused as
+// "file:line: key: message".
 
 // x' = a x + b y + tx, y' = c x + d y + ty.
 struct WidgetAffine
@@ -67,6 +69,9 @@ struct WidgetPicture
     std::shared_ptr<const WidgetTexture> texture;
     double color[4] = {1, 1, 1, 1}; // the panels' alphas folded into alpha
     std::vector<WidgetClip> clips;
+    // A label's picture: besides its sure pixels, the colour its pictures add up to over all their
+    // pixels is checked, which a device's blur of the glyphs' edges keeps.
+    bool sumsInk = false;
 };
 
 struct WidgetScene
@@ -76,9 +81,11 @@ struct WidgetScene
     int32_t heightMin = 320, heightMax = 1536;
     // In drawing order: panels by depth, then widgets by depth.
     std::vector<WidgetPicture> widgets;
+    // Labels of an engine font, whose glyphs the glyph check compares with FreeType's.
+    std::vector<std::string> leftToGlyphCheck;
 };
 
-// The first scene holding a texture, engine-sprite or atlas-sprite widget, at
+// The first scene holding an image widget or a label, at
 // the given frame (sprite animations step with it); atlas sprites take their
 // records from the bundle's dump (AtlasDump.h; none without one). False with
 // the reason (file:line: key: message) when a file cannot be read or the

@@ -13,8 +13,9 @@
 // each channel within 1.
 // orvel-sample-check --widgets MANIFEST FRAME.png [ATLAS-DUMP]: checks a frame
 // of the widget sample's picture screen against every image widget's image,
-// fill and clip worked out from the manifest without the kit (see
-// WidgetScene.h, WidgetPicture.h), each channel within 2; atlas sprites take
+// fill and clip and every bitmap-font label's glyphs worked out from the
+// manifest without the kit (see WidgetScene.h, WidgetPicture.h,
+// WidgetLabel.h), each channel within 2; atlas sprites and symbols take
 // their records from `orvel-data dump` of the bundle, and animations step to
 // the frame numbered in FRAME's name ("frame-00040.png").
 // orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...:

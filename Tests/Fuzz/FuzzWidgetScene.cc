@@ -19,11 +19,15 @@
 // redirect cycle between two atlases whose records repeat names, leave a
 // name empty and lie partly outside the atlas texture. Fuzzed draw types,
 // fills, amounts, borders, UV rectangles, flips, records, clip regions and
-// angles must still leave every draw call's streams in whole quads. A relay
-// runs a callback list every frame: its records name methods by text and
-// take their arguments from members of the relay's game object, so damaged
-// names, counts and references give missing methods, arguments of the wrong
-// type and missing sources, each logged, never a crash.
+// angles must still leave every draw call's streams in whole quads. Two fonts
+// over the first atlas redirect to each other; their stored glyph tables hold
+// rectangles outside the atlas texture and repeated codes, their symbols
+// empty sequences and names and unknown sprites: after the frames each is
+// looked up, measured and printed through, and every print is whole quads.
+// A relay runs a callback list every frame: its records name methods by
+// text and take their arguments from members of the relay's game object, so
+// damaged names, counts and references give missing methods, arguments of
+// the wrong type and missing sources, each logged, never a crash.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -66,12 +70,14 @@
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
 #include "Scripts/WidgetKit/Core/UIDrawCall.h"
+#include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UITexture.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
+#include "Scripts/WidgetKit/Core/WidgetText.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 #include "Tests/Fuzz/FuzzObjectPatches.h"
 
@@ -79,6 +85,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -95,8 +103,9 @@ public:
 
     calvex::Ref<OrvelEngine::Texture> GetMainTexture() override { return s_Texture; }
     calvex::Ref<OrvelEngine::Shader> GetShader() override { return s_Shader; }
-    void FillGeometry(WidgetKit::BufferList<Vector3>& vertices, WidgetKit::BufferList<Vector2>& texCoords,
-                      WidgetKit::BufferList<Color32>& colours) override
+    void FillGeometry(WidgetKit::BufferList<OrvelEngine::Vector3>& vertices,
+                      WidgetKit::BufferList<OrvelEngine::Vector2>& texCoords,
+                      WidgetKit::BufferList<OrvelEngine::Color32>& colours) override
     {
         const Vector4 rect = GetDrawRect();
         const Color32 colour{255, 255, 255, 255};
@@ -187,6 +196,10 @@ enum Node : size_t
     kEngineSprite,
     kAtlasSprite,
     kCycleSprite,
+    // The fonts, after the images for the same reason.
+    kFontsFirst,
+    kFont = kFontsFirst,
+    kFontBack,
     // The callback relay, written last for the same reason.
     kRelay,
     kNodeCount
@@ -217,12 +230,14 @@ const NodeLayout kNodes[kNodeCount] = {
     {"Engine Sprite", kPanel, "UI2DSprite", WidgetKit::kAssemblyFileName},
     {"Atlas Sprite", kTurned, "UISprite", WidgetKit::kAssemblyFileName},
     {"Cycle Sprite", kPanel, "UISprite", WidgetKit::kAssemblyFileName},
+    {"Font", kRoot, "UIFont", WidgetKit::kAssemblyFileName},
+    {"Font Back", kRoot, "UIFont", WidgetKit::kAssemblyFileName},
     {"Relay", kRoot, "FuzzRelay", kFuzzAssembly},
 };
 
 // The nodes whose bytes are written together, components first, then transforms.
 constexpr std::pair<size_t, size_t> kWrittenRanges[] = {
-    {0, kImagesFirst}, {kImagesFirst, kRelay}, {kRelay, kNodeCount}};
+    {0, kImagesFirst}, {kImagesFirst, kFontsFirst}, {kFontsFirst, kRelay}, {kRelay, kNodeCount}};
 
 struct Level
 {
@@ -368,6 +383,51 @@ void LinkAtlases(Level& level)
     back->redirect = atlas;
     Instance<WidgetKit::UISprite>(level.components[kAtlasSprite]).atlas = atlas;
     Instance<WidgetKit::UISprite>(level.components[kCycleSprite]).atlas = back;
+    auto& font = Instance<WidgetKit::UIFont>(level.components[kFont]);
+    auto& fontBack = Instance<WidgetKit::UIFont>(level.components[kFontBack]);
+    font.atlas = atlas;
+    fontBack.atlas = atlas;
+    font.redirect = calvex::Ref<WidgetKit::UIFont>(&fontBack);
+    fontBack.redirect = calvex::Ref<WidgetKit::UIFont>(&font);
+}
+
+void AddGlyph(WidgetKit::BitmapFontData& data, int32_t code, int32_t x, int32_t width, int32_t advance)
+{
+    calvex::Ref<WidgetKit::BitmapGlyph> glyph = calvex::New<WidgetKit::BitmapGlyph>();
+    glyph->index = code;
+    glyph->x = x;
+    glyph->y = 2;
+    glyph->width = width;
+    glyph->height = 9;
+    glyph->offsetY = 3;
+    glyph->advance = advance;
+    data.glyphs->Add(glyph);
+}
+
+// The glyph tables over the atlas's "frame" sprite: glyphs inside the texture and outside it, 'A'
+// twice, a kerned pair, a thin space's space; symbols of known, unknown and empty sprite names, one of
+// them an empty sequence.
+void SetUpFonts(Level& level)
+{
+    using WidgetKit::UIFont;
+    for (const Node node : {kFont, kFontBack})
+    {
+        auto& font = Instance<UIFont>(level.components[node]);
+        WidgetKit::BitmapFontData& data = *font.fontData;
+        data.size = node == kFont ? 12 : 0;
+        data.textureWidth = data.textureHeight = 16;
+        data.spriteName = Text("frame");
+        AddGlyph(data, 'A', 1, 5, 6);
+        AddGlyph(data, 'A', 0, 30, 7);
+        AddGlyph(data, 'V', 12, 8, 6);
+        AddGlyph(data, ' ', 0, 0, 3);
+        AddGlyph(data, 'B', -20, 60, 9);
+        data.glyphs->At(2)->SetKerning('A', -1);
+        for (const auto& [sequence, sprite] :
+             {std::pair{":)", "frame"}, std::pair{"<3", "missing"}, std::pair{"", ""}, std::pair{"AV", ""}})
+            font.DefineSymbol(Text(sequence), Text(sprite));
+        font.engineFontSize = node == kFont ? 16 : 0;
+    }
 }
 
 // The relay's list: an int and a text of its game object's members (layer, name) and a call without
@@ -477,6 +537,7 @@ void SetUpLayout(Level& level)
     inner.depth = 12;
     level.objects[kInner]->GetTransform()->SetLocalPosition(Vector3f(160, 0, 0));
     SetUpImages(level);
+    SetUpFonts(level);
     SetUpRelay(level);
 }
 
@@ -565,6 +626,49 @@ void CheckDrawCallStreams()
         if (vertices % 4 != 0 || vertices > drawCall->mesh->get_vertexCount())
             std::abort();
     }
+}
+
+// Each font looked up, measured, wrapped and printed through with codes and symbols, then changed.
+void UseFonts(Level& level)
+{
+    using WidgetKit::WidgetText;
+    static calvex::Ref<WidgetKit::BufferList<OrvelEngine::Vector3>> vertices =
+        WidgetKit::NewBufferList<OrvelEngine::Vector3>();
+    static calvex::Ref<WidgetKit::BufferList<OrvelEngine::Vector2>> texCoords =
+        WidgetKit::NewBufferList<OrvelEngine::Vector2>();
+    static calvex::Ref<WidgetKit::BufferList<OrvelEngine::Color32>> colours =
+        WidgetKit::NewBufferList<OrvelEngine::Color32>();
+    const std::u16string_view text = u"AV :) <3 AB\u2009A [b]VA[/b]\nAAAA AAAA";
+    for (const Node node : {kFont, kFontBack})
+    {
+        const calvex::Ref<WidgetKit::UIFont> font(&Instance<WidgetKit::UIFont>(level.components[node]));
+        font->GetGlyphSprite();
+        font->GetGlyphArea();
+        font->GetDefaultSize();
+        font->FindSymbolAt(text, 3);
+        WidgetText::bitmapFont = font;
+        WidgetText::parseCodes = true;
+        WidgetText::symbolStyle = 1;
+        WidgetText::wrapWidth = 20;
+        WidgetText::Update();
+        WidgetText::CalculatePrintedSize(text);
+        WidgetText::CalculateOffsetToFit(text);
+        std::u16string wrapped;
+        WidgetText::WrapText(text, wrapped);
+        vertices->Clear();
+        texCoords->Clear();
+        colours->Clear();
+        WidgetText::Print(wrapped, *vertices, texCoords.Get(), colours.Get());
+        if (vertices->count % 4 != 0 || texCoords->count != vertices->count ||
+            colours->count != vertices->count)
+            std::abort();
+        font->NotifyChanged();
+    }
+    WidgetText::bitmapFont = nullptr;
+    WidgetText::parseCodes = false;
+    WidgetText::symbolStyle = 0;
+    WidgetText::wrapWidth = 1000000;
+    Instance<WidgetKit::UIAtlas>(level.components[kAtlas]).NotifyChanged();
 }
 
 Texture2D* MakeTexture(int32_t width, int32_t height)
@@ -728,6 +832,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RunFrame();
         CheckDrawCallStreams();
     }
+    UseFonts(level);
     level.objects[kRoot]->Deactivate(0);
     DestroyComponents(level);
     calvex::ScriptingFrameSafePoint();

@@ -298,7 +298,7 @@ TEST_F(WidgetSceneCheck, RefusesWhatItCannotModel)
         {"[[scenes.objects.children]]\nname = \"S\"\ncomponents = [{ type = \"MonoBehaviour\", script = "
          "\"UISprite\", fields = { spriteName = \"coin\" } }]\n" +
              Widget("width = 10"),
-         "", ".fields.atlas: the checker models one atlas under [[atlases]]"},
+         "", ".fields.atlas: no such atlas under [[atlases]]"},
     };
     for (const auto& c : cases)
     {
@@ -343,7 +343,8 @@ std::string AtlasSprite(const std::string& name, const std::string& fields, cons
 } // namespace
 
 // Atlas sprites draw their source pixels inside the padding their records keep, scaled with the
-// widget; an animation that played once shows its last name at its snapped size.
+// widget; an animation that played once shows its last name at its snapped size, a looping one
+// starts over.
 TEST_F(WidgetSceneCheck, AtlasSpritesKeepTheirRecordsPaddingAndAnimationsStopOnTheLastName)
 {
     WritePng(Path("image.png"), 32, 32, Uniform);
@@ -363,7 +364,9 @@ TEST_F(WidgetSceneCheck, AtlasSpritesKeepTheirRecordsPaddingAndAnimationsStopOnT
     std::ofstream(Path("atlas.txt")) << "Object 3: class 114\n  sprites (UISpriteData) [3]\n"
                                      << DumpedSprite("button", 20, 10, 1) << DumpedSprite("c_0", 12, 12, 2)
                                      << DumpedSprite("c_1", 12, 12, 2) << "  pixelScale (float) = 1\n";
+    // The widgets' atlas is the second: each draws from the atlas it names.
     const std::string atlas =
+        "[[atlases]]\nname = \"Other\"\nsprites = [{ name = \"o\", source = \"image.png\" }]\n\n"
         "[[atlases]]\nname = \"Atlas\"\nsprites = [{ name = \"button\", source = "
         "\"button.png\", trim = true }, { name = \"c_0\", source = \"c_0.png\", trim = true "
         "}, { name = \"c_1\", source = \"c_1.png\", trim = true }]\n";
@@ -384,6 +387,12 @@ TEST_F(WidgetSceneCheck, AtlasSpritesKeepTheirRecordsPaddingAndAnimationsStopOnT
                      "\"c_\", framesPerSecond = 10, loop = false } }"),
          40, [](Frame& f) { f.Paint(Box(-6, -6, 6, 6), kCentreColour); },
          [](Frame& f) { f.Paint(Box(-12, -12, 12, 12), kCentreColour); }},
+        {"looping, the animation is back on c_0 after its second step, snapped",
+         AtlasSprite("c_0", "width = 32, height = 32",
+                     ", { type = \"MonoBehaviour\", script = \"UISpriteAnimation\", fields = { namePrefix = "
+                     "\"c_\", framesPerSecond = 10, loop = true } }"),
+         8, [](Frame& f) { f.Paint(Box(-6, -6, 6, 6), kFrameColour); },
+         [](Frame& f) { f.Paint(Box(-6, -6, 6, 6), kCentreColour); }},
     };
     for (const auto& c : cases)
     {

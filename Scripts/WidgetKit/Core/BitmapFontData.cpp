@@ -1,6 +1,7 @@
 #include "Scripts/WidgetKit/Core/BitmapFontData.h"
 
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/WidgetMath.h"
 
 namespace WidgetKit
 {
@@ -45,26 +46,28 @@ void BitmapGlyph::SetKerning(int32_t previous, int32_t amount)
 
 void BitmapGlyph::Trim(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax)
 {
-    const int32_t right = x + width;
-    const int32_t bottom = y + height;
+    // Stored glyphs may hold any numbers: the edges are worked out wide and saturated back.
+    const auto narrow = [](int64_t value) { return WidgetMath::SaturateToInt(static_cast<double>(value)); };
+    const int64_t right = int64_t(x) + width;
+    const int64_t bottom = int64_t(y) + height;
     if (x < xMin)
     {
-        const int32_t cut = xMin - x;
-        x += cut;
-        width -= cut;
-        offsetX += cut;
+        const int64_t cut = int64_t(xMin) - x;
+        x = xMin;
+        width = narrow(width - cut);
+        offsetX = narrow(offsetX + cut);
     }
     if (y < yMin)
     {
-        const int32_t cut = yMin - y;
-        y += cut;
-        height -= cut;
-        offsetY += cut;
+        const int64_t cut = int64_t(yMin) - y;
+        y = yMin;
+        height = narrow(height - cut);
+        offsetY = narrow(offsetY + cut);
     }
     if (right > xMax)
-        width -= right - xMax;
+        width = narrow(width - (right - xMax));
     if (bottom > yMax)
-        height -= bottom - yMax;
+        height = narrow(height - (bottom - yMax));
 }
 
 void BitmapGlyph::Reflect(calvex::ClassBuilder<BitmapGlyph>& r)

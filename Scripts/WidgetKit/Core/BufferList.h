@@ -110,6 +110,17 @@ public:
         Slot(count++) = value;
     }
 
+    // Appends n slots at once (n >= 1) and returns the first, for plain values written in place: the
+    // pointer is good until the list next grows.
+    T* Extend(int32_t n)
+    {
+        while (items.IsNull() || Capacity() - count < n)
+            Grow();
+        T* first = &Slot(count);
+        count += n;
+        return first;
+    }
+
     void Insert(int32_t index, const T& value)
     {
         if (items.IsNull() || count == Capacity())

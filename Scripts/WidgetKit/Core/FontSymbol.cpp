@@ -44,7 +44,8 @@ bool FontSymbol::Validate(const calvex::Ref<UIAtlas>& atlas)
     offsetY = s.paddingTop;
     width = s.width;
     height = s.height;
-    advance = s.paddingLeft + s.width + s.paddingRight;
+    // Stored records may hold any numbers: the sum saturates.
+    advance = WidgetMath::SaturateToInt(static_cast<double>(s.paddingLeft) + s.width + s.paddingRight);
     valid = true;
     return true;
 }

@@ -314,10 +314,12 @@ void UIFont::RecomputeGlyphArea()
     const Ref<OrvelEngine::Texture> texture = atlas ? atlas->GetTexture() : nullptr;
     if (!texture || !cachedSprite)
         return;
+    // Stored records may hold any numbers: sums are taken in floats.
     const UISpriteData& s = *cachedSprite;
-    const Rect full{static_cast<float>(s.x - s.paddingLeft), static_cast<float>(s.y - s.paddingTop),
-                    static_cast<float>(s.width + s.paddingLeft + s.paddingRight),
-                    static_cast<float>(s.height + s.paddingTop + s.paddingBottom)};
+    const auto f = [](int32_t value) { return static_cast<float>(value); };
+    const Rect full{f(s.x) - f(s.paddingLeft), f(s.y) - f(s.paddingTop),
+                    f(s.width) + f(s.paddingLeft) + f(s.paddingRight),
+                    f(s.height) + f(s.paddingTop) + f(s.paddingBottom)};
     glyphArea = WidgetMath::ConvertToTexCoords(full, texture->get_width(), texture->get_height());
     if (s.HasPadding())
         TrimGlyphs();
@@ -332,9 +334,9 @@ void UIFont::TrimGlyphs()
         WidgetMath::ConvertToPixels(glyphArea, texture->get_width(), texture->get_height(), true);
     const UISpriteData& s = *cachedSprite;
     const auto at = [](float value) { return WidgetMath::RoundToInt(value); };
-    fontData->Trim(at(static_cast<float>(s.x) - full.x), at(static_cast<float>(s.y) - full.y),
-                   at(static_cast<float>(s.x + s.width) - full.x),
-                   at(static_cast<float>(s.y + s.height) - full.y));
+    const auto f = [](int32_t value) { return static_cast<float>(value); };
+    fontData->Trim(at(f(s.x) - full.x), at(f(s.y) - full.y), at(f(s.x) + f(s.width) - full.x),
+                   at(f(s.y) + f(s.height) - full.y));
 }
 
 UIFont* UIFont::End()

@@ -51,6 +51,14 @@ calvex::Ref<calvex::String> EmptyText()
     return calvex::String::FromUtf16(u"");
 }
 
+// The size processing starts from, as a whole number of pixels: stored sizes (a requested size, a
+// font's default size, an old object's scale) may be anything, and shrinking steps down from there
+// by 2, so a size past the largest the setter and the font builder allow would take for ever.
+int32_t StartingSize(int32_t size)
+{
+    return static_cast<int32_t>(std::min<int64_t>(std::abs(int64_t{size}), kMaxRequestedSize));
+}
+
 int32_t RaiseToEven(int32_t n)
 {
     return (n & 1) != 0 ? n + 1 : n;
@@ -590,8 +598,8 @@ void UILabel::LayOutText(bool legacy, bool applySettings)
         regionX == 1.0f ? boxW : WidgetMath::RoundToInt(static_cast<float>(boxW) * regionX);
     WidgetText::wrapHeight =
         regionY == 1.0f ? boxH : WidgetMath::RoundToInt(static_cast<float>(boxH) * regionY);
-    printedFontSize = legacy ? std::abs(WidgetMath::RoundToInt(GetCachedTransform()->get_localScale().x))
-                             : std::abs(GetBaseSize());
+    printedFontSize = StartingSize(legacy ? WidgetMath::RoundToInt(GetCachedTransform()->get_localScale().x)
+                                          : GetBaseSize());
     layoutScale = 1.0f;
     if (WidgetText::wrapWidth < 1 || WidgetText::wrapHeight < 0)
     {

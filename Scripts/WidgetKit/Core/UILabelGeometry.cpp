@@ -123,10 +123,15 @@ Vector2 UILabel::ApplyPivotOffset(BufferList<Vector3>& verts, int32_t first)
     const float fx = WidgetMath::Round(WidgetMath::Lerp(0.0f, -w, po.x));
     const float fy = WidgetMath::Round(WidgetMath::Lerp(h, 0.0f, po.y) +
                                        WidgetMath::Lerp(printedExtent.y - h, 0.0f, po.y));
-    for (int32_t i = first; i < verts.count; ++i)
+    if ((fx != 0.0f || fy != 0.0f) && first < verts.count)
     {
-        verts.Get(i).x += fx;
-        verts.Get(i).y += fy;
+        // One pass over the storage: a label's text may be thousands of vertices.
+        Vector3* v = &verts.Get(first);
+        for (int32_t i = 0, n = verts.count - first; i < n; ++i)
+        {
+            v[i].x += fx;
+            v[i].y += fy;
+        }
     }
     return Vector2{fx, fy};
 }

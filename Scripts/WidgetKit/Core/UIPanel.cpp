@@ -472,8 +472,11 @@ void UIPanel::FinishDrawCall(const DrawCallRef& drawCall, int32_t count)
 
 void UIPanel::RebuildDrawCalls()
 {
-    for (DrawCallRef& drawCall : *drawCalls)
-        UIDrawCall::Release(drawCall);
+    // Released last first, as the pool hands back its last entry first: the rebuilt calls take the
+    // same objects in the same order, so a mesh whose batch did not change keeps its geometry (and its
+    // bounds need not be worked out again).
+    for (int32_t i = drawCalls->Size() - 1; i >= 0; --i)
+        UIDrawCall::Release(drawCalls->Get(i));
     drawCalls->Clear();
     if (sortPending)
         SortWidgets();

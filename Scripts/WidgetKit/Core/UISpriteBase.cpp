@@ -44,16 +44,19 @@ void AppendQuad(BufferList<OrvelEngine::Vector3>& verts, BufferList<OrvelEngine:
                 BufferList<OrvelEngine::Color32>& cols, float x0, float x1, float y0, float y1, float s0,
                 float s1, float t0, float t1, OrvelEngine::Color32 color)
 {
-    verts.Add(OrvelEngine::Vector3{x0, y0, 0});
-    verts.Add(OrvelEngine::Vector3{x0, y1, 0});
-    verts.Add(OrvelEngine::Vector3{x1, y1, 0});
-    verts.Add(OrvelEngine::Vector3{x1, y0, 0});
-    uvs.Add(OrvelEngine::Vector2{s0, t0});
-    uvs.Add(OrvelEngine::Vector2{s0, t1});
-    uvs.Add(OrvelEngine::Vector2{s1, t1});
-    uvs.Add(OrvelEngine::Vector2{s1, t0});
-    for (int i = 0; i < 4; ++i)
-        cols.Add(color);
+    // The quad's slots taken at once: fills write many quads a widget.
+    OrvelEngine::Vector3* v = verts.Extend(4);
+    v[0] = OrvelEngine::Vector3{x0, y0, 0};
+    v[1] = OrvelEngine::Vector3{x0, y1, 0};
+    v[2] = OrvelEngine::Vector3{x1, y1, 0};
+    v[3] = OrvelEngine::Vector3{x1, y0, 0};
+    OrvelEngine::Vector2* t = uvs.Extend(4);
+    t[0] = OrvelEngine::Vector2{s0, t0};
+    t[1] = OrvelEngine::Vector2{s0, t1};
+    t[2] = OrvelEngine::Vector2{s1, t1};
+    t[3] = OrvelEngine::Vector2{s1, t0};
+    OrvelEngine::Color32* c = cols.Extend(4);
+    c[0] = c[1] = c[2] = c[3] = color;
 }
 
 bool IsZero(OrvelEngine::Vector4 v)

@@ -1,5 +1,7 @@
 #include "Scripts/WidgetKit/Core/WidgetGeometry.h"
 
+#include <algorithm>
+
 namespace WidgetKit
 {
 using OrvelEngine::Vector3;
@@ -36,8 +38,11 @@ void WidgetGeometry::ApplyTransform(const OrvelEngine::Matrix4x4& widgetToPanel)
     panelVerts->Clear();
     if (verts->count == 0)
         return;
-    for (int32_t i = 0; i < verts->count; ++i)
-        panelVerts->Add(widgetToPanel.MultiplyPointAffine(verts->Get(i)));
+    const int32_t n = verts->count;
+    const Vector3* from = &verts->Get(0);
+    Vector3* to = panelVerts->Extend(n);
+    for (int32_t i = 0; i < n; ++i)
+        to[i] = widgetToPanel.MultiplyPointAffine(from[i]);
     panelNormal = Vector3::NormalizedOf(widgetToPanel.MultiplyDirection(Vector3{0, 0, -1}));
     const Vector3 tangent = Vector3::NormalizedOf(widgetToPanel.MultiplyDirection(Vector3{1, 0, 0}));
     panelTangent = Vector4{tangent.x, tangent.y, tangent.z, -1.0f};
@@ -49,9 +54,18 @@ void WidgetGeometry::WriteToBuffers(BufferList<Vector3>& vertices, BufferList<Ve
 {
     if (!panelVerts)
         return;
+    const int32_t n = panelVerts->count;
+    // Streams that hold every vertex are copied at once, as a panel writes every widget of its calls.
+    if (n > 0 && normals == nullptr && uvs->Capacity() >= n && cols->Capacity() >= n)
+    {
+        std::copy_n(&panelVerts->Get(0), n, vertices.Extend(n));
+        std::copy_n(&uvs->Get(0), n, texCoords.Extend(n));
+        std::copy_n(&cols->Get(0), n, colours.Extend(n));
+        return;
+    }
     // The source streams are read checked: a refill may have left fewer
     // coordinates than transformed vertices until the next transform.
-    for (int32_t i = 0; i < panelVerts->count; ++i)
+    for (int32_t i = 0; i < n; ++i)
     {
         vertices.Add(panelVerts->Get(i));
         texCoords.Add(uvs->Get(i));

@@ -162,8 +162,9 @@ float WidgetText::MeasureGlyph(int32_t ch, int32_t prev)
     const BitmapGlyph* glyph = BitmapGlyphOf(ch);
     if (glyph == nullptr)
         return 0.0f;
-    const int32_t advance = AdvanceOf(*glyph, ch);
-    return sizeScale * static_cast<float>(prev != 0 ? advance + glyph->GetKerning(prev) : advance);
+    // Stored glyphs may hold any numbers: sums are taken in floats.
+    const float advance = static_cast<float>(AdvanceOf(*glyph, ch));
+    return sizeScale * (prev != 0 ? advance + static_cast<float>(glyph->GetKerning(prev)) : advance);
 }
 
 namespace
@@ -206,18 +207,20 @@ WidgetText::PrintedGlyph* WidgetText::FillGlyph(int32_t ch, int32_t prev)
     const BitmapGlyph* glyph = BitmapGlyphOf(ch);
     if (glyph == nullptr)
         return nullptr;
+    // Stored glyphs may hold any numbers: sums are taken in floats.
     const auto f = [](int32_t value) { return static_cast<float>(value); };
-    const int32_t kern = prev != 0 ? glyph->GetKerning(prev) : 0;
+    const float kern = prev != 0 ? f(glyph->GetKerning(prev)) : 0.0f;
+    const float x = f(glyph->x), y = f(glyph->y), width = f(glyph->width), height = f(glyph->height);
     PrintedGlyph& g = s_Glyph;
-    g.vertMin.x = f(glyph->offsetX + kern);
-    g.vertMax.y = f(-glyph->offsetY);
-    g.vertMax.x = g.vertMin.x + f(glyph->width);
-    g.vertMin.y = g.vertMax.y - f(glyph->height);
-    g.uv0 = {f(glyph->x), f(glyph->y + glyph->height)};
-    g.uv1 = {f(glyph->x), f(glyph->y)};
-    g.uv2 = {f(glyph->x + glyph->width), f(glyph->y)};
-    g.uv3 = {f(glyph->x + glyph->width), f(glyph->y + glyph->height)};
-    g.advance = f(kern + AdvanceOf(*glyph, ch));
+    g.vertMin.x = f(glyph->offsetX) + kern;
+    g.vertMax.y = -f(glyph->offsetY);
+    g.vertMax.x = g.vertMin.x + width;
+    g.vertMin.y = g.vertMax.y - height;
+    g.uv0 = {x, y + height};
+    g.uv1 = {x, y};
+    g.uv2 = {x + width, y};
+    g.uv3 = {x + width, y + height};
+    g.advance = kern + f(AdvanceOf(*glyph, ch));
     g.channelMask = glyph->channel;
     if (sizeScale != 1.0f)
     {

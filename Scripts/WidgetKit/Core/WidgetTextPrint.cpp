@@ -96,6 +96,12 @@ Vector2 ToTexture(const Pen& pen, Vector2 pixels)
     return {pen.area.x + pen.invX * pixels.x, pen.area.y + pen.area.height - pen.invY * pixels.y};
 }
 
+void Fill(Color32* first, int32_t n, Color32 value)
+{
+    for (int32_t i = 0; i < n; ++i)
+        first[i] = value;
+}
+
 void AddColors(Pen& pen, const WidgetText::PrintedGlyph& g)
 {
     if (pen.colors == nullptr)
@@ -109,14 +115,12 @@ void AddColors(Pen& pen, const WidgetText::PrintedGlyph& g)
                          : g.channelMask == 4 ? &col.r
                                               : &col.a;
         *channel += 0.51f;
-        for (int32_t k = 0; k < 4 * pen.Copies(); ++k)
-            pen.colors->Add(Color32::FromColor(col));
+        Fill(pen.colors->Extend(4 * pen.Copies()), 4 * pen.Copies(), Color32::FromColor(col));
         return;
     }
     if (!WidgetText::useGradient)
     {
-        for (int32_t k = 0; k < 4 * pen.Copies(); ++k)
-            pen.colors->Add(pen.uc);
+        Fill(pen.colors->Extend(4 * pen.Copies()), 4 * pen.Copies(), pen.uc);
         return;
     }
     const float sizePD = static_cast<float>(WidgetText::pixelSize) * WidgetText::densityFactor;
@@ -124,21 +128,25 @@ void AddColors(Pen& pen, const WidgetText::PrintedGlyph& g)
     const float hi = (sizePD + g.vertMax.y / WidgetText::sizeScale) / sizePD;
     const Color32 low = Color32::FromColor(Mix(pen.gLow, pen.gHigh, lo));
     const Color32 high = Color32::FromColor(Mix(pen.gLow, pen.gHigh, hi));
-    for (int32_t k = 0; k < pen.Copies(); ++k)
-        for (const Color32& c : {low, high, high, low})
-            pen.colors->Add(c);
+    Color32* c = pen.colors->Extend(4 * pen.Copies());
+    for (int32_t k = 0; k < pen.Copies(); ++k, c += 4)
+    {
+        c[0] = c[3] = low;
+        c[1] = c[2] = high;
+    }
 }
 
 void AddQuad(Pen& pen, float x0, float y0, float x1, float y1, float skew)
 {
-    for (int32_t k = 0; k < pen.Copies(); ++k)
+    Vector3* v = pen.vertices.Extend(4 * pen.Copies());
+    for (int32_t k = 0; k < pen.Copies(); ++k, v += 4)
     {
         const float dx = pen.style.bold ? kBoldOffsets[2 * k] : 0.0f;
         const float dy = pen.style.bold ? kBoldOffsets[2 * k + 1] : 0.0f;
-        pen.vertices.Add({x0 - skew + dx, y0 + dy, 0});
-        pen.vertices.Add({x0 + skew + dx, y1 + dy, 0});
-        pen.vertices.Add({x1 + skew + dx, y1 + dy, 0});
-        pen.vertices.Add({x1 - skew + dx, y0 + dy, 0});
+        v[0] = {x0 - skew + dx, y0 + dy, 0};
+        v[1] = {x0 + skew + dx, y1 + dy, 0};
+        v[2] = {x1 + skew + dx, y1 + dy, 0};
+        v[3] = {x1 - skew + dx, y0 + dy, 0};
     }
 }
 
@@ -241,9 +249,14 @@ bool PrintGlyph(Pen& pen, char16_t c, WidgetText::PrintedGlyph g)
         const Vector2 uv0 = ToTexture(pen, g.uv0), uv2 = ToTexture(pen, g.uv2);
         const Vector2 uv1 = pen.bitmap ? Vector2{uv0.x, uv2.y} : g.uv1;
         const Vector2 uv3 = pen.bitmap ? Vector2{uv2.x, uv0.y} : g.uv3;
-        for (int32_t k = 0; k < pen.Copies(); ++k)
-            for (const Vector2& uv : {uv0, uv1, uv2, uv3})
-                pen.texCoords->Add(uv);
+        Vector2* t = pen.texCoords->Extend(4 * pen.Copies());
+        for (int32_t k = 0; k < pen.Copies(); ++k, t += 4)
+        {
+            t[0] = uv0;
+            t[1] = uv1;
+            t[2] = uv2;
+            t[3] = uv3;
+        }
     }
     AddColors(pen, g);
     const float skew = pen.style.italic ? ((y1 - y0) / static_cast<float>(WidgetText::textSize)) *

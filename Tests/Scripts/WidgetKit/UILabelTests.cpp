@@ -67,11 +67,37 @@ protected:
         AddGlyph(u'=', 10);
         AddGlyph(u'/', 10);
         font->fontData->GetGlyph(u'V')->SetKerning(u'A', -1);
+        // As the kit's registration does; another suite may have installed a recorder of its own since.
+        WidgetKit::LabelRebuilds::Install(&UILabel::RebuildLabelsUsing);
     }
     void TearDown() override
     {
         WidgetKit::GetControlHooks() = WidgetKit::ControlHooks{};
+        ResetTextLayout();
         ImageWidgetFixture::TearDown();
+    }
+
+    // Labels copy their settings into the shared text layout: the next test starts from its defaults.
+    static void ResetTextLayout()
+    {
+        const Color white{1, 1, 1, 1};
+        WidgetText::bitmapFont = nullptr;
+        WidgetText::engineFont = nullptr;
+        WidgetText::engineStyle = 0;
+        WidgetText::textSize = 16;
+        WidgetText::sizeScale = 1.0f;
+        WidgetText::densityFactor = 1.0f;
+        WidgetText::lineAlignment = 1;
+        WidgetText::boxWidth = WidgetText::boxHeight = 1000000;
+        WidgetText::wrapWidth = WidgetText::wrapHeight = 1000000;
+        WidgetText::lineLimit = 0;
+        WidgetText::parseCodes = false;
+        WidgetText::extraAdvance = WidgetText::extraLineGap = 0.0f;
+        WidgetText::baseColor = WidgetText::gradientLow = WidgetText::gradientHigh = white;
+        WidgetText::useGradient = false;
+        WidgetText::premultiplied = false;
+        WidgetText::symbolStyle = 0;
+        WidgetText::Update(false);
     }
 
     void AddGlyph(char16_t code, int32_t advance)
@@ -229,6 +255,17 @@ TEST_F(UILabels, AFontDefaultSizeBelowOneScalesByOne)
     }
 }
 
+// Shrinking steps down by 2 from the starting size: a stored size of a billion would never end.
+TEST_F(UILabels, AStoredSizePastTheLargestStartsAtTheLargest)
+{
+    font->fontData->size = 1 << 30;
+    Ref<UILabel> label = Label(u"abc def", 40, 20, Overflow::ShrinkContent);
+    EXPECT_EQ(label->printedFontSize, 256);
+    font->fontData->size = -2147483647 - 1;
+    label->LayOutText();
+    EXPECT_EQ(label->printedFontSize, 256);
+}
+
 TEST_F(UILabels, ThePivotPlacesTheTextBlockByItsPrintedHeight)
 {
     Ref<UILabel> label = Label(u"ab", 100, 40, Overflow::TruncateContent, Pivot::Center);
@@ -353,7 +390,8 @@ TEST_F(UILabels, PointsFindTheirCharacterWordAndLink)
     for (const LinkCase& c : {LinkCase{15, "orvel"}, LinkCase{4, "orvel"}, LinkCase{0, "(null)"},
                               LinkCase{28, "(null)"}, LinkCase{-1, "(null)"}, LinkCase{30, "(null)"}})
         EXPECT_EQ(Narrow(link->LinkAtIndex(c.index)), c.link) << c.index;
-    EXPECT_EQ(Narrow(link->LinkAtPosition(Vector2{40, -10})), "orvel") << "'h' at 36 to 46: codes take no room";
+    EXPECT_EQ(Narrow(link->LinkAtPosition(Vector2{40, -10})), "orvel")
+        << "'h' at 36 to 46: codes take no room";
     EXPECT_TRUE(link->LinkAtPosition(Vector2{5, -10}).IsNull());
     Ref<UILabel> plain = Label(u"no link in here", 400, 20);
     EXPECT_TRUE(plain->LinkAtIndex(3).IsNull());
@@ -471,5 +509,42 @@ TEST_F(UILabelsInPanels, AChangedFontRebuildsTheLabelsOfRelatedFonts)
     EXPECT_TRUE(through->needsLayout) << "its font redirects to the changed one";
     EXPECT_FALSE(other->needsLayout);
     EXPECT_EQ(through->bitmapFont.Get(), redirected.Get()) << "set back to the same font";
+}
+} // namespace
+
+namespace
+{
+TEST_F(UILabels, AutoAlignmentFollowsThePivotColumn)
+{
+    struct Case
+    {
+        Pivot pivot;
+        int32_t alignment; // of the text layout: 1 left, 2 centre, 3 right
+    };
+    for (const Case& c : {Case{Pivot::TopLeft, 1}, Case{Pivot::Left, 1}, Case{Pivot::Right, 3},
+                          Case{Pivot::BottomRight, 3}, Case{Pivot::Bottom, 2}, Case{Pivot::Center, 2}})
+    {
+        Ref<UILabel> label = Label(u"ab", 100, 20, Overflow::TruncateContent, c.pivot);
+        label->ApplyLayoutSettings();
+        EXPECT_EQ(WidgetText::lineAlignment, c.alignment) << static_cast<int>(c.pivot);
+        label->SetTextAlignment(UILabel::TextAlignment::Justify);
+        label->ApplyLayoutSettings();
+        EXPECT_EQ(WidgetText::lineAlignment, 4) << "a set alignment passes unchanged";
+    }
+}
+
+TEST_F(UILabels, ALineLimitOnAShrinkingLabelSnapsItToPixels)
+{
+    Ref<UILabel> label = Label(u"abc def", 41, 20, Overflow::ShrinkContent);
+    Ref<OrvelEngine::Transform> t = label->GetCachedTransform();
+    t->set_localPosition(Vector3{10.5f, 3.7f, 0});
+    t->set_localScale(Vector3{2, 2, 1});
+    label->SetLineLimit(1);
+    EXPECT_EQ(t->get_localPosition().x, 10.0f) << "halves to even";
+    EXPECT_EQ(t->get_localPosition().y, 4.0f);
+    EXPECT_EQ(t->get_localScale().x, 1.0f);
+    EXPECT_EQ(label->width, 66) << "widened to the text's natural width, even";
+    EXPECT_EQ(label->height, 20);
+    EXPECT_EQ(label->overflowMethod, Overflow::ShrinkContent);
 }
 } // namespace

@@ -501,6 +501,12 @@ TEST_F(UIPanelBatching, AColourChangeRefillsOnlyItsDrawCallAndANewKeyRebuildsThe
     ASSERT_EQ(m_Panel->drawCalls->Size(), 2);
     EXPECT_EQ(m_Panel->drawCalls->Get(0).Get(), first.Get()) << "a refill, not a rebuild";
     EXPECT_EQ(m_Panel->drawCalls->Get(1).Get(), second.Get());
+    // A full rebuild of unchanged batches takes the same calls back in the same order, so their
+    // meshes keep their geometry.
+    m_Panel->Refresh();
+    ASSERT_EQ(m_Panel->drawCalls->Size(), 2);
+    EXPECT_EQ(m_Panel->drawCalls->Get(0).Get(), first.Get());
+    EXPECT_EQ(m_Panel->drawCalls->Get(1).Get(), second.Get());
 
     w1->SetKey(m_B, nullptr);
     RunFrame();

@@ -301,3 +301,24 @@ TEST_F(WidgetTextLayout, LinesAlignInTheirBox)
     }
 }
 } // namespace
+
+namespace
+{
+// Stored glyphs may hold any numbers: edges and advances are summed without wrapping round.
+TEST_F(WidgetTextLayout, GlyphsOfHugeStoredNumbersKeepTheirSigns)
+{
+    constexpr int32_t kMax = 2147483647;
+    Ref<BitmapGlyph> glyph = WidgetText::bitmapFont->fontData->GetGlyph(u'a');
+    glyph->x = glyph->width = glyph->advance = kMax;
+    glyph->offsetY = -kMax - 1;
+    glyph->SetKerning(u'b', kMax);
+    EXPECT_GT(WidgetText::MeasureGlyph(u'a', u'b'), 4e9f);
+    const WidgetText::PrintedGlyph* g = WidgetText::FillGlyph(u'a', u'b');
+    ASSERT_NE(g, nullptr);
+    EXPECT_GT(g->uv2.x, 4e9f);
+    EXPECT_GT(g->vertMax.y, 2e9f);
+    EXPECT_GT(g->advance, 4e9f);
+    glyph->Trim(-kMax - 1, 0, kMax, kMax);
+    EXPECT_EQ(glyph->width, 0) << "a rectangle wholly right of the bounds keeps nothing";
+}
+} // namespace
