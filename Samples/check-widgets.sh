@@ -7,7 +7,9 @@
 # last scene with no logged error and no object left, and the lines its
 # LayoutProbe logs ("probe: ...") must be those of
 # Samples/Widgets/expected-1136.txt and expected-640.txt, in that order and
-# no others. Frames 2 and 40, the picture screen's, must show every image
+# no others. At 1136x640 the runs play the menu scene's touch session
+# (Samples/Widgets/input.txt), whose event log ("events: ...") must be
+# Samples/Widgets/expected-events.txt line by line. Frames 2 and 40, the picture screen's, must show every image
 # widget, fill and clip and every bitmap-font label's glyphs as BUILD's
 # orvel-sample-check --widgets works them out from the configured manifest
 # and the atlas records of the bundle's dump, and the engine-font label's
@@ -62,15 +64,23 @@ for size in 1136x640 640x1136; do
   for level in 3 2; do
     at="$size on OpenGL ES $level"
     expected="Samples/Widgets/expected-${size%%x*}.txt"
+    # The session's points are the landscape screen's.
+    set --
+    [ "$size" != 1136x640 ] || set -- --input Samples/Widgets/input.txt
     # The cap only stops a run that hangs: the probe quits from the last scene.
     "$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic --frames 100000 --size "$size" \
-      --gles-api "$level" --png-dir "$work/png" --log "$work/log" >"$work/out" || fail "the player failed at $at"
+      --gles-api "$level" --png-dir "$work/png" --log "$work/log" "$@" >"$work/out" || fail "the player failed at $at"
     ! grep -qx "frames: 100000" "$work/out" || fail "the sample did not quit by itself at $at"
     for line in "log errors: 0" "objects left: 0"; do
       grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary at $at"
     done
     grep '^probe: ' "$work/log" >"$work/probe" || true
     diff -u "$expected" "$work/probe" >"$work/diff" || fail "the layout at $at is not $expected: $(cat "$work/diff")"
+    if [ "$size" = 1136x640 ]; then
+      grep '^events: ' "$work/log" >"$work/events" || true
+      diff -u Samples/Widgets/expected-events.txt "$work/events" >"$work/diff" ||
+        fail "the touch session at $at is not Samples/Widgets/expected-events.txt: $(cat "$work/diff")"
+    fi
     for frame in 00002 00040; do
       "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-$frame.png" \
         "$work/atlas.txt" >"$work/widgets" 2>&1 || fail "the picture screen's frame $frame at $at: $(cat "$work/widgets")"
@@ -110,4 +120,4 @@ draws=$(awk '$1 == "BeginFrame" { ++frame } frame == 2 && $1 == "DrawBuffers"' "
 uploads=$(awk '$1 == "BeginFrame" { ++frame } frame == 20 && $1 == "UpdateBuffer"' "$work/gfx.txt" | wc -l)
 [ "$uploads" -eq 1 ] || fail "$uploads buffers uploaded in frame 20 on Metal, not the one of the recoloured widget's call"
 rm -rf "$sdk" "$game"
-echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"
+echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the touch session's events as expected, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"

@@ -4,11 +4,13 @@
 #include "Platform/Calvex/Collections.h"
 #include "Platform/Calvex/Delegate.h"
 #include "Platform/Calvex/Enumerator.h"
+#include "Platform/Calvex/Environment.h"
 #include "Platform/Calvex/Exception.h"
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/List.h"
 #include "Platform/Calvex/Random.h"
 #include "Platform/Calvex/Runtime.h"
+#include "Platform/Calvex/Stopwatch.h"
 #include "Platform/Calvex/String.h"
 #include "Platform/Calvex/UnhandledException.h"
 
@@ -214,6 +216,8 @@ void RegisterLookedUpClasses(Image& image, const ClassInfo* valueType)
     }
     RegisterCollections(image, s_Object, valueType);
     RegisterRandom(image, s_Object);
+    RegisterStopwatch(image, s_Object);
+    RegisterEnvironment(image, s_Object);
 }
 } // namespace
 

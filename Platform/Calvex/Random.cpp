@@ -68,6 +68,11 @@ int32_t Random::Next()
     return result;
 }
 
+double Random::NextDouble()
+{
+    return Next() * (1.0 / kBig);
+}
+
 void Random::NextBytes(Array<uint8_t>* buffer)
 {
     if (buffer == nullptr)
@@ -90,6 +95,7 @@ void RegisterRandom(Image& image, const ClassInfo* object)
     r.Native(&Random::_inextp);
     r.Native(&Random::_seedArray);
     r.Method("Next", &Random::Next);
+    r.Method("NextDouble", &Random::NextDouble);
     r.Method("NextBytes", &Random::NextBytes);
     CompleteClass(*klass, object);
 }

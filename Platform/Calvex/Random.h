@@ -17,6 +17,9 @@ public:
 
     // 0 <= result < 2^31 - 1.
     int32_t Next();
+    // 0 <= result < 1: the next Next() over 2^31 - 1, as the class library's
+    // NextDouble, so one seed gives one sequence of both.
+    double NextDouble();
     void NextBytes(Array<uint8_t>* buffer);
 
     static Ref<Random> New(int32_t seed);

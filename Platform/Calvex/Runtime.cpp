@@ -7,6 +7,7 @@
 #include "Platform/Calvex/UnhandledException.h"
 
 #include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +29,14 @@ void* DefaultAllocate(size_t bytes, size_t alignment)
     return std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
 }
 
+double DefaultClock()
+{
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
 LogHook s_Log = &DefaultLog;
+std::atomic<ClockHook> s_Clock{&DefaultClock};
 AllocateHook s_Allocate = &DefaultAllocate;
 FreeHook s_Free = &std::free;
 
@@ -72,6 +80,16 @@ void SetAllocatorHooks(AllocateHook allocate, FreeHook free)
 void LogMessage(const char* message, bool error)
 {
     s_Log(message, error);
+}
+
+ClockHook SetClockHook(ClockHook hook)
+{
+    return s_Clock.exchange(hook != nullptr ? hook : &DefaultClock);
+}
+
+double ClockSeconds()
+{
+    return s_Clock.load(std::memory_order_relaxed)();
 }
 
 void* AllocateMemory(size_t bytes, size_t alignment)

@@ -15,7 +15,7 @@ namespace calvex
 {
 class AssemblyBuilder;
 
-// Hooks through which the runtime logs and allocates; the engine installs its own.
+// Hooks through which the runtime logs, allocates and reads the time; the engine installs its own.
 using LogHook = void (*)(const char* message, bool error);
 using AllocateHook = void* (*)(size_t bytes, size_t alignment);
 using FreeHook = void (*)(void* memory);
@@ -23,6 +23,13 @@ using FreeHook = void (*)(void* memory);
 LogHook SetLogHook(LogHook hook);
 void SetAllocatorHooks(AllocateHook allocate, FreeHook free);
 void LogMessage(const char* message, bool error);
+// Seconds on a clock that never goes backwards, which Environment.TickCount
+// and System.Diagnostics.Stopwatch read: the engine installs its own (a
+// virtual one in deterministic runs, so times and seeds taken from it repeat).
+// Null restores the default, the machine's steady clock.
+using ClockHook = double (*)();
+ClockHook SetClockHook(ClockHook hook);
+double ClockSeconds();
 void* AllocateMemory(size_t bytes, size_t alignment);
 void FreeMemory(void* memory);
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Calvex/InternalCall.h"
 #include "Platform/Calvex/Runtime.h"
+#include "Platform/ElapsedTime.h"
 #include "Runtime/BaseClasses/ScriptingWrapperHooks.h"
 #include "Runtime/Core/Callbacks/StartupTables.h"
 #include "Runtime/Core/Logging/LogString.h"
@@ -31,6 +32,9 @@ bool InitializeScriptingRuntime(const String& configFolder, const String& dataFo
 {
     RunInternalCallRegistrationList();
     calvex::SetLogHook(&LogFromRuntime);
+    // Scripts' tick counts and stopwatches run on the engine's clock, virtual in headless runs, so
+    // seeds and measured times repeat from run to run.
+    calvex::SetClockHook(&GetElapsedSeconds);
     // Without folders the runtime looks for "etc" in the data folder, and the data beside the executable.
     s_LibraryFolder = dataFolder.c_str();
     s_DataFolder = dataFolder.empty() ? std::string("Data") : std::string(dataFolder.c_str());
@@ -55,6 +59,7 @@ void CleanupScriptingRuntime()
     SetManagedHeapMarking(nullptr);
     SetScriptComponentSupport(nullptr);
     calvex::ShutdownRuntime();
+    calvex::SetClockHook(nullptr);
 }
 
 void RegisterInternalCall(const char* name, const void* function)

@@ -60,8 +60,7 @@ void LabelInk::Add(const WidgetScene& scene, double x, double y, const uint8_t* 
                     double rgba[4];
                     if (!ShadeWidget(scene.widgets[i], x + dx, y + dy, rgba))
                         continue;
-                    for (int c = 0; c < 3; ++c)
-                        colour[c] = rgba[c] * rgba[3] + colour[c] * (1 - rgba[3]);
+                    BlendWidget(scene.widgets[i], rgba, colour);
                 }
                 for (int c = 0; c < 3; ++c)
                     mean[c] += colour[c] / 9;

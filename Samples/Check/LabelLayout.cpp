@@ -288,101 +288,119 @@ void Text::AlignLine(std::vector<LabelQuad>& quads, size_t first, float printedW
         quads[q].x0 += pad, quads[q].x1 += pad;
 }
 
-void Text::Print(const std::u16string& text, const float baseColor[4], std::vector<LabelQuad>& quads) const
+// One print's state: the pen, the line's first quad, the colour stack and the colour it gives.
+struct Printer
 {
+    const Text& t;
+    std::vector<LabelQuad>& quads;
+    const float* baseColor;
     std::vector<std::array<float, 4>> stack{{1, 1, 1, 1}};
-    uint8_t uc[4];
-    const auto recolour = [&]
+    uint8_t uc[4] = {};
+    size_t lineStart = 0;
+    float x = 0, y = 0;
+    char16_t prev = 0;
+
+    void Recolour()
     {
         for (int c = 0; c < 4; ++c)
             uc[c] = ToByte(baseColor[c] * stack.back()[c]);
-    };
-    recolour();
-    size_t lineStart = quads.size();
-    float x = 0, y = 0;
-    char16_t prev = 0;
-    // Ends the line at a glyph or symbol that does not fit: the quad moves to the next line's start.
-    const auto nextLine = [&](LabelQuad& q)
+    }
+
+    void ApplyCode(Code code, const float rgba[4])
     {
-        if (alignment != 1 && lineStart < quads.size())
-            AlignLine(quads, lineStart, x - gap);
+        if (code == Code::kPop && stack.size() > 1)
+            stack.pop_back();
+        if (code == Code::kColour)
+            stack.push_back({rgba[0], rgba[1], rgba[2], rgba[3] < 0 ? stack.back()[3] : rgba[3]});
+        Recolour();
+    }
+
+    void AlignLine()
+    {
+        if (t.alignment != 1 && lineStart < quads.size())
+            t.AlignLine(quads, lineStart, x - t.gap);
         lineStart = quads.size();
-        q.x0 -= x, q.x1 -= x, q.y0 -= lineStep, q.y1 -= lineStep;
-        y += lineStep, x = 0;
-    };
-    for (size_t i = 0; i < text.size();)
+    }
+
+    // A quad reaching past the wrap width at the pen moves to the next line's start; false when the
+    // line is empty, which ends the print.
+    bool Fit(LabelQuad& q, float advance)
     {
-        const char16_t c = text[i];
-        if (c == '\n')
-        {
-            if (alignment != 1)
-                AlignLine(quads, lineStart, x - gap);
-            lineStart = quads.size();
-            y += lineStep, x = 0, prev = 0, ++i;
-            continue;
-        }
-        if (c < 0x20)
-        {
-            prev = c, ++i;
-            continue;
-        }
-        size_t end = i;
-        float rgba[4];
-        const Code code = codes ? CodeAt(text, i, end, rgba) : Code::kNone;
-        if (code != Code::kNone)
-        {
-            if (code == Code::kPop && stack.size() > 1)
-                stack.pop_back();
-            if (code == Code::kColour)
-                stack.push_back({rgba[0], rgba[1], rgba[2], rgba[3] < 0 ? stack.back()[3] : rgba[3]});
-            recolour();
-            i = end;
-            continue;
-        }
+        if (RoundToInt(x + advance) <= t.wrapWidth)
+            return true;
+        if (x == 0)
+            return false;
+        AlignLine();
+        q.x0 -= x, q.x1 -= x, q.y0 -= t.lineStep, q.y1 -= t.lineStep;
+        y += t.lineStep, x = 0;
+        return true;
+    }
+
+    bool Symbol(const LabelSymbol& s, int32_t index)
+    {
         LabelQuad q;
-        int32_t index = -1;
-        if (const LabelSymbol* s = SymbolAt(text, i, index))
-        {
-            q.x0 = x + float(s->offsetX) * scale, q.x1 = q.x0 + float(s->width) * scale;
-            q.y1 = -(y + float(s->offsetY) * scale), q.y0 = q.y1 - float(s->height) * scale;
-            if (RoundToInt(x + float(s->advance) * scale) > wrapWidth)
-            {
-                if (x == 0)
-                    return;
-                nextLine(q);
-            }
-            q.symbol = index;
-            const uint8_t white[4] = {255, 255, 255, uc[3]};
-            std::copy(tintSymbols ? uc : white, (tintSymbols ? uc : white) + 4, q.color);
-            quads.push_back(q);
-            x += SymbolWidth(*s), i += s->sequence.size(), prev = 0;
-            continue;
-        }
-        const FontGlyph* glyph = GlyphOf(c);
-        if (glyph == nullptr)
-        {
-            ++i;
-            continue;
-        }
-        const float kern = prev != 0 ? float(font.Kerning(prev, c == kThinSpace ? u' ' : c)) : 0;
-        const float advance = (kern + float(Advance(c, *glyph))) * scale;
-        q.x0 = x + (float(glyph->offsetX) + kern) * scale, q.x1 = q.x0 + float(glyph->width) * scale;
-        q.y1 = -float(glyph->offsetY) * scale - y, q.y0 = q.y1 - float(glyph->height) * scale;
-        if (RoundToInt(x + advance + std::min(gap, 0.0f)) > wrapWidth)
-        {
-            if (x == 0)
-                return;
-            nextLine(q);
-        }
-        x += gap + advance, prev = c, ++i;
+        q.x0 = x + float(s.offsetX) * t.scale, q.x1 = q.x0 + float(s.width) * t.scale;
+        q.y1 = -(y + float(s.offsetY) * t.scale), q.y0 = q.y1 - float(s.height) * t.scale;
+        if (!Fit(q, float(s.advance) * t.scale))
+            return false;
+        q.symbol = index;
+        const uint8_t white[4] = {255, 255, 255, uc[3]};
+        std::copy(t.tintSymbols ? uc : white, (t.tintSymbols ? uc : white) + 4, q.color);
+        quads.push_back(q);
+        x += t.SymbolWidth(s), prev = 0;
+        return true;
+    }
+
+    bool Glyph(char16_t c, const FontGlyph& glyph)
+    {
+        const float kern = prev != 0 ? float(t.font.Kerning(prev, c == kThinSpace ? u' ' : c)) : 0;
+        const float advance = (kern + float(t.Advance(c, glyph))) * t.scale;
+        LabelQuad q;
+        q.x0 = x + (float(glyph.offsetX) + kern) * t.scale, q.x1 = q.x0 + float(glyph.width) * t.scale;
+        q.y1 = -float(glyph.offsetY) * t.scale - y, q.y0 = q.y1 - float(glyph.height) * t.scale;
+        if (!Fit(q, advance + std::min(t.gap, 0.0f)))
+            return false;
+        x += t.gap + advance, prev = c;
         if (IsSpace(c))
-            continue;
+            return true;
         q.code = c;
         std::copy(uc, uc + 4, q.color);
         quads.push_back(q);
+        return true;
     }
-    if (alignment != 1 && lineStart < quads.size())
-        AlignLine(quads, lineStart, x - gap);
+};
+
+void Text::Print(const std::u16string& text, const float baseColor[4], std::vector<LabelQuad>& quads) const
+{
+    Printer pen{*this, quads, baseColor};
+    pen.Recolour();
+    pen.lineStart = quads.size();
+    for (size_t i = 0; i < text.size();)
+    {
+        const char16_t c = text[i];
+        size_t end = i + 1;
+        float rgba[4];
+        int32_t index = -1;
+        const Code code = codes && c >= 0x20 ? CodeAt(text, i, end, rgba) : Code::kNone;
+        const LabelSymbol* symbol = code == Code::kNone && c >= 0x20 ? SymbolAt(text, i, index) : nullptr;
+        const FontGlyph* glyph = c >= 0x20 ? GlyphOf(c) : nullptr;
+        if (c == '\n')
+            pen.AlignLine(), pen.y += lineStep, pen.x = 0, pen.prev = 0;
+        else if (c < 0x20)
+            pen.prev = c;
+        else if (code != Code::kNone)
+            pen.ApplyCode(code, rgba);
+        else if (symbol != nullptr)
+        {
+            if (!pen.Symbol(*symbol, index))
+                return;
+            end = i + symbol->sequence.size();
+        }
+        else if (glyph != nullptr && !pen.Glyph(c, *glyph))
+            return;
+        i = end;
+    }
+    pen.AlignLine();
 }
 } // namespace
 

@@ -169,6 +169,10 @@ const LabelReader::Font* LabelReader::BitmapFont(const toml::node* fields, const
         Refuse(Find(fields, "bitmapFont"), at + ".bitmapFont", "no such font under [[bitmapFonts]]");
     if (Find(entry, "font") != nullptr)
         return nullptr;
+    std::string atlasKey;
+    const toml::table* atlas = EntryNamed(m_Manifest, "atlases", TextOr(entry, "atlas", key, ""), atlasKey);
+    if (atlas != nullptr && BoolOr(atlas, "premultiplied", atlasKey, false))
+        Refuse(atlas, atlasKey, "the checker models labels of straight-alpha atlases only");
     std::set<char16_t> characters;
     if (Find(entry, "characters") == nullptr)
         for (char16_t c = 0x20; c < 0x7F; ++c)

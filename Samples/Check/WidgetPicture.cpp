@@ -36,31 +36,57 @@ bool Near(double value, double edge, double margin)
     return std::fabs(value - edge) < margin;
 }
 
-// A sliced axis: borders keep their texels, the middle stretches.
-Axis SlicedAxis(double p, double size, double origin, double extent, double low, double high, double margin)
+// A sliced axis: borders keep their texels, each texel pixelSize units wide; the middle stretches.
+Axis SlicedAxis(double p, double size, double origin, double extent, double low, double high,
+                double pixelSize, double margin)
 {
+    const double lowUnits = low * pixelSize, highUnits = high * pixelSize;
     Axis a;
-    a.nearEdge = Near(p, low, margin) || Near(p, size - high, margin);
-    if (p < low)
-        a.texel = origin + p;
-    else if (p > size - high)
-        a.texel = origin + extent - (size - p);
+    a.nearEdge = Near(p, lowUnits, margin) || Near(p, size - highUnits, margin);
+    if (p < lowUnits)
+        a.texel = origin + p / pixelSize;
+    else if (p > size - highUnits)
+        a.texel = origin + extent - (size - p) / pixelSize;
     else
-        a.texel = origin + low + (p - low) / (size - low - high) * (extent - low - high);
+        a.texel = origin + low + (p - lowUnits) / (size - lowUnits - highUnits) * (extent - low - high);
     return a;
 }
 
-// A tiled axis: the inner part repeats at its texel size from the low edge.
-Axis TiledAxis(double p, double origin, double low, double tile, double margin)
+// A tiled axis: the inner part repeats from the low edge, each texel pixelSize units wide.
+Axis TiledAxis(double p, double origin, double low, double tile, double pixelSize, double margin)
 {
-    const double within = std::fmod(p, tile);
-    return {origin + low + within, Near(within, 0, margin) || Near(within, tile, margin)};
+    const double within = std::fmod(p, tile * pixelSize);
+    return {origin + low + within / pixelSize,
+            Near(within, 0, margin) || Near(within, tile * pixelSize, margin)};
 }
 
 // The distance from p to the line through the origin along direction (dx, dy).
 double LineDistance(double px, double py, double dx, double dy)
 {
     return std::fabs(px * dy - py * dx) / std::hypot(dx, dy);
+}
+
+// A radial-180 fill: two sweeps about the bottom centre, each by its half's value of the amount and
+// by the angle in its half's normalised space; the left half first, from the left along the bottom
+// edge upwards (inverted: the right half first, from the right), the other half then on from the top.
+bool HalfShows(const WidgetPicture& w, double px, double py, double dw, double dh, double margin,
+               double slopedMargin, bool& nearCut)
+{
+    const bool right = px >= dw / 2;
+    const bool first = right == w.invertFill;
+    const double value = std::clamp(w.fillAmount * 2 - (first ? 0 : 1), 0.0, 1.0);
+    nearCut = Near(px, dw / 2, margin);
+    if (value < 0.001 || value > 0.999)
+        return value > 0.999;
+    // Across the half from the centre line (0 to 1) and up it (0 to 1), and the sweep's angle from the
+    // outer edge along the bottom (the first half) or from the centre line (the second).
+    const double across = std::fabs(px - dw / 2) / (dw / 2), up = py / dh;
+    const double angle = value * std::numbers::pi / 2;
+    const double side = right ? 1 : -1;
+    const double dx = side * (first ? std::cos(angle) : std::sin(angle)) * dw / 2;
+    const double dy = (first ? std::sin(angle) : std::cos(angle)) * dh;
+    nearCut = nearCut || LineDistance(px - dw / 2, py, dx, dy) < slopedMargin;
+    return first ? std::atan2(up, across) <= angle : std::atan2(across, up) <= angle;
 }
 
 // Whether the fill shows the point (px, py) of a dw x dh rectangle; nearCut when it lies on the cut.
@@ -93,6 +119,8 @@ bool FillShows(const WidgetPicture& w, double px, double py, double dw, double d
         nearCut = LineDistance(px, py, dx, dy) < slopedMargin;
         return w.invertFill ? std::atan2(nx, ny) <= angle : std::atan2(ny, nx) <= angle;
     }
+    case 3:
+        return HalfShows(w, px, py, dw, dh, margin, slopedMargin, nearCut);
     default:
     {
         // Whole quarters, in the order top-left, bottom-left, bottom-right, top-right (inverted: the
@@ -160,13 +188,13 @@ void MapToTexels(const WidgetPicture& w, double px, double py, double margin, Ax
     const double* b = w.border;
     if (w.drawType == 1)
     {
-        ax = SlicedAxis(px, dw, o[0], o[2], b[0], b[2], margin);
-        ay = SlicedAxis(py, dh, o[1], o[3], b[1], b[3], margin);
+        ax = SlicedAxis(px, dw, o[0], o[2], b[0], b[2], w.pixelSize, margin);
+        ay = SlicedAxis(py, dh, o[1], o[3], b[1], b[3], w.pixelSize, margin);
     }
     else if (w.drawType == 2)
     {
-        ax = TiledAxis(px, o[0], b[0], o[2] - b[0] - b[2], margin);
-        ay = TiledAxis(py, o[1], b[1], o[3] - b[1] - b[3], margin);
+        ax = TiledAxis(px, o[0], b[0], o[2] - b[0] - b[2], w.pixelSize, margin);
+        ay = TiledAxis(py, o[1], b[1], o[3] - b[1] - b[3], w.pixelSize, margin);
     }
     else
     {
@@ -250,10 +278,17 @@ WidgetCover SampleWidget(const WidgetPicture& w, double rootX, double rootY, dou
     if (unsure || !ReadAt(w, px, py, margin, pixel, texel))
         return WidgetCover::kUnsure;
     const double clip = ClipAlpha(w, rootX, rootY, unsure);
+    // The premultiplied shader scales the whole colour by the clip.
     for (int c = 0; c < 3; ++c)
-        rgba[c] = texel[c] * w.color[c];
+        rgba[c] = texel[c] * w.color[c] * (w.premultiplied ? clip : 1);
     rgba[3] = texel[3] * w.color[3] * clip;
     return unsure ? WidgetCover::kUnsure : WidgetCover::kSure;
+}
+
+void BlendWidget(const WidgetPicture& w, const double rgba[4], double colour[3])
+{
+    for (int c = 0; c < 3; ++c)
+        colour[c] = (w.premultiplied ? rgba[c] : rgba[c] * rgba[3]) + colour[c] * (1 - rgba[3]);
 }
 
 bool ShadeWidget(const WidgetPicture& w, double rootX, double rootY, double rgba[4])
@@ -268,8 +303,9 @@ bool ShadeWidget(const WidgetPicture& w, double rootX, double rootY, double rgba
     Read(*w.texture, ax.texel, ay.texel, texel);
     bool unsure = false;
     const double clip = ClipAlpha(w, rootX, rootY, unsure);
+    // The premultiplied shader scales the whole colour by the clip.
     for (int c = 0; c < 3; ++c)
-        rgba[c] = texel[c] * w.color[c];
+        rgba[c] = texel[c] * w.color[c] * (w.premultiplied ? clip : 1);
     rgba[3] = texel[3] * w.color[3] * clip;
     return true;
 }
@@ -324,8 +360,7 @@ bool CheckWidgetFrame(const WidgetScene& scene, const RgbImage& frame, std::vect
                 unsure = cover == WidgetCover::kUnsure;
                 if (cover != WidgetCover::kSure || rgba[3] <= 0)
                     continue;
-                for (int c = 0; c < 3; ++c)
-                    colour[c] = rgba[c] * rgba[3] + colour[c] * (1 - rgba[3]);
+                BlendWidget(scene.widgets[i], rgba, colour);
                 top = i;
             }
             if (unsure || top == scene.widgets.size())

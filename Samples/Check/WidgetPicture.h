@@ -23,6 +23,9 @@ enum class WidgetCover
 // rgba is straight colour and alpha, 0 to 1.
 WidgetCover SampleWidget(const WidgetPicture& widget, double rootX, double rootY, double rgba[4]);
 
+// The colour (0 to 1) below a widget after it is drawn there showing rgba (SampleWidget's).
+void BlendWidget(const WidgetPicture& widget, const double rgba[4], double colour[3]);
+
 // What a simple widget shows at a point read exactly there, sure or not; false outside its drawing
 // rectangle.
 bool ShadeWidget(const WidgetPicture& widget, double rootX, double rootY, double rgba[4]);

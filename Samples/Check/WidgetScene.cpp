@@ -318,9 +318,8 @@ private:
             Refuse(Find(fields, "atlas"), at + ".atlas", "no such atlas under [[atlases]]");
         const toml::node& atlas = *atlases->get(a);
         const std::string atlasKey = "atlases[" + std::to_string(a) + "]";
-        if (BoolOr(&atlas, "premultiplied", atlasKey, false) ||
-            NumberOr(&atlas, "pixelScale", atlasKey, 1) != 1)
-            Refuse(&atlas, atlasKey, "the checker models straight-alpha atlases of pixel scale 1 only");
+        p.pixelSize = NumberOr(&atlas, "pixelScale", atlasKey, 1);
+        p.premultiplied = BoolOr(&atlas, "premultiplied", atlasKey, false);
         if (NumberOr(fields, "pixelSize", at, 1) != 1)
             Refuse(Find(fields, "pixelSize"), at + ".pixelSize", "the checker models pixel size 1 only");
         const toml::node* nameNode = Find(fields, "spriteName");
@@ -350,6 +349,8 @@ private:
             if (uint32_t(r.width + r.padding[0] + r.padding[2]) != texture->width ||
                 uint32_t(r.height + r.padding[1] + r.padding[3]) != texture->height)
                 Refuse(source, key, "the bundle's record does not match the image's size");
+            if (p.premultiplied)
+                Premultiply(*texture);
             p.texture = texture;
             p.outer[0] = r.padding[0], p.outer[1] = r.padding[1], p.outer[2] = r.width, p.outer[3] = r.height;
             for (int side = 0; side < 4; ++side)
@@ -399,10 +400,23 @@ private:
         return names[index];
     }
 
-    // Padding is kept clear inside the widget, scaled with it when simple or filled.
+    // A premultiplied atlas packs each texel's colour times its alpha, rounded.
+    static void Premultiply(WidgetTexture& texture)
+    {
+        for (size_t i = 0; i < texture.rgba.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                texture.rgba[i + c] = uint8_t((texture.rgba[i + c] * texture.rgba[i + 3] + 127) / 255);
+    }
+
+    // Padding is kept clear inside the widget (whole pixels of the pixel size), scaled with it when
+    // simple or filled; a tiled sprite has none.
     static void CutPadding(const AtlasRecord& r, WidgetPicture& p)
     {
-        int32_t pl = r.padding[0], pb = r.padding[1], pr = r.padding[2], pt = r.padding[3];
+        if (p.drawType == 2)
+            return;
+        const auto scaled = [&](int32_t pixels) { return int32_t(std::nearbyint(pixels * p.pixelSize)); };
+        int32_t pl = scaled(r.padding[0]), pb = scaled(r.padding[1]), pr = scaled(r.padding[2]),
+                pt = scaled(r.padding[3]);
         const int32_t w = pl + pr + r.width, h = pb + pt + r.height;
         double sx = 1, sy = 1;
         if (p.drawType == 0 || p.drawType == 3)
@@ -443,6 +457,7 @@ private:
         p.name = name;
         p.line = int(script.source().begin.line);
         p.rootToLocal = toRoot.Inverse();
+        p.clips = clips;
         // The fixed aspect's ratio: a texture widget's whole texture, an engine sprite's rectangle.
         double imageWidth = 0, imageHeight = 0;
         const std::string kind = Find(&script, "script")->value_or(std::string());
@@ -466,6 +481,9 @@ private:
         }
         Composite(fields, "color", at, {"r", "g", "b", "a"}, p.color);
         p.color[3] *= alpha;
+        // Over a premultiplied texture the drawing colour is premultiplied too.
+        for (int c = 0; c < 3 && p.premultiplied; ++c)
+            p.color[c] *= p.color[3];
         p.drawType = int32_t(IntegerOr(fields, "drawType", at, 0));
         p.fillMode = int32_t(IntegerOr(fields, "fillMode", at, 4));
         p.fillAmount = std::clamp(NumberOr(fields, "fillAmount", at, 1), 0.0, 1.0);
@@ -473,11 +491,11 @@ private:
         if (p.drawType < 0 || p.drawType > 3)
             Refuse(Find(fields, "drawType"), at + ".drawType",
                    "the checker models simple, sliced, tiled and filled");
-        if (p.drawType == 3 && (p.fillMode == 3 || p.fillMode < 0 || p.fillMode > 4 ||
-                                (p.fillMode == 4 && std::fmod(p.fillAmount * 4, 1.0) != 0)))
-            Refuse(
-                Find(fields, "fillMode"), at + ".fillMode",
-                "the checker models horizontal, vertical, radial-90 and whole quarters of radial-360 fills");
+        if (p.drawType == 3 &&
+            (p.fillMode < 0 || p.fillMode > 4 || (p.fillMode == 4 && std::fmod(p.fillAmount * 4, 1.0) != 0)))
+            Refuse(Find(fields, "fillMode"), at + ".fillMode",
+                   "the checker models horizontal, vertical, radial-90, radial-180 and whole quarters of "
+                   "radial-360 fills");
         if (IntegerOr(fields, "flip", at, 0) != 0)
             Refuse(Find(fields, "flip"), at + ".flip", "the checker models unflipped images only");
         if (IntegerOr(fields, "centerType", at, 1) != 1)
@@ -490,16 +508,17 @@ private:
         // A snapping animation that stepped sizes its sprite to the sprite's pixels, padding included.
         const bool snapped = record != nullptr && m_Stepped && p.drawType != 2 &&
                              (p.drawType != 1 || p.border[0] + p.border[1] + p.border[2] + p.border[3] == 0);
-        const double snapSize[2] = {imageWidth + std::fmod(imageWidth, 2),
-                                    imageHeight + std::fmod(imageHeight, 2)};
+        const double snapWidth = std::nearbyint(p.pixelSize * imageWidth),
+                     snapHeight = std::nearbyint(p.pixelSize * imageHeight);
+        const double snapSize[2] = {snapWidth + std::fmod(snapWidth, 2),
+                                    snapHeight + std::fmod(snapHeight, 2)};
         ReadRect(fields, at, imageWidth / imageHeight, p, snapped ? snapSize : nullptr);
         if (record != nullptr)
             CutPadding(*record, p);
-        if (p.drawType == 1 && (p.border[0] + p.border[2] > p.rect[2] - p.rect[0] ||
-                                p.border[1] + p.border[3] > p.rect[3] - p.rect[1]))
+        if (p.drawType == 1 && ((p.border[0] + p.border[2]) * p.pixelSize > p.rect[2] - p.rect[0] ||
+                                (p.border[1] + p.border[3]) * p.pixelSize > p.rect[3] - p.rect[1]))
             Refuse(Find(fields, "border"), at + ".border",
                    "the checker models sliced widgets wider than their borders");
-        p.clips = clips;
         m_Order.push_back(std::move(o));
     }
 
@@ -569,6 +588,11 @@ bool ReadWidgetScene(const std::string& manifestPath, const std::string& atlasDu
     const std::filesystem::path folder = std::filesystem::path(manifestPath).parent_path();
     try
     {
+        // In linear colour space the device would blend decoded colours: the checker blends as stored.
+        const toml::node* player = manifest.get("player");
+        if (IntegerOr(player, "m_ActiveColorSpace", "player", 0) != 0)
+            Refuse(Find(player, "m_ActiveColorSpace"), "player.m_ActiveColorSpace",
+                   "the checker models gamma colour space only");
         const toml::array* scenes = manifest["scenes"].as_array();
         for (size_t i = 0; scenes != nullptr && i < scenes->size(); ++i)
         {

@@ -15,7 +15,7 @@
 // (WidgetLabel.h). Only what the checker can work out is accepted: the
 // root's default scaling, transforms turned about z only, image widgets
 // (pixel size 1, sprites of even sizes) drawn simple, sliced, tiled or
-// filled (horizontal, vertical, radial-90, and radial-360 by whole quarters)
+// filled (horizontal, vertical, radial-90, radial-180, and radial-360 by whole quarters)
 // without flips, of even-sized RGBA32 textures without mipmaps, point or
 // bilinear, no widget under another widget, panels clipping by a soft or
 // hard rectangle or not at all. Anything else is refused as
@@ -60,15 +60,18 @@ struct WidgetPicture
     double area[4] = {};
     double rect[4] = {};
     int32_t drawType = 0; // 0 simple, 1 sliced, 2 tiled, 3 filled
-    int32_t fillMode = 4; // 0 horizontal, 1 vertical, 2 radial-90, 4 radial-360
+    int32_t fillMode = 4; // 0 horizontal, 1 vertical, 2 radial-90, 3 radial-180, 4 radial-360
     double fillAmount = 1;
     bool invertFill = false;
     // The shown part of the texture in texels, y up from its bottom row: x, y, width, height.
     double outer[4] = {};
     double border[4] = {}; // left, bottom, right, top, texels
+    double pixelSize = 1;  // the units a texel of a border or tile spans
     std::shared_ptr<const WidgetTexture> texture;
     double color[4] = {1, 1, 1, 1}; // the panels' alphas folded into alpha
     std::vector<WidgetClip> clips;
+    // Its texture and colour are premultiplied by their alpha, and it adds itself to what lies below.
+    bool premultiplied = false;
     // A label's picture: besides its sure pixels, the colour its pictures add up to over all their
     // pixels is checked, which a device's blur of the glyphs' edges keeps.
     bool sumsInk = false;

@@ -40,6 +40,9 @@
 // orvel-sample-check --humanoid MANIFEST LOG: checks the Humanoid sample's
 // root and bone lines in a player log: muscles of both rigs, feet at their
 // goals and root motion (see HumanoidCheck.h).
+// orvel-sample-check --character-model-summary DESCRIPTION: prints the lines
+// the CharacterModel sample's ModelProbe logs for the model DESCRIPTION
+// describes, read by the model writer's description reader.
 // orvel-sample-check --threaded-log DIRECT THREADED: compares the --gfx-log
 // files of a direct and a --gfx-threaded run (see ThreadedLogComparison.h);
 // exits 1 with the first difference.
@@ -49,6 +52,7 @@
 #include "Runtime/Graphics/Device/Recording/ThreadedLogComparison.h"
 #include "Samples/Check/AudioCheck.h"
 #include "Samples/Check/CharacterCheck.h"
+#include "Samples/Check/CharacterModelSummary.h"
 #include "Samples/Check/ExpectedValues.h"
 #include "Samples/Check/GlyphCheck.h"
 #include "Samples/Check/HumanoidCheck.h"
@@ -62,6 +66,7 @@
 #include "Samples/Check/WidgetScene.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
+#include "Tools/CharacterModelWriter/ModelDescription.h"
 
 #include <algorithm>
 #include <cctype>
@@ -89,7 +94,8 @@ constexpr const char* kUsage =
     "                          --audio-scripted pitch|oneshot|delay|pause|filter|listenerfilter|tone WAV\n"
     "       orvel-sample-check --legacy MANIFEST LOG\n"
     "       orvel-sample-check --animator MANIFEST LOG [--pixels PNG-FOLDER]\n"
-    "       orvel-sample-check --humanoid MANIFEST LOG\n";
+    "       orvel-sample-check --humanoid MANIFEST LOG\n"
+    "       orvel-sample-check --character-model-summary DESCRIPTION\n";
 constexpr int32_t kTolerance = 2;
 
 // FreeType's coverage and the device's blend of it with the text colour meet within one rounding.
@@ -347,6 +353,18 @@ int CheckHumanoid(char** argv)
         std::fprintf(close ? stdout : stderr, "%s%s\n", close ? "" : "orvel-sample-check: ", line.c_str());
     return close ? 0 : 1;
 }
+int PrintCharacterModelSummary(const char* description)
+{
+    const PuppetWriter::DescriptionRead read = PuppetWriter::ReadDescription(description);
+    if (read.error)
+    {
+        std::fprintf(stderr, "%s\n", read.error->Describe().c_str());
+        return 1;
+    }
+    for (const std::string& line : CharacterModelSummary(read.description.data))
+        std::printf("%s\n", line.c_str());
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -395,6 +413,8 @@ int main(int argc, char** argv)
         return CheckCharacter(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--humanoid") == 0)
         return CheckHumanoid(argv);
+    if (argc == 3 && std::strcmp(argv[1], "--character-model-summary") == 0)
+        return PrintCharacterModelSummary(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--audio-sine") == 0)
         return WriteAudioSine(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--audio-sources") == 0)

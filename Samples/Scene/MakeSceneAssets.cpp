@@ -4,7 +4,8 @@
 // --lit, the lit samples' quad and texture instead (its normals towards the camera); with
 // --skinned, the skinned level's two-bone arm; with --humanoid, two 24-bone
 // humanoid rigs as glTF skins (tall.gltf and short.gltf); with --character,
-// the Character sample's seven-bone skinned figure (character.gltf). The
+// the Character sample's seven-bone skinned figure (character.gltf); with
+// --character-model, the CharacterModel sample's flat-colour textures. The
 // build runs it before orvel-build, so the samples keep no binary files.
 #include <stb/stb_image_write.h>
 #include <tiny_gltf.h>
@@ -178,6 +179,32 @@ bool WriteLitAssets(const std::filesystem::path& folder)
     const uint8_t quarters[2 * 2 * 3] = {220, 180, 120, 120, 200, 220, 200, 120, 200, 240, 240, 240};
     return WriteModel(folder / "lit-quad.gltf", "Quad", {quad}) &&
            stbi_write_png((folder / "quarters.png").c_str(), 2, 2, 3, quarters, 2 * 3) != 0;
+}
+
+// The CharacterModel sample's textures (Samples/CharacterModel/Sample/character.toml numbers them): one
+// flat colour each, 16 x 16 pixels, opaque but for the glow's half alpha.
+bool WriteCharacterModelAssets(const std::filesystem::path& folder)
+{
+    struct Flat
+    {
+        const char* name;
+        uint8_t rgba[4];
+    };
+    const Flat textures[] = {{"skin.png", {240, 200, 170, 255}},
+                             {"hair.png", {90, 60, 40, 255}},
+                             {"white.png", {250, 250, 250, 255}},
+                             {"dark.png", {30, 30, 60, 255}},
+                             {"glow.png", {255, 230, 120, 128}}};
+    constexpr int kSize = 16;
+    for (const Flat& texture : textures)
+    {
+        std::vector<uint8_t> pixels;
+        for (int i = 0; i < kSize * kSize; ++i)
+            pixels.insert(pixels.end(), texture.rgba, texture.rgba + 4);
+        if (stbi_write_png((folder / texture.name).c_str(), kSize, kSize, 4, pixels.data(), kSize * 4) == 0)
+            return false;
+    }
+    return true;
 }
 
 // The skinned level's arm: a strip one unit wide along x from 0 to 8 in
@@ -485,7 +512,7 @@ bool WriteCharacterAssets(const std::filesystem::path& folder)
 }
 
 constexpr const char* kUsage =
-    "usage: orvel-scene-assets [--lit | --skinned | --humanoid | --character] FOLDER\n";
+    "usage: orvel-scene-assets [--lit | --skinned | --humanoid | --character | --character-model] FOLDER\n";
 } // namespace
 
 int main(int argc, char** argv)
@@ -495,7 +522,8 @@ int main(int argc, char** argv)
         std::printf(
             "%swrites the Scene sample's meshes and images into FOLDER (with --lit, the lit "
             "samples' quad and texture; with --skinned, the skinned level's arm; with --humanoid, two "
-            "humanoid rigs; with --character, the Character sample's figure)\n",
+            "humanoid rigs; with --character, the Character sample's figure; with --character-model, the "
+            "CharacterModel sample's textures)\n",
             kUsage);
         return 0;
     }
@@ -503,7 +531,8 @@ int main(int argc, char** argv)
     const bool skinned = argc == 3 && std::strcmp(argv[1], "--skinned") == 0;
     const bool humanoid = argc == 3 && std::strcmp(argv[1], "--humanoid") == 0;
     const bool character = argc == 3 && std::strcmp(argv[1], "--character") == 0;
-    if (argc != 2 && !lit && !skinned && !humanoid && !character)
+    const bool characterModel = argc == 3 && std::strcmp(argv[1], "--character-model") == 0;
+    if (argc != 2 && !lit && !skinned && !humanoid && !character && !characterModel)
     {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
@@ -516,6 +545,15 @@ int main(int argc, char** argv)
         if (!WriteHumanoidAssets(folder))
         {
             std::fprintf(stderr, "%s: cannot write the humanoid rigs\n", folder.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (characterModel)
+    {
+        if (!WriteCharacterModelAssets(folder))
+        {
+            std::fprintf(stderr, "%s: cannot write the CharacterModel sample's textures\n", folder.c_str());
             return 1;
         }
         return 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -215,6 +216,31 @@ TEST_F(WidgetSceneCheck, FramesOfEachImageKindPassAndTheirFaultsFail)
                      { return Box(-50, -50, 50, 50)(x, y) && y + 50 < (x + 50) * kTan22; },
                      kCentreColour);
          }},
+        {"radial-180 0.25: from the left along the bottom, the triangle up to the top-left corner", false, 32,
+         32, Uniform, "drawType = 3, fillMode = 3, fillAmount = 0.25, width = 100, height = 100",
+         [](Frame& f) {
+             f.Paint([](double x, double y) { return Box(-50, -50, 0, 50)(x, y) && y + 50 < -2 * x; },
+                     kCentreColour);
+         },
+         [](Frame& f) {
+             f.Paint([](double x, double y) { return Box(0, -50, 50, 50)(x, y) && y + 50 < 2 * x; },
+                     kCentreColour);
+         }},
+        {"radial-180 0.75 inverted: the right half, and the left half's triangle by the centre line", false,
+         32, 32, Uniform,
+         "drawType = 3, fillMode = 3, fillAmount = 0.75, invertFill = true, width = 100, height = 100",
+         [](Frame& f)
+         {
+             f.Paint(Box(0, -50, 50, 50), kCentreColour);
+             f.Paint([](double x, double y) { return Box(-50, -50, 0, 50)(x, y) && y + 50 > -2 * x; },
+                     kCentreColour);
+         },
+         [](Frame& f)
+         {
+             f.Paint(Box(-50, -50, 0, 50), kCentreColour);
+             f.Paint([](double x, double y) { return Box(0, -50, 50, 50)(x, y) && y + 50 > 2 * x; },
+                     kCentreColour);
+         }},
         {"fixed aspect: a 100 x 50 image in 100 x 100 leaves the top and bottom quarters", false, 100, 50,
          Uniform, "fixedAspect = true, width = 100, height = 100",
          [](Frame& f) { f.Paint(Box(-50, -25, 50, 25), kCentreColour); },
@@ -299,6 +325,8 @@ TEST_F(WidgetSceneCheck, RefusesWhatItCannotModel)
          "\"UISprite\", fields = { spriteName = \"coin\" } }]\n" +
              Widget("width = 10"),
          "", ".fields.atlas: no such atlas under [[atlases]]"},
+        {Widget("width = 10") + "\n[player]\nm_ActiveColorSpace = 1\n", "",
+         "player.m_ActiveColorSpace: the checker models gamma colour space only"},
     };
     for (const auto& c : cases)
     {
@@ -417,4 +445,118 @@ TEST_F(WidgetSceneCheck, AtlasSpritesKeepTheirRecordsPaddingAndAnimationsStopOnT
     EXPECT_FALSE(
         ReadWidgetScene(Manifest(AtlasSprite("button", "width = 44")), Path("atlas.txt"), 2, scene, error));
     EXPECT_NE(error.find("atlas.txt:6: width: expected 0 to 8192"), std::string::npos) << error;
+}
+
+// A premultiplied atlas packs its colours times their alpha and premultiplies the drawing colour: a
+// sprite of (200, 100, 50) at alpha 128 under a colour of alpha 0.5 adds (50, 25, 12.5) to three
+// quarters of the background; a colour or texture left straight adds twice that.
+TEST_F(WidgetSceneCheck, PremultipliedAtlasesPremultiplyTheDrawingColour)
+{
+    WritePng(Path("image.png"), 32, 32, Uniform);
+    WritePng(Path("half.png"), 16, 16, [](int, int) { return Rgba{200, 100, 50, 128}; });
+    std::ofstream(Path("atlas.txt")) << "  sprites (UISpriteData) [1]\n" << DumpedSprite("half", 16, 16, 0);
+    const std::string manifest =
+        Manifest(AtlasSprite("half", "width = 32, height = 32, color = { r = 1.0, g = "
+                                     "1.0, b = 1.0, a = 0.5 }"));
+    std::ofstream(manifest, std::ios::app)
+        << "\n[[atlases]]\nname = \"Atlas\"\npremultiplied = true\nsprites = "
+           "[{ name = \"half\", source = \"half.png\" }]\n";
+    const double alpha = 128 / 255.0 * 0.5;
+    const auto over = [&](double added, int channel)
+    { return uint8_t(std::lround(added + kBackground[channel] * (1 - alpha))); };
+    Frame right, unpremultiplied;
+    right.Paint(Box(-16, -16, 16, 16), Rgba{over(50, 0), over(25, 1), over(12.5, 2), 255});
+    unpremultiplied.Paint(Box(-16, -16, 16, 16), Rgba{over(100, 0), over(50, 1), over(25, 2), 255});
+    WidgetScene scene;
+    std::string error;
+    ASSERT_TRUE(ReadWidgetScene(manifest, Path("atlas.txt"), 2, scene, error)) << error;
+    std::vector<std::string> lines, failures;
+    EXPECT_TRUE(CheckWidgetFrame(scene, right.image, lines, failures)) << failures.front();
+    failures.clear();
+    EXPECT_FALSE(CheckWidgetFrame(scene, unpremultiplied.image, lines, failures));
+}
+
+// An atlas of pixel scale 2 draws each border texel of a sliced sprite two units wide: the 4-texel frame
+// of a 16 x 16 sprite stays 8 wide around the stretched middle of a 64 x 48 widget.
+TEST_F(WidgetSceneCheck, AnAtlasPixelScaleWidensSlicedBorders)
+{
+    WritePng(Path("image.png"), 32, 32, Uniform);
+    WritePng(Path("framed.png"), 16, 16,
+             [](int x, int y)
+             { return x < 4 || y < 4 || x >= 12 || y >= 12 ? kFrameColour : kCentreColour; });
+    std::string record = DumpedSprite("framed", 16, 16, 0);
+    for (const char* side : {"borderLeft", "borderRight", "borderTop", "borderBottom"})
+        record.replace(record.find(std::string(side) + " (int) = 0"), std::strlen(side) + 10,
+                       std::string(side) + " (int) = 4");
+    std::ofstream(Path("atlas.txt")) << "  sprites (UISpriteData) [1]\n" << record;
+    const std::string manifest = Manifest(AtlasSprite("framed", "drawType = 1, width = 64, height = 48"));
+    std::ofstream(manifest, std::ios::app)
+        << "\n[[atlases]]\nname = \"Atlas\"\npixelScale = 2\nsprites = [{ "
+           "name = \"framed\", source = \"framed.png\", border = [4, 4, 4, 4] }]\n";
+    const auto framed = [](double border)
+    {
+        return [border](Frame& f)
+        {
+            f.Paint(Box(-32, -24, 32, 24), kFrameColour);
+            f.Paint(Box(-32 + border, -24 + border, 32 - border, 24 - border), kCentreColour);
+        };
+    };
+    WidgetScene scene;
+    std::string error;
+    ASSERT_TRUE(ReadWidgetScene(manifest, Path("atlas.txt"), 2, scene, error)) << error;
+    Frame right, unscaled;
+    framed(8)(right);
+    framed(4)(unscaled);
+    std::vector<std::string> lines, failures;
+    EXPECT_TRUE(CheckWidgetFrame(scene, right.image, lines, failures)) << failures.front();
+    failures.clear();
+    EXPECT_FALSE(CheckWidgetFrame(scene, unscaled.image, lines, failures));
+}
+
+// Under a soft clip the premultiplied shader fades the whole colour with the alpha: a sprite that kept
+// its full colour while its alpha faded would brighten the clip's edge.
+TEST_F(WidgetSceneCheck, PremultipliedSpritesFadeTheirWholeColourUnderASoftClip)
+{
+    WritePng(Path("image.png"), 32, 32, Uniform);
+    WritePng(Path("half.png"), 16, 16, [](int, int) { return Rgba{200, 100, 50, 128}; });
+    std::ofstream(Path("atlas.txt")) << "  sprites (UISpriteData) [1]\n" << DumpedSprite("half", 16, 16, 0);
+    const std::string manifest = Manifest(
+        "[[scenes.objects.children]]\nname = \"Clip\"\ncomponents = [{ type = \"MonoBehaviour\", script "
+        "= \"UIPanel\", fields = { depth = 1, clipping = 3, baseClipRegion = { x = 0, y = 0, z = 200, w = "
+        "100 }, clipSoftness = { x = 8, y = 8 } } }]\n\n[[scenes.objects.children.children]]\nname = \"A\"\n"
+        "components = [{ type = \"MonoBehaviour\", script = \"UISprite\", fields = { atlas = \"Atlas\", "
+        "spriteName = \"half\", width = 300, height = 200 } }]\n");
+    std::ofstream(manifest, std::ios::app)
+        << "\n[[atlases]]\nname = \"Atlas\"\npremultiplied = true\nsprites = "
+           "[{ name = \"half\", source = \"half.png\" }]\n";
+    const double alpha = 128 / 255.0;
+    const uint8_t added[3] = {100, 50, 25}; // the packed colour times the alpha
+    // Each ring one pixel wide from the edge in fades by (inset + 0.5) / 8; the wrong frame fades only the
+    // alpha.
+    const auto paint = [&](Frame& f, bool wholeColour)
+    {
+        for (int inset = 0; inset <= 8; ++inset)
+        {
+            const double fade = inset == 8 ? 1 : (inset + 0.5) / 8;
+            const double keep = 1 - alpha * fade;
+            Rgba c{0, 0, 0, 255};
+            uint8_t* channels[3] = {&c.r, &c.g, &c.b};
+            for (int k = 0; k < 3; ++k)
+                *channels[k] =
+                    uint8_t(std::lround(added[k] * (wholeColour ? fade : 1) + kBackground[k] * keep));
+            f.Paint([&](double x, double y)
+                    { return Box(-100 + inset, -50 + inset, 100 - inset, 50 - inset)(x, y); },
+                    c);
+        }
+    };
+    Frame right, alphaOnly;
+    paint(right, true);
+    paint(alphaOnly, false);
+    WidgetScene scene;
+    std::string error;
+    ASSERT_TRUE(ReadWidgetScene(manifest, Path("atlas.txt"), 2, scene, error)) << error;
+    std::vector<std::string> lines, failures;
+    EXPECT_TRUE(CheckWidgetFrame(scene, right.image, lines, failures)) << failures.front();
+    failures.clear();
+    EXPECT_FALSE(CheckWidgetFrame(scene, alphaOnly.image, lines, failures));
 }

@@ -48,7 +48,8 @@ TEST(ToolVersion, EveryToolPrintsItsNameAndVersionAndExitsCleanly)
         const char* name;
     } tools[] = {{ORVEL_PLAYER_TOOL, "orvel-player"},
                  {ORVEL_BUILD_TOOL, "orvel-build"},
-                 {ORVEL_DATA_TOOL, "orvel-data"}};
+                 {ORVEL_DATA_TOOL, "orvel-data"},
+                 {ORVEL_MODEL_TOOL, "orvel-model"}};
     for (const auto& t : tools)
     {
         SCOPED_TRACE(t.name);

@@ -154,7 +154,7 @@ void LayoutProbe::Update()
         return;
     }
     LogLayout();
-    OrvelEngine::Application::LoadScene(Text("Created"));
+    OrvelEngine::Application::LoadScene(Text("Menu"));
 }
 
 namespace

@@ -21,7 +21,8 @@ namespace Widgets
 // scene. There it lays out widgets and labels under the scene's root ("UI Root": a root,
 // a panel and an orthographic camera of size 1) as it wakes, and logs at the second frame,
 // once anchors, sizes and panels have settled, one "probe: " line per fact
-// (Samples/Widgets/expected-*.txt); then it loads the second scene. There,
+// (Samples/Widgets/expected-*.txt); then it loads the menu scene, whose
+// EventLog loads the second scene. There,
 // with secondScene set, it builds a UI from nothing, logs its parts at its
 // second frame and quits.
 class LayoutProbe : public OrvelEngine::MonoBehaviour

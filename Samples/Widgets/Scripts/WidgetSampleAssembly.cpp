@@ -1,6 +1,8 @@
 // The sample's script assembly "WidgetSample.dll", built on the widget kit "WidgetKit.dll".
 #include "AnchorProbe.h"
+#include "EventLog.h"
 #include "LayoutProbe.h"
+#include "MenuActions.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
 
@@ -9,6 +11,10 @@ namespace
 void RegisterWidgetSample(calvex::AssemblyBuilder& a)
 {
     a.Class<Widgets::LayoutProbe>("Widgets", "LayoutProbe");
+    a.Class<Widgets::EventLog>("Widgets", "EventLog");
+    a.Class<Widgets::TouchReceiver>("Widgets", "TouchReceiver");
+    a.Class<Widgets::ClickRelay>("Widgets", "ClickRelay");
+    a.Class<Widgets::MenuActions>("Widgets", "MenuActions");
     a.Class<Widgets::AnchorProbe>("Widgets", "AnchorProbe");
 }
 } // namespace

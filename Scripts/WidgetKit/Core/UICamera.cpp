@@ -6,6 +6,7 @@
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/UnscaledClock.h"
+#include "Scripts/WidgetKit/Core/WidgetDebug.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 #include <iterator>
@@ -450,21 +451,25 @@ void UICamera::Start()
     Ref<Camera> camera = GetCachedCamera();
     if (Exists(camera.Get()) && eventType != EventType::World3D && camera->get_transparencySortMode() != 2)
         camera->set_transparencySortMode(2);
-    if (!OrvelEngine::Application::get_isPlaying())
-        return;
-    if (!Exists(fallThrough.Get()))
+    if (OrvelEngine::Application::get_isPlaying())
     {
-        Ref<UIRoot> root = WidgetTools::FindUpward<UIRoot>(get_gameObject());
-        if (!root.IsNull())
-            fallThrough = root->get_gameObject();
-        else
-        {
-            Ref<OrvelEngine::Transform> parent = get_transform()->get_parent();
-            fallThrough = parent.IsNull() ? get_gameObject() : parent->get_gameObject();
-        }
+        if (!Exists(fallThrough.Get()))
+            fallThrough = FallThroughOf(Ref<UICamera>(this));
+        if (Exists(camera.Get()))
+            camera->set_eventMask(0);
     }
-    if (Exists(camera.Get()))
-        camera->set_eventMask(0);
+    if (HandlesEvents())
+        WidgetDebug::SetRaycastDebug(debug);
+}
+
+Ref<GameObject> UICamera::FallThroughOf(const Ref<UICamera>& camera)
+{
+    // The UI's root object, else the camera's parent, else the camera's own object.
+    Ref<UIRoot> root = WidgetTools::FindUpward<UIRoot>(camera->get_gameObject());
+    if (!root.IsNull())
+        return root->get_gameObject();
+    Ref<OrvelEngine::Transform> parent = camera->get_transform()->get_parent();
+    return parent.IsNull() ? camera->get_gameObject() : parent->get_gameObject();
 }
 
 void UICamera::LateUpdate()

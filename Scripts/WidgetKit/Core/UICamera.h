@@ -14,6 +14,8 @@
 
 namespace WidgetKit
 {
+class UIWidget;
+
 // The kit's event system: a component on a camera object. The one enabled
 // event camera of highest camera depth (the event handler) turns touches,
 // mouse buttons, keys and controller axes into notifications for the object
@@ -23,7 +25,8 @@ namespace WidgetKit
 // keys and axes. All state is static and main-thread only; receivers read
 // currentTouch, currentTouchID, currentKey and currentScheme while a
 // notification runs. A finger missing from a frame's touches is released as
-// cancelled: drag out and end when dragging, press false, no click.
+// cancelled: drag out and end when dragging, press false, no click; a touch
+// with a negative finger id (the ids of the mouse buttons' records) is skipped.
 class UICamera : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(UICamera, OrvelEngine::MonoBehaviour);
@@ -314,6 +317,7 @@ private:
     static bool Exists(const calvex::MObject* object);
     static bool Same(const Ref<GameObject>& a, const Ref<GameObject>& b);
     static void EnsureStaticState();
+    static Ref<GameObject> FallThroughOf(const Ref<UICamera>& camera);
     void ProcessPress(bool pressed, float click2, float drag2);
     void ProcessRelease(bool isMouse, float drag2);
     // Releases the records of fingers missing from this frame's touches.
@@ -325,7 +329,9 @@ private:
     static bool RaycastWith(const Ref<UICamera>& camera, Vector3 screenPosition);
     static bool RaycastUI3D(const OrvelEngine::Ray& ray, float distance, int32_t mask);
     static bool RaycastUI2D(const OrvelEngine::Ray& ray, int32_t mask);
-    static bool PassesWidgetFilter(const Ref<GameObject>& object, Vector3 point);
+    // Whether a UI-mode hit on the object counts; widget is the object's own widget, if any.
+    static bool PassesWidgetFilter(const Ref<GameObject>& object, Vector3 point, Ref<UIWidget>& widget);
+    static int32_t HitDepth(const Ref<GameObject>& object, const Ref<UIWidget>& widget);
     static bool PickFromHitList();
 };
 } // namespace WidgetKit

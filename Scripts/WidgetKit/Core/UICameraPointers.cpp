@@ -61,6 +61,9 @@ void UICamera::ProcessTouches()
     for (int32_t i = 0; i < count; ++i)
     {
         const TouchReading touch = ReadTouch(i);
+        // Negative ids name the mouse buttons' records: a finger reported with one is no finger.
+        if (allowMultiTouch && touch.fingerId < 0)
+            continue;
         currentTouchID = allowMultiTouch ? touch.fingerId : 1;
         seen.push_back(currentTouchID);
         currentTouch = GetPointer(currentTouchID);
@@ -135,9 +138,10 @@ void UICamera::ProcessCancel()
     touch->pressStarted = false;
     if (Exists(touch->pressed.Get()))
     {
+        // The drag leaves the object the finger was last seen over.
         if (touch->dragStarted)
         {
-            NotifyPair(onDragOut, touch->last, Message::DragOut, touch->dragged);
+            NotifyPair(onDragOut, touch->current, Message::DragOut, touch->dragged);
             NotifyObject(onDragEnd, touch->dragged, Message::DragEnd);
         }
         NotifyState(onPress, touch->pressed, Message::Press, false);
@@ -436,7 +440,8 @@ void UICamera::ProcessRelease(bool isMouse, float drag2)
             {
                 const float t = UnscaledClock::GetTime();
                 NotifyObject(onClick, touch->pressed, Message::Click);
-                if (t < touch->clickTime + 0.35f)
+                // A record that never clicked has no earlier click to pair with.
+                if (touch->clickTime != 0.0f && t < touch->clickTime + 0.35f)
                     NotifyObject(onDoubleClick, touch->pressed, Message::DoubleClick);
                 touch->clickTime = t;
             }

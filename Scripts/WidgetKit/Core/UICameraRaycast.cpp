@@ -9,6 +9,7 @@
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -116,7 +117,8 @@ bool UICamera::RaycastUI3D(const OrvelEngine::Ray& ray, float distance, int32_t 
     {
         const OrvelEngine::RaycastHit& hit = (*hits)[0];
         Ref<GameObject> go = hit.get_collider()->get_gameObject();
-        if (!PassesWidgetFilter(go, hit.get_point()) || !IsHitVisible(hit.get_point(), go))
+        Ref<UIWidget> widget;
+        if (!PassesWidgetFilter(go, hit.get_point(), widget) || !IsHitVisible(hit.get_point(), go))
             return false;
         lastHit = hit;
         lastWorldPosition = hit.get_point();
@@ -127,9 +129,10 @@ bool UICamera::RaycastUI3D(const OrvelEngine::Ray& ray, float distance, int32_t 
     {
         const OrvelEngine::RaycastHit& hit = (*hits)[i];
         Ref<GameObject> go = hit.get_collider()->get_gameObject();
-        if (!PassesWidgetFilter(go, hit.get_point()))
+        Ref<UIWidget> widget;
+        if (!PassesWidgetFilter(go, hit.get_point(), widget))
             continue;
-        const int32_t depth = WidgetTools::CalculateRaycastDepth(go);
+        const int32_t depth = HitDepth(go, widget);
         if (depth == std::numeric_limits<int32_t>::max())
             continue;
         hitList->Add(HitEntry{depth, hit, hit.get_point(), go});
@@ -151,7 +154,8 @@ bool UICamera::RaycastUI2D(const OrvelEngine::Ray& ray, int32_t mask)
     if (count == 1)
     {
         Ref<GameObject> go = (*colliders)[0]->get_gameObject();
-        if (!PassesWidgetFilter(go, lastWorldPosition) || !IsHitVisible(lastWorldPosition, go))
+        Ref<UIWidget> widget;
+        if (!PassesWidgetFilter(go, lastWorldPosition, widget) || !IsHitVisible(lastWorldPosition, go))
             return false;
         hoveredObject = go;
         return true;
@@ -159,9 +163,10 @@ bool UICamera::RaycastUI2D(const OrvelEngine::Ray& ray, int32_t mask)
     for (uint32_t i = 0; i < count; ++i)
     {
         Ref<GameObject> go = (*colliders)[i]->get_gameObject();
-        if (!PassesWidgetFilter(go, lastWorldPosition))
+        Ref<UIWidget> widget;
+        if (!PassesWidgetFilter(go, lastWorldPosition, widget))
             continue;
-        const int32_t depth = WidgetTools::CalculateRaycastDepth(go);
+        const int32_t depth = HitDepth(go, widget);
         if (depth == std::numeric_limits<int32_t>::max())
             continue;
         hitList->Add(HitEntry{depth, OrvelEngine::RaycastHit{}, lastWorldPosition, go});
@@ -174,7 +179,11 @@ bool UICamera::RaycastUI2D(const OrvelEngine::Ray& ray, int32_t mask)
 
 bool UICamera::PickFromHitList()
 {
-    hitList->Sort(&CompareHitDepth);
+    // A stable sort orders as the list's own exchange sort does, in n log n: a ray through a stack of
+    // widgets hits hundreds of colliders.
+    if (hitList->Size() > 1)
+        std::stable_sort(&hitList->Get(0), &hitList->Get(0) + hitList->Size(),
+                         [](const HitEntry& a, const HitEntry& b) { return CompareHitDepth(a, b) < 0; });
     for (int32_t i = 0; i < hitList->Size(); ++i)
     {
         const HitEntry& entry = hitList->Get(i);
@@ -190,9 +199,15 @@ bool UICamera::PickFromHitList()
     return false;
 }
 
-bool UICamera::PassesWidgetFilter(const Ref<GameObject>& object, Vector3 point)
+int32_t UICamera::HitDepth(const Ref<GameObject>& object, const Ref<UIWidget>& widget)
 {
-    Ref<UIWidget> widget = object->GetComponent<UIWidget>();
+    // The object's own widget decides, as the depth tools find it first.
+    return Exists(widget.Get()) ? widget->GetHitDepth() : WidgetTools::CalculateRaycastDepth(object);
+}
+
+bool UICamera::PassesWidgetFilter(const Ref<GameObject>& object, Vector3 point, Ref<UIWidget>& widget)
+{
+    widget = object->GetComponent<UIWidget>();
     if (Exists(widget.Get()))
     {
         if (!widget->IsShown())

@@ -342,6 +342,11 @@ TEST_F(CalvexRuntimeServices, StackRandomAndTheExceptionClasses)
     EXPECT_EQ(Raised([&] { random->NextBytes(nullptr); }),
               "System.ArgumentNullException: Value cannot be null.\nParameter name: buffer");
 
+    // NextDouble is the next Next() over 2^31 - 1: one seed, one sequence of both.
+    Ref<Random> doubles = Random::New(42);
+    EXPECT_EQ(doubles->NextDouble(), 1434747710 / 2147483647.0);
+    EXPECT_EQ(doubles->Next(), 302596119);
+
     for (const char* name :
          {"ArgumentNullException", "ArgumentOutOfRangeException", "NotSupportedException", "FormatException"})
     {
@@ -349,5 +354,47 @@ TEST_F(CalvexRuntimeServices, StackRandomAndTheExceptionClasses)
         ASSERT_NE(klass, nullptr) << name;
         EXPECT_TRUE(IsSubclassOf(klass, SystemExceptionClass("SystemException"))) << name;
     }
+}
+double s_ClockNow = 0.0;
+double TestClock()
+{
+    return s_ClockNow;
+}
+
+TEST_F(CalvexRuntimeServices, TickCountAndStopwatchesRunOnTheClockHook)
+{
+    const ClockHook previous = SetClockHook(&TestClock);
+    s_ClockNow = 100.0;
+    EXPECT_EQ(Environment::get_TickCount(), 100000);
+    // Whole milliseconds, wrapping at 2^32 into the int range.
+    s_ClockNow = 2147483.5;
+    EXPECT_EQ(Environment::get_TickCount(), 2147483500);
+    s_ClockNow = 2147483.75;
+    EXPECT_EQ(Environment::get_TickCount(), 2147483750 - 4294967296);
+    s_ClockNow = 4294967.5;
+    EXPECT_EQ(Environment::get_TickCount(), 204);
+
+    s_ClockNow = 10.0;
+    Ref<Stopwatch> watch = Stopwatch::StartNew();
+    EXPECT_TRUE(watch->get_IsRunning());
+    s_ClockNow = 10.25;
+    EXPECT_EQ(watch->get_ElapsedMilliseconds(), 250);
+    watch->Stop();
+    s_ClockNow = 11.0;
+    EXPECT_EQ(watch->get_ElapsedTicks(), 2500000) << "stopped: the clock runs on without it";
+    watch->Start();
+    watch->Start(); // a second start keeps the first
+    s_ClockNow = 11.5;
+    EXPECT_EQ(watch->get_Elapsed().get_TotalMilliseconds(), 750.0);
+    watch->Restart();
+    EXPECT_EQ(watch->get_ElapsedTicks(), 0);
+    watch->Reset();
+    EXPECT_FALSE(watch->get_IsRunning());
+    EXPECT_EQ(Stopwatch::GetTimestamp(), 115000000);
+    SetClockHook(previous);
+    // Restoring null gives the machine's clock back, which moves on.
+    SetClockHook(nullptr);
+    EXPECT_GT(ClockSeconds(), 0.0);
+    SetClockHook(previous);
 }
 } // namespace

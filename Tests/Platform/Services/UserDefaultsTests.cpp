@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <csignal>
@@ -630,8 +631,11 @@ TEST_F(UserDefaultsStore, EveryStoreLeftByAKilledWriterIsWhole)
             else if (c.killsDuringCompaction && iteration % 3 == 1)
             {
                 // Every third kill waits for the new store file to appear, so that
-                // a loaded machine's timing cannot make every kill miss it.
-                const auto deadline = std::chrono::steady_clock::now() + 4 * roundTime;
+                // a loaded machine's timing cannot make every kill miss it. The first
+                // round may have run on an idle machine, so the wait has a floor.
+                const auto wait =
+                    std::max<std::chrono::steady_clock::duration>(4 * roundTime, std::chrono::seconds(2));
+                const auto deadline = std::chrono::steady_clock::now() + wait;
                 const std::string temporary = m_Path + ".tmp";
                 while (access(temporary.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline)
                 {

@@ -1,3 +1,4 @@
+#include "Platform/ElapsedTime.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingClasses.h"
 #include "Runtime/Mono/ScriptingDomain.h"
@@ -314,5 +315,22 @@ TEST_F(ScriptingBridge, StartUpRegistersInternalCallsAndNamesTheDomain)
     EXPECT_STREQ(GetScriptingDomain()->runtimeVersion, "v2.0.50727");
     EXPECT_EQ(calvex::CorlibImage()->name, "mscorlib.dll");
     EXPECT_NE(GetCurrentScriptingThread(), nullptr) << "the main thread is attached";
+}
+
+double EngineClockAt40()
+{
+    return 40.0;
+}
+
+// Scripts time and seed from the engine's clock, so a headless run on its virtual clock repeats them.
+TEST_F(ScriptingBridge, StartUpRunsTheScriptsClockOnTheEnginesClock)
+{
+    EXPECT_TRUE(InitializeScriptingRuntime(::String("Data/Managed"), ::String("Data/Managed"), 1, nullptr));
+    SetElapsedTimeSource(&EngineClockAt40);
+    const double seconds = calvex::ClockSeconds();
+    const int32_t ticks = calvex::Environment::get_TickCount();
+    SetElapsedTimeSource(nullptr);
+    EXPECT_EQ(seconds, 40.0);
+    EXPECT_EQ(ticks, 40000);
 }
 } // namespace

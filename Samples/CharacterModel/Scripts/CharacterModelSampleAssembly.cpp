@@ -1,0 +1,16 @@
+// The CharacterModel sample's script assembly "CharacterModelSample.dll", built on the character library
+// (LINKS CharacterModel): its class, and the entry function the player and orvel-build find in
+// CharacterModelSample.so.
+#include "ModelProbe.h"
+
+#include "Platform/Calvex/AssemblyLibraryEntry.h"
+
+namespace
+{
+void RegisterCharacterModelSample(calvex::AssemblyBuilder& a)
+{
+    a.Class<CharacterModelSample::ModelProbe>("CharacterModelSample", "ModelProbe");
+}
+} // namespace
+
+ORVEL_SCRIPT_ASSEMBLY("CharacterModelSample.dll", &RegisterCharacterModelSample)

@@ -1,0 +1,43 @@
+#!/bin/sh
+# Plays the CharacterModel sample (BUILD/Samples/CharacterModel) headless on
+# a virtual clock for 3 frames and fails on a non-zero exit, objects still
+# registered after shut-down, any logged error but the one its probe logs for
+# the model file cut in half, or unless the probe's lines ("model: ...") are,
+# in order and alone, those orvel-sample-check --character-model-summary
+# works out from the sample's description (the copy beside the textures the
+# build wrote) with the model writer's own reader, never the character
+# library.
+# Usage: Samples/check-character-model.sh BUILD-FOLDER
+set -eu
+case "${1:-}" in
+-h | --help)
+  sed -n '2,/^set -eu/{/^set/d;s/^# \{0,1\}//;p}' "$0"
+  exit 0
+  ;;
+"" | -*)
+  echo "usage: $0 BUILD-FOLDER" >&2
+  exit 2
+  ;;
+esac
+cd "$(dirname "$0")/.."
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "check-character-model: $*" >&2
+  cat "$work/log" "$work/out" >&2 2>/dev/null || true
+  exit 1
+}
+
+"$build/Samples/orvel-sample-check" --character-model-summary "$build/Samples/CharacterModelAssets/character.toml" \
+  >"$work/expected" || fail "the description gives no summary"
+"$build/Tools/orvel-player" "$build/Samples/CharacterModel" --headless --deterministic --frames 3 \
+  --log "$work/log" >"$work/out" || fail "the player failed"
+for line in "log errors: 1" "objects left: 0" "frames: 3"; do
+  grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"
+done
+grep '^model: ' "$work/log" >"$work/probe" || true
+diff -u "$work/expected" "$work/probe" >"$work/diff" ||
+  fail "the probe's lines are not the description's: $(cat "$work/diff")"
+echo "check-character-model: the probe read the character as its description says, and the cut file's one error"

@@ -1,0 +1,72 @@
+#include "Scripts/CharacterModel/CharacterModelAssembly.h"
+
+#include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
+#include "Scripts/CharacterModel/Runtime/ByteReader.h"
+#include "Scripts/CharacterModel/Runtime/DrawingException.h"
+#include "Scripts/CharacterModel/Runtime/ModelFileRegistration.h"
+#include "Scripts/CharacterModel/Runtime/ModelFormatException.h"
+#include "Scripts/CharacterModel/Runtime/ObjectHolder.h"
+#include "Scripts/CharacterModel/Runtime/PuppetColor.h"
+#include "Scripts/CharacterModel/Runtime/PuppetId.h"
+#include "Scripts/CharacterModel/Runtime/PuppetLog.h"
+#include "Scripts/CharacterModel/Runtime/PuppetMath.h"
+#include "Scripts/CharacterModel/Runtime/PuppetRuntime.h"
+#include "Scripts/CharacterModel/Runtime/PuppetState.h"
+#include "Scripts/CharacterModel/Runtime/ValueRecords.h"
+
+namespace Puppet
+{
+namespace
+{
+constexpr uint32_t kStatic = calvex::TA::Public | calvex::TA::Abstract;
+constexpr uint32_t kRecord = calvex::TA::Public | calvex::TA::Serializable;
+
+void RegisterServices(calvex::AssemblyBuilder& a)
+{
+    a.Class<PuppetLog>(kManagedNamespace, "PuppetLog", kStatic);
+    a.Class<PuppetRuntime>(kManagedNamespace, "PuppetRuntime", kStatic);
+    a.Class<PuppetMath>(kManagedNamespace, "PuppetMath", kStatic);
+    a.Class<PuppetColor>(kManagedNamespace, "PuppetColor", kStatic);
+    a.Class<ModelFormatException>(kManagedNamespace, "ModelFormatException");
+    a.Class<EndOfModelStreamException>(kManagedNamespace, "EndOfModelStreamException");
+    a.Class<DrawingException>(kManagedNamespace, "DrawingException");
+    a.Class<ByteReader>(kManagedNamespace, "ByteReader");
+}
+
+void RegisterIdentifiers(calvex::AssemblyBuilder& a)
+{
+    const uint32_t kind = calvex::TA::Public | calvex::TA::Sealed;
+    a.Class<PuppetId>(kManagedNamespace, "PuppetId", calvex::TA::Public | calvex::TA::Abstract);
+    a.Class<ParameterId>(kManagedNamespace, "ParameterId", kind);
+    a.Class<PartId>(kManagedNamespace, "PartId", kind);
+    a.Class<DrawableId>(kManagedNamespace, "DrawableId", kind);
+    a.Class<DeformerId>(kManagedNamespace, "DeformerId", kind);
+}
+
+void RegisterValueRecords(calvex::AssemblyBuilder& a)
+{
+    a.Class<AffineMatrix>(kManagedNamespace, "AffineMatrix", kRecord);
+    a.Class<IntRect>(kManagedNamespace, "IntRect", kRecord);
+    a.Class<IntPoint>(kManagedNamespace, "IntPoint", kRecord);
+    a.Class<FloatRect>(kManagedNamespace, "FloatRect", kRecord);
+    a.Class<FloatPoint>(kManagedNamespace, "FloatPoint", kRecord);
+    a.Class<ObjectHolder>(kManagedNamespace, "ObjectHolder", kRecord);
+}
+} // namespace
+
+void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
+{
+    // Services first: every class below logs, raises or reads through them.
+    RegisterServices(a);
+    RegisterIdentifiers(a);
+    RegisterValueRecords(a);
+    a.Class<PuppetState>(kManagedNamespace, "PuppetState");
+    RegisterModelFileClasses(a);
+}
+
+calvex::AssemblyEntry GetCharacterModelAssemblyEntry()
+{
+    return calvex::AssemblyEntry{kAssemblyFileName, &RegisterCharacterModelAssembly};
+}
+} // namespace Puppet

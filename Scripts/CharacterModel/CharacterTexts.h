@@ -1,0 +1,59 @@
+#pragma once
+
+// The character library's fixed texts: the names it registers under, the
+// names the model file and the application share, and the texts it logs. A
+// plain header: the model writer and the sample's checker include it too, so
+// what they write and expect matches what the library reads and prints.
+namespace Puppet
+{
+// The assembly file name a game's manifest and the loader know the library by.
+inline constexpr const char* kAssemblyFileName = "CharacterModel.dll";
+// Every class of the library registers under this managed namespace.
+inline constexpr const char* kManagedNamespace = "Puppet";
+// Appended to every message the runtime logs as an error.
+inline constexpr const char* kLogErrorSuffix = " (character model error)";
+// The runtime's version and the banner it prints once: the template's three
+// items are the text before the version, the version and the text after it.
+inline constexpr const char* kRuntimeVersion = "1.0.0";
+inline constexpr const char* kBannerTemplate = "{0} {1} {2}";
+inline constexpr const char* kBannerBefore = "Character model runtime";
+inline constexpr const char* kBannerAfter = "started";
+// Between the type's name and the held object's text in a holder record's text form.
+inline constexpr const char* kHolderSeparator = ": ";
+// The deformer a deformer or drawable of no deformer is attached to: the canvas.
+inline constexpr const char* kRootDeformerName = "Canvas";
+
+// The model file reader's texts. printf formats are raised as format errors;
+// composite templates ({0} …) are logged.
+inline constexpr const char* kBadMagicMessage = "Not a character model file: it does not start with \"moc\".";
+inline constexpr const char* kUnsupportedVersionTemplate =
+    "The model file's version {1} is newer than {0}, the newest this runtime reads; nothing was loaded.";
+inline constexpr const char* kMissingEndMarkerMessage =
+    "The model file lacks its end marker (it is cut short or damaged); nothing was loaded.";
+inline constexpr const char* kNumberTooLongMessage = "A number in the model file takes more than four bytes.";
+inline constexpr const char* kBadBackReferenceFormat =
+    "A back-reference in the model file names object %d, but %d objects have been read.";
+inline constexpr const char* kErrorTagMessage = "The model file holds an error object (tag 23).";
+inline constexpr const char* kUnsupportedTypeFormat =
+    "The model file holds an object of unsupported type %d.";
+inline constexpr const char* kTypeOutOfRangeFormat = "The model file holds an object type %d out of range.";
+inline constexpr const char* kUnknownTagTemplate =
+    "The model file holds an object of unknown class tag {0}; read as null.";
+inline constexpr const char* kNestingTooDeepFormat = "The model file nests objects deeper than %d levels.";
+inline constexpr const char* kListRequiredFormat = "The model file holds a %s where a list is required.";
+// A clip list object whose text holds this is split at every comma.
+inline constexpr const char16_t* kClipListSeparator = u",";
+// The key under which a mesh keeps its option number in its property map.
+inline constexpr const char* kOptionNumberKey = "optionNumber";
+// The validator's refusals: record, its identifier's text, field, then one of the problems.
+inline constexpr const char* kValidatorFormat = "Damaged model file: %s \"%s\" %s %s.";
+inline constexpr const char* kMissingProblem = "is missing";
+inline constexpr const char* kNotFiniteProblem = "holds a value that is not finite";
+inline constexpr const char* kNegativeProblem = "is negative (%d)";
+inline constexpr const char* kTooShortProblem = "holds %llu entries where %llu are needed";
+inline constexpr const char* kIndexOutsideProblem = "holds index %d outside the %d points";
+inline constexpr const char* kTooManyProblem = "counts %d, over the limit of %d";
+inline constexpr const char* kOrderBeyondProblem = "holds draw order %d beyond ±%d";
+// The message of the end-of-stream error: fixed, so that a checker can expect it.
+inline constexpr const char* kEndOfStreamMessage = "The model file ends before its data does";
+} // namespace Puppet

@@ -1,0 +1,44 @@
+#include "Scripts/CharacterModel/Runtime/AffineFrame.h"
+
+#include "Scripts/CharacterModel/Runtime/PuppetReader.h"
+
+namespace Puppet
+{
+namespace
+{
+constexpr int32_t kFirstVersionWithReflection = 10;
+}
+
+void AffineFrame::Reflect(calvex::ClassBuilder<AffineFrame>& r)
+{
+    using calvex::FA::Public;
+    r.Field("originX", &AffineFrame::originX, Public);
+    r.Field("originY", &AffineFrame::originY, Public);
+    r.Field("scaleX", &AffineFrame::scaleX, Public);
+    r.Field("scaleY", &AffineFrame::scaleY, Public);
+    r.Field("angle", &AffineFrame::angle, Public);
+    r.Field("reflectX", &AffineFrame::reflectX, Public);
+    r.Field("reflectY", &AffineFrame::reflectY, Public);
+    r.Method(".ctor", &AffineFrame::Ctor);
+}
+
+void AffineFrame::Ctor()
+{
+    scaleX = 1.0f;
+    scaleY = 1.0f;
+}
+
+void AffineFrame::Read(const calvex::Ref<PuppetReader>& reader)
+{
+    originX = reader->ReadFloat();
+    originY = reader->ReadFloat();
+    scaleX = reader->ReadFloat();
+    scaleY = reader->ReadFloat();
+    angle = reader->ReadFloat();
+    if (reader->get_FormatVersion() >= kFirstVersionWithReflection)
+    {
+        reflectX = reader->ReadFlag();
+        reflectY = reader->ReadFlag();
+    }
+}
+} // namespace Puppet

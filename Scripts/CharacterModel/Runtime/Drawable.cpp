@@ -1,0 +1,89 @@
+#include "Scripts/CharacterModel/Runtime/Drawable.h"
+
+#include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Runtime/PuppetReader.h"
+
+#include <string>
+#include <vector>
+
+using calvex::Array;
+using calvex::Ref;
+
+namespace Puppet
+{
+namespace
+{
+constexpr int32_t kFirstVersionWithClipList = 11;
+constexpr int32_t kStartOrder = 500;
+} // namespace
+
+int32_t Drawable::s_TotalMinOrder = kStartOrder;
+int32_t Drawable::s_TotalMaxOrder = kStartOrder;
+
+void Drawable::Reflect(calvex::ClassBuilder<Drawable>& r)
+{
+    using calvex::FA::Public;
+    r.Field("id", &Drawable::id, Public);
+    r.Field("targetId", &Drawable::targetId, Public);
+    r.Field("keyGrid", &Drawable::keyGrid, Public);
+    r.Field("baseOrder", &Drawable::baseOrder, Public);
+    r.Field("orders", &Drawable::orders, Public);
+    r.Field("opacities", &Drawable::opacities, Public);
+    r.Field("clipIds", &Drawable::clipIds, Public);
+    r.Property("TotalMinOrder", &Drawable::get_TotalMinOrder);
+    r.Property("TotalMaxOrder", &Drawable::get_TotalMaxOrder);
+}
+
+void Drawable::ReadHeader(PuppetReader& reader)
+{
+    id = reader.ReadObjectOf<DrawableId>();
+    targetId = reader.ReadObjectOf<DeformerId>();
+    keyGrid = reader.ReadObjectOf<KeyGrid>();
+    baseOrder = reader.ReadInt();
+    orders = reader.ReadIntArray();
+    opacities = reader.ReadFloatArray();
+    if (reader.get_FormatVersion() >= kFirstVersionWithClipList)
+        clipIds = ParseClipList(reader.ReadObject());
+}
+
+void Drawable::Commit()
+{
+    if (orders.IsNull())
+        return;
+    for (int32_t i = orders->GetLength() - 1; i >= 0; --i)
+    {
+        const int32_t order = (*orders)[static_cast<uint32_t>(i)];
+        if (order < s_TotalMinOrder)
+            s_TotalMinOrder = order;
+        else if (order > s_TotalMaxOrder)
+            s_TotalMaxOrder = order;
+    }
+}
+
+Ref<Array<Ref<DrawableId>>> Drawable::ParseClipList(const Ref<calvex::MObject>& clip)
+{
+    if (clip.IsNull() || !calvex::IsInstanceOf(clip.Get(), calvex::ClassOf<DrawableId>()))
+        return nullptr;
+    const std::u16string_view text = static_cast<DrawableId*>(clip.Get())->text->View();
+    if (text.empty())
+        return nullptr;
+    std::vector<std::u16string_view> pieces;
+    if (text.find(kClipListSeparator) == std::u16string_view::npos)
+        pieces.push_back(text);
+    else
+    {
+        size_t start = 0;
+        for (size_t comma = text.find(u','); comma != std::u16string_view::npos;
+             comma = text.find(u',', start))
+        {
+            pieces.push_back(text.substr(start, comma - start));
+            start = comma + 1;
+        }
+        pieces.push_back(text.substr(start));
+    }
+    auto list = Array<Ref<DrawableId>>::New(static_cast<int64_t>(pieces.size()));
+    for (size_t i = 0; i < pieces.size(); ++i)
+        (*list)[static_cast<uint32_t>(i)] = DrawableId::Get(calvex::String::FromUtf16(pieces[i]));
+    return list;
+}
+} // namespace Puppet
