@@ -24,6 +24,10 @@
 // rectangles outside the atlas texture and repeated codes, their symbols
 // empty sequences and names and unknown sprites: after the frames each is
 // looked up, measured and printed through, and every print is whole quads.
+// A relay runs a callback list every frame: its records name methods by
+// text and take their arguments from members of the relay's game object, so
+// damaged names, counts and references give missing methods, arguments of
+// the wrong type and missing sources, each logged, never a crash.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -61,6 +65,7 @@
 #include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/Rendering/Texture2D.h"
+#include "Scripts/WidgetKit/Core/EventDelegate.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
@@ -122,9 +127,35 @@ void FuzzQuad::Reflect(calvex::ClassBuilder<FuzzQuad>& r)
     (void)r;
 }
 
+// Runs its callback list every frame; the records call its methods.
+class FuzzRelay : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(FuzzRelay, OrvelEngine::MonoBehaviour);
+
+public:
+    calvex::Ref<WidgetKit::EventDelegate::List> onFrame;
+    int32_t total;
+
+    void Update() { WidgetKit::EventDelegate::Execute(onFrame); }
+    void TakeInt(int32_t value) { total += value; }
+    void TakeStr(calvex::Ref<calvex::String> value) { total += value.IsNull() ? 0 : value->Length(); }
+    void Bump() { ++total; }
+};
+
+void FuzzRelay::Reflect(calvex::ClassBuilder<FuzzRelay>& r)
+{
+    r.Field("onFrame", &FuzzRelay::onFrame, calvex::FA::Public);
+    r.Field("total", &FuzzRelay::total, calvex::FA::Public);
+    r.Method<&FuzzRelay::Update>("Update");
+    r.Method("TakeInt", &FuzzRelay::TakeInt);
+    r.Method("TakeStr", &FuzzRelay::TakeStr);
+    r.Method("Bump", &FuzzRelay::Bump);
+}
+
 void RegisterAssembly(calvex::AssemblyBuilder& a)
 {
     a.Class<FuzzQuad>("", "FuzzQuad");
+    a.Class<FuzzRelay>("", "FuzzRelay");
 }
 } // namespace FuzzWidgets
 
@@ -169,6 +200,8 @@ enum Node : size_t
     kFontsFirst,
     kFont = kFontsFirst,
     kFontBack,
+    // The callback relay, written last for the same reason.
+    kRelay,
     kNodeCount
 };
 
@@ -199,11 +232,12 @@ const NodeLayout kNodes[kNodeCount] = {
     {"Cycle Sprite", kPanel, "UISprite", WidgetKit::kAssemblyFileName},
     {"Font", kRoot, "UIFont", WidgetKit::kAssemblyFileName},
     {"Font Back", kRoot, "UIFont", WidgetKit::kAssemblyFileName},
+    {"Relay", kRoot, "FuzzRelay", kFuzzAssembly},
 };
 
 // The nodes whose bytes are written together, components first, then transforms.
 constexpr std::pair<size_t, size_t> kWrittenRanges[] = {
-    {0, kImagesFirst}, {kImagesFirst, kFontsFirst}, {kFontsFirst, kNodeCount}};
+    {0, kImagesFirst}, {kImagesFirst, kFontsFirst}, {kFontsFirst, kRelay}, {kRelay, kNodeCount}};
 
 struct Level
 {
@@ -396,6 +430,42 @@ void SetUpFonts(Level& level)
     }
 }
 
+// The relay's list: an int and a text of its game object's members (layer, name) and a call without
+// arguments.
+void SetUpRelay(Level& level)
+{
+    using WidgetKit::EventDelegate;
+    auto& relay = Instance<FuzzWidgets::FuzzRelay>(level.components[kRelay]);
+    const calvex::Ref<OrvelEngine::MonoBehaviour> target(&relay);
+    const calvex::Ref<OrvelEngine::Object> source(relay.get_gameObject().Get());
+    relay.onFrame = EventDelegate::List::New();
+    for (const auto& [method, member] :
+         {std::pair{"TakeInt", "layer"}, std::pair{"TakeStr", "name"}, std::pair{"Bump", ""}})
+    {
+        calvex::Ref<EventDelegate> record = EventDelegate::New(target, Text(method));
+        calvex::Ref<calvex::Array<calvex::Ref<EventDelegate::Parameter>>> parameters =
+            record->GetParameters();
+        if (!parameters.IsNull())
+            (*parameters)[0] = EventDelegate::Parameter::New(source, Text(member));
+        relay.onFrame->Add(record);
+    }
+}
+
+// Written records name the first input's relay, gone since: they call this input's one.
+void LinkRelay(Level& level)
+{
+    auto& relay = Instance<FuzzWidgets::FuzzRelay>(level.components[kRelay]);
+    if (relay.onFrame.IsNull())
+        return;
+    for (int32_t i = 0; i < relay.onFrame->Count(); ++i)
+    {
+        const calvex::Ref<WidgetKit::EventDelegate>& record = relay.onFrame->At(i);
+        if (!record.IsNull() &&
+            !OrvelEngine::Object::Exists(calvex::Ref<OrvelEngine::Object>(record->m_Target.Get())))
+            record->m_Target = calvex::Ref<OrvelEngine::MonoBehaviour>(&relay);
+    }
+}
+
 // A turned, clipped panel inside the soft-edged one holding a tiled, flipped texture widget over an
 // odd-sized texture and a sliced atlas sprite; beside them a radially filled engine sprite and a
 // tiled atlas sprite read through the atlas cycle.
@@ -468,6 +538,7 @@ void SetUpLayout(Level& level)
     level.objects[kInner]->GetTransform()->SetLocalPosition(Vector3f(160, 0, 0));
     SetUpImages(level);
     SetUpFonts(level);
+    SetUpRelay(level);
 }
 
 // Local position, scale and Euler angles (radians) of a game object, as nine floats.
@@ -754,6 +825,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ApplyTransformBlock(*level.objects[i]->GetTransform(), patched[at++]);
     }
     LinkAtlases(level);
+    LinkRelay(level);
     level.objects[kRoot]->Activate();
     for (int frame = 0; frame < 3; ++frame)
     {

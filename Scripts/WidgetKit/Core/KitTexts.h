@@ -265,6 +265,8 @@ inline constexpr const char* kSelectMessage = "OnSelect";
 inline constexpr const char* kClickMessage = "OnClick";
 inline constexpr const char* kDoubleClickMessage = "OnDoubleClick";
 inline constexpr const char* kLongPressMessage = "OnLongPress";
+// Sent by the controls that take text or a choice when it is confirmed.
+inline constexpr const char* kSubmitMessage = "OnSubmit";
 inline constexpr const char* kDragStartMessage = "OnDragStart";
 inline constexpr const char* kDragMessage = "OnDrag";
 inline constexpr const char* kDragOverMessage = "OnDragOver";

@@ -1,5 +1,6 @@
 #include "Scripts/WidgetKit/Core/UIEventListener.h"
 
+#include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 using calvex::Ref;
@@ -25,21 +26,22 @@ void UIEventListener::Reflect(calvex::ClassBuilder<UIEventListener>& r)
     r.Field("onKey", &UIEventListener::onKey, Public);
     r.Field("onTooltip", &UIEventListener::onTooltip, Public);
     r.Method("Get", &UIEventListener::Get);
-    r.Method("OnSubmit", &UIEventListener::OnSubmit);
-    r.Method("OnClick", &UIEventListener::OnClick);
-    r.Method("OnDoubleClick", &UIEventListener::OnDoubleClick);
-    r.Method("OnHover", &UIEventListener::OnHover);
-    r.Method("OnPress", &UIEventListener::OnPress);
-    r.Method("OnSelect", &UIEventListener::OnSelect);
-    r.Method("OnScroll", &UIEventListener::OnScroll);
-    r.Method("OnDragStart", &UIEventListener::OnDragStart);
-    r.Method("OnDrag", &UIEventListener::OnDrag);
-    r.Method("OnDragOver", &UIEventListener::OnDragOver);
-    r.Method("OnDragOut", &UIEventListener::OnDragOut);
-    r.Method("OnDragEnd", &UIEventListener::OnDragEnd);
-    r.Method("OnDrop", &UIEventListener::OnDrop);
-    r.Method("OnKey", &UIEventListener::OnKey);
-    r.Method("OnTooltip", &UIEventListener::OnTooltip);
+    // Named as the event camera sends them (the submit message is the controls').
+    r.Method(kSubmitMessage, &UIEventListener::OnSubmit);
+    r.Method(kClickMessage, &UIEventListener::OnClick);
+    r.Method(kDoubleClickMessage, &UIEventListener::OnDoubleClick);
+    r.Method(kHoverMessage, &UIEventListener::OnHover);
+    r.Method(kPressMessage, &UIEventListener::OnPress);
+    r.Method(kSelectMessage, &UIEventListener::OnSelect);
+    r.Method(kScrollMessage, &UIEventListener::OnScroll);
+    r.Method(kDragStartMessage, &UIEventListener::OnDragStart);
+    r.Method(kDragMessage, &UIEventListener::OnDrag);
+    r.Method(kDragOverMessage, &UIEventListener::OnDragOver);
+    r.Method(kDragOutMessage, &UIEventListener::OnDragOut);
+    r.Method(kDragEndMessage, &UIEventListener::OnDragEnd);
+    r.Method(kDropMessage, &UIEventListener::OnDrop);
+    r.Method(kKeyMessage, &UIEventListener::OnKey);
+    r.Method(kTooltipMessage, &UIEventListener::OnTooltip);
 }
 
 Ref<UIEventListener> UIEventListener::Get(const GameObjectRef& object)

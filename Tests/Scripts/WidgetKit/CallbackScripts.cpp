@@ -100,13 +100,15 @@ void CallbackTarget::ClearList()
 void CallbackTarget::AppendC()
 {
     Record(this, "AppendC");
-    WidgetKit::EventDelegate::Add(s_List, WidgetKit::EventDelegate::New(calvex::Ref<OrvelEngine::MonoBehaviour>(this),
-                                                                        calvex::String::FromUtf8("C")));
+    WidgetKit::EventDelegate::Add(s_List,
+                                  WidgetKit::EventDelegate::New(calvex::Ref<OrvelEngine::MonoBehaviour>(this),
+                                                                calvex::String::FromUtf8("C")));
 }
 void CallbackTarget::Fail()
 {
     Record(this, "Fail");
-    calvex::RaiseFormatted(calvex::SystemExceptionClass("InvalidOperationException"), "%s", "the callback failed");
+    calvex::RaiseFormatted(calvex::SystemExceptionClass("InvalidOperationException"), "%s",
+                           "the callback failed");
 }
 void CallbackTarget::Take(float value)
 {

@@ -70,7 +70,8 @@ protected:
         return AddTestScriptFrom<T>(Object(object), className);
     }
     template <class T>
-    calvex::Ref<T> AddTestScriptFrom(const calvex::Ref<OrvelEngine::GameObject>& object, const char* className);
+    calvex::Ref<T> AddTestScriptFrom(const calvex::Ref<OrvelEngine::GameObject>& object,
+                                     const char* className);
     MonoScript* MakeCallbackScript(const char* className);
     std::vector<std::string> TakeCallbackCalls();
     // The recorded log lines of a mode (errors, warnings) that contain the text.

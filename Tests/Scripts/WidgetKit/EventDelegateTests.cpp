@@ -8,8 +8,8 @@
 
 namespace
 {
-using calvex::Ref;
 using CallbackScripts::CallbackTarget;
+using calvex::Ref;
 using WidgetKit::EventDelegate;
 using Strings = std::vector<std::string>;
 
@@ -31,7 +31,8 @@ protected:
     }
     Ref<EventDelegate> Record(const char* method, bool oneShot = false)
     {
-        Ref<EventDelegate> record = EventDelegate::New(Ref<OrvelEngine::MonoBehaviour>(target.Get()), Name(method));
+        Ref<EventDelegate> record =
+            EventDelegate::New(Ref<OrvelEngine::MonoBehaviour>(target.Get()), Name(method));
         record->oneShot = oneShot;
         return record;
     }
@@ -71,11 +72,18 @@ TEST_F(EventDelegates, ListRunsFollowEditsMadeDuringTheRun)
     };
     const Case cases[] = {
         {"a one-shot leaves after it ran", {{"A", true}, {"B", false}}, {"T.A", "T.B"}, {"B"}},
-        {"an entry removing itself runs the next in its place", {{"RemoveSelf", false}, {"B", false}},
-         {"T.RemoveSelf", "T.B"}, {"B"}},
+        {"an entry removing itself runs the next in its place",
+         {{"RemoveSelf", false}, {"B", false}},
+         {"T.RemoveSelf", "T.B"},
+         {"B"}},
         {"clearing the list stops the run", {{"ClearList", false}, {"B", false}}, {"T.ClearList"}, {}},
-        {"an appended entry runs in the same pass", {{"AppendC", false}}, {"T.AppendC", "T.C"}, {"AppendC", "C"}},
-        {"a failing entry is logged and the rest run", {{"Fail", false}, {"B", false}}, {"T.Fail", "T.B"},
+        {"an appended entry runs in the same pass",
+         {{"AppendC", false}},
+         {"T.AppendC", "T.C"},
+         {"AppendC", "C"}},
+        {"a failing entry is logged and the rest run",
+         {{"Fail", false}, {"B", false}},
+         {"T.Fail", "T.B"},
          {"Fail", "B"}},
     };
     for (const Case& c : cases)
@@ -104,7 +112,8 @@ TEST_F(EventDelegates, AddingKeepsOneEntryPerCallbackAndRemovingTakesTheFirstEqu
     const Ref<EventDelegate> copy = EventDelegate::Add(list, shared);
     EXPECT_NE(copy.Get(), shared.Get()) << "a copy is added";
     ASSERT_FALSE(copy->m_Parameters.IsNull());
-    EXPECT_EQ((*copy->m_Parameters)[0].Get(), (*shared->GetParameters())[0].Get()) << "argument records are shared";
+    EXPECT_EQ((*copy->m_Parameters)[0].Get(), (*shared->GetParameters())[0].Get())
+        << "argument records are shared";
 
     EXPECT_TRUE(EventDelegate::Remove(list, HandlerOf("A")));
     EXPECT_FALSE(EventDelegate::Remove(list, HandlerOf("A")));
@@ -141,8 +150,8 @@ TEST_F(EventDelegates, BindingLooksThroughBaseTypesAndReportsWhatItCannotBind)
         const char* logged;
     };
     const Case cases[] = {
-        {"Inherited", true, {"T.Inherited"}, nullptr},     // private, on the base class only
-        {"Ambiguous", true, {"T.Ambiguous"}, nullptr},     // two here: the base's one
+        {"Inherited", true, {"T.Inherited"}, nullptr}, // private, on the base class only
+        {"Ambiguous", true, {"T.Ambiguous"}, nullptr}, // two here: the base's one
         {"Missing", false, {}, "Could not find method 'Missing' on CallbackTests.CallbackTarget"},
         // Logged, and still called without arguments: the lookup keeps the method.
         {"Returns", true, {}, "CallbackTests.CallbackTarget/Returns must return nothing"},
@@ -177,7 +186,8 @@ TEST_F(EventDelegates, ArgumentsComeFromValuesSourcesAndOutParameters)
         {"a property when no field has the name", EventDelegate::Parameter::New(source, Name("factor")),
          "T.Take 0.50"},
         {"an explicit value first",
-         EventDelegate::Parameter::New(Ref<calvex::MObject>(calvex::Boxed<float>::New(7.0f).Get())), "T.Take 7.00"},
+         EventDelegate::Parameter::New(Ref<calvex::MObject>(calvex::Boxed<float>::New(7.0f).Get())),
+         "T.Take 7.00"},
     };
     for (const Case& c : cases)
     {
@@ -197,7 +207,8 @@ TEST_F(EventDelegates, ArgumentsComeFromValuesSourcesAndOutParameters)
         produce->Execute();
         produce->Execute();
     }
-    EXPECT_EQ(TakeCallbackCalls(), (Strings{"T.Produce 0", "T.Produce 10"})) << "the out-value is passed in later";
+    EXPECT_EQ(TakeCallbackCalls(), (Strings{"T.Produce 0", "T.Produce 10"}))
+        << "the out-value is passed in later";
 
     // Assigning the method name drops the stored parameters.
     produce->set_methodName(Name("TakeText"));
@@ -213,9 +224,10 @@ TEST_F(EventDelegates, ArgumentsThatDoNotFitAreLoggedWithBothTypeListsAndSwallow
     calvex::InvocationScope invocation;
     EXPECT_TRUE(record->Execute()) << "it still reports that it ran";
     EXPECT_TRUE(TakeCallbackCalls().empty());
-    EXPECT_EQ(Logged("Failed to call CallbackTests.CallbackTarget/Take: Object of type 'System.String' cannot be "
-                     "converted to type 'System.Single'.\n  Expected: System.Single\n  Received: System.String\n"),
-              1u);
+    EXPECT_EQ(
+        Logged("Failed to call CallbackTests.CallbackTarget/Take: Object of type 'System.String' cannot be "
+               "converted to type 'System.Single'.\n  Expected: System.Single\n  Received: System.String\n"),
+        1u);
 }
 
 TEST_F(EventDelegates, EqualityTextAndHashFollowTargetAndMethodName)

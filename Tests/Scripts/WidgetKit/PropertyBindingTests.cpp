@@ -8,8 +8,8 @@
 
 namespace
 {
-using calvex::Ref;
 using CallbackScripts::CallbackTarget;
+using calvex::Ref;
 using WidgetKit::MemberReference;
 using WidgetKit::PropertyBinding;
 
@@ -25,7 +25,8 @@ protected:
     }
     static Ref<MemberReference> Member(const Ref<CallbackTarget>& target, const char* name)
     {
-        return MemberReference::New(Ref<OrvelEngine::Component>(target.Get()), calvex::String::FromUtf8(name));
+        return MemberReference::New(Ref<OrvelEngine::Component>(target.Get()),
+                                    calvex::String::FromUtf8(name));
     }
     void Bind(const char* source, const char* destination)
     {
@@ -50,11 +51,8 @@ TEST_F(PropertyBindings, CopiesConvertFloatsAndTextToIntsAndAnythingToText)
     constexpr int32_t kRefused = 99; // what the destination held
     const Case cases[] = {
         {2.5f, nullptr, "level", 2}, // halves to even
-        {3.5f, nullptr, "level", 4},
-        {-2.5f, nullptr, "level", -2},
-        {0, "12", "text", 12},
-        {0, "twelve", "text", kRefused},
-        {0, nullptr, "depth", 7}, // int to int
+        {3.5f, nullptr, "level", 4},     {-2.5f, nullptr, "level", -2}, {0, "12", "text", 12},
+        {0, "twelve", "text", kRefused}, {0, nullptr, "depth", 7}, // int to int
     };
     for (const Case& c : cases)
     {
@@ -156,7 +154,9 @@ TEST_F(PropertyBindings, ReferencesCompareByComponentAndNameAndDescribeWithTheSh
     EXPECT_EQ(Member(to, "depth")->ToString()->ToUtf8(), "CallbackTarget/depth");
     EXPECT_EQ(Member(to, "")->ToString()->ToUtf8(), "CallbackTarget/[member]");
     EXPECT_TRUE(MemberReference::New()->ToString().IsNull());
-    EXPECT_TRUE(MemberReference::Convert(calvex::CorlibClass(calvex::kTypeI4), calvex::ClassOf<calvex::String>()));
-    EXPECT_FALSE(MemberReference::Convert(calvex::CorlibClass(calvex::kTypeI4), calvex::CorlibClass(calvex::kTypeR4)));
+    EXPECT_TRUE(
+        MemberReference::Convert(calvex::CorlibClass(calvex::kTypeI4), calvex::ClassOf<calvex::String>()));
+    EXPECT_FALSE(
+        MemberReference::Convert(calvex::CorlibClass(calvex::kTypeI4), calvex::CorlibClass(calvex::kTypeR4)));
 }
 } // namespace

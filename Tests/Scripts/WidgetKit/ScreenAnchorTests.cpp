@@ -110,7 +110,8 @@ TEST_F(ScreenAnchors, StretchTargetsFollowTheirModeAndWidgetsGetWholeUnits)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(static_cast<int>(c.mode));
-        const Vector2 got = UIStretch::TargetSize(c.mode, 1000.0f, 1000.0f, Vector2{0.5f, 0.25f}, design, current);
+        const Vector2 got =
+            UIStretch::TargetSize(c.mode, 1000.0f, 1000.0f, Vector2{0.5f, 0.25f}, design, current);
         EXPECT_NEAR(got.x, c.target.x, 1e-2f);
         EXPECT_NEAR(got.y, c.target.y, 1e-2f);
     }

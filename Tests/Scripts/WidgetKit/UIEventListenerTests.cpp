@@ -50,13 +50,15 @@ TEST_F(EventListeners, MessagesCallTheirFieldWithTheListenersObjectFirst)
     const Ref<UIEventListener> listener = UIEventListener::Get(button);
     EXPECT_EQ(UIEventListener::Get(button).Get(), listener.Get()) << "one listener per object";
 
-    button->SendMessage(calvex::String::FromUtf8("OnPress"), Ref<calvex::MObject>(calvex::Boxed<bool>::New(true).Get()),
+    button->SendMessage(calvex::String::FromUtf8("OnPress"),
+                        Ref<calvex::MObject>(calvex::Boxed<bool>::New(true).Get()),
                         OrvelEngine::SendMessageOptions::DontRequireReceiver);
     EXPECT_TRUE(s_Calls.empty()) << "an empty field does nothing";
 
     using State = UIEventListener::StateEvent;
     listener->onPress = State::Combine(State::Bind<&First>(), State::Bind<&Second>()).List();
-    button->SendMessage(calvex::String::FromUtf8("OnPress"), Ref<calvex::MObject>(calvex::Boxed<bool>::New(true).Get()),
+    button->SendMessage(calvex::String::FromUtf8("OnPress"),
+                        Ref<calvex::MObject>(calvex::Boxed<bool>::New(true).Get()),
                         OrvelEngine::SendMessageOptions::DontRequireReceiver);
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"first Button true", "second Button true"}));
 

@@ -39,7 +39,8 @@ TEST_F(WidgetDebugOverlay, KeepsTheLast21LinesOnOneObjectMadeOnDemand)
     EXPECT_EQ(WidgetDebug::overlayLines->At(0)->ToUtf8(), "line 4");
     EXPECT_EQ(WidgetDebug::overlayLines->At(20)->ToUtf8(), "line 24");
     ASSERT_FALSE(WidgetDebug::overlayInstance.IsNull());
-    EXPECT_EQ(WidgetDebug::overlayInstance->get_gameObject()->get_name()->ToUtf8(), WidgetKit::kDebugOverlayName);
+    EXPECT_EQ(WidgetDebug::overlayInstance->get_gameObject()->get_name()->ToUtf8(),
+              WidgetKit::kDebugOverlayName);
     const Ref<WidgetDebug> first = WidgetDebug::overlayInstance;
     WidgetDebug::SetRaycastDebug(true);
     EXPECT_EQ(WidgetDebug::overlayInstance.Get(), first.Get()) << "one overlay";
