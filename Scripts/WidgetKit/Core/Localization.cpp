@@ -6,6 +6,8 @@
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 
+#include <algorithm>
+
 namespace WidgetKit
 {
 using calvex::Ref;
@@ -314,20 +316,20 @@ bool Localization::LoadCSV(const Bytes& bytes, bool merge)
 void Localization::MergeLanguages(const Texts& header)
 {
     State& s = S();
+    Texts known(s.languages->Elements(), s.languages->Elements() + s.languages->GetLength());
+    const size_t before = known.size();
     for (const Ref<String>& name : header)
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            known.push_back(name);
+    if (known.size() == before)
+        return;
+    s.languages = ToArray(known);
+    // Until the new table fills its columns, their texts read as the first language's.
+    for (auto& entry : s.dictionary)
     {
-        if (HasLanguage(name))
-            continue;
-        Texts known(s.languages->Elements(), s.languages->Elements() + s.languages->GetLength());
-        known.push_back(name);
-        s.languages = ToArray(known);
-        // Until the new table fills the column, its texts read as the first language's.
-        for (auto& entry : s.dictionary)
-        {
-            Ref<String> first = entry.second.empty() ? Ref<String>() : entry.second.front();
-            entry.second.resize(known.size() - 1);
-            entry.second.push_back(first);
-        }
+        Ref<String> first = entry.second.empty() ? Ref<String>() : entry.second.front();
+        entry.second.resize(before);
+        entry.second.resize(known.size(), first);
     }
 }
 
