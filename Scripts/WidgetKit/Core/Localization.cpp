@@ -25,6 +25,8 @@ struct State
     Ref<calvex::Array<Ref<String>>> languages;
     TextDictionary singleDictionary;
     Localization::Table dictionary;
+    // Some key of dictionary ends with the variant suffix: look-ups try variants only then.
+    bool dictionaryHasVariants = false;
     int32_t languageIndex = -1;
     Ref<String> language;
     bool merging = false;
@@ -70,6 +72,17 @@ int32_t LanguageColumn(const Ref<String>& name)
         if (s.languages->At(i) == name)
             return i;
     return -1;
+}
+
+bool IsVariant(std::u16string_view key)
+{
+    return key.ends_with(kLocalizationVariantSuffix);
+}
+
+void ClearDictionary()
+{
+    S().dictionary.clear();
+    S().dictionaryHasVariants = false;
 }
 
 Ref<calvex::Array<Ref<String>>> ToArray(const Texts& texts)
@@ -126,8 +139,12 @@ const Localization::Table& Localization::GetDictionary()
 
 void Localization::SetDictionary(const Table* table)
 {
-    S().dictionary = table != nullptr ? *table : Table();
-    S().tableLoaded = table != nullptr;
+    State& s = S();
+    s.dictionary = table != nullptr ? *table : Table();
+    s.tableLoaded = table != nullptr;
+    s.dictionaryHasVariants = false;
+    for (const auto& entry : s.dictionary)
+        s.dictionaryHasVariants = s.dictionaryHasVariants || IsVariant(entry.first);
 }
 
 Ref<calvex::Array<Ref<String>>> Localization::GetKnownLanguages()
@@ -203,7 +220,7 @@ bool Localization::LoadAndSelect(const Ref<String>& name)
     if (!s.singleDictionary.empty())
         return true;
     s.singleDictionary.clear();
-    s.dictionary.clear();
+    ClearDictionary();
     if (IsNullOrEmpty(name))
         OrvelEngine::PlayerPrefs::DeleteKey(Text(kLanguagePreference));
     return false;
@@ -278,7 +295,7 @@ bool Localization::LoadCSV(const Bytes& bytes, bool merge)
         !s.tableLoaded || (!merge && !s.merging) || s.languages.IsNull() || s.languages->GetLength() == 0;
     if (replace)
     {
-        s.dictionary.clear();
+        ClearDictionary();
         s.languages = ToArray(headerLanguages);
         if (!s.tableLoaded)
         {
@@ -342,6 +359,7 @@ void Localization::AddCSV(TextRow& record, const Texts* newLanguages, const Colu
     auto found = S().dictionary.find(key);
     if (found == S().dictionary.end())
     {
+        S().dictionaryHasVariants = S().dictionaryHasVariants || IsVariant(key);
         S().dictionary.emplace(std::move(key), std::move(texts));
         return;
     }
@@ -390,24 +408,27 @@ Ref<String> Localization::Get(const Ref<String>& key)
         s.language = s.languages->At(0);
         Warn(kLanguageNotFound + (current.IsNull() ? std::string() : current->ToUtf8()));
     }
-    static std::u16string variant;
-    variant.assign(View(key));
-    variant += kLocalizationVariantSuffix;
     const size_t index = static_cast<size_t>(s.languageIndex);
-    auto found = s.dictionary.find(std::u16string_view(variant));
-    if (found != s.dictionary.end() && index < found->second.size())
-        return found->second[index];
-    auto single = s.singleDictionary.find(std::u16string_view(variant));
-    if (single != s.singleDictionary.end())
-        return single->second;
-    found = s.dictionary.find(View(key));
+    if (s.dictionaryHasVariants || !s.singleDictionary.empty())
+    {
+        static std::u16string variant;
+        variant.assign(View(key));
+        variant += kLocalizationVariantSuffix;
+        auto found = s.dictionary.find(std::u16string_view(variant));
+        if (found != s.dictionary.end() && index < found->second.size())
+            return found->second[index];
+        auto single = s.singleDictionary.find(std::u16string_view(variant));
+        if (single != s.singleDictionary.end())
+            return single->second;
+    }
+    auto found = s.dictionary.find(View(key));
     if (found != s.dictionary.end())
     {
         if (index < found->second.size() && !IsNullOrEmpty(found->second[index]))
             return found->second[index];
         return found->second.empty() ? Ref<String>() : found->second.front();
     }
-    single = s.singleDictionary.find(View(key));
+    auto single = s.singleDictionary.find(View(key));
     if (single != s.singleDictionary.end())
         return single->second;
     return key;
