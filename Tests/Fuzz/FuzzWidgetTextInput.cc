@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -42,9 +43,10 @@ bool Initialize()
     calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
     calvex::LoadAssembly(WidgetKit::GetWidgetKitAssemblyEntry());
     // The store keeps the chosen language.
-    char folder[] = "/dev/shm/fuzz-widget-text-input-XXXXXX";
+    static char folder[] = "/dev/shm/fuzz-widget-text-input-XXXXXX";
     Check(mkdtemp(folder) != nullptr);
     UserDefaultsOpenStore((std::string(folder) + "/PlayerPrefs").c_str());
+    std::atexit([] { std::filesystem::remove_all(folder); });
     return true;
 }
 
