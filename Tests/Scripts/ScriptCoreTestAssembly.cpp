@@ -354,6 +354,7 @@ void Receiver::DestroyOwner()
 void Receiver::Reflect(calvex::ClassBuilder<Receiver>& r)
 {
     r.Method("Ping", &Receiver::Ping);
+    r.Method("OnLocalize", &Receiver::OnLocalize);
     r.Method("Take", &Receiver::Take);
     r.Method("TakeInt", &Receiver::TakeInt);
     r.Method("TakeTwo", &Receiver::TakeTwo);

@@ -142,6 +142,7 @@ class Receiver : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(Receiver, OrvelEngine::MonoBehaviour);
     void Ping() { Record(this, "Ping"); }
+    void OnLocalize() { Record(this, "OnLocalize"); }
     void Take(float value);
     void TakeInt(int32_t value);
     void TakeTwo(float first, float second);

@@ -94,6 +94,30 @@ inline constexpr const char* kHex32Format = "%08X";
 // Between the groups of eight digits of a binary text.
 inline constexpr const char* kBinaryGroupSeparator = " ";
 
+// Text tables: a key = value line starting with the comment prefix is skipped; the escaped line break
+// stands for a line break inside one line; a doubled quotation mark inside a quoted CSV field is one.
+inline constexpr const char16_t* kTableCommentPrefix = u"//";
+inline constexpr const char16_t* kTableEscapedLineBreak = u"\\n";
+inline constexpr const char16_t* kTableLineBreak = u"\n";
+// Followed by the line number when a CSV text ends inside a quoted field; the record keeps what was read.
+inline constexpr const char* kOpenQuotedField =
+    "A quoted field is still open at the end of the table; it opened on line ";
+// Localization: the CSV table's resource, the preference the chosen language is kept under, the language
+// asked for when none is kept, the suffix of a key's variant and the message every root hierarchy gets
+// when the language changes.
+inline constexpr const char* kLocalizationResource = "Localization";
+inline constexpr const char* kLanguagePreference = "Language";
+inline constexpr const char* kDefaultLanguage = "English";
+inline constexpr const char16_t* kLocalizationVariantSuffix = u".variant";
+inline constexpr const char* kLocalizeMessage = "OnLocalize";
+// Logged by a look-up without any table, after a language a table lacks, and for a repeated CSV key or
+// header language (the first column of that name keeps it).
+inline constexpr const char* kNoLocalizationData = "Localization has no table loaded";
+inline constexpr const char* kLanguageNotFound = "Localization has no language ";
+inline constexpr const char* kRepeatedLocalizationKey =
+    "A localization key appears twice; its later record is kept: ";
+inline constexpr const char* kRepeatedLanguage = "A localization table names a language twice: ";
+
 // Logged, with the widget as context, when a widget is moved to its panel's layer.
 inline constexpr const char* kLayerMismatchWarning =
     "The widget's layer differs from its panel's; the widget is moved to the panel's layer";

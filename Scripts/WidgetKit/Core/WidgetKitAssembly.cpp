@@ -7,6 +7,7 @@
 #include "Scripts/WidgetKit/Core/FontSymbol.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/LabelRegistration.h"
+#include "Scripts/WidgetKit/Core/Localization.h"
 #include "Scripts/WidgetKit/Core/MemberReference.h"
 #include "Scripts/WidgetKit/Core/PanelRegistration.h"
 #include "Scripts/WidgetKit/Core/PropertyBinding.h"
@@ -56,6 +57,8 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     const uint32_t stored = calvex::TA::Public | calvex::TA::Serializable;
     a.Class<UISpriteData>(kManagedNamespace, "UISpriteData", stored);
     RegisterBufferListOf<calvex::Ref<calvex::String>>(a, lists, calvex::ClassOf<calvex::String>());
+    a.Class<TextByteReader>(kManagedNamespace, "TextByteReader");
+    a.Class<Localization>(kManagedNamespace, "Localization", calvex::TA::Public | calvex::TA::Abstract);
     a.Enum<UIAtlas::LegacyCoordinates>(kManagedNamespace, "UIAtlas/LegacyCoordinates");
     a.Class<UIAtlas::LegacySprite>(kManagedNamespace, "UIAtlas/LegacySprite", stored);
     a.Class<UIAtlas>(kManagedNamespace, "UIAtlas");
