@@ -29,6 +29,9 @@ bool EngineGlyph(char16_t ch)
 
 void Request(std::u16string_view text)
 {
+    // A static font holds every glyph it has: no string to build for it.
+    if (!WidgetText::engineFont->get_dynamic())
+        return;
     WidgetText::engineFont->RequestCharactersInTexture(
         calvex::String::FromUtf16(text), WidgetText::pixelSize,
         static_cast<OrvelEngine::FontStyle>(WidgetText::engineStyle));
