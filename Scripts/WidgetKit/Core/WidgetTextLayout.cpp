@@ -369,7 +369,7 @@ bool WidgetText::WrapText(std::u16string_view source, std::u16string& wrapped, b
             continue;
         }
         int32_t codeEnd = offset;
-        if (parseCodes && ParseCode(text, codeEnd))
+        if (parseCodes && c == u'[' && ParseCode(text, codeEnd))
         {
             offset = codeEnd - 1;
             continue;
