@@ -295,6 +295,7 @@ void WidgetText::Print(std::u16string_view text, BufferList<Vector3>& vertices,
     Pen pen(vertices, texCoords, colors);
     pen.lineStart = vertices.count;
     RequestCharacters(text);
+    const EngineGlyphReuse reuse;
     BufferList<Color>& stack = ColorStack();
     stack.Add(kWhite);
     codeAlpha = 1.0f;
