@@ -127,11 +127,15 @@ void Font::GetCharacterInfo(uint32_t code, int32_t size, int32_t style, Rectf& v
 
 bool Font::HasCharacterInTexture(uint32_t code, int32_t size, int32_t style)
 {
+    return FindCharacterInTexture(code, size, style) != nullptr;
+}
+
+const CharacterInfo* Font::FindCharacterInTexture(uint32_t code, int32_t size, int32_t style)
+{
     auto* info = const_cast<CharacterInfo*>(FindCharacter(code, size, style, true));
-    if (info == nullptr)
-        return false;
-    info->lastUsedFrame = CurrentFrame();
-    return true;
+    if (info != nullptr)
+        info->lastUsedFrame = CurrentFrame();
+    return info;
 }
 
 bool Font::HasCharacter(uint32_t code)

@@ -60,6 +60,9 @@ public:
     // Absent characters: zero rectangles, advance 0, false.
     void GetCharacterInfo(uint32_t code, int32_t size, int32_t style, Rectf& vert, Rectf& uv, bool& flipped);
     bool HasCharacterInTexture(uint32_t code, int32_t size, int32_t style);
+    // What HasCharacterInTexture finds, in one lookup: the character's record (advance before
+    // m_Tracking), or null.
+    const CharacterInfo* FindCharacterInTexture(uint32_t code, int32_t size, int32_t style);
     // Dynamic: every code above 31; static: HasCharacterInTexture(code, 0, 0).
     bool HasCharacter(uint32_t code);
     // Times m_Tracking.

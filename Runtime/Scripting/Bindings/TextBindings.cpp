@@ -55,6 +55,9 @@ void RequestCharactersInTexture(ScriptingObjectPtr self, ScriptingStringPtr char
                                 int32_t style)
 {
     Font* font = FontOf(self);
+    // A static font has all its characters: nothing to convert or request.
+    if (!font->IsDynamic())
+        return;
     const UTF16String text(ScriptingStringArg(characters).ToUtf8().c_str());
     font->RequestCharactersInTexture(text.GetData(), text.GetLength(), size, style);
 }
@@ -63,6 +66,22 @@ bool GetCharacterInfo(ScriptingObjectPtr self, char16_t c, OrvelEngine::Characte
                       int32_t style)
 {
     Font* font = FontOf(self);
+    // Read per character of a text: one lookup where no override is logged; an override keeps its
+    // three lookups, each logging it.
+    if (font->LooksUpWithoutOverride(size, style))
+    {
+        const TextRenderingPrivate::CharacterInfo* found = font->FindCharacterInTexture(c, size, style);
+        if (found == nullptr)
+            return false;
+        info->index = int32_t(c);
+        info->size = size;
+        info->style = style;
+        info->m_Vert = OrvelEngine::Rect{found->vert.x, found->vert.y, found->vert.width, found->vert.height};
+        info->m_UV = OrvelEngine::Rect{found->uv.x, found->uv.y, found->uv.width, found->uv.height};
+        info->m_Flipped = found->flipped;
+        info->m_Width = found->advance * font->m_Tracking;
+        return true;
+    }
     if (!font->HasCharacterInTexture(c, size, style))
         return false;
     Rectf vert, uv;

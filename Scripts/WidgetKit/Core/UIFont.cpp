@@ -341,6 +341,9 @@ void UIFont::TrimGlyphs()
 
 UIFont* UIFont::End()
 {
+    // Asked per glyph: most fonts redirect nowhere.
+    if (redirect.Get() == nullptr)
+        return this;
     UIFont* end = this;
     WalkChain(this, [&](UIFont& font) { return end = &font, true; });
     return end;

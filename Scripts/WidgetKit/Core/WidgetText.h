@@ -80,6 +80,20 @@ class WidgetText : public calvex::MObject
     // Lifts an engine font's glyphs so that a line's top lies at 0; measured by Update when asked.
     static float baselineOffset;
 
+    // While one lives, the engine font is asked once for each character below 128 and its answer
+    // reused: from an operation's request to its end the font's glyphs stand still.
+    class EngineGlyphReuse
+    {
+    public:
+        EngineGlyphReuse();
+        ~EngineGlyphReuse();
+        EngineGlyphReuse(const EngineGlyphReuse&) = delete;
+        EngineGlyphReuse& operator=(const EngineGlyphReuse&) = delete;
+
+    private:
+        bool m_WasReusing;
+    };
+
     static void Update();
     static void Update(bool probeBaseline);
     // Has the engine font render the text's characters at pixelSize; nothing without an engine font.

@@ -2,6 +2,7 @@
 #include "Scripts/WidgetKit/Core/WidgetText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -21,14 +22,47 @@ constexpr char16_t kBaselineFallbackProbe[] = u"A";
 WidgetText::PrintedGlyph s_Glyph;
 OrvelEngine::CharacterInfo s_Info;
 
-bool EngineGlyph(char16_t ch)
+// An engine font's answers for the characters below 128, good while their stamp is the current one.
+struct ReusedGlyph
+{
+    uint32_t stamp = 0;
+    bool found = false;
+    OrvelEngine::CharacterInfo info{};
+};
+std::array<ReusedGlyph, 128> s_Reused;
+uint32_t s_ReuseStamp = 0;
+bool s_Reusing = false;
+
+bool AskEngineGlyph(char16_t ch)
 {
     return WidgetText::engineFont->GetCharacterInfo(
         ch, s_Info, WidgetText::pixelSize, static_cast<OrvelEngine::FontStyle>(WidgetText::engineStyle));
 }
 
+// A character the font lacks leaves s_Info as it was, reused or not.
+bool EngineGlyph(char16_t ch)
+{
+    if (!s_Reusing || ch >= s_Reused.size())
+        return AskEngineGlyph(ch);
+    ReusedGlyph& reused = s_Reused[ch];
+    if (reused.stamp != s_ReuseStamp)
+    {
+        reused.stamp = s_ReuseStamp;
+        reused.found = AskEngineGlyph(ch);
+        if (reused.found)
+            reused.info = s_Info;
+        return reused.found;
+    }
+    if (reused.found)
+        s_Info = reused.info;
+    return reused.found;
+}
+
 void Request(std::u16string_view text)
 {
+    // A static font holds every glyph it has: no string to build for it.
+    if (!WidgetText::engineFont->get_dynamic())
+        return;
     WidgetText::engineFont->RequestCharactersInTexture(
         calvex::String::FromUtf16(text), WidgetText::pixelSize,
         static_cast<OrvelEngine::FontStyle>(WidgetText::engineStyle));
@@ -83,6 +117,22 @@ std::vector<float>& Widths()
     return widths;
 }
 } // namespace
+
+WidgetText::EngineGlyphReuse::EngineGlyphReuse() : m_WasReusing(s_Reusing)
+{
+    // Stamp 0 marks an answer never asked for: past it, every answer is dropped.
+    if (++s_ReuseStamp == 0)
+    {
+        s_Reused.fill(ReusedGlyph{});
+        s_ReuseStamp = 1;
+    }
+    s_Reusing = true;
+}
+
+WidgetText::EngineGlyphReuse::~EngineGlyphReuse()
+{
+    s_Reusing = m_WasReusing;
+}
 
 calvex::Ref<UIFont> WidgetText::bitmapFont;
 calvex::Ref<OrvelEngine::Font> WidgetText::engineFont;
@@ -240,6 +290,7 @@ OrvelEngine::Vector2 WidgetText::CalculatePrintedSize(std::u16string_view source
         stripped = StripCodes(source);
     const std::u16string_view text = parseCodes ? std::u16string_view(stripped) : source;
     RequestCharacters(text);
+    const EngineGlyphReuse reuse;
     float x = 0.0f, y = 0.0f, maxX = 0.0f;
     int32_t prev = 0;
     const auto place = [&](float w)
@@ -289,6 +340,7 @@ int32_t WidgetText::CalculateOffsetToFit(std::u16string_view text)
     if (text.empty() || wrapWidth < 1)
         return 0;
     RequestCharacters(text);
+    const EngineGlyphReuse reuse;
     std::vector<float>& widths = Widths();
     int32_t prev = 0;
     for (int32_t i = 0; i < static_cast<int32_t>(text.size()); ++i)
@@ -339,6 +391,7 @@ bool WidgetText::WrapText(std::u16string_view source, std::u16string& wrapped, b
         return false;
     const std::u16string_view text = source.empty() ? std::u16string_view(kEmptyTextPlaceholder) : source;
     RequestCharacters(text);
+    const EngineGlyphReuse reuse;
     const int32_t length = static_cast<int32_t>(text.size());
     const auto copy = [&](int32_t from, int32_t count)
     { wrapped.append(text.substr(static_cast<size_t>(from), static_cast<size_t>(std::max(0, count)))); };
@@ -366,7 +419,7 @@ bool WidgetText::WrapText(std::u16string_view source, std::u16string& wrapped, b
             continue;
         }
         int32_t codeEnd = offset;
-        if (parseCodes && ParseCode(text, codeEnd))
+        if (parseCodes && c == u'[' && ParseCode(text, codeEnd))
         {
             offset = codeEnd - 1;
             continue;

@@ -138,6 +138,16 @@ void AddColors(Pen& pen, const WidgetText::PrintedGlyph& g)
 
 void AddQuad(Pen& pen, float x0, float y0, float x1, float y1, float skew)
 {
+    if (!pen.style.bold)
+    {
+        // Most glyphs: one copy, unshifted. Adding 0 still turns -0 into 0, as the copies' offsets do.
+        Vector3* v = pen.vertices.Extend(4);
+        v[0] = {x0 - skew + 0.0f, y0 + 0.0f, 0};
+        v[1] = {x0 + skew + 0.0f, y1 + 0.0f, 0};
+        v[2] = {x1 + skew + 0.0f, y1 + 0.0f, 0};
+        v[3] = {x1 - skew + 0.0f, y0 + 0.0f, 0};
+        return;
+    }
     Vector3* v = pen.vertices.Extend(4 * pen.Copies());
     for (int32_t k = 0; k < pen.Copies(); ++k, v += 4)
     {
@@ -285,6 +295,7 @@ void WidgetText::Print(std::u16string_view text, BufferList<Vector3>& vertices,
     Pen pen(vertices, texCoords, colors);
     pen.lineStart = vertices.count;
     RequestCharacters(text);
+    const EngineGlyphReuse reuse;
     BufferList<Color>& stack = ColorStack();
     stack.Add(kWhite);
     codeAlpha = 1.0f;
@@ -316,7 +327,8 @@ void WidgetText::Print(std::u16string_view text, BufferList<Vector3>& vertices,
             continue;
         }
         int32_t codeEnd = i;
-        if (parseCodes && ParseCode(text, codeEnd, &stack, premultiplied, pen.style))
+        // Every code opens with a bracket: other characters skip the parse.
+        if (parseCodes && c == u'[' && ParseCode(text, codeEnd, &stack, premultiplied, pen.style))
         {
             ApplyCodeColor(pen);
             i = codeEnd - 1;

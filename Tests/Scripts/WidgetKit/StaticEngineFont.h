@@ -22,6 +22,8 @@ public:
     StaticEngineFont& operator=(const StaticEngineFont&) = delete;
 
     const calvex::Ref<OrvelEngine::Font>& Get() const { return m_Font; }
+    // The engine's own font, for a test that changes its glyphs.
+    TextRenderingPrivate::Font& Native() const { return *m_Native; }
 
 private:
     TextRenderingPrivate::Font* m_Native = nullptr;

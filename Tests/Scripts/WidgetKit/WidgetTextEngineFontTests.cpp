@@ -1,6 +1,7 @@
 #include "Tests/Scripts/WidgetKit/StaticEngineFont.h"
 #include "Tests/Scripts/WidgetKit/WidgetKitFixture.h"
 
+#include "Runtime/Text/Font.h"
 #include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/WidgetText.h"
 
@@ -68,6 +69,15 @@ TEST_F(WidgetTextEngineFont, GlyphsMeasureTheirTruncatedAdvanceScaledByDensity)
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(At(g->vertMin), At(Vector2{2, 0}));
     EXPECT_EQ(At(g->vertMax), At(Vector2{16, -30}));
+}
+
+// An operation reuses the font's answer for a character it meets again; the next one asks afresh.
+TEST_F(WidgetTextEngineFont, GlyphsChangedBetweenOperationsAreMeasuredAnew)
+{
+    EXPECT_EQ(At(WidgetText::CalculatePrintedSize(u"AA")), At(Vector2{18, 16}));
+    font->Native().m_Tracking = 2.0f;
+    EXPECT_EQ(At(WidgetText::CalculatePrintedSize(u"AA")), At(Vector2{36, 16}));
+    EXPECT_FLOAT_EQ(WidgetText::MeasureGlyph(u'A', 0), 18.0f) << "outside an operation";
 }
 
 TEST_F(WidgetTextEngineFont, PrintingTakesTheFontsTextureCornersAsTheyAre)
