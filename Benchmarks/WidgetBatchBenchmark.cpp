@@ -11,14 +11,10 @@
 #include "Benchmarks/Support/BenchmarkWidgetScene.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptComponentSupport.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
-#include "Runtime/Player/PlayerPlatformHooks.h"
-#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/Shader.h"
@@ -83,17 +79,9 @@ Scene& GetScene()
     static Scene scene;
     if (!scene.widgets.empty())
         return scene;
-    static PlayerPlatformHooks hooks{};
-    hooks.makeScreenManager = []() -> ScreenManager* { return new BenchScreen(); };
-    SetPlayerPlatformHooks(&hooks);
-    static const calvex::AssemblyEntry kKit = WidgetKit::GetWidgetKitAssemblyEntry();
-    StartScriptingForBenchmarks(&kKit);
-    // Draw calls add their component to objects of their own, by type, as in a running game.
-    dynamic_array<Object*> managers(kMemTempAlloc);
-    Object::FindObjectsOfType(MonoManager::kClassID, managers, false);
-    GetManagerTable().SetManager(kMonoManagerSlot, static_cast<MonoManager*>(managers[0]));
-    SetScriptComponentSupport(&GetScriptingComponentSupport());
-    CreateScreenManager();
+    StartWidgetKitForBenchmarks();
+    // Draw calls add their component to objects of their own, by type.
+    InstallScriptComponentsForBenchmarks();
     scene.time = &GetTimeManager();
     MonoScript* panelScript = MakeBenchmarkScript("UIPanel", WidgetKit::kAssemblyFileName);
     MonoScript* textureScript = MakeBenchmarkScript("UITexture", WidgetKit::kAssemblyFileName);

@@ -12,9 +12,7 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Mono/ScriptComponentSupport.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
-#include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Scripts/EngineAPI/Physics/Physics.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UICamera.h"
@@ -82,19 +80,11 @@ Scene& GetScene()
     static Scene scene;
     if (!scene.eventCamera.IsNull())
         return scene;
-    static PlayerPlatformHooks hooks{};
-    hooks.makeScreenManager = []() -> ScreenManager* { return new BenchScreen(); };
-    SetPlayerPlatformHooks(&hooks);
-    static const calvex::AssemblyEntry kKit = WidgetKit::GetWidgetKitAssemblyEntry();
-    StartScriptingForBenchmarks(&kKit);
-    CreateScreenManager();
+    StartWidgetKitForBenchmarks();
     GetManagerTable().SetManager(kInputManagerSlot,
                                  static_cast<InputManager*>(Object::RegisterWithNewInstanceID(
                                      ProduceObject<InputManager>(kMemBaseObject, kCreationModeNormal))));
-    dynamic_array<Object*> managers(kMemTempAlloc);
-    Object::FindObjectsOfType(MonoManager::kClassID, managers, false);
-    GetManagerTable().SetManager(kMonoManagerSlot, static_cast<MonoManager*>(managers[0]));
-    SetScriptComponentSupport(&GetScriptingComponentSupport());
+    InstallScriptComponentsForBenchmarks();
 
     Orvel::GameObject* root = MakeObject("UI Root", nullptr);
     root->SetLayer(5);

@@ -4,7 +4,6 @@
 // the 10 calvex delegates the records bind to directly.
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Benchmarks/Support/BenchmarkWidgetScene.h"
-#include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Scripts/WidgetKit/Core/EventDelegate.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UIEventListener.h"
@@ -36,12 +35,7 @@ Callbacks& GetCallbacks()
     static Callbacks callbacks;
     if (!callbacks.list.IsNull())
         return callbacks;
-    static PlayerPlatformHooks hooks{};
-    hooks.makeScreenManager = []() -> ScreenManager* { return new BenchScreen(); };
-    SetPlayerPlatformHooks(&hooks);
-    static const calvex::AssemblyEntry kKit = WidgetKit::GetWidgetKitAssemblyEntry();
-    StartScriptingForBenchmarks(&kKit);
-    CreateScreenManager();
+    StartWidgetKitForBenchmarks();
     MonoScript* script = MakeBenchmarkScript("UIEventListener", WidgetKit::kAssemblyFileName);
     callbacks.list = EventDelegate::List::New();
     for (int i = 0; i < kCallbacks; ++i)

@@ -12,8 +12,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
-#include "Runtime/Player/PlayerPlatformHooks.h"
-#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
 #include "Scripts/EngineAPI/Core/Time.h"
@@ -60,12 +58,7 @@ Scene& GetScene()
     static Scene scene;
     if (!scene.widgets.empty())
         return scene;
-    static PlayerPlatformHooks hooks{};
-    hooks.makeScreenManager = []() -> ScreenManager* { return new BenchScreen(); };
-    SetPlayerPlatformHooks(&hooks);
-    static const calvex::AssemblyEntry kKit = WidgetKit::GetWidgetKitAssemblyEntry();
-    StartScriptingForBenchmarks(&kKit);
-    CreateScreenManager();
+    StartWidgetKitForBenchmarks();
     scene.time = &GetTimeManager();
     MonoScript* panelScript = MakeBenchmarkScript("UIPanel", WidgetKit::kAssemblyFileName);
     MonoScript* widgetScript = MakeBenchmarkScript("UIWidget", WidgetKit::kAssemblyFileName);

@@ -1,14 +1,19 @@
 #pragma once
 
-// What the widget kit's benchmarks build their scenes from: a 1136 × 640 screen, game objects under
-// a parent, and kit components added by their script.
+// What the widget kit's benchmarks build their scenes from: scripting started with the kit on a
+// 1136 × 640 screen, game objects under a parent, and kit components added by their script.
 
+#include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptComponentSupport.h"
+#include "Runtime/Player/PlayerPlatformHooks.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
+#include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 
 #include <string>
 
@@ -22,6 +27,26 @@ public:
     int32_t GetCursorLockState() const override { return 0; }
     void ApplyCursorVisible(bool) override {}
 };
+
+// Scripting with the kit's assembly loaded, and the screen manager made as a BenchScreen.
+inline void StartWidgetKitForBenchmarks()
+{
+    static PlayerPlatformHooks hooks{};
+    hooks.makeScreenManager = []() -> ScreenManager* { return new BenchScreen(); };
+    SetPlayerPlatformHooks(&hooks);
+    static const calvex::AssemblyEntry kKit = WidgetKit::GetWidgetKitAssemblyEntry();
+    StartScriptingForBenchmarks(&kKit);
+    CreateScreenManager();
+}
+
+// Lets kit code add script components to objects by type (draw calls, colliders), as in a running game.
+inline void InstallScriptComponentsForBenchmarks()
+{
+    dynamic_array<Object*> managers(kMemTempAlloc);
+    Object::FindObjectsOfType(MonoManager::kClassID, managers, false);
+    GetManagerTable().SetManager(kMonoManagerSlot, static_cast<MonoManager*>(managers[0]));
+    SetScriptComponentSupport(&GetScriptingComponentSupport());
+}
 
 inline Orvel::GameObject* MakeObject(const char* name, Orvel::GameObject* parent)
 {

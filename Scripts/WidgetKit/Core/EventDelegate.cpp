@@ -102,6 +102,27 @@ void LogRaised(const Ref<calvex::Exception>& raised)
     const Ref<calvex::Exception> shown = raised->_innerException.IsNull() ? raised : raised->_innerException;
     OrvelEngine::Debug::LogError(Ref<calvex::MObject>(shown->_message.Get()));
 }
+
+// Where the first live record of a list equal to what (a handler or a record) stands, or -1.
+template <class What> int32_t IndexOfEqual(const Ref<EventDelegate::List>& list, const What& what)
+{
+    for (int32_t i = 0; i < list->Count(); ++i)
+        if (!list->At(i).IsNull() && list->At(i)->Equals(what))
+            return i;
+    return -1;
+}
+
+// Removes the first live record equal to what; false when there is none or no list.
+template <class What> bool RemoveEqual(const Ref<EventDelegate::List>& list, const What& what)
+{
+    if (list.IsNull())
+        return false;
+    const int32_t index = IndexOfEqual(list, what);
+    if (index < 0)
+        return false;
+    list->RemoveAt(index);
+    return true;
+}
 } // namespace
 
 void EventDelegate::Parameter::Reflect(calvex::ClassBuilder<Parameter>& r)
@@ -590,9 +611,8 @@ Ref<EventDelegate> EventDelegate::Add(const Ref<List>& list, const Handler& hand
         OrvelEngine::Debug::LogWarning(Message(kDelegateNullList));
         return Ref<EventDelegate>();
     }
-    for (int32_t i = 0; i < list->Count(); ++i)
-        if (!list->At(i).IsNull() && list->At(i)->Equals(handler))
-            return list->At(i);
+    if (const int32_t index = IndexOfEqual(list, handler); index >= 0)
+        return list->At(index);
     Ref<EventDelegate> record = New(handler);
     record->oneShot = oneShot;
     list->Add(record);
@@ -613,9 +633,8 @@ Ref<EventDelegate> EventDelegate::Add(const Ref<List>& list, const Ref<EventDele
         OrvelEngine::Debug::LogWarning(Message(kDelegateNullList));
         return Ref<EventDelegate>();
     }
-    for (int32_t i = 0; i < list->Count(); ++i)
-        if (!list->At(i).IsNull() && list->At(i)->Equals(record))
-            return list->At(i);
+    if (const int32_t index = IndexOfEqual(list, record); index >= 0)
+        return list->At(index);
     Ref<EventDelegate> copy = New(record->m_Target, record->m_MethodName);
     copy->oneShot = oneShot;
     if (!record->m_Parameters.IsNull() && record->m_Parameters->Length() > 0)
@@ -631,27 +650,11 @@ Ref<EventDelegate> EventDelegate::Add(const Ref<List>& list, const Ref<EventDele
 
 bool EventDelegate::Remove(const Ref<List>& list, const Handler& handler)
 {
-    if (list.IsNull())
-        return false;
-    for (int32_t i = 0; i < list->Count(); ++i)
-        if (!list->At(i).IsNull() && list->At(i)->Equals(handler))
-        {
-            list->RemoveAt(i);
-            return true;
-        }
-    return false;
+    return RemoveEqual(list, handler);
 }
 
 bool EventDelegate::Remove(const Ref<List>& list, const Ref<EventDelegate>& record)
 {
-    if (list.IsNull())
-        return false;
-    for (int32_t i = 0; i < list->Count(); ++i)
-        if (!list->At(i).IsNull() && list->At(i)->Equals(record))
-        {
-            list->RemoveAt(i);
-            return true;
-        }
-    return false;
+    return RemoveEqual(list, record);
 }
 } // namespace WidgetKit

@@ -5,6 +5,7 @@
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
+#include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 using calvex::Ref;
 using OrvelEngine::Rect;
@@ -63,5 +64,19 @@ ScreenReference ScreenReference::Find(const Ref<OrvelEngine::GameObject>& contai
         return reference;
     reference.found = true;
     return reference;
+}
+
+void ScreenReference::SettleSources(const Ref<OrvelEngine::GameObject>& owner,
+                                    Ref<OrvelEngine::GameObject>& container, Ref<UIWidget>& legacyContainer,
+                                    Ref<OrvelEngine::Camera>& camera, Ref<UIRoot>& root)
+{
+    if (container.IsNull() && !legacyContainer.IsNull())
+    {
+        container = legacyContainer->get_gameObject();
+        legacyContainer = Ref<UIWidget>();
+    }
+    if (camera.IsNull())
+        camera = WidgetTools::CameraForLayer(owner->get_layer());
+    root = WidgetTools::FindUpward<UIRoot>(owner);
 }
 } // namespace WidgetKit

@@ -7,6 +7,7 @@
 namespace WidgetKit
 {
 class UIRoot;
+class UIWidget;
 
 // The rectangle an anchor or a stretch follows: a container widget's bounds,
 // a container panel's clip region (or, unclipped, the screen in the root's
@@ -23,5 +24,14 @@ struct ScreenReference
                                 const calvex::Ref<OrvelEngine::Transform>& boundsSpace,
                                 const calvex::Ref<OrvelEngine::Camera>& camera,
                                 const calvex::Ref<UIRoot>& root);
+
+    // What an anchor or a stretch settles when it starts: a legacy container
+    // widget hands its object over as the container (and is cleared), a
+    // missing camera becomes the one drawing the owner's layer, and root is
+    // the owner's nearest root.
+    static void SettleSources(const calvex::Ref<OrvelEngine::GameObject>& owner,
+                              calvex::Ref<OrvelEngine::GameObject>& container,
+                              calvex::Ref<UIWidget>& legacyContainer,
+                              calvex::Ref<OrvelEngine::Camera>& camera, calvex::Ref<UIRoot>& root);
 };
 } // namespace WidgetKit

@@ -6,7 +6,6 @@
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
-#include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 #include <cmath>
 
@@ -97,14 +96,7 @@ void UIAnchor::OnDestroy()
 
 void UIAnchor::Start()
 {
-    if (container.IsNull() && !legacyContainer.IsNull())
-    {
-        container = legacyContainer->get_gameObject();
-        legacyContainer = Ref<UIWidget>();
-    }
-    if (screenCamera.IsNull())
-        screenCamera = WidgetTools::CameraForLayer(get_gameObject()->get_layer());
-    root = WidgetTools::FindUpward<UIRoot>(get_gameObject());
+    ScreenReference::SettleSources(get_gameObject(), container, legacyContainer, screenCamera, root);
     Place();
     started = true;
 }

@@ -8,7 +8,6 @@
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
-#include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 #include <cmath>
 
@@ -89,14 +88,7 @@ void UIStretch::OnDestroy()
 
 void UIStretch::Start()
 {
-    if (container.IsNull() && !legacyContainer.IsNull())
-    {
-        container = legacyContainer->get_gameObject();
-        legacyContainer = Ref<UIWidget>();
-    }
-    if (screenCamera.IsNull())
-        screenCamera = WidgetTools::CameraForLayer(get_gameObject()->get_layer());
-    root = WidgetTools::FindUpward<UIRoot>(get_gameObject());
+    ScreenReference::SettleSources(get_gameObject(), container, legacyContainer, screenCamera, root);
     Stretch();
     started = true;
 }

@@ -51,6 +51,31 @@ float SymbolAdvance(const FontSymbol& symbol)
     return static_cast<float>(symbol.advance) * WidgetText::sizeScale;
 }
 
+// What the character at i adds to the pen: nothing for a control character (the kerning pair then
+// restarts) or a parsed code, else a symbol's or a glyph's advance (0 when the font has none); i
+// moves to the last character of a code or symbol, at keeps where the symbol or glyph starts.
+struct Step
+{
+    int32_t at;
+    const FontSymbol* symbol;
+    float width;
+};
+
+Step Measure(std::u16string_view text, int32_t& i, int32_t& prev)
+{
+    const char16_t c = text[static_cast<size_t>(i)];
+    if (c < 0x20)
+    {
+        prev = 0;
+        return {i, nullptr, 0.0f};
+    }
+    if (SkipCode(text, i))
+        return {i, nullptr, 0.0f};
+    const int32_t at = i;
+    const FontSymbol* symbol = TakeSymbol(text, i);
+    return {at, symbol, symbol != nullptr ? SymbolAdvance(*symbol) : WidgetText::MeasureGlyph(c, prev)};
+}
+
 void AddQuad(BufferList<Vector3>& list, float x0, float y0, float x1, float y1)
 {
     list.Add({x0, y0, 0});
@@ -83,19 +108,10 @@ void WidgetText::PrintApproximateCharacterPositions(std::u16string_view source, 
             prev = 0;
             continue;
         }
-        if (c < 0x20)
-        {
-            prev = 0;
+        const Step step = Measure(text, i, prev);
+        if (step.width == 0.0f)
             continue;
-        }
-        if (SkipCode(text, i))
-            continue;
-        const int32_t at = i;
-        const FontSymbol* symbol = TakeSymbol(text, i);
-        float w = symbol != nullptr ? SymbolAdvance(*symbol) : MeasureGlyph(c, prev);
-        if (w == 0.0f)
-            continue;
-        w += scaledAdvanceGap;
+        const float w = step.width + scaledAdvanceGap;
         if (WidgetMath::RoundToInt(x + w) > wrapWidth)
         {
             if (x == 0.0f)
@@ -107,8 +123,8 @@ void WidgetText::PrintApproximateCharacterPositions(std::u16string_view source, 
         else
             x += w;
         verts.Add({x, -y - half, 0});
-        indices.Add(at + 1);
-        prev = symbol != nullptr ? 0 : c;
+        indices.Add(step.at + 1);
+        prev = step.symbol != nullptr ? 0 : c;
     }
     EndLine(verts, lineStart, x);
 }
@@ -134,19 +150,10 @@ void WidgetText::PrintExactCharacterPositions(std::u16string_view source, Buffer
             prev = 0;
             continue;
         }
-        if (c < 0x20)
-        {
-            prev = 0;
+        const Step step = Measure(text, i, prev);
+        if (step.width == 0.0f)
             continue;
-        }
-        if (SkipCode(text, i))
-            continue;
-        const int32_t at = i;
-        const FontSymbol* symbol = TakeSymbol(text, i);
-        const float w = symbol != nullptr ? SymbolAdvance(*symbol) : MeasureGlyph(c, prev);
-        if (w == 0.0f)
-            continue;
-        const float x2 = x + w + scaledAdvanceGap;
+        const float x2 = x + step.width + scaledAdvanceGap;
         if (WidgetMath::RoundToInt(x2) > wrapWidth)
         {
             if (x == 0.0f)
@@ -156,14 +163,14 @@ void WidgetText::PrintExactCharacterPositions(std::u16string_view source, Buffer
             y += lineStep;
             x = 0.0f;
             prev = 0;
-            i = at - 1;
+            i = step.at - 1;
             continue;
         }
-        indices.Add(at);
+        indices.Add(step.at);
         verts.Add({x, -y - full, 0});
         verts.Add({x2, -y, 0});
         x = x2;
-        prev = symbol != nullptr ? 0 : c;
+        prev = step.symbol != nullptr ? 0 : c;
     }
     EndLine(verts, lineStart, x);
 }
@@ -230,18 +237,10 @@ void WidgetText::PrintCaretAndSelection(std::u16string_view source, int32_t star
             prev = 0;
             continue;
         }
-        if (c < 0x20)
-        {
-            prev = 0;
+        const Step step = Measure(text, i, prev);
+        if (step.width == 0.0f)
             continue;
-        }
-        if (SkipCode(text, i))
-            continue;
-        const FontSymbol* symbol = TakeSymbol(text, i);
-        const float w = symbol != nullptr ? SymbolAdvance(*symbol) : MeasureGlyph(c, prev);
-        if (w == 0.0f)
-            continue;
-        float x2 = x + w;
+        float x2 = x + step.width;
         if (WidgetMath::RoundToInt(x2 + scaledAdvanceGap) > wrapWidth)
         {
             if (x == 0.0f)
@@ -270,7 +269,7 @@ void WidgetText::PrintCaretAndSelection(std::u16string_view source, int32_t star
         last1 = {x2, bottom};
         last0 = {x2, top};
         x = x2 + scaledAdvanceGap;
-        prev = symbol != nullptr ? 0 : c;
+        prev = step.symbol != nullptr ? 0 : c;
     }
     if (!caretDone)
     {
