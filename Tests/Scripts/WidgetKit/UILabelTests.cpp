@@ -73,32 +73,10 @@ protected:
     void TearDown() override
     {
         WidgetKit::GetControlHooks() = WidgetKit::ControlHooks{};
-        ResetTextLayout();
+        ResetTextSettings(); // labels copy their settings into the shared text layout
         ImageWidgetFixture::TearDown();
     }
 
-    // Labels copy their settings into the shared text layout: the next test starts from its defaults.
-    static void ResetTextLayout()
-    {
-        const Color white{1, 1, 1, 1};
-        WidgetText::bitmapFont = nullptr;
-        WidgetText::engineFont = nullptr;
-        WidgetText::engineStyle = 0;
-        WidgetText::textSize = 16;
-        WidgetText::sizeScale = 1.0f;
-        WidgetText::densityFactor = 1.0f;
-        WidgetText::lineAlignment = 1;
-        WidgetText::boxWidth = WidgetText::boxHeight = 1000000;
-        WidgetText::wrapWidth = WidgetText::wrapHeight = 1000000;
-        WidgetText::lineLimit = 0;
-        WidgetText::parseCodes = false;
-        WidgetText::extraAdvance = WidgetText::extraLineGap = 0.0f;
-        WidgetText::baseColor = WidgetText::gradientLow = WidgetText::gradientHigh = white;
-        WidgetText::useGradient = false;
-        WidgetText::premultiplied = false;
-        WidgetText::symbolStyle = 0;
-        WidgetText::Update(false);
-    }
 
     void AddGlyph(char16_t code, int32_t advance)
     {

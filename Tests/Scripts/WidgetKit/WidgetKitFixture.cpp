@@ -11,11 +11,7 @@ void WidgetKitFixture::SetUpTestSuite()
         calvex::LoadAssembly(WidgetKit::GetWidgetKitAssemblyEntry());
 }
 
-namespace
-{
-// The text engine's settings are process-wide: a test that set some and failed before putting them back
-// must not change what the next test measures.
-void ResetTextSettings()
+void WidgetKitFixture::ResetTextSettings()
 {
     using WidgetKit::WidgetText;
     WidgetText::bitmapFont = nullptr;
@@ -37,7 +33,6 @@ void ResetTextSettings()
     WidgetText::codeAlpha = 1.0f;
     WidgetText::Update();
 }
-} // namespace
 
 void WidgetKitFixture::SetUp()
 {

@@ -10,6 +10,10 @@ protected:
     static void SetUpTestSuite();
     void SetUp() override;
 
+    // The text engine's settings are process-wide; every test starts from their defaults, so one that
+    // set some and failed before putting them back changes nothing another measures.
+    static void ResetTextSettings();
+
     // A runtime script asset for a class of the kit.
     MonoScript* MakeKitScript(const char* className);
 };
