@@ -77,7 +77,6 @@ protected:
         ImageWidgetFixture::TearDown();
     }
 
-
     void AddGlyph(char16_t code, int32_t advance)
     {
         Ref<BitmapGlyph> glyph = font->fontData->GetGlyph(code, true);
