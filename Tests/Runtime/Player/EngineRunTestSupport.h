@@ -52,7 +52,9 @@ struct EngineFootprint
     }
 
     // The threads of the process once those that were joined have left it:
-    // a joined thread's task can stay listed for a moment after the join.
+    // a joined thread's task can stay listed for a moment after the join. In a
+    // run of many tests a thread an earlier test left may end meanwhile, so
+    // callers expect at most the count they started with.
     static size_t ThreadsSettledTo(size_t expected)
     {
         size_t threads = Now().threads;

@@ -60,7 +60,7 @@ TEST_F(EngineEntryPointsThreaded, StartsRunsFramesAndGivesEverythingBackAtShutdo
     EXPECT_GT(running.allocations[0], before.allocations[0]) << "the scene's objects";
 
     IPhoneCleanup();
-    EXPECT_EQ(EngineFootprint::ThreadsSettledTo(before.threads), before.threads)
+    EXPECT_LE(EngineFootprint::ThreadsSettledTo(before.threads), before.threads)
         << "every engine thread is joined";
     // Objects that earlier tests of the same process left registered go with
     // the engine's shutdown too, so fewer allocations than before is sound.
@@ -218,7 +218,7 @@ TEST_F(EngineEntryPointsThreaded, StartupFailuresAreReportedAndLeaveTheProcessRu
         EXPECT_TRUE(Printed(c.message)) << m_Printed;
         EXPECT_TRUE(Printed(kStageFailure[c.failingStage])) << m_Printed;
         IPhoneCleanup();
-        EXPECT_EQ(EngineFootprint::ThreadsSettledTo(before.threads), before.threads);
+        EXPECT_LE(EngineFootprint::ThreadsSettledTo(before.threads), before.threads);
         ASSERT_EQ(std::system(("rm -rf '" + m_Bundle + "'").c_str()), 0);
     }
 }

@@ -103,7 +103,7 @@ TEST_F(ScriptedEngineRunThreaded, ScriptsReceiveTheirMessagesInOrderOverAHundred
     const Calls shutdown = TakeCalls();
     EXPECT_EQ(Count(shutdown, "hero:OnDisable"), 1) << testing::PrintToString(shutdown);
     EXPECT_EQ(Count(shutdown, "hero:OnDestroy"), 1);
-    EXPECT_EQ(EngineFootprint::ThreadsSettledTo(before.threads), before.threads)
+    EXPECT_LE(EngineFootprint::ThreadsSettledTo(before.threads), before.threads)
         << "every engine thread is joined";
 }
 } // namespace
