@@ -34,9 +34,10 @@ std::vector<std::string> CharacterModelSummary(const PuppetWriter::PuppetData& d
     std::vector<std::string> lines;
     lines.push_back(
         Line("version %d canvas %d x %d", int(data.version), int(data.canvasWidth), int(data.canvasHeight)));
-    for (const PuppetWriter::ParameterSpec& spec : data.parameters)
-        lines.push_back(Line("parameter %s min %g max %g default %g", spec.id.c_str(), double(spec.minimum),
-                             double(spec.maximum), double(spec.defaultValue)));
+    for (const PuppetWriter::ParameterSpec& definition : data.parameters)
+        lines.push_back(Line("parameter %s min %g max %g default %g", definition.id.c_str(),
+                             double(definition.minimum), double(definition.maximum),
+                             double(definition.defaultValue)));
     for (const PuppetWriter::PuppetPart& part : data.parts)
     {
         lines.push_back(Line("part %s deformers %zu drawables %zu", part.id.c_str(), part.deformers.size(),

@@ -69,9 +69,10 @@ void LogModel(const Puppet::PuppetData& data, int version)
     if (!data.parameterSpecs.IsNull())
         for (uint32_t i = 0; i < Count(data.parameterSpecs->specs); ++i)
         {
-            const Puppet::ParameterSpec& spec = *(*data.parameterSpecs->specs)[i];
-            Log(Format("parameter %s min %g max %g default %g", Name(spec.id).c_str(), double(spec.minimum),
-                       double(spec.maximum), double(spec.defaultValue)));
+            const Puppet::ParameterSpec& definition = *(*data.parameterSpecs->specs)[i];
+            Log(Format("parameter %s min %g max %g default %g", Name(definition.id).c_str(),
+                       double(definition.minimum), double(definition.maximum),
+                       double(definition.defaultValue)));
         }
     for (uint32_t i = 0; i < Count(data.parts); ++i)
     {

@@ -202,12 +202,12 @@ void CheckParameters(const RecordCheck& file, const PuppetData& data)
     const auto& specs = RecordCheck("ParameterSpecList", nullptr).PresentList(specList.specs, "specs");
     for (uint32_t i = 0; i < specs.Length(); ++i)
     {
-        const ParameterSpec& spec = *specs[i];
-        const RecordCheck check("ParameterSpec", spec.id.Get());
-        check.Present(spec.id, "id");
-        check.Finite(spec.minimum, "minimum");
-        check.Finite(spec.maximum, "maximum");
-        check.Finite(spec.defaultValue, "defaultValue");
+        const ParameterSpec& definition = *specs[i];
+        const RecordCheck check("ParameterSpec", definition.id.Get());
+        check.Present(definition.id, "id");
+        check.Finite(definition.minimum, "minimum");
+        check.Finite(definition.maximum, "maximum");
+        check.Finite(definition.defaultValue, "defaultValue");
     }
 }
 
