@@ -1,5 +1,8 @@
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 
+#include "Scripts/WidgetKit/Controls/ButtonRegistration.h"
+#include "Scripts/WidgetKit/Controls/ToggleRegistration.h"
+#include "Scripts/WidgetKit/Controls/TriggerRegistration.h"
 #include "Scripts/WidgetKit/Core/BitmapFontData.h"
 #include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/EventCameraRegistration.h"
@@ -29,6 +32,7 @@
 #include "Scripts/WidgetKit/Core/WidgetDebug.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetRegistration.h"
+#include "Scripts/WidgetKit/Tweens/TweenRegistration.h"
 
 namespace WidgetKit
 {
@@ -80,6 +84,11 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UIStretch>(kManagedNamespace, "UIStretch");
     a.Class<UIViewport>(kManagedNamespace, "UIViewport");
     a.Class<UITooltip>(kManagedNamespace, "UITooltip");
+    // The tweens and controls after the core they build on.
+    RegisterTweenClasses(a, lists);
+    RegisterButtonClasses(a, lists);
+    RegisterToggleClasses(a, lists);
+    RegisterTriggerClasses(a, lists);
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Platform/Calvex/Runtime.h"
+
+namespace WidgetKit
+{
+// Registers the kit's the sound, animation and tween triggers with the kit's assembly; the lists class is
+// the kit's generic list (RegisterBufferLists).
+void RegisterTriggerClasses(calvex::AssemblyBuilder& a, const calvex::ClassInfo* lists);
+} // namespace WidgetKit
