@@ -8,4 +8,6 @@ namespace WidgetKit
 // the typewriter with the kit's assembly; the lists class is the kit's
 // generic list (RegisterBufferLists).
 void RegisterListControlClasses(calvex::AssemblyBuilder& a, const calvex::ClassInfo* lists);
+// Fills the core's bar and scroll-view hooks; registration does, and tests that replaced them.
+void InstallListControlHooks();
 } // namespace WidgetKit

@@ -1,6 +1,6 @@
 #include "Scripts/WidgetKit/Controls/TypewriterEffect.h"
 
-#include "Scripts/WidgetKit/Core/ControlHooks.h"
+#include "Scripts/WidgetKit/Controls/UIScrollView.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/UnscaledClock.h"
@@ -223,9 +223,8 @@ calvex::Ref<calvex::String> TypewriterEffect::RevealedText() const
 
 void TypewriterEffect::PlaceScrollView()
 {
-    const ControlHooks& hooks = GetControlHooks();
-    if (!scrollView.IsNull() && hooks.updateScrollViewPosition != nullptr)
-        hooks.updateScrollViewPosition(scrollView);
+    if (scrollView)
+        scrollView->UpdatePosition();
 }
 
 void TypewriterEffect::RunFinished()

@@ -7,6 +7,7 @@
 namespace WidgetKit
 {
 class UILabel;
+class UIScrollView;
 
 // Types out the label on its object: the label's laid-out text revealed a
 // character at a time on the kit's unscaled clock (so it runs at time scale
@@ -35,8 +36,8 @@ class TypewriterEffect : public OrvelEngine::MonoBehaviour
     float fadeInTime;
     float periodDelay;
     float newLineDelay;
-    // The scroll view kept placed on the newest text (the scroll view's component).
-    Ref<OrvelEngine::Component> scrollView;
+    // The scroll view kept placed on the newest text.
+    Ref<UIScrollView> scrollView;
     bool keepFullSize;
     Ref<EventDelegate::List> onFinished;
 
