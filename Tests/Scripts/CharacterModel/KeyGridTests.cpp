@@ -193,15 +193,16 @@ TEST_F(Keys, PointsAreWrittenAtTheirStrideAndNowhereElse)
         {
             const uint32_t m = (i - 3) / 5;
             const bool written = i >= 3 && (i - 3) % 5 < 2;
-            const float expected = written ? lower[2 * m + (i - 3) % 5] * (1 - t) + upper[2 * m + (i - 3) % 5] * t
-                                           : kUntouched;
+            const float expected =
+                written ? lower[2 * m + (i - 3) % 5] * (1 - t) + upper[2 * m + (i - 3) % 5] * t : kUntouched;
             EXPECT_FLOAT_EQ((*destination)[i], expected) << "t " << t << " at " << i;
         }
         // A destination too short for the last point raises before anything is written.
         Ref<Floats> shorter = ArrayOf(std::vector<float>(14, kUntouched));
-        EXPECT_EQ(Raised([&] { KeyGrid::InterpolatePoints(k.state, k.grid, k.outside, 3, points, shorter, 3, 5); })
-                      .rfind("System.IndexOutOfRangeException", 0),
-                  0u);
+        EXPECT_EQ(
+            Raised([&] { KeyGrid::InterpolatePoints(k.state, k.grid, k.outside, 3, points, shorter, 3, 5); })
+                .rfind("System.IndexOutOfRangeException", 0),
+            0u);
         EXPECT_EQ((*shorter)[3], kUntouched);
     }
 }
@@ -214,7 +215,8 @@ TEST_F(Keys, SevenBlendingAxesLogAndRaiseWithoutWritingPastTheTable)
     (*k.state->GetFractionList())[0] = 42.0f;
     m_Log.clear();
     const std::string raised = Raised(
-        [&] { KeyGrid::InterpolateFloat(k.state, k.grid, k.outside, ArrayOf(std::vector<float>(128, 1.0f))); });
+        [&]
+        { KeyGrid::InterpolateFloat(k.state, k.grid, k.outside, ArrayOf(std::vector<float>(128, 1.0f))); });
     EXPECT_EQ(raised.rfind("System.IndexOutOfRangeException", 0), 0u) << raised;
     ASSERT_EQ(m_Log.size(), 4u);
     EXPECT_EQ(m_Log[0].message, kTooManyCornersLine);
@@ -227,8 +229,9 @@ TEST_F(Keys, SevenBlendingAxesLogAndRaiseWithoutWritingPastTheTable)
     EXPECT_EQ((*k.state->GetFractionList())[0], 42.0f);
     // Six still fit.
     Keyed six = Unit(std::vector<float>(6, 0.5f));
-    EXPECT_FLOAT_EQ(KeyGrid::InterpolateFloat(six.state, six.grid, six.outside, ArrayOf(std::vector<float>(64, 2.0f))),
-                    2.0f);
+    EXPECT_FLOAT_EQ(
+        KeyGrid::InterpolateFloat(six.state, six.grid, six.outside, ArrayOf(std::vector<float>(64, 2.0f))),
+        2.0f);
 }
 
 TEST_F(Keys, ChangesAreSeenThroughTheCachedParameterIndex)
