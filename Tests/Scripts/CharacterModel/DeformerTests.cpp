@@ -123,6 +123,12 @@ struct Rig
     }
 };
 
+// A lattice that is no affine image of the square.
+Point Bent(double u, double v)
+{
+    return {u + 0.1 * v + u * v, 0.2 * u + v + 2 * u * v};
+}
+
 AffineFrame& Placed(const Ref<DeformerState>& state)
 {
     return *static_cast<AffineDeformerState&>(*state).placedFrame;
@@ -196,6 +202,31 @@ TEST_F(Deformers, AMissingOrUnavailableParentMakesTheChildUnavailable)
     EXPECT_EQ((*static_cast<GridDeformerState&>(*grid).placedGrid)[6], before);
 }
 
+TEST_F(Deformers, AGridUnderAParentMapsThroughBoth)
+{
+    Rig rig;
+    Ref<AffineDeformer> parentRecord = Affine("GridParent", "", Frame(1, 2, 2, 90));
+    parentRecord->opacities = FloatsOf({0.5f});
+    Ref<DeformerState> parent = rig.Add(parentRecord);
+    Ref<GridDeformer> gridRecord = Grid("UnderParent", "GridParent", 3, 2, Bent);
+    gridRecord->opacities = FloatsOf({0.8f});
+    Ref<DeformerState> grid = rig.Add(gridRecord);
+    rig.Update();
+    Rig alone;
+    alone.Add(Grid("Alone", "", 3, 2, Bent));
+    alone.Update();
+    for (const Point in : std::vector<Point>{{0.4, 0.6}, {-1, 0.5}, {4, 4}})
+    {
+        const Point own = alone.Map(0, in);
+        const Point p = rig.Map(1, in);
+        EXPECT_NEAR(p.x, 1 - 2 * own.y, 1e-4) << in.x << ", " << in.y;
+        EXPECT_NEAR(p.y, 2 + 2 * own.x, 1e-4) << in.x << ", " << in.y;
+    }
+    EXPECT_FLOAT_EQ(grid->GetTotalScale(), 2.0f);
+    EXPECT_FLOAT_EQ(grid->GetTotalOpacity(), 0.4f);
+    EXPECT_TRUE(grid->IsAvailable());
+}
+
 TEST_F(Deformers, PointsAreMappedAtTheirStrideAndNowhereElse)
 {
     Rig rig;
@@ -236,12 +267,6 @@ TEST_F(Deformers, ReflectionMirrorsBeforeTheTurnAndScaleYNeverEnters)
     copy->CopyFrom(*Frame(1, 2, 3, 4, true, true));
     EXPECT_TRUE(copy->reflectX && copy->reflectY);
     EXPECT_EQ(copy->scaleY, 7.0f);
-}
-
-// A 1 × 1 lattice that is no affine image of the square.
-Point Bent(double u, double v)
-{
-    return {u + 0.1 * v + u * v, 0.2 * u + v + 2 * u * v};
 }
 
 TEST_F(Deformers, AOneCellGridMapsThroughItsTrianglesBorderAndFit)
@@ -351,6 +376,79 @@ TEST_F(Deformers, OpacityComesFromTheKeysFromVersionTenAndIsOneBefore)
         EXPECT_FLOAT_EQ(state->GetOpacity(), c.opacity) << c.version;
         EXPECT_FLOAT_EQ(state->GetTotalOpacity(), c.opacity) << c.version;
     }
+}
+
+// An affine deformer keyed on two parameters of keys {0, 1}, frame c at corner
+// c, the upper-key frames reflected in x.
+struct KeyedAffine
+{
+    Rig rig;
+    Ref<AffineDeformer> affine = Affine("Keyed", "", Frame(0, 0, 1, 0));
+    Ref<DeformerState> state;
+
+    KeyedAffine()
+    {
+        affine->keyGrid->axes = calvex::Array<Ref<KeyAxis>>::New(2);
+        affine->frames = calvex::Array<Ref<AffineFrame>>::New(4);
+        affine->opacities = FloatsOf({1.0f, 0.5f, 0.25f, 0.0f});
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            Ref<KeyAxis> axis = calvex::New<KeyAxis>();
+            axis->parameter = ParameterId::Get("DeformerTestAxis" + std::to_string(i));
+            axis->keyCount = 2;
+            axis->keys = FloatsOf({0, 1});
+            (*affine->keyGrid->axes)[i] = axis;
+            rig.state->AddParam(axis->parameter, 0.0f, 0.0f, 1.0f);
+        }
+        for (uint32_t c = 0; c < 4; ++c)
+            (*affine->frames)[c] =
+                Frame(float(c), 10.0f * float(c), 1.0f + float(c), 30.0f * float(c), c % 2 == 1);
+        state = rig.Add(affine);
+    }
+};
+
+TEST_F(Deformers, KeyedFramesBlendTheirFieldsAndTakeReflectionFromCornerZero)
+{
+    struct Case
+    {
+        float a, b;
+        bool reflectX;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{1, 0, true}, Case{1, 1, true}, Case{0.25f, 0, false},
+                          Case{0.75f, 0.5f, false}, Case{1, 0.5f, true}})
+    {
+        KeyedAffine k;
+        k.rig.state->SetParamFloat(0, c.a);
+        k.rig.state->SetParamFloat(1, c.b);
+        k.rig.Update();
+        // Every field is linear in the corner number: c = a + 2b.
+        const double corner = c.a + 2.0 * c.b;
+        const AffineFrame& frame = *static_cast<AffineDeformerState&>(*k.state).localFrame;
+        EXPECT_NEAR(frame.originX, corner, 1e-5) << c.a << ", " << c.b;
+        EXPECT_NEAR(frame.originY, 10 * corner, 1e-4) << c.a << ", " << c.b;
+        EXPECT_NEAR(frame.scaleX, 1 + corner, 1e-5) << c.a << ", " << c.b;
+        EXPECT_NEAR(frame.angle, 30 * corner, 1e-4) << c.a << ", " << c.b;
+        EXPECT_EQ(frame.reflectX, c.reflectX) << c.a << ", " << c.b;
+        const double opacity = (1 - c.b) * (1 - 0.5 * c.a) + c.b * 0.25 * (1 - c.a);
+        EXPECT_NEAR(k.state->GetOpacity(), opacity, 1e-6) << c.a << ", " << c.b;
+        EXPECT_FLOAT_EQ(k.state->GetTotalScale(), frame.scaleX);
+    }
+    // Once the state is clean and nothing changed, the keys are not evaluated again.
+    KeyedAffine k;
+    k.rig.Update();
+    k.rig.state->dirty = false;
+    k.rig.state->ClearParamChanges();
+    (*k.affine->frames)[0]->originX = 99.0f;
+    k.rig.Update();
+    EXPECT_EQ(static_cast<AffineDeformerState&>(*k.state).localFrame->originX, 0.0f);
+    k.rig.state->SetParamFloat(1, 0.0f);
+    k.rig.state->SetParamFloat(0, 0.0f);
+    (*k.affine->keyGrid->axes)[0]->keys = FloatsOf({0.5f, 1}); // now outside the first axis
+    k.rig.state->dirty = true;
+    k.rig.Update();
+    EXPECT_TRUE(k.state->IsOutside());
+    EXPECT_FALSE(k.state->IsAvailable());
+    EXPECT_EQ(static_cast<AffineDeformerState&>(*k.state).localFrame->originX, 99.0f);
 }
 
 TEST_F(Deformers, OnlyATargetOtherThanTheCanvasIsAParent)
