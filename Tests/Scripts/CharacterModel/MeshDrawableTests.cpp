@@ -169,9 +169,12 @@ protected:
                 mesh.orders = orders;
                 mesh.opacities.assign(orders.size(), 1.0f);
                 mesh.points.assign(orders.size(), mesh.points[0]);
-                Make(OnePart({}, {mesh}));
+                Ref<PuppetModel> model = Make(OnePart({}, {mesh}));
+                model->Update();
+                // One bucket per draw order of the range.
                 const bool widened = Puppet::Drawable::get_TotalMinOrder() == minimum &&
-                                     Puppet::Drawable::get_TotalMaxOrder() == maximum;
+                                     Puppet::Drawable::get_TotalMaxOrder() == maximum &&
+                                     model->state->orderHeads->GetLength() == maximum - minimum + 1;
                 std::exit(widened ? 0 : 1);
             },
             testing::ExitedWithCode(0), "");
@@ -187,5 +190,10 @@ TEST_F(DrawOrderRangeFreshProcess, OrdersBelowAndAboveWidenBothEnds)
 TEST_F(DrawOrderRangeFreshProcess, OrdersAboveWidenOnlyTheTop)
 {
     ExpectRange({600}, 500, 600);
+}
+
+TEST_F(DrawOrderRangeFreshProcess, OrdersAtTheStartLeaveOneBucket)
+{
+    ExpectRange({500, 500}, 500, 500);
 }
 } // namespace

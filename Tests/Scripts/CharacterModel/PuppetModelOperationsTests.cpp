@@ -116,6 +116,12 @@ TEST_F(PuppetModelOperations, WithoutALoadedFileTheCanvasIsEmptyAndUpdatesChange
     EXPECT_EQ(m_Log.size(), logged);
 }
 
+TEST_F(PuppetModelOperations, ALoadedModelIsOfKindZeroSoTheDefaultModeTakesTheShortProbe)
+{
+    EXPECT_EQ(model->get_ModelKind(), 0);
+    EXPECT_FALSE(model->state->CompatibilityRule());
+}
+
 TEST_F(PuppetModelOperations, TheSkipFlagStopsUpdates)
 {
     model->skipUpdate = true;
