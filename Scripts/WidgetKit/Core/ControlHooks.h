@@ -36,6 +36,10 @@ struct ControlHooks
     // The selected value of the popup list that is the current event source, and whether the list is
     // localized; false when none is.
     bool (*currentPopupSelection)(calvex::Ref<calvex::String>& value, bool& localized) = nullptr;
+    // Gives the object a key navigation whose down neighbour is target, unless it has one already:
+    // a text field's Tab target moves there at start.
+    void (*addKeyNavigationDown)(const calvex::Ref<OrvelEngine::GameObject>& object,
+                                 const calvex::Ref<OrvelEngine::GameObject>& target) = nullptr;
 };
 
 // The one table of hooks, empty until the controls install theirs.

@@ -19,8 +19,10 @@
 #include "Scripts/WidgetKit/Core/UI2DSpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UIAnchor.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
+#include "Scripts/WidgetKit/Core/UICamera.h"
 #include "Scripts/WidgetKit/Core/UIEventListener.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
+#include "Scripts/WidgetKit/Core/UIInput.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UISpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UISpriteBase.h"
@@ -84,6 +86,13 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UIStretch>(kManagedNamespace, "UIStretch");
     a.Class<UIViewport>(kManagedNamespace, "UIViewport");
     a.Class<UITooltip>(kManagedNamespace, "UITooltip");
+    // The text field, after the labels it writes and the callback lists it runs; the event camera
+    // switches the letter keys off for navigation while one is selected.
+    a.Enum<UIInput::InputType>(kManagedNamespace, "UIInput/InputType");
+    a.Enum<UIInput::Validation>(kManagedNamespace, "UIInput/Validation");
+    a.Enum<UIInput::ReturnKeyMode>(kManagedNamespace, "UIInput/ReturnKeyMode");
+    a.Class<UIInput>(kManagedNamespace, kInputClassName);
+    UICamera::InstallTextInputClass(calvex::ClassOf<UIInput>());
     // The tweens and controls after the core they build on.
     RegisterTweenClasses(a, lists);
     RegisterButtonClasses(a, lists);
