@@ -3,6 +3,7 @@
 #include "Scripts/WidgetKit/Controls/ButtonRegistration.h"
 #include "Scripts/WidgetKit/Controls/ToggleRegistration.h"
 #include "Scripts/WidgetKit/Controls/TriggerRegistration.h"
+#include "Scripts/WidgetKit/Core/ActiveAnimation.h"
 #include "Scripts/WidgetKit/Core/BitmapFontData.h"
 #include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/EventCameraRegistration.h"
@@ -84,6 +85,8 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UIStretch>(kManagedNamespace, "UIStretch");
     a.Class<UIViewport>(kManagedNamespace, "UIViewport");
     a.Class<UITooltip>(kManagedNamespace, "UITooltip");
+    // Interface animation.
+    a.Class<ActiveAnimation>(kManagedNamespace, "ActiveAnimation");
     // The tweens and controls after the core they build on.
     RegisterTweenClasses(a, lists);
     RegisterButtonClasses(a, lists);
