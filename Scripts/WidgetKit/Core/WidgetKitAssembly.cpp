@@ -27,6 +27,7 @@
 #include "Scripts/WidgetKit/Core/UISpriteBase.h"
 #include "Scripts/WidgetKit/Core/UISpriteData.h"
 #include "Scripts/WidgetKit/Core/UIStretch.h"
+#include "Scripts/WidgetKit/Core/UITextList.h"
 #include "Scripts/WidgetKit/Core/UITexture.h"
 #include "Scripts/WidgetKit/Core/UITooltip.h"
 #include "Scripts/WidgetKit/Core/UIViewport.h"
@@ -85,8 +86,12 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UIStretch>(kManagedNamespace, "UIStretch");
     a.Class<UIViewport>(kManagedNamespace, "UIViewport");
     a.Class<UITooltip>(kManagedNamespace, "UITooltip");
-    // Interface animation.
+    // Interface animation and the text list.
     a.Class<ActiveAnimation>(kManagedNamespace, "ActiveAnimation");
+    a.Enum<UITextList::LayoutStyle>(kManagedNamespace, "UITextList/LayoutStyle");
+    a.Class<UITextList::Entry>(kManagedNamespace, "UITextList/Entry");
+    RegisterBufferListOf<calvex::Ref<UITextList::Entry>>(a, lists, calvex::ClassOf<UITextList::Entry>());
+    a.Class<UITextList>(kManagedNamespace, "UITextList");
     // The tweens and controls after the core they build on.
     RegisterTweenClasses(a, lists);
     RegisterButtonClasses(a, lists);
