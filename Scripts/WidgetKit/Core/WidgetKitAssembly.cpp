@@ -22,6 +22,7 @@
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
 #include "Scripts/WidgetKit/Core/UIEventListener.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
+#include "Scripts/WidgetKit/Core/UIPixelCamera.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UISpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UISpriteBase.h"
@@ -86,12 +87,13 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UIStretch>(kManagedNamespace, "UIStretch");
     a.Class<UIViewport>(kManagedNamespace, "UIViewport");
     a.Class<UITooltip>(kManagedNamespace, "UITooltip");
-    // Interface animation and the text list.
+    // Interface animation, the text list and the pixel camera.
     a.Class<ActiveAnimation>(kManagedNamespace, "ActiveAnimation");
     a.Enum<UITextList::LayoutStyle>(kManagedNamespace, "UITextList/LayoutStyle");
     a.Class<UITextList::Entry>(kManagedNamespace, "UITextList/Entry");
     RegisterBufferListOf<calvex::Ref<UITextList::Entry>>(a, lists, calvex::ClassOf<UITextList::Entry>());
     a.Class<UITextList>(kManagedNamespace, "UITextList");
+    a.Class<UIPixelCamera>(kManagedNamespace, "UIPixelCamera");
     // The tweens and controls after the core they build on.
     RegisterTweenClasses(a, lists);
     RegisterButtonClasses(a, lists);
