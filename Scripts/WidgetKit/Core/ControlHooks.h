@@ -48,6 +48,10 @@ struct ControlHooks
         nullptr;
     void (*setProgressValue)(const calvex::Ref<OrvelEngine::Component>& bar, float value) = nullptr;
     bool (*setScrollBarSize)(const calvex::Ref<OrvelEngine::Component>& bar, float size) = nullptr;
+    // Gives the object a key navigation whose down neighbour is target, unless it has one already:
+    // a text field's Tab target moves there at start.
+    void (*addKeyNavigationDown)(const calvex::Ref<OrvelEngine::GameObject>& object,
+                                 const calvex::Ref<OrvelEngine::GameObject>& target) = nullptr;
 };
 
 // The one table of hooks, empty until the controls install theirs.

@@ -20,8 +20,10 @@
 #include "Scripts/WidgetKit/Core/UI2DSpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UIAnchor.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
+#include "Scripts/WidgetKit/Core/UICamera.h"
 #include "Scripts/WidgetKit/Core/UIEventListener.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
+#include "Scripts/WidgetKit/Core/UIInput.h"
 #include "Scripts/WidgetKit/Core/UIPixelCamera.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UISpriteAnimation.h"
@@ -87,6 +89,13 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UIStretch>(kManagedNamespace, "UIStretch");
     a.Class<UIViewport>(kManagedNamespace, "UIViewport");
     a.Class<UITooltip>(kManagedNamespace, "UITooltip");
+    // The text field, after the labels it writes and the callback lists it runs; the event camera
+    // switches the letter keys off for navigation while one is selected.
+    a.Enum<UIInput::InputType>(kManagedNamespace, "UIInput/InputType");
+    a.Enum<UIInput::Validation>(kManagedNamespace, "UIInput/Validation");
+    a.Enum<UIInput::ReturnKeyMode>(kManagedNamespace, "UIInput/ReturnKeyMode");
+    a.Class<UIInput>(kManagedNamespace, kInputClassName);
+    UICamera::InstallTextInputClass(calvex::ClassOf<UIInput>());
     // Interface animation, the text list and the pixel camera.
     a.Class<ActiveAnimation>(kManagedNamespace, "ActiveAnimation");
     a.Enum<UITextList::LayoutStyle>(kManagedNamespace, "UITextList/LayoutStyle");
