@@ -2,7 +2,11 @@
 
 #include "Scripts/WidgetKit/Controls/UIButton.h"
 #include "Scripts/WidgetKit/Controls/UIButtonColor.h"
+#include "Scripts/WidgetKit/Controls/UIButtonKeys.h"
+#include "Scripts/WidgetKit/Controls/UIKeyBinding.h"
+#include "Scripts/WidgetKit/Controls/UIKeyNavigation.h"
 #include "Scripts/WidgetKit/Controls/UIWidgetContainer.h"
+#include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/ControlHooks.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
@@ -29,18 +33,27 @@ bool SetButtonNormalSprite(const calvex::Ref<OrvelEngine::GameObject>& spriteObj
 }
 } // namespace
 
-void RegisterButtonClasses(calvex::AssemblyBuilder& a, const calvex::ClassInfo*)
+void RegisterButtonClasses(calvex::AssemblyBuilder& a, const calvex::ClassInfo* lists)
 {
     a.Class<UIWidgetContainer>(kManagedNamespace, "UIWidgetContainer");
     a.Enum<UIButtonColor::ButtonState>(kManagedNamespace, "UIButtonColor/ButtonState");
     a.Class<UIButtonColor>(kManagedNamespace, "UIButtonColor");
     a.Class<UIButton>(kManagedNamespace, "UIButton");
+    a.Enum<UIKeyBinding::Modifier>(kManagedNamespace, "UIKeyBinding/Modifier");
+    a.Enum<UIKeyBinding::Action>(kManagedNamespace, "UIKeyBinding/Action");
+    a.Class<UIKeyBinding>(kManagedNamespace, "UIKeyBinding");
+    a.Enum<UIKeyNavigation::Constraint>(kManagedNamespace, "UIKeyNavigation/Constraint");
+    a.Class<UIKeyNavigation>(kManagedNamespace, "UIKeyNavigation");
+    RegisterBufferListOf<calvex::Ref<UIKeyNavigation>>(a, lists, calvex::ClassOf<UIKeyNavigation>());
+    // The companions that sit beside a button.
+    a.Class<UIButtonKeys>(kManagedNamespace, "UIButtonKeys");
     InstallButtonHooks();
 }
 
 void InstallButtonHooks()
 {
     ControlHooks& hooks = GetControlHooks();
+    hooks.addKeyNavigationDown = &UIKeyNavigation::AddDownStop;
     hooks.setButtonNormalSprite = &SetButtonNormalSprite;
 }
 } // namespace WidgetKit
