@@ -1,8 +1,14 @@
 #include "Scripts/WidgetKit/Controls/ButtonRegistration.h"
 
 #include "Scripts/WidgetKit/Controls/UIButton.h"
+#include "Scripts/WidgetKit/Controls/UIButtonActivate.h"
 #include "Scripts/WidgetKit/Controls/UIButtonColor.h"
 #include "Scripts/WidgetKit/Controls/UIButtonKeys.h"
+#include "Scripts/WidgetKit/Controls/UIButtonMessage.h"
+#include "Scripts/WidgetKit/Controls/UIButtonOffset.h"
+#include "Scripts/WidgetKit/Controls/UIButtonRotation.h"
+#include "Scripts/WidgetKit/Controls/UIButtonScale.h"
+#include "Scripts/WidgetKit/Controls/UIImageButton.h"
 #include "Scripts/WidgetKit/Controls/UIKeyBinding.h"
 #include "Scripts/WidgetKit/Controls/UIKeyNavigation.h"
 #include "Scripts/WidgetKit/Controls/UIWidgetContainer.h"
@@ -39,6 +45,7 @@ void RegisterButtonClasses(calvex::AssemblyBuilder& a, const calvex::ClassInfo* 
     a.Enum<UIButtonColor::ButtonState>(kManagedNamespace, "UIButtonColor/ButtonState");
     a.Class<UIButtonColor>(kManagedNamespace, "UIButtonColor");
     a.Class<UIButton>(kManagedNamespace, "UIButton");
+    a.Class<UIImageButton>(kManagedNamespace, "UIImageButton");
     a.Enum<UIKeyBinding::Modifier>(kManagedNamespace, "UIKeyBinding/Modifier");
     a.Enum<UIKeyBinding::Action>(kManagedNamespace, "UIKeyBinding/Action");
     a.Class<UIKeyBinding>(kManagedNamespace, "UIKeyBinding");
@@ -47,6 +54,12 @@ void RegisterButtonClasses(calvex::AssemblyBuilder& a, const calvex::ClassInfo* 
     RegisterBufferListOf<calvex::Ref<UIKeyNavigation>>(a, lists, calvex::ClassOf<UIKeyNavigation>());
     // The companions that sit beside a button.
     a.Class<UIButtonKeys>(kManagedNamespace, "UIButtonKeys");
+    a.Class<UIButtonActivate>(kManagedNamespace, "UIButtonActivate");
+    a.Enum<UIButtonMessage::MessageTrigger>(kManagedNamespace, "UIButtonMessage/MessageTrigger");
+    a.Class<UIButtonMessage>(kManagedNamespace, "UIButtonMessage");
+    a.Class<UIButtonOffset>(kManagedNamespace, "UIButtonOffset");
+    a.Class<UIButtonRotation>(kManagedNamespace, "UIButtonRotation");
+    a.Class<UIButtonScale>(kManagedNamespace, "UIButtonScale");
     InstallButtonHooks();
 }
 
