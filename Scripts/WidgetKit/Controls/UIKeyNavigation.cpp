@@ -171,9 +171,10 @@ Vector3 UIKeyNavigation::GetCenter(const Ref<GameObject>& object)
         const Vector3* corners = widget->GetWorldCorners();
         centre = Vector3::Lerp(corners[0], corners[2], 0.5f);
     }
-    if (camera.IsNull())
+    Ref<OrvelEngine::Camera> view = camera.IsNull() ? Ref<OrvelEngine::Camera>() : camera->GetCachedCamera();
+    if (!Alive(view.Get()))
         return centre;
-    Vector3 screen = camera->GetCachedCamera()->WorldToScreenPoint(centre);
+    Vector3 screen = view->WorldToScreenPoint(centre);
     screen.z = 0.0f;
     return screen;
 }
