@@ -39,6 +39,8 @@ inline constexpr const char* kLifecycleLateUpdate = "LateUpdate";
 // Around the tween type and the object's path when a tween cannot be added.
 inline constexpr const char* kTweenNotAddedBefore = "Unable to add ";
 inline constexpr const char* kTweenNotAddedAfter = " to ";
+// A volume tween on an object without an audio source.
+inline constexpr const char* kTweenVolumeWithoutSource = "TweenVolume needs an AudioSource on its object";
 // The tag a snapshot point gives its object.
 inline constexpr const char* kSnapshotTag = "EditorOnly";
 // Followed by the layer number when no camera draws a layer.
@@ -117,6 +119,26 @@ inline constexpr const char* kLanguageNotFound = "Localization has no language "
 inline constexpr const char* kRepeatedLocalizationKey =
     "A localization key appears twice; its later record is kept: ";
 inline constexpr const char* kRepeatedLanguage = "A localization table names a language twice: ";
+
+// Text fields. The class, the minus, decimal-point and apostrophe texts validation allows once, the
+// text a hidden keyboard box holds so that a deletion shows as a shorter text, the line break Return
+// inserts, the text one keyboard platform puts in place of a space and the space it stands for, the mask
+// a password shows per character and the one for fonts without '*', the overlays' object names and the
+// warning, with the field as context, when a justified label is made left-aligned.
+inline constexpr const char* kInputClassName = "UIInput";
+inline constexpr const char16_t* kInputMinus = u"-";
+inline constexpr const char16_t* kInputDecimalPoint = u".";
+inline constexpr const char16_t* kInputApostrophe = u"'";
+inline constexpr const char16_t* kInputHiddenPlaceholder = u"|";
+inline constexpr const char16_t* kInputLineBreak = u"\n";
+inline constexpr const char16_t* kInputPlatformSpace = u"\u00A0";
+inline constexpr const char16_t* kInputPlainSpace = u" ";
+inline constexpr const char16_t* kInputMask = u"*";
+inline constexpr const char16_t* kInputFallbackMask = u"-";
+inline constexpr const char* kInputHighlightName = "Input Highlight";
+inline constexpr const char* kInputCaretName = "Input Caret";
+inline constexpr const char* kInputJustifiedWarning =
+    "A text field's label cannot be justified; it is left-aligned instead";
 
 // Logged, with the widget as context, when a widget is moved to its panel's layer.
 inline constexpr const char* kLayerMismatchWarning =
@@ -306,4 +328,6 @@ inline constexpr const char* kTooltipMessage = "OnTooltip";
 inline constexpr const char* kScrollAxisName = "Mouse ScrollWheel";
 inline constexpr const char* kVerticalAxisName = "Vertical";
 inline constexpr const char* kHorizontalAxisName = "Horizontal";
+// The material colour a tinting button starts from when its target has no widget.
+inline constexpr const char* kMainColorProperty = "_Color";
 } // namespace WidgetKit
