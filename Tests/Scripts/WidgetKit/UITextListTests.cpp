@@ -209,6 +209,24 @@ TEST_F(TextLists, ABarDrivesTheScrollAndShowsTheVisibleShare)
     EXPECT_EQ(bar.sizes.back(), 1.0f) << "everything shows";
 }
 
+// A label reference whose object is gone counts as none: the list takes its child label at start.
+TEST_F(TextLists, AGoneLabelIsReplacedByTheChildLabelAtStart)
+{
+    Ref<OrvelEngine::GameObject> object = Object("History");
+    Ref<UITextList> list = AddKit<UITextList>(object, "UITextList");
+    Ref<UILabel> gone = AddKit<UILabel>(Object("Gone"), "UILabel");
+    list->outputLabel = gone;
+    OrvelEngine::Object::DestroyImmediate(Ref<OrvelEngine::Object>(gone->get_gameObject().Get()));
+    label = AddKit<UILabel>(Object("Lines", object), "UILabel");
+    label->width = 100;
+    label->height = 200;
+    label->SetBitmapFont(font);
+    RunFrame();
+    EXPECT_EQ(list->outputLabel.Get(), label.Get());
+    list->Append(Text("line 0"));
+    EXPECT_EQ(Shown(), "line 0");
+}
+
 // Without a label with a font the list keeps paragraphs and shows nothing.
 TEST_F(TextLists, AListWithoutAFontKeepsParagraphsAndIgnoresScrolling)
 {
