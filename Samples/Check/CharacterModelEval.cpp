@@ -27,8 +27,8 @@ const toml::table* FindProbeFields(const toml::table& manifest)
     const toml::array* scenes = manifest["scenes"].as_array();
     for (size_t s = 0; scenes != nullptr && s < scenes->size(); ++s)
     {
-        const toml::array* objects = (*scenes)[s].as_table() ? (*(*scenes)[s].as_table())["objects"].as_array()
-                                                             : nullptr;
+        const toml::array* objects =
+            (*scenes)[s].as_table() ? (*(*scenes)[s].as_table())["objects"].as_array() : nullptr;
         for (size_t o = 0; objects != nullptr && o < objects->size(); ++o)
         {
             const toml::table* object = (*objects)[o].as_table();
@@ -117,8 +117,8 @@ void FrameLines(int frame, const ProbeFields& probe, const CharacterModelReferen
         }
         const CharacterModelReference::DrawableValues values = model.Drawable(index);
         char head[160];
-        std::snprintf(head, sizeof(head), " drawable %s order %d opacity %.6g available %d points", id.c_str(),
-                      int(values.order), values.opacity, values.available ? 1 : 0);
+        std::snprintf(head, sizeof(head), " drawable %s order %d opacity %.6g available %d points",
+                      id.c_str(), int(values.order), values.opacity, values.available ? 1 : 0);
         lines.push_back(prefix + head + Numbers(values.points));
     }
     std::string draws = prefix + " draws";
@@ -143,7 +143,8 @@ bool CharacterModelEvalLines(const std::string& manifest, const std::string& des
     CharacterModelReference::ReferenceModel model(read.description.data);
     if (!probe.part.empty())
         model.SetPartOpacity(probe.part, float(probe.partOpacity));
-    const int last = *std::max_element(std::begin(kCharacterModelLogFrames), std::end(kCharacterModelLogFrames));
+    const int last =
+        *std::max_element(std::begin(kCharacterModelLogFrames), std::end(kCharacterModelLogFrames));
     for (int frame = 1; frame <= last; ++frame)
     {
         for (size_t i = 0; i < probe.frames.size(); ++i)

@@ -113,9 +113,11 @@ public:
             return true;
         }
         if (y <= 0)
-            out = CellPoint(gx - a, tLow, E(double(a) / c, -2), E(double(a + 1) / c, -2), P(a, 0), P(a + 1, 0));
+            out =
+                CellPoint(gx - a, tLow, E(double(a) / c, -2), E(double(a + 1) / c, -2), P(a, 0), P(a + 1, 0));
         else if (y >= 1)
-            out = CellPoint(gx - a, tHigh, P(a, r), P(a + 1, r), E(double(a) / c, 3), E(double(a + 1) / c, 3));
+            out =
+                CellPoint(gx - a, tHigh, P(a, r), P(a + 1, r), E(double(a) / c, 3), E(double(a + 1) / c, 3));
         else
             return false;
         return true;
@@ -262,7 +264,8 @@ ReferenceModel::ReferenceModel(const W::PuppetData& data) : m_Version(data.versi
     }
     // Parents first: passes over the candidates until one places nothing; a deformer whose target never
     // turns up is left out.
-    auto find = [this](const std::string& id) {
+    auto find = [this](const std::string& id)
+    {
         for (size_t i = m_Deformers.size(); i-- > 0;)
             if (m_Deformers[i].record->id == id)
                 return int32_t(i);
@@ -441,7 +444,8 @@ void ReferenceModel::PlaceAffine(DeformerState& state)
     // for the model kind the library gives every model.
     const Point direction{0, parent.record->kind == W::DeformerKind::Affine ? -10.0 : -0.1};
     const Point origin{state.local.originX, state.local.originY};
-    auto through = [&](Point p) {
+    auto through = [&](Point p)
+    {
         std::vector<double> points{p.x, p.y};
         Transform(parent, points);
         return Point{points[0], points[1]};

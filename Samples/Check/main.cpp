@@ -405,8 +405,8 @@ int CheckCharacterModelEval(int argc, char** argv)
         const std::string got = i < logged.size() ? logged[i] : "(nothing)";
         if (i >= expected.size() || i >= logged.size() || !CharacterModelReference::LinesAgree(want, got))
         {
-            std::fprintf(stderr, "%s: evaluation line %zu differs\n  reference: %s\n  logged:    %s\n", argv[4],
-                         i + 1, want.c_str(), got.c_str());
+            std::fprintf(stderr, "%s: evaluation line %zu differs\n  reference: %s\n  logged:    %s\n",
+                         argv[4], i + 1, want.c_str(), got.c_str());
             return 1;
         }
     }
