@@ -54,6 +54,18 @@ inline constexpr const char* kTooShortProblem = "holds %llu entries where %llu a
 inline constexpr const char* kIndexOutsideProblem = "holds index %d outside the %d points";
 inline constexpr const char* kTooManyProblem = "counts %d, over the limit of %d";
 inline constexpr const char* kOrderBeyondProblem = "holds draw order %d beyond ±%d";
+// Keyed evaluation and deformers. The parameter a keyed value follows has no
+// index in the state (printf, raised, the identifier's text follows).
+inline constexpr const char* kNoParameterIndexFormat = "Keyed data follows a parameter without an index: %s";
+// Logged when more parameters lie between keys at once than the corner table
+// holds: the first line, the count line ({0}: the corners), the second line,
+// the first line again.
+inline constexpr const char* kTooManyCornersLine = "Keyed data blends more parameters at once than it can.";
+inline constexpr const char* kTooManyCornersCountTemplate = "It needs {0} corners; at most 64 fit.";
+inline constexpr const char* kTooManyCornersAdvice = "Keep at most six parameters between keys at a time.";
+// A point inside a grid deformer without cells ({0}, {1}: x and y), left as it was.
+inline constexpr const char* kWarpUnplacedTemplate =
+    "A grid deformer without cells cannot place the point ({0}, {1}).";
 // The message of the end-of-stream error: fixed, so that a checker can expect it.
 inline constexpr const char* kEndOfStreamMessage = "The model file ends before its data does";
 } // namespace Puppet

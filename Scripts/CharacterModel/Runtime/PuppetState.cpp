@@ -1,6 +1,9 @@
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
 
+#include "Scripts/CharacterModel/Runtime/Deformer.h"
+#include "Scripts/CharacterModel/Runtime/DeformerState.h"
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
+#include "Scripts/CharacterModel/Runtime/PuppetRuntime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +34,12 @@ void PuppetState::Reflect(calvex::ClassBuilder<PuppetState>& r)
     r.Field("savedValues", &PuppetState::savedValues, calvex::FA::Private);
     r.Field("changed", &PuppetState::changed, calvex::FA::Private);
     r.Field("model", &PuppetState::model, calvex::FA::Private);
+    r.Field("dirty", &PuppetState::dirty, calvex::FA::Private);
+    r.Field("initCount", &PuppetState::initCount, calvex::FA::Private);
+    r.Field("deformers", &PuppetState::deformers, calvex::FA::Private);
+    r.Field("deformerStates", &PuppetState::deformerStates, calvex::FA::Private);
+    r.Field("cornerTable", &PuppetState::cornerTable, calvex::FA::Private);
+    r.Field("fractionList", &PuppetState::fractionList, calvex::FA::Private);
     using Plain = void (PuppetState::*)();
     using OfModel = void (PuppetState::*)(const calvex::Ref<PuppetModel>&);
     r.Method(".ctor", static_cast<Plain>(&PuppetState::Ctor));
@@ -45,6 +54,10 @@ void PuppetState::Reflect(calvex::ClassBuilder<PuppetState>& r)
     r.Method("IsParamChanged", &PuppetState::IsParamChanged);
     r.Method("SaveParam", &PuppetState::SaveParam);
     r.Method("LoadParam", &PuppetState::LoadParam);
+    r.Method("FindDeformerIndex", &PuppetState::FindDeformerIndex);
+    r.Method("GetDeformer", &PuppetState::GetDeformer);
+    r.Method("GetDeformerState", &PuppetState::GetDeformerState);
+    r.Method("CompatibilityRule", &PuppetState::CompatibilityRule);
 }
 
 void PuppetState::Ctor()
@@ -57,6 +70,12 @@ void PuppetState::Ctor()
     maximums = Floats::New(kInitialParamCapacity);
     savedValues = Floats::New(kInitialParamCapacity);
     changed = Flags::New(kInitialParamCapacity);
+    dirty = true;
+    initCount = -1;
+    deformers = calvex::List<calvex::Ref<Deformer>>::New();
+    deformerStates = calvex::List<calvex::Ref<DeformerState>>::New();
+    cornerTable = calvex::Array<int16_t>::New(kCornerTableLength);
+    fractionList = Floats::New(kFractionListLength);
 }
 
 void PuppetState::Ctor(const calvex::Ref<PuppetModel>& owner)
@@ -171,6 +190,43 @@ void PuppetState::DetectParamChanges()
             (*changed)[i] = true;
             (*lastValues)[i] = (*values)[i];
         }
+}
+
+int32_t PuppetState::FindDeformerIndex(const calvex::Ref<DeformerId>& id)
+{
+    for (int32_t i = deformers->Count() - 1; i >= 0; --i)
+    {
+        const Deformer* deformer = deformers->At(i).Get();
+        if (deformer != nullptr && deformer->id.Get() == id.Get())
+            return i;
+    }
+    return -1;
+}
+
+calvex::Ref<Deformer> PuppetState::GetDeformer(int32_t index)
+{
+    return deformers->At(index);
+}
+
+calvex::Ref<DeformerState> PuppetState::GetDeformerState(int32_t index)
+{
+    return deformerStates->At(index);
+}
+
+bool PuppetState::CompatibilityRule()
+{
+    const int32_t kind = model->get_ModelKind();
+    switch (PuppetRuntime::GetCompatibilityMode())
+    {
+    case 0:
+        return true;
+    case 2:
+        return kind != 2;
+    case 3:
+        return kind == 1;
+    default:
+        return false;
+    }
 }
 
 void PuppetState::ClearParamChanges()

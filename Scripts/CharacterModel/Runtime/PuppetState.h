@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Calvex/Calvex.h"
+#include "Platform/Calvex/List.h"
 #include "Scripts/CharacterModel/Runtime/PuppetId.h"
 
 #include <cstdint>
@@ -17,6 +18,8 @@
 // Main thread only.
 namespace Puppet
 {
+class Deformer;
+class DeformerState;
 class PuppetModel;
 
 class PuppetState : public calvex::MObject
@@ -40,6 +43,23 @@ class PuppetState : public calvex::MObject
     calvex::Ref<Flags> changed;
 
     calvex::Ref<PuppetModel> model;
+
+    // Set at creation and by every initialisation, cleared by each update:
+    // while set, keyed data counts all its parameters as changed. The count
+    // of initialisations (-1 before the first) stamps the key axes' caches.
+    bool dirty;
+    int32_t initCount;
+    // The deformers, every one after its target, and one state each.
+    calvex::Ref<calvex::List<calvex::Ref<Deformer>>> deformers;
+    calvex::Ref<calvex::List<calvex::Ref<DeformerState>>> deformerStates;
+
+    // Scratch of every keyed evaluation on this state, valid until the next
+    // one: the corners' flat indices (64 and a terminator) and the blending
+    // axes' fractions (terminated by -1).
+    static constexpr int32_t kCornerTableLength = 65;
+    static constexpr int32_t kFractionListLength = 10;
+    calvex::Ref<calvex::Array<int16_t>> cornerTable;
+    calvex::Ref<Floats> fractionList;
 
     void Ctor();
     void Ctor(const calvex::Ref<PuppetModel>& owner);
@@ -75,6 +95,20 @@ class PuppetState : public calvex::MObject
     void ClearParamChanges();
 
     int32_t GetParamCapacity() const { return values->GetLength(); }
+
+    bool IsDirty() const { return dirty; }
+    int32_t get_InitCount() const { return initCount; }
+    // The last deformer whose identifier is that object (nulls skipped), -1 if none.
+    int32_t FindDeformerIndex(const calvex::Ref<DeformerId>& id);
+    // Bound-checked: a bad index raises IndexOutOfRangeException.
+    calvex::Ref<Deformer> GetDeformer(int32_t index);
+    calvex::Ref<DeformerState> GetDeformerState(int32_t index);
+    // Whether an affine deformer under a grid deformer probes its direction
+    // with the long step: by the runtime's compatibility mode, 0 always, 2
+    // unless the model's kind is 2, 3 only for kind 1, never otherwise.
+    bool CompatibilityRule();
+    const calvex::Ref<calvex::Array<int16_t>>& GetCornerTable() const { return cornerTable; }
+    const calvex::Ref<Floats>& GetFractionList() const { return fractionList; }
 
 private:
     void GrowParams();
