@@ -56,7 +56,7 @@ inline constexpr const char* kTooManyProblem = "counts %d, over the limit of %d"
 inline constexpr const char* kOrderBeyondProblem = "holds draw order %d beyond ±%d";
 // The model state's and the drawables' texts.
 // Put in front of a drawable identifier met a second time, until the text is new.
-inline constexpr const char16_t* kDuplicateDrawablePrefix = u"_";
+inline constexpr const char* kDuplicateDrawablePrefix = "_";
 inline constexpr const char* kDuplicateDrawableTemplate =
     "Duplicate drawable identifier {0}; the later one is renamed.";
 inline constexpr const char* kDuplicateDeformerTemplate = "Duplicate deformer identifier {0}.";

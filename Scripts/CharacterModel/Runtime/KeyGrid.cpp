@@ -186,30 +186,29 @@ void KeyGrid::BuildCornerTable(const calvex::Ref<PuppetState>&, const calvex::Re
             calvex::RaiseIndexOutOfRange();
         corners->At(c) = 0;
     }
+    // The table holds 16 bits of each flat index; summing modulo 2^32 keeps those bits exact
+    // without overflow, however a file's key counts multiply.
     const int32_t count = static_cast<int32_t>(cornerCount);
-    int32_t stride = 1;
+    uint32_t flat[kMaxCorners] = {};
+    uint32_t stride = 1;
     int32_t bit = 1;
     int32_t listed = 0;
     for (uint32_t a = 0; a < axes->Length(); ++a)
     {
         const KeyAxis& axis = *axes->At(a);
-        const int32_t key = axis.GetKeyIndex();
-        if (axis.GetFraction() == 0.0f)
+        const uint32_t key = static_cast<uint32_t>(axis.GetKeyIndex());
+        const bool blends = axis.GetFraction() != 0.0f;
+        for (int32_t c = 0; c < count; ++c)
+            flat[c] += (key + (blends ? static_cast<uint32_t>((c / bit) % 2) : 0u)) * stride;
+        if (blends)
         {
-            for (int32_t c = 0; c < count; ++c)
-                (*corners)[static_cast<uint32_t>(c)] =
-                    static_cast<int16_t>((*corners)[static_cast<uint32_t>(c)] + key * stride);
-        }
-        else
-        {
-            for (int32_t c = 0; c < count; ++c)
-                (*corners)[static_cast<uint32_t>(c)] = static_cast<int16_t>(
-                    (*corners)[static_cast<uint32_t>(c)] + (key + (c / bit) % 2) * stride);
             fractions->At(listed++) = axis.GetFraction();
             bit *= 2;
         }
-        stride *= axis.GetKeyCount();
+        stride *= static_cast<uint32_t>(axis.GetKeyCount());
     }
+    for (int32_t c = 0; c < count; ++c)
+        (*corners)[static_cast<uint32_t>(c)] = static_cast<int16_t>(flat[c]);
     corners->At(count) = kCornerEnd;
     fractions->At(listed) = -1.0f;
 }

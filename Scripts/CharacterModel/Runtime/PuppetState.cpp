@@ -53,22 +53,34 @@ void ClearBuckets(calvex::Array<int16_t>& buckets)
         buckets[i] = -1;
 }
 
-std::u16string_view TextOf(const calvex::Ref<calvex::String>& text)
+std::string TextOf(const calvex::Ref<calvex::String>& text)
 {
-    return text.IsNull() ? std::u16string_view() : text->View();
+    return text.IsNull() ? std::string() : text->ToUtf8();
 }
 
 // The exception's message; a drawing error, which has none, gives its
 // identifier and message texts instead.
-calvex::Ref<calvex::String> MessageOf(const calvex::Ref<calvex::Exception>& error)
+std::string MessageOf(const calvex::Ref<calvex::Exception>& error)
 {
     if (!calvex::IsInstanceOf(error.Get(), calvex::ClassOf<DrawingException>()))
-        return error->_message;
+        return TextOf(error->_message);
     const auto& drawing = static_cast<const DrawingException&>(*error);
-    std::u16string text(TextOf(drawing.idText));
-    text += u": ";
-    text += TextOf(drawing.messageText);
-    return calvex::NewString(std::u16string_view(text));
+    return TextOf(drawing.idText) + ": " + TextOf(drawing.messageText);
+}
+
+// The exception's text form: its class, message and stack text.
+std::string FullTextOf(const calvex::Ref<calvex::Exception>& error)
+{
+    std::string text = calvex::FullNameOf(error->GetClass()) + ": " + MessageOf(error);
+    const std::string stack = TextOf(error->_stackTrace);
+    if (!stack.empty())
+        text += "\n" + stack;
+    return text;
+}
+
+calvex::Ref<calvex::String> ManagedText(const std::string& text)
+{
+    return calvex::NewString(std::string_view(text));
 }
 } // namespace
 
@@ -241,17 +253,17 @@ void PuppetState::OrderDeformers(const calvex::Ref<calvex::List<calvex::Ref<Defo
 
 void PuppetState::MakeDrawableIdsUnique()
 {
-    std::unordered_set<std::u16string> seen;
+    std::unordered_set<std::string> seen;
     for (int32_t i = 0; i < drawables->Count(); ++i)
     {
         Drawable& drawable = *drawables->At(i);
-        std::u16string text(TextOf(drawable.id->text));
+        std::string text = TextOf(drawable.id->text);
         if (seen.count(text) != 0)
         {
             PuppetLog::Error(kDuplicateDrawableTemplate, {drawable.id->text});
             while (seen.count(text) != 0)
                 text = kDuplicateDrawablePrefix + text;
-            drawable.SetId(DrawableId::Get(calvex::NewString(std::u16string_view(text))));
+            drawable.SetId(DrawableId::Get(std::string_view(text)));
         }
         seen.insert(std::move(text));
     }
@@ -259,11 +271,11 @@ void PuppetState::MakeDrawableIdsUnique()
 
 void PuppetState::ReportDuplicateDeformerIds()
 {
-    std::unordered_set<std::u16string> seen;
+    std::unordered_set<std::string> seen;
     for (int32_t i = 0; i < deformers->Count(); ++i)
     {
         const calvex::Ref<calvex::String>& text = deformers->At(i)->id->text;
-        if (!seen.insert(std::u16string(TextOf(text))).second)
+        if (!seen.insert(TextOf(text)).second)
             PuppetLog::Error(kDuplicateDeformerTemplate, {text});
     }
 }
@@ -325,7 +337,7 @@ void PuppetState::UpdateDeformers()
         }
     }
     if (!first.IsNull() && s_LogErrors)
-        PuppetLog::Log(kDeformerUpdateFailedTemplate, {first});
+        PuppetLog::Log(kDeformerUpdateFailedTemplate, {ManagedText(FullTextOf(first))});
 }
 
 void PuppetState::UpdateDrawables()
@@ -362,7 +374,7 @@ void PuppetState::UpdateDrawables()
         }
     }
     if (!first.IsNull() && s_LogErrors)
-        PuppetLog::Log(kDrawableUpdateFailedTemplate, {MessageOf(first)});
+        PuppetLog::Log(kDrawableUpdateFailedTemplate, {ManagedText(MessageOf(first))});
 }
 
 void PuppetState::AddToBucket(int32_t index, int32_t bucket)
