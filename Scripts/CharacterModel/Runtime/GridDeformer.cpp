@@ -113,62 +113,47 @@ int32_t BandCell(float g, int32_t cells)
     return cell == cells ? cells - 1 : cell;
 }
 
-// A point near the square: false when it lies in the square of a lattice
-// without cells, which has no cell to take it.
+// Where a coordinate near the square falls along one axis: the two sides of
+// its border cell (their unit-square coordinates, lattice indices and
+// whether they lie on the lattice) and the position between them.
+struct Span
+{
+    float u[2];
+    int32_t index[2];
+    bool onLattice[2];
+    float local;
+};
+
+Span SpanOf(float x, float g, int32_t cells)
+{
+    if (x <= 0.0f)
+        return {{kFarLow, 0.0f}, {0, 0}, {false, true}, (x - kFarLow) * 0.5f};
+    if (x >= 1.0f)
+        return {{1.0f, kFarHigh}, {cells, 0}, {true, false}, (x - 1.0f) * 0.5f};
+    const int32_t k = BandCell(g, cells);
+    const float n = static_cast<float>(cells);
+    return {{static_cast<float>(k) / n, static_cast<float>(k + 1) / n},
+            {k, k + 1},
+            {true, true},
+            g - static_cast<float>(k)};
+}
+
+// A point near the square, through its border cell: a corner on the lattice
+// is its point, any other the fit there. False for a point in the square of
+// a lattice without cells, which has no cell to take it.
 bool NearOutside(Lattice& lattice, float x, float y, float gx, float gy, int32_t columns, int32_t rows,
                  Vec& result)
 {
-    const float c = static_cast<float>(columns);
-    const float r = static_cast<float>(rows);
-    if (x <= 0.0f || x >= 1.0f)
-    {
-        const bool left = x <= 0.0f;
-        const float s = left ? (x + 2.0f) * 0.5f : (x - 1.0f) * 0.5f;
-        const int32_t edge = left ? 0 : columns;
-        const float inner = left ? 0.0f : 1.0f;
-        const float outer = left ? -2.0f : 3.0f;
-        Vec q[4];
-        float t;
-        if (y <= 0.0f)
-        {
-            t = (y + 2.0f) * 0.5f;
-            q[0] = lattice.Fit(left ? outer : inner, -2.0f), q[1] = lattice.Fit(left ? inner : outer, -2.0f);
-            q[2] = left ? lattice.Fit(outer, 0.0f) : lattice.At(edge, 0);
-            q[3] = left ? lattice.At(edge, 0) : lattice.Fit(outer, 0.0f);
-        }
-        else if (y >= 1.0f)
-        {
-            t = (y - 1.0f) * 0.5f;
-            q[0] = left ? lattice.Fit(outer, 1.0f) : lattice.At(edge, rows);
-            q[1] = left ? lattice.At(edge, rows) : lattice.Fit(outer, 1.0f);
-            q[2] = lattice.Fit(left ? outer : inner, 3.0f), q[3] = lattice.Fit(left ? inner : outer, 3.0f);
-        }
-        else
-        {
-            const int32_t b = BandCell(gy, rows);
-            t = gy - static_cast<float>(b);
-            const float v0 = static_cast<float>(b) / r;
-            const float v1 = static_cast<float>(b + 1) / r;
-            q[0] = left ? lattice.Fit(outer, v0) : lattice.At(edge, b);
-            q[1] = left ? lattice.At(edge, b) : lattice.Fit(outer, v0);
-            q[2] = left ? lattice.Fit(outer, v1) : lattice.At(edge, b + 1);
-            q[3] = left ? lattice.At(edge, b + 1) : lattice.Fit(outer, v1);
-        }
-        result = BorderCell(q[0], q[1], q[2], q[3], s, t);
-        return true;
-    }
-    if (y > 0.0f && y < 1.0f)
+    const Span sx = SpanOf(x, gx, columns);
+    const Span sy = SpanOf(y, gy, rows);
+    if (sx.onLattice[0] && sx.onLattice[1] && sy.onLattice[0] && sy.onLattice[1])
         return false;
-    const int32_t a = BandCell(gx, columns);
-    const float s = gx - static_cast<float>(a);
-    const float u0 = static_cast<float>(a) / c;
-    const float u1 = static_cast<float>(a + 1) / c;
-    if (y <= 0.0f)
-        result = BorderCell(lattice.Fit(u0, -2.0f), lattice.Fit(u1, -2.0f), lattice.At(a, 0),
-                            lattice.At(a + 1, 0), s, (y + 2.0f) * 0.5f);
-    else
-        result = BorderCell(lattice.At(a, rows), lattice.At(a + 1, rows), lattice.Fit(u0, 3.0f),
-                            lattice.Fit(u1, 3.0f), s, (y - 1.0f) * 0.5f);
+    const auto corner = [&](int32_t i, int32_t j)
+    {
+        return sx.onLattice[i] && sy.onLattice[j] ? lattice.At(sx.index[i], sy.index[j])
+                                                  : lattice.Fit(sx.u[i], sy.u[j]);
+    };
+    result = BorderCell(corner(0, 0), corner(1, 0), corner(0, 1), corner(1, 1), sx.local, sy.local);
     return true;
 }
 } // namespace
