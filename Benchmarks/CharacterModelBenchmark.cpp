@@ -352,6 +352,12 @@ struct PlainPart
 {
     UpdatePart keys;
     float originX = 0, originY = 0, scale = 1, angle = 0;
+    // The keyed opacities of the three records and the mesh's draw orders (two keys each), blended as the
+    // library blends them.
+    std::vector<float> opacityKeys[3];
+    std::vector<int32_t> orderKeys;
+    float opacities[3] = {1, 1, 1};
+    int32_t order = 500;
     std::vector<float> grid, placedGrid, mesh, warped;
 };
 
@@ -402,6 +408,8 @@ void UpdatePlainLoop(benchmark::State& state, bool changing)
         part.keys = UpdatePartValues(p);
         part.grid = part.placedGrid = part.keys.grids[0];
         part.mesh = part.warped = part.keys.meshes[0];
+        part.opacityKeys[0] = part.opacityKeys[1] = part.opacityKeys[2] = {1, 1};
+        part.orderKeys = {500, 500};
     }
     int64_t frame = 0;
     for (auto _ : state)
@@ -418,6 +426,13 @@ void UpdatePlainLoop(benchmark::State& state, bool changing)
                 part.originY = a.originY + (b.originY - a.originY) * sway;
                 part.scale = a.scaleX + (b.scaleX - a.scaleX) * sway;
                 part.angle = a.angle + (b.angle - a.angle) * sway;
+                for (int k = 0; k < 3; ++k)
+                {
+                    const std::vector<float>& o = part.opacityKeys[k];
+                    part.opacities[k] = o[0] + (o[1] - o[0]) * (k == 1 ? breath : sway);
+                }
+                part.order =
+                    int32_t(float(part.orderKeys[0]) + float(part.orderKeys[1] - part.orderKeys[0]) * sway);
                 Lerp(part.keys.grids[0], part.keys.grids[1], breath, part.grid);
                 Lerp(part.keys.meshes[0], part.keys.meshes[1], sway, part.mesh);
             }
