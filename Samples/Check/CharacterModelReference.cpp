@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <sstream>
+#include <stdexcept>
 
 namespace CharacterModelReference
 {
@@ -18,6 +19,8 @@ namespace
 // A value this close to a key selects the key without blending.
 constexpr float kKeySnap = 0.0001f;
 constexpr float kUnknownParameterRange = 1000000.0f;
+// The most blending axes one evaluation takes: the library's corner table holds 64 corners.
+constexpr size_t kMaxBlendingAxes = 6;
 
 bool OnCanvas(const std::string& target)
 {
@@ -382,6 +385,8 @@ ReferenceModel::Blend ReferenceModel::Locate(const W::KeyGrid& keys, bool& outsi
                 blend.weights[c] *= 1 - t;
             }
             blend.fractions.push_back(fraction);
+            if (blend.fractions.size() > kMaxBlendingAxes)
+                throw std::out_of_range("more corners than the corner table holds");
         }
         else
             for (size_t c = 0; c < count; ++c)
@@ -394,40 +399,55 @@ ReferenceModel::Blend ReferenceModel::Locate(const W::KeyGrid& keys, bool& outsi
 void ReferenceModel::Update()
 {
     m_Updated = true;
+    // A failure (an index outside the keyed data or the lattice) stays inside its deformer or drawable, which
+    // keeps what it had; a drawable that fails is not drawn this frame.
     for (DeformerState& state : m_Deformers)
-    {
-        const W::Deformer& record = *state.record;
-        state.outside = false;
-        const Blend blend = Locate(record.keys, state.outside);
-        state.opacity = m_Version >= 10 && !record.opacities.empty() ? blend.Value(record.opacities) : 1.0;
-        if (record.kind == W::DeformerKind::Affine)
+        try
         {
-            const W::AffineFrame& first = record.frames.at(blend.corners[0]);
-            Frame frame;
-            frame.originX = frame.originY = frame.scaleX = frame.scaleY = frame.angle = 0;
-            for (size_t c = 0; c < blend.corners.size(); ++c)
-            {
-                const W::AffineFrame& corner = record.frames.at(blend.corners[c]);
-                const double w = blend.weights[c];
-                frame.originX += w * corner.originX;
-                frame.originY += w * corner.originY;
-                frame.scaleX += w * corner.scaleX;
-                frame.scaleY += w * corner.scaleY;
-                frame.angle += w * corner.angle;
-            }
-            frame.reflectX = first.reflectX;
-            frame.reflectY = first.reflectY;
-            state.local = frame;
-            PlaceAffine(state);
+            UpdateDeformer(state);
         }
-        else
+        catch (const std::out_of_range&)
         {
-            state.grid = blend.Points(record.points);
-            PlaceGrid(state);
         }
-    }
     for (DrawableState& state : m_Drawables)
-        UpdateDrawable(state);
+        try
+        {
+            UpdateDrawable(state);
+        }
+        catch (const std::out_of_range&)
+        {
+            state.ordered = false;
+        }
+}
+
+void ReferenceModel::UpdateDeformer(DeformerState& state)
+{
+    const W::Deformer& record = *state.record;
+    state.outside = false;
+    const Blend blend = Locate(record.keys, state.outside);
+    state.opacity = m_Version >= 10 && !record.opacities.empty() ? blend.Value(record.opacities) : 1.0;
+    if (record.kind == W::DeformerKind::Grid)
+    {
+        state.grid = blend.Points(record.points);
+        return PlaceGrid(state);
+    }
+    const W::AffineFrame& first = record.frames.at(blend.corners[0]);
+    Frame frame;
+    frame.originX = frame.originY = frame.scaleX = frame.scaleY = frame.angle = 0;
+    for (size_t c = 0; c < blend.corners.size(); ++c)
+    {
+        const W::AffineFrame& corner = record.frames.at(blend.corners[c]);
+        const double w = blend.weights[c];
+        frame.originX += w * corner.originX;
+        frame.originY += w * corner.originY;
+        frame.scaleX += w * corner.scaleX;
+        frame.scaleY += w * corner.scaleY;
+        frame.angle += w * corner.angle;
+    }
+    frame.reflectX = first.reflectX;
+    frame.reflectY = first.reflectY;
+    state.local = frame;
+    PlaceAffine(state);
 }
 
 void ReferenceModel::PlaceAffine(DeformerState& state)

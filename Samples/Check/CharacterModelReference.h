@@ -11,7 +11,9 @@
 // blending, deformers placed parents first, meshes warped into model space, draw order) and the draw pass
 // as the list of meshes handed to the renderer. It keeps what the library keeps between frames (the
 // values of a drawable outside its keys, a grid's placed lattice while its parent is unusable), so a
-// sequence of frames gives what the library gives. Key search and integer draw orders are worked in
+// sequence of frames gives what the library gives, and keeps a failure (an index outside the keyed data or
+// the lattice, more than six blending axes) inside its deformer or drawable. Key search and integer draw
+// orders are worked in
 // single precision, as the file's values are, so that orders and ids agree exactly. The checks compare
 // its lines with orvel-model eval and the CharacterModel sample's log.
 namespace CharacterModelReference
@@ -97,6 +99,7 @@ private:
 
     Blend Locate(const PuppetWriter::KeyGrid& keys, bool& outside);
     float Value(const std::string& id);
+    void UpdateDeformer(DeformerState& state);
     void PlaceAffine(DeformerState& state);
     void PlaceGrid(DeformerState& state);
     void Transform(const DeformerState& state, std::vector<double>& points) const;
