@@ -13,9 +13,8 @@
 // values of a drawable outside its keys, a grid's placed lattice while its parent is unusable), so a
 // sequence of frames gives what the library gives, and keeps a failure (an index outside the keyed data or
 // the lattice, more than six blending axes) inside its deformer or drawable. Key search and integer draw
-// orders are worked in
-// single precision, as the file's values are, so that orders and ids agree exactly. The checks compare
-// its lines with orvel-model eval and the CharacterModel sample's log.
+// orders are worked in single precision, as the file's values are, so that orders and ids agree exactly.
+// The checks compare its lines with orvel-model eval and the CharacterModel sample's log.
 namespace CharacterModelReference
 {
 struct DrawCall
