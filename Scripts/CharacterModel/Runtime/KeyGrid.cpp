@@ -43,6 +43,50 @@ float NestedFloat(const float* v, const float* t, int32_t axis, int32_t first)
            NestedFloat(v, t, axis - 1, first) * (1.0f - t[axis]);
 }
 
+// The key at or below v on an axis of count (at least one) keys, the
+// fraction towards the next one, and whether v lies outside the keys.
+int32_t Search(const float* keys, int32_t count, float v, float& fraction, bool& outside)
+{
+    constexpr float e = KeyGrid::kKeyEpsilon;
+    if (count == 1)
+    {
+        outside = !(keys[0] - e < v && v < keys[0] + e);
+        return 0;
+    }
+    if (v < keys[0] - e)
+    {
+        outside = true;
+        return 0;
+    }
+    if (v < keys[0] + e)
+        return 0;
+    int32_t i = 1;
+    while (i < count && !(v < keys[i] + e))
+        ++i;
+    if (i == count)
+    {
+        outside = true;
+        return count - 1;
+    }
+    if (v > keys[i] - e)
+        return i;
+    fraction = (v - keys[i - 1]) / (keys[i] - keys[i - 1]);
+    return i - 1;
+}
+
+// Logs the four lines, clears what the table holds of the corners and raises
+// at the first one beyond it: the table keeps its last slot for the terminator.
+[[noreturn]] void RaiseTooManyCorners(calvex::Array<int16_t>& corners, int64_t cornerCount)
+{
+    PuppetLog::Log(kTooManyCornersLine);
+    PuppetLog::Log(kTooManyCornersCountTemplate, {calvex::Boxed<int64_t>::New(cornerCount)});
+    PuppetLog::Log(kTooManyCornersAdvice);
+    PuppetLog::Log(kTooManyCornersLine);
+    for (int32_t c = 0; c < KeyGrid::kMaxCorners; ++c)
+        corners.At(c) = 0;
+    calvex::RaiseIndexOutOfRange();
+}
+
 [[noreturn]] void RaiseNoIndex(const KeyAxis& axis)
 {
     std::string name;
@@ -124,42 +168,24 @@ int32_t KeyGrid::LocateKeys(const calvex::Ref<PuppetState>& state, const calvex:
     int32_t blending = 0;
     for (uint32_t a = 0; a < axes->Length(); ++a)
     {
-        KeyAxis& axis = *axes->At(a);
+        KeyAxis& axis = *(*axes)[a];
         const int32_t index = ParameterIndexOf(*state, axis, true);
         if (index < 0)
             RaiseNoIndex(axis);
         const float v = state->GetParamFloat(index);
         const int32_t count = axis.GetKeyCount();
-        calvex::Array<float>& keys = *axis.GetKeyValues();
-        int32_t key = 0;
+        int32_t key = -1;
         float fraction = 0.0f;
-        if (count <= 0)
-            key = -1;
-        else if (count == 1)
+        if (count > 0)
         {
-            if (!(keys.At(0) - kKeyEpsilon < v && v < keys.At(0) + kKeyEpsilon))
+            axis.GetKeyValues()->CheckIndex(count - 1);
+            const float* keys = axis.GetKeyValues()->Elements();
+            bool outsideKeys = false;
+            key = Search(keys, count, v, fraction, outsideKeys);
+            if (outsideKeys)
                 outside->At(0) = true;
-        }
-        else if (v < keys.At(0) - kKeyEpsilon)
-            outside->At(0) = true;
-        else if (v >= keys.At(0) + kKeyEpsilon)
-        {
-            int32_t i = 1;
-            while (i < count && !(v < keys.At(i) + kKeyEpsilon))
-                ++i;
-            if (i == count)
-            {
-                key = count - 1;
-                outside->At(0) = true;
-            }
-            else if (v > keys.At(i) - kKeyEpsilon)
-                key = i;
-            else
-            {
-                key = i - 1;
-                fraction = (v - keys.At(i - 1)) / (keys.At(i) - keys.At(i - 1));
+            if (fraction != 0.0f)
                 ++blending;
-            }
         }
         axis.SetKeyIndex(key);
         axis.SetFraction(fraction);
@@ -172,44 +198,36 @@ void KeyGrid::BuildCornerTable(const calvex::Ref<PuppetState>&, const calvex::Re
 {
     // More than 62 blending axes cannot be counted in 64 bits; all of them are far past the table.
     const int64_t cornerCount = blending < 62 ? int64_t{1} << blending : std::numeric_limits<int64_t>::max();
-    if (cornerCount + 1 >= kMaxCorners + 2)
-    {
-        PuppetLog::Log(kTooManyCornersLine);
-        PuppetLog::Log(kTooManyCornersCountTemplate, {calvex::Boxed<int64_t>::New(cornerCount)});
-        PuppetLog::Log(kTooManyCornersAdvice);
-        PuppetLog::Log(kTooManyCornersLine);
-    }
-    for (int64_t c = 0; c < cornerCount; ++c)
-    {
-        // The table keeps its last slot for the terminator: corner 64 is already beyond it.
-        if (c >= kMaxCorners)
-            calvex::RaiseIndexOutOfRange();
-        corners->At(c) = 0;
-    }
+    if (cornerCount > kMaxCorners)
+        RaiseTooManyCorners(*corners, cornerCount);
+    const int32_t count = static_cast<int32_t>(cornerCount);
+    corners->CheckIndex(count);
     // The table holds 16 bits of each flat index; summing modulo 2^32 keeps those bits exact
     // without overflow, however a file's key counts multiply.
-    const int32_t count = static_cast<int32_t>(cornerCount);
-    uint32_t flat[kMaxCorners] = {};
+    uint32_t flat[kMaxCorners];
+    std::fill_n(flat, count, 0u);
     uint32_t stride = 1;
-    int32_t bit = 1;
     int32_t listed = 0;
     for (uint32_t a = 0; a < axes->Length(); ++a)
     {
-        const KeyAxis& axis = *axes->At(a);
+        const KeyAxis& axis = *(*axes)[a];
         const uint32_t key = static_cast<uint32_t>(axis.GetKeyIndex());
-        const bool blends = axis.GetFraction() != 0.0f;
-        for (int32_t c = 0; c < count; ++c)
-            flat[c] += (key + (blends ? static_cast<uint32_t>((c / bit) % 2) : 0u)) * stride;
-        if (blends)
+        if (axis.GetFraction() == 0.0f)
         {
+            for (int32_t c = 0; c < count; ++c)
+                flat[c] += key * stride;
+        }
+        else
+        {
+            for (int32_t c = 0; c < count; ++c)
+                flat[c] += (key + ((static_cast<uint32_t>(c) >> listed) & 1u)) * stride;
             fractions->At(listed++) = axis.GetFraction();
-            bit *= 2;
         }
         stride *= static_cast<uint32_t>(axis.GetKeyCount());
     }
     for (int32_t c = 0; c < count; ++c)
         (*corners)[static_cast<uint32_t>(c)] = static_cast<int16_t>(flat[c]);
-    corners->At(count) = kCornerEnd;
+    (*corners)[static_cast<uint32_t>(count)] = kCornerEnd;
     fractions->At(listed) = -1.0f;
 }
 
