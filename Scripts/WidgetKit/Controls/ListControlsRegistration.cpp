@@ -31,11 +31,10 @@ bool CurrentProgressValue(float& value)
     return true;
 }
 
-UIScrollView* AsScrollView(const calvex::Ref<OrvelEngine::Component>& component)
+template <class T> T* As(const calvex::Ref<OrvelEngine::Component>& component)
 {
-    return calvex::IsInstanceOf(component.Get(), calvex::ClassOf<UIScrollView>())
-               ? static_cast<UIScrollView*>(component.Get())
-               : nullptr;
+    return calvex::IsInstanceOf(component.Get(), calvex::ClassOf<T>()) ? static_cast<T*>(component.Get())
+                                                                       : nullptr;
 }
 
 } // namespace
@@ -48,13 +47,30 @@ void InstallListControlHooks()
     { return calvex::Ref<OrvelEngine::Component>(object->GetComponent<UIScrollView>().Get()); };
     hooks.updateScrollViewPosition = [](const calvex::Ref<OrvelEngine::Component>& view)
     {
-        if (UIScrollView* scrollView = AsScrollView(view))
+        if (UIScrollView* scrollView = As<UIScrollView>(view))
             scrollView->UpdatePosition();
     };
     hooks.updateScrollBars = [](const calvex::Ref<OrvelEngine::Component>& view, bool recalculate)
     {
-        if (UIScrollView* scrollView = AsScrollView(view))
+        if (UIScrollView* scrollView = As<UIScrollView>(view))
             scrollView->UpdateScrollbars(recalculate);
+    };
+    hooks.progressChangeList = [](const calvex::Ref<OrvelEngine::Component>& bar)
+    {
+        UIProgressBar* progress = As<UIProgressBar>(bar);
+        return progress != nullptr ? progress->onChange : calvex::Ref<EventDelegate::List>();
+    };
+    hooks.setProgressValue = [](const calvex::Ref<OrvelEngine::Component>& bar, float value)
+    {
+        if (UIProgressBar* progress = As<UIProgressBar>(bar))
+            progress->SetValue(value);
+    };
+    hooks.setScrollBarSize = [](const calvex::Ref<OrvelEngine::Component>& bar, float size)
+    {
+        UIScrollBar* scrollBar = As<UIScrollBar>(bar);
+        if (scrollBar != nullptr)
+            scrollBar->SetBarSize(size);
+        return scrollBar != nullptr;
     };
 }
 
