@@ -23,6 +23,7 @@
 #include "Scripts/WidgetKit/Core/UIEventListener.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/UIInput.h"
+#include "Scripts/WidgetKit/Core/UIInputCompanion.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UISpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UISpriteBase.h"
@@ -92,6 +93,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Enum<UIInput::Validation>(kManagedNamespace, "UIInput/Validation");
     a.Enum<UIInput::ReturnKeyMode>(kManagedNamespace, "UIInput/ReturnKeyMode");
     a.Class<UIInput>(kManagedNamespace, kInputClassName);
+    a.Class<UIInputCompanion>(kManagedNamespace, "UIInputCompanion");
     UICamera::InstallTextInputClass(calvex::ClassOf<UIInput>());
     // The tweens and controls after the core they build on.
     RegisterTweenClasses(a, lists);
