@@ -9,7 +9,9 @@
 # Samples/Widgets/expected-1136.txt and expected-640.txt, in that order and
 # no others. At 1136x640 the runs play the menu scene's touch session
 # (Samples/Widgets/input.txt), whose event log ("events: ...") must be
-# Samples/Widgets/expected-events.txt line by line. Frames 2 and 40, the picture screen's, must show every image
+# Samples/Widgets/expected-events.txt line by line. Every run starts with
+# empty preferences (its own ORVEL_DOCUMENTS_DIR) and the form scene's lines
+# ("form: ...") must be Samples/Widgets/expected-form.txt. Frames 2 and 40, the picture screen's, must show every image
 # widget, fill and clip and every bitmap-font label's glyphs as BUILD's
 # orvel-sample-check --widgets works them out from the configured manifest
 # and the atlas records of the bundle's dump, and the engine-font label's
@@ -67,15 +69,20 @@ for size in 1136x640 640x1136; do
     # The session's points are the landscape screen's.
     set --
     [ "$size" != 1136x640 ] || set -- --input Samples/Widgets/input.txt
+    # A first run: no language or field value kept from another.
+    rm -rf "$work/documents" && mkdir "$work/documents"
     # The cap only stops a run that hangs: the probe quits from the last scene.
-    "$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic --frames 100000 --size "$size" \
-      --gles-api "$level" --png-dir "$work/png" --log "$work/log" "$@" >"$work/out" || fail "the player failed at $at"
+    ORVEL_DOCUMENTS_DIR="$work/documents" "$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic \
+      --frames 100000 --size "$size" --gles-api "$level" --png-dir "$work/png" --log "$work/log" "$@" >"$work/out" || fail "the player failed at $at"
     ! grep -qx "frames: 100000" "$work/out" || fail "the sample did not quit by itself at $at"
     for line in "log errors: 0" "objects left: 0"; do
       grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary at $at"
     done
     grep '^probe: ' "$work/log" >"$work/probe" || true
     diff -u "$expected" "$work/probe" >"$work/diff" || fail "the layout at $at is not $expected: $(cat "$work/diff")"
+    grep '^form: ' "$work/log" >"$work/form" || true
+    diff -u Samples/Widgets/expected-form.txt "$work/form" >"$work/diff" ||
+      fail "the form scene at $at is not Samples/Widgets/expected-form.txt: $(cat "$work/diff")"
     if [ "$size" = 1136x640 ]; then
       grep '^events: ' "$work/log" >"$work/events" || true
       diff -u Samples/Widgets/expected-events.txt "$work/events" >"$work/diff" ||
@@ -111,8 +118,9 @@ sed 's/^position = \[40, -90, 0\]$/position = [40, -91, 0]/' "$game/Widgets.toml
 # The root panel's widgets by depth: checker, tile, duo, gradient, tile, duo (two), checker, duo, the atlas
 # (window, button, coin and the bitmap-font labels), the engine-font label; then
 # one call each for the two clipping panels, three for the probe's batch panel and one for its lone one.
-"$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic --frames 100000 --size 1136x640 \
-  --gfx-api metal --gfx-log "$work/gfx.txt" --log "$work/log" >"$work/out" || fail "the player failed on Metal"
+rm -rf "$work/documents" && mkdir "$work/documents"
+ORVEL_DOCUMENTS_DIR="$work/documents" "$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic \
+  --frames 100000 --size 1136x640 --gfx-api metal --gfx-log "$work/gfx.txt" --log "$work/log" >"$work/out" || fail "the player failed on Metal"
 grep -qxF "log errors: 0" "$work/out" || fail "expected \"log errors: 0\" in the summary on Metal"
 draws=$(awk '$1 == "BeginFrame" { ++frame } frame == 2 && $1 == "DrawBuffers"' "$work/gfx.txt" | wc -l)
 [ "$draws" -eq 16 ] || fail "$draws draws in the picture screen's frame 2 on Metal, not 16"
@@ -120,4 +128,4 @@ draws=$(awk '$1 == "BeginFrame" { ++frame } frame == 2 && $1 == "DrawBuffers"' "
 uploads=$(awk '$1 == "BeginFrame" { ++frame } frame == 20 && $1 == "UpdateBuffer"' "$work/gfx.txt" | wc -l)
 [ "$uploads" -eq 1 ] || fail "$uploads buffers uploaded in frame 20 on Metal, not the one of the recoloured widget's call"
 rm -rf "$sdk" "$game"
-echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the touch session's events as expected, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"
+echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the touch session's events and the form's lines as expected, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"

@@ -1,6 +1,8 @@
 // The sample's script assembly "WidgetSample.dll", built on the widget kit "WidgetKit.dll".
 #include "AnchorProbe.h"
+#include "AssetKeeper.h"
 #include "EventLog.h"
+#include "FormTexts.h"
 #include "LayoutProbe.h"
 #include "MenuActions.h"
 
@@ -16,6 +18,8 @@ void RegisterWidgetSample(calvex::AssemblyBuilder& a)
     a.Class<Widgets::ClickRelay>("Widgets", "ClickRelay");
     a.Class<Widgets::MenuActions>("Widgets", "MenuActions");
     a.Class<Widgets::AnchorProbe>("Widgets", "AnchorProbe");
+    a.Class<Widgets::FormTexts>("Widgets", "FormTexts");
+    a.Class<Widgets::AssetKeeper>("Widgets", "AssetKeeper");
 }
 } // namespace
 

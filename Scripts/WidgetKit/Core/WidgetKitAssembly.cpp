@@ -3,6 +3,7 @@
 #include "Scripts/WidgetKit/Controls/ButtonRegistration.h"
 #include "Scripts/WidgetKit/Controls/ToggleRegistration.h"
 #include "Scripts/WidgetKit/Controls/TriggerRegistration.h"
+#include "Scripts/WidgetKit/Core/ActiveAnimation.h"
 #include "Scripts/WidgetKit/Core/BitmapFontData.h"
 #include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/EventCameraRegistration.h"
@@ -24,11 +25,14 @@
 #include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/UIInput.h"
 #include "Scripts/WidgetKit/Core/UIInputCompanion.h"
+#include "Scripts/WidgetKit/Core/UILocalizedText.h"
+#include "Scripts/WidgetKit/Core/UIPixelCamera.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UISpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UISpriteBase.h"
 #include "Scripts/WidgetKit/Core/UISpriteData.h"
 #include "Scripts/WidgetKit/Core/UIStretch.h"
+#include "Scripts/WidgetKit/Core/UITextList.h"
 #include "Scripts/WidgetKit/Core/UITexture.h"
 #include "Scripts/WidgetKit/Core/UITooltip.h"
 #include "Scripts/WidgetKit/Core/UIViewport.h"
@@ -95,6 +99,14 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UIInput>(kManagedNamespace, kInputClassName);
     a.Class<UIInputCompanion>(kManagedNamespace, "UIInputCompanion");
     UICamera::InstallTextInputClass(calvex::ClassOf<UIInput>());
+    // Interface animation, the text list, the pixel camera and localized texts (after the text field).
+    a.Class<ActiveAnimation>(kManagedNamespace, "ActiveAnimation");
+    a.Enum<UITextList::LayoutStyle>(kManagedNamespace, "UITextList/LayoutStyle");
+    a.Class<UITextList::Entry>(kManagedNamespace, "UITextList/Entry");
+    RegisterBufferListOf<calvex::Ref<UITextList::Entry>>(a, lists, calvex::ClassOf<UITextList::Entry>());
+    a.Class<UITextList>(kManagedNamespace, "UITextList");
+    a.Class<UIPixelCamera>(kManagedNamespace, "UIPixelCamera");
+    a.Class<UILocalizedText>(kManagedNamespace, "UILocalizedText");
     // The tweens and controls after the core they build on.
     RegisterTweenClasses(a, lists);
     RegisterButtonClasses(a, lists);
