@@ -15,7 +15,10 @@
 # without them) must be Samples/Widgets/expected-form.txt. A second run over
 # the first run's preferences (1136x640, OpenGL ES 3, no session) must start
 # as Samples/Widgets/expected-form-again.txt says: the name typed in the
-# field and the language chosen kept. Frames 2 and 40, the picture screen's, must show every image
+# field and the language chosen kept. The form's frames 169 and 189 at
+# 1136x640 must show the fields' typed texts, the PIN's masks and the name's
+# caret as orvel-sample-check --widgets works them out for those values
+# (--pixels looks at the caret's two columns). Frames 2 and 40, the picture screen's, must show every image
 # widget, fill and clip and every bitmap-font label's glyphs as BUILD's
 # orvel-sample-check --widgets works them out from the configured manifest
 # and the atlas records of the bundle's dump, and the engine-font label's
@@ -99,6 +102,20 @@ for size in 1136x640 640x1136; do
       grep '^events: ' "$work/log" >"$work/events" || true
       diff -u Samples/Widgets/expected-events.txt "$work/events" >"$work/diff" ||
         fail "the touch session at $at is not Samples/Widgets/expected-events.txt: $(cat "$work/diff")"
+      # The form's fields as typed: frame 169 (the form's 20) shows the name with its caret after it and
+      # the PIN field's default text, frame 189 (its 40) the name and the PIN's four masks.
+      for shown in "169 --caret Name Field" "189 --field Pin Field=1234"; do
+        frame=${shown%% *}
+        option=${shown#* }
+        "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-00$frame.png" \
+          "$work/atlas.txt" --scene Assets/Scenes/Form.scene --objects "Name Field,Pin Field" \
+          --field "Name Field=John Smith" "${option%% *}" "${option#* }" >"$work/widgets" 2>&1 ||
+          fail "the form's frame $frame at $at: $(cat "$work/widgets")"
+      done
+      # The caret: 2 x 16 pixels of 80% white over the background right after "John Smith", none around.
+      "$build/Samples/orvel-sample-check" --pixels "$work/png/frame-00169.png" 553,112=214,217,219 \
+        554,127=214,217,219 555,120=51,64,77 553,111=51,64,77 553,128=51,64,77 >"$work/pixels" 2>&1 ||
+        fail "the name field's caret in frame 169 at $at: $(cat "$work/pixels")"
     fi
     for frame in 00002 00040; do
       "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-$frame.png" \
@@ -148,4 +165,4 @@ draws=$(awk '$1 == "BeginFrame" { ++frame } frame == 2 && $1 == "DrawBuffers"' "
 uploads=$(awk '$1 == "BeginFrame" { ++frame } frame == 20 && $1 == "UpdateBuffer"' "$work/gfx.txt" | wc -l)
 [ "$uploads" -eq 1 ] || fail "$uploads buffers uploaded in frame 20 on Metal, not the one of the recoloured widget's call"
 rm -rf "$sdk" "$game"
-echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the touch session's events and the form's lines as expected, the second run's form as kept, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"
+echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the touch session's events and the form's lines as expected, the second run's form as kept, the form's fields, masks and caret as typed, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"
