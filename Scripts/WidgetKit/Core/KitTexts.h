@@ -39,6 +39,8 @@ inline constexpr const char* kLifecycleLateUpdate = "LateUpdate";
 // Around the tween type and the object's path when a tween cannot be added.
 inline constexpr const char* kTweenNotAddedBefore = "Unable to add ";
 inline constexpr const char* kTweenNotAddedAfter = " to ";
+// A volume tween on an object without an audio source.
+inline constexpr const char* kTweenVolumeWithoutSource = "TweenVolume needs an AudioSource on its object";
 // The tag a snapshot point gives its object.
 inline constexpr const char* kSnapshotTag = "EditorOnly";
 // Followed by the layer number when no camera draws a layer.
@@ -175,6 +177,8 @@ inline constexpr const char* kClipTextureName = "_WidgetClipTexture";
 // italic, underline, strike-through, ignore-tint; script codes subscript, superscript; end codes
 // end of subscript, end of superscript, end of link.
 inline constexpr const char16_t* kPopCode = u"[-]";
+// An alpha code of 0: the text after it is laid out but not seen.
+inline constexpr const char16_t* kInvisibleTextCode = u"[00]";
 inline constexpr const char16_t* kStyleOnCodes[5] = {u"[b]", u"[i]", u"[u]", u"[s]", u"[c]"};
 inline constexpr const char16_t* kStyleOffCodes[5] = {u"[/b]", u"[/i]", u"[/u]", u"[/s]", u"[/c]"};
 inline constexpr const char16_t* kScriptCodes[2] = {u"[sub]", u"[sup]"};
@@ -324,4 +328,6 @@ inline constexpr const char* kTooltipMessage = "OnTooltip";
 inline constexpr const char* kScrollAxisName = "Mouse ScrollWheel";
 inline constexpr const char* kVerticalAxisName = "Vertical";
 inline constexpr const char* kHorizontalAxisName = "Horizontal";
+// The material colour a tinting button starts from when its target has no widget.
+inline constexpr const char* kMainColorProperty = "_Color";
 } // namespace WidgetKit

@@ -23,6 +23,7 @@ protected:
     {
         KitSceneFixture::SetUp();
         EnableScriptComponents();
+        savedHooks = WidgetKit::GetControlHooks();
         s_Groups.clear();
         s_Resets.clear();
         WidgetKit::ControlHooks& hooks = WidgetKit::GetControlHooks();
@@ -31,9 +32,11 @@ protected:
     }
     void TearDown() override
     {
-        WidgetKit::GetControlHooks() = WidgetKit::ControlHooks{};
+        WidgetKit::GetControlHooks() = savedHooks; // the kit's own, as its registration installed them
         KitSceneFixture::TearDown();
     }
+
+    WidgetKit::ControlHooks savedHooks;
 };
 
 TEST_F(TweenStart, AStartReusesTheObjectsGroupZeroTweenAndResetsIt)
