@@ -2,6 +2,7 @@
 #include "AnchorProbe.h"
 #include "AssetKeeper.h"
 #include "EventLog.h"
+#include "FormFields.h"
 #include "FormTexts.h"
 #include "LayoutProbe.h"
 #include "MenuActions.h"
@@ -20,6 +21,7 @@ void RegisterWidgetSample(calvex::AssemblyBuilder& a)
     a.Class<Widgets::AnchorProbe>("Widgets", "AnchorProbe");
     a.Class<Widgets::FormTexts>("Widgets", "FormTexts");
     a.Class<Widgets::AssetKeeper>("Widgets", "AssetKeeper");
+    a.Class<Widgets::FormFields>("Widgets", "FormFields");
 }
 } // namespace
 

@@ -25,6 +25,7 @@
 #include "Scripts/WidgetKit/Core/UIEventListener.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/UIInput.h"
+#include "Scripts/WidgetKit/Core/UIInputCompanion.h"
 #include "Scripts/WidgetKit/Core/UILocalizedText.h"
 #include "Scripts/WidgetKit/Core/UIPixelCamera.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
@@ -97,6 +98,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Enum<UIInput::Validation>(kManagedNamespace, "UIInput/Validation");
     a.Enum<UIInput::ReturnKeyMode>(kManagedNamespace, "UIInput/ReturnKeyMode");
     a.Class<UIInput>(kManagedNamespace, kInputClassName);
+    a.Class<UIInputCompanion>(kManagedNamespace, "UIInputCompanion");
     UICamera::InstallTextInputClass(calvex::ClassOf<UIInput>());
     // Interface animation, the text list, the pixel camera and localized texts (after the text field).
     a.Class<ActiveAnimation>(kManagedNamespace, "ActiveAnimation");
