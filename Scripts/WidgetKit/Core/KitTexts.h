@@ -39,6 +39,8 @@ inline constexpr const char* kLifecycleLateUpdate = "LateUpdate";
 // Around the tween type and the object's path when a tween cannot be added.
 inline constexpr const char* kTweenNotAddedBefore = "Unable to add ";
 inline constexpr const char* kTweenNotAddedAfter = " to ";
+// A volume tween on an object without an audio source.
+inline constexpr const char* kTweenVolumeWithoutSource = "TweenVolume needs an AudioSource on its object";
 // The tag a snapshot point gives its object.
 inline constexpr const char* kSnapshotTag = "EditorOnly";
 // Followed by the layer number when no camera draws a layer.
