@@ -7,11 +7,18 @@
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
+#include "Scripts/WidgetKit/Tweens/TweenAlpha.h"
 
 using calvex::Ref;
 
 namespace WidgetKit
 {
+namespace
+{
+// How long the check mark takes to fade in or out.
+constexpr float kCheckMarkSeconds = 0.15f;
+} // namespace
+
 Ref<UIToggle::ToggleList> UIToggle::list;
 Ref<UIToggle> UIToggle::current;
 
@@ -185,10 +192,15 @@ void UIToggle::SwitchOffGroup()
     }
 }
 
-void UIToggle::ShowCheckMark(bool)
+void UIToggle::ShowCheckMark(bool instant)
 {
-    if (activeSprite)
-        activeSprite->SetAlpha(mIsActive ? 1.0f : 0.0f);
+    if (!activeSprite)
+        return;
+    const float alpha = mIsActive ? 1.0f : 0.0f;
+    if (instant)
+        activeSprite->SetAlpha(alpha);
+    else
+        TweenAlpha::Begin(activeSprite->get_gameObject(), kCheckMarkSeconds, alpha);
 }
 
 void UIToggle::RunCallbacks()

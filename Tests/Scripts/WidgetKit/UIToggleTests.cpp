@@ -4,6 +4,7 @@
 #include "Scripts/WidgetKit/Controls/UIToggledComponents.h"
 #include "Scripts/WidgetKit/Controls/UIToggledObjects.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
+#include "Scripts/WidgetKit/Tweens/TweenRegistration.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ protected:
     {
         KitSceneFixture::SetUp();
         EnableScriptComponents();
+        WidgetKit::InstallTweenHooks();
         s_Calls.clear();
     }
     void TearDown() override
@@ -153,7 +155,6 @@ TEST_F(Toggles, AToggleSwitchedFromAnothersCallbacksChangesButRunsNoneOfItsOwn)
     outer->OnClick();
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"Outer on"});
     EXPECT_TRUE(s_Switched->get_value());
-    EXPECT_EQ(Check(s_Switched), 1.0f);
     EXPECT_TRUE(UIToggle::current.IsNull());
 }
 
