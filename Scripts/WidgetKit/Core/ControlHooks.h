@@ -2,6 +2,7 @@
 
 #include "Scripts/EngineAPI/Core/Component.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
+#include "Scripts/WidgetKit/Core/EventDelegate.h"
 
 #include <cstdint>
 
@@ -36,6 +37,21 @@ struct ControlHooks
     // The selected value of the popup list that is the current event source, and whether the list is
     // localized; false when none is.
     bool (*currentPopupSelection)(calvex::Ref<calvex::String>& value, bool& localized) = nullptr;
+    // A localized sprite's button: the button on the sprite's object or its ancestors whose tween
+    // target is that object takes the name as its normal sprite; false when there is no such button.
+    bool (*setButtonNormalSprite)(const calvex::Ref<OrvelEngine::GameObject>& spriteObject,
+                                  const calvex::Ref<calvex::String>& spriteName) = nullptr;
+    // A text list's bar: the progress bar's change callback list (null when the component is none),
+    // its value set as a user's drag would set it (the change list runs), and its bar size, false
+    // when the component is not a scroll bar.
+    calvex::Ref<EventDelegate::List> (*progressChangeList)(const calvex::Ref<OrvelEngine::Component>& bar) =
+        nullptr;
+    void (*setProgressValue)(const calvex::Ref<OrvelEngine::Component>& bar, float value) = nullptr;
+    bool (*setScrollBarSize)(const calvex::Ref<OrvelEngine::Component>& bar, float size) = nullptr;
+    // Gives the object a key navigation whose down neighbour is target, unless it has one already:
+    // a text field's Tab target moves there at start.
+    void (*addKeyNavigationDown)(const calvex::Ref<OrvelEngine::GameObject>& object,
+                                 const calvex::Ref<OrvelEngine::GameObject>& target) = nullptr;
 };
 
 // The one table of hooks, empty until the controls install theirs.

@@ -120,6 +120,26 @@ inline constexpr const char* kRepeatedLocalizationKey =
     "A localization key appears twice; its later record is kept: ";
 inline constexpr const char* kRepeatedLanguage = "A localization table names a language twice: ";
 
+// Text fields. The class, the minus, decimal-point and apostrophe texts validation allows once, the
+// text a hidden keyboard box holds so that a deletion shows as a shorter text, the line break Return
+// inserts, the text one keyboard platform puts in place of a space and the space it stands for, the mask
+// a password shows per character and the one for fonts without '*', the overlays' object names and the
+// warning, with the field as context, when a justified label is made left-aligned.
+inline constexpr const char* kInputClassName = "UIInput";
+inline constexpr const char16_t* kInputMinus = u"-";
+inline constexpr const char16_t* kInputDecimalPoint = u".";
+inline constexpr const char16_t* kInputApostrophe = u"'";
+inline constexpr const char16_t* kInputHiddenPlaceholder = u"|";
+inline constexpr const char16_t* kInputLineBreak = u"\n";
+inline constexpr const char16_t* kInputPlatformSpace = u"\u00A0";
+inline constexpr const char16_t* kInputPlainSpace = u" ";
+inline constexpr const char16_t* kInputMask = u"*";
+inline constexpr const char16_t* kInputFallbackMask = u"-";
+inline constexpr const char* kInputHighlightName = "Input Highlight";
+inline constexpr const char* kInputCaretName = "Input Caret";
+inline constexpr const char* kInputJustifiedWarning =
+    "A text field's label cannot be justified; it is left-aligned instead";
+
 // Logged, with the widget as context, when a widget is moved to its panel's layer.
 inline constexpr const char* kLayerMismatchWarning =
     "The widget's layer differs from its panel's; the widget is moved to the panel's layer";

@@ -3,6 +3,7 @@
 #include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Rendering/Camera.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UIPixelCamera.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
@@ -21,7 +22,6 @@ using OrvelEngine::Vector3;
 namespace WidgetKit
 {
 Ref<calvex::List<Ref<UIRoot>>> UIRoot::s_AllRoots;
-const calvex::ClassInfo* UIRoot::s_PixelCameraClass = nullptr;
 
 void UIRoot::Reflect(calvex::ClassBuilder<UIRoot>& r)
 {
@@ -190,11 +190,6 @@ Ref<UIRoot> UIRoot::RootAt(int32_t index)
     return AllRoots().At(index);
 }
 
-void UIRoot::InstallPixelCameraClass(const calvex::ClassInfo* pixelCamera)
-{
-    s_PixelCameraClass = pixelCamera;
-}
-
 void UIRoot::Awake()
 {
     cachedTransform = get_transform();
@@ -217,10 +212,8 @@ void UIRoot::OnDisable()
 
 void UIRoot::Start()
 {
-    Ref<Component> pixelCamera;
-    if (s_PixelCameraClass != nullptr)
-        pixelCamera =
-            GetComponentInChildren(Ref<calvex::MObject>(calvex::TypeObjectOf(s_PixelCameraClass)), false);
+    // The pixel camera sizes its camera itself; under a root the root's scale does instead.
+    Ref<UIPixelCamera> pixelCamera = GetComponentInChildren<UIPixelCamera>(false);
     if (pixelCamera.IsNull())
     {
         UpdateScale(false);
@@ -229,7 +222,7 @@ void UIRoot::Start()
     OrvelEngine::Debug::LogWarning(
         Ref<calvex::MObject>(calvex::NewString(std::string_view(kPixelCameraUnderRootWarning)).Get()),
         Ref<OrvelEngine::Object>(pixelCamera.Get()));
-    static_cast<Behaviour*>(pixelCamera.Get())->set_enabled(false);
+    pixelCamera->set_enabled(false);
     Ref<Camera> camera = pixelCamera->GetComponent<Camera>();
     if (!camera.IsNull())
         camera->set_orthographicSize(1.0f);

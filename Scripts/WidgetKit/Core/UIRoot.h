@@ -67,11 +67,6 @@ class UIRoot : public OrvelEngine::MonoBehaviour
     static int32_t RootCount();
     static calvex::Ref<UIRoot> RootAt(int32_t index);
 
-    // The kit's pixel camera component, which sizes the camera itself: a root
-    // over one disables it and leaves its scale alone. Its issue installs the
-    // class at start-up; until then no object carries it.
-    static void InstallPixelCameraClass(const calvex::ClassInfo* pixelCamera);
-
     void Awake();
     void OnEnable();
     void OnDisable();
@@ -82,6 +77,5 @@ private:
     static calvex::List<calvex::Ref<UIRoot>>& AllRoots();
 
     static calvex::Ref<calvex::List<calvex::Ref<UIRoot>>> s_AllRoots;
-    static const calvex::ClassInfo* s_PixelCameraClass;
 };
 } // namespace WidgetKit

@@ -3,6 +3,7 @@
 #include "Scripts/WidgetKit/Controls/ButtonRegistration.h"
 #include "Scripts/WidgetKit/Controls/ToggleRegistration.h"
 #include "Scripts/WidgetKit/Controls/TriggerRegistration.h"
+#include "Scripts/WidgetKit/Core/ActiveAnimation.h"
 #include "Scripts/WidgetKit/Core/BitmapFontData.h"
 #include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/EventCameraRegistration.h"
@@ -19,13 +20,18 @@
 #include "Scripts/WidgetKit/Core/UI2DSpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UIAnchor.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
+#include "Scripts/WidgetKit/Core/UICamera.h"
 #include "Scripts/WidgetKit/Core/UIEventListener.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
+#include "Scripts/WidgetKit/Core/UIInput.h"
+#include "Scripts/WidgetKit/Core/UILocalizedText.h"
+#include "Scripts/WidgetKit/Core/UIPixelCamera.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UISpriteAnimation.h"
 #include "Scripts/WidgetKit/Core/UISpriteBase.h"
 #include "Scripts/WidgetKit/Core/UISpriteData.h"
 #include "Scripts/WidgetKit/Core/UIStretch.h"
+#include "Scripts/WidgetKit/Core/UITextList.h"
 #include "Scripts/WidgetKit/Core/UITexture.h"
 #include "Scripts/WidgetKit/Core/UITooltip.h"
 #include "Scripts/WidgetKit/Core/UIViewport.h"
@@ -84,6 +90,21 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Class<UIStretch>(kManagedNamespace, "UIStretch");
     a.Class<UIViewport>(kManagedNamespace, "UIViewport");
     a.Class<UITooltip>(kManagedNamespace, "UITooltip");
+    // The text field, after the labels it writes and the callback lists it runs; the event camera
+    // switches the letter keys off for navigation while one is selected.
+    a.Enum<UIInput::InputType>(kManagedNamespace, "UIInput/InputType");
+    a.Enum<UIInput::Validation>(kManagedNamespace, "UIInput/Validation");
+    a.Enum<UIInput::ReturnKeyMode>(kManagedNamespace, "UIInput/ReturnKeyMode");
+    a.Class<UIInput>(kManagedNamespace, kInputClassName);
+    UICamera::InstallTextInputClass(calvex::ClassOf<UIInput>());
+    // Interface animation, the text list, the pixel camera and localized texts (after the text field).
+    a.Class<ActiveAnimation>(kManagedNamespace, "ActiveAnimation");
+    a.Enum<UITextList::LayoutStyle>(kManagedNamespace, "UITextList/LayoutStyle");
+    a.Class<UITextList::Entry>(kManagedNamespace, "UITextList/Entry");
+    RegisterBufferListOf<calvex::Ref<UITextList::Entry>>(a, lists, calvex::ClassOf<UITextList::Entry>());
+    a.Class<UITextList>(kManagedNamespace, "UITextList");
+    a.Class<UIPixelCamera>(kManagedNamespace, "UIPixelCamera");
+    a.Class<UILocalizedText>(kManagedNamespace, "UILocalizedText");
     // The tweens and controls after the core they build on.
     RegisterTweenClasses(a, lists);
     RegisterButtonClasses(a, lists);

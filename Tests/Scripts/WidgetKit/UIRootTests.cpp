@@ -3,6 +3,7 @@
 #include "Platform/Calvex/Boxed.h"
 #include "Scripts/EngineAPI/Rendering/Camera.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UIPixelCamera.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
@@ -88,15 +89,12 @@ TEST_F(UIRootScaling, TheScaleFillsTwoUnitsAtStartAndFollowsTheScreenEachFrame)
 
 TEST_F(UIRootScaling, APixelCameraBelowTheRootIsDisabledAndItsCameraSizedInsteadOfTheScale)
 {
-    // A test script stands for the pixel camera component.
-    UIRoot::InstallPixelCameraClass(calvex::ClassOf<ScriptCoreTests::Receiver>());
     Ref<UIRoot> root = Root();
     Ref<OrvelEngine::GameObject> cameraObject = Object("Camera", root->get_gameObject());
     Ref<OrvelEngine::Camera> camera = cameraObject->AddComponent<OrvelEngine::Camera>();
-    Ref<ScriptCoreTests::Receiver> pixelCamera =
-        AddTestScript<ScriptCoreTests::Receiver>(cameraObject, "Receiver", "Game");
+    Ref<WidgetKit::UIPixelCamera> pixelCamera =
+        AddKit<WidgetKit::UIPixelCamera>(cameraObject, "UIPixelCamera");
     RunFrame();
-    UIRoot::InstallPixelCameraClass(nullptr);
     EXPECT_FALSE(pixelCamera->get_enabled());
     EXPECT_EQ(camera->get_orthographicSize(), 1.0f);
     EXPECT_EQ(LogsContaining(WidgetKit::kPixelCameraUnderRootWarning).size(), 1u);
