@@ -228,21 +228,25 @@ void UITweener::Sample(float value, bool finished)
 
 float UITweener::Ease(TweenEasing easing, bool steeper, float v)
 {
+    // The steeper variants bend the eased value once more.
     switch (easing)
     {
     case TweenEasing::EaseIn:
-        return steeper ? v * v : 1.0f - std::sin(kHalfPi * (1.0f - v));
+        v = 1.0f - std::sin(kHalfPi * (1.0f - v));
+        return steeper ? v * v : v;
     case TweenEasing::EaseOut:
-        return steeper ? 1.0f - (1.0f - v) * (1.0f - v) : std::sin(kHalfPi * v);
+        v = std::sin(kHalfPi * v);
+        return steeper ? 1.0f - (1.0f - v) * (1.0f - v) : v;
     case TweenEasing::EaseInOut:
+        v = v - std::sin(kTwoPi * v) / kTwoPi;
         if (steeper)
         {
             float w = v * 2.0f - 1.0f;
             const float sign = w >= 0.0f ? 1.0f : -1.0f;
             w = 1.0f - std::fabs(w);
-            return sign * (1.0f - w * w) * 0.5f + 0.5f;
+            v = sign * (1.0f - w * w) * 0.5f + 0.5f;
         }
-        return v - std::sin(kTwoPi * v) / kTwoPi;
+        return v;
     case TweenEasing::BounceIn:
         return Bounce(v);
     case TweenEasing::BounceOut:

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
+
+// The kit's scene with the tweens' seams installed (another suite may have
+// emptied them) and frames whose unscaled clock, the tweens' own, advances
+// by the given seconds.
+class TweenFixture : public KitSceneFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void Frame(double seconds);
+};
