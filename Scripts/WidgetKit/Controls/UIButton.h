@@ -29,8 +29,8 @@ class UIButton : public UIButtonColor
     Ref<OrvelEngine::Sprite> disabledImage;
     bool snapPixelSize;
     Ref<EventDelegate::List> onClick;
-    Ref<UISprite> sprite;      // run-time: the target's widget when it is an atlas sprite
-    Ref<UI2DSprite> image;     // run-time: the target's widget when it draws an engine sprite
+    Ref<UISprite> sprite;  // run-time: the target's widget when it is an atlas sprite
+    Ref<UI2DSprite> image; // run-time: the target's widget when it draws an engine sprite
     Ref<calvex::String> normalSprite;
     Ref<OrvelEngine::Sprite> normalImage;
 
