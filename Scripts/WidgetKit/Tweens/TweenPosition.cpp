@@ -50,7 +50,7 @@ Vector3 TweenPosition::get_value()
 
 void TweenPosition::set_value(Vector3 value)
 {
-    if (!rect.IsNull() && rect->AcceptsAnchors() && rect->HasAnyAnchor() && !useWorldSpace)
+    if (!useWorldSpace && !rect.IsNull() && rect->HasAnyAnchor())
     {
         const Vector3 now = CachedTransform()->get_localPosition();
         WidgetMath::ShiftRect(rect, value.x - now.x, value.y - now.y);
