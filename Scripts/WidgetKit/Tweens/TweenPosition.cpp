@@ -22,6 +22,9 @@ void TweenPosition::Reflect(calvex::ClassBuilder<TweenPosition>& r)
     r.Method("Begin",
              static_cast<Ref<TweenPosition> (*)(const Ref<OrvelEngine::GameObject>&, float, Vector3)>(
                  &TweenPosition::Begin));
+    r.Method("Begin",
+             static_cast<Ref<TweenPosition> (*)(const Ref<OrvelEngine::GameObject>&, float, Vector3, bool)>(
+                 &TweenPosition::Begin));
 }
 
 void TweenPosition::Ctor()

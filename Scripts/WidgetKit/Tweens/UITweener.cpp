@@ -65,6 +65,8 @@ void UITweener::Reflect(calvex::ClassBuilder<UITweener>& r)
     r.Method("SetFactor", &UITweener::SetFactor);
     r.Method("GetDirection", &UITweener::GetDirection);
     r.Method("Play", static_cast<void (UITweener::*)(bool)>(&UITweener::Play));
+    // The older parameterless form, kept for scripts written against it: use PlayForward.
+    r.Method("Play", &UITweener::PlayForward);
     r.Method("PlayForward", &UITweener::PlayForward);
     r.Method("PlayReverse", &UITweener::PlayReverse);
     r.Method("ResetToStart", &UITweener::ResetToStart);
