@@ -324,6 +324,11 @@ inline constexpr const char* kDropMessage = "OnDrop";
 inline constexpr const char* kKeyMessage = "OnKey";
 inline constexpr const char* kScrollMessage = "OnScroll";
 inline constexpr const char* kTooltipMessage = "OnTooltip";
+// The one further notification the event forwarder receives and re-sends under this name;
+// nothing else in the kit sends or handles it.
+inline constexpr const char* kForwardedExtraMessage = "OnForwardedEvent";
+// The message a toggle without change callbacks sends its legacy receiver, with the new state.
+inline constexpr const char* kToggleLegacyMessage = "OnToggleChanged";
 // The input axes an event camera reads by default: the project's scroll wheel and the two stick axes.
 inline constexpr const char* kScrollAxisName = "Mouse ScrollWheel";
 inline constexpr const char* kVerticalAxisName = "Vertical";
