@@ -5,7 +5,7 @@
 #include "Runtime/Platform/iOS/ShellCallbacks.h"
 #include "Runtime/Platform/iOS/ShellKeyboard.h"
 #include "Scripts/EngineAPI/Platform/PlayerPrefs.h"
-#include "Scripts/WidgetKit/Core/ControlHooks.h"
+#include "Scripts/WidgetKit/Controls/UIKeyNavigation.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/UIInput.h"
@@ -123,7 +123,6 @@ protected:
     void TearDown() override
     {
         UIInput::ResetStaticState();
-        WidgetKit::GetControlHooks() = WidgetKit::ControlHooks{};
         SetShellCallbacks(ShellCallbacks{});
         UserDefaultsCloseStore();
         std::filesystem::remove_all(m_Folder);
@@ -410,18 +409,16 @@ TEST_F(UIInputs, AKeyboardThatFinishesSubmitsOnceStoresTheValueAndDeselects)
     EXPECT_EQ(Narrow(field->label->GetText()), "John Smith");
 }
 
-void AddNavigation(const Ref<GameObject>& object, const Ref<GameObject>& target)
-{
-    s_Changes.push_back(Narrow(object->get_name()) + " down " + Narrow(target->get_name()));
-}
-
 TEST_F(UIInputs, TheTabTargetMovesIntoKeyNavigationAtStart)
 {
-    WidgetKit::GetControlHooks().addKeyNavigationDown = &AddNavigation;
     Ref<UIInput> field = Field();
-    field->selectOnTab = Object("Next");
+    Ref<GameObject> next = Object("Next");
+    field->selectOnTab = next;
     Frame();
-    EXPECT_EQ(s_Changes, (std::vector<std::string>{"Field down Next"}));
+    Ref<WidgetKit::UIKeyNavigation> navigation =
+        field->get_gameObject()->GetComponent<WidgetKit::UIKeyNavigation>();
+    ASSERT_FALSE(navigation.IsNull());
+    EXPECT_EQ(navigation->onDown.Get(), next.Get());
     EXPECT_TRUE(field->selectOnTab.IsNull());
 }
 

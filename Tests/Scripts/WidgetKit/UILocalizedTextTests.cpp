@@ -1,7 +1,7 @@
 #include "Tests/Scripts/WidgetKit/AtlasFixture.h"
 
 #include "Platform/Services/UserDefaults.h"
-#include "Scripts/WidgetKit/Core/ControlHooks.h"
+#include "Scripts/WidgetKit/Controls/UIButton.h"
 #include "Scripts/WidgetKit/Core/Localization.h"
 #include "Scripts/WidgetKit/Core/UIInput.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
@@ -20,9 +20,6 @@ using calvex::Ref;
 using WidgetKit::Localization;
 using WidgetKit::UILabel;
 using WidgetKit::UILocalizedText;
-
-// The sprite names each localized sprite's button was given.
-std::vector<std::string> s_ButtonSprites;
 
 constexpr const char* kTable = "KEY,English,Deutsch\n"
                                "menu.play,Play,Spielen\n"
@@ -51,11 +48,9 @@ protected:
                 return bytes;
             });
         root = AddKit<WidgetKit::UIRoot>(Object("Root"), "UIRoot")->get_gameObject();
-        s_ButtonSprites.clear();
     }
     void TearDown() override
     {
-        WidgetKit::GetControlHooks() = WidgetKit::ControlHooks{};
         Localization::Reset();
         UserDefaultsCloseStore();
         std::filesystem::remove_all(m_Folder);
@@ -128,23 +123,21 @@ TEST_F(LocalizedTexts, OnAFieldsOwnLabelTheTextBecomesTheFieldsDefaultText)
 // An atlas sprite takes the text as its sprite name, and the button that tweens it as its normal sprite.
 TEST_F(LocalizedTexts, ASpriteTakesTheTextAsItsNameAndItsButtonsNormalSprite)
 {
-    WidgetKit::GetControlHooks().setButtonNormalSprite =
-        [](const Ref<OrvelEngine::GameObject>& object, const Ref<calvex::String>& name)
-    {
-        s_ButtonSprites.push_back(object->get_name()->ToUtf8() + " " + name->ToUtf8());
-        return true;
-    };
     Ref<WidgetKit::UIAtlas> atlas = Atlas("Flags");
     AddRecord(atlas, "flag-en", 30, 20);
     AddRecord(atlas, "flag-de", 30, 20);
     Ref<OrvelEngine::GameObject> object = Object("Flag", root);
     Ref<WidgetKit::UISprite> sprite = AddKit<WidgetKit::UISprite>(object, "UISprite");
     sprite->SetAtlas(atlas);
+    Ref<WidgetKit::UIButton> button = AddKit<WidgetKit::UIButton>(Object("Button", root), "UIButton");
+    button->target = object;
+    object->get_transform()->SetParent(button->get_transform());
     AddKit<UILocalizedText>(object, "UILocalizedText")->key = Text("icon");
     RunFrame();
     EXPECT_EQ(Utf8(sprite->GetSpriteName()), "flag-en");
+    EXPECT_EQ(Utf8(button->GetNormalSprite()), "flag-en");
     Localization::SetLanguage(Text("Deutsch"));
     EXPECT_EQ(Utf8(sprite->GetSpriteName()), "flag-de");
-    EXPECT_EQ(s_ButtonSprites, (std::vector<std::string>{"Flag flag-en", "Flag flag-de"}));
+    EXPECT_EQ(Utf8(button->GetNormalSprite()), "flag-de");
 }
 } // namespace
