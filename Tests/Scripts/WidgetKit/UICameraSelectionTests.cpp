@@ -1,5 +1,7 @@
 #include "Tests/Scripts/WidgetKit/EventCameraFixture.h"
 
+#include "Scripts/WidgetKit/Core/UIInput.h"
+
 #include <string>
 #include <vector>
 
@@ -131,7 +133,7 @@ TEST_F(SelectionAndKeys, NavigationKeysAndTabAndTheLettersOffWhileATextInputIsSe
     Tap(273);
     EXPECT_EQ(Seen(), std::vector<std::string>{"key Field 273 current 0"});
     EXPECT_EQ(TakeEvents(), std::vector<std::string>{"OnKey Field 273"});
-    UICamera::InstallTextInputClass(nullptr);
+    UICamera::InstallTextInputClass(calvex::ClassOf<WidgetKit::UIInput>()); // the kit's own again
 }
 
 TEST_F(SelectionAndKeys, AHeldStickRepeatsEveryQuarterSecondPastThreeQuarters)
