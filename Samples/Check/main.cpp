@@ -91,7 +91,7 @@ constexpr const char* kUsage =
     "       orvel-sample-check --physics-meshes FOLDER\n"
     "       orvel-sample-check --audio-sine WAV | --audio-sources WAV | --audio-codecs WAV |\n"
     "                          --audio-aac WAV STREAM-FILE |\n"
-    "                          --audio-scripted pitch|oneshot|delay|pause|filter|listenerfilter|tone WAV\n"
+    "                          --audio-scripted pitch|oneshot|delay|pause|filter|listenerfilter|tone|click WAV\n"
     "       orvel-sample-check --legacy MANIFEST LOG\n"
     "       orvel-sample-check --animator MANIFEST LOG [--pixels PNG-FOLDER]\n"
     "       orvel-sample-check --humanoid MANIFEST LOG\n"

@@ -108,7 +108,7 @@ void EventLog::Update()
                                           ? badge->GetComponent<WidgetKit::UIWidget>()
                                           : Ref<WidgetKit::UIWidget>();
     Log("binding " + NameOf(badge) + " depth " + (widget.IsNull() ? "none" : std::to_string(widget->depth)));
-    OrvelEngine::Application::LoadScene(calvex::NewString(std::string_view("Created")));
+    OrvelEngine::Application::LoadScene(nextScene);
 }
 
 void EventLog::OnDestroy()
@@ -214,6 +214,7 @@ void EventLog::Reflect(calvex::ClassBuilder<EventLog>& r)
     r.Field("level", &EventLog::level, Public);
     r.Field("singleTouchFrame", &EventLog::singleTouchFrame, Public);
     r.Field("lastFrame", &EventLog::lastFrame, Public);
+    r.Field("nextScene", &EventLog::nextScene, Public);
     r.Field("m_StartFrame", &EventLog::m_StartFrame, calvex::FA::Private | calvex::FA::NotSerialized);
     r.Method(".ctor", &EventLog::Ctor);
     r.Method("Start", &EventLog::Start);

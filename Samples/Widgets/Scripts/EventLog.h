@@ -14,7 +14,7 @@ namespace Widgets
 // (Samples/Widgets/expected-events.txt). Its level is what the menu's
 // callback list passes and the level badge's binding copies. At
 // singleTouchFrame it switches multi-touch off; at lastFrame it logs the
-// depth of the "Level Badge" widget and loads the last scene.
+// depth of the "Level Badge" widget and loads nextScene.
 class EventLog : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(EventLog, OrvelEngine::MonoBehaviour);
@@ -26,6 +26,7 @@ public:
     float level;
     int32_t singleTouchFrame;
     int32_t lastFrame;
+    calvex::Ref<calvex::String> nextScene;
 
     void Ctor();
     void Start();

@@ -1,5 +1,6 @@
 // The sample's script assembly "WidgetSample.dll", built on the widget kit "WidgetKit.dll".
 #include "AnchorProbe.h"
+#include "ControlsLog.h"
 #include "EventLog.h"
 #include "LayoutProbe.h"
 #include "MenuActions.h"
@@ -16,6 +17,9 @@ void RegisterWidgetSample(calvex::AssemblyBuilder& a)
     a.Class<Widgets::ClickRelay>("Widgets", "ClickRelay");
     a.Class<Widgets::MenuActions>("Widgets", "MenuActions");
     a.Class<Widgets::AnchorProbe>("Widgets", "AnchorProbe");
+    a.Class<Widgets::ControlsLog>("Widgets", "ControlsLog");
+    a.Class<Widgets::PressLog>("Widgets", "PressLog");
+    a.Class<Widgets::Menu>("Widgets", "Menu");
 }
 } // namespace
 
