@@ -4,7 +4,7 @@
 
 namespace WidgetKit
 {
-// Registers the kit's the sound, animation and tween triggers with the kit's assembly; the lists class is
+// Registers the kit's sound, animation and tween triggers with the kit's assembly; the lists class is
 // the kit's generic list (RegisterBufferLists).
 void RegisterTriggerClasses(calvex::AssemblyBuilder& a, const calvex::ClassInfo* lists);
 } // namespace WidgetKit

@@ -331,4 +331,6 @@ inline constexpr const char* kToggleLegacyMessage = "OnToggleChanged";
 inline constexpr const char* kScrollAxisName = "Mouse ScrollWheel";
 inline constexpr const char* kVerticalAxisName = "Vertical";
 inline constexpr const char* kHorizontalAxisName = "Horizontal";
+// The material colour a tinting button starts from when its target has no widget.
+inline constexpr const char* kMainColorProperty = "_Color";
 } // namespace WidgetKit

@@ -37,5 +37,7 @@ void TweenFixture::Frame(double seconds)
 {
     s_VirtualNow += seconds;
     m_Time->Update();
+    // The update moved game time too; the frame then runs on from there by the seconds.
+    m_Now = m_Time->GetFrameTime();
     RunFrame(seconds);
 }
