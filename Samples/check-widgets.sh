@@ -9,7 +9,10 @@
 # Samples/Widgets/expected-1136.txt and expected-640.txt, in that order and
 # no others. At 1136x640 the runs play the menu scene's touch session
 # (Samples/Widgets/input.txt), whose event log ("events: ...") must be
-# Samples/Widgets/expected-events.txt line by line. Frames 2 and 40, the picture screen's, must show every image
+# Samples/Widgets/expected-events.txt line by line, then the controls scene's
+# session, whose log ("controls: ...") must be Samples/Widgets/expected-controls.txt
+# and whose audio output (--audio-wav) must hold the button's click once, at
+# the kit's volume squared (orvel-sample-check --audio-scripted click). Frames 2 and 40, the picture screen's, must show every image
 # widget, fill and clip and every bitmap-font label's glyphs as BUILD's
 # orvel-sample-check --widgets works them out from the configured manifest
 # and the atlas records of the bundle's dump, and the engine-font label's
@@ -66,7 +69,7 @@ for size in 1136x640 640x1136; do
     expected="Samples/Widgets/expected-${size%%x*}.txt"
     # The session's points are the landscape screen's.
     set --
-    [ "$size" != 1136x640 ] || set -- --input Samples/Widgets/input.txt
+    [ "$size" != 1136x640 ] || set -- --input Samples/Widgets/input.txt --audio-wav "$work/audio.wav"
     # The cap only stops a run that hangs: the probe quits from the last scene.
     "$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic --frames 100000 --size "$size" \
       --gles-api "$level" --png-dir "$work/png" --log "$work/log" "$@" >"$work/out" || fail "the player failed at $at"
@@ -80,6 +83,11 @@ for size in 1136x640 640x1136; do
       grep '^events: ' "$work/log" >"$work/events" || true
       diff -u Samples/Widgets/expected-events.txt "$work/events" >"$work/diff" ||
         fail "the touch session at $at is not Samples/Widgets/expected-events.txt: $(cat "$work/diff")"
+      grep '^controls: ' "$work/log" >"$work/controls" || true
+      diff -u Samples/Widgets/expected-controls.txt "$work/controls" >"$work/diff" ||
+        fail "the controls session at $at is not Samples/Widgets/expected-controls.txt: $(cat "$work/diff")"
+      "$build/Samples/orvel-sample-check" --audio-scripted click "$work/audio.wav" >"$work/click" 2>&1 ||
+        fail "the button's click sound at $at: $(cat "$work/click")"
     fi
     for frame in 00002 00040; do
       "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-$frame.png" \
@@ -120,4 +128,4 @@ draws=$(awk '$1 == "BeginFrame" { ++frame } frame == 2 && $1 == "DrawBuffers"' "
 uploads=$(awk '$1 == "BeginFrame" { ++frame } frame == 20 && $1 == "UpdateBuffer"' "$work/gfx.txt" | wc -l)
 [ "$uploads" -eq 1 ] || fail "$uploads buffers uploaded in frame 20 on Metal, not the one of the recoloured widget's call"
 rm -rf "$sdk" "$game"
-echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the touch session's events as expected, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"
+echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the touch session's events and the controls session's log and click as expected, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"

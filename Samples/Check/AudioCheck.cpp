@@ -296,9 +296,10 @@ namespace
 {
 constexpr int kFrameSamples = 1470; // one frame of 1/30 s at 44100 Hz
 // The widget sample's click sound: the sine's first 0.1 s, played in the frame its button is released
-// (Samples/Widgets/input.txt), checked over the frames up to the session's next sound.
+// (frame 170 of Samples/Widgets/input.txt, whose frames count from 1: its samples start at 169 x 1470),
+// checked over the frames up to the session's next sound.
 constexpr long kClickSamples = 4410;
-constexpr long kClickFrame = 170;
+constexpr long kClickFrame = 169;
 constexpr long kClickWindowFrames = 12;
 
 // The clip's sample n: the sine within its one second, silence outside.
@@ -352,8 +353,8 @@ bool ScriptedExpectation(const std::string& check, long& frames, double (*&expec
     if (check == "click")
     {
         // The widget sample's controls session: the click sound of a tap on its button released in
-        // kClickFrame, at the kit's volume 0.5 squared; a second tap released two frames later falls
-        // within the kit's 0.1 s repeat guard and adds nothing. The window ends before the key press
+        // kClickFrame's samples, at the kit's volume 0.5 squared; a second tap released two frames later
+        // falls within the kit's 0.1 s repeat guard and adds nothing. The window ends before the key press
         // that clicks the button again.
         frames = (kClickFrame + kClickWindowFrames) * kFrameSamples;
         expected = [](long i)

@@ -2,6 +2,7 @@
 #include "AnchorProbe.h"
 #include "ControlsLog.h"
 #include "EventLog.h"
+#include "KeptAssets.h"
 #include "LayoutProbe.h"
 #include "MenuActions.h"
 
@@ -20,6 +21,7 @@ void RegisterWidgetSample(calvex::AssemblyBuilder& a)
     a.Class<Widgets::ControlsLog>("Widgets", "ControlsLog");
     a.Class<Widgets::PressLog>("Widgets", "PressLog");
     a.Class<Widgets::Menu>("Widgets", "Menu");
+    a.Class<Widgets::KeptAssets>("Widgets", "KeptAssets");
 }
 } // namespace
 
