@@ -9,10 +9,19 @@
 # Samples/Widgets/expected-1136.txt and expected-640.txt, in that order and
 # no others. At 1136x640 the runs play the menu scene's touch session
 # (Samples/Widgets/input.txt), whose event log ("events: ...") must be
-# Samples/Widgets/expected-events.txt line by line, then the controls scene's
-# session, whose log ("controls: ...") must be Samples/Widgets/expected-controls.txt
-# and whose audio output (--audio-wav) must hold the button's click once, at
-# the kit's volume squared (orvel-sample-check --audio-scripted click). Frames 2 and 40, the picture screen's, must show every image
+# Samples/Widgets/expected-events.txt line by line. Every run starts with
+# empty preferences (its own ORVEL_DOCUMENTS_DIR) and the form scene's lines
+# ("form: ...", the fields' typed by the same session, the other sizes
+# without them) must be Samples/Widgets/expected-form.txt. A second run over
+# the first run's preferences (1136x640, OpenGL ES 3, no session) must start
+# as Samples/Widgets/expected-form-again.txt says: the name typed in the
+# field and the language chosen kept. The form's frames 169 and 189 at
+# 1136x640 must show the fields' typed texts, the PIN's masks and the name's
+# caret as orvel-sample-check --widgets works them out for those values
+# (--pixels looks at the caret's two columns). The controls scene's session
+# log ("controls: ...") must be Samples/Widgets/expected-controls.txt and the
+# run's audio output (--audio-wav) must hold the button's click once, at the
+# kit's volume squared (orvel-sample-check --audio-scripted click). Frames 2 and 40, the picture screen's, must show every image
 # widget, fill and clip and every bitmap-font label's glyphs as BUILD's
 # orvel-sample-check --widgets works them out from the configured manifest
 # and the atlas records of the bundle's dump, and the engine-font label's
@@ -70,15 +79,28 @@ for size in 1136x640 640x1136; do
     # The session's points are the landscape screen's.
     set --
     [ "$size" != 1136x640 ] || set -- --input Samples/Widgets/input.txt --audio-wav "$work/audio.wav"
+    # A first run: no language or field value kept from another; the second run below reuses the first's.
+    documents="$work/documents-$size-$level"
+    rm -rf "$documents" && mkdir "$documents"
     # The cap only stops a run that hangs: the probe quits from the last scene.
-    "$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic --frames 100000 --size "$size" \
-      --gles-api "$level" --png-dir "$work/png" --log "$work/log" "$@" >"$work/out" || fail "the player failed at $at"
+    ORVEL_DOCUMENTS_DIR="$documents" "$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic \
+      --frames 100000 --size "$size" --gles-api "$level" --png-dir "$work/png" --log "$work/log" "$@" >"$work/out" || fail "the player failed at $at"
     ! grep -qx "frames: 100000" "$work/out" || fail "the sample did not quit by itself at $at"
     for line in "log errors: 0" "objects left: 0"; do
       grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary at $at"
     done
     grep '^probe: ' "$work/log" >"$work/probe" || true
     diff -u "$expected" "$work/probe" >"$work/diff" || fail "the layout at $at is not $expected: $(cat "$work/diff")"
+    # Without the session nothing is typed: the fields' lines (": field ") are left out of both sides.
+    grep '^form: ' "$work/log" >"$work/form" || true
+    cp Samples/Widgets/expected-form.txt "$work/expected-form"
+    if [ "$size" != 1136x640 ]; then
+      grep -v ': field ' "$work/form" >"$work/form-texts" || true
+      mv "$work/form-texts" "$work/form"
+      grep -v ': field ' Samples/Widgets/expected-form.txt >"$work/expected-form" || true
+    fi
+    diff -u "$work/expected-form" "$work/form" >"$work/diff" ||
+      fail "the form scene at $at is not Samples/Widgets/expected-form.txt: $(cat "$work/diff")"
     if [ "$size" = 1136x640 ]; then
       grep '^events: ' "$work/log" >"$work/events" || true
       diff -u Samples/Widgets/expected-events.txt "$work/events" >"$work/diff" ||
@@ -88,6 +110,20 @@ for size in 1136x640 640x1136; do
         fail "the controls session at $at is not Samples/Widgets/expected-controls.txt: $(cat "$work/diff")"
       "$build/Samples/orvel-sample-check" --audio-scripted click "$work/audio.wav" >"$work/click" 2>&1 ||
         fail "the button's click sound at $at: $(cat "$work/click")"
+      # The form's fields as typed: frame 169 (the form's 20) shows the name with its caret after it and
+      # the PIN field's default text, frame 189 (its 40) the name and the PIN's four masks.
+      for shown in "169 --caret Name Field" "189 --field Pin Field=1234"; do
+        frame=${shown%% *}
+        option=${shown#* }
+        "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-00$frame.png" \
+          "$work/atlas.txt" --scene Assets/Scenes/Form.scene --objects "Name Field,Pin Field" \
+          --field "Name Field=John Smith" "${option%% *}" "${option#* }" >"$work/widgets" 2>&1 ||
+          fail "the form's frame $frame at $at: $(cat "$work/widgets")"
+      done
+      # The caret: 2 x 16 pixels of 80% white over the background right after "John Smith", none around.
+      "$build/Samples/orvel-sample-check" --pixels "$work/png/frame-00169.png" 553,112=214,217,219 \
+        554,127=214,217,219 555,120=51,64,77 553,111=51,64,77 553,128=51,64,77 >"$work/pixels" 2>&1 ||
+        fail "the name field's caret in frame 169 at $at: $(cat "$work/pixels")"
     fi
     for frame in 00002 00040; do
       "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-$frame.png" \
@@ -109,6 +145,14 @@ for size in 1136x640 640x1136; do
     rm -rf "$work/png"
   done
 done
+# The second run over the first run's preferences, without the session: the form starts with the name
+# the first run typed in the field and the language it chose.
+ORVEL_DOCUMENTS_DIR="$work/documents-1136x640-3" "$sdk/bin/orvel-player" "$game/Data/Widgets" --headless \
+  --deterministic --frames 100000 --size 1136x640 --log "$work/log" >"$work/out" || fail "the second run failed"
+grep -qxF "log errors: 0" "$work/out" || fail "expected \"log errors: 0\" in the summary of the second run"
+grep '^form: 0: ' "$work/log" >"$work/form" || true
+diff -u Samples/Widgets/expected-form-again.txt "$work/form" >"$work/diff" ||
+  fail "the second run's form does not start as Samples/Widgets/expected-form-again.txt: $(cat "$work/diff")"
 # The same frame against the manifest with a colour code changed, then with a label a pixel down.
 sed 's/\[00ff00\]green/[0000ff]green/' "$game/Widgets.toml" >"$game/Altered.toml"
 ! "$build/Samples/orvel-sample-check" --widgets "$game/Altered.toml" "$work/labels.png" "$work/atlas.txt" \
@@ -119,8 +163,9 @@ sed 's/^position = \[40, -90, 0\]$/position = [40, -91, 0]/' "$game/Widgets.toml
 # The root panel's widgets by depth: checker, tile, duo, gradient, tile, duo (two), checker, duo, the atlas
 # (window, button, coin and the bitmap-font labels), the engine-font label; then
 # one call each for the two clipping panels, three for the probe's batch panel and one for its lone one.
-"$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic --frames 100000 --size 1136x640 \
-  --gfx-api metal --gfx-log "$work/gfx.txt" --log "$work/log" >"$work/out" || fail "the player failed on Metal"
+rm -rf "$work/documents" && mkdir "$work/documents"
+ORVEL_DOCUMENTS_DIR="$work/documents" "$sdk/bin/orvel-player" "$game/Data/Widgets" --headless --deterministic \
+  --frames 100000 --size 1136x640 --gfx-api metal --gfx-log "$work/gfx.txt" --log "$work/log" >"$work/out" || fail "the player failed on Metal"
 grep -qxF "log errors: 0" "$work/out" || fail "expected \"log errors: 0\" in the summary on Metal"
 draws=$(awk '$1 == "BeginFrame" { ++frame } frame == 2 && $1 == "DrawBuffers"' "$work/gfx.txt" | wc -l)
 [ "$draws" -eq 16 ] || fail "$draws draws in the picture screen's frame 2 on Metal, not 16"
@@ -128,4 +173,4 @@ draws=$(awk '$1 == "BeginFrame" { ++frame } frame == 2 && $1 == "DrawBuffers"' "
 uploads=$(awk '$1 == "BeginFrame" { ++frame } frame == 20 && $1 == "UpdateBuffer"' "$work/gfx.txt" | wc -l)
 [ "$uploads" -eq 1 ] || fail "$uploads buffers uploaded in frame 20 on Metal, not the one of the recoloured widget's call"
 rm -rf "$sdk" "$game"
-echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the touch session's events and the controls session's log and click as expected, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"
+echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the touch session's events and the form's lines as expected, the second run's form as kept, the form's fields, masks and caret as typed, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"

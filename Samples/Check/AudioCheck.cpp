@@ -296,10 +296,10 @@ namespace
 {
 constexpr int kFrameSamples = 1470; // one frame of 1/30 s at 44100 Hz
 // The widget sample's click sound: the sine's first 0.1 s, played in the frame its button is released
-// (frame 170 of Samples/Widgets/input.txt, whose frames count from 1: its samples start at 169 x 1470),
+// (frame 251 of Samples/Widgets/input.txt, whose frames count from 1: its samples start at 250 x 1470),
 // checked over the frames up to the session's next sound.
 constexpr long kClickSamples = 4410;
-constexpr long kClickFrame = 169;
+constexpr long kClickFrame = 250;
 constexpr long kClickWindowFrames = 12;
 
 // The clip's sample n: the sine within its one second, silence outside.

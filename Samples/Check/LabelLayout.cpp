@@ -506,6 +506,7 @@ bool LayOutLabel(const LabelSettings& s, const FontGlyphs& font, const std::vect
     const float fy = float(RoundToInt(Lerp(h, 0, py) + Lerp(layout.printedHeight - h, 0, py)));
     for (LabelQuad& q : layout.quads)
         q.x0 += fx, q.x1 += fx, q.y0 += fy, q.y1 += fy;
+    layout.offsetX = fx, layout.offsetY = fy;
     AddEffects(s, layout.quads);
     return true;
 }

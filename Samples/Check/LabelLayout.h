@@ -55,9 +55,10 @@ struct LabelLayout
 {
     std::u16string laidOut; // the wrapped text
     float printedWidth = 0, printedHeight = 0;
-    float scale = 1;               // of the glyphs
-    int32_t width = 0, height = 0; // the widget's after growing
-    std::vector<LabelQuad> quads;  // in drawing order
+    float scale = 1;                // of the glyphs
+    int32_t width = 0, height = 0;  // the widget's after growing
+    float offsetX = 0, offsetY = 0; // where the pivot put the block's top-left corner
+    std::vector<LabelQuad> quads;   // in drawing order
 };
 
 // False with the reason when the text holds a code other than a colour or a pop, or the settings ask

@@ -117,6 +117,29 @@ WidgetPicture AreaPicture(const LabelPlacement& placement, const LabelSettings& 
     area.x1 = area.x0 + float(layout.width), area.y1 = area.y0 + float(layout.height);
     return QuadPicture(placement, area, clear, {0, 0, 2, 2});
 }
+// A text field's caret: a quad of the caret colour over a white texture, two units wide at the end of the
+// text and the line high below the block's top.
+WidgetPicture CaretPicture(const LabelPlacement& placement, const LabelLayout& layout, float lineHeight,
+                           const double* color)
+{
+    static const auto white = []
+    {
+        auto texture = std::make_shared<WidgetTexture>();
+        texture->width = texture->height = 2;
+        texture->rgba.assign(16, 255);
+        texture->bilinear = false;
+        return texture;
+    }();
+    LabelQuad caret;
+    const float x = layout.offsetX + layout.printedWidth;
+    caret.x0 = x - 1, caret.x1 = x + 1;
+    caret.y0 = layout.offsetY - lineHeight, caret.y1 = layout.offsetY;
+    for (int c = 0; c < 4; ++c)
+        caret.color[c] = uint8_t(std::lround(std::clamp(color[c], 0.0, 1.0) * 255));
+    WidgetPicture p = QuadPicture(placement, caret, white, {0, 0, 2, 2});
+    p.sumsInk = false;
+    return p;
+}
 } // namespace
 
 void LabelReader::ReadSymbols(const toml::node& entry, const std::string& key, Font& font)
@@ -192,7 +215,7 @@ const LabelReader::Font* LabelReader::BitmapFont(const toml::node* fields, const
 }
 
 bool LabelReader::Read(const toml::node& script, const std::string& key, const LabelPlacement& placement,
-                       std::vector<WidgetPicture>& pictures)
+                       std::vector<WidgetPicture>& pictures, const double* caretColor)
 {
     const toml::node* fields = Find(&script, "fields");
     const std::string at = key + ".fields";
@@ -218,5 +241,8 @@ bool LabelReader::Read(const toml::node& script, const std::string& key, const L
             pictures.push_back(QuadPicture(placement, q, glyph->coverage,
                                            {1, 1, double(glyph->width), double(glyph->height)}));
     }
+    if (caretColor != nullptr)
+        pictures.push_back(
+            CaretPicture(placement, layout, layout.scale * float(font->glyphs.Size()), caretColor));
     return true;
 }

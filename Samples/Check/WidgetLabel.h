@@ -39,8 +39,10 @@ public:
     }
 
     // False, adding nothing, for a label of an engine font; refuses (ManifestFields.h) what it cannot model.
+    // With a caret colour, a text field's caret follows the glyphs: the label's line high, a pixel either
+    // side of the end of its text.
     bool Read(const toml::node& script, const std::string& key, const LabelPlacement& placement,
-              std::vector<WidgetPicture>& pictures);
+              std::vector<WidgetPicture>& pictures, const double* caretColor = nullptr);
 
 private:
     struct Font

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <list>
 #include <map>
 
 WidgetAffine WidgetAffine::Then(const WidgetAffine& o) const
@@ -50,9 +51,10 @@ class SceneReader
 {
 public:
     SceneReader(const toml::table& manifest, const std::filesystem::path& folder,
-                const std::map<std::string, AtlasRecord>& atlas, int32_t frame, WidgetScene& scene)
-        : m_Manifest(manifest), m_Folder(folder), m_Atlas(atlas), m_Frame(frame), m_Scene(scene),
-          m_Labels(manifest, folder, atlas)
+                const std::map<std::string, AtlasRecord>& atlas, int32_t frame,
+                const WidgetSceneChoice& choice, WidgetScene& scene)
+        : m_Manifest(manifest), m_Folder(folder), m_Atlas(atlas), m_Frame(frame), m_Choice(choice),
+          m_Scene(scene), m_Labels(manifest, folder, atlas)
     {
     }
 
@@ -119,16 +121,58 @@ private:
         return Find(&object, "name") ? Find(&object, "name")->value_or(std::string()) : key;
     }
 
+    bool Chosen(const std::string& name) const
+    {
+        return m_Choice.objects.empty() ||
+               std::find(m_Choice.objects.begin(), m_Choice.objects.end(), name) != m_Choice.objects.end();
+    }
+
+    // The label of a text field the session typed into or selected, as the field shows it: the value (a
+    // password as one '*' a character) in the field's active colour; kept, as refusals point into it.
+    const toml::node& FieldLabel(const toml::node& label, const toml::node* input, const std::string& name,
+                                 const std::string& key)
+    {
+        const auto typed = m_Choice.fieldValues.find(name);
+        if (input == nullptr || (typed == m_Choice.fieldValues.end() && m_Choice.caretField != name))
+            return label;
+        const toml::node* inputFields = Find(input, "fields");
+        std::string value = typed == m_Choice.fieldValues.end() ? std::string() : typed->second;
+        if (IntegerOr(inputFields, "inputType", key + ".fields", 0) == 2)
+        {
+            size_t characters = 0;
+            for (const char c : value)
+                characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            value.assign(characters, '*');
+        }
+        double active[4] = {1, 1, 1, 1};
+        Composite(inputFields, "activeTextColor", key + ".fields", {"r", "g", "b", "a"}, active);
+        toml::table shown = *label.as_table();
+        if (shown["fields"].as_table() == nullptr)
+            shown.insert_or_assign("fields", toml::table{});
+        toml::table& fields = *shown["fields"].as_table();
+        fields.insert_or_assign("content", value);
+        fields.insert_or_assign(
+            "color", toml::table{{"r", active[0]}, {"g", active[1]}, {"b", active[2]}, {"a", active[3]}});
+        m_FieldLabels.push_back(std::move(shown));
+        return m_FieldLabels.back();
+    }
+
     void ReadLabel(const toml::node& script, const std::string& key, const std::string& name,
                    const Panel& panel, const WidgetAffine& toRoot, const std::vector<WidgetClip>& clips,
-                   double alpha)
+                   double alpha, const toml::node* input)
     {
         Ordered o;
         o.panelDepth = panel.depth;
         o.depth = IntegerOr(Find(&script, "fields"), "depth", key + ".fields", 0);
         o.at = &script;
         o.key = key;
-        if (m_Labels.Read(script, key, {name, toRoot.Inverse(), clips, alpha}, o.pictures))
+        double caret[4] = {1, 1, 1, 0.8};
+        const bool showsCaret = input != nullptr && m_Choice.caretField == name;
+        if (showsCaret)
+            Composite(Find(input, "fields"), "caretColor", key + ".fields", {"r", "g", "b", "a"}, caret);
+        caret[3] *= alpha;
+        if (m_Labels.Read(FieldLabel(script, input, name, key), key, {name, toRoot.Inverse(), clips, alpha},
+                          o.pictures, showsCaret ? caret : nullptr))
             m_Order.push_back(std::move(o));
         else
             m_Scene.leftToGlyphCheck.push_back(name);
@@ -159,19 +203,21 @@ private:
             panel = &own;
         }
         ReadCamera(object, key, isRoot || depth == 0 ? nullptr : &toRoot);
+        const bool chosen = Chosen(NameOf(object, key));
         for (const char* kind : {"UITexture", "UI2DSprite", "UISprite"})
-            if (const toml::node* image = Script(object, kind))
+            if (const toml::node* image = chosen ? Script(object, kind) : nullptr)
             {
                 if (panel == nullptr)
                     Refuse(image, key, "the checker models widgets under a root's panel only");
                 ReadImage(*image, key, NameOf(object, key), *panel, toRoot, clips, alpha,
                           Script(object, "UISpriteAnimation"));
             }
-        if (const toml::node* label = Script(object, "UILabel"))
+        if (const toml::node* label = chosen ? Script(object, "UILabel") : nullptr)
         {
             if (panel == nullptr)
                 Refuse(label, key, "the checker models widgets under a root's panel only");
-            ReadLabel(*label, key, NameOf(object, key), *panel, toRoot, clips, alpha);
+            ReadLabel(*label, key, NameOf(object, key), *panel, toRoot, clips, alpha,
+                      Script(object, "UIInput"));
         }
         const toml::array* children =
             Find(&object, "children") ? Find(&object, "children")->as_array() : nullptr;
@@ -559,6 +605,8 @@ private:
     std::filesystem::path m_Folder;
     const std::map<std::string, AtlasRecord>& m_Atlas;
     int32_t m_Frame = 0;
+    const WidgetSceneChoice& m_Choice;
+    std::list<toml::table> m_FieldLabels;
     bool m_Stepped = false; // the widget read last is a snapping animation's that stepped
     WidgetScene& m_Scene;
     std::map<std::string, std::shared_ptr<const WidgetTexture>> m_Textures;
@@ -570,6 +618,12 @@ private:
 
 bool ReadWidgetScene(const std::string& manifestPath, const std::string& atlasDumpPath, int32_t frame,
                      WidgetScene& scene, std::string& error)
+{
+    return ReadWidgetScene(manifestPath, atlasDumpPath, frame, WidgetSceneChoice{}, scene, error);
+}
+
+bool ReadWidgetScene(const std::string& manifestPath, const std::string& atlasDumpPath, int32_t frame,
+                     const WidgetSceneChoice& choice, WidgetScene& scene, std::string& error)
 {
     std::map<std::string, AtlasRecord> atlas;
     if (!atlasDumpPath.empty() && !ReadAtlasDump(atlasDumpPath, atlas, error))
@@ -596,12 +650,17 @@ bool ReadWidgetScene(const std::string& manifestPath, const std::string& atlasDu
         const toml::array* scenes = manifest["scenes"].as_array();
         for (size_t i = 0; scenes != nullptr && i < scenes->size(); ++i)
         {
+            if (!choice.scenePath.empty() &&
+                TextOr(scenes->get(i), "path", "scenes[" + std::to_string(i) + "]", "") != choice.scenePath)
+                continue;
             scene = WidgetScene{};
-            SceneReader reader(manifest, folder, atlas, frame, scene);
+            SceneReader reader(manifest, folder, atlas, frame, choice, scene);
             if (reader.ReadScene(*scenes->get(i), "scenes[" + std::to_string(i) + "]"))
                 return true;
         }
-        error = manifestPath + ": scenes: no scene holds an image widget or a label";
+        error = manifestPath + ": scenes: no scene " +
+                (choice.scenePath.empty() ? "" : choice.scenePath + " ") +
+                "holds an image widget or a label" + (choice.objects.empty() ? "" : " of the objects named");
     }
     catch (const ManifestRefusal& r)
     {

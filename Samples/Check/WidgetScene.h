@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,21 @@ struct WidgetScene
     std::vector<std::string> leftToGlyphCheck;
 };
 
+// What a frame of a later scene shows besides its manifest: the scene (its
+// path; empty for the first scene holding an image widget or a label), the
+// objects checked (empty for all), the values the session typed into text
+// fields (objects with a UIInput: the label shows the value, one '*' a
+// character for a password, in the field's active colour) and the field
+// whose caret shows after its text. The caret's two-pixel quad is drawn but
+// has no sure pixels: a pixel check looks at it.
+struct WidgetSceneChoice
+{
+    std::string scenePath;
+    std::vector<std::string> objects;
+    std::map<std::string, std::string> fieldValues;
+    std::string caretField;
+};
+
 // The first scene holding an image widget or a label, at
 // the given frame (sprite animations step with it); atlas sprites take their
 // records from the bundle's dump (AtlasDump.h; none without one). False with
@@ -95,3 +111,5 @@ struct WidgetScene
 // manifest holds something the checker does not model.
 bool ReadWidgetScene(const std::string& manifestPath, const std::string& atlasDumpPath, int32_t frame,
                      WidgetScene& scene, std::string& error);
+bool ReadWidgetScene(const std::string& manifestPath, const std::string& atlasDumpPath, int32_t frame,
+                     const WidgetSceneChoice& choice, WidgetScene& scene, std::string& error);

@@ -17,7 +17,10 @@
 // manifest without the kit (see WidgetScene.h, WidgetPicture.h,
 // WidgetLabel.h), each channel within 2; atlas sprites and symbols take
 // their records from `orvel-data dump` of the bundle, and animations step to
-// the frame numbered in FRAME's name ("frame-00040.png").
+// the frame numbered in FRAME's name ("frame-00040.png"). --scene checks the
+// scene of that path instead, --objects only the widgets of the objects
+// named, --field shows a text field's typed value and --caret its caret
+// (WidgetSceneChoice).
 // orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...:
 // prints the range count and payload the graphics log writes for a DrawBuffers
 // call with these ranges, so a check can find that call in a --gfx-log file.
@@ -83,7 +86,9 @@ constexpr const char* kUsage =
     "       orvel-sample-check --pixels FRAME.png X,Y=R,G,B...\n"
     "       orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format 1|9 [--srgb-writes yes|no]\n"
     "       orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...\n"
-    "       orvel-sample-check --widgets MANIFEST FRAME.png [ATLAS-DUMP]\n"
+    "       orvel-sample-check --widgets MANIFEST FRAME.png [ATLAS-DUMP] [--scene PATH] [--objects "
+    "NAME,...]\n"
+    "                          [--field NAME=VALUE]... [--caret NAME]\n"
     "       orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...\n"
     "       orvel-sample-check --glyph FRAME.png FONT CODE SIZE X0,Y0,X1,Y1 R,G,B BR,BG,BB\n"
     "       orvel-sample-check --threaded-log DIRECT THREADED\n"
@@ -203,12 +208,47 @@ int32_t FrameNumber(const std::string& path)
     return start == end ? 0 : int32_t(std::stol(path.substr(start, end - start)));
 }
 
+// The --widgets options after the frame: an atlas dump first, then what a later scene's frame shows.
+bool ReadWidgetChoice(int argc, char** argv, std::string& atlasDump, WidgetSceneChoice& choice)
+{
+    int i = 4;
+    if (i < argc && std::strncmp(argv[i], "--", 2) != 0)
+        atlasDump = argv[i++];
+    for (; i + 1 < argc; i += 2)
+    {
+        const std::string option = argv[i], value = argv[i + 1];
+        const size_t equals = value.find('=');
+        if (option == "--scene")
+            choice.scenePath = value;
+        else if (option == "--objects")
+            for (size_t start = 0; start <= value.size();)
+            {
+                const size_t comma = std::min(value.find(',', start), value.size());
+                choice.objects.push_back(value.substr(start, comma - start));
+                start = comma + 1;
+            }
+        else if (option == "--field" && equals != std::string::npos)
+            choice.fieldValues[value.substr(0, equals)] = value.substr(equals + 1);
+        else if (option == "--caret")
+            choice.caretField = value;
+        else
+            return false;
+    }
+    return i == argc;
+}
+
 int CheckWidgetSample(int argc, char** argv)
 {
     WidgetScene scene;
     RgbImage frame;
-    std::string error;
-    if (!ReadWidgetScene(argv[2], argc == 5 ? argv[4] : "", FrameNumber(argv[3]), scene, error) ||
+    std::string error, atlasDump;
+    WidgetSceneChoice choice;
+    if (!ReadWidgetChoice(argc, argv, atlasDump, choice))
+    {
+        std::fprintf(stderr, "orvel-sample-check: bad --widgets options\n%s", kUsage);
+        return 2;
+    }
+    if (!ReadWidgetScene(argv[2], atlasDump, FrameNumber(argv[3]), choice, scene, error) ||
         !ReadRgbImage(argv[3], frame, error))
     {
         std::fprintf(stderr, "orvel-sample-check: %s\n", error.c_str());
@@ -380,7 +420,7 @@ int main(int argc, char** argv)
         return CheckFrameTexels(argc, argv);
     if ((argc == 6 || argc == 8) && std::strcmp(argv[1], "--lit") == 0)
         return CheckLitSample(argc, argv);
-    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--widgets") == 0)
+    if (argc >= 4 && std::strcmp(argv[1], "--widgets") == 0)
         return CheckWidgetSample(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "--draw-ranges") == 0)
         return PrintDrawRanges(argc, argv);

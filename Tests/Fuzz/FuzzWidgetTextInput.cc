@@ -4,15 +4,27 @@
 // second table, followed by look-ups in every language it knows. The first
 // byte splits the rest into the two tables. Every read ends and moves the
 // offset forward within the bytes, and every key's texts stay one per known
-// language.
+// language. The same bytes then edit a text field (on a scene object, so
+// that it counts as enabled): a validation mode, an input type and a limit,
+// then insertions of UTF-16 units (lone surrogates and backspace codes
+// included), deletions, selections anywhere and values set. The value never
+// passes the limit and every insertion leaves the caret inside the value.
 #include "Platform/Calvex/Calvex.h"
 #include "Platform/Services/UserDefaults.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptComponentSupport.h"
+#include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/Platform/PlayerPrefs.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/Localization.h"
 #include "Scripts/WidgetKit/Core/TextByteReader.h"
+#include "Scripts/WidgetKit/Core/UIInput.h"
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 
@@ -28,11 +40,45 @@ namespace
 using calvex::Ref;
 using WidgetKit::Localization;
 using WidgetKit::TextByteReader;
+using WidgetKit::UIInput;
 
 void Check(bool condition)
 {
     if (!condition)
         __builtin_trap();
+}
+
+// The field every input edits, on an inactive object: nothing of the scene runs.
+calvex::Ref<UIInput> s_Field;
+
+template <typename T> T* MakeManager()
+{
+    return static_cast<T*>(
+        Object::RegisterWithNewInstanceID(ProduceObject<T>(kMemBaseObject, kCreationModeNormal)));
+}
+
+void MakeField()
+{
+    InitializeManagerTableClassIDs();
+    auto* manager = MakeManager<MonoManager>();
+    StringVector names(kMemTempAlloc);
+    for (const char* name : {"OrvelEngine.dll", WidgetKit::kAssemblyFileName})
+        names.push_back(String(name));
+    manager->SetAssemblyNames(names);
+    manager->AfterLoad(0);
+    GetManagerTable().SetManager(kMonoManagerSlot, manager);
+    SetScriptComponentSupport(&GetScriptingComponentSupport());
+    auto* script = MakeManager<MonoScript>();
+    script->Init("", WidgetKit::kInputClassName, "", WidgetKit::kAssemblyFileName, false);
+    script->AfterLoad(4);
+    Orvel::GameObject* object = CreateGameObjectWithTransform("Field");
+    object->Deactivate(0);
+    std::string error;
+    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(*object, MonoBehaviour::kClassID, error));
+    Check(behaviour != nullptr);
+    behaviour->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
+    Check(behaviour->GetInstance() != nullptr);
+    s_Field = calvex::Ref<UIInput>(static_cast<UIInput*>(behaviour->GetInstance()));
 }
 
 bool Initialize()
@@ -47,6 +93,7 @@ bool Initialize()
     Check(mkdtemp(folder) != nullptr);
     UserDefaultsOpenStore((std::string(folder) + "/PlayerPrefs").c_str());
     std::atexit([] { std::filesystem::remove_all(folder); });
+    MakeField();
     return true;
 }
 
@@ -92,6 +139,64 @@ void CheckTables()
             Localization::Get(key);
     }
 }
+// Reads the field's edits from the bytes: three bytes of settings, then operations of one byte each
+// followed by what they take.
+class FieldEdits
+{
+public:
+    FieldEdits(const uint8_t* data, size_t size) : m_Data(data), m_Size(size) {}
+
+    void Run()
+    {
+        UIInput& field = *s_Field;
+        field.validation = static_cast<UIInput::Validation>(Byte() % 6);
+        field.inputType = static_cast<UIInput::InputType>(Byte() % 3);
+        field.characterLimit = Byte() % 20;
+        field.value = calvex::String::FromUtf16(u"");
+        field.selectionStart = field.selectionEnd = 0;
+        while (m_Offset < m_Size)
+        {
+            switch (Byte() % 4)
+            {
+            case 0:
+                field.Insert(Units());
+                CheckCaret(field);
+                break;
+            case 1:
+                field.DoBackspace();
+                break;
+            case 2:
+                field.selectionStart = static_cast<int8_t>(Byte());
+                field.selectionEnd = static_cast<int8_t>(Byte());
+                break;
+            default:
+                field.SetValue(Units());
+                break;
+            }
+            Check(field.characterLimit <= 0 || field.value->Length() <= field.characterLimit);
+        }
+    }
+
+private:
+    uint8_t Byte() { return m_Offset < m_Size ? m_Data[m_Offset++] : 0; }
+    // Up to 15 units of two bytes each.
+    calvex::Ref<calvex::String> Units()
+    {
+        std::u16string units;
+        for (int count = Byte() % 16; count > 0 && m_Offset < m_Size; --count)
+            units += static_cast<char16_t>(Byte() | Byte() << 8);
+        return calvex::String::FromUtf16(units);
+    }
+    static void CheckCaret(const UIInput& field)
+    {
+        Check(field.selectionStart == field.selectionEnd);
+        Check(field.selectionEnd >= 0 && field.selectionEnd <= field.value->Length());
+    }
+
+    const uint8_t* m_Data;
+    size_t m_Size;
+    size_t m_Offset = 0;
+};
 } // namespace
 
 // The managed heap keeps the blocks of freed objects for reuse, so every input looks to libFuzzer as if
@@ -123,5 +228,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Each input starts alike, and what it loaded is freed before the next (the leak check runs when not).
     Localization::Reset();
     OrvelEngine::PlayerPrefs::DeleteKey(calvex::NewString(std::string_view(WidgetKit::kLanguagePreference)));
+    FieldEdits(data + 1, size - 1).Run();
     return 0;
 }

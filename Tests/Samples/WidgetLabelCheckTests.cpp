@@ -229,7 +229,7 @@ protected:
 
     // The font on the atlas with its symbol, and a root whose panel holds the label at the position, with
     // a shadow, and a label of the symbol 40 below it.
-    std::string Manifest(const std::string& content, int x, int y)
+    std::string Manifest(const std::string& content, int x, int y, const std::string& beside = "")
     {
         const std::string path = Path("scene" + std::to_string(m_Manifests++) + ".toml");
         std::ofstream(path)
@@ -249,8 +249,8 @@ protected:
             << ", 0]\ncomponents = [{ type = \"MonoBehaviour\", script = \"UILabel\", fields = { bitmapFont "
                "= "
                "\"Sans16\", content = \""
-            << content
-            << "\", width = 100, height = 20, pivot = 0, overflowMethod = 1, effectMode = 1 } }]\n\n"
+            << content << "\", width = 100, height = 20, pivot = 0, overflowMethod = 1, effectMode = 1 } }"
+            << beside << "]\n\n"
             << "[[scenes.objects.children]]\nname = \"Symbol\"\nposition = [" << x << ", " << y - 40
             << ", 0]\ncomponents = [{ type = \"MonoBehaviour\", script = \"UILabel\", fields = { bitmapFont "
                "= "
@@ -259,11 +259,12 @@ protected:
         return path;
     }
 
-    bool Passes(const std::string& manifest, const Canvas& frame, std::vector<std::string>& failures)
+    bool Passes(const std::string& manifest, const Canvas& frame, std::vector<std::string>& failures,
+                const WidgetSceneChoice& choice = {})
     {
         WidgetScene scene;
         std::string error;
-        if (!ReadWidgetScene(manifest, Path("atlas.txt"), 2, scene, error))
+        if (!ReadWidgetScene(manifest, Path("atlas.txt"), 2, choice, scene, error))
             return failures.push_back(error), false;
         std::vector<std::string> lines;
         return CheckWidgetFrame(scene, frame.image, lines, failures);
@@ -305,5 +306,57 @@ TEST_F(WidgetLabelCheck, FramesOfALabelPassAndItsFaultsFail)
         failures.clear();
         EXPECT_FALSE(Passes(fault.manifest, fault.frame, failures));
     }
+}
+
+// A text field's label shows what the session typed, in the field's active colour, a password as masks;
+// the objects named are the only ones checked, and the caret's quad follows the text.
+TEST_F(WidgetLabelCheck, ATextFieldShowsTheTypedValueMaskedForAPassword)
+{
+    Canvas typed;
+    PaintLabel(typed, 100, 110, kWhiteText, true); // no symbol label painted
+    const std::string field =
+        ", { type = \"MonoBehaviour\", script = \"UIInput\", fields = { activeTextColor = { "
+        "r = 1.0, g = 1.0, b = 1.0, a = 1.0 } } }";
+    const std::string manifest = Manifest("[808080]Name", -100, 50, field);
+    WidgetSceneChoice choice;
+    choice.objects = {"Label"};
+    choice.fieldValues["Label"] = "AV";
+    std::vector<std::string> failures;
+    EXPECT_TRUE(Passes(manifest, typed, failures, choice)) << (failures.empty() ? "" : failures[0]);
+    const struct
+    {
+        const char* name;
+        std::string manifest;
+        WidgetSceneChoice choice;
+    } faults[] = {
+        {"the default text expected", manifest, WidgetSceneChoice{{}, {"Label"}, {}, {}}},
+        {"another value", manifest, WidgetSceneChoice{{}, {"Label"}, {{"Label", "VA"}}, {}}},
+        {"a password's masks",
+         Manifest("Name", -100, 50,
+                  ", { type = \"MonoBehaviour\", script = \"UIInput\", "
+                  "fields = { inputType = 2 } }"),
+         choice},
+        {"every object checked", manifest, WidgetSceneChoice{{}, {}, {{"Label", "AV"}}, {}}},
+    };
+    for (const auto& fault : faults)
+    {
+        SCOPED_TRACE(fault.name);
+        failures.clear();
+        EXPECT_FALSE(Passes(fault.manifest, typed, failures, fault.choice));
+    }
+
+    choice.caretField = "Label";
+    WidgetScene scene;
+    std::string error;
+    ASSERT_TRUE(ReadWidgetScene(manifest, Path("atlas.txt"), 2, choice, scene, error)) << error;
+    ASSERT_FALSE(scene.widgets.empty());
+    const WidgetPicture& caret = scene.widgets.back();
+    EXPECT_DOUBLE_EQ(caret.area[0], 20) << "a unit before the end of \"AV\", 21 wide";
+    EXPECT_DOUBLE_EQ(caret.area[2], 22);
+    EXPECT_DOUBLE_EQ(caret.area[3] - caret.area[1], 16) << "the line high";
+    EXPECT_NEAR(caret.color[3], 0.8, 0.01) << "the default caret colour";
+    choice.scenePath = "Assets/Other.scene";
+    EXPECT_FALSE(ReadWidgetScene(manifest, Path("atlas.txt"), 2, choice, scene, error));
+    EXPECT_NE(error.find("Assets/Other.scene"), std::string::npos) << error;
 }
 } // namespace

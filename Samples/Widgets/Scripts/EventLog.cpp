@@ -69,6 +69,7 @@ void EventLog::Ctor()
     level = 0.0f;
     singleTouchFrame = 0;
     lastFrame = 0;
+    nextScene = calvex::NewString(std::string_view("Created"));
     m_StartFrame = 0;
     OrvelEngine::MonoBehaviour::Ctor();
 }

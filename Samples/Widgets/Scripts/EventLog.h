@@ -26,7 +26,7 @@ public:
     float level;
     int32_t singleTouchFrame;
     int32_t lastFrame;
-    calvex::Ref<calvex::String> nextScene;
+    Ref<calvex::String> nextScene;
 
     void Ctor();
     void Start();

@@ -1,8 +1,10 @@
 // The sample's script assembly "WidgetSample.dll", built on the widget kit "WidgetKit.dll".
 #include "AnchorProbe.h"
+#include "AssetKeeper.h"
 #include "ControlsLog.h"
 #include "EventLog.h"
-#include "KeptAssets.h"
+#include "FormFields.h"
+#include "FormTexts.h"
 #include "LayoutProbe.h"
 #include "MenuActions.h"
 
@@ -21,7 +23,9 @@ void RegisterWidgetSample(calvex::AssemblyBuilder& a)
     a.Class<Widgets::ControlsLog>("Widgets", "ControlsLog");
     a.Class<Widgets::PressLog>("Widgets", "PressLog");
     a.Class<Widgets::Menu>("Widgets", "Menu");
-    a.Class<Widgets::KeptAssets>("Widgets", "KeptAssets");
+    a.Class<Widgets::FormTexts>("Widgets", "FormTexts");
+    a.Class<Widgets::AssetKeeper>("Widgets", "AssetKeeper");
+    a.Class<Widgets::FormFields>("Widgets", "FormFields");
 }
 } // namespace
 

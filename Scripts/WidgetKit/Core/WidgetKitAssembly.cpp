@@ -24,6 +24,7 @@
 #include "Scripts/WidgetKit/Core/UIEventListener.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/UIInput.h"
+#include "Scripts/WidgetKit/Core/UIInputCompanion.h"
 #include "Scripts/WidgetKit/Core/UILocalizedText.h"
 #include "Scripts/WidgetKit/Core/UIPixelCamera.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
@@ -96,6 +97,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     a.Enum<UIInput::Validation>(kManagedNamespace, "UIInput/Validation");
     a.Enum<UIInput::ReturnKeyMode>(kManagedNamespace, "UIInput/ReturnKeyMode");
     a.Class<UIInput>(kManagedNamespace, kInputClassName);
+    a.Class<UIInputCompanion>(kManagedNamespace, "UIInputCompanion");
     UICamera::InstallTextInputClass(calvex::ClassOf<UIInput>());
     // Interface animation, the text list, the pixel camera and localized texts (after the text field).
     a.Class<ActiveAnimation>(kManagedNamespace, "ActiveAnimation");

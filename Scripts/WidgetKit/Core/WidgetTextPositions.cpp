@@ -289,11 +289,18 @@ void WidgetText::PrintCaretAndSelection(std::u16string_view source, int32_t star
 int32_t WidgetText::GetExactCharacterIndex(BufferList<Vector3>& verts, BufferList<int32_t>& indices,
                                            Vector2 point)
 {
-    for (int32_t k = 0; k < indices.count && 2 * k + 1 < verts.count; ++k)
+    // Straight over the elements: a pointer hit test runs this over every character of a label.
+    const int32_t boxes = std::min(indices.count, verts.count / 2);
+    if (boxes <= 0)
+        return 0;
+    const Vector3* corners = verts.items->Elements();
+    const int32_t* characters = indices.items->Elements();
+    for (int32_t k = 0; k < boxes; ++k)
     {
-        const Vector3 a = verts.Get(2 * k), b = verts.Get(2 * k + 1);
+        const Vector3& a = corners[2 * k];
+        const Vector3& b = corners[2 * k + 1];
         if (a.x <= point.x && point.x <= b.x && a.y <= point.y && point.y <= b.y)
-            return indices.Get(k);
+            return characters[k];
     }
     return 0;
 }

@@ -300,6 +300,7 @@ TEST_F(UIInputs, SelectingShowsAnEmptyActiveLabelWithACaretAndDeselectingTheDefa
     field->hideInput = true; // the keyboard's box hides, so the field draws its own caret
     field->SetSelected(true);
     EXPECT_TRUE(field->IsSelected());
+    EXPECT_TRUE(WidgetKit::UICamera::inputHasFocus) << "the event camera leaves the letter keys to the field";
     Frame(); // editing starts on the frame after the selection
     EXPECT_EQ(Narrow(field->label->GetText()), "");
     EXPECT_EQ(field->label->GetColor().g, 1.0f) << "the active colour";
@@ -423,4 +424,5 @@ TEST_F(UIInputs, TheTabTargetMovesIntoKeyNavigationAtStart)
     EXPECT_EQ(s_Changes, (std::vector<std::string>{"Field down Next"}));
     EXPECT_TRUE(field->selectOnTab.IsNull());
 }
+
 } // namespace
