@@ -21,7 +21,9 @@
 # (--pixels looks at the caret's two columns). The controls scene's session
 # log ("controls: ...") must be Samples/Widgets/expected-controls.txt and the
 # run's audio output (--audio-wav) must hold the button's click once, at the
-# kit's volume squared (orvel-sample-check --audio-scripted click). Frames 2 and 40, the picture screen's, must show every image
+# kit's volume squared (orvel-sample-check --audio-scripted click); its
+# disabled button must show its grey over its sprite from its second frame
+# (--widgets told that colour with --color). Frames 2 and 40, the picture screen's, must show every image
 # widget, fill and clip and every bitmap-font label's glyphs as BUILD's
 # orvel-sample-check --widgets works them out from the configured manifest
 # and the atlas records of the bundle's dump, and the engine-font label's
@@ -110,6 +112,13 @@ for size in 1136x640 640x1136; do
         fail "the controls session at $at is not Samples/Widgets/expected-controls.txt: $(cat "$work/diff")"
       "$build/Samples/orvel-sample-check" --audio-scripted click "$work/audio.wav" >"$work/click" 2>&1 ||
         fail "the button's click sound at $at: $(cat "$work/click")"
+      # The disabled Quit from the controls scene's first frames (frame 232 is its 2): its button's grey
+      # (0.5, 0.5, 0.5) over its sprite, and not the manifest's white.
+      quit="--scene Assets/Scenes/Controls.scene --objects Quit"
+      "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-00232.png" "$work/atlas.txt" \
+        $quit --color Quit=0.5,0.5,0.5 >"$work/widgets" 2>&1 || fail "the disabled Quit in frame 232 at $at: $(cat "$work/widgets")"
+      ! "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-00232.png" "$work/atlas.txt" \
+        $quit >/dev/null 2>&1 || fail "the disabled Quit in frame 232 at $at shows the manifest's white"
       # The form's fields as typed: frame 169 (the form's 20) shows the name with its caret after it and
       # the PIN field's default text, frame 189 (its 40) the name and the PIN's four masks.
       for shown in "169 --caret Name Field" "189 --field Pin Field=1234"; do
@@ -173,4 +182,4 @@ draws=$(awk '$1 == "BeginFrame" { ++frame } frame == 2 && $1 == "DrawBuffers"' "
 uploads=$(awk '$1 == "BeginFrame" { ++frame } frame == 20 && $1 == "UpdateBuffer"' "$work/gfx.txt" | wc -l)
 [ "$uploads" -eq 1 ] || fail "$uploads buffers uploaded in frame 20 on Metal, not the one of the recoloured widget's call"
 rm -rf "$sdk" "$game"
-echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the touch session's events, the form's lines and the controls session's log and click as expected, the second run's form as kept, the form's fields, masks and caret as typed, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"
+echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the touch session's events, the form's lines and the controls session's log, click and grey Quit as expected, the second run's form as kept, the form's fields, masks and caret as typed, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"
