@@ -2,16 +2,25 @@
 // character library (the tagged stream read into its record objects, the
 // validator, the state's initialisation) against a plain loop that decodes
 // the same counts and big-endian numbers into std::vectors, in the same run.
+// Then the per-frame update of models of 1, 8 and 64 parts, each an affine
+// deformer holding a 4 x 4 grid holding a 64-point mesh, against a plain loop
+// over std::vector<float> doing the same blend, placement and warp: with two
+// parameters changing every frame, and with nothing changed (every key grid
+// skipped) against the loop's transform-only pass.
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
+#include "Scripts/CharacterModel/Runtime/PuppetState.h"
+#include "Tools/CharacterModelWriter/MeshLattice.h"
 #include "Tools/CharacterModelWriter/RecordEncoder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -197,7 +206,258 @@ void DecodePlainLoop(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kDrawables);
 }
+
+// The update models: per part an affine on the canvas keyed on "sway" (two keys), a 4 x 4 grid under it
+// keyed on "breath" (two keys) and a mesh of 8 x 8 points inside the grid's unit square keyed on "sway".
+constexpr int32_t kGridCells = 4;
+constexpr int32_t kMeshSide = 8;
+
+struct UpdatePart
+{
+    W::AffineFrame frames[2];
+    std::vector<float> grids[2];
+    std::vector<float> meshes[2];
+};
+
+UpdatePart UpdatePartValues(int p)
+{
+    UpdatePart part;
+    part.frames[0].originX = part.frames[1].originX = 100.0f + float(p);
+    part.frames[0].originY = part.frames[1].originY = 200;
+    part.frames[0].angle = -5;
+    part.frames[1].angle = 5;
+    part.frames[1].scaleX = 1.1f;
+    part.grids[0] = W::LatticePoints({-50, -50, 100, 100}, kGridCells, kGridCells);
+    part.grids[1] = part.grids[0];
+    for (size_t i = 0; i < part.grids[1].size(); i += 2)
+        part.grids[1][i] *= 1.05f;
+    part.meshes[0] = W::LatticePoints({0.05f, 0.05f, 0.9f, 0.9f}, kMeshSide - 1, kMeshSide - 1);
+    part.meshes[1] = part.meshes[0];
+    for (size_t i = 1; i < part.meshes[1].size(); i += 2)
+        part.meshes[1][i] += 0.02f;
+    return part;
+}
+
+W::PuppetData UpdateModel(int parts)
+{
+    W::PuppetData data;
+    data.parameters = {{"sway", -1, 1, 0}, {"breath", 0, 1, 0}};
+    const W::KeyGrid sway{{{"sway", 2, {-1, 1}}}};
+    const W::KeyGrid breath{{{"breath", 2, {0, 1}}}};
+    const W::LatticeMesh lattice =
+        W::BuildLattice({kMeshSide - 1, kMeshSide - 1, {0.05f, 0.05f, 0.9f, 0.9f}, {0, 0, 1, 1}});
+    for (int p = 0; p < parts; ++p)
+    {
+        const UpdatePart values = UpdatePartValues(p);
+        const std::string name = std::to_string(p);
+        W::Deformer affine;
+        affine.id = "affine" + name;
+        affine.target = Puppet::kRootDeformerName;
+        affine.keys = sway;
+        affine.frames = {values.frames[0], values.frames[1]};
+        affine.opacities = {1, 1};
+        W::Deformer grid;
+        grid.kind = W::DeformerKind::Grid;
+        grid.id = "grid" + name;
+        grid.target = affine.id;
+        grid.keys = breath;
+        grid.rows = grid.columns = kGridCells;
+        grid.points = {values.grids[0], values.grids[1]};
+        grid.opacities = {1, 1};
+        W::MeshDrawable mesh;
+        mesh.id = "mesh" + name;
+        mesh.target = grid.id;
+        mesh.keys = sway;
+        mesh.orders = {500, 500};
+        mesh.opacities = {1, 1};
+        mesh.pointCount = lattice.pointCount;
+        mesh.triangleCount = lattice.triangleCount;
+        mesh.indices = lattice.indices;
+        mesh.uvs = lattice.uvs;
+        mesh.points = {values.meshes[0], values.meshes[1]};
+        W::PuppetPart part;
+        part.id = "part" + name;
+        part.deformers = {affine, grid};
+        part.drawables = {mesh};
+        data.parts.push_back(part);
+    }
+    return data;
+}
+
+Ref<Puppet::PuppetModel> LoadedUpdateModel(int parts)
+{
+    static std::map<int, Ref<Puppet::PuppetModel>> models;
+    Ref<Puppet::PuppetModel>& model = models[parts];
+    if (!model.IsNull())
+        return model;
+    GetFiles();
+    const std::vector<uint8_t> bytes = W::EncodeModel(UpdateModel(parts));
+    auto array = calvex::Array<uint8_t>::New(static_cast<int64_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), array->Elements());
+    model = calvex::New<Puppet::PuppetModel>();
+    calvex::InvocationScope invocation;
+    Puppet::PuppetModel::Load(model, Puppet::ByteReader::New(array));
+    return model;
+}
+
+// The two parameters of frame f, both changing every frame.
+float Sway(int64_t frame)
+{
+    return std::sin(float(frame) * 0.1f);
+}
+float Breath(int64_t frame)
+{
+    return 0.5f + 0.5f * std::cos(float(frame) * 0.07f);
+}
+
+void UpdateThroughTheLibrary(benchmark::State& state, bool changing)
+{
+    const int parts = int(state.range(0));
+    Ref<Puppet::PuppetModel> model = LoadedUpdateModel(parts);
+    if (model->data.IsNull())
+    {
+        state.SkipWithError("the generated model did not load");
+        return;
+    }
+    calvex::InvocationScope invocation;
+    Puppet::PuppetState& puppet = *model->state;
+    const int32_t sway = puppet.GetParamIndex(Puppet::ParameterId::Get(calvex::NewString("sway")));
+    const int32_t breath = puppet.GetParamIndex(Puppet::ParameterId::Get(calvex::NewString("breath")));
+    int64_t frame = 0;
+    puppet.Update(); // the first update after a load evaluates everything
+    for (auto _ : state)
+    {
+        if (changing)
+        {
+            ++frame;
+            puppet.SetParamFloat(sway, Sway(frame));
+            puppet.SetParamFloat(breath, Breath(frame));
+        }
+        puppet.Update();
+    }
+    state.SetItemsProcessed(state.iterations() * parts);
+}
+
+void UpdateChangingThroughTheLibrary(benchmark::State& state)
+{
+    UpdateThroughTheLibrary(state, true);
+}
+void UpdateUnchangedThroughTheLibrary(benchmark::State& state)
+{
+    UpdateThroughTheLibrary(state, false);
+}
+
+// The plain loop's part: the keyed values as the file holds them and the frame's results.
+struct PlainPart
+{
+    UpdatePart keys;
+    float originX = 0, originY = 0, scale = 1, angle = 0;
+    // The keyed opacities of the three records and the mesh's draw orders (two keys each), blended as the
+    // library blends them.
+    std::vector<float> opacityKeys[3];
+    std::vector<int32_t> orderKeys;
+    float opacities[3] = {1, 1, 1};
+    int32_t order = 500;
+    std::vector<float> grid, placedGrid, mesh, warped;
+};
+
+void PlaceGrid(PlainPart& part)
+{
+    const double radians = double(part.angle) * 0.017453292;
+    const float c = float(std::cos(radians)) * part.scale, s = float(std::sin(radians)) * part.scale;
+    for (size_t i = 0; i < part.grid.size(); i += 2)
+    {
+        const float x = part.grid[i], y = part.grid[i + 1];
+        part.placedGrid[i] = part.originX + (c * x - s * y);
+        part.placedGrid[i + 1] = part.originY + (s * x + c * y);
+    }
+}
+
+void WarpMesh(PlainPart& part)
+{
+    const float* grid = part.placedGrid.data();
+    for (size_t i = 0; i < part.mesh.size(); i += 2)
+    {
+        const float gx = part.mesh[i] * kGridCells, gy = part.mesh[i + 1] * kGridCells;
+        const int a = int(gx), b = int(gy);
+        const float fx = gx - float(a), fy = gy - float(b);
+        const float* p00 = grid + 2 * (a + b * (kGridCells + 1));
+        const float* p10 = p00 + 2;
+        const float* p01 = p00 + 2 * (kGridCells + 1);
+        const float* p11 = p01 + 2;
+        for (int k = 0; k < 2; ++k)
+            part.warped[i + size_t(k)] = fx + fy >= 1
+                                             ? (fx - 1 + fy) * p11[k] + (1 - fx) * p01[k] + (1 - fy) * p10[k]
+                                             : (1 - fx - fy) * p00[k] + fx * p10[k] + fy * p01[k];
+    }
+}
+
+void Lerp(const std::vector<float>& a, const std::vector<float>& b, float t, std::vector<float>& out)
+{
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = a[i] + (b[i] - a[i]) * t;
+}
+
+void UpdatePlainLoop(benchmark::State& state, bool changing)
+{
+    const int count = int(state.range(0));
+    std::vector<PlainPart> parts(static_cast<size_t>(count));
+    for (int p = 0; p < count; ++p)
+    {
+        PlainPart& part = parts[size_t(p)];
+        part.keys = UpdatePartValues(p);
+        part.grid = part.placedGrid = part.keys.grids[0];
+        part.mesh = part.warped = part.keys.meshes[0];
+        part.opacityKeys[0] = part.opacityKeys[1] = part.opacityKeys[2] = {1, 1};
+        part.orderKeys = {500, 500};
+    }
+    int64_t frame = 0;
+    for (auto _ : state)
+    {
+        ++frame;
+        const float sway = (Sway(frame) + 1) / 2, breath = Breath(frame);
+        for (PlainPart& part : parts)
+        {
+            if (changing)
+            {
+                const W::AffineFrame& a = part.keys.frames[0];
+                const W::AffineFrame& b = part.keys.frames[1];
+                part.originX = a.originX + (b.originX - a.originX) * sway;
+                part.originY = a.originY + (b.originY - a.originY) * sway;
+                part.scale = a.scaleX + (b.scaleX - a.scaleX) * sway;
+                part.angle = a.angle + (b.angle - a.angle) * sway;
+                for (int k = 0; k < 3; ++k)
+                {
+                    const std::vector<float>& o = part.opacityKeys[k];
+                    part.opacities[k] = o[0] + (o[1] - o[0]) * (k == 1 ? breath : sway);
+                }
+                part.order =
+                    int32_t(float(part.orderKeys[0]) + float(part.orderKeys[1] - part.orderKeys[0]) * sway);
+                Lerp(part.keys.grids[0], part.keys.grids[1], breath, part.grid);
+                Lerp(part.keys.meshes[0], part.keys.meshes[1], sway, part.mesh);
+            }
+            PlaceGrid(part);
+            WarpMesh(part);
+        }
+        benchmark::DoNotOptimize(parts.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void UpdateChangingPlainLoop(benchmark::State& state)
+{
+    UpdatePlainLoop(state, true);
+}
+void UpdateTransformOnlyPlainLoop(benchmark::State& state)
+{
+    UpdatePlainLoop(state, false);
+}
 } // namespace
 
 BENCHMARK(LoadThroughTheLibrary)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodePlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateChangingThroughTheLibrary)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateChangingPlainLoop)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateUnchangedThroughTheLibrary)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateTransformOnlyPlainLoop)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);

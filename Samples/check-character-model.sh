@@ -1,12 +1,16 @@
 #!/bin/sh
 # Plays the CharacterModel sample (BUILD/Samples/CharacterModel) headless on
-# a virtual clock for 3 frames and fails on a non-zero exit, objects still
+# a virtual clock for 20 frames and fails on a non-zero exit, objects still
 # registered after shut-down, any logged error but the one its probe logs for
-# the model file cut in half, or unless the probe's lines ("model: ...") are,
-# in order and alone, those orvel-sample-check --character-model-summary
+# the model file cut in half, unless the probe's summary lines ("model: ...")
+# are, in order and alone, those orvel-sample-check --character-model-summary
 # works out from the sample's description (the copy beside the textures the
-# build wrote) with the model writer's own reader, never the character
-# library.
+# build wrote) with the model writer's own reader, or unless its evaluation
+# lines ("model: frame ...") agree with those orvel-sample-check
+# --character-model-eval works out with the character model reference from
+# the description and the probe's table in the manifest: the same ids and
+# orders, values within 1e-4 relative or 1e-3 absolute. Neither check uses
+# the character library.
 # Usage: Samples/check-character-model.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -32,12 +36,15 @@ fail() {
 
 "$build/Samples/orvel-sample-check" --character-model-summary "$build/Samples/CharacterModelAssets/character.toml" \
   >"$work/expected" || fail "the description gives no summary"
-"$build/Tools/orvel-player" "$build/Samples/CharacterModel" --headless --deterministic --frames 3 \
+"$build/Tools/orvel-player" "$build/Samples/CharacterModel" --headless --deterministic --frames 20 \
   --log "$work/log" >"$work/out" || fail "the player failed"
-for line in "log errors: 1" "objects left: 0" "frames: 3"; do
+for line in "log errors: 1" "objects left: 0" "frames: 20"; do
   grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"
 done
-grep '^model: ' "$work/log" >"$work/probe" || true
+grep '^model: ' "$work/log" | grep -v '^model: frame ' >"$work/probe" || true
 diff -u "$work/expected" "$work/probe" >"$work/diff" ||
   fail "the probe's lines are not the description's: $(cat "$work/diff")"
-echo "check-character-model: the probe read the character as its description says, and the cut file's one error"
+"$build/Samples/orvel-sample-check" --character-model-eval "$build/Samples/CharacterModelAssets/CharacterModel.toml" \
+  "$build/Samples/CharacterModelAssets/character.toml" "$work/log" >"$work/eval" 2>&1 ||
+  fail "the probe's evaluation is not the reference's: $(cat "$work/eval")"
+echo "check-character-model: the probe read the character as its description says, evaluated it as the reference does, and the cut file's one error"

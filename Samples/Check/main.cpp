@@ -46,6 +46,12 @@
 // orvel-sample-check --character-model-summary DESCRIPTION: prints the lines
 // the CharacterModel sample's ModelProbe logs for the model DESCRIPTION
 // describes, read by the model writer's description reader.
+// orvel-sample-check --character-model-eval MANIFEST DESCRIPTION [LOG]: prints
+// the evaluation lines the CharacterModel sample's ModelProbe logs at frames
+// 2, 10 and 20, worked out by the character model reference (see
+// CharacterModelEval.h); with LOG, checks the log's "model: frame" lines
+// against them instead: the same words, numbers within 1e-4 relative or 1e-3
+// absolute; exits 1 with the first difference.
 // orvel-sample-check --threaded-log DIRECT THREADED: compares the --gfx-log
 // files of a direct and a --gfx-threaded run (see ThreadedLogComparison.h);
 // exits 1 with the first difference.
@@ -55,6 +61,8 @@
 #include "Runtime/Graphics/Device/Recording/ThreadedLogComparison.h"
 #include "Samples/Check/AudioCheck.h"
 #include "Samples/Check/CharacterCheck.h"
+#include "Samples/Check/CharacterModelEval.h"
+#include "Samples/Check/CharacterModelReference.h"
 #include "Samples/Check/CharacterModelSummary.h"
 #include "Samples/Check/ExpectedValues.h"
 #include "Samples/Check/GlyphCheck.h"
@@ -101,7 +109,8 @@ constexpr const char* kUsage =
     "       orvel-sample-check --legacy MANIFEST LOG\n"
     "       orvel-sample-check --animator MANIFEST LOG [--pixels PNG-FOLDER]\n"
     "       orvel-sample-check --humanoid MANIFEST LOG\n"
-    "       orvel-sample-check --character-model-summary DESCRIPTION\n";
+    "       orvel-sample-check --character-model-summary DESCRIPTION\n"
+    "       orvel-sample-check --character-model-eval MANIFEST DESCRIPTION [LOG]\n";
 constexpr int32_t kTolerance = 2;
 
 // FreeType's coverage and the device's blend of it with the text colour meet within one rounding.
@@ -413,6 +422,45 @@ int PrintCharacterModelSummary(const char* description)
         std::printf("%s\n", line.c_str());
     return 0;
 }
+int CheckCharacterModelEval(int argc, char** argv)
+{
+    std::vector<std::string> expected;
+    std::string error;
+    if (!CharacterModelEvalLines(argv[2], argv[3], expected, error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (argc == 4)
+    {
+        for (const std::string& line : expected)
+            std::printf("%s\n", line.c_str());
+        return 0;
+    }
+    std::ifstream log(argv[4]);
+    if (!log)
+    {
+        std::fprintf(stderr, "%s: cannot read\n", argv[4]);
+        return 1;
+    }
+    std::vector<std::string> logged;
+    for (std::string line; std::getline(log, line);)
+        if (line.rfind("model: frame ", 0) == 0)
+            logged.push_back(line);
+    for (size_t i = 0; i < std::max(expected.size(), logged.size()); ++i)
+    {
+        const std::string want = i < expected.size() ? expected[i] : "(nothing)";
+        const std::string got = i < logged.size() ? logged[i] : "(nothing)";
+        if (i >= expected.size() || i >= logged.size() || !CharacterModelReference::LinesAgree(want, got))
+        {
+            std::fprintf(stderr, "%s: evaluation line %zu differs\n  reference: %s\n  logged:    %s\n",
+                         argv[4], i + 1, want.c_str(), got.c_str());
+            return 1;
+        }
+    }
+    std::printf("orvel-sample-check: %zu evaluation lines agree with the reference\n", expected.size());
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -463,6 +511,8 @@ int main(int argc, char** argv)
         return CheckHumanoid(argv);
     if (argc == 3 && std::strcmp(argv[1], "--character-model-summary") == 0)
         return PrintCharacterModelSummary(argv[2]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--character-model-eval") == 0)
+        return CheckCharacterModelEval(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--audio-sine") == 0)
         return WriteAudioSine(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--audio-sources") == 0)

@@ -3,7 +3,10 @@
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
+#include "Scripts/CharacterModel/Runtime/DrawSettings.h"
+#include "Scripts/CharacterModel/Runtime/DrawableState.h"
 #include "Scripts/CharacterModel/Runtime/DrawingException.h"
+#include "Scripts/CharacterModel/Runtime/MeshDrawableState.h"
 #include "Scripts/CharacterModel/Runtime/ModelFileRegistration.h"
 #include "Scripts/CharacterModel/Runtime/ModelFormatException.h"
 #include "Scripts/CharacterModel/Runtime/ObjectHolder.h"
@@ -13,6 +16,8 @@
 #include "Scripts/CharacterModel/Runtime/PuppetMath.h"
 #include "Scripts/CharacterModel/Runtime/PuppetRuntime.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
+#include "Scripts/CharacterModel/Runtime/TextureSlot.h"
+#include "Scripts/CharacterModel/Runtime/TextureTint.h"
 #include "Scripts/CharacterModel/Runtime/ValueRecords.h"
 
 namespace Puppet
@@ -53,6 +58,15 @@ void RegisterValueRecords(calvex::AssemblyBuilder& a)
     a.Class<FloatPoint>(kManagedNamespace, "FloatPoint", kRecord);
     a.Class<ObjectHolder>(kManagedNamespace, "ObjectHolder", kRecord);
 }
+// The drawables' per-model states and the renderer settings they draw through.
+void RegisterDrawableStates(calvex::AssemblyBuilder& a)
+{
+    a.Class<DrawableState>(kManagedNamespace, "DrawableState");
+    a.Class<MeshDrawableState>(kManagedNamespace, "MeshDrawableState");
+    a.Class<TextureTint>(kManagedNamespace, "TextureTint");
+    a.Class<TextureSlot>(kManagedNamespace, "TextureSlot");
+    a.Class<DrawSettings>(kManagedNamespace, "DrawSettings", calvex::TA::Public | calvex::TA::Abstract);
+}
 } // namespace
 
 void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
@@ -63,6 +77,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterValueRecords(a);
     a.Class<PuppetState>(kManagedNamespace, "PuppetState");
     RegisterModelFileClasses(a);
+    RegisterDrawableStates(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()

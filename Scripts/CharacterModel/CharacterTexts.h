@@ -54,6 +54,40 @@ inline constexpr const char* kTooShortProblem = "holds %llu entries where %llu a
 inline constexpr const char* kIndexOutsideProblem = "holds index %d outside the %d points";
 inline constexpr const char* kTooManyProblem = "counts %d, over the limit of %d";
 inline constexpr const char* kOrderBeyondProblem = "holds draw order %d beyond ±%d";
+// The model state's and the drawables' texts.
+// Put in front of a drawable identifier met a second time, until the text is new.
+inline constexpr const char* kDuplicateDrawablePrefix = "_";
+inline constexpr const char* kDuplicateDrawableTemplate =
+    "Duplicate drawable identifier {0}; the later one is renamed.";
+inline constexpr const char* kDuplicateDeformerTemplate = "Duplicate deformer identifier {0}.";
+inline constexpr const char* kDeformerUpdateFailedTemplate = "A deformer failed to update: {0}";
+inline constexpr const char* kDrawOrderOutsideTemplate =
+    "Draw order {0} of drawable {1} lies outside the range of draw orders; it is not drawn.";
+inline constexpr const char* kDrawableUpdateFailedTemplate = "A drawable failed to update: {0}";
+inline constexpr const char* kPrepareBeforeUpdateMessage =
+    "The model is prepared for drawing before its first update.";
+inline constexpr const char* kDrawBeforeUpdateMessage = "The model is drawn before its first update.";
+inline constexpr const char* kMissingTargetTemplate = "The deformer {0} of a mesh is missing.";
+inline constexpr const char* kMeshTransformFailedMessage = "The mesh could not be moved into model space.";
+inline constexpr const char* kDrawableIdLabel = "Drawable id=";
+inline constexpr const char* kDrawableTargetLabel = " target=";
+inline constexpr const char* kDrawableClipsLabel = " clips=";
+inline constexpr const char* kMeshTextureLabel = " texture=";
+inline constexpr const char* kMeshTrianglesLabel = " triangles=";
+inline constexpr const char* kMeshBlendLabel = " blend=";
+inline constexpr const char* kMeshOptionLabel = " option=";
+// Keyed evaluation and deformers. The parameter a keyed value follows has no
+// index in the state (printf, raised, the identifier's text follows).
+inline constexpr const char* kNoParameterIndexFormat = "Keyed data follows a parameter without an index: %s";
+// Logged when more parameters lie between keys at once than the corner table
+// holds: the first line, the count line ({0}: the corners), the second line,
+// the first line again.
+inline constexpr const char* kTooManyCornersLine = "Keyed data blends more parameters at once than it can.";
+inline constexpr const char* kTooManyCornersCountTemplate = "It needs {0} corners; at most 64 fit.";
+inline constexpr const char* kTooManyCornersAdvice = "Keep at most six parameters between keys at a time.";
+// A point inside a grid deformer without cells ({0}, {1}: x and y), left as it was.
+inline constexpr const char* kWarpUnplacedTemplate =
+    "A grid deformer without cells cannot place the point ({0}, {1}).";
 // The message of the end-of-stream error: fixed, so that a checker can expect it.
 inline constexpr const char* kEndOfStreamMessage = "The model file ends before its data does";
 } // namespace Puppet

@@ -82,7 +82,13 @@ TEST_F(OrvelModelProgram, HelpAndBadUsage)
                           {"", 2, false},
                           {"write only-one", 2, false},
                           {"dump", 2, false},
-                          {"bogus a b", 2, false}};
+                          {"bogus a b", 2, false},
+                          {"eval", 2, false},
+                          {"eval m.moc --set Turn", 2, false},
+                          {"eval m.moc --set =1", 2, false},
+                          {"eval m.moc --part Main=x", 2, false},
+                          {"eval m.moc --frames -1", 2, false},
+                          {"eval m.moc --colour 1", 2, false}};
     for (const Case& c : cases)
     {
         const Result r = Run(c.arguments);

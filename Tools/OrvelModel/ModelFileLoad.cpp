@@ -4,6 +4,9 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
+#include "Tools/OrvelModel/PrintingDrawSettings.h"
+
+#include <fstream>
 
 namespace
 {
@@ -17,6 +20,7 @@ void StartScripting()
     calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
     calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
     calvex::LoadAssembly(Puppet::GetCharacterModelAssemblyEntry());
+    calvex::LoadAssembly(PrintingDrawSettings::AssemblyEntry());
 }
 } // namespace
 
@@ -31,6 +35,7 @@ LoadedModel LoadModelFile(const std::vector<uint8_t>& bytes)
     // The version is the header's fourth byte, which the reader checks before anything else.
     loaded.version = bytes.size() >= 4 ? bytes[3] : 0;
     calvex::Ref<Puppet::PuppetModel> model = calvex::New<Puppet::PuppetModel>();
+    loaded.model = model;
     try
     {
         Puppet::PuppetModel::Load(model, Puppet::ByteReader::New(array));
@@ -45,4 +50,29 @@ LoadedModel LoadModelFile(const std::vector<uint8_t>& bytes)
     loaded.data = model->data;
     loaded.errorFlags = model->errorFlags;
     return loaded;
+}
+
+bool ReadModelBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+    {
+        error = "cannot read";
+        return false;
+    }
+    const std::streamsize size = file.tellg();
+    if (size < 0 || size > kMaxModelFileBytes)
+    {
+        error = "not a file of at most " + std::to_string(kMaxModelFileBytes) + " bytes";
+        return false;
+    }
+    bytes.resize(size_t(size));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), size);
+    if (!file)
+    {
+        error = "cannot read";
+        return false;
+    }
+    return true;
 }

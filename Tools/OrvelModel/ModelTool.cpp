@@ -3,6 +3,7 @@
 #include "Tools/CharacterModelWriter/ModelDescription.h"
 #include "Tools/CharacterModelWriter/RecordEncoder.h"
 #include "Tools/OrvelModel/ModelDump.h"
+#include "Tools/OrvelModel/ModelEval.h"
 #include "Tools/OrvelModel/ModelFileLoad.h"
 
 #include <cstdio>
@@ -11,16 +12,23 @@
 
 namespace
 {
-constexpr const char* kUsage = "usage: orvel-model write DESCRIPTION.toml OUT\n"
-                               "       orvel-model dump FILE\n";
+constexpr const char* kUsage =
+    "usage: orvel-model write DESCRIPTION.toml OUT\n"
+    "       orvel-model dump FILE\n"
+    "       orvel-model eval FILE [--set ID=V]... [--part ID=OPACITY]... [--frames N]\n";
 
 int Usage(bool asked)
 {
     std::fputs(kUsage, asked ? stdout : stderr);
     if (asked)
-        std::fputs("write: writes the character model file a TOML description describes\n"
-                   "dump: prints a character model file as the character library reads it\n",
-                   stdout);
+        std::fputs(
+            "write: writes the character model file a TOML description describes\n"
+            "dump: prints a character model file as the character library reads it\n"
+            "eval: loads a model file through the character library, sets the parameters and part\n"
+            "  opacities, updates it N times (1 by default) and prints the calls of one draw pass:\n"
+            "  BeginDraw, SetDrawable ID, DrawTexture texture T opacity O blend B indices N points X Y ...,\n"
+            "  EndDraw (values to 6 significant digits); what the library logs goes to standard error\n",
+            stdout);
     return asked ? 0 : 2;
 }
 
@@ -45,30 +53,13 @@ int Write(const char* descriptionPath, const char* outPath)
                 int(read.description.data.version));
     return 0;
 }
-// The largest file dump reads: a model of the writer's largest description is far smaller.
-constexpr std::streamsize kMaxModelFileBytes = 256 << 20;
-
 int Dump(const char* path)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadModelBytes(path, bytes, error))
     {
-        std::fprintf(stderr, "%s: cannot read\n", path);
-        return 1;
-    }
-    const std::streamsize size = file.tellg();
-    if (size < 0 || size > kMaxModelFileBytes)
-    {
-        std::fprintf(stderr, "%s: not a file of at most %lld bytes\n", path,
-                     static_cast<long long>(kMaxModelFileBytes));
-        return 1;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (!file)
-    {
-        std::fprintf(stderr, "%s: cannot read\n", path);
+        std::fprintf(stderr, "%s: %s\n", path, error.c_str());
         return 1;
     }
     const LoadedModel loaded = LoadModelFile(bytes);
@@ -99,5 +90,16 @@ int RunModelTool(int argc, char** argv)
         return Write(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
         return Dump(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "eval") == 0)
+    {
+        EvalRequest request;
+        std::string reason;
+        if (!ParseEvalRequest(argc - 2, argv + 2, request, reason))
+        {
+            std::fprintf(stderr, "orvel-model: %s\n", reason.c_str());
+            return Usage(false);
+        }
+        return EvalModel(request);
+    }
     return Usage(false);
 }

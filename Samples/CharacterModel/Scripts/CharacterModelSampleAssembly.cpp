@@ -1,6 +1,7 @@
 // The CharacterModel sample's script assembly "CharacterModelSample.dll", built on the character library
-// (LINKS CharacterModel): its class, and the entry function the player and orvel-build find in
+// (LINKS CharacterModel): its classes, and the entry function the player and orvel-build find in
 // CharacterModelSample.so.
+#include "DrawOrderRecorder.h"
 #include "ModelProbe.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
@@ -10,6 +11,7 @@ namespace
 void RegisterCharacterModelSample(calvex::AssemblyBuilder& a)
 {
     a.Class<CharacterModelSample::ModelProbe>("CharacterModelSample", "ModelProbe");
+    a.Class<CharacterModelSample::DrawOrderRecorder>("CharacterModelSample", "DrawOrderRecorder");
 }
 } // namespace
 

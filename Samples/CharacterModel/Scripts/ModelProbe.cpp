@@ -1,14 +1,19 @@
 #include "ModelProbe.h"
 
+#include "DrawOrderRecorder.h"
+
 #include "Runtime/Core/Utilities/Format.h"
 #include "Scripts/CharacterModel/Runtime/AffineDeformer.h"
+#include "Scripts/CharacterModel/Runtime/DrawableState.h"
 #include "Scripts/CharacterModel/Runtime/GridDeformer.h"
 #include "Scripts/CharacterModel/Runtime/MeshDrawable.h"
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
+#include "Scripts/CharacterModel/Runtime/PuppetState.h"
 #include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Loading/Resources.h"
 #include "Scripts/EngineAPI/Loading/TextAsset.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -103,6 +108,17 @@ Ref<Puppet::PuppetModel> Load(const Ref<Array<uint8_t>>& bytes, const char* what
     }
     return model;
 }
+
+// The frames at which the probe logs its evaluation.
+constexpr int32_t kLogFrames[] = {2, 10, 20};
+
+std::string Numbers(const Ref<Array<float>>& values)
+{
+    std::string text;
+    for (uint32_t i = 0; i < Count(values); ++i)
+        text += Format(" %.6g", double((*values)[i]));
+    return text;
+}
 } // namespace
 
 void ModelProbe::Start()
@@ -117,8 +133,13 @@ void ModelProbe::Start()
     Ref<Array<uint8_t>> bytes = asset->get_bytes();
     Ref<Puppet::PuppetModel> model = Load(bytes, "whole");
     if (!model.IsNull() && !model->data.IsNull())
+    {
         // The version is the file's fourth byte, which the reader checked before reading on.
         LogModel(*model->data, int((*bytes)[3]));
+        m_Model = model;
+        if (!part.IsNull())
+            m_Model->SetPartOpacity(part, partOpacity);
+    }
     else if (!model.IsNull())
         OrvelEngine::Debug::LogError(
             Text(Format("model: the file loaded nothing, flags %d", int(model->errorFlags))));
@@ -128,8 +149,53 @@ void ModelProbe::Start()
     Load(half, "cut");
 }
 
+void ModelProbe::Update()
+{
+    if (m_Model.IsNull())
+        return;
+    ++m_Frame;
+    for (uint32_t i = 0; i < Count(frames); ++i)
+        if ((*frames)[i] == m_Frame && i < Count(parameters) && i < Count(values))
+            m_Model->SetParamFloat((*parameters)[i], (*values)[i]);
+    m_Model->Update();
+    if (std::find(std::begin(kLogFrames), std::end(kLogFrames), m_Frame) != std::end(kLogFrames))
+        LogFrame();
+}
+
+void ModelProbe::LogFrame()
+{
+    const std::string prefix = Format("frame %d", int(m_Frame));
+    for (uint32_t w = 0; w < Count(watch); ++w)
+    {
+        const std::string id = (*watch)[w]->ToUtf8();
+        const int32_t index = m_Model->GetDrawableIndex((*watch)[w]);
+        if (index < 0)
+        {
+            Log(prefix + " drawable " + id + " missing");
+            continue;
+        }
+        const Puppet::DrawableState& state = *m_Model->state->GetDrawableState(index);
+        Log(prefix +
+            Format(" drawable %s order %d opacity %.6g available %d points", id.c_str(), int(state.drawOrder),
+                   double(state.opacity), state.IsAvailable() ? 1 : 0) +
+            Numbers(m_Model->GetTransformedPoints(index)));
+    }
+    Ref<DrawOrderRecorder> recorder = calvex::New<DrawOrderRecorder>();
+    m_Model->state->Draw(recorder);
+    Log(prefix + " draws" + (recorder->order.IsNull() ? std::string() : recorder->order->ToUtf8()));
+}
+
 void ModelProbe::Reflect(calvex::ClassBuilder<ModelProbe>& r)
 {
+    r.Field("frames", &ModelProbe::frames, calvex::FA::Public);
+    r.Field("parameters", &ModelProbe::parameters, calvex::FA::Public);
+    r.Field("values", &ModelProbe::values, calvex::FA::Public);
+    r.Field("watch", &ModelProbe::watch, calvex::FA::Public);
+    r.Field("part", &ModelProbe::part, calvex::FA::Public);
+    r.Field("partOpacity", &ModelProbe::partOpacity, calvex::FA::Public);
+    r.Field("m_Model", &ModelProbe::m_Model, calvex::FA::Private);
+    r.Field("m_Frame", &ModelProbe::m_Frame, calvex::FA::Private);
     r.Method("Start", &ModelProbe::Start);
+    r.Method("Update", &ModelProbe::Update);
 }
 } // namespace CharacterModelSample

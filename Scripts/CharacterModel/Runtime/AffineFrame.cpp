@@ -22,6 +22,17 @@ void AffineFrame::Reflect(calvex::ClassBuilder<AffineFrame>& r)
     r.Method(".ctor", &AffineFrame::Ctor);
 }
 
+void AffineFrame::CopyFrom(const AffineFrame& other)
+{
+    originX = other.originX;
+    originY = other.originY;
+    scaleX = other.scaleX;
+    scaleY = other.scaleY;
+    angle = other.angle;
+    reflectX = other.reflectX;
+    reflectY = other.reflectY;
+}
+
 void AffineFrame::Ctor()
 {
     scaleX = 1.0f;

@@ -21,6 +21,8 @@ public:
     bool reflectY;
 
     void Ctor();
+    // All seven fields, the reflect flags too.
+    void CopyFrom(const AffineFrame& other);
     // Five floats; from version 10 two flags, reflect x and reflect y.
     void Read(const calvex::Ref<PuppetReader>& reader) override;
 };

@@ -1,7 +1,11 @@
 #include "Scripts/CharacterModel/Runtime/Drawable.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Runtime/DrawSettings.h"
+#include "Scripts/CharacterModel/Runtime/DrawableState.h"
+#include "Scripts/CharacterModel/Runtime/KeyGrid.h"
 #include "Scripts/CharacterModel/Runtime/PuppetReader.h"
+#include "Scripts/CharacterModel/Runtime/PuppetState.h"
 
 #include <string>
 #include <vector>
@@ -32,6 +36,69 @@ void Drawable::Reflect(calvex::ClassBuilder<Drawable>& r)
     r.Field("clipIds", &Drawable::clipIds, Public);
     r.Property("TotalMinOrder", &Drawable::get_TotalMinOrder);
     r.Property("TotalMaxOrder", &Drawable::get_TotalMaxOrder);
+    r.Method("CreateState", &Drawable::CreateState);
+    r.Method("SetupInterpolate", &Drawable::SetupInterpolate);
+    r.Method("SetupTransform", &Drawable::SetupTransform);
+    r.Method("PrepareDraw", &Drawable::PrepareDraw);
+    r.Method("Draw", &Drawable::Draw);
+    r.Method("GetId", &Drawable::GetId);
+    r.Method("SetId", &Drawable::SetId);
+    r.Method("GetTargetId", &Drawable::GetTargetId);
+    r.Method("GetClipIds", &Drawable::GetClipIds);
+    r.Method("GetDrawOrder", &Drawable::GetDrawOrder);
+    r.Method("GetOpacity", &Drawable::GetOpacity);
+    r.Method("HasParent", &Drawable::HasParent);
+    r.Method("ToString", &Drawable::ToString, calvex::MA::Public | calvex::MA::Virtual);
+}
+
+void Drawable::PrepareDraw(const Settings&, const State&, const ItsState&)
+{
+}
+
+int32_t Drawable::GetDrawOrder(const State&, const ItsState& own) const
+{
+    return own->drawOrder;
+}
+
+float Drawable::GetOpacity(const State&, const ItsState& own) const
+{
+    return own->opacity;
+}
+
+bool Drawable::HasParent() const
+{
+    return !targetId.IsNull() && targetId.Get() != DeformerId::Root().Get();
+}
+
+void Drawable::InterpolateOrderAndOpacity(const State& state, const ItsState& own)
+{
+    (*own->outside)[0] = false;
+    own->drawOrder = KeyGrid::InterpolateInt(state, keyGrid, own->outside, orders);
+    if (own->IsOutside())
+        return;
+    own->opacity = KeyGrid::InterpolateFloat(state, keyGrid, own->outside, opacities);
+}
+
+std::string Drawable::DescribeHeader() const
+{
+    std::string text = kDrawableIdLabel;
+    text += id.IsNull() ? std::string() : id->text->ToUtf8();
+    text += kDrawableTargetLabel;
+    text += targetId.IsNull() ? std::string() : targetId->text->ToUtf8();
+    text += kDrawableClipsLabel;
+    for (uint32_t i = 0; !clipIds.IsNull() && i < clipIds->Length(); ++i)
+    {
+        if (i != 0)
+            text += ',';
+        const Ref<DrawableId>& clip = (*clipIds)[i];
+        text += clip.IsNull() ? std::string() : clip->text->ToUtf8();
+    }
+    return text;
+}
+
+Ref<calvex::String> Drawable::ToString()
+{
+    return calvex::NewString(std::string_view(DescribeHeader()));
 }
 
 void Drawable::ReadHeader(PuppetReader& reader)

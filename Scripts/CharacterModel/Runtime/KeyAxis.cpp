@@ -15,12 +15,27 @@ void KeyAxis::Reflect(calvex::ClassBuilder<KeyAxis>& r)
     r.Field("keyIndex", &KeyAxis::keyIndex, Public);
     r.Field("fraction", &KeyAxis::fraction, Public);
     r.Method(".ctor", &KeyAxis::Ctor);
+    r.Method("GetCachedParameterIndex", &KeyAxis::GetCachedParameterIndex);
+    r.Method("SetCachedParameterIndex", &KeyAxis::SetCachedParameterIndex);
 }
 
 void KeyAxis::Ctor()
 {
-    cachedParameterIndex = -2;
+    cachedParameterIndex = kNotResolved;
     cacheStamp = -1;
+}
+
+int32_t KeyAxis::GetCachedParameterIndex(int32_t stamp)
+{
+    if (cacheStamp != stamp)
+        cachedParameterIndex = kNotResolved;
+    return cachedParameterIndex;
+}
+
+void KeyAxis::SetCachedParameterIndex(int32_t index, int32_t stamp)
+{
+    cachedParameterIndex = index;
+    cacheStamp = stamp;
 }
 
 void KeyAxis::Read(const calvex::Ref<PuppetReader>& reader)

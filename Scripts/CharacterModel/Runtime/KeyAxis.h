@@ -16,6 +16,8 @@ class KeyAxis : public StreamRecord
     CALVEX_CLASS(KeyAxis, StreamRecord);
 
 public:
+    static constexpr int32_t kNotResolved = -2;
+
     calvex::Ref<ParameterId> parameter;
     int32_t keyCount;
     calvex::Ref<calvex::Array<float>> keys;
@@ -25,6 +27,19 @@ public:
     float fraction;
 
     void Ctor();
+
+    // The cached index when it was stored at this stamp; otherwise the cache
+    // is reset and -2 (not resolved) returned.
+    int32_t GetCachedParameterIndex(int32_t stamp);
+    void SetCachedParameterIndex(int32_t index, int32_t stamp);
+    const calvex::Ref<ParameterId>& GetParameterId() const { return parameter; }
+    int32_t GetKeyCount() const { return keyCount; }
+    const calvex::Ref<calvex::Array<float>>& GetKeyValues() const { return keys; }
+    int32_t GetKeyIndex() const { return keyIndex; }
+    void SetKeyIndex(int32_t index) { keyIndex = index; }
+    float GetFraction() const { return fraction; }
+    void SetFraction(float value) { fraction = value; }
+
     // The parameter identifier, the key count (int), the float array of keys.
     void Read(const calvex::Ref<PuppetReader>& reader) override;
 };

@@ -1,7 +1,18 @@
 #include "Scripts/CharacterModel/Runtime/MeshDrawable.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Runtime/Deformer.h"
+#include "Scripts/CharacterModel/Runtime/DeformerState.h"
+#include "Scripts/CharacterModel/Runtime/DrawSettings.h"
+#include "Scripts/CharacterModel/Runtime/DrawingException.h"
+#include "Scripts/CharacterModel/Runtime/KeyGrid.h"
+#include "Scripts/CharacterModel/Runtime/MeshDrawableState.h"
+#include "Scripts/CharacterModel/Runtime/PuppetLog.h"
 #include "Scripts/CharacterModel/Runtime/PuppetReader.h"
+#include "Scripts/CharacterModel/Runtime/PuppetState.h"
+
+#include <string>
+#include <string_view>
 
 namespace Puppet
 {
@@ -10,7 +21,18 @@ namespace
 constexpr int32_t kFirstVersionWithOptions = 8;
 constexpr int32_t kOptionNumberBit = 0x1;
 constexpr int32_t kCullingOffBit = 0x20;
+constexpr int32_t kNotLookedUp = -2;
+
+MeshDrawableState& AsMeshState(const calvex::Ref<DrawableState>& own)
+{
+    const calvex::ClassInfo* mesh = calvex::ClassOf<MeshDrawableState>();
+    if (!calvex::IsInstanceOf(own.Get(), mesh))
+        calvex::RaiseInvalidCast(own.IsNull() ? nullptr : own->GetClass(), mesh);
+    return static_cast<MeshDrawableState&>(*own);
+}
 } // namespace
+
+calvex::Ref<calvex::Array<bool>> MeshDrawable::s_PointsOutside;
 
 void MeshDrawable::Reflect(calvex::ClassBuilder<MeshDrawable>& r)
 {
@@ -28,6 +50,7 @@ void MeshDrawable::Reflect(calvex::ClassBuilder<MeshDrawable>& r)
     r.Field("optionNumber", &MeshDrawable::optionNumber, Public);
     r.Field("properties", &MeshDrawable::properties, Public);
     r.Field("textureMapping", &MeshDrawable::textureMapping, Public);
+    r.StaticField("pointsOutside", &MeshDrawable::s_PointsOutside, calvex::FA::Private);
     r.Method(".ctor", &MeshDrawable::Ctor);
 }
 
@@ -77,5 +100,114 @@ void MeshDrawable::Commit()
     for (int32_t i = 0; i < count; ++i)
         (*indices)[static_cast<uint32_t>(i)] =
             static_cast<uint16_t>((*fileIndices)[static_cast<uint32_t>(i)]);
+}
+
+Drawable::ItsState MeshDrawable::CreateState(const State&)
+{
+    calvex::Ref<MeshDrawableState> own = calvex::New<MeshDrawableState>(calvex::Ref<MeshDrawable>(this));
+    own->interpolatedPoints = calvex::Array<float>::New(2 * static_cast<int64_t>(pointCount));
+    if (HasParent())
+        own->transformedPoints = calvex::Array<float>::New(2 * static_cast<int64_t>(pointCount));
+    MapTextureCoordinates(*own);
+    return own;
+}
+
+void MeshDrawable::MapTextureCoordinates(MeshDrawableState& own) const
+{
+    if (own.mappedUvs.IsNull())
+        own.mappedUvs = calvex::Array<float>::New(uvs->GetLength());
+    const TextureMapping& mapping = *textureMapping;
+    for (uint32_t i = 0; 2 * i + 1 < uvs->Length(); ++i)
+    {
+        const float u = mapping.offsetU + mapping.scaleU * (*uvs)[2 * i];
+        const float v = mapping.offsetV + mapping.scaleV * (*uvs)[2 * i + 1];
+        (*own.mappedUvs)[2 * i] = mapping.swap ? v : u;
+        (*own.mappedUvs)[2 * i + 1] = mapping.swap ? u : v;
+    }
+}
+
+void MeshDrawable::SetupInterpolate(const State& state, const ItsState& own)
+{
+    MeshDrawableState& mesh = AsMeshState(own);
+    if (!keyGrid->NeedsUpdate(state))
+        return;
+    InterpolateOrderAndOpacity(state, own);
+    if (own->IsOutside())
+        return;
+    if (s_PointsOutside.IsNull())
+        s_PointsOutside = calvex::Array<bool>::New(1);
+    (*s_PointsOutside)[0] = false;
+    KeyGrid::InterpolatePoints(state, keyGrid, s_PointsOutside, pointCount, pointsPerKey,
+                               mesh.interpolatedPoints, 0, 2);
+}
+
+void MeshDrawable::SetupTransform(const State& state, const ItsState& own)
+{
+    try
+    {
+        PlacePoints(state, AsMeshState(own));
+    }
+    catch (const calvex::ManagedThrow& thrown)
+    {
+        if (calvex::IsInstanceOf(thrown.exception.Get(), calvex::ClassOf<DrawingException>()))
+            throw;
+        calvex::Raise(calvex::New<DrawingException>(
+            id->text, calvex::NewString(std::string_view(kMeshTransformFailedMessage))));
+    }
+}
+
+void MeshDrawable::PlacePoints(const State& state, MeshDrawableState& own)
+{
+    if (own.IsOutside() || !HasParent())
+        return;
+    if (own.cachedDeformerIndex == kNotLookedUp)
+        own.cachedDeformerIndex = state->FindDeformerIndex(targetId);
+    if (own.cachedDeformerIndex < 0)
+    {
+        PuppetLog::Error(kMissingTargetTemplate, {targetId->text});
+        return;
+    }
+    calvex::Ref<Deformer> deformer = state->GetDeformer(own.cachedDeformerIndex);
+    calvex::Ref<DeformerState> placed = state->GetDeformerState(own.cachedDeformerIndex);
+    if (deformer.IsNull() || placed->outside)
+        own.available = false;
+    else
+    {
+        deformer->TransformPoints(state, placed, own.interpolatedPoints, own.transformedPoints, pointCount, 0,
+                                  2);
+        own.available = true;
+    }
+    own.deformerOpacity = placed->totalOpacity;
+}
+
+void MeshDrawable::Draw(const Settings& settings, const State&, const ItsState& own)
+{
+    const MeshDrawableState& mesh = AsMeshState(own);
+    if (own->IsOutside())
+        return;
+    int32_t texture = textureNumber;
+    if (textureMapping->enabled && textureMapping->textureOverride >= 0)
+        texture = textureMapping->textureOverride;
+    if (texture < 0)
+        texture = 0;
+    const float opacity = own->opacity * own->partOpacity * own->deformerOpacity;
+    const calvex::Ref<calvex::Array<float>>& texturePoints = mesh.mappedUvs.IsNull() ? uvs : mesh.mappedUvs;
+    settings->SetDrawClipContext(own->clipContext);
+    settings->SetDrawable(id);
+    if (!settings->IsCullingLocked())
+        settings->SetCulling(culling);
+    settings->SetOptionNumber(optionNumber);
+    settings->DrawTexture(texture, 3 * triangleCount, indices, mesh.GetTransformedPoints(), texturePoints,
+                          opacity, blendMode);
+}
+
+calvex::Ref<calvex::String> MeshDrawable::ToString()
+{
+    std::string text = DescribeHeader();
+    text += kMeshTextureLabel + std::to_string(textureNumber);
+    text += kMeshTrianglesLabel + std::to_string(triangleCount);
+    text += kMeshBlendLabel + std::to_string(blendMode);
+    text += kMeshOptionLabel + std::to_string(optionNumber);
+    return calvex::NewString(std::string_view(text));
 }
 } // namespace Puppet

@@ -13,8 +13,16 @@
 // the option bits of version 8 (blend mode, culling, an option number kept
 // also in the property map). fileIndices holds the triangle indices as the
 // file gave them until Commit narrows them into indices.
+//
+// Every frame its state blends the keyed points (skipped while none of its
+// parameters changed), its target deformer moves them into model space, and
+// Draw hands the mesh to the renderer settings with the opacity of the
+// drawable × its part × its deformer. A mesh whose target deformer is missing
+// logs on every update and draws at the origin.
 namespace Puppet
 {
+class MeshDrawableState;
+
 class MeshDrawable : public Drawable
 {
     CALVEX_CLASS(MeshDrawable, Drawable);
@@ -43,7 +51,21 @@ public:
     // checked that they exist and lie inside the points.
     void Commit() override;
 
+    // A MeshDrawableState; the other operations raise InvalidCastException
+    // for a state of another kind.
+    ItsState CreateState(const State& state) override;
+    void SetupInterpolate(const State& state, const ItsState& own) override;
+    // Raises DrawingException (this mesh's identifier) on any failure.
+    void SetupTransform(const State& state, const ItsState& own) override;
+    void Draw(const Settings& settings, const State& state, const ItsState& own) override;
+    calvex::Ref<calvex::String> ToString() override;
+
 private:
     void ReadOptions(PuppetReader& reader);
+    void MapTextureCoordinates(MeshDrawableState& own) const;
+    void PlacePoints(const State& state, MeshDrawableState& own);
+
+    // The outside flag of the point blend, whose result is not used.
+    static calvex::Ref<calvex::Array<bool>> s_PointsOutside;
 };
 } // namespace Puppet

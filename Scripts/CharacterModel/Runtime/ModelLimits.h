@@ -23,6 +23,9 @@ inline constexpr int32_t kMaxListNesting = 64;
 
 // A mesh's points, as the engine mesh indexes them with 16 bits.
 inline constexpr int32_t kMaxMeshPoints = 65535;
+// A grid deformer's lattice points, which a model state allocates for it
+// whatever its key combinations.
+inline constexpr int32_t kMaxGridPoints = 65535;
 // Drawables of one model.
 inline constexpr int32_t kMaxDrawables = 32767;
 // |draw order| at most this, so differences of blended orders fit 32 bits.

@@ -7,9 +7,11 @@
 #include "Scripts/CharacterModel/Runtime/ModelFormatException.h"
 #include "Scripts/CharacterModel/Runtime/ModelLimits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 using calvex::Array;
@@ -128,7 +130,13 @@ void CheckGrid(const RecordCheck& check, const GridDeformer& deformer, uint64_t 
 {
     check.NotNegative(deformer.rows, "rows");
     check.NotNegative(deformer.columns, "columns");
-    const uint64_t floats = 2 * (uint64_t(deformer.columns) + 1) * (uint64_t(deformer.rows) + 1);
+    const uint64_t points = (uint64_t(deformer.columns) + 1) * (uint64_t(deformer.rows) + 1);
+    if (points > uint64_t{kMaxGridPoints})
+        check.Fail("grids", RecordCheck::Printed(kTooManyProblem,
+                                                 static_cast<int32_t>(std::min<uint64_t>(
+                                                     points, std::numeric_limits<int32_t>::max())),
+                                                 kMaxGridPoints));
+    const uint64_t floats = 2 * points;
     const auto& grids = check.PresentList(deformer.grids, "grids");
     check.AtLeast(grids, combinations, "grids");
     for (uint32_t i = 0; i < grids.Length(); ++i)

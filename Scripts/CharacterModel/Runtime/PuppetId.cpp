@@ -50,6 +50,17 @@ template <class Id> struct Registry
         return id;
     }
 
+    // A file names each identifier many times: look its text up before making
+    // a string of it, so a known one costs no allocation.
+    static calvex::Ref<Id> Get(std::string_view utf8)
+    {
+        const std::u16string units = calvex::Utf8ToUtf16(utf8);
+        if (s_ByText != nullptr)
+            if (const auto found = s_ByText->find(std::u16string_view(units)); found != s_ByText->end())
+                return calvex::Ref<Id>(found->second);
+        return Get(calvex::String::FromUtf16(units));
+    }
+
     static void Reflect(calvex::ClassBuilder<Id>& r)
     {
         r.StaticField("registry", &s_All, calvex::FA::Private);
@@ -98,7 +109,7 @@ calvex::Ref<ParameterId> ParameterId::Get(const calvex::Ref<calvex::String>& tex
 
 calvex::Ref<ParameterId> ParameterId::Get(std::string_view utf8)
 {
-    return Get(calvex::NewString(utf8));
+    return Registry<ParameterId>::Get(utf8);
 }
 
 calvex::Ref<PartId> PartId::Get(const calvex::Ref<calvex::String>& text)
@@ -108,7 +119,7 @@ calvex::Ref<PartId> PartId::Get(const calvex::Ref<calvex::String>& text)
 
 calvex::Ref<PartId> PartId::Get(std::string_view utf8)
 {
-    return Get(calvex::NewString(utf8));
+    return Registry<PartId>::Get(utf8);
 }
 
 calvex::Ref<DrawableId> DrawableId::Get(const calvex::Ref<calvex::String>& text)
@@ -118,7 +129,7 @@ calvex::Ref<DrawableId> DrawableId::Get(const calvex::Ref<calvex::String>& text)
 
 calvex::Ref<DrawableId> DrawableId::Get(std::string_view utf8)
 {
-    return Get(calvex::NewString(utf8));
+    return Registry<DrawableId>::Get(utf8);
 }
 
 calvex::Ref<DeformerId> DeformerId::Get(const calvex::Ref<calvex::String>& text)
@@ -128,7 +139,7 @@ calvex::Ref<DeformerId> DeformerId::Get(const calvex::Ref<calvex::String>& text)
 
 calvex::Ref<DeformerId> DeformerId::Get(std::string_view utf8)
 {
-    return Get(calvex::NewString(utf8));
+    return Registry<DeformerId>::Get(utf8);
 }
 
 calvex::Ref<DeformerId> DeformerId::Root()

@@ -1,6 +1,7 @@
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Runtime/MeshDrawableState.h"
 #include "Scripts/CharacterModel/Runtime/ModelFormatException.h"
 #include "Scripts/CharacterModel/Runtime/ModelLimits.h"
 #include "Scripts/CharacterModel/Runtime/ModelValidator.h"
@@ -45,6 +46,31 @@ void PuppetModel::Reflect(calvex::ClassBuilder<PuppetModel>& r)
     r.Property("FormatVersion", &PuppetModel::get_FormatVersion);
     r.Property("CanvasWidth", &PuppetModel::get_CanvasWidth);
     r.Property("CanvasHeight", &PuppetModel::get_CanvasHeight);
+    using ByName = void (PuppetModel::*)(const Name&, float);
+    using ByIndex = void (PuppetModel::*)(int32_t, float);
+    using WeightedByName = void (PuppetModel::*)(const Name&, float, float);
+    using WeightedByIndex = void (PuppetModel::*)(int32_t, float, float);
+    r.Method("GetParamIndex", &PuppetModel::GetParamIndex);
+    r.Method("GetParamFloat", static_cast<float (PuppetModel::*)(const Name&)>(&PuppetModel::GetParamFloat));
+    r.Method("GetParamFloat", static_cast<float (PuppetModel::*)(int32_t)>(&PuppetModel::GetParamFloat));
+    r.Method("SetParamFloat", static_cast<ByName>(&PuppetModel::SetParamFloat));
+    r.Method("SetParamFloat", static_cast<ByIndex>(&PuppetModel::SetParamFloat));
+    r.Method("SetParamFloat", static_cast<WeightedByName>(&PuppetModel::SetParamFloat));
+    r.Method("SetParamFloat", static_cast<WeightedByIndex>(&PuppetModel::SetParamFloat));
+    r.Method("AddToParamFloat", static_cast<WeightedByName>(&PuppetModel::AddToParamFloat));
+    r.Method("AddToParamFloat", static_cast<WeightedByIndex>(&PuppetModel::AddToParamFloat));
+    r.Method("MultParamFloat", static_cast<WeightedByName>(&PuppetModel::MultParamFloat));
+    r.Method("MultParamFloat", static_cast<WeightedByIndex>(&PuppetModel::MultParamFloat));
+    r.Method("SaveParam", &PuppetModel::SaveParam);
+    r.Method("LoadParam", &PuppetModel::LoadParam);
+    r.Method("SetPartOpacity", static_cast<ByName>(&PuppetModel::SetPartOpacity));
+    r.Method("SetPartOpacity", static_cast<ByIndex>(&PuppetModel::SetPartOpacity));
+    r.Method("GetPartOpacity", &PuppetModel::GetPartOpacity);
+    r.Method("GetPartIndex", &PuppetModel::GetPartIndex);
+    r.Method("GetDrawableIndex", &PuppetModel::GetDrawableIndex);
+    r.Method("GetTransformedPoints", &PuppetModel::GetTransformedPoints);
+    r.Method("Update", &PuppetModel::Update, calvex::MA::Public | calvex::MA::Virtual);
+    r.Method("Draw", &PuppetModel::Draw, calvex::MA::Public | calvex::MA::Virtual);
 }
 
 void PuppetModel::Ctor()
@@ -92,5 +118,118 @@ void PuppetModel::Load(const Ref<PuppetModel>& model, const Ref<ByteReader>& inp
     model->data = root;
     model->state->Init();
     model->skipUpdate = false;
+}
+
+int32_t PuppetModel::GetParamIndex(const Name& name)
+{
+    return state->GetParamIndex(ParameterId::Get(name));
+}
+
+float PuppetModel::GetParamFloat(const Name& name)
+{
+    return GetParamFloat(GetParamIndex(name));
+}
+
+float PuppetModel::GetParamFloat(int32_t index)
+{
+    return state->GetParamFloat(index);
+}
+
+void PuppetModel::SetParamFloat(const Name& name, float value)
+{
+    SetParamFloat(GetParamIndex(name), value);
+}
+
+void PuppetModel::SetParamFloat(int32_t index, float value)
+{
+    state->SetParamFloat(index, value);
+}
+
+void PuppetModel::SetParamFloat(const Name& name, float value, float weight)
+{
+    SetParamFloat(GetParamIndex(name), value, weight);
+}
+
+void PuppetModel::SetParamFloat(int32_t index, float value, float weight)
+{
+    SetParamFloat(index, GetParamFloat(index) * (1.0f - weight) + value * weight);
+}
+
+void PuppetModel::AddToParamFloat(const Name& name, float value, float weight)
+{
+    AddToParamFloat(GetParamIndex(name), value, weight);
+}
+
+void PuppetModel::AddToParamFloat(int32_t index, float value, float weight)
+{
+    SetParamFloat(index, GetParamFloat(index) + value * weight);
+}
+
+void PuppetModel::MultParamFloat(const Name& name, float value, float weight)
+{
+    MultParamFloat(GetParamIndex(name), value, weight);
+}
+
+void PuppetModel::MultParamFloat(int32_t index, float value, float weight)
+{
+    SetParamFloat(index, GetParamFloat(index) * ((value - 1.0f) * weight + 1.0f));
+}
+
+void PuppetModel::SaveParam()
+{
+    state->SaveParam();
+}
+
+void PuppetModel::LoadParam()
+{
+    state->LoadParam();
+}
+
+void PuppetModel::SetPartOpacity(const Name& name, float opacity)
+{
+    const int32_t index = GetPartIndex(PartId::Get(name));
+    if (index >= 0)
+        SetPartOpacity(index, opacity);
+}
+
+void PuppetModel::SetPartOpacity(int32_t index, float opacity)
+{
+    if (index >= 0)
+        state->SetPartOpacity(index, opacity);
+}
+
+float PuppetModel::GetPartOpacity(int32_t index)
+{
+    return index < 0 ? 0.0f : state->GetPartOpacity(index);
+}
+
+int32_t PuppetModel::GetPartIndex(const Ref<PartId>& id)
+{
+    return state->FindPartIndex(id);
+}
+
+int32_t PuppetModel::GetDrawableIndex(const Name& name)
+{
+    return state->FindDrawableIndex(DrawableId::Get(name));
+}
+
+Ref<calvex::Array<float>> PuppetModel::GetTransformedPoints(int32_t index)
+{
+    if (index < 0)
+        return nullptr;
+    Ref<DrawableState> own = state->GetDrawableState(index);
+    if (!calvex::IsInstanceOf(own.Get(), calvex::ClassOf<MeshDrawableState>()))
+        return nullptr;
+    return static_cast<MeshDrawableState&>(*own).GetTransformedPoints();
+}
+
+void PuppetModel::Update()
+{
+    if (!skipUpdate)
+        state->Update();
+}
+
+void PuppetModel::Draw()
+{
 }
 } // namespace Puppet

@@ -1,5 +1,6 @@
 #include "Scripts/CharacterModel/Runtime/PuppetPart.h"
 
+#include "Scripts/CharacterModel/Runtime/PartState.h"
 #include "Scripts/CharacterModel/Runtime/PuppetReader.h"
 
 namespace Puppet
@@ -13,6 +14,7 @@ void PuppetPart::Reflect(calvex::ClassBuilder<PuppetPart>& r)
     r.Field("deformers", &PuppetPart::deformers, Public);
     r.Field("drawables", &PuppetPart::drawables, Public);
     r.Method(".ctor", &PuppetPart::Ctor);
+    r.Method("CreateState", &PuppetPart::CreateState);
 }
 
 void PuppetPart::Ctor()
@@ -27,5 +29,12 @@ void PuppetPart::Read(const calvex::Ref<PuppetReader>& reader)
     id = reader->ReadObjectOf<PartId>();
     deformers = reader->ReadListOf<Deformer>();
     drawables = reader->ReadListOf<Drawable>();
+}
+
+calvex::Ref<PartState> PuppetPart::CreateState()
+{
+    calvex::Ref<PartState> state = calvex::New<PartState>(calvex::Ref<PuppetPart>(this));
+    state->set_Opacity(visible ? 1.0f : 0.0f);
+    return state;
 }
 } // namespace Puppet

@@ -144,6 +144,7 @@ void PuppetReader::Ctor(Ref<ByteReader> input)
     m_ArrayClasses[kDoubleArrayClass] = calvex::ClassOf<Array<double>>();
     m_ArrayClasses[kObjectArrayClass] = calvex::ClassOf<Array<Ref<MObject>>>();
     m_Objects = Array<Ref<MObject>>::New(kFirstObjectCapacity);
+    m_ListKindCount = 0;
 }
 
 void PuppetReader::Need(uint64_t count) const
@@ -206,12 +207,17 @@ double PuppetReader::ReadDouble()
     return FromBigEndian<double>(Take(8));
 }
 
-Ref<String> PuppetReader::ReadString()
+std::string_view PuppetReader::ReadUtf8()
 {
     const int32_t length = ReadNumber();
     // Decoded in place: the bytes need no buffer of their own.
     const auto* text = reinterpret_cast<const char*>(Take(static_cast<uint32_t>(length)));
-    return String::FromUtf8(std::string_view(text, static_cast<size_t>(length)));
+    return std::string_view(text, static_cast<size_t>(length));
+}
+
+Ref<String> PuppetReader::ReadString()
+{
+    return String::FromUtf8(ReadUtf8());
 }
 
 template <class T> Ref<Array<T>> PuppetReader::ReadArrayOf()
@@ -268,8 +274,9 @@ void PuppetReader::Remember(const Ref<MObject>& object)
     if (static_cast<uint32_t>(m_ObjectCount) == m_Objects->Length())
     {
         Ref<Array<Ref<MObject>>> grown = Array<Ref<MObject>>::New(int64_t{m_ObjectCount} * 2);
+        // Moved, not copied: the references change arrays without counting up and down.
         for (int32_t i = 0; i < m_ObjectCount; ++i)
-            (*grown)[static_cast<uint32_t>(i)] = (*m_Objects)[static_cast<uint32_t>(i)];
+            (*grown)[static_cast<uint32_t>(i)] = std::move((*m_Objects)[static_cast<uint32_t>(i)]);
         m_Objects = std::move(grown);
     }
     (*m_Objects)[static_cast<uint32_t>(m_ObjectCount++)] = object;
@@ -286,14 +293,64 @@ Ref<MObject> PuppetReader::ReadObjectList()
     return list;
 }
 
-Ref<Array<Ref<MObject>>> PuppetReader::ReadList()
+Ref<MObject> PuppetReader::ReadTypedList(const calvex::ClassInfo* element)
 {
-    Ref<MObject> object = ReadObject();
+    NestingScope nesting(m_Depth);
+    const int32_t tag = ReadNumber();
+    if (tag == kBackReference)
+        return CopyList(ReadBackReference(), element);
+    if (tag != kObjectList)
+    {
+        Ref<MObject> object = ReadPayload(tag);
+        Remember(object);
+        return CopyList(object, element);
+    }
+    const int32_t count = ReadNumber();
+    Need(static_cast<uint64_t>(count)); // every element takes a byte at least
+    Ref<Array<Ref<MObject>>> list(
+        static_cast<Array<Ref<MObject>>*>(calvex::NewArrayOfClass(ListClassOf(element), count)));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Ref<MObject> object = ReadObject();
+        (*list)[static_cast<uint32_t>(i)] = Ref<MObject>(CheckClass(object.Get(), element));
+    }
+    // Remembered after its elements, as a list read by ReadObject is.
+    Remember(list);
+    return list;
+}
+
+Ref<MObject> PuppetReader::CopyList(const Ref<MObject>& object, const calvex::ClassInfo* element)
+{
     if (object.IsNull())
         return nullptr;
-    if (object->GetClass() != ClassFor<Array<Ref<MObject>>>())
+    if (!IsList(object->GetClass()))
         RaiseModelFormatError(kListRequiredFormat, calvex::FullNameOf(object->GetClass()).c_str());
-    return Ref<Array<Ref<MObject>>>(static_cast<Array<Ref<MObject>>*>(object.Get()));
+    const auto& from = static_cast<const Array<Ref<MObject>>&>(*object);
+    Ref<Array<Ref<MObject>>> list(
+        static_cast<Array<Ref<MObject>>*>(calvex::NewArrayOfClass(ListClassOf(element), from.Length())));
+    for (uint32_t i = 0; i < from.Length(); ++i)
+        (*list)[i] = Ref<MObject>(CheckClass(from[i].Get(), element));
+    return list;
+}
+
+const calvex::ClassInfo* PuppetReader::ListClassOf(const calvex::ClassInfo* element)
+{
+    for (int32_t i = 0; i < m_ListKindCount; ++i)
+        if (m_ListElements[i] == element)
+            return m_ListClasses[i];
+    const calvex::ClassInfo* list = calvex::ArrayClassOf(element);
+    if (m_ListKindCount < kListKinds)
+    {
+        m_ListElements[m_ListKindCount] = element;
+        m_ListClasses[m_ListKindCount++] = list;
+    }
+    return list;
+}
+
+bool PuppetReader::IsList(const calvex::ClassInfo* klass)
+{
+    // The stream's own lists are object[]; those read by ReadListOf, met again, are typed.
+    return klass->rank == 1 && klass->elementsAreReferences;
 }
 
 MObject* PuppetReader::CheckClass(MObject* object, const calvex::ClassInfo* expected)
@@ -369,13 +426,13 @@ Ref<MObject> PuppetReader::ReadPayload(int32_t tag)
     case kFloatArrayTag:
         return ReadFloatArray();
     case kDrawableId:
-        return DrawableId::Get(ReadString());
+        return DrawableId::Get(ReadUtf8());
     case kDeformerId:
-        return DeformerId::Get(ReadString());
+        return DeformerId::Get(ReadUtf8());
     case kParameterId:
-        return ParameterId::Get(ReadString());
+        return ParameterId::Get(ReadUtf8());
     case kPartId:
-        return PartId::Get(ReadString());
+        return PartId::Get(ReadUtf8());
     case kGridDeformer:
         return ReadRecord<GridDeformer>(*this);
     case kKeyGrid:

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Platform/Calvex/Calvex.h"
+
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
 
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 
 // Turns a model file's tagged object stream into objects: primitives read
@@ -51,21 +53,19 @@ public:
         calvex::Ref<calvex::MObject> object = ReadObject();
         return calvex::Ref<T>(static_cast<T*>(CheckClass(object.Get(), ClassFor<T>())));
     }
-    // One object that must be a list (null passes), copied into an array of
-    // T after each element is checked as ReadObjectOf does.
+    // One object that must be a list (null passes), as an array of T with
+    // each element checked as ReadObjectOf does. A list written in place is
+    // read straight into the array; one met again (a back-reference) is copied.
     template <class T> calvex::Ref<calvex::Array<calvex::Ref<T>>> ReadListOf()
     {
-        calvex::Ref<calvex::Array<calvex::Ref<calvex::MObject>>> list = ReadList();
-        if (list.IsNull())
-            return nullptr;
-        auto typed = calvex::Array<calvex::Ref<T>>::New(list->Length());
-        const calvex::ClassInfo* kind = ClassFor<T>();
-        for (uint32_t i = 0; i < list->Length(); ++i)
-            (*typed)[i] = calvex::Ref<T>(static_cast<T*>(CheckClass((*list)[i].Get(), kind)));
-        return typed;
+        using List = calvex::Array<calvex::Ref<T>>;
+        calvex::Ref<calvex::MObject> list = ReadTypedList(ClassFor<T>());
+        return calvex::Ref<List>(static_cast<List*>(list.Get()));
     }
 
 private:
+    // A string's bytes, left in the input.
+    std::string_view ReadUtf8();
     // The classes of the arrays the stream holds, looked up once per reader:
     // finding an array class is a locked look-up, and a file holds thousands.
     enum ArrayKind
@@ -98,7 +98,12 @@ private:
     calvex::Ref<calvex::MObject> ReadPayload(int32_t tag);
     calvex::Ref<calvex::MObject> ReadBackReference();
     calvex::Ref<calvex::MObject> ReadObjectList();
-    calvex::Ref<calvex::Array<calvex::Ref<calvex::MObject>>> ReadList();
+    calvex::Ref<calvex::MObject> ReadTypedList(const calvex::ClassInfo* element);
+    calvex::Ref<calvex::MObject> CopyList(const calvex::Ref<calvex::MObject>& object,
+                                          const calvex::ClassInfo* element);
+    // The array class of lists of the element class, looked up once per reader.
+    const calvex::ClassInfo* ListClassOf(const calvex::ClassInfo* element);
+    static bool IsList(const calvex::ClassInfo* klass);
     void Remember(const calvex::Ref<calvex::MObject>& object);
     static calvex::MObject* CheckClass(calvex::MObject* object, const calvex::ClassInfo* expected);
 
@@ -110,5 +115,10 @@ private:
     int32_t m_BitByte;
     int32_t m_Depth;
     const calvex::ClassInfo* m_ArrayClasses[kArrayKinds];
+    // Element and list classes; a file's records use fewer kinds of list than this.
+    static constexpr int kListKinds = 12;
+    const calvex::ClassInfo* m_ListElements[kListKinds];
+    const calvex::ClassInfo* m_ListClasses[kListKinds];
+    int32_t m_ListKindCount;
 };
 } // namespace Puppet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Calvex/Calvex.h"
+#include "Platform/Calvex/List.h"
 #include "Scripts/CharacterModel/Runtime/PuppetId.h"
 
 #include <cstdint>
@@ -14,10 +15,26 @@
 // directly: an index at or beyond the capacity raises
 // IndexOutOfRangeException. Lookups by identifier compare identity, return
 // the first entry and add an unknown identifier at 0 with range ±1,000,000.
-// Main thread only.
+//
+// Init builds, from the model's data, flat lists of the parts, the deformers
+// (ordered so that each comes after its target; those whose target never
+// turns up are left out) and the drawables (file order), each with a state
+// object, makes drawable identifiers unique and registers the parameters.
+// Update evaluates the deformers in that order, then the drawables, and
+// sorts the drawables into draw-order buckets (equal orders keep list
+// order); a failure stays in its deformer or drawable and the frame goes on.
+// Draw hands every available drawable to the renderer settings in that
+// order. After the first frame an update allocates nothing. Main thread only.
 namespace Puppet
 {
+class Deformer;
+class DeformerState;
+class Drawable;
+class DrawableState;
+class DrawSettings;
+class PartState;
 class PuppetModel;
+class PuppetPart;
 
 class PuppetState : public calvex::MObject
 {
@@ -41,13 +58,59 @@ class PuppetState : public calvex::MObject
 
     calvex::Ref<PuppetModel> model;
 
+    // Set at creation and by every initialisation, cleared by each update:
+    // while set, keyed data counts all its parameters as changed. The count
+    // of initialisations (-1 before the first) stamps the key axes' caches.
+    bool dirty;
+    int32_t initCount;
+    // The deformers, every one after its target, and one state each.
+    calvex::Ref<calvex::List<calvex::Ref<Deformer>>> deformers;
+    calvex::Ref<calvex::List<calvex::Ref<DeformerState>>> deformerStates;
+
+    // Scratch of every keyed evaluation on this state, valid until the next
+    // one: the corners' flat indices (64 and a terminator) and the blending
+    // axes' fractions (terminated by -1).
+    static constexpr int32_t kCornerTableLength = 65;
+    static constexpr int32_t kFractionListLength = 10;
+    calvex::Ref<calvex::Array<int16_t>> cornerTable;
+    calvex::Ref<Floats> fractionList;
+
+    // The parts in file order and the drawables of every part in file
+    // order, each with its state.
+    calvex::Ref<calvex::List<calvex::Ref<PuppetPart>>> parts;
+    calvex::Ref<calvex::List<calvex::Ref<PartState>>> partStates;
+    calvex::Ref<calvex::List<calvex::Ref<Drawable>>> drawables;
+    calvex::Ref<calvex::List<calvex::Ref<DrawableState>>> drawableStates;
+    // The draw-order buckets: per draw order (from the process-wide
+    // minimum) its first and last drawable index, per drawable index the
+    // next one in its bucket; −1 ends. Null until the first update.
+    using Buckets = calvex::Array<int16_t>;
+    calvex::Ref<Buckets> orderHeads;
+    calvex::Ref<Buckets> orderTails;
+    calvex::Ref<Buckets> orderNext;
+    // Made by the installed clip-context builder; null without one.
+    calvex::Ref<calvex::MObject> maskManager;
+
+    // While false the update writes no failure lines.
+    static bool s_LogErrors;
+
     void Ctor();
     void Ctor(const calvex::Ref<PuppetModel>& owner);
 
-    // Builds the state from the model's data after a successful load; for
-    // now it registers the parameters the file declares, in file order, each
-    // at its default value (a second call starts the table again).
+    // Builds the state from the model's data after a successful load; a
+    // second call rebuilds it (the parameter table starts again; the
+    // draw-order buckets and the mask manager stay until replaced).
     virtual void Init();
+    // Empties the lists and the parameter table, keeping its capacity.
+    void Release();
+    void Update();
+    // Draws the masks before drawing: BeginDraw, then the mask manager's
+    // pass; nothing without a mask manager. Before the first update it logs
+    // and does nothing.
+    void PrepareDraw(const calvex::Ref<DrawSettings>& settings);
+    // BeginDraw, every available drawable in draw order with its part's
+    // opacity, EndDraw. Before the first update it logs and draws nothing.
+    void Draw(const calvex::Ref<DrawSettings>& settings);
 
     // Empties the table for a new initialisation, keeping the capacity.
     void ClearParams();
@@ -76,7 +139,46 @@ class PuppetState : public calvex::MObject
 
     int32_t GetParamCapacity() const { return values->GetLength(); }
 
+    bool IsDirty() const { return dirty; }
+    int32_t get_InitCount() const { return initCount; }
+    // The last deformer whose identifier is that object (nulls skipped), -1 if none.
+    int32_t FindDeformerIndex(const calvex::Ref<DeformerId>& id);
+    // Bound-checked: a bad index raises IndexOutOfRangeException.
+    calvex::Ref<Deformer> GetDeformer(int32_t index);
+    calvex::Ref<DeformerState> GetDeformerState(int32_t index);
+    // Whether an affine deformer under a grid deformer probes its direction
+    // with the long step: by the runtime's compatibility mode, 0 always, 2
+    // unless the model's kind is 2, 3 only for kind 1, never otherwise.
+    bool CompatibilityRule();
+    const calvex::Ref<calvex::Array<int16_t>>& GetCornerTable() const { return cornerTable; }
+    const calvex::Ref<Floats>& GetFractionList() const { return fractionList; }
+
+    // The last part or drawable with that identifier, −1 for none.
+    int32_t FindPartIndex(const calvex::Ref<PartId>& id);
+    int32_t FindDrawableIndex(const calvex::Ref<DrawableId>& id);
+    // Null at or past the drawable count.
+    calvex::Ref<Drawable> GetDrawable(int32_t index);
+    // Bound-checked like GetDeformer.
+    calvex::Ref<DrawableState> GetDrawableState(int32_t index);
+    // The part state's opacity, not clamped.
+    void SetPartOpacity(int32_t index, float opacity);
+    float GetPartOpacity(int32_t index);
+
 private:
     void GrowParams();
+    void RegisterParams();
+    // Appends the part and its drawables with their states; its deformers
+    // and their states go to the candidates.
+    void AddPart(const calvex::Ref<PuppetPart>& part, int32_t index,
+                 const calvex::Ref<calvex::List<calvex::Ref<Deformer>>>& candidates,
+                 const calvex::Ref<calvex::List<calvex::Ref<DeformerState>>>& candidateStates);
+    void OrderDeformers(const calvex::Ref<calvex::List<calvex::Ref<Deformer>>>& candidates,
+                        const calvex::Ref<calvex::List<calvex::Ref<DeformerState>>>& candidateStates);
+    void MakeDrawableIdsUnique();
+    void ReportDuplicateDeformerIds();
+    void PrepareBuckets();
+    void UpdateDeformers();
+    void UpdateDrawables();
+    void AddToBucket(int32_t index, int32_t bucket);
 };
 } // namespace Puppet

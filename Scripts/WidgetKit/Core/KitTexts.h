@@ -177,6 +177,8 @@ inline constexpr const char* kClipTextureName = "_WidgetClipTexture";
 // italic, underline, strike-through, ignore-tint; script codes subscript, superscript; end codes
 // end of subscript, end of superscript, end of link.
 inline constexpr const char16_t* kPopCode = u"[-]";
+// An alpha code of 0: the text after it is laid out but not seen.
+inline constexpr const char16_t* kInvisibleTextCode = u"[00]";
 inline constexpr const char16_t* kStyleOnCodes[5] = {u"[b]", u"[i]", u"[u]", u"[s]", u"[c]"};
 inline constexpr const char16_t* kStyleOffCodes[5] = {u"[/b]", u"[/i]", u"[/u]", u"[/s]", u"[/c]"};
 inline constexpr const char16_t* kScriptCodes[2] = {u"[sub]", u"[sup]"};

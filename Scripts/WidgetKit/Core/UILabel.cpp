@@ -654,7 +654,9 @@ void UILabel::FitText(bool legacy, float regionX, float regionY)
         }
         WidgetText::Update(false);
         const bool fits = WidgetText::WrapText(ViewOf(content), wrapped, true);
-        laidOutText = calvex::String::FromUtf16(wrapped);
+        // A label laid out again mostly wraps as before: keep the string it has then.
+        if (laidOutText.IsNull() || laidOutText->View() != std::u16string_view(wrapped))
+            laidOutText = calvex::String::FromUtf16(wrapped);
         if (!fits && overflowMethod == Overflow::ShrinkContent)
         {
             if (size >= 3)

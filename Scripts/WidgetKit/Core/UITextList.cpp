@@ -89,9 +89,14 @@ void UITextList::Ctor()
     OrvelEngine::MonoBehaviour::Ctor();
 }
 
+bool UITextList::HasLabel()
+{
+    return OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(outputLabel.Get()));
+}
+
 bool UITextList::IsUsable()
 {
-    return OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(outputLabel.Get())) && outputLabel->HasFont();
+    return HasLabel() && outputLabel->HasFont();
 }
 
 bool UITextList::HasBar()
@@ -101,7 +106,7 @@ bool UITextList::HasBar()
 
 float UITextList::GetRowHeight()
 {
-    if (!OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(outputLabel.Get())))
+    if (!HasLabel())
         return kDefaultRowHeight;
     return static_cast<float>(outputLabel->GetRequestedSize()) + outputLabel->GetLineSpacing();
 }
@@ -186,13 +191,13 @@ void UITextList::Append(const Ref<String>& text, bool)
 
 void UITextList::Start()
 {
-    if (outputLabel.IsNull())
+    if (!HasLabel())
         outputLabel = GetComponentInChildren<UILabel>();
     const ControlHooks& hooks = GetControlHooks();
     if (HasBar() && hooks.progressChangeList != nullptr)
         EventDelegate::Add(hooks.progressChangeList(scrollControl),
                            EventDelegate::Handler::Bind<&UITextList::HandleBarChange>(this));
-    if (outputLabel.IsNull())
+    if (!HasLabel())
         return;
     outputLabel->SetOverflowMethod(UILabel::Overflow::TruncateContent);
     const bool bottomUp = layoutStyle == LayoutStyle::BottomUp;

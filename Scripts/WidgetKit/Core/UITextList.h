@@ -75,6 +75,7 @@ private:
     void RewrapAll();
     void RefreshWindow();
     int32_t VisibleLines();
+    bool HasLabel();
     bool HasBar();
 };
 } // namespace WidgetKit

@@ -1,6 +1,7 @@
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 
 #include "Scripts/WidgetKit/Controls/ButtonRegistration.h"
+#include "Scripts/WidgetKit/Controls/ListControlsRegistration.h"
 #include "Scripts/WidgetKit/Controls/ToggleRegistration.h"
 #include "Scripts/WidgetKit/Controls/TriggerRegistration.h"
 #include "Scripts/WidgetKit/Core/ActiveAnimation.h"
@@ -112,6 +113,7 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     RegisterButtonClasses(a, lists);
     RegisterToggleClasses(a, lists);
     RegisterTriggerClasses(a, lists);
+    RegisterListControlClasses(a, lists);
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()

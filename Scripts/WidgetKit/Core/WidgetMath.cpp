@@ -67,11 +67,6 @@ float WidgetMath::Round(float value)
     return std::nearbyint(value);
 }
 
-int32_t WidgetMath::RoundToInt(float value)
-{
-    return SaturateToInt(std::nearbyint(static_cast<double>(value)));
-}
-
 int32_t WidgetMath::FloorHalfUp(float value)
 {
     return SaturateToInt(std::floor(static_cast<double>(value + 0.5f)));

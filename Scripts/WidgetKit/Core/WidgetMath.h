@@ -31,7 +31,17 @@ class WidgetMath : public calvex::MObject
 
     // Float-to-int conversions of the kit.
     static int32_t SaturateToInt(double value);
-    static int32_t RoundToInt(float value);
+    // Half to even; inline, as text layout rounds every pen position.
+    static int32_t RoundToInt(float value)
+    {
+        // Adding 1.5 * 2^52 leaves only the integer bits, rounded half to even as nearbyint
+        // does in the default mode, for every value in the int range; NaN fails both tests.
+        const double d = value;
+        constexpr double kShift = 6755399441055744.0;
+        if (d > -2147483648.5 && d < 2147483647.5)
+            return static_cast<int32_t>((d + kShift) - kShift);
+        return SaturateToInt(d);
+    }
     // floor(value + 0.5), the rounding of anchor offsets and positions.
     static int32_t FloorHalfUp(float value);
     static float Round(float value);

@@ -20,6 +20,9 @@ void TweenAlpha::Reflect(calvex::ClassBuilder<TweenAlpha>& r)
     r.Method("set_value", &TweenAlpha::set_value);
     r.Method("Begin", static_cast<Ref<TweenAlpha> (*)(const Ref<OrvelEngine::GameObject>&, float, float)>(
                           &TweenAlpha::Begin));
+    r.Method("Begin",
+             static_cast<Ref<TweenAlpha> (*)(const Ref<OrvelEngine::GameObject>&, float, float, float)>(
+                 &TweenAlpha::Begin));
 }
 
 void TweenAlpha::Ctor()

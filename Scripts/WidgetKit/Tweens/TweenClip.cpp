@@ -18,6 +18,9 @@ void TweenClip::Reflect(calvex::ClassBuilder<TweenClip>& r)
     r.Method("set_value", &TweenClip::set_value);
     r.Method("Begin", static_cast<Ref<TweenClip> (*)(const Ref<OrvelEngine::GameObject>&, float, Vector4)>(
                           &TweenClip::Begin));
+    r.Method("Begin",
+             static_cast<Ref<TweenClip> (*)(const Ref<OrvelEngine::GameObject>&, float, Vector4, Vector4)>(
+                 &TweenClip::Begin));
 }
 
 void TweenClip::Ctor()

@@ -22,6 +22,9 @@ void TweenPosition::Reflect(calvex::ClassBuilder<TweenPosition>& r)
     r.Method("Begin",
              static_cast<Ref<TweenPosition> (*)(const Ref<OrvelEngine::GameObject>&, float, Vector3)>(
                  &TweenPosition::Begin));
+    r.Method("Begin",
+             static_cast<Ref<TweenPosition> (*)(const Ref<OrvelEngine::GameObject>&, float, Vector3, bool)>(
+                 &TweenPosition::Begin));
 }
 
 void TweenPosition::Ctor()
@@ -50,7 +53,7 @@ Vector3 TweenPosition::get_value()
 
 void TweenPosition::set_value(Vector3 value)
 {
-    if (!rect.IsNull() && rect->AcceptsAnchors() && rect->HasAnyAnchor() && !useWorldSpace)
+    if (!useWorldSpace && !rect.IsNull() && rect->HasAnyAnchor())
     {
         const Vector3 now = CachedTransform()->get_localPosition();
         WidgetMath::ShiftRect(rect, value.x - now.x, value.y - now.y);

@@ -21,6 +21,9 @@ void TweenTransform::Reflect(calvex::ClassBuilder<TweenTransform>& r)
     r.Method(".ctor", &TweenTransform::Ctor);
     r.Method("Begin", static_cast<Ref<TweenTransform> (*)(const Ref<OrvelEngine::GameObject>&, float,
                                                           const Ref<Transform>&)>(&TweenTransform::Begin));
+    r.Method("Begin", static_cast<Ref<TweenTransform> (*)(const Ref<OrvelEngine::GameObject>&, float,
+                                                          const Ref<Transform>&, const Ref<Transform>&)>(
+                          &TweenTransform::Begin));
 }
 
 void TweenTransform::Ctor()

@@ -21,6 +21,8 @@ void TweenWave::Reflect(calvex::ClassBuilder<TweenWave>& r)
     r.Method("Begin",
              static_cast<Ref<TweenWave> (*)(const Ref<OrvelEngine::GameObject>&, float, Vector2, Vector2)>(
                  &TweenWave::Begin));
+    r.Method("Begin", static_cast<Ref<TweenWave> (*)(const Ref<OrvelEngine::GameObject>&, float, Vector2)>(
+                          &TweenWave::Begin));
 }
 
 void TweenWave::Ctor()

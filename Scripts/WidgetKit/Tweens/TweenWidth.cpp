@@ -16,6 +16,9 @@ void TweenWidth::Reflect(calvex::ClassBuilder<TweenWidth>& r)
     r.Method("set_value", &TweenWidth::set_value);
     r.Method("Begin",
              static_cast<Ref<TweenWidth> (*)(const Ref<UIWidget>&, float, int32_t)>(&TweenWidth::Begin));
+    r.Method("Begin",
+             static_cast<Ref<TweenWidth> (*)(const Ref<UIWidget>&, float, int32_t,
+                                             const Ref<OrvelEngine::AnimationCurve>&)>(&TweenWidth::Begin));
 }
 
 void TweenWidth::Ctor()

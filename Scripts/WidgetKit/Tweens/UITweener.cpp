@@ -57,6 +57,7 @@ void UITweener::Reflect(calvex::ClassBuilder<UITweener>& r)
     r.Field("rate", &UITweener::rate, Private);
     r.Field("factor", &UITweener::factor, Private);
     r.Field("finishingList", &UITweener::finishingList, Private);
+    r.Field("ownCurve", &UITweener::ownCurve, Private | calvex::FA::NotSerialized);
     r.StaticField("current", &UITweener::current, Public);
     r.Method(".ctor", &UITweener::Ctor);
     r.Method("GetRate", &UITweener::GetRate);
@@ -64,6 +65,8 @@ void UITweener::Reflect(calvex::ClassBuilder<UITweener>& r)
     r.Method("SetFactor", &UITweener::SetFactor);
     r.Method("GetDirection", &UITweener::GetDirection);
     r.Method("Play", static_cast<void (UITweener::*)(bool)>(&UITweener::Play));
+    // The older parameterless form, kept for scripts written against it: use PlayForward.
+    r.Method("Play", &UITweener::PlayForward);
     r.Method("PlayForward", &UITweener::PlayForward);
     r.Method("PlayReverse", &UITweener::PlayReverse);
     r.Method("ResetToStart", &UITweener::ResetToStart);
@@ -84,7 +87,7 @@ void UITweener::Ctor()
 {
     easing = TweenEasing::Linear;
     style = TweenStyle::Once;
-    curve = NewDefaultCurve();
+    curve = ownCurve = NewDefaultCurve();
     useUnscaledTime = true;
     duration = 1.0f;
     rate = 1000.0f;
@@ -221,7 +224,7 @@ void UITweener::FinishIfInstant(float time)
 void UITweener::Sample(float value, bool finished)
 {
     float v = Ease(easing, steeperCurve, Clamp01(value));
-    if (!curve.IsNull())
+    if (!curve.IsNull() && curve.Get() != ownCurve.Get())
         v = curve->Evaluate(v);
     UpdateValue(v, finished);
 }
@@ -331,7 +334,7 @@ void UITweener::Restart(const Ref<OrvelEngine::Component>& component, float dura
     tween->factor = 0.0f;
     tween->rate = std::fabs(tween->GetRate());
     tween->style = TweenStyle::Once;
-    tween->curve = NewDefaultCurve();
+    tween->curve = tween->ownCurve = NewDefaultCurve();
     tween->finishReceiver = Ref<OrvelEngine::GameObject>();
     tween->finishMessage = Ref<calvex::String>();
 }

@@ -67,6 +67,8 @@ class UITweener : public OrvelEngine::MonoBehaviour
     float rate;
     float factor;
     Ref<EventDelegate::List> finishingList;
+    // The straight-line curve the tween made itself: evaluating it would give the value back.
+    Ref<OrvelEngine::AnimationCurve> ownCurve;
 
     // The tween whose finish callbacks are running, null otherwise.
     static Ref<UITweener> current;

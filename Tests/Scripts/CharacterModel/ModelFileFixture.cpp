@@ -1,6 +1,7 @@
 #include "Tests/Scripts/CharacterModel/ModelFileFixture.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Tests/Scripts/CharacterModel/ModelStateFixture.h"
 
 namespace
 {
@@ -9,6 +10,7 @@ constexpr const char* kTestAssembly = "CharacterModelTests.dll";
 void RegisterTestAssembly(calvex::AssemblyBuilder& a)
 {
     a.Class<CountingState>("", "CountingState");
+    a.Class<RecordingSettings>("", "RecordingSettings");
 }
 } // namespace
 

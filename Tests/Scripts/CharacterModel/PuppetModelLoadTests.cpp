@@ -240,6 +240,15 @@ TEST_F(PuppetModelLoad, TheValidatorRefusesWhatLaterStepsWouldTrust)
         {"negative rows", [](TestModelFile& f) { f.rows = -1; }, "GridDeformer \"torso\" rows"},
         {"negative columns", [](TestModelFile& f) { f.columns = -5; }, "columns"},
         {"grid short of its lattice", [](TestModelFile& f) { f.columns = 2; }, "grids"},
+        {"lattice over the point limit, keyed by no combination",
+         [](TestModelFile& f)
+         {
+             f.keyCount = 0;
+             f.keys = {};
+             f.rows = 1000;
+             f.columns = 1000;
+         },
+         "GridDeformer \"torso\" grids"},
         {"draw order beyond 2^20",
          [](TestModelFile& f) {
              f.orders = {500, (1 << 20) + 1};

@@ -119,6 +119,47 @@ TEST_F(PuppetReaderStreams, ObjectsAreNumberedAsTheyComplete)
     EXPECT_TRUE(StartsWith(Raised([&] { Reader(negative.Bytes(), 11)->ReadObject(); }), kFormatError));
 }
 
+// A list read as a typed array is still the stream's list: numbered after its
+// elements, and a back-reference to it reads as a list again, copied, checked
+// against the element class asked for.
+TEST_F(PuppetReaderStreams, TypedListsMetAgainAreCopiedAndChecked)
+{
+    using Floats = calvex::Array<float>;
+    W::ModelEncoder e;
+    e.BeginList(2);
+    const float values[] = {1.5f};
+    const int32_t first = e.FloatArrayObject(values);
+    e.FloatArrayObject({});
+    const int32_t list = e.EndObject();
+    e.BackReference(list);  // as float[][] again
+    e.BackReference(list);  // as a list of parts
+    e.BackReference(first); // a float[] where a list is required
+    e.BackReference(list);  // as a plain object
+    Ref<PuppetReader> reader = Reader(e.Bytes(), 11);
+    Ref<calvex::Array<Ref<Floats>>> read, again;
+    EXPECT_EQ(Raised(
+                  [&]
+                  {
+                      read = reader->ReadListOf<Floats>();
+                      again = reader->ReadListOf<Floats>();
+                  }),
+              "<nothing raised>");
+    ASSERT_FALSE(read.IsNull());
+    ASSERT_FALSE(again.IsNull());
+    ASSERT_EQ(read->Length(), 2u);
+    EXPECT_NE(read.Get(), again.Get());
+    EXPECT_EQ((*read)[0].Get(), (*again)[0].Get());
+    EXPECT_EQ((*(*read)[0])[0], 1.5f);
+    EXPECT_EQ((*read)[1]->Length(), 0u);
+    EXPECT_NE(Raised([&] { reader->ReadListOf<Puppet::PuppetPart>(); }).find("InvalidCastException"),
+              std::string::npos);
+    EXPECT_NE(Raised([&] { reader->ReadListOf<Floats>(); }).find("where a list is required"),
+              std::string::npos);
+    Ref<MObject> plain;
+    EXPECT_EQ(Raised([&] { plain = reader->ReadObject(); }), "<nothing raised>");
+    EXPECT_EQ(plain.Get(), read.Get());
+}
+
 TEST_F(PuppetReaderStreams, PartFlagsShareOneByte)
 {
     for (uint8_t flags : {uint8_t{0x40}, uint8_t{0x80}, uint8_t{0xFF}})

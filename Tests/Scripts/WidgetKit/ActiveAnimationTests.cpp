@@ -9,6 +9,7 @@
 #include "Scripts/EngineAPI/Animation/AnimationState.h"
 #include "Scripts/WidgetKit/Core/ActiveAnimation.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,39 @@ TEST_F(ActivePlayback, AnInactiveObjectPlaysOnlyWhenTheEnableConditionActivatesI
     ASSERT_FALSE(player.IsNull());
     EXPECT_TRUE(animation->get_gameObject()->get_activeInHierarchy());
     EXPECT_TRUE(player->IsPlaying());
+}
+
+// The legacy finish message reaches its receiver once a play; a player whose callback list is valid at
+// start drops the message and keeps the callbacks.
+TEST_F(ActivePlayback, TheLegacyMessageIsSentOnlyWithoutValidCallbacks)
+{
+    for (const bool withCallback : {false, true})
+    {
+        SCOPED_TRACE(withCallback);
+        s_Finishes.clear();
+        TakeCalls();
+        Ref<E::Animation> animation = Animated("Panel");
+        Ref<E::GameObject> receiver = Object("Receiver");
+        AddTestScript<ScriptCoreTests::Receiver>(receiver, "Receiver", "Game");
+        Ref<ActiveAnimation> player = AddKit<ActiveAnimation>(animation->get_gameObject(), "ActiveAnimation");
+        player->legacyReceiver = receiver;
+        player->legacyMessage = calvex::String::FromUtf8("Ping");
+        if (withCallback)
+            EventDelegate::Add(player->finishedCallbacks, EventDelegate::Handler::Bind<&RecordFinish>());
+        RunFrame(0.0);
+        EXPECT_EQ(player->legacyReceiver.IsNull(), withCallback);
+        ActiveAnimation::Play(animation, 1);
+        EventDelegate::Add(player->finishedCallbacks, EventDelegate::Handler::Bind<&RecordFinish>());
+        player->Finish();
+        PausedFrame(0.1);
+        PausedFrame(0.1);
+        const std::vector<std::string> calls = TakeCalls();
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const std::string& call)
+                                { return call.find("Ping") != std::string::npos; }),
+                  withCallback ? 0 : 1);
+        EXPECT_EQ(s_Finishes.size(), 1u);
+    }
 }
 
 // An animator state moves by the frame's unscaled delta, backward by its negative; a second play of the

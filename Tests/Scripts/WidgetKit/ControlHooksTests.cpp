@@ -1,58 +1,53 @@
-#include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
+#include "Tests/Scripts/WidgetKit/TweenFixture.h"
 
 #include "Scripts/WidgetKit/Core/ControlHooks.h"
-
-#include <map>
-#include <vector>
+#include "Scripts/WidgetKit/Tweens/SpringPosition.h"
+#include "Scripts/WidgetKit/Tweens/TweenScale.h"
 
 namespace
 {
 using calvex::Ref;
-using OrvelEngine::Component;
 using OrvelEngine::GameObject;
-using ScriptCoreTests::Receiver;
+using WidgetKit::TweenScale;
+using WidgetKit::TweenStyle;
 
-// A test script stands for a tween type; its group and resets are kept here.
-std::map<const calvex::MObject*, int32_t> s_Groups;
-std::vector<float> s_Resets;
-
-class TweenStart : public KitSceneFixture
-{
-protected:
-    void SetUp() override
-    {
-        KitSceneFixture::SetUp();
-        EnableScriptComponents();
-        s_Groups.clear();
-        s_Resets.clear();
-        WidgetKit::ControlHooks& hooks = WidgetKit::GetControlHooks();
-        hooks.tweenGroup = [](const Ref<Component>& tween) { return s_Groups[tween.Get()]; };
-        hooks.resetTween = [](const Ref<Component>&, float duration) { s_Resets.push_back(duration); };
-    }
-    void TearDown() override
-    {
-        WidgetKit::GetControlHooks() = WidgetKit::ControlHooks{};
-        KitSceneFixture::TearDown();
-    }
-};
+// The core's tween start through the seam the tweens fill.
+using TweenStart = TweenFixture;
 
 TEST_F(TweenStart, AStartReusesTheObjectsGroupZeroTweenAndResetsIt)
 {
     Ref<GameObject> object = Object("Tweened");
-    Ref<Receiver> first = WidgetKit::BeginTween<Receiver>(object, 0.5f);
+    Ref<TweenScale> first = WidgetKit::BeginTween<TweenScale>(object, 0.5f);
     ASSERT_FALSE(first.IsNull());
+    EXPECT_FLOAT_EQ(first->GetRate(), 2.0f);
     first->set_enabled(false);
-    Ref<Receiver> again = WidgetKit::BeginTween<Receiver>(object, 2.0f);
+    first->style = TweenStyle::Loop;
+    first->SetFactor(0.5f);
+    Ref<TweenScale> again = WidgetKit::BeginTween<TweenScale>(object, 2.0f);
     EXPECT_EQ(again.Get(), first.Get()) << "one component";
     EXPECT_TRUE(again->get_enabled());
-    EXPECT_EQ(s_Resets, (std::vector<float>{0.5f, 2.0f}));
+    EXPECT_FLOAT_EQ(again->GetRate(), 0.5f);
+    EXPECT_EQ(again->GetFactor(), 0.0f);
+    EXPECT_EQ(again->style, TweenStyle::Once);
 
     // A tween of another group is left to it: a second one is added and then reused.
-    s_Groups[first.Get()] = 1;
-    Ref<Receiver> second = WidgetKit::BeginTween<Receiver>(object, 1.0f);
+    first->group = 1;
+    Ref<TweenScale> second = WidgetKit::BeginTween<TweenScale>(object, 1.0f);
     EXPECT_NE(second.Get(), first.Get());
-    EXPECT_EQ(object->GetComponents<Receiver>()->Length(), 2u);
-    EXPECT_EQ(WidgetKit::BeginTween<Receiver>(object, 1.0f).Get(), second.Get());
+    EXPECT_EQ(object->GetComponents<TweenScale>()->Length(), 2u);
+    EXPECT_EQ(WidgetKit::BeginTween<TweenScale>(object, 1.0f).Get(), second.Get());
 }
 
+TEST_F(TweenStart, TheCoresSpringStartIsTheSpringPositions)
+{
+    Ref<GameObject> object = Object("Sprung");
+    const Ref<OrvelEngine::Component> started =
+        WidgetKit::GetControlHooks().beginSpringPosition(object, OrvelEngine::Vector3{4, 0, 0}, 13.0f);
+    const Ref<WidgetKit::SpringPosition> spring = object->GetComponent<WidgetKit::SpringPosition>();
+    ASSERT_FALSE(spring.IsNull());
+    EXPECT_EQ(started.Get(), spring.Get());
+    EXPECT_EQ(spring->targetPosition.x, 4.0f);
+    EXPECT_EQ(spring->strength, 13.0f);
+    EXPECT_TRUE(spring->get_enabled());
+}
 } // namespace

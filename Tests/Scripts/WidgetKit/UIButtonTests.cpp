@@ -1,6 +1,7 @@
 #include "Tests/Scripts/WidgetKit/EventCameraFixture.h"
 
 #include "Scripts/EngineAPI/Physics/BoxCollider.h"
+#include "Scripts/EngineAPI/Physics/BoxCollider2D.h"
 #include "Scripts/EngineAPI/Physics/Collider.h"
 #include "Scripts/WidgetKit/Controls/ButtonRegistration.h"
 #include "Scripts/WidgetKit/Controls/UIButton.h"
@@ -190,6 +191,23 @@ TEST_F(Buttons, ANewDefaultColourOnAHoveredButtonKeepsTheHoverAndShowsOnLeaving)
     m_Button->ResetDefaultColor();
     Frame({}, 0.3);
     EXPECT_TRUE(Near(Shown(), kWhite));
+}
+
+TEST_F(Buttons, WithoutA3DColliderTheUsableFlagIsThe2DCollidersAndWithoutEitherTheComponents)
+{
+    Ref<GameObject> flat = Object("Flat", m_RootObject);
+    Ref<OrvelEngine::BoxCollider2D> collider = flat->AddComponent<OrvelEngine::BoxCollider2D>();
+    Ref<UIButton> onFlat = AddKit<UIButton>(flat, "UIButton");
+    EXPECT_TRUE(onFlat->GetUsable());
+    onFlat->SetUsable(false);
+    EXPECT_FALSE(collider->get_enabled());
+    EXPECT_TRUE(onFlat->get_enabled());
+    EXPECT_FALSE(onFlat->GetUsable());
+
+    Ref<UIButton> bare = AddKit<UIButton>(Object("Bare", m_RootObject), "UIButton");
+    EXPECT_FALSE(bare->GetUsable()) << "no collider to click";
+    bare->SetUsable(false);
+    EXPECT_TRUE(bare->get_enabled()) << "already unusable: nothing changes";
 }
 
 TEST_F(Buttons, ATargetWithoutAColourSourceIsDroppedAndTheButtonOnlyClicks)

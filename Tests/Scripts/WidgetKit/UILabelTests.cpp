@@ -67,13 +67,14 @@ protected:
         AddGlyph(u'=', 10);
         AddGlyph(u'/', 10);
         font->fontData->GetGlyph(u'V')->SetKerning(u'A', -1);
+        savedHooks = WidgetKit::GetControlHooks();
         // As the kit's registration does; another suite may have installed a recorder of its own since.
         WidgetKit::LabelRebuilds::Install(&UILabel::RebuildLabelsUsing);
     }
     void TearDown() override
     {
-        WidgetKit::GetControlHooks() = WidgetKit::ControlHooks{};
-        ResetTextSettings(); // labels copy their settings into the shared text layout
+        WidgetKit::GetControlHooks() = savedHooks; // the kit's own, as its registration installed them
+        ResetTextSettings();                       // labels copy their settings into the shared text layout
         ImageWidgetFixture::TearDown();
     }
 
@@ -103,6 +104,7 @@ protected:
     }
 
     Ref<UIFont> font;
+    WidgetKit::ControlHooks savedHooks;
 };
 
 TEST_F(UILabels, SetTextChangesOnlyADifferentTextAndStoresNullAsEmpty)

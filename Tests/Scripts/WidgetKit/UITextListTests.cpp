@@ -1,6 +1,6 @@
 #include "Tests/Scripts/WidgetKit/ImageWidgetFixture.h"
 
-#include "Scripts/WidgetKit/Core/ControlHooks.h"
+#include "Scripts/WidgetKit/Controls/UIScrollBar.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/UITextList.h"
@@ -11,7 +11,6 @@
 namespace
 {
 using calvex::Ref;
-using WidgetKit::EventDelegate;
 using WidgetKit::UILabel;
 using WidgetKit::UITextList;
 using WidgetKit::UIWidget;
@@ -20,16 +19,6 @@ Ref<calvex::String> Text(const std::string& text)
 {
     return calvex::String::FromUtf8(text);
 }
-
-// A bar double: its change list, the values the list set and the bar sizes it showed.
-struct BarDouble
-{
-    Ref<EventDelegate::List> onChange;
-    float value = 0.0f;
-    std::vector<float> values;
-    std::vector<float> sizes;
-};
-BarDouble* s_Bar = nullptr;
 
 // Lists on a label 100 wide and 200 high of a size-20 font whose characters advance 10: ten
 // characters a line, ten lines shown.
@@ -53,8 +42,6 @@ protected:
     }
     void TearDown() override
     {
-        WidgetKit::GetControlHooks() = WidgetKit::ControlHooks{};
-        s_Bar = nullptr;
         ResetTextSettings();
         ImageWidgetFixture::TearDown();
     }
@@ -88,30 +75,6 @@ protected:
         for (int i = 0; i < count; ++i)
             list->Append(Text("line " + std::to_string(i)));
     }
-    void InstallBar(BarDouble& bar)
-    {
-        s_Bar = &bar;
-        bar.onChange = EventDelegate::List::New();
-        WidgetKit::ControlHooks& hooks = WidgetKit::GetControlHooks();
-        hooks.progressChangeList = [](const Ref<OrvelEngine::Component>&) { return s_Bar->onChange; };
-        hooks.setProgressValue = [](const Ref<OrvelEngine::Component>&, float value)
-        {
-            s_Bar->value = value;
-            s_Bar->values.push_back(value);
-            EventDelegate::Execute(s_Bar->onChange);
-        };
-        hooks.setScrollBarSize = [](const Ref<OrvelEngine::Component>&, float size)
-        {
-            s_Bar->sizes.push_back(size);
-            return true;
-        };
-        hooks.currentProgressValue = [](float& value)
-        {
-            value = s_Bar->value;
-            return true;
-        };
-    }
-
     Ref<WidgetKit::UIFont> font;
     Ref<UILabel> label;
 };
@@ -191,22 +154,38 @@ TEST_F(TextLists, TheLayoutStyleSetsThePivotAndTheStartingEnd)
 // shows the visible share of the lines.
 TEST_F(TextLists, ABarDrivesTheScrollAndShowsTheVisibleShare)
 {
-    BarDouble bar;
-    InstallBar(bar);
-    Ref<OrvelEngine::Component> component(
-        AddTestScript<ScriptCoreTests::Receiver>(Object("Bar"), "Receiver", "Game").Get());
-    Ref<UITextList> list = List(UITextList::LayoutStyle::TopDown, component);
-    EXPECT_EQ(bar.onChange->Count(), 1) << "the list listens to the bar";
+    Ref<WidgetKit::UIScrollBar> bar = AddKit<WidgetKit::UIScrollBar>(Object("Bar"), "UIScrollBar");
+    Ref<UITextList> list = List(UITextList::LayoutStyle::TopDown, Ref<OrvelEngine::Component>(bar.Get()));
+    EXPECT_EQ(bar->onChange->Count(), 1) << "the list listens to the bar";
     AppendLines(list, 30);
-    ASSERT_FALSE(bar.sizes.empty());
-    EXPECT_FLOAT_EQ(bar.sizes.back(), 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(bar->GetBarSize(), 1.0f / 3.0f);
     list->SetScrollPosition(0.5f);
-    EXPECT_EQ(bar.values, (std::vector<float>{0.5f}));
+    EXPECT_EQ(bar->GetValue(), 0.5f);
     EXPECT_EQ(list->GetScrollPosition(), 0.5f);
     EXPECT_EQ(Shown(), Lines(10, 10));
+    bar->SetValue(0.0f);
+    EXPECT_EQ(Shown(), Lines(0, 10)) << "the bar scrolls the list";
     list->ClearAll();
     list->Append(Text("line 0"));
-    EXPECT_EQ(bar.sizes.back(), 1.0f) << "everything shows";
+    EXPECT_EQ(bar->GetBarSize(), 1.0f) << "everything shows";
+}
+
+// A label reference whose object is gone counts as none: the list takes its child label at start.
+TEST_F(TextLists, AGoneLabelIsReplacedByTheChildLabelAtStart)
+{
+    Ref<OrvelEngine::GameObject> object = Object("History");
+    Ref<UITextList> list = AddKit<UITextList>(object, "UITextList");
+    Ref<UILabel> gone = AddKit<UILabel>(Object("Gone"), "UILabel");
+    list->outputLabel = gone;
+    OrvelEngine::Object::DestroyImmediate(Ref<OrvelEngine::Object>(gone->get_gameObject().Get()));
+    label = AddKit<UILabel>(Object("Lines", object), "UILabel");
+    label->width = 100;
+    label->height = 200;
+    label->SetBitmapFont(font);
+    RunFrame();
+    EXPECT_EQ(list->outputLabel.Get(), label.Get());
+    list->Append(Text("line 0"));
+    EXPECT_EQ(Shown(), "line 0");
 }
 
 // Without a label with a font the list keeps paragraphs and shows nothing.

@@ -62,7 +62,10 @@ TEST(WidgetMath, FloatToIntSaturatesAndNaNIsZero)
     };
     for (const Case& c : {Case{2.5f, 2, 3}, Case{-2.5f, -2, -2}, Case{3.5f, 4, 4}, Case{kNaN, 0, 0},
                           Case{kInf, kIntMax, kIntMax}, Case{-kInf, kIntMin, kIntMin},
-                          Case{3e9f, kIntMax, kIntMax}, Case{-3e9f, kIntMin, kIntMin}})
+                          Case{3e9f, kIntMax, kIntMax}, Case{-3e9f, kIntMin, kIntMin}, Case{0.5f, 0, 1},
+                          Case{-0.5f, 0, 0}, Case{-1.5f, -2, -1}, Case{0.49999997f, 0, 1},
+                          Case{2147483520.0f, 2147483520, 2147483520}, Case{-2147483648.0f, kIntMin, kIntMin},
+                          Case{2147483648.0f, kIntMax, kIntMax}, Case{8388609.0f, 8388609, 8388610}})
     {
         EXPECT_EQ(WidgetMath::RoundToInt(c.value), c.rounded) << c.value;
         EXPECT_EQ(WidgetMath::FloorHalfUp(c.value), c.halfUp) << c.value;
