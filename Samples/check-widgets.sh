@@ -18,7 +18,12 @@
 # field and the language chosen kept. The form's frames 169 and 189 at
 # 1136x640 must show the fields' typed texts, the PIN's masks and the name's
 # caret as orvel-sample-check --widgets works them out for those values
-# (--pixels looks at the caret's two columns). Frames 2 and 40, the picture screen's, must show every image
+# (--pixels looks at the caret's two columns). The controls scene's session
+# log ("controls: ...") must be Samples/Widgets/expected-controls.txt and the
+# run's audio output (--audio-wav) must hold the button's click once, at the
+# kit's volume squared (orvel-sample-check --audio-scripted click); its
+# disabled button must show its grey over its sprite from its second frame
+# (--widgets told that colour with --color). Frames 2 and 40, the picture screen's, must show every image
 # widget, fill and clip and every bitmap-font label's glyphs as BUILD's
 # orvel-sample-check --widgets works them out from the configured manifest
 # and the atlas records of the bundle's dump, and the engine-font label's
@@ -75,7 +80,7 @@ for size in 1136x640 640x1136; do
     expected="Samples/Widgets/expected-${size%%x*}.txt"
     # The session's points are the landscape screen's.
     set --
-    [ "$size" != 1136x640 ] || set -- --input Samples/Widgets/input.txt
+    [ "$size" != 1136x640 ] || set -- --input Samples/Widgets/input.txt --audio-wav "$work/audio.wav"
     # A first run: no language or field value kept from another; the second run below reuses the first's.
     documents="$work/documents-$size-$level"
     rm -rf "$documents" && mkdir "$documents"
@@ -102,6 +107,18 @@ for size in 1136x640 640x1136; do
       grep '^events: ' "$work/log" >"$work/events" || true
       diff -u Samples/Widgets/expected-events.txt "$work/events" >"$work/diff" ||
         fail "the touch session at $at is not Samples/Widgets/expected-events.txt: $(cat "$work/diff")"
+      grep '^controls: ' "$work/log" >"$work/controls" || true
+      diff -u Samples/Widgets/expected-controls.txt "$work/controls" >"$work/diff" ||
+        fail "the controls session at $at is not Samples/Widgets/expected-controls.txt: $(cat "$work/diff")"
+      "$build/Samples/orvel-sample-check" --audio-scripted click "$work/audio.wav" >"$work/click" 2>&1 ||
+        fail "the button's click sound at $at: $(cat "$work/click")"
+      # The disabled Quit from the controls scene's first frames (frame 232 is its 2): its button's grey
+      # (0.5, 0.5, 0.5) over its sprite, and not the manifest's white.
+      quit="--scene Assets/Scenes/Controls.scene --objects Quit"
+      "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-00232.png" "$work/atlas.txt" \
+        $quit --color Quit=0.5,0.5,0.5 >"$work/widgets" 2>&1 || fail "the disabled Quit in frame 232 at $at: $(cat "$work/widgets")"
+      ! "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-00232.png" "$work/atlas.txt" \
+        $quit >/dev/null 2>&1 || fail "the disabled Quit in frame 232 at $at shows the manifest's white"
       # The form's fields as typed: frame 169 (the form's 20) shows the name with its caret after it and
       # the PIN field's default text, frame 189 (its 40) the name and the PIN's four masks.
       for shown in "169 --caret Name Field" "189 --field Pin Field=1234"; do
@@ -165,4 +182,4 @@ draws=$(awk '$1 == "BeginFrame" { ++frame } frame == 2 && $1 == "DrawBuffers"' "
 uploads=$(awk '$1 == "BeginFrame" { ++frame } frame == 20 && $1 == "UpdateBuffer"' "$work/gfx.txt" | wc -l)
 [ "$uploads" -eq 1 ] || fail "$uploads buffers uploaded in frame 20 on Metal, not the one of the recoloured widget's call"
 rm -rf "$sdk" "$game"
-echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the touch session's events and the form's lines as expected, the second run's form as kept, the form's fields, masks and caret as typed, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"
+echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the touch session's events, the form's lines and the controls session's log, click and grey Quit as expected, the second run's form as kept, the form's fields, masks and caret as typed, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"

@@ -295,6 +295,12 @@ int CheckAudioAAC(const char* path, const char* streamFile)
 namespace
 {
 constexpr int kFrameSamples = 1470; // one frame of 1/30 s at 44100 Hz
+// The widget sample's click sound: the sine's first 0.1 s, played in the frame its button is released
+// (frame 251 of Samples/Widgets/input.txt, whose frames count from 1: its samples start at 250 x 1470),
+// checked over the frames up to the session's next sound.
+constexpr long kClickSamples = 4410;
+constexpr long kClickFrame = 250;
+constexpr long kClickWindowFrames = 12;
 
 // The clip's sample n: the sine within its one second, silence outside.
 double ClipSample(long n)
@@ -341,6 +347,20 @@ bool ScriptedExpectation(const std::string& check, long& frames, double (*&expec
                 return 0.0;
             const long played = i < from ? i : i - (until - from);
             return 0.5 * ClipSample(played % kRate);
+        };
+        return true;
+    }
+    if (check == "click")
+    {
+        // The widget sample's controls session: the click sound of a tap on its button released in
+        // kClickFrame's samples, at the kit's volume 0.5 squared; a second tap released two frames later
+        // falls within the kit's 0.1 s repeat guard and adds nothing. The window ends before the key press
+        // that clicks the button again.
+        frames = (kClickFrame + kClickWindowFrames) * kFrameSamples;
+        expected = [](long i)
+        {
+            const long n = i - kClickFrame * kFrameSamples;
+            return n < kClickSamples ? 0.25 * ClipSample(n) : 0.0;
         };
         return true;
     }

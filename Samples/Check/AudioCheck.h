@@ -14,8 +14,8 @@ int CheckAudioCodecs(const char* path);
 // of the first and second AAC sound banks in the bundle's stream file, past their priming, repeated every
 // 44100 samples.
 int CheckAudioAAC(const char* path, const char* streamFile);
-// A scripted bundle's output ("pitch", "oneshot", "delay", "pause", or the script filters' "filter" and
-// "listenerfilter"): every sample of both sides is what the script's call should give within 3e-6; "tone"
-// (a clip-less source's 220 Hz filter): 440 +- 2 zero crossings and a peak of 0.5 +- 1 % over the first
-// second; 2 for an unknown check.
+// A scripted bundle's output ("pitch", "oneshot", "delay", "pause", the script filters' "filter" and
+// "listenerfilter", or the widget sample's button sound "click"): every sample of both sides is what the
+// script's call should give within 3e-6; "tone" (a clip-less source's 220 Hz filter): 440 +- 2 zero
+// crossings and a peak of 0.5 +- 1 % over the first second; 2 for an unknown check.
 int CheckAudioScripted(const char* check, const char* path);

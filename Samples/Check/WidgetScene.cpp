@@ -526,6 +526,9 @@ private:
             imageWidth = p.texture->width, imageHeight = p.texture->height;
         }
         Composite(fields, "color", at, {"r", "g", "b", "a"}, p.color);
+        const auto given = m_Choice.colors.find(name);
+        if (given != m_Choice.colors.end())
+            std::copy(given->second.begin(), given->second.end(), p.color);
         p.color[3] *= alpha;
         // Over a premultiplied texture the drawing colour is premultiplied too.
         for (int c = 0; c < 3 && p.premultiplied; ++c)

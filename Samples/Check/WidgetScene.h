@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -95,13 +96,16 @@ struct WidgetScene
 // fields (objects with a UIInput: the label shows the value, one '*' a
 // character for a password, in the field's active colour) and the field
 // whose caret shows after its text. The caret's two-pixel quad is drawn but
-// has no sure pixels: a pixel check looks at it.
+// has no sure pixels: a pixel check looks at it. Colours name the red, green
+// and blue a control gave an object's widget in place of its manifest's (a
+// disabled button's grey); its alpha stays the manifest's.
 struct WidgetSceneChoice
 {
     std::string scenePath;
     std::vector<std::string> objects;
     std::map<std::string, std::string> fieldValues;
     std::string caretField;
+    std::map<std::string, std::array<double, 3>> colors;
 };
 
 // The first scene holding an image widget or a label, at

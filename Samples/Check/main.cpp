@@ -19,8 +19,8 @@
 // their records from `orvel-data dump` of the bundle, and animations step to
 // the frame numbered in FRAME's name ("frame-00040.png"). --scene checks the
 // scene of that path instead, --objects only the widgets of the objects
-// named, --field shows a text field's typed value and --caret its caret
-// (WidgetSceneChoice).
+// named, --field shows a text field's typed value, --caret its caret and
+// --color the colour a control gave a widget (WidgetSceneChoice).
 // orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...:
 // prints the range count and payload the graphics log writes for a DrawBuffers
 // call with these ranges, so a check can find that call in a --gfx-log file.
@@ -96,7 +96,7 @@ constexpr const char* kUsage =
     "       orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...\n"
     "       orvel-sample-check --widgets MANIFEST FRAME.png [ATLAS-DUMP] [--scene PATH] [--objects "
     "NAME,...]\n"
-    "                          [--field NAME=VALUE]... [--caret NAME]\n"
+    "                          [--field NAME=VALUE]... [--caret NAME] [--color NAME=R,G,B]...\n"
     "       orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...\n"
     "       orvel-sample-check --glyph FRAME.png FONT CODE SIZE X0,Y0,X1,Y1 R,G,B BR,BG,BB\n"
     "       orvel-sample-check --threaded-log DIRECT THREADED\n"
@@ -104,7 +104,8 @@ constexpr const char* kUsage =
     "       orvel-sample-check --physics-meshes FOLDER\n"
     "       orvel-sample-check --audio-sine WAV | --audio-sources WAV | --audio-codecs WAV |\n"
     "                          --audio-aac WAV STREAM-FILE |\n"
-    "                          --audio-scripted pitch|oneshot|delay|pause|filter|listenerfilter|tone WAV\n"
+    "                          --audio-scripted pitch|oneshot|delay|pause|filter|listenerfilter|tone|click "
+    "WAV\n"
     "       orvel-sample-check --legacy MANIFEST LOG\n"
     "       orvel-sample-check --animator MANIFEST LOG [--pixels PNG-FOLDER]\n"
     "       orvel-sample-check --humanoid MANIFEST LOG\n"
@@ -240,6 +241,13 @@ bool ReadWidgetChoice(int argc, char** argv, std::string& atlasDump, WidgetScene
             choice.fieldValues[value.substr(0, equals)] = value.substr(equals + 1);
         else if (option == "--caret")
             choice.caretField = value;
+        else if (option == "--color" && equals != std::string::npos)
+        {
+            std::array<double, 3> color{};
+            if (std::sscanf(value.c_str() + equals + 1, "%lf,%lf,%lf", &color[0], &color[1], &color[2]) != 3)
+                return false;
+            choice.colors[value.substr(0, equals)] = color;
+        }
         else
             return false;
     }

@@ -27,7 +27,12 @@
 // A relay runs a callback list every frame: its records name methods by
 // text and take their arguments from members of the relay's game object, so
 // damaged names, counts and references give missing methods, arguments of
-// the wrong type and missing sources, each logged, never a crash.
+// the wrong type and missing sources, each logged, never a crash. Controls
+// are clicked, pressed and hovered every frame: a looping scale tween, a
+// button without a widget to tint, two toggles of one radio group that both
+// start on (one with a check mark, one whose validator refuses on) and a tween
+// trigger whose target is inactive; fuzzed durations (0, negative, NaN,
+// huge), styles, easings, groups and curves must still end every frame.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -65,6 +70,9 @@
 #include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/Rendering/Texture2D.h"
+#include "Scripts/WidgetKit/Controls/UIButton.h"
+#include "Scripts/WidgetKit/Controls/UIPlayTween.h"
+#include "Scripts/WidgetKit/Controls/UIToggle.h"
 #include "Scripts/WidgetKit/Core/EventDelegate.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
@@ -78,6 +86,8 @@
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 #include "Scripts/WidgetKit/Core/WidgetText.h"
+#include "Scripts/WidgetKit/Tweens/TweenAlpha.h"
+#include "Scripts/WidgetKit/Tweens/TweenScale.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 #include "Tests/Fuzz/FuzzObjectPatches.h"
 
@@ -200,8 +210,16 @@ enum Node : size_t
     kFontsFirst,
     kFont = kFontsFirst,
     kFontBack,
-    // The callback relay, written last for the same reason.
+    // The callback relay, after the fonts for the same reason.
     kRelay,
+    // The controls, written last.
+    kControlsFirst,
+    kTween = kControlsFirst,
+    kButton,
+    kToggle,
+    kRefusing,
+    kTrigger,
+    kHidden,
     kNodeCount
 };
 
@@ -233,11 +251,18 @@ const NodeLayout kNodes[kNodeCount] = {
     {"Font", kRoot, "UIFont", WidgetKit::kAssemblyFileName},
     {"Font Back", kRoot, "UIFont", WidgetKit::kAssemblyFileName},
     {"Relay", kRoot, "FuzzRelay", kFuzzAssembly},
+    {"Tween", kPanel, "TweenScale", WidgetKit::kAssemblyFileName},
+    {"Button", kPanel, "UIButton", WidgetKit::kAssemblyFileName},
+    {"Toggle", kPanel, "UIToggle", WidgetKit::kAssemblyFileName},
+    {"Refusing", kPanel, "UIToggle", WidgetKit::kAssemblyFileName},
+    {"Trigger", kPanel, "UIPlayTween", WidgetKit::kAssemblyFileName},
+    {"Hidden", kPanel, "TweenAlpha", WidgetKit::kAssemblyFileName},
 };
 
 // The nodes whose bytes are written together, components first, then transforms.
 constexpr std::pair<size_t, size_t> kWrittenRanges[] = {
-    {0, kImagesFirst}, {kImagesFirst, kFontsFirst}, {kFontsFirst, kRelay}, {kRelay, kNodeCount}};
+    {0, kImagesFirst}, {kImagesFirst, kFontsFirst}, {kFontsFirst, kRelay}, {kRelay, kControlsFirst},
+    {kControlsFirst, kNodeCount}};
 
 struct Level
 {
@@ -504,6 +529,48 @@ void SetUpImages(Level& level)
     cycleSprite.width = 300;
 }
 
+bool RefuseOn(bool state)
+{
+    return !state;
+}
+
+// A looping scale tween, a button with no widget to tint, two toggles of group 1 that both start on (the
+// first with a check mark, the second refusing on) and a trigger of the inactive object's tweens.
+void SetUpControls(Level& level)
+{
+    auto& tween = Instance<WidgetKit::TweenScale>(level.components[kTween]);
+    tween.style = WidgetKit::TweenStyle::PingPong;
+    tween.easing = WidgetKit::TweenEasing::EaseIn;
+    tween.delay = 0.25f;
+    tween.duration = 0.75f;
+    tween.to = OrvelEngine::Vector3{2, 2, 1};
+    auto& toggle = Instance<WidgetKit::UIToggle>(level.components[kToggle]);
+    auto& refusing = Instance<WidgetKit::UIToggle>(level.components[kRefusing]);
+    for (WidgetKit::UIToggle* each : {&toggle, &refusing})
+    {
+        each->group = 1;
+        each->startsActive = true;
+    }
+    toggle.activeSprite = calvex::Ref<WidgetKit::UIWidget>(&Instance<WidgetKit::UIWidget>(level.components[kInner]));
+    refusing.validator = WidgetKit::UIToggle::Validate::Bind<&RefuseOn>().List();
+    auto& hidden = Instance<WidgetKit::TweenAlpha>(level.components[kHidden]);
+    hidden.duration = 0.5f;
+    auto& trigger = Instance<WidgetKit::UIPlayTween>(level.components[kTrigger]);
+    trigger.tweenTarget = calvex::Ref<OrvelEngine::GameObject>(hidden.get_gameObject().Get());
+}
+
+// Every frame the controls are hovered, pressed, released and clicked.
+void UseControls(Level& level)
+{
+    Instance<WidgetKit::UIButton>(level.components[kButton]).OnHover(true);
+    Instance<WidgetKit::UIButton>(level.components[kButton]).OnPress(true);
+    Instance<WidgetKit::UIButton>(level.components[kButton]).OnPress(false);
+    Instance<WidgetKit::UIButton>(level.components[kButton]).OnClick();
+    Instance<WidgetKit::UIToggle>(level.components[kToggle]).OnClick();
+    Instance<WidgetKit::UIToggle>(level.components[kRefusing]).OnClick();
+    Instance<WidgetKit::UIPlayTween>(level.components[kTrigger]).OnClick();
+}
+
 // The sample's layout: a frame anchored to the camera's edges, a centred child between its edges
 // keeping a ratio, two widgets tied to each other, and a soft-edged clipping panel.
 void SetUpLayout(Level& level)
@@ -539,6 +606,7 @@ void SetUpLayout(Level& level)
     SetUpImages(level);
     SetUpFonts(level);
     SetUpRelay(level);
+    SetUpControls(level);
 }
 
 // Local position, scale and Euler angles (radians) of a game object, as nine floats.
@@ -791,6 +859,7 @@ bool Initialize()
     if (eventCamera->GetInstance() == nullptr)
         std::abort();
     level.objects[kRoot]->Deactivate(0);
+    level.objects[kHidden]->Deactivate(0);
     AddComponents(level);
     SetUpLayout(level);
     for (const auto& [first, end] : kWrittenRanges)
@@ -830,6 +899,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int frame = 0; frame < 3; ++frame)
     {
         RunFrame();
+        UseControls(level);
         CheckDrawCallStreams();
     }
     UseFonts(level);

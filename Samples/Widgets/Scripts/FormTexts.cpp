@@ -86,7 +86,7 @@ void FormTexts::Update()
     {
         Log(std::to_string(frame) + ": panel at " + Position(Named("Panel")) + ", current " +
             (WidgetKit::ActiveAnimation::current.IsNull() ? "none" : "set"));
-        OrvelEngine::Application::LoadScene(Text("Created"));
+        OrvelEngine::Application::LoadScene(nextScene);
     }
 }
 
@@ -147,6 +147,7 @@ void FormTexts::Reflect(calvex::ClassBuilder<FormTexts>& r)
     r.Field("animationFrame", &FormTexts::animationFrame, Public);
     r.Field("languageFrame", &FormTexts::languageFrame, Public);
     r.Field("lastFrame", &FormTexts::lastFrame, Public);
+    r.Field("nextScene", &FormTexts::nextScene, Public);
     r.Method(".ctor", &FormTexts::Ctor);
     r.Method<&FormTexts::Start>("Start");
     r.Method<&FormTexts::Update>("Update");

@@ -13,7 +13,7 @@ namespace Widgets
 // "menu.play", a frame later every localized label; at listFrame three paragraphs go into the "History" text
 // list, which is then scrolled to its end; at animationFrame the "Panel" clip plays forward through an
 // ActiveAnimation whose finish callback logs the running player; at languageFrame the language becomes
-// Deutsch and every localized label is logged; at lastFrame the last scene loads.
+// Deutsch and every localized label is logged; at lastFrame nextScene loads.
 class FormTexts : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(FormTexts, OrvelEngine::MonoBehaviour);
@@ -23,6 +23,7 @@ public:
     int32_t animationFrame;
     int32_t languageFrame;
     int32_t lastFrame;
+    calvex::Ref<calvex::String> nextScene;
 
     void Ctor();
     void Start();

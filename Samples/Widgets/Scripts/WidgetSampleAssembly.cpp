@@ -1,6 +1,7 @@
 // The sample's script assembly "WidgetSample.dll", built on the widget kit "WidgetKit.dll".
 #include "AnchorProbe.h"
 #include "AssetKeeper.h"
+#include "ControlsLog.h"
 #include "EventLog.h"
 #include "FormFields.h"
 #include "FormTexts.h"
@@ -19,6 +20,9 @@ void RegisterWidgetSample(calvex::AssemblyBuilder& a)
     a.Class<Widgets::ClickRelay>("Widgets", "ClickRelay");
     a.Class<Widgets::MenuActions>("Widgets", "MenuActions");
     a.Class<Widgets::AnchorProbe>("Widgets", "AnchorProbe");
+    a.Class<Widgets::ControlsLog>("Widgets", "ControlsLog");
+    a.Class<Widgets::PressLog>("Widgets", "PressLog");
+    a.Class<Widgets::Menu>("Widgets", "Menu");
     a.Class<Widgets::FormTexts>("Widgets", "FormTexts");
     a.Class<Widgets::AssetKeeper>("Widgets", "AssetKeeper");
     a.Class<Widgets::FormFields>("Widgets", "FormFields");

@@ -3,6 +3,7 @@
 #include "Platform/Calvex/Boxed.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
+#include "Scripts/WidgetKit/Core/ActiveAnimation.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
@@ -17,6 +18,9 @@ namespace
 {
 // How long the check mark takes to fade in or out.
 constexpr float kCheckMarkSeconds = 0.15f;
+// The animation player's conditions: play whatever the object's state, and leave the object active after.
+constexpr int32_t kIgnoreObjectState = 2;
+constexpr int32_t kNeverDeactivate = 0;
 } // namespace
 
 Ref<UIToggle::ToggleList> UIToggle::list;
@@ -217,7 +221,17 @@ void UIToggle::RunCallbacks()
     current = Ref<UIToggle>();
 }
 
-void UIToggle::PlayAnimation(bool)
+void UIToggle::PlayAnimation(bool instant)
 {
+    const int32_t direction = mIsActive ? 1 : -1;
+    const Ref<calvex::String> allClips;
+    Ref<ActiveAnimation> player;
+    if (animator)
+        player = ActiveAnimation::Play(animator, allClips, direction, kIgnoreObjectState, kNeverDeactivate);
+    else if (activeAnimation)
+        player =
+            ActiveAnimation::Play(activeAnimation, allClips, direction, kIgnoreObjectState, kNeverDeactivate);
+    if (player && instant)
+        player->Finish();
 }
 } // namespace WidgetKit

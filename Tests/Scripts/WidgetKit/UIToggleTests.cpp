@@ -1,10 +1,9 @@
-#include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
+#include "Tests/Scripts/WidgetKit/TweenFixture.h"
 
 #include "Scripts/WidgetKit/Controls/UIToggle.h"
 #include "Scripts/WidgetKit/Controls/UIToggledComponents.h"
 #include "Scripts/WidgetKit/Controls/UIToggledObjects.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
-#include "Scripts/WidgetKit/Tweens/TweenRegistration.h"
 
 #include <gtest/gtest.h>
 
@@ -42,20 +41,18 @@ bool RefuseOn(bool state)
     return !state;
 }
 
-class Toggles : public KitSceneFixture
+class Toggles : public TweenFixture
 {
 protected:
     void SetUp() override
     {
-        KitSceneFixture::SetUp();
-        EnableScriptComponents();
-        WidgetKit::InstallTweenHooks();
+        TweenFixture::SetUp();
         s_Calls.clear();
     }
     void TearDown() override
     {
         s_Switched = Ref<UIToggle>();
-        KitSceneFixture::TearDown();
+        TweenFixture::TearDown();
     }
     // A toggle with a check mark, recording its changes; not started until the next frame.
     Ref<UIToggle> Toggle(const char* name, int32_t group, bool startsActive)
@@ -156,6 +153,27 @@ TEST_F(Toggles, AToggleSwitchedFromAnothersCallbacksChangesButRunsNoneOfItsOwn)
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"Outer on"});
     EXPECT_TRUE(s_Switched->get_value());
     EXPECT_TRUE(UIToggle::current.IsNull());
+}
+
+TEST_F(Toggles, TheCheckMarkFadesInAnActiveToggleAndSnapsInAnInactiveOne)
+{
+    const Ref<UIToggle> shown = Toggle("Shown", 0, false);
+    const Ref<UIToggle> hidden = Toggle("Hidden", 0, false);
+    RunFrame();
+    shown->OnClick();
+    Frame(0.05);
+    EXPECT_GT(Check(shown), 0.0f);
+    EXPECT_LT(Check(shown), 1.0f) << "on its way in";
+    for (int i = 0; i < 4; ++i)
+        Frame(0.05);
+    EXPECT_EQ(Check(shown), 1.0f) << "in within 0.15 s";
+
+    hidden->get_gameObject()->SetActive(false);
+    hidden->Set(true);
+    EXPECT_EQ(Check(hidden), 1.0f) << "nothing would run a fade";
+    shown->instantTween = true;
+    shown->Set(false);
+    EXPECT_EQ(Check(shown), 0.0f);
 }
 
 TEST_F(Toggles, ToggledObjectsAndComponentsFollowTheirToggle)
