@@ -252,6 +252,8 @@ void GridDeformer::WarpPoints(const calvex::Ref<Floats>& source, const calvex::R
     const float r = static_cast<float>(rows);
     const float* in = source->Elements();
     float* out = destination->Elements();
+    const float* points = grid->Elements();
+    const int32_t row = 2 * (columns + 1);
     for (int64_t i = offset; i < end; i += stride)
     {
         const float x = in[i];
@@ -260,7 +262,7 @@ void GridDeformer::WarpPoints(const calvex::Ref<Floats>& source, const calvex::R
         const float gy = y * r;
         Vec result;
         if (0.0f <= gx && gx < c && 0.0f <= gy && gy < r)
-            result = Inside(grid->Elements(), 2 * (columns + 1), gx, gy);
+            result = Inside(points, row, gx, gy);
         // A value that is not finite fails every region test: only the fit takes it.
         else if (!std::isfinite(x) || !std::isfinite(y) || x <= kFarLow || x >= kFarHigh || y <= kFarLow ||
                  y >= kFarHigh)
