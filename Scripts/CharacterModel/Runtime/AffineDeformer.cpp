@@ -108,10 +108,10 @@ void AffineDeformer::SetupInterpolate(const calvex::Ref<PuppetState>& state,
     EnsureScratch();
     AffineDeformerState& own = static_cast<AffineDeformerState&>(*deformerState);
     (*s_Outside)[0] = false;
-    const int32_t blending = keyGrid->LocateKeys(state, s_Outside);
+    // One evaluation serves the opacities and the frames: both follow the same keys.
+    const int32_t blending = KeyGrid::Prepare(state, keyGrid, s_Outside);
     own.SetOutside((*s_Outside)[0]);
-    InterpolateOpacity(state, keyGrid, deformerState, s_Outside);
-    keyGrid->BuildCornerTable(state, state->GetCornerTable(), state->GetFractionList(), blending);
+    InterpolateOpacity(state, blending, deformerState);
     BlendFrames(state, *own.localFrame, blending);
 }
 

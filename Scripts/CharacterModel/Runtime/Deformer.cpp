@@ -51,12 +51,10 @@ bool Deformer::HasParent() const
     return !targetId.IsNull() && targetId.Get() != DeformerId::Root().Get();
 }
 
-void Deformer::InterpolateOpacity(const calvex::Ref<PuppetState>& state, const calvex::Ref<KeyGrid>& grid,
-                                  const calvex::Ref<DeformerState>& deformerState,
-                                  const calvex::Ref<Flags>& outside)
+void Deformer::InterpolateOpacity(const calvex::Ref<PuppetState>& state, int32_t blending,
+                                  const calvex::Ref<DeformerState>& deformerState)
 {
-    deformerState->SetOpacity(
-        opacities.IsNull() ? 1.0f : KeyGrid::InterpolateFloat(state, grid, outside, opacities));
+    deformerState->SetOpacity(opacities.IsNull() ? 1.0f : KeyGrid::BlendFloat(state, blending, opacities));
 }
 
 int32_t Deformer::ParentIndex(PuppetState& state, DeformerState& deformerState,

@@ -16,7 +16,6 @@
 namespace Puppet
 {
 class DeformerState;
-class KeyGrid;
 class PuppetState;
 
 class Deformer : public StreamRecord
@@ -52,10 +51,10 @@ public:
     const calvex::Ref<DeformerId>& GetTargetId() const { return targetId; }
     // Attached to another deformer, not to the canvas.
     bool HasParent() const;
-    // The state's opacity: the keyed opacities blended, or 1 without them.
-    void InterpolateOpacity(const calvex::Ref<PuppetState>& state, const calvex::Ref<KeyGrid>& grid,
-                            const calvex::Ref<DeformerState>& deformerState,
-                            const calvex::Ref<Flags>& outside);
+    // The state's opacity: the keyed opacities blended at the corners the
+    // key grid's last evaluation listed, or 1 without them.
+    void InterpolateOpacity(const calvex::Ref<PuppetState>& state, int32_t blending,
+                            const calvex::Ref<DeformerState>& deformerState);
 
 protected:
     // The identifier and the target: the fields every deformer starts with.

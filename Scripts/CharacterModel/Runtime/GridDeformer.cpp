@@ -52,12 +52,6 @@ public:
         m_Grid.CheckIndex(index + 1);
         return {m_Grid[static_cast<uint32_t>(index)], m_Grid[static_cast<uint32_t>(index + 1)]};
     }
-    // Unchecked, for cells of a lattice whose length was checked.
-    Vec Point(int32_t i, int32_t j) const
-    {
-        const uint32_t index = 2 * static_cast<uint32_t>(i + j * (m_Columns + 1));
-        return {m_Grid[index], m_Grid[index + 1]};
-    }
     // Raises unless the lattice holds all its points.
     void CheckLength() const { m_Grid.CheckIndex(2 * (int64_t{m_Columns} + 1) * (int64_t{m_Rows} + 1) - 1); }
     Vec Fit(float u, float v)
@@ -92,17 +86,25 @@ Vec BorderCell(Vec q00, Vec q10, Vec q01, Vec q11, float s, float t)
     return q11 + (1.0f - s) * (q01 - q11) + (1.0f - t) * (q10 - q11);
 }
 
-Vec Inside(const Lattice& lattice, float gx, float gy)
+// A point of the square through its cell's triangle; points is the lattice's
+// first float and row the floats of one row of points.
+Vec Inside(const float* points, int32_t row, float gx, float gy)
 {
     const int32_t a = static_cast<int32_t>(gx);
     const int32_t b = static_cast<int32_t>(gy);
     const float fx = gx - static_cast<float>(a);
     const float fy = gy - static_cast<float>(b);
+    const float* p00 = points + 2 * a + b * row;
+    const float* p10 = p00 + 2;
+    const float* p01 = p00 + row;
+    const float* p11 = p01 + 2;
     if (fx + fy >= 1.0f)
-        return (fx - 1.0f + fy) * lattice.Point(a + 1, b + 1) + (1.0f - fx) * lattice.Point(a, b + 1) +
-               (1.0f - fy) * lattice.Point(a + 1, b);
-    return (1.0f - fx - fy) * lattice.Point(a, b) + fx * lattice.Point(a + 1, b) +
-           fy * lattice.Point(a, b + 1);
+    {
+        const float w11 = fx - 1.0f + fy, w01 = 1.0f - fx, w10 = 1.0f - fy;
+        return {w11 * p11[0] + w01 * p01[0] + w10 * p10[0], w11 * p11[1] + w01 * p01[1] + w10 * p10[1]};
+    }
+    const float w00 = 1.0f - fx - fy;
+    return {w00 * p00[0] + fx * p10[0] + fy * p01[0], w00 * p00[1] + fx * p10[1] + fy * p01[1]};
 }
 
 // The band cell index of a coordinate strictly inside (0, 1): its cell, the
@@ -196,10 +198,11 @@ void GridDeformer::SetupInterpolate(const calvex::Ref<PuppetState>& state,
         s_Outside = Flags::New(1);
     GridDeformerState& own = static_cast<GridDeformerState&>(*deformerState);
     (*s_Outside)[0] = false;
-    KeyGrid::InterpolatePoints(state, keyGrid, s_Outside, GetGridPointCount(), grids, own.interpolatedGrid, 0,
-                               2);
+    // One evaluation serves the lattices and the opacities: both follow the same keys.
+    const int32_t blending = KeyGrid::Prepare(state, keyGrid, s_Outside);
+    KeyGrid::BlendPoints(state, blending, GetGridPointCount(), grids, own.interpolatedGrid, 0, 2);
     own.SetOutside((*s_Outside)[0]);
-    InterpolateOpacity(state, keyGrid, deformerState, s_Outside);
+    InterpolateOpacity(state, blending, deformerState);
 }
 
 void GridDeformer::SetupTransform(const calvex::Ref<PuppetState>& state,
@@ -249,6 +252,8 @@ void GridDeformer::WarpPoints(const calvex::Ref<Floats>& source, const calvex::R
     const float r = static_cast<float>(rows);
     const float* in = source->Elements();
     float* out = destination->Elements();
+    const float* points = grid->Elements();
+    const int32_t row = 2 * (columns + 1);
     for (int64_t i = offset; i < end; i += stride)
     {
         const float x = in[i];
@@ -257,7 +262,7 @@ void GridDeformer::WarpPoints(const calvex::Ref<Floats>& source, const calvex::R
         const float gy = y * r;
         Vec result;
         if (0.0f <= gx && gx < c && 0.0f <= gy && gy < r)
-            result = Inside(lattice, gx, gy);
+            result = Inside(points, row, gx, gy);
         // A value that is not finite fails every region test: only the fit takes it.
         else if (!std::isfinite(x) || !std::isfinite(y) || x <= kFarLow || x >= kFarHigh || y <= kFarLow ||
                  y >= kFarHigh)

@@ -94,14 +94,55 @@ int32_t Search(const float* keys, int32_t count, float v, float& fraction, bool&
     calvex::RaiseFormatted(calvex::SystemExceptionClass("Exception"), kNoParameterIndexFormat, name.c_str());
 }
 
+// The bound check of every keyed read and write, inline: evaluations run per element per frame.
+inline void Check(const calvex::ArrayBase& array, int64_t index)
+{
+    if (static_cast<uint64_t>(index) >= array.Length())
+        calvex::RaiseIndexOutOfRange();
+}
+
+template <class T> T Fetch(const calvex::Array<T>& array, int64_t index)
+{
+    Check(array, index);
+    return array[static_cast<uint32_t>(index)];
+}
+
 // Raises unless every (x, y) written at offset + m·stride lies in the array.
 void CheckStrided(const calvex::Array<float>& array, int32_t pointCount, int32_t offset, int32_t stride)
 {
     if (pointCount <= 0)
         return;
     const int64_t last = int64_t{offset} + int64_t{pointCount - 1} * stride;
-    array.CheckIndex(offset);
-    array.CheckIndex(last + 1);
+    Check(array, offset);
+    Check(array, last + 1);
+}
+
+// Packed points (offset 0, stride 2) blended float by float, the common
+// one- and two-axis cases written out so that they vectorise.
+void BlendPacked(const float* const* sources, const float* weights, int32_t count, int64_t floats, float* out)
+{
+    if (count == 2)
+    {
+        const float* a = sources[0];
+        const float* b = sources[1];
+        for (int64_t k = 0; k < floats; ++k)
+            out[k] = weights[0] * a[k] + weights[1] * b[k];
+        return;
+    }
+    if (count == 4)
+    {
+        const float *a = sources[0], *b = sources[1], *c = sources[2], *d = sources[3];
+        for (int64_t k = 0; k < floats; ++k)
+            out[k] = weights[0] * a[k] + weights[1] * b[k] + weights[2] * c[k] + weights[3] * d[k];
+        return;
+    }
+    for (int64_t k = 0; k < floats; ++k)
+    {
+        float sum = 0.0f;
+        for (int32_t corner = 0; corner < count; ++corner)
+            sum += weights[corner] * sources[corner][k];
+        out[k] = sum;
+    }
 }
 } // namespace
 
@@ -178,7 +219,7 @@ int32_t KeyGrid::LocateKeys(const calvex::Ref<PuppetState>& state, const calvex:
         float fraction = 0.0f;
         if (count > 0)
         {
-            axis.GetKeyValues()->CheckIndex(count - 1);
+            Check(*axis.GetKeyValues(), count - 1);
             const float* keys = axis.GetKeyValues()->Elements();
             bool outsideKeys = false;
             key = Search(keys, count, v, fraction, outsideKeys);
@@ -201,7 +242,7 @@ void KeyGrid::BuildCornerTable(const calvex::Ref<PuppetState>&, const calvex::Re
     if (cornerCount > kMaxCorners)
         RaiseTooManyCorners(*corners, cornerCount);
     const int32_t count = static_cast<int32_t>(cornerCount);
-    corners->CheckIndex(count);
+    Check(*corners, count);
     // The table holds 16 bits of each flat index; summing modulo 2^32 keeps those bits exact
     // without overflow, however a file's key counts multiply.
     uint32_t flat[kMaxCorners];
@@ -221,14 +262,16 @@ void KeyGrid::BuildCornerTable(const calvex::Ref<PuppetState>&, const calvex::Re
         {
             for (int32_t c = 0; c < count; ++c)
                 flat[c] += (key + ((static_cast<uint32_t>(c) >> listed) & 1u)) * stride;
-            fractions->At(listed++) = axis.GetFraction();
+            Check(*fractions, listed);
+            (*fractions)[static_cast<uint32_t>(listed++)] = axis.GetFraction();
         }
         stride *= static_cast<uint32_t>(axis.GetKeyCount());
     }
     for (int32_t c = 0; c < count; ++c)
         (*corners)[static_cast<uint32_t>(c)] = static_cast<int16_t>(flat[c]);
     (*corners)[static_cast<uint32_t>(count)] = kCornerEnd;
-    fractions->At(listed) = -1.0f;
+    Check(*fractions, listed);
+    (*fractions)[static_cast<uint32_t>(listed)] = -1.0f;
 }
 
 void KeyGrid::CornerWeights(const Floats& fractions, int32_t blending, float* weights)
@@ -257,13 +300,18 @@ int32_t KeyGrid::Prepare(const calvex::Ref<PuppetState>& state, const calvex::Re
 int32_t KeyGrid::InterpolateInt(const calvex::Ref<PuppetState>& state, const calvex::Ref<KeyGrid>& grid,
                                 const calvex::Ref<Flags>& outside, const calvex::Ref<Ints>& values)
 {
-    const int32_t blending = Prepare(state, grid, outside);
+    return BlendInt(state, Prepare(state, grid, outside), values);
+}
+
+int32_t KeyGrid::BlendInt(const calvex::Ref<PuppetState>& state, int32_t blending,
+                          const calvex::Ref<Ints>& values)
+{
     Corners& corners = *state->GetCornerTable();
     const Floats& fractions = *state->GetFractionList();
     const int32_t count = 1 << blending;
     int32_t v[kMaxCorners];
     for (int32_t c = 0; c < count; ++c)
-        v[c] = values->At(corners[static_cast<uint32_t>(c)]);
+        v[c] = Fetch(*values, corners[static_cast<uint32_t>(c)]);
     if (blending == 0)
         return v[0];
     if (blending <= 4)
@@ -279,13 +327,18 @@ int32_t KeyGrid::InterpolateInt(const calvex::Ref<PuppetState>& state, const cal
 float KeyGrid::InterpolateFloat(const calvex::Ref<PuppetState>& state, const calvex::Ref<KeyGrid>& grid,
                                 const calvex::Ref<Flags>& outside, const calvex::Ref<Floats>& values)
 {
-    const int32_t blending = Prepare(state, grid, outside);
+    return BlendFloat(state, Prepare(state, grid, outside), values);
+}
+
+float KeyGrid::BlendFloat(const calvex::Ref<PuppetState>& state, int32_t blending,
+                          const calvex::Ref<Floats>& values)
+{
     Corners& corners = *state->GetCornerTable();
     const Floats& fractions = *state->GetFractionList();
     const int32_t count = 1 << blending;
     float v[kMaxCorners];
     for (int32_t c = 0; c < count; ++c)
-        v[c] = values->At(corners[static_cast<uint32_t>(c)]);
+        v[c] = Fetch(*values, corners[static_cast<uint32_t>(c)]);
     if (blending == 0)
         return v[0];
     if (blending <= 4)
@@ -303,15 +356,23 @@ void KeyGrid::InterpolatePoints(const calvex::Ref<PuppetState>& state, const cal
                                 const calvex::Ref<PointArrays>& points,
                                 const calvex::Ref<Floats>& destination, int32_t offset, int32_t stride)
 {
-    const int32_t blending = Prepare(state, grid, outside);
+    BlendPoints(state, Prepare(state, grid, outside), pointCount, points, destination, offset, stride);
+}
+
+void KeyGrid::BlendPoints(const calvex::Ref<PuppetState>& state, int32_t blending, int32_t pointCount,
+                          const calvex::Ref<PointArrays>& points, const calvex::Ref<Floats>& destination,
+                          int32_t offset, int32_t stride)
+{
     Corners& corners = *state->GetCornerTable();
     const int32_t count = 1 << blending;
     const float* sources[kMaxCorners];
     for (int32_t c = 0; c < count; ++c)
     {
-        Floats& source = *points->At(corners[static_cast<uint32_t>(c)]);
+        const int16_t flat = corners[static_cast<uint32_t>(c)];
+        Check(*points, flat);
+        Floats& source = *(*points)[static_cast<uint32_t>(flat)];
         if (pointCount > 0)
-            source.CheckIndex(int64_t{2} * pointCount - 1);
+            Check(source, int64_t{2} * pointCount - 1);
         sources[c] = source.Elements();
     }
     CheckStrided(*destination, pointCount, offset, stride);
@@ -329,6 +390,11 @@ void KeyGrid::InterpolatePoints(const calvex::Ref<PuppetState>& state, const cal
     }
     float weights[kMaxCorners];
     CornerWeights(*state->GetFractionList(), blending, weights);
+    if (offset == 0 && stride == 2)
+    {
+        BlendPacked(sources, weights, count, int64_t{2} * pointCount, out);
+        return;
+    }
     for (int32_t m = 0; m < pointCount; ++m)
     {
         float x = 0.0f;

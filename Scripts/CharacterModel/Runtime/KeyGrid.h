@@ -68,13 +68,24 @@ public:
                                   const calvex::Ref<PointArrays>& points,
                                   const calvex::Ref<Floats>& destination, int32_t offset, int32_t stride);
 
+    // The same in two steps, for data of one grid that several keyed arrays
+    // share: Prepare locates the keys and lists the corners in the state's
+    // tables, returning the number of blending axes; each Blend then blends
+    // one array at those corners, valid until the next evaluation on the state.
+    static int32_t Prepare(const calvex::Ref<PuppetState>& state, const calvex::Ref<KeyGrid>& grid,
+                           const calvex::Ref<Flags>& outside);
+    static int32_t BlendInt(const calvex::Ref<PuppetState>& state, int32_t blending,
+                            const calvex::Ref<Ints>& values);
+    static float BlendFloat(const calvex::Ref<PuppetState>& state, int32_t blending,
+                            const calvex::Ref<Floats>& values);
+    static void BlendPoints(const calvex::Ref<PuppetState>& state, int32_t blending, int32_t pointCount,
+                            const calvex::Ref<PointArrays>& points, const calvex::Ref<Floats>& destination,
+                            int32_t offset, int32_t stride);
+
     // The product weight of every corner of the last table (up to 64).
     static void CornerWeights(const Floats& fractions, int32_t blending, float* weights);
 
 private:
-    // Locates and lists into the state's tables; the number of blending axes.
-    static int32_t Prepare(const calvex::Ref<PuppetState>& state, const calvex::Ref<KeyGrid>& grid,
-                           const calvex::Ref<Flags>& outside);
     int32_t ParameterIndexOf(PuppetState& state, KeyAxis& axis, bool store);
 };
 } // namespace Puppet
