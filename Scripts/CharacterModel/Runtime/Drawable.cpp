@@ -70,13 +70,14 @@ bool Drawable::HasParent() const
     return !targetId.IsNull() && targetId.Get() != DeformerId::Root().Get();
 }
 
-void Drawable::InterpolateOrderAndOpacity(const State& state, const ItsState& own)
+int32_t Drawable::InterpolateOrderAndOpacity(const State& state, const ItsState& own)
 {
     (*own->outside)[0] = false;
-    own->drawOrder = KeyGrid::InterpolateInt(state, keyGrid, own->outside, orders);
-    if (own->IsOutside())
-        return;
-    own->opacity = KeyGrid::InterpolateFloat(state, keyGrid, own->outside, opacities);
+    const int32_t blending = KeyGrid::Prepare(state, keyGrid, own->outside);
+    own->drawOrder = KeyGrid::BlendInt(state, blending, orders);
+    if (!own->IsOutside())
+        own->opacity = KeyGrid::BlendFloat(state, blending, opacities);
+    return blending;
 }
 
 std::string Drawable::DescribeHeader() const

@@ -78,8 +78,10 @@ protected:
     void ReadHeader(PuppetReader& reader);
     // Clears the outside flag and interpolates the draw order, then, unless
     // a parameter lies outside its keys (the opacity then keeps its last
-    // value), the opacity.
-    void InterpolateOrderAndOpacity(const State& state, const ItsState& own);
+    // value), the opacity. The keys are located once: the result is the
+    // number of blending axes, with which more of the drawable's keyed
+    // arrays blend at the same corners (KeyGrid::Blend*).
+    int32_t InterpolateOrderAndOpacity(const State& state, const ItsState& own);
     // The identifier, target and clip list as ToString gives them.
     std::string DescribeHeader() const;
 

@@ -32,8 +32,6 @@ MeshDrawableState& AsMeshState(const calvex::Ref<DrawableState>& own)
 }
 } // namespace
 
-calvex::Ref<calvex::Array<bool>> MeshDrawable::s_PointsOutside;
-
 void MeshDrawable::Reflect(calvex::ClassBuilder<MeshDrawable>& r)
 {
     using calvex::FA::Public;
@@ -50,7 +48,6 @@ void MeshDrawable::Reflect(calvex::ClassBuilder<MeshDrawable>& r)
     r.Field("optionNumber", &MeshDrawable::optionNumber, Public);
     r.Field("properties", &MeshDrawable::properties, Public);
     r.Field("textureMapping", &MeshDrawable::textureMapping, Public);
-    r.StaticField("pointsOutside", &MeshDrawable::s_PointsOutside, calvex::FA::Private);
     r.Method(".ctor", &MeshDrawable::Ctor);
 }
 
@@ -131,14 +128,10 @@ void MeshDrawable::SetupInterpolate(const State& state, const ItsState& own)
     MeshDrawableState& mesh = AsMeshState(own);
     if (!keyGrid->NeedsUpdate(state))
         return;
-    InterpolateOrderAndOpacity(state, own);
+    const int32_t blending = InterpolateOrderAndOpacity(state, own);
     if (own->IsOutside())
         return;
-    if (s_PointsOutside.IsNull())
-        s_PointsOutside = calvex::Array<bool>::New(1);
-    (*s_PointsOutside)[0] = false;
-    KeyGrid::InterpolatePoints(state, keyGrid, s_PointsOutside, pointCount, pointsPerKey,
-                               mesh.interpolatedPoints, 0, 2);
+    KeyGrid::BlendPoints(state, blending, pointCount, pointsPerKey, mesh.interpolatedPoints, 0, 2);
 }
 
 void MeshDrawable::SetupTransform(const State& state, const ItsState& own)

@@ -64,8 +64,5 @@ private:
     void ReadOptions(PuppetReader& reader);
     void MapTextureCoordinates(MeshDrawableState& own) const;
     void PlacePoints(const State& state, MeshDrawableState& own);
-
-    // The outside flag of the point blend, whose result is not used.
-    static calvex::Ref<calvex::Array<bool>> s_PointsOutside;
 };
 } // namespace Puppet
