@@ -112,6 +112,35 @@ void BeginDeletionBatch(DeletionBatch& batch, size_t wanted)
     batch.objects = ring.WriteArrayType<Object*>(capacity, kPointerAlignment);
 }
 
+namespace
+{
+void AppendToBatch(Object* object, DeletionBatch& batch)
+{
+    if (object == nullptr)
+        return;
+    if (batch.count == batch.capacity)
+    {
+        FlushDeletionBatch(batch);
+        BeginDeletionBatch(batch, kMaxDeletionBatchCount);
+    }
+    batch.objects[batch.count++] = object;
+}
+
+void DeleteLoadedObjects(const int32_t* instanceIDs, size_t count, void (*add)(Object*, DeletionBatch&))
+{
+    InstanceIDMap* map = GetInstanceIDMap();
+    for (size_t start = 0; start < count; start += kMaxDeletionBatchCount)
+    {
+        const size_t group = std::min<size_t>(count - start, kMaxDeletionBatchCount);
+        DeletionBatch batch;
+        BeginDeletionBatch(batch, group);
+        for (size_t i = 0; i < group; ++i)
+            add(map->FindObject(instanceIDs[start + i]), batch);
+        FlushDeletionBatch(batch);
+    }
+}
+} // namespace
+
 void AddToDeletionBatch(Object* object, DeletionBatch& batch)
 {
     if (object == nullptr)
@@ -121,12 +150,7 @@ void AddToDeletionBatch(Object* object, DeletionBatch& batch)
         if (PersistentManager* manager = GetPersistentManager())
             manager->MakeObjectUnpersistent(object->GetInstanceID(), 1);
     }
-    if (batch.count == batch.capacity)
-    {
-        FlushDeletionBatch(batch);
-        BeginDeletionBatch(batch, kMaxDeletionBatchCount);
-    }
-    batch.objects[batch.count++] = object;
+    AppendToBatch(object, batch);
 }
 
 void FlushDeletionBatch(DeletionBatch& batch)
@@ -150,16 +174,14 @@ void FlushDeletionBatch(DeletionBatch& batch)
 
 void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count)
 {
-    InstanceIDMap* map = GetInstanceIDMap();
-    for (size_t start = 0; start < count; start += kMaxDeletionBatchCount)
-    {
-        const size_t group = std::min<size_t>(count - start, kMaxDeletionBatchCount);
-        DeletionBatch batch;
-        BeginDeletionBatch(batch, group);
-        for (size_t i = 0; i < group; ++i)
-            AddToDeletionBatch(map->FindObject(instanceIDs[start + i]), batch);
-        FlushDeletionBatch(batch);
-    }
+    DeleteLoadedObjects(instanceIDs, count, &AddToDeletionBatch);
+}
+
+void UnloadObjectsByInstanceID(const int32_t* instanceIDs, size_t count)
+{
+    // The persistent manager is not told: it keeps the ID's file object, and a later load by the ID
+    // finds it unregistered and reads it from its file again.
+    DeleteLoadedObjects(instanceIDs, count, &AppendToBatch);
 }
 
 void BatchDeleteUnregisteredObjects(Object* const* objects, size_t count)

@@ -37,8 +37,14 @@ void AddToDeletionBatch(Object* object, DeletionBatch& batch);
 // Unregisters the batch's objects under the registry lock (their listeners
 // hear of the destruction) and hands them to the deleter.
 void FlushDeletionBatch(DeletionBatch& batch);
-// IDs that resolve to no loaded object are skipped; nothing is loaded.
+// Deletes for good: a persistent object is detached from its file as by
+// AddToDeletionBatch and cannot be loaded again. IDs that resolve to no
+// loaded object are skipped; nothing is loaded.
 void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count);
+// Takes the objects out of memory only: a persistent object keeps its
+// instance ID and its object in its file, so a reference to it, or a load
+// by that ID, reads it from its file again. Skips IDs as above.
+void UnloadObjectsByInstanceID(const int32_t* instanceIDs, size_t count);
 // Objects already out of the registry (no instance ID reaches them), handed
 // to the deleter as they are; the array is copied.
 void BatchDeleteUnregisteredObjects(Object* const* objects, size_t count);

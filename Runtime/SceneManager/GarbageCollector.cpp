@@ -408,7 +408,7 @@ void DeleteUnmarked(GarbageCollectorState& state)
                 s_ManagedHeap->willUnloadScriptableObject(*script);
         }
     }
-    DeleteObjectsByInstanceID(unused.data(), unused.size());
+    UnloadObjectsByInstanceID(unused.data(), unused.size());
 }
 } // namespace
 

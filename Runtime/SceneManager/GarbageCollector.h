@@ -12,7 +12,8 @@ class GenericSlowGarbageCollector;
 // The collector of unused assets: every loaded object that the live scene, the
 // global managers, the managed heap, the objects marked to be kept (hide flag
 // 32) and the root callbacks cannot reach is deleted through the batched
-// deletion. Scene objects (non-persistent game objects, transforms and
+// deletion, out of memory only: an asset read from a file stays loadable from
+// it by its instance ID. Scene objects (non-persistent game objects, transforms and
 // components) are never deleted and keep what they reference; asset bundles are
 // never deleted. Runs inside one frame on the main thread.
 

@@ -6,6 +6,7 @@
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Player/PlayerShutdown.h"
 #include "Runtime/Scene/BatchDelete.h"
+#include "Runtime/SceneManager/GarbageCollector.h"
 
 #include <atomic>
 #include <cstring>
@@ -69,6 +70,29 @@ TEST_F(AssetBundleLoadTest, UnloadWithObjectsDestroysThem)
     bundle = LoadFile(WriteBundle(BundleContents{}, "again"));
     ASSERT_NE(nullptr, bundle);
     bundle->Unload(true);
+}
+
+// The collection only takes an asset out of memory: while its bundle is loaded it reads again
+// from it; once the bundle is gone, nothing brings it back.
+TEST_F(AssetBundleLoadTest, AnAssetUnloadedAsUnusedReloadsFromItsBundleUntilTheBundleGoes)
+{
+    AssetBundle* bundle = LoadFile(WriteBundle(BundleContents{}, "bonus"));
+    ASSERT_NE(nullptr, bundle);
+    const int32_t assetID = bundle->LoadFirstAsset("Bonus", AnyAsset())->GetInstanceID();
+    CollectUnusedAssets(false);
+    FlushBatchDelete();
+    ASSERT_EQ(nullptr, Find(assetID));
+
+    Object* again = bundle->LoadFirstAsset("Bonus", AnyAsset());
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(assetID, again->GetInstanceID());
+    EXPECT_EQ(42, static_cast<persisttest::PMAsset*>(again)->m_Value);
+
+    CollectUnusedAssets(false);
+    FlushBatchDelete();
+    bundle->Unload(false);
+    EXPECT_EQ(nullptr, DereferenceInstanceID(assetID));
+    EXPECT_TRUE(m_Errors.empty()) << m_Errors[0];
 }
 
 // The destructor leaves the archive reader alone: the engine shutdown
