@@ -1,6 +1,7 @@
 #include "Scripts/WidgetKit/Controls/ListControlsRegistration.h"
 
 #include "Scripts/WidgetKit/Controls/TypewriterEffect.h"
+#include "Scripts/WidgetKit/Controls/UIGrid.h"
 #include "Scripts/WidgetKit/Controls/UIProgressBar.h"
 #include "Scripts/WidgetKit/Controls/UIScrollBar.h"
 #include "Scripts/WidgetKit/Controls/UIScrollView.h"
@@ -86,6 +87,10 @@ void RegisterListControlClasses(calvex::AssemblyBuilder& a, const calvex::ClassI
     a.Class<UIScrollView>(kManagedNamespace, "UIScrollView");
     RegisterBufferListOf<calvex::Ref<UIScrollView>>(a, lists, calvex::ClassOf<UIScrollView>());
     InstallListControlHooks();
+    a.Enum<UIGrid::Arrangement>(kManagedNamespace, "UIGrid/Arrangement");
+    a.Enum<UIGrid::Sorting>(kManagedNamespace, "UIGrid/Sorting");
+    a.Class<UIGrid>(kManagedNamespace, "UIGrid");
+    RegisterBufferListOf<calvex::Ref<OrvelEngine::Transform>>(a, lists, calvex::ClassOf<OrvelEngine::Transform>());
     const calvex::ClassInfo* fadeEntry = a.Struct<TypewriterEffect::FadeEntry>(
         kManagedNamespace, "TypewriterEffect/FadeEntry", &ReflectFadeEntry);
     RegisterBufferListOf<TypewriterEffect::FadeEntry>(a, lists, fadeEntry);
