@@ -19,7 +19,8 @@ calvex::Ref<TransformList> Collect(const calvex::Ref<OrvelEngine::Transform>& pa
 void ShiftChildren(const calvex::Ref<OrvelEngine::Transform>& parent, float x, float y);
 // Names compared without regard to case first, then lower case before upper,
 // then by code unit; a missing object sorts as an empty name.
-int32_t CompareNames(const calvex::Ref<OrvelEngine::Transform>& a, const calvex::Ref<OrvelEngine::Transform>& b);
+int32_t CompareNames(const calvex::Ref<OrvelEngine::Transform>& a,
+                     const calvex::Ref<OrvelEngine::Transform>& b);
 // A total order, NaN before every number, so sorting always ends.
 int32_t CompareFloats(float a, float b);
 } // namespace ChildLayout

@@ -185,7 +185,8 @@ void UIGrid::Sort(const Ref<TransformList>&)
 
 void UIGrid::Reposition()
 {
-    if (OrvelEngine::Application::get_isPlaying() && !initialised && get_gameObject()->get_activeInHierarchy())
+    if (OrvelEngine::Application::get_isPlaying() && !initialised &&
+        get_gameObject()->get_activeInHierarchy())
         Init();
     if (legacySorted)
     {
