@@ -72,7 +72,8 @@ void UITable::SetRepositionNow(bool value)
 
 calvex::Ref<UITable::TransformList> UITable::GetChildList()
 {
-    Ref<TransformList> list = ChildLayout::Collect(get_transform(), hideInactive);
+    Ref<TransformList> list = NewBufferList<Ref<Transform>>();
+    ChildLayout::Collect(get_transform(), hideInactive, *list);
     if (sorting != Sorting::None)
         SortList(list);
     return list;
