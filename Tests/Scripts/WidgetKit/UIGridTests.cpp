@@ -1,6 +1,8 @@
 #include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
 
 #include "Scripts/WidgetKit/Controls/UIGrid.h"
+#include "Scripts/WidgetKit/Core/UIPanel.h"
+#include "Scripts/WidgetKit/Core/UITexture.h"
 #include "Scripts/WidgetKit/Tweens/SpringPosition.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +242,27 @@ TEST_F(Grids, ChildLookupsAndRemovalStayInsideTheList)
     EXPECT_EQ(stranger->get_parent(), grid->get_transform());
     EXPECT_EQ(grid->GetIndex(stranger), 3);
     EXPECT_FLOAT_EQ(stranger->get_localPosition().x, 600.0f);
+}
+
+TEST_F(Grids, KeepsWithinItsPanelOnlyWhenAsked)
+{
+    Ref<OrvelEngine::GameObject> window = Object("Window");
+    Ref<WidgetKit::UIPanel> panel = AddKit<WidgetKit::UIPanel>(window, "UIPanel");
+    panel->SetClipping(WidgetKit::UIPanel::Clipping::ConstrainOnly);
+    panel->SetBaseClipRegion(OrvelEngine::Vector4{0, 0, 300, 100});
+    Ref<OrvelEngine::GameObject> object = Object("Grid", window);
+    Ref<UIGrid> grid = AddKit<UIGrid>(object, "UIGrid");
+    Ref<WidgetKit::UITexture> cell = AddKit<WidgetKit::UITexture>(Object("Cell", object), "UITexture");
+    cell->width = 100;
+    cell->height = 100;
+    for (bool keep : {false, true})
+    {
+        grid->keepWithinPanel = keep;
+        grid->get_transform()->set_localPosition(Vector3{500, 0, 0});
+        grid->Reposition();
+        // The 100-wide cell's right edge comes back to the window's at 150.
+        EXPECT_FLOAT_EQ(grid->get_transform()->get_localPosition().x, keep ? 100.0f : 500.0f) << keep;
+    }
 }
 
 int s_Repositions = 0;
