@@ -1,6 +1,8 @@
 #include "Scripts/WidgetKit/Controls/ListControlsRegistration.h"
 
 #include "Scripts/WidgetKit/Controls/TypewriterEffect.h"
+#include "Scripts/WidgetKit/Controls/UIDragResize.h"
+#include "Scripts/WidgetKit/Controls/UIDragScrollView.h"
 #include "Scripts/WidgetKit/Controls/UIProgressBar.h"
 #include "Scripts/WidgetKit/Controls/UIScrollBar.h"
 #include "Scripts/WidgetKit/Controls/UIScrollView.h"
@@ -85,6 +87,8 @@ void RegisterListControlClasses(calvex::AssemblyBuilder& a, const calvex::ClassI
     a.Enum<UIScrollView::ShowCondition>(kManagedNamespace, "UIScrollView/ShowCondition");
     a.Class<UIScrollView>(kManagedNamespace, "UIScrollView");
     RegisterBufferListOf<calvex::Ref<UIScrollView>>(a, lists, calvex::ClassOf<UIScrollView>());
+    a.Class<UIDragScrollView>(kManagedNamespace, "UIDragScrollView");
+    a.Class<UIDragResize>(kManagedNamespace, "UIDragResize");
     InstallListControlHooks();
     const calvex::ClassInfo* fadeEntry = a.Struct<TypewriterEffect::FadeEntry>(
         kManagedNamespace, "TypewriterEffect/FadeEntry", &ReflectFadeEntry);
