@@ -28,6 +28,11 @@
 // text and take their arguments from members of the relay's game object, so
 // damaged names, counts and references give missing methods, arguments of
 // the wrong type and missing sources, each logged, never a crash.
+// The lists join them in the soft-edged panel: a scroll view over no content
+// and one over flat content, sharing a scroll bar, a stepped slider and a
+// label typed out by a typewriter, moved, dragged, wheeled, set and stepped
+// with the values the bytes hold: NaN and out-of-range values and steps,
+// rates of 0 and huge ones must neither crash nor hang.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -65,12 +70,17 @@
 #include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/Rendering/Texture2D.h"
+#include "Scripts/WidgetKit/Controls/TypewriterEffect.h"
+#include "Scripts/WidgetKit/Controls/UIScrollBar.h"
+#include "Scripts/WidgetKit/Controls/UIScrollView.h"
+#include "Scripts/WidgetKit/Controls/UISlider.h"
 #include "Scripts/WidgetKit/Core/EventDelegate.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
 #include "Scripts/WidgetKit/Core/UIDrawCall.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
+#include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
@@ -85,6 +95,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -200,8 +211,18 @@ enum Node : size_t
     kFontsFirst,
     kFont = kFontsFirst,
     kFontBack,
-    // The callback relay, written last for the same reason.
+    // The callback relay, after the fonts for the same reason.
     kRelay,
+    // The lists, written last for the same reason.
+    kListsFirst,
+    kEmptyList = kListsFirst,
+    kFlatList,
+    kFlatItem,
+    kBar,
+    kBarFill,
+    kSlider,
+    kSliderFill,
+    kTyped,
     kNodeCount
 };
 
@@ -233,17 +254,44 @@ const NodeLayout kNodes[kNodeCount] = {
     {"Font", kRoot, "UIFont", WidgetKit::kAssemblyFileName},
     {"Font Back", kRoot, "UIFont", WidgetKit::kAssemblyFileName},
     {"Relay", kRoot, "FuzzRelay", kFuzzAssembly},
+    {"Empty List", kPanel, "UIPanel", WidgetKit::kAssemblyFileName},
+    {"Flat List", kPanel, "UIPanel", WidgetKit::kAssemblyFileName},
+    {"Flat Item", kFlatList, "FuzzQuad", kFuzzAssembly},
+    {"Bar", kPanel, "UIScrollBar", WidgetKit::kAssemblyFileName},
+    {"Bar Fill", kBar, "FuzzQuad", kFuzzAssembly},
+    {"Slider", kPanel, "UISlider", WidgetKit::kAssemblyFileName},
+    {"Slider Fill", kSlider, "FuzzQuad", kFuzzAssembly},
+    {"Typed", kPanel, "UILabel", WidgetKit::kAssemblyFileName},
 };
 
+// Second components on a node's object, added after the nodes' own.
+struct ExtraLayout
+{
+    Node node;
+    const char* script;
+};
+
+const ExtraLayout kExtras[] = {
+    {kEmptyList, "UIScrollView"},
+    {kFlatList, "UIScrollView"},
+    {kTyped, "TypewriterEffect"},
+};
+constexpr size_t kExtraCount = sizeof(kExtras) / sizeof(kExtras[0]);
+
 // The nodes whose bytes are written together, components first, then transforms.
-constexpr std::pair<size_t, size_t> kWrittenRanges[] = {
-    {0, kImagesFirst}, {kImagesFirst, kFontsFirst}, {kFontsFirst, kRelay}, {kRelay, kNodeCount}};
+constexpr std::pair<size_t, size_t> kWrittenRanges[] = {{0, kImagesFirst},
+                                                        {kImagesFirst, kFontsFirst},
+                                                        {kFontsFirst, kRelay},
+                                                        {kRelay, kListsFirst},
+                                                        {kListsFirst, kNodeCount}};
 
 struct Level
 {
     Orvel::GameObject* objects[kNodeCount];
     MonoScript* scripts[kNodeCount];
     MonoBehaviour* components[kNodeCount];
+    MonoScript* extraScripts[kExtraCount];
+    MonoBehaviour* extras[kExtraCount];
     // Per component (in node order, those with a script; the components themselves are made for each
     // input), then per game object, first for the nodes before kImagesFirst, then for the rest: what
     // the input patches.
@@ -293,28 +341,48 @@ template <typename T> T& Instance(MonoBehaviour* behaviour)
     return *static_cast<T*>(behaviour->GetInstance());
 }
 
+MonoBehaviour* AddScriptComponent(Orvel::GameObject& object, MonoScript& script)
+{
+    std::string error;
+    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(object, MonoBehaviour::kClassID, error));
+    if (behaviour == nullptr)
+        std::abort();
+    behaviour->SetScript(PPtr<MonoScript>(script.GetInstanceID()));
+    if (behaviour->GetInstance() == nullptr)
+        std::abort();
+    return behaviour;
+}
+
 // The components added to the (inactive) level, bound to their scripts.
 void AddComponents(Level& level)
 {
     for (size_t i = 0; i < kNodeCount; ++i)
-    {
-        level.components[i] = nullptr;
-        if (level.scripts[i] == nullptr)
-            continue;
-        std::string error;
-        auto* behaviour =
-            static_cast<MonoBehaviour*>(AddComponent(*level.objects[i], MonoBehaviour::kClassID, error));
-        if (behaviour == nullptr)
-            std::abort();
-        behaviour->SetScript(PPtr<MonoScript>(level.scripts[i]->GetInstanceID()));
-        if (behaviour->GetInstance() == nullptr)
-            std::abort();
-        level.components[i] = behaviour;
-    }
+        level.components[i] =
+            level.scripts[i] != nullptr ? AddScriptComponent(*level.objects[i], *level.scripts[i]) : nullptr;
+    for (size_t i = 0; i < kExtraCount; ++i)
+        level.extras[i] = AddScriptComponent(*level.objects[kExtras[i].node], *level.extraScripts[i]);
+}
+
+// The components whose fields a range of nodes writes: the nodes' own, then their second ones.
+std::vector<MonoBehaviour*> RangeComponents(const Level& level, size_t first, size_t end)
+{
+    std::vector<MonoBehaviour*> components;
+    for (size_t i = first; i < end; ++i)
+        if (level.components[i] != nullptr)
+            components.push_back(level.components[i]);
+    for (size_t i = 0; i < kExtraCount; ++i)
+        if (kExtras[i].node >= first && kExtras[i].node < end)
+            components.push_back(level.extras[i]);
+    return components;
 }
 
 void DestroyComponents(Level& level)
 {
+    for (MonoBehaviour*& behaviour : level.extras)
+    {
+        DestroyObjectImmediate(behaviour, true);
+        behaviour = nullptr;
+    }
     for (MonoBehaviour*& behaviour : level.components)
         if (behaviour != nullptr)
         {
@@ -466,6 +534,101 @@ void LinkRelay(Level& level)
     }
 }
 
+template <typename T> T& Extra(Level& level, Node node)
+{
+    for (size_t i = 0; i < kExtraCount; ++i)
+        if (kExtras[i].node == node)
+            return Instance<T>(level.extras[i]);
+    std::abort();
+}
+
+// Two vertical views under soft-edged 300 x 100 windows, one over nothing, one over a 280 x 0 item;
+// a quarter-window scroll bar; a five-step slider; a label typed out at 20 a second, fading in.
+void SetUpLists(Level& level)
+{
+    using WidgetKit::UIPanel;
+    using WidgetKit::UIScrollView;
+    for (const Node node : {kEmptyList, kFlatList})
+    {
+        auto& panel = Instance<UIPanel>(level.components[node]);
+        panel.clipping = UIPanel::Clipping::SoftEdge;
+        panel.baseClipRegion = OrvelEngine::Vector4{0, 0, 300, 100};
+        panel.depth = 6;
+        auto& view = Extra<UIScrollView>(level, node);
+        view.movement = UIScrollView::Movement::Vertical;
+        view.dragEffect = UIScrollView::DragEffect::MomentumAndSpring;
+    }
+    auto& flat = Instance<WidgetKit::UIWidget>(level.components[kFlatItem]);
+    flat.width = 280;
+    flat.height = 0;
+    auto& bar = Instance<WidgetKit::UIScrollBar>(level.components[kBar]);
+    bar.barSize = 0.25f;
+    bar.rawValue = 0.5f;
+    auto& slider = Instance<WidgetKit::UISlider>(level.components[kSlider]);
+    slider.numberOfSteps = 5;
+    slider.rawValue = 0.3f;
+    auto& typed = Instance<WidgetKit::UILabel>(level.components[kTyped]);
+    typed.content = Text("AV. A 3.5 AB\nVA");
+    auto& typewriter = Extra<WidgetKit::TypewriterEffect>(level, kTyped);
+    typewriter.charsPerSecond = 20;
+    typewriter.fadeInTime = 1.0f;
+}
+
+// Written references name the first input's components, gone since: the lists get this input's.
+void LinkLists(Level& level)
+{
+    using WidgetKit::UIScrollView;
+    const calvex::Ref<WidgetKit::UIScrollBar> bar(&Instance<WidgetKit::UIScrollBar>(level.components[kBar]));
+    bar->foregroundWidget =
+        calvex::Ref<WidgetKit::UIWidget>(&Instance<WidgetKit::UIWidget>(level.components[kBarFill]));
+    auto& slider = Instance<WidgetKit::UISlider>(level.components[kSlider]);
+    slider.foregroundWidget =
+        calvex::Ref<WidgetKit::UIWidget>(&Instance<WidgetKit::UIWidget>(level.components[kSliderFill]));
+    for (const Node node : {kEmptyList, kFlatList})
+    {
+        auto& view = Extra<UIScrollView>(level, node);
+        view.verticalScrollBar = calvex::Ref<WidgetKit::UIProgressBar>(bar.Get());
+        view.horizontalScrollBar = calvex::Ref<WidgetKit::UIProgressBar>();
+    }
+    Instance<WidgetKit::UILabel>(level.components[kTyped]).bitmapFont =
+        calvex::Ref<WidgetKit::UIFont>(&Instance<WidgetKit::UIFont>(level.components[kFont]));
+    Extra<WidgetKit::TypewriterEffect>(level, kTyped).scrollView =
+        calvex::Ref<UIScrollView>(&Extra<UIScrollView>(level, kFlatList));
+}
+
+// The views moved, dragged to their ends, wheeled and held inside their bounds; the bars set to
+// values out of range.
+void UseLists(Level& level)
+{
+    using WidgetKit::UIScrollView;
+    for (const Node node : {kEmptyList, kFlatList})
+    {
+        auto& view = Extra<UIScrollView>(level, node);
+        view.MoveRelative(OrvelEngine::Vector3{0, -20, 0});
+        view.SetDragAmount(0.5f, 1.0f, true);
+        view.Scroll(1.0f);
+        view.Scroll(-1.0f);
+        view.RestrictWithinBounds(false);
+        view.UpdateScrollbars(true);
+        view.ResetPosition();
+    }
+    // A bar's value and size are not among the fields the bytes hold: every input tries the values
+    // that must be refused or clamped, under the steps the bytes hold.
+    const float infinity = std::numeric_limits<float>::infinity();
+    auto& scrollBar = Instance<WidgetKit::UIScrollBar>(level.components[kBar]);
+    for (const float value :
+         {std::numeric_limits<float>::quiet_NaN(), -infinity, infinity, -1.0f, 1.7f, 0.375f})
+    {
+        for (const Node node : {kBar, kSlider})
+        {
+            auto& bar = Instance<WidgetKit::UIProgressBar>(level.components[node]);
+            bar.SetValue(value);
+            bar.ForceUpdate();
+        }
+        scrollBar.SetBarSize(value);
+    }
+}
+
 // A turned, clipped panel inside the soft-edged one holding a tiled, flipped texture widget over an
 // odd-sized texture and a sliced atlas sprite; beside them a radially filled engine sprite and a
 // tiled atlas sprite read through the atlas cycle.
@@ -539,6 +702,7 @@ void SetUpLayout(Level& level)
     SetUpImages(level);
     SetUpFonts(level);
     SetUpRelay(level);
+    SetUpLists(level);
 }
 
 // Local position, scale and Euler angles (radians) of a game object, as nine floats.
@@ -777,6 +941,8 @@ bool Initialize()
                                                                  0);
         level.scripts[i] = node.script != nullptr ? MakeScript(node.script, node.assembly) : nullptr;
     }
+    for (size_t i = 0; i < kExtraCount; ++i)
+        level.extraScripts[i] = MakeScript(kExtras[i].script, WidgetKit::kAssemblyFileName);
     auto* camera = static_cast<Camera*>(level.objects[kCamera]->FindComponentOfClass(Camera::kClassID));
     camera->SetOrthographic(true);
     camera->SetOrthographicSize(1);
@@ -795,9 +961,8 @@ bool Initialize()
     SetUpLayout(level);
     for (const auto& [first, end] : kWrittenRanges)
     {
-        for (size_t i = first; i < end; ++i)
-            if (level.components[i] != nullptr)
-                level.written.push_back({nullptr, WriteFields(*level.components[i])});
+        for (MonoBehaviour* component : RangeComponents(level, first, end))
+            level.written.push_back({nullptr, WriteFields(*component)});
         for (size_t i = first; i < end; ++i)
             level.written.push_back(
                 {level.objects[i]->GetTransform(), TransformBlock(*level.objects[i]->GetTransform())});
@@ -818,19 +983,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t at = 0;
     for (const auto& [first, end] : kWrittenRanges)
     {
-        for (size_t i = first; i < end; ++i)
-            if (level.components[i] != nullptr)
-                ReadFields(*level.components[i], patched[at++]);
+        for (MonoBehaviour* component : RangeComponents(level, first, end))
+            ReadFields(*component, patched[at++]);
         for (size_t i = first; i < end; ++i)
             ApplyTransformBlock(*level.objects[i]->GetTransform(), patched[at++]);
     }
     LinkAtlases(level);
     LinkRelay(level);
+    LinkLists(level);
     level.objects[kRoot]->Activate();
     for (int frame = 0; frame < 3; ++frame)
     {
         RunFrame();
         CheckDrawCallStreams();
+        if (frame == 0)
+            UseLists(level);
     }
     UseFonts(level);
     level.objects[kRoot]->Deactivate(0);
