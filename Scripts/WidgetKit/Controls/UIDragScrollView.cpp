@@ -1,5 +1,6 @@
 #include "Scripts/WidgetKit/Controls/UIDragScrollView.h"
 
+#include "Scripts/EngineAPI/Core/Attributes.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
@@ -9,10 +10,11 @@ namespace WidgetKit
 void UIDragScrollView::Reflect(calvex::ClassBuilder<UIDragScrollView>& r)
 {
     using calvex::FA::Public;
-    const uint16_t hidden = calvex::FA::Private;
     const uint16_t state = calvex::FA::Private | calvex::FA::NotSerialized;
     r.Field("scrollView", &UIDragScrollView::scrollView, Public);
-    r.Field("draggablePanel", &UIDragScrollView::legacyPanel, hidden);
+    // Older scenes stored the view here; private, so it needs the attribute to be read at all.
+    r.Field("draggablePanel", &UIDragScrollView::legacyPanel, calvex::FA::Private)
+        .Attr<OrvelEngine::SerializeField>();
     r.Field("mTrans", &UIDragScrollView::cachedTransform, state);
     r.Field("mScroll", &UIDragScrollView::rememberedView, state);
     r.Field("mAutoFind", &UIDragScrollView::autoFound, state);
