@@ -2,6 +2,8 @@
 
 #include "Scripts/WidgetKit/Controls/TypewriterEffect.h"
 #include "Scripts/WidgetKit/Controls/UIGrid.h"
+#include "Scripts/WidgetKit/Controls/UIDragResize.h"
+#include "Scripts/WidgetKit/Controls/UIDragScrollView.h"
 #include "Scripts/WidgetKit/Controls/UIProgressBar.h"
 #include "Scripts/WidgetKit/Controls/UIScrollBar.h"
 #include "Scripts/WidgetKit/Controls/UIScrollView.h"
@@ -87,6 +89,8 @@ void RegisterListControlClasses(calvex::AssemblyBuilder& a, const calvex::ClassI
     a.Enum<UIScrollView::ShowCondition>(kManagedNamespace, "UIScrollView/ShowCondition");
     a.Class<UIScrollView>(kManagedNamespace, "UIScrollView");
     RegisterBufferListOf<calvex::Ref<UIScrollView>>(a, lists, calvex::ClassOf<UIScrollView>());
+    a.Class<UIDragScrollView>(kManagedNamespace, "UIDragScrollView");
+    a.Class<UIDragResize>(kManagedNamespace, "UIDragResize");
     InstallListControlHooks();
     a.Enum<UIGrid::Arrangement>(kManagedNamespace, "UIGrid/Arrangement");
     a.Enum<UIGrid::Sorting>(kManagedNamespace, "UIGrid/Sorting");
