@@ -1,5 +1,6 @@
 #include "Scripts/WidgetKit/Controls/UIProgressBar.h"
 
+#include "Scripts/EngineAPI/Core/Attributes.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Math/Mathf.h"
 #include "Scripts/EngineAPI/Physics/Collider.h"
@@ -35,15 +36,16 @@ void MatchCollider(const calvex::Ref<UIWidget>& widget)
 void UIProgressBar::Reflect(calvex::ClassBuilder<UIProgressBar>& r)
 {
     using calvex::FA::Public;
+    // Private, but kept in scenes: the attribute has them stored.
     const uint16_t stored = calvex::FA::Private;
     const uint16_t state = calvex::FA::Private | calvex::FA::NotSerialized;
     const uint16_t overridable = calvex::MA::Public | calvex::MA::Virtual;
     r.Field("onDragFinished", &UIProgressBar::onDragFinished, Public | calvex::FA::NotSerialized);
     r.Field("thumb", &UIProgressBar::thumb, Public);
-    r.Field("mBG", &UIProgressBar::backgroundWidget, stored);
-    r.Field("mFG", &UIProgressBar::foregroundWidget, stored);
-    r.Field("mValue", &UIProgressBar::rawValue, stored);
-    r.Field("mFill", &UIProgressBar::fillDirection, stored);
+    r.Field("mBG", &UIProgressBar::backgroundWidget, stored).Attr<OrvelEngine::SerializeField>();
+    r.Field("mFG", &UIProgressBar::foregroundWidget, stored).Attr<OrvelEngine::SerializeField>();
+    r.Field("mValue", &UIProgressBar::rawValue, stored).Attr<OrvelEngine::SerializeField>();
+    r.Field("mFill", &UIProgressBar::fillDirection, stored).Attr<OrvelEngine::SerializeField>();
     r.Field("mTrans", &UIProgressBar::cachedTransform, state);
     r.Field("mIsDirty", &UIProgressBar::dirty, state);
     r.Field("mCam", &UIProgressBar::cachedCamera, state);

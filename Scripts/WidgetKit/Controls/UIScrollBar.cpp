@@ -1,5 +1,6 @@
 #include "Scripts/WidgetKit/Controls/UIScrollBar.h"
 
+#include "Scripts/EngineAPI/Core/Attributes.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Math/Mathf.h"
 #include "Scripts/EngineAPI/Physics/Collider.h"
@@ -21,10 +22,11 @@ constexpr int32_t kUpgraded = 2;
 
 void UIScrollBar::Reflect(calvex::ClassBuilder<UIScrollBar>& r)
 {
+    // Private, but kept in scenes: the attribute has them stored.
     const uint16_t stored = calvex::FA::Private;
-    r.Field("mSize", &UIScrollBar::barSize, stored);
-    r.Field("mScroll", &UIScrollBar::legacyScrollValue, stored);
-    r.Field("mDir", &UIScrollBar::legacyScrollDirection, stored);
+    r.Field("mSize", &UIScrollBar::barSize, stored).Attr<OrvelEngine::SerializeField>();
+    r.Field("mScroll", &UIScrollBar::legacyScrollValue, stored).Attr<OrvelEngine::SerializeField>();
+    r.Field("mDir", &UIScrollBar::legacyScrollDirection, stored).Attr<OrvelEngine::SerializeField>();
     r.Method(".ctor", &UIScrollBar::Ctor);
     r.Method("get_barSize", &UIScrollBar::GetBarSize);
     r.Method("set_barSize", &UIScrollBar::SetBarSize);

@@ -1,5 +1,6 @@
 #include "Scripts/WidgetKit/Controls/UIScrollView.h"
 
+#include "Scripts/EngineAPI/Core/Attributes.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Math/Mathf.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
@@ -23,6 +24,7 @@ using V3 = OrvelEngine::Vector3;
 void UIScrollView::Reflect(calvex::ClassBuilder<UIScrollView>& r)
 {
     using calvex::FA::Public;
+    // Private, but kept in scenes: the attribute has them stored.
     const uint16_t stored = calvex::FA::Private;
     const uint16_t state = calvex::FA::Private | calvex::FA::NotSerialized;
     const uint16_t overridable = calvex::MA::Public | calvex::MA::Virtual;
@@ -44,8 +46,9 @@ void UIScrollView::Reflect(calvex::ClassBuilder<UIScrollView>& r)
     r.Field("onDragFinished", &UIScrollView::onDragFinished, Public | calvex::FA::NotSerialized);
     r.Field("onMomentumMove", &UIScrollView::onMomentumMove, Public | calvex::FA::NotSerialized);
     r.Field("onStoppedMoving", &UIScrollView::onStoppedMoving, Public | calvex::FA::NotSerialized);
-    r.Field("scale", &UIScrollView::legacyScale, stored);
-    r.Field("relativePositionOnReset", &UIScrollView::legacyResetOffset, stored);
+    r.Field("scale", &UIScrollView::legacyScale, stored).Attr<OrvelEngine::SerializeField>();
+    r.Field("relativePositionOnReset", &UIScrollView::legacyResetOffset, stored)
+        .Attr<OrvelEngine::SerializeField>();
     r.Field("mTrans", &UIScrollView::cachedTransform, state);
     r.Field("mPanel", &UIScrollView::panel, state);
     r.Field("mPlane", &UIScrollView::dragPlane, state);

@@ -1,5 +1,6 @@
 #include "Scripts/WidgetKit/Controls/UISlider.h"
 
+#include "Scripts/EngineAPI/Core/Attributes.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Physics/Collider.h"
 #include "Scripts/EngineAPI/Physics/Collider2D.h"
@@ -35,11 +36,12 @@ void Listen(UISlider* slider, const calvex::Ref<OrvelEngine::GameObject>& object
 
 void UISlider::Reflect(calvex::ClassBuilder<UISlider>& r)
 {
+    // Private, but kept in scenes: the attribute has them stored.
     const uint16_t stored = calvex::FA::Private;
-    r.Field("foreground", &UISlider::legacyForeground, stored);
-    r.Field("rawValue", &UISlider::legacyRawValue, stored);
-    r.Field("direction", &UISlider::legacyDirection, stored);
-    r.Field("mInverted", &UISlider::legacyInverted, stored);
+    r.Field("foreground", &UISlider::legacyForeground, stored).Attr<OrvelEngine::SerializeField>();
+    r.Field("rawValue", &UISlider::legacyRawValue, stored).Attr<OrvelEngine::SerializeField>();
+    r.Field("direction", &UISlider::legacyDirection, stored).Attr<OrvelEngine::SerializeField>();
+    r.Field("mInverted", &UISlider::legacyInverted, stored).Attr<OrvelEngine::SerializeField>();
     r.Method(".ctor", &UISlider::Ctor);
     r.Method("OnBackgroundPress", &UISlider::OnBackgroundPress);
     r.Method("OnBackgroundDrag", &UISlider::OnBackgroundDrag);

@@ -1,13 +1,16 @@
 #include "Tests/Scripts/WidgetKit/CallbackScripts.h"
 
+#include "Runtime/Mono/SerializationCommandBuilder.h"
 #include "Scripts/EngineAPI/Physics/BoxCollider.h"
 #include "Scripts/WidgetKit/Controls/UIProgressBar.h"
 #include "Scripts/WidgetKit/Controls/UIScrollBar.h"
+#include "Scripts/WidgetKit/Controls/UIScrollView.h"
 #include "Scripts/WidgetKit/Controls/UISlider.h"
 #include "Scripts/WidgetKit/Core/UITexture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -261,5 +264,39 @@ TEST_F(ProgressBars, StartTellsTheListenersOnceWithCurrentSet)
     EXPECT_TRUE(UIProgressBar::current.IsNull());
     bar->SetValue(0.5f);
     EXPECT_EQ(Notified(), 1u);
+}
+
+// The private fields a scene keeps are stored; the run-time state is not.
+TEST_F(ProgressBars, ScenesKeepTheBarsAndScrollViewsStoredFields)
+{
+    struct Case
+    {
+        const calvex::ClassInfo* klass;
+        std::vector<const char*> kept, skipped;
+    };
+    for (const Case& c :
+         {Case{calvex::ClassOf<UIProgressBar>(),
+               {"mBG", "mFG", "mValue", "mFill", "numberOfSteps"},
+               {"mIsDirty", "mCam"}},
+          Case{
+              calvex::ClassOf<UISlider>(), {"foreground", "rawValue", "direction", "mInverted"}, {"mOffset"}},
+          Case{calvex::ClassOf<UIScrollBar>(), {"mSize", "mScroll", "mDir", "mValue"}, {"mTrans"}},
+          Case{calvex::ClassOf<WidgetKit::UIScrollView>(),
+               {"scale", "relativePositionOnReset", "movement"},
+               {"mMomentum", "mPressed"}}})
+    {
+        SerializationCommandList list;
+        BuildSerializationCommands(GetWriteHandlers(), c.klass, 0, list);
+        std::vector<std::string> names;
+        for (const auto& command : list.commands)
+            if (command.fieldName != nullptr)
+                names.push_back(command.fieldName);
+        const auto has = [&](const char* name)
+        { return std::find(names.begin(), names.end(), name) != names.end(); };
+        for (const char* name : c.kept)
+            EXPECT_TRUE(has(name)) << c.klass->name << "." << name;
+        for (const char* name : c.skipped)
+            EXPECT_FALSE(has(name)) << c.klass->name << "." << name;
+    }
 }
 } // namespace
