@@ -6,6 +6,7 @@
 #include "Scripts/WidgetKit/Controls/UIScrollBar.h"
 #include "Scripts/WidgetKit/Controls/UIScrollView.h"
 #include "Scripts/WidgetKit/Controls/UISlider.h"
+#include "Scripts/WidgetKit/Controls/UIWrapContent.h"
 #include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/ControlHooks.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
@@ -95,5 +96,6 @@ void RegisterListControlClasses(calvex::AssemblyBuilder& a, const calvex::ClassI
         kManagedNamespace, "TypewriterEffect/FadeEntry", &ReflectFadeEntry);
     RegisterBufferListOf<TypewriterEffect::FadeEntry>(a, lists, fadeEntry);
     a.Class<TypewriterEffect>(kManagedNamespace, "TypewriterEffect");
+    a.Class<UIWrapContent>(kManagedNamespace, "UIWrapContent");
 }
 } // namespace WidgetKit
