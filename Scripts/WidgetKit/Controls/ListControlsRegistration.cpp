@@ -1,6 +1,8 @@
 #include "Scripts/WidgetKit/Controls/ListControlsRegistration.h"
 
 #include "Scripts/WidgetKit/Controls/TypewriterEffect.h"
+#include "Scripts/WidgetKit/Controls/UICenterOnChild.h"
+#include "Scripts/WidgetKit/Controls/UICenterOnClick.h"
 #include "Scripts/WidgetKit/Controls/UIGrid.h"
 #include "Scripts/WidgetKit/Controls/UIProgressBar.h"
 #include "Scripts/WidgetKit/Controls/UIScrollBar.h"
@@ -97,5 +99,7 @@ void RegisterListControlClasses(calvex::AssemblyBuilder& a, const calvex::ClassI
     RegisterBufferListOf<TypewriterEffect::FadeEntry>(a, lists, fadeEntry);
     a.Class<TypewriterEffect>(kManagedNamespace, "TypewriterEffect");
     a.Class<UIWrapContent>(kManagedNamespace, "UIWrapContent");
+    a.Class<UICenterOnChild>(kManagedNamespace, "UICenterOnChild");
+    a.Class<UICenterOnClick>(kManagedNamespace, "UICenterOnClick");
 }
 } // namespace WidgetKit
