@@ -32,7 +32,10 @@
 // button without a widget to tint, two toggles of one radio group that both
 // start on (one with a check mark, one whose validator refuses on) and a tween
 // trigger whose target is inactive; fuzzed durations (0, negative, NaN,
-// huge), styles, easings, groups and curves must still end every frame.
+// huge), styles, easings, groups and curves must still end every frame. A
+// grid and a table of two cells each lay out again every frame: cell sizes,
+// column counts and padding of 0, below 0, NaN and at the int limits must
+// still place every cell inside its list's storage.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -71,7 +74,9 @@
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/Rendering/Texture2D.h"
 #include "Scripts/WidgetKit/Controls/UIButton.h"
+#include "Scripts/WidgetKit/Controls/UIGrid.h"
 #include "Scripts/WidgetKit/Controls/UIPlayTween.h"
+#include "Scripts/WidgetKit/Controls/UITable.h"
 #include "Scripts/WidgetKit/Controls/UIToggle.h"
 #include "Scripts/WidgetKit/Core/EventDelegate.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
@@ -220,6 +225,14 @@ enum Node : size_t
     kRefusing,
     kTrigger,
     kHidden,
+    // The grid and the table with two cells each, after the controls for the same reason.
+    kListsFirst,
+    kGrid = kListsFirst,
+    kGridCellA,
+    kGridCellB,
+    kTable,
+    kTableCellA,
+    kTableCellB,
     kNodeCount
 };
 
@@ -257,12 +270,18 @@ const NodeLayout kNodes[kNodeCount] = {
     {"Refusing", kPanel, "UIToggle", WidgetKit::kAssemblyFileName},
     {"Trigger", kPanel, "UIPlayTween", WidgetKit::kAssemblyFileName},
     {"Hidden", kPanel, "TweenAlpha", WidgetKit::kAssemblyFileName},
+    {"Grid", kPanel, "UIGrid", WidgetKit::kAssemblyFileName},
+    {"Grid Cell A", kGrid, "FuzzQuad", kFuzzAssembly},
+    {"Grid Cell B", kGrid, "FuzzQuad", kFuzzAssembly},
+    {"Table", kPanel, "UITable", WidgetKit::kAssemblyFileName},
+    {"Table Cell A", kTable, "FuzzQuad", kFuzzAssembly},
+    {"Table Cell B", kTable, "FuzzQuad", kFuzzAssembly},
 };
 
 // The nodes whose bytes are written together, components first, then transforms.
 constexpr std::pair<size_t, size_t> kWrittenRanges[] = {
-    {0, kImagesFirst}, {kImagesFirst, kFontsFirst}, {kFontsFirst, kRelay}, {kRelay, kControlsFirst},
-    {kControlsFirst, kNodeCount}};
+    {0, kImagesFirst},        {kImagesFirst, kFontsFirst},   {kFontsFirst, kRelay},
+    {kRelay, kControlsFirst}, {kControlsFirst, kListsFirst}, {kListsFirst, kNodeCount}};
 
 struct Level
 {
@@ -551,7 +570,8 @@ void SetUpControls(Level& level)
         each->group = 1;
         each->startsActive = true;
     }
-    toggle.activeSprite = calvex::Ref<WidgetKit::UIWidget>(&Instance<WidgetKit::UIWidget>(level.components[kInner]));
+    toggle.activeSprite =
+        calvex::Ref<WidgetKit::UIWidget>(&Instance<WidgetKit::UIWidget>(level.components[kInner]));
     refusing.validator = WidgetKit::UIToggle::Validate::Bind<&RefuseOn>().List();
     auto& hidden = Instance<WidgetKit::TweenAlpha>(level.components[kHidden]);
     hidden.duration = 0.5f;
@@ -569,6 +589,30 @@ void UseControls(Level& level)
     Instance<WidgetKit::UIToggle>(level.components[kToggle]).OnClick();
     Instance<WidgetKit::UIToggle>(level.components[kRefusing]).OnClick();
     Instance<WidgetKit::UIPlayTween>(level.components[kTrigger]).OnClick();
+}
+
+// A grid and a table kept inside the panel, shifted to a pivot, sorted, the grid's cells on springs.
+void SetUpLists(Level& level)
+{
+    auto& grid = Instance<WidgetKit::UIGrid>(level.components[kGrid]);
+    grid.maxPerLine = 2;
+    grid.pivot = 4;
+    grid.sorting = WidgetKit::UIGrid::Sorting::Vertical;
+    grid.animateSmoothly = true;
+    grid.keepWithinPanel = true;
+    auto& table = Instance<WidgetKit::UITable>(level.components[kTable]);
+    table.columns = 2;
+    table.pivot = 8;
+    table.cellAlignment = 4;
+    table.sorting = WidgetKit::UITable::Sorting::Horizontal;
+    table.keepWithinPanel = true;
+}
+
+// Every frame the grid and the table are asked to lay out again.
+void UseLists(Level& level)
+{
+    Instance<WidgetKit::UIGrid>(level.components[kGrid]).SetRepositionNow(true);
+    Instance<WidgetKit::UITable>(level.components[kTable]).SetRepositionNow(true);
 }
 
 // The sample's layout: a frame anchored to the camera's edges, a centred child between its edges
@@ -607,6 +651,7 @@ void SetUpLayout(Level& level)
     SetUpFonts(level);
     SetUpRelay(level);
     SetUpControls(level);
+    SetUpLists(level);
 }
 
 // Local position, scale and Euler angles (radians) of a game object, as nine floats.
@@ -900,6 +945,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         RunFrame();
         UseControls(level);
+        UseLists(level);
         CheckDrawCallStreams();
     }
     UseFonts(level);

@@ -11,17 +11,23 @@ namespace WidgetKit::ChildLayout
 using OrvelEngine::Transform;
 using OrvelEngine::Vector3;
 
-calvex::Ref<TransformList> Collect(const calvex::Ref<Transform>& parent, bool activeOnly)
+void Collect(const calvex::Ref<Transform>& parent, bool activeOnly, TransformList& list)
 {
-    calvex::Ref<TransformList> list = NewBufferList<calvex::Ref<Transform>>();
     const int32_t count = parent->get_childCount();
+    // One array of the right size: a list of a thousand children would otherwise grow five times.
+    if (list.Capacity() < count)
+        list.items = TransformList::Elements::New(count);
+    const int32_t before = list.count;
+    list.count = 0;
     for (int32_t i = 0; i < count; ++i)
     {
         calvex::Ref<Transform> child = parent->GetChild(i);
         if (!activeOnly || (child != nullptr && child->get_gameObject()->get_activeInHierarchy()))
-            list->Add(child);
+            list.Add(child);
     }
-    return list;
+    // Slots past the end drop what an earlier, longer list held there.
+    for (int32_t i = list.count; i < before; ++i)
+        list.items->At(i) = nullptr;
 }
 
 void ShiftChildren(const calvex::Ref<Transform>& parent, float x, float y)

@@ -8,6 +8,7 @@
 #include "Scripts/WidgetKit/Controls/UIScrollBar.h"
 #include "Scripts/WidgetKit/Controls/UIScrollView.h"
 #include "Scripts/WidgetKit/Controls/UISlider.h"
+#include "Scripts/WidgetKit/Controls/UITable.h"
 #include "Scripts/WidgetKit/Controls/UIWrapContent.h"
 #include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/ControlHooks.h"
@@ -93,7 +94,11 @@ void RegisterListControlClasses(calvex::AssemblyBuilder& a, const calvex::ClassI
     a.Enum<UIGrid::Arrangement>(kManagedNamespace, "UIGrid/Arrangement");
     a.Enum<UIGrid::Sorting>(kManagedNamespace, "UIGrid/Sorting");
     a.Class<UIGrid>(kManagedNamespace, "UIGrid");
-    RegisterBufferListOf<calvex::Ref<OrvelEngine::Transform>>(a, lists, calvex::ClassOf<OrvelEngine::Transform>());
+    RegisterBufferListOf<calvex::Ref<OrvelEngine::Transform>>(a, lists,
+                                                              calvex::ClassOf<OrvelEngine::Transform>());
+    a.Enum<UITable::Direction>(kManagedNamespace, "UITable/Direction");
+    a.Enum<UITable::Sorting>(kManagedNamespace, "UITable/Sorting");
+    a.Class<UITable>(kManagedNamespace, "UITable");
     const calvex::ClassInfo* fadeEntry = a.Struct<TypewriterEffect::FadeEntry>(
         kManagedNamespace, "TypewriterEffect/FadeEntry", &ReflectFadeEntry);
     RegisterBufferListOf<TypewriterEffect::FadeEntry>(a, lists, fadeEntry);

@@ -38,6 +38,7 @@ void UIGrid::Reflect(calvex::ClassBuilder<UIGrid>& r)
     r.Field("sorted", &UIGrid::legacySorted, stored);
     r.Field("mPanel", &UIGrid::panel, state);
     r.Field("mInitDone", &UIGrid::initialised, state);
+    r.Field("mChildren", &UIGrid::layoutChildren, state);
     r.Method(".ctor", &UIGrid::Ctor);
     r.Method("set_repositionNow", &UIGrid::SetRepositionNow);
     r.Method("GetChildList", &UIGrid::GetChildList);
@@ -81,7 +82,12 @@ void UIGrid::SetRepositionNow(bool value)
 
 calvex::Ref<UIGrid::TransformList> UIGrid::GetChildList()
 {
-    Ref<TransformList> list = ChildLayout::Collect(get_transform(), hideInactive);
+    return CollectChildren(NewBufferList<Ref<Transform>>());
+}
+
+calvex::Ref<UIGrid::TransformList> UIGrid::CollectChildren(const Ref<TransformList>& list)
+{
+    ChildLayout::Collect(get_transform(), hideInactive, *list);
     if (sorting != Sorting::None && arrangement != Arrangement::CellSnap)
         SortList(list);
     return list;
@@ -185,7 +191,8 @@ void UIGrid::Sort(const Ref<TransformList>&)
 
 void UIGrid::Reposition()
 {
-    if (OrvelEngine::Application::get_isPlaying() && !initialised && get_gameObject()->get_activeInHierarchy())
+    if (OrvelEngine::Application::get_isPlaying() && !initialised &&
+        get_gameObject()->get_activeInHierarchy())
         Init();
     if (legacySorted)
     {
@@ -193,7 +200,10 @@ void UIGrid::Reposition()
         if (sorting == Sorting::None)
             sorting = Sorting::Alphabetic;
     }
-    ResetPosition(GetChildList());
+    // The layout's own list, kept between layouts: large grids lay out without allocating.
+    if (layoutChildren.IsNull())
+        layoutChildren = NewBufferList<Ref<Transform>>();
+    ResetPosition(CollectChildren(layoutChildren));
     if (keepWithinPanel)
         ConstrainWithinPanel();
     OnReposition::FromList(onReposition)();
@@ -217,7 +227,7 @@ void UIGrid::ResetPosition(const Ref<TransformList>& list)
     int32_t maxY = 0;
     for (int32_t i = 0; i < list->count; ++i)
     {
-        const Ref<Transform> t = list->Get(i);
+        const Ref<Transform>& t = list->Get(i);
         Vector3 p = t->get_localPosition();
         if (arrangement == Arrangement::CellSnap)
             p = Vector3{Snap(p.x, cellWidth), Snap(p.y, cellHeight), p.z};

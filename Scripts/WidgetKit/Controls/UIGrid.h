@@ -94,7 +94,11 @@ public:
     static int32_t SortVertical(Ref<Transform> a, Ref<Transform> b);
 
 private:
+    // Fills the list as GetChildList does and returns it.
+    Ref<TransformList> CollectChildren(const Ref<TransformList>& list);
     void SortList(const Ref<TransformList>& list);
     void ShiftToPivot(int32_t maxX, int32_t maxY);
+
+    Ref<TransformList> layoutChildren;
 };
 } // namespace WidgetKit
