@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,28 @@ TEST_F(WrapContent, CullingHidesChildrenOutOfReachButNeverAPressedOne)
         for (const Ref<GameObject>& item : {a, b, cItem, d})
             OrvelEngine::Object::DestroyImmediate(item);
         wrap->firstTime = true;
+    }
+}
+
+TEST_F(WrapContent, ItemSizesOfZeroAndBelowStillEndEveryPass)
+{
+    for (int32_t size : {0, -100})
+    {
+        SCOPED_TRACE(size);
+        Ref<GameObject> a = Item("A", 0), b = Item("B", -100);
+        wrap->itemSize = size;
+        wrap->minIndex = -1;
+        wrap->maxIndex = 1;
+        wrap->Start();
+        view->MoveRelative(Vector3{0, 250, 0});
+        view->MoveRelative(Vector3{0, -500, 0});
+        EXPECT_FALSE(s_Initialised.empty());
+        EXPECT_TRUE(std::isfinite(Y(a)) && std::isfinite(Y(b))) << "children stay at finite places";
+        view->MoveRelative(Vector3{0, 250, 0});
+        for (const Ref<GameObject>& item : {a, b})
+            OrvelEngine::Object::DestroyImmediate(item);
+        wrap->firstTime = true;
+        s_Initialised.clear();
     }
 }
 
