@@ -42,14 +42,14 @@ void UICenterOnChild::Reflect(calvex::ClassBuilder<UICenterOnChild>& r)
 {
     using calvex::FA::Public;
     const uint16_t state = calvex::FA::Private | calvex::FA::NotSerialized;
-    r.Field("springStrength", &UICenterOnChild::strength, Public);
-    r.Field("nextPageThreshold", &UICenterOnChild::pageThreshold, Public);
+    r.Field("strength", &UICenterOnChild::strength, Public);
+    r.Field("pageThreshold", &UICenterOnChild::pageThreshold, Public);
     r.Field("onFinished", &UICenterOnChild::onFinished, Public | calvex::FA::NotSerialized);
-    r.Field("onCenter", &UICenterOnChild::onCentered, Public | calvex::FA::NotSerialized);
-    r.Field("mScrollView", &UICenterOnChild::scrollView, state);
-    r.Field("mCenteredObject", &UICenterOnChild::centeredObject, state);
+    r.Field("onCentered", &UICenterOnChild::onCentered, Public | calvex::FA::NotSerialized);
+    r.Field("scrollView", &UICenterOnChild::scrollView, state);
+    r.Field("centeredObject", &UICenterOnChild::centeredObject, state);
     r.Method(".ctor", &UICenterOnChild::Ctor);
-    r.Method("get_centeredObject", &UICenterOnChild::GetCenteredObject);
+    r.Method("GetCenteredObject", &UICenterOnChild::GetCenteredObject);
     r.Method("Recenter", &UICenterOnChild::Recenter);
     r.Method("CenterOn",
              static_cast<void (UICenterOnChild::*)(const Ref<Transform>&)>(&UICenterOnChild::CenterOn));

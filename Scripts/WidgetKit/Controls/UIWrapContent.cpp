@@ -36,12 +36,12 @@ void UIWrapContent::Reflect(calvex::ClassBuilder<UIWrapContent>& r)
     r.Field("minIndex", &UIWrapContent::minIndex, Public);
     r.Field("maxIndex", &UIWrapContent::maxIndex, Public);
     r.Field("onInitializeItem", &UIWrapContent::onInitializeItem, Public | calvex::FA::NotSerialized);
-    r.Field("mTrans", &UIWrapContent::cachedTransform, state);
-    r.Field("mPanel", &UIWrapContent::panel, state);
-    r.Field("mScroll", &UIWrapContent::scrollView, state);
-    r.Field("mHorizontal", &UIWrapContent::horizontal, state);
-    r.Field("mFirstTime", &UIWrapContent::firstTime, state);
-    r.Field("mChildren", &UIWrapContent::children, state);
+    r.Field("cachedTransform", &UIWrapContent::cachedTransform, state);
+    r.Field("panel", &UIWrapContent::panel, state);
+    r.Field("scrollView", &UIWrapContent::scrollView, state);
+    r.Field("horizontal", &UIWrapContent::horizontal, state);
+    r.Field("firstTime", &UIWrapContent::firstTime, state);
+    r.Field("children", &UIWrapContent::children, state);
     r.Method(".ctor", &UIWrapContent::Ctor);
     r.Method("OnMove", &UIWrapContent::OnMove, overridable);
     r.Method("UpdateItem", &UIWrapContent::UpdateItem, overridable);
