@@ -1,6 +1,8 @@
 #include "Scripts/WidgetKit/Controls/ListControlsRegistration.h"
 
 #include "Scripts/WidgetKit/Controls/TypewriterEffect.h"
+#include "Scripts/WidgetKit/Controls/UICenterOnChild.h"
+#include "Scripts/WidgetKit/Controls/UICenterOnClick.h"
 #include "Scripts/WidgetKit/Controls/UIGrid.h"
 #include "Scripts/WidgetKit/Controls/UIDragResize.h"
 #include "Scripts/WidgetKit/Controls/UIDragScrollView.h"
@@ -9,6 +11,7 @@
 #include "Scripts/WidgetKit/Controls/UIScrollView.h"
 #include "Scripts/WidgetKit/Controls/UISlider.h"
 #include "Scripts/WidgetKit/Controls/UITable.h"
+#include "Scripts/WidgetKit/Controls/UIWrapContent.h"
 #include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/ControlHooks.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
@@ -104,5 +107,8 @@ void RegisterListControlClasses(calvex::AssemblyBuilder& a, const calvex::ClassI
         kManagedNamespace, "TypewriterEffect/FadeEntry", &ReflectFadeEntry);
     RegisterBufferListOf<TypewriterEffect::FadeEntry>(a, lists, fadeEntry);
     a.Class<TypewriterEffect>(kManagedNamespace, "TypewriterEffect");
+    a.Class<UIWrapContent>(kManagedNamespace, "UIWrapContent");
+    a.Class<UICenterOnChild>(kManagedNamespace, "UICenterOnChild");
+    a.Class<UICenterOnClick>(kManagedNamespace, "UICenterOnClick");
 }
 } // namespace WidgetKit

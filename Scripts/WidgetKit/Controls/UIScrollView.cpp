@@ -4,6 +4,7 @@
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Math/Mathf.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
+#include "Scripts/WidgetKit/Controls/UICenterOnChild.h"
 #include "Scripts/WidgetKit/Controls/UIProgressBar.h"
 #include "Scripts/WidgetKit/Core/EventDelegate.h"
 #include "Scripts/WidgetKit/Core/SpringPanel.h"
@@ -64,6 +65,7 @@ void UIScrollView::Reflect(calvex::ClassBuilder<UIScrollView>& r)
     r.Field("mDragStartOffset", &UIScrollView::dragStartOffset, state);
     r.Field("mDragStarted", &UIScrollView::dragStarted, state);
     r.Field("mStarted", &UIScrollView::started, state);
+    r.Field("centerOnChild", &UIScrollView::centerOnChild, Public);
     r.StaticField("list", &UIScrollView::activeScrollViews, Public);
     r.Method(".ctor", &UIScrollView::Ctor);
     r.Method("get_panel", &UIScrollView::GetPanel);
@@ -130,6 +132,7 @@ void UIScrollView::Ctor()
     dragStartOffset = Vector2{0, 0};
     dragStarted = false;
     started = false;
+    centerOnChild = Ref<UICenterOnChild>();
 }
 
 bool UIScrollView::CanMoveHorizontally() const
@@ -264,6 +267,11 @@ void UIScrollView::Press(bool isPressed)
             dragStartOffset = Vector2{0, 0};
             Notify(onDragStarted);
         }
+        return;
+    }
+    if (OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(centerOnChild.Get())))
+    {
+        centerOnChild->Recenter();
         return;
     }
     if (restrictWithinPanel && panel->GetClipping() != UIPanel::Clipping::None)
@@ -421,7 +429,25 @@ void UIScrollView::LateUpdate()
     scrollAmount = WidgetMath::SpringLerp(scrollAmount, 0.0f, 20.0f, dt);
     MoveAbsolute(WidgetMath::SpringDampen(momentum, dampenStrength, dt));
     if (restrictWithinPanel && panel->GetClipping() != UIPanel::Clipping::None)
-        RestrictWithinBounds(false, CanMoveHorizontally(), CanMoveVertically());
+        RestrictOrCentre();
     Notify(onMomentumMove);
+}
+
+void UIScrollView::RestrictOrCentre()
+{
+    const Ref<OrvelEngine::Behaviour> centring(centerOnChild.Get());
+    if (!WidgetTools::IsActive(centring))
+    {
+        RestrictWithinBounds(false, CanMoveHorizontally(), CanMoveVertically());
+        return;
+    }
+    // Paging moves one item when the drag ends; the momentum must not carry it further.
+    if (centerOnChild->pageThreshold != 0.0f)
+    {
+        momentum = V3{};
+        scrollAmount = 0.0f;
+    }
+    else
+        centerOnChild->Recenter();
 }
 } // namespace WidgetKit

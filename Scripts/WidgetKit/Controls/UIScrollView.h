@@ -6,6 +6,7 @@
 
 namespace WidgetKit
 {
+class UICenterOnChild;
 class UIPanel;
 class UIProgressBar;
 
@@ -85,6 +86,9 @@ public:
     Vector2 dragStartOffset;
     bool dragStarted;
     bool started;
+    // Set and cleared by the centring component while it is attached: a
+    // release and the end of momentum centre a child instead of restricting.
+    Ref<UICenterOnChild> centerOnChild;
 
     void Ctor();
 
@@ -127,6 +131,9 @@ private:
     void CheckScrollbars();
     void CheckScrollbar(const Ref<UIProgressBar>& bar, bool needed);
     bool TakesInput();
+    // The end of a momentum step: an active centring component centres (or,
+    // paging, stops the momentum); without one the content is restricted.
+    void RestrictOrCentre();
     void FadeScrollbars(float dt);
     // Whether the size along one axis, with twice the soft border, exceeds the view's after rounding.
     bool Exceeds(float size, float softness, float view) const;

@@ -335,4 +335,12 @@ inline constexpr const char* kVerticalAxisName = "Vertical";
 inline constexpr const char* kHorizontalAxisName = "Horizontal";
 // The material colour a tinting button starts from when its target has no widget.
 inline constexpr const char* kMainColorProperty = "_Color";
+// The centring component's warnings: without a scroll view above it (its own type and the
+// view's go between the pieces), and asked to page without a sorted grid on its object.
+inline constexpr const char* kCentringNeedsBefore = "";
+inline constexpr const char* kCentringNeedsMiddle = " needs a ";
+inline constexpr const char* kCentringNeedsAfter =
+    " on its object or an object above it to centre on a child";
+inline constexpr const char* kPagingNeedsSortedGrid =
+    "Moving one item per swipe needs a UIGrid with a sorting other than none on the centring object";
 } // namespace WidgetKit
