@@ -16,8 +16,6 @@ void SelectPickedLanguage()
 }
 } // namespace
 
-Ref<EventDelegate> LanguageSelection::changeCallback;
-
 void LanguageSelection::Reflect(calvex::ClassBuilder<LanguageSelection>& r)
 {
     r.Field("mList", &LanguageSelection::mList, calvex::FA::Private);
@@ -36,9 +34,7 @@ void LanguageSelection::Start()
 {
     if (mList.IsNull())
         return;
-    if (changeCallback.IsNull())
-        changeCallback = EventDelegate::New(EventDelegate::Handler::Bind<&SelectPickedLanguage>());
-    EventDelegate::Add(mList->onChange, changeCallback);
+    EventDelegate::Add(mList->onChange, EventDelegate::Handler::Bind<&SelectPickedLanguage>());
 }
 
 void LanguageSelection::Refresh()
