@@ -164,6 +164,8 @@ TEST_F(PopupLists, OpensAboveALowTriggerWithLabelsOfPaddedRows)
         EXPECT_FLOAT_EQ(at.x, 12.0f) << "label " << i;
         EXPECT_FLOAT_EQ(at.y, -4.0f - 20.0f * static_cast<float>(i)) << "label " << i;
         EXPECT_EQ(Utf8(popup->mLabelList->At(i)->get_gameObject()->get_name()), std::to_string(i));
+        EXPECT_EQ(popup->mLabelList->At(i)->GetWidth(), 176) << "the rows inside the borders and padding";
+        EXPECT_EQ(popup->mLabelList->At(i)->GetOverflowMethod(), WidgetKit::UILabel::Overflow::ShrinkContent);
     }
     EXPECT_EQ(HighlightedIndex(popup), 0) << "nothing selected highlights the first label";
     const OrvelEngine::Vector3 root = popup->mChild->get_transform()->get_localPosition();
