@@ -1,6 +1,7 @@
 #include "Tests/Scripts/WidgetKit/EventCameraFixture.h"
 #include "Tests/Scripts/WidgetKit/StaticEngineFont.h"
 
+#include "Scripts/EngineAPI/Physics/Collider.h"
 #include "Scripts/WidgetKit/Controls/PopupRegistration.h"
 #include "Scripts/WidgetKit/Controls/UIPopupList.h"
 #include "Scripts/WidgetKit/Core/ControlHooks.h"
@@ -28,6 +29,13 @@ constexpr int32_t kDown = 274;
 std::vector<std::string> s_Picks;
 Ref<UIPopupList> s_Relisted;
 
+template <class T> std::vector<Ref<T>> Elements(const OrvelEngine::ArrayOf<T>& array)
+{
+    std::vector<Ref<T>> all;
+    for (uint32_t i = 0; i < array->Length(); ++i)
+        all.push_back((*array)[i]);
+    return all;
+}
 std::string Utf8(const Ref<calvex::String>& text)
 {
     return text.IsNull() ? std::string("null") : text->ToUtf8();
@@ -272,5 +280,24 @@ TEST_F(PopupLists, PressingAnItemPicksItAndALabelShowsTheSelection)
     hooks = saved;
     EXPECT_EQ(Utf8(shown->GetText()), "Blue");
     EXPECT_FALSE(popup->get_isOpen());
+}
+TEST_F(PopupLists, AnAnimatedListFadesWithItsCollidersOffAndGoesAfterItsFade)
+{
+    const Ref<UIPopupList> popup = Popup({"Red", "Green", "Blue"});
+    popup->isAnimated = true;
+    popup->Show();
+    const Ref<GameObject> list = popup->mChild;
+    ASSERT_FALSE(list.IsNull());
+    popup->Close();
+    EXPECT_FALSE(popup->get_isOpen()) << "closed at once";
+    ASSERT_TRUE(OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(list.Get()))) << "fading";
+    for (const Ref<OrvelEngine::Collider>& collider :
+         Elements(list->GetComponentsInChildren<OrvelEngine::Collider>()))
+        EXPECT_FALSE(collider->get_enabled());
+    Frame({}, 0.1);
+    EXPECT_TRUE(OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(list.Get()))) << "before 0.15 s";
+    Frame({}, 0.1);
+    Frame({}, 0.1);
+    EXPECT_FALSE(OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(list.Get()))) << "after 0.15 s";
 }
 } // namespace
