@@ -335,4 +335,9 @@ inline constexpr const char* kVerticalAxisName = "Vertical";
 inline constexpr const char* kHorizontalAxisName = "Horizontal";
 // The material colour a tinting button starts from when its target has no widget.
 inline constexpr const char* kMainColorProperty = "_Color";
+
+// Drag controls.
+// Follows the object's path, with the camera as context, when a draggable camera has no bounds root.
+inline constexpr const char* kDraggableCameraNoRoot =
+    " needs a root for its bounds (rootForBounds); it is switched off";
 } // namespace WidgetKit

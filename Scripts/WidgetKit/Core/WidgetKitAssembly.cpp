@@ -1,6 +1,7 @@
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 
 #include "Scripts/WidgetKit/Controls/ButtonRegistration.h"
+#include "Scripts/WidgetKit/Controls/DragRegistration.h"
 #include "Scripts/WidgetKit/Controls/ListControlsRegistration.h"
 #include "Scripts/WidgetKit/Controls/ToggleRegistration.h"
 #include "Scripts/WidgetKit/Controls/TriggerRegistration.h"
@@ -114,6 +115,8 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     RegisterToggleClasses(a, lists);
     RegisterTriggerClasses(a, lists);
     RegisterListControlClasses(a, lists);
+    // Drag and drop and the drag controls, after the buttons and lists they look for.
+    RegisterDragClasses(a);
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()
