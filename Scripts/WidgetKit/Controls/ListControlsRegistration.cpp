@@ -1,10 +1,12 @@
 #include "Scripts/WidgetKit/Controls/ListControlsRegistration.h"
 
 #include "Scripts/WidgetKit/Controls/TypewriterEffect.h"
+#include "Scripts/WidgetKit/Controls/UIGrid.h"
 #include "Scripts/WidgetKit/Controls/UIProgressBar.h"
 #include "Scripts/WidgetKit/Controls/UIScrollBar.h"
 #include "Scripts/WidgetKit/Controls/UIScrollView.h"
 #include "Scripts/WidgetKit/Controls/UISlider.h"
+#include "Scripts/WidgetKit/Controls/UITable.h"
 #include "Scripts/WidgetKit/Core/BufferList.h"
 #include "Scripts/WidgetKit/Core/ControlHooks.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
@@ -86,6 +88,14 @@ void RegisterListControlClasses(calvex::AssemblyBuilder& a, const calvex::ClassI
     a.Class<UIScrollView>(kManagedNamespace, "UIScrollView");
     RegisterBufferListOf<calvex::Ref<UIScrollView>>(a, lists, calvex::ClassOf<UIScrollView>());
     InstallListControlHooks();
+    a.Enum<UIGrid::Arrangement>(kManagedNamespace, "UIGrid/Arrangement");
+    a.Enum<UIGrid::Sorting>(kManagedNamespace, "UIGrid/Sorting");
+    a.Class<UIGrid>(kManagedNamespace, "UIGrid");
+    RegisterBufferListOf<calvex::Ref<OrvelEngine::Transform>>(a, lists,
+                                                              calvex::ClassOf<OrvelEngine::Transform>());
+    a.Enum<UITable::Direction>(kManagedNamespace, "UITable/Direction");
+    a.Enum<UITable::Sorting>(kManagedNamespace, "UITable/Sorting");
+    a.Class<UITable>(kManagedNamespace, "UITable");
     const calvex::ClassInfo* fadeEntry = a.Struct<TypewriterEffect::FadeEntry>(
         kManagedNamespace, "TypewriterEffect/FadeEntry", &ReflectFadeEntry);
     RegisterBufferListOf<TypewriterEffect::FadeEntry>(a, lists, fadeEntry);
