@@ -3,6 +3,8 @@
 #include "Scripts/WidgetKit/Controls/UIButton.h"
 #include "Scripts/WidgetKit/Controls/UIDragDropContainer.h"
 #include "Scripts/WidgetKit/Controls/UIDragDropRoot.h"
+#include "Scripts/WidgetKit/Controls/UIGrid.h"
+#include "Scripts/WidgetKit/Controls/UITable.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UnscaledClock.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
@@ -56,6 +58,8 @@ void UIDragDropItem::Reflect(calvex::ClassBuilder<UIDragDropItem>& r)
     r.Field("mCollider2D", &UIDragDropItem::collider2D, runTime);
     r.Field("mButton", &UIDragDropItem::button, runTime);
     r.Field("mRoot", &UIDragDropItem::root, runTime);
+    r.Field("mGrid", &UIDragDropItem::grid, runTime);
+    r.Field("mTable", &UIDragDropItem::table, runTime);
     r.Field("mDragStartTime", &UIDragDropItem::dragStartTime, runTime);
     r.Field("mPressed", &UIDragDropItem::pressed, runTime);
     r.Field("mDragging", &UIDragDropItem::dragging, runTime);
@@ -202,19 +206,30 @@ void UIDragDropItem::SetHittable(bool hittable)
 void UIDragDropItem::TakeHome(const Ref<Transform>& parent)
 {
     homeParent = parent;
-    root = homeParent.IsNull() ? Ref<UIRoot>() : WidgetTools::FindUpward<UIRoot>(homeParent);
+    grid = homeParent.IsNull() ? Ref<UIGrid>() : WidgetTools::FindUpward<UIGrid>(homeParent);
+    table = homeParent.IsNull() ? Ref<UITable>() : WidgetTools::FindUpward<UITable>(homeParent);
+}
+
+void UIDragDropItem::LayOutAgain()
+{
+    if (!table.IsNull())
+        table->SetRepositionNow(true);
+    if (!grid.IsNull())
+        grid->SetRepositionNow(true);
 }
 
 void UIDragDropItem::OnDragDropStart()
 {
     SetHittable(false);
     TakeHome(cachedTransform->get_parent());
+    root = homeParent.IsNull() ? Ref<UIRoot>() : WidgetTools::FindUpward<UIRoot>(homeParent);
     if (!UIDragDropRoot::root.IsNull())
         cachedTransform->set_parent(UIDragDropRoot::root);
     SetLocalZ(cachedTransform, 0.0f);
     DisableOn<TweenPosition>(get_gameObject());
     DisableOn<SpringPosition>(get_gameObject());
     WidgetTools::NotifyParentChanged(get_gameObject());
+    LayOutAgain();
 }
 
 void UIDragDropItem::OnDragDropMove(Vector2 delta)
@@ -247,6 +262,7 @@ void UIDragDropItem::OnDragDropRelease(const Ref<GameObject>& surface)
     }
     TakeHome(cachedTransform->get_parent());
     WidgetTools::NotifyParentChanged(get_gameObject());
+    LayOutAgain();
     OnDragDropEnd();
 }
 } // namespace WidgetKit

@@ -10,6 +10,8 @@
 namespace WidgetKit
 {
 class UIButton;
+class UIGrid;
+class UITable;
 
 // An object the pointer can pick up, carry and drop into a
 // UIDragDropContainer. While carried it lives under the enabled
@@ -17,7 +19,8 @@ class UIButton;
 // test off and z 0; released over a container it is parented to the
 // container's target, anywhere else it goes back home. With cloneOnDrag a
 // copy is carried and destroyed on release, the source staying in place.
-// Only the touch that pressed the item moves it. Derived items override the
+// A grid or table above the old or new parent lays out again after each
+// pick-up and drop. Only the touch that pressed the item moves it. Derived items override the
 // OnDragDrop* steps.
 class UIDragDropItem : public OrvelEngine::MonoBehaviour
 {
@@ -68,6 +71,8 @@ protected:
     Ref<OrvelEngine::Collider2D> collider2D;
     Ref<UIButton> button;
     Ref<UIRoot> root;
+    Ref<UIGrid> grid;
+    Ref<UITable> table;
     float dragStartTime;
     bool pressed;
     bool dragging;
@@ -77,5 +82,6 @@ private:
     bool OwnsCurrentTouch();
     void SetHittable(bool hittable);
     void TakeHome(const Ref<Transform>& parent);
+    void LayOutAgain();
 };
 } // namespace WidgetKit

@@ -3,6 +3,8 @@
 #include "Scripts/WidgetKit/Controls/UIDragDropContainer.h"
 #include "Scripts/WidgetKit/Controls/UIDragDropItem.h"
 #include "Scripts/WidgetKit/Controls/UIDragDropRoot.h"
+#include "Scripts/WidgetKit/Controls/UIGrid.h"
+#include "Scripts/WidgetKit/Controls/UITable.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 
 #include <string>
@@ -50,13 +52,14 @@ protected:
     }
 
     // The item pressed by a touch that moved so far, then told a drag started.
-    void PressAndStart(Vector2 moved)
+    void PressAndStart(Vector2 moved) { PressAndStart(m_Item, moved); }
+    static void PressAndStart(const Ref<UIDragDropItem>& item, Vector2 moved)
     {
         UICamera::currentTouch = calvex::New<UICamera::PointerState>();
         UICamera::currentTouch->totalDelta = moved;
-        UICamera::currentTouch->pressed = m_Item->get_gameObject();
-        m_Item->OnPress(true);
-        m_Item->OnDragStart();
+        UICamera::currentTouch->pressed = item->get_gameObject();
+        item->OnPress(true);
+        item->OnDragStart();
     }
     void EnableCarry()
     {
@@ -201,6 +204,47 @@ TEST_F(DragDrop, CloneOnDragCarriesACopyThatIsDestroyedOnRelease)
     EXPECT_EQ(m_Carry->get_transform()->get_childCount(), 0);
     EXPECT_EQ(m_Container->get_transform()->get_childCount(), 1); // only "Slot Child"
     EXPECT_EQ(ParentOf(m_Item), "Home");
+}
+
+TEST_F(DragDrop, AGridOrTableClosesTheGapAndLaysOutAgainAfterTheDrop)
+{
+    EnableCarry();
+    for (const bool useTable : {false, true})
+    {
+        Ref<GameObject> row = Object(useTable ? "Table" : "Grid", m_RootObject);
+        row->set_layer(5);
+        if (useTable)
+            AddKit<WidgetKit::UITable>(row, "UITable");
+        else
+            AddKit<WidgetKit::UIGrid>(row, "UIGrid")->cellWidth = 50;
+        std::vector<Ref<UIDragDropItem>> items;
+        for (const char* name : {"A", "B", "C"})
+        {
+            Ref<GameObject> object = Widget(name, 0, -100, 40, 40, 2)->get_gameObject();
+            object->get_transform()->set_parent(row->get_transform());
+            items.push_back(AddKit<UIDragDropItem>(object, "UIDragDropItem"));
+        }
+        Frame();
+        Frame();
+        auto at = [&](int i) { return items[i]->get_transform()->get_localPosition().x; };
+        const float first = at(0), second = at(1), third = at(2);
+        ASSERT_LT(first, second) << useTable;
+        ASSERT_LT(second, third) << useTable;
+
+        PressAndStart(items[0], Vector2{10, 0});
+        ASSERT_EQ(ParentOf(items[0]), "Carry");
+        Frame();
+        EXPECT_FLOAT_EQ(at(1), first) << useTable;
+        EXPECT_FLOAT_EQ(at(2), second) << useTable;
+
+        items[0]->StopDragging(Ref<GameObject>());
+        items[0]->OnPress(false);
+        Frame();
+        EXPECT_EQ(ParentOf(items[0]), row->get_name()->ToUtf8());
+        EXPECT_FLOAT_EQ(at(1), first) << useTable;
+        EXPECT_FLOAT_EQ(at(2), second) << useTable;
+        EXPECT_FLOAT_EQ(at(0), third) << useTable;
+    }
 }
 
 TEST_F(DragDrop, DisablingAnotherRootKeepsTheRememberedOne)
