@@ -50,10 +50,12 @@ void UIDragObject::Reflect(calvex::ClassBuilder<UIDragObject>& r)
     r.Field("momentumAmount", &UIDragObject::momentumAmount, Public);
     r.Field("dragMovementValue", &UIDragObject::dragMovementValue, calvex::FA::Private);
     r.Field("scale", &UIDragObject::legacyScroll, calvex::FA::Private);
+    r.Field("mPlane", &UIDragObject::plane, runTime);
     r.Field("mTargetPos", &UIDragObject::targetPosition, runTime);
     r.Field("mLastPos", &UIDragObject::lastPosition, runTime);
     r.Field("mMomentum", &UIDragObject::momentum, runTime);
     r.Field("mScroll", &UIDragObject::scroll, runTime);
+    r.Field("mBounds", &UIDragObject::bounds, runTime);
     r.Field("mTouchID", &UIDragObject::touchId, runTime);
     r.Field("mStarted", &UIDragObject::started, runTime);
     r.Field("mPressed", &UIDragObject::pressed, runTime);

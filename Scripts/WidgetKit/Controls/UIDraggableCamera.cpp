@@ -43,6 +43,7 @@ void UIDraggableCamera::Reflect(calvex::ClassBuilder<UIDraggableCamera>& r)
     r.Field("mTrans", &UIDraggableCamera::cachedTransform, runTime);
     r.Field("mPressed", &UIDraggableCamera::pressed, runTime);
     r.Field("mMomentum", &UIDraggableCamera::momentum, runTime);
+    r.Field("mBounds", &UIDraggableCamera::bounds, runTime);
     r.Field("mScroll", &UIDraggableCamera::scroll, runTime);
     r.Field("mRoot", &UIDraggableCamera::root, runTime);
     r.Field("mDragStarted", &UIDraggableCamera::dragStarted, runTime);
