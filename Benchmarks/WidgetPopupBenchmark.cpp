@@ -5,17 +5,22 @@
 // building itself is measured) and destroys it at once, against creating 50
 // labels with the same font, text and position, two sprites and the 50 hit
 // colliders of the list's row size under a new object and destroying that.
+// Also one drag frame of an item carried by drag and drop (under a root that
+// scales the movement) against moving its transform by the same amount.
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Benchmarks/Support/BenchmarkWidgetScene.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Text/Font.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Physics/BoxCollider.h"
+#include "Scripts/WidgetKit/Controls/UIDragDropItem.h"
 #include "Scripts/WidgetKit/Controls/UIPopupList.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
+#include "Scripts/WidgetKit/Core/UICamera.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
+#include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/UISpriteData.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
@@ -174,7 +179,60 @@ void PopupOpenPlain(benchmark::State& state)
         OrvelEngine::Object::DestroyImmediate(Ref<OrvelEngine::Object>(list.Get()));
     state.SetItemsProcessed(state.iterations() * kItems);
 }
+// A 40 x 40 item under its own UI root, picked up by a touch that is the current one.
+Ref<WidgetKit::UIDragDropItem> CarriedItem()
+{
+    static Ref<WidgetKit::UIDragDropItem> item;
+    if (!item.IsNull())
+        return item;
+    GetScene();
+    const char* kit = WidgetKit::kAssemblyFileName;
+    Orvel::GameObject* root = MakeObject("Drag Root", nullptr);
+    AddKit<WidgetKit::UIRoot>(*root, MakeBenchmarkScript("UIRoot", kit));
+    AddKit<WidgetKit::UIPanel>(*root, MakeBenchmarkScript("UIPanel", kit));
+    Orvel::GameObject* object = MakeObject("Item", root);
+    AddKit<WidgetKit::UIWidget>(*object, MakeBenchmarkScript("UIWidget", kit))->SetSize(40, 40);
+    item = AddKit<WidgetKit::UIDragDropItem>(*object, MakeBenchmarkScript("UIDragDropItem", kit));
+    item->Start();
+    WidgetKit::UICamera::currentTouch = calvex::New<WidgetKit::UICamera::PointerState>();
+    item->OnPress(true);
+    item->StartDragging();
+    if (!item->IsDragging())
+        std::abort();
+    return item;
+}
+
+// Back and forth, so the item stays near where it started.
+OrvelEngine::Vector2 Step(int64_t i)
+{
+    return OrvelEngine::Vector2{(i & 1) != 0 ? -3.0f : 3.0f, 1.0f - 2.0f * float(i & 1)};
+}
+
+void DragFrameOfTheKit(benchmark::State& state)
+{
+    const Ref<WidgetKit::UIDragDropItem> item = CarriedItem();
+    calvex::InvocationScope invocation;
+    int64_t i = 0;
+    for (auto _ : state)
+        item->OnDrag(Step(i++));
+}
+
+void DragFramePlain(benchmark::State& state)
+{
+    const Ref<OrvelEngine::Transform> transform = CarriedItem()->get_transform();
+    const float adjustment = WidgetKit::UIRoot::GetPixelSizeAdjustmentOf(transform->get_gameObject());
+    calvex::InvocationScope invocation;
+    int64_t i = 0;
+    for (auto _ : state)
+    {
+        const OrvelEngine::Vector2 d = Step(i++);
+        transform->set_localPosition(OrvelEngine::Vector3::Add(
+            transform->get_localPosition(), OrvelEngine::Vector3{d.x * adjustment, d.y * adjustment, 0.0f}));
+    }
+}
 } // namespace
 
+BENCHMARK(DragFrameOfTheKit);
+BENCHMARK(DragFramePlain);
 BENCHMARK(PopupOpenOfTheKit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PopupOpenPlain)->Unit(benchmark::kMicrosecond);

@@ -343,4 +343,9 @@ inline constexpr const char* kCentringNeedsAfter =
     " on its object or an object above it to centre on a child";
 inline constexpr const char* kPagingNeedsSortedGrid =
     "Moving one item per swipe needs a UIGrid with a sorting other than none on the centring object";
+
+// Drag controls.
+// Follows the object's path, with the camera as context, when a draggable camera has no bounds root.
+inline constexpr const char* kDraggableCameraNoRoot =
+    " needs a root for its bounds (rootForBounds); it is switched off";
 } // namespace WidgetKit

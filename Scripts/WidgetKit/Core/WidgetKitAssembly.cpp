@@ -1,6 +1,7 @@
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 
 #include "Scripts/WidgetKit/Controls/ButtonRegistration.h"
+#include "Scripts/WidgetKit/Controls/DragRegistration.h"
 #include "Scripts/WidgetKit/Controls/ListControlsRegistration.h"
 #include "Scripts/WidgetKit/Controls/PopupRegistration.h"
 #include "Scripts/WidgetKit/Controls/ToggleRegistration.h"
@@ -117,6 +118,8 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     RegisterListControlClasses(a, lists);
     // The popup list and what builds on it, after the toggles and bars it saves.
     RegisterPopupClasses(a, lists);
+    // Drag and drop and the drag controls, after the buttons and lists they look for.
+    RegisterDragClasses(a);
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()
