@@ -35,7 +35,12 @@
 // huge), styles, easings, groups and curves must still end every frame. A
 // grid and a table of two cells each lay out again every frame: cell sizes,
 // column counts and padding of 0, below 0, NaN and at the int limits must
-// still place every cell inside its list's storage.
+// still place every cell inside its list's storage. Scrolling joins them
+// in the soft-edged panel: a scroll view over no content and one over flat
+// content, sharing a scroll bar, a stepped slider and a label typed out by a
+// typewriter, moved, dragged, wheeled, set and stepped with the values the
+// bytes hold: NaN and out-of-range values and steps, rates of 0 and huge ones
+// must neither crash nor hang.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -73,9 +78,13 @@
 #include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/Rendering/Texture2D.h"
+#include "Scripts/WidgetKit/Controls/TypewriterEffect.h"
 #include "Scripts/WidgetKit/Controls/UIButton.h"
 #include "Scripts/WidgetKit/Controls/UIGrid.h"
 #include "Scripts/WidgetKit/Controls/UIPlayTween.h"
+#include "Scripts/WidgetKit/Controls/UIScrollBar.h"
+#include "Scripts/WidgetKit/Controls/UIScrollView.h"
+#include "Scripts/WidgetKit/Controls/UISlider.h"
 #include "Scripts/WidgetKit/Controls/UITable.h"
 #include "Scripts/WidgetKit/Controls/UIToggle.h"
 #include "Scripts/WidgetKit/Core/EventDelegate.h"
@@ -84,6 +93,7 @@
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
 #include "Scripts/WidgetKit/Core/UIDrawCall.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
+#include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
@@ -100,6 +110,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -217,7 +228,7 @@ enum Node : size_t
     kFontBack,
     // The callback relay, after the fonts for the same reason.
     kRelay,
-    // The controls, written last.
+    // The controls, after the relay for the same reason.
     kControlsFirst,
     kTween = kControlsFirst,
     kButton,
@@ -233,6 +244,16 @@ enum Node : size_t
     kTable,
     kTableCellA,
     kTableCellB,
+    // The scroll views, their bars and the typed label, written last for the same reason.
+    kScrollFirst,
+    kEmptyList = kScrollFirst,
+    kFlatList,
+    kFlatItem,
+    kBar,
+    kBarFill,
+    kSlider,
+    kSliderFill,
+    kTyped,
     kNodeCount
 };
 
@@ -276,21 +297,45 @@ const NodeLayout kNodes[kNodeCount] = {
     {"Table", kPanel, "UITable", WidgetKit::kAssemblyFileName},
     {"Table Cell A", kTable, "FuzzQuad", kFuzzAssembly},
     {"Table Cell B", kTable, "FuzzQuad", kFuzzAssembly},
+    {"Empty List", kPanel, "UIPanel", WidgetKit::kAssemblyFileName},
+    {"Flat List", kPanel, "UIPanel", WidgetKit::kAssemblyFileName},
+    {"Flat Item", kFlatList, "FuzzQuad", kFuzzAssembly},
+    {"Bar", kPanel, "UIScrollBar", WidgetKit::kAssemblyFileName},
+    {"Bar Fill", kBar, "FuzzQuad", kFuzzAssembly},
+    {"Slider", kPanel, "UISlider", WidgetKit::kAssemblyFileName},
+    {"Slider Fill", kSlider, "FuzzQuad", kFuzzAssembly},
+    {"Typed", kPanel, "UILabel", WidgetKit::kAssemblyFileName},
 };
+
+// Second components on a node's object, added after the nodes' own.
+struct ExtraLayout
+{
+    Node node;
+    const char* script;
+};
+
+const ExtraLayout kExtras[] = {
+    {kEmptyList, "UIScrollView"},
+    {kFlatList, "UIScrollView"},
+    {kTyped, "TypewriterEffect"},
+};
+constexpr size_t kExtraCount = sizeof(kExtras) / sizeof(kExtras[0]);
 
 // The nodes whose bytes are written together, components first, then transforms.
 constexpr std::pair<size_t, size_t> kWrittenRanges[] = {
-    {0, kImagesFirst},        {kImagesFirst, kFontsFirst},   {kFontsFirst, kRelay},
-    {kRelay, kControlsFirst}, {kControlsFirst, kListsFirst}, {kListsFirst, kNodeCount}};
+    {0, kImagesFirst},         {kImagesFirst, kFontsFirst},   {kFontsFirst, kRelay},
+    {kRelay, kControlsFirst},  {kControlsFirst, kListsFirst}, {kListsFirst, kScrollFirst},
+    {kScrollFirst, kNodeCount}};
 
 struct Level
 {
     Orvel::GameObject* objects[kNodeCount];
     MonoScript* scripts[kNodeCount];
     MonoBehaviour* components[kNodeCount];
-    // Per component (in node order, those with a script; the components themselves are made for each
-    // input), then per game object, first for the nodes before kImagesFirst, then for the rest: what
-    // the input patches.
+    MonoScript* extraScripts[kExtraCount];
+    MonoBehaviour* extras[kExtraCount];
+    // Per written range, per component (the nodes' own in node order, then their second ones; the
+    // components themselves are made for each input), then per game object: what the input patches.
     std::vector<FuzzLevelObject> written;
 };
 
@@ -337,28 +382,48 @@ template <typename T> T& Instance(MonoBehaviour* behaviour)
     return *static_cast<T*>(behaviour->GetInstance());
 }
 
+MonoBehaviour* AddScriptComponent(Orvel::GameObject& object, MonoScript& script)
+{
+    std::string error;
+    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(object, MonoBehaviour::kClassID, error));
+    if (behaviour == nullptr)
+        std::abort();
+    behaviour->SetScript(PPtr<MonoScript>(script.GetInstanceID()));
+    if (behaviour->GetInstance() == nullptr)
+        std::abort();
+    return behaviour;
+}
+
 // The components added to the (inactive) level, bound to their scripts.
 void AddComponents(Level& level)
 {
     for (size_t i = 0; i < kNodeCount; ++i)
-    {
-        level.components[i] = nullptr;
-        if (level.scripts[i] == nullptr)
-            continue;
-        std::string error;
-        auto* behaviour =
-            static_cast<MonoBehaviour*>(AddComponent(*level.objects[i], MonoBehaviour::kClassID, error));
-        if (behaviour == nullptr)
-            std::abort();
-        behaviour->SetScript(PPtr<MonoScript>(level.scripts[i]->GetInstanceID()));
-        if (behaviour->GetInstance() == nullptr)
-            std::abort();
-        level.components[i] = behaviour;
-    }
+        level.components[i] =
+            level.scripts[i] != nullptr ? AddScriptComponent(*level.objects[i], *level.scripts[i]) : nullptr;
+    for (size_t i = 0; i < kExtraCount; ++i)
+        level.extras[i] = AddScriptComponent(*level.objects[kExtras[i].node], *level.extraScripts[i]);
+}
+
+// The components whose fields a range of nodes writes: the nodes' own, then their second ones.
+std::vector<MonoBehaviour*> RangeComponents(const Level& level, size_t first, size_t end)
+{
+    std::vector<MonoBehaviour*> components;
+    for (size_t i = first; i < end; ++i)
+        if (level.components[i] != nullptr)
+            components.push_back(level.components[i]);
+    for (size_t i = 0; i < kExtraCount; ++i)
+        if (kExtras[i].node >= first && kExtras[i].node < end)
+            components.push_back(level.extras[i]);
+    return components;
 }
 
 void DestroyComponents(Level& level)
 {
+    for (MonoBehaviour*& behaviour : level.extras)
+    {
+        DestroyObjectImmediate(behaviour, true);
+        behaviour = nullptr;
+    }
     for (MonoBehaviour*& behaviour : level.components)
         if (behaviour != nullptr)
         {
@@ -615,6 +680,101 @@ void UseLists(Level& level)
     Instance<WidgetKit::UITable>(level.components[kTable]).SetRepositionNow(true);
 }
 
+template <typename T> T& Extra(Level& level, Node node)
+{
+    for (size_t i = 0; i < kExtraCount; ++i)
+        if (kExtras[i].node == node)
+            return Instance<T>(level.extras[i]);
+    std::abort();
+}
+
+// Two vertical views under soft-edged 300 x 100 windows, one over nothing, one over a 280 x 0 item;
+// a quarter-window scroll bar; a five-step slider; a label typed out at 20 a second, fading in.
+void SetUpScrolling(Level& level)
+{
+    using WidgetKit::UIPanel;
+    using WidgetKit::UIScrollView;
+    for (const Node node : {kEmptyList, kFlatList})
+    {
+        auto& panel = Instance<UIPanel>(level.components[node]);
+        panel.clipping = UIPanel::Clipping::SoftEdge;
+        panel.baseClipRegion = OrvelEngine::Vector4{0, 0, 300, 100};
+        panel.depth = 6;
+        auto& view = Extra<UIScrollView>(level, node);
+        view.movement = UIScrollView::Movement::Vertical;
+        view.dragEffect = UIScrollView::DragEffect::MomentumAndSpring;
+    }
+    auto& flat = Instance<WidgetKit::UIWidget>(level.components[kFlatItem]);
+    flat.width = 280;
+    flat.height = 0;
+    auto& bar = Instance<WidgetKit::UIScrollBar>(level.components[kBar]);
+    bar.barSize = 0.25f;
+    bar.rawValue = 0.5f;
+    auto& slider = Instance<WidgetKit::UISlider>(level.components[kSlider]);
+    slider.numberOfSteps = 5;
+    slider.rawValue = 0.3f;
+    auto& typed = Instance<WidgetKit::UILabel>(level.components[kTyped]);
+    typed.content = Text("AV. A 3.5 AB\nVA");
+    auto& typewriter = Extra<WidgetKit::TypewriterEffect>(level, kTyped);
+    typewriter.charsPerSecond = 20;
+    typewriter.fadeInTime = 1.0f;
+}
+
+// Written references name the first input's components, gone since: the views get this input's.
+void LinkScrolling(Level& level)
+{
+    using WidgetKit::UIScrollView;
+    const calvex::Ref<WidgetKit::UIScrollBar> bar(&Instance<WidgetKit::UIScrollBar>(level.components[kBar]));
+    bar->foregroundWidget =
+        calvex::Ref<WidgetKit::UIWidget>(&Instance<WidgetKit::UIWidget>(level.components[kBarFill]));
+    auto& slider = Instance<WidgetKit::UISlider>(level.components[kSlider]);
+    slider.foregroundWidget =
+        calvex::Ref<WidgetKit::UIWidget>(&Instance<WidgetKit::UIWidget>(level.components[kSliderFill]));
+    for (const Node node : {kEmptyList, kFlatList})
+    {
+        auto& view = Extra<UIScrollView>(level, node);
+        view.verticalScrollBar = calvex::Ref<WidgetKit::UIProgressBar>(bar.Get());
+        view.horizontalScrollBar = calvex::Ref<WidgetKit::UIProgressBar>();
+    }
+    Instance<WidgetKit::UILabel>(level.components[kTyped]).bitmapFont =
+        calvex::Ref<WidgetKit::UIFont>(&Instance<WidgetKit::UIFont>(level.components[kFont]));
+    Extra<WidgetKit::TypewriterEffect>(level, kTyped).scrollView =
+        calvex::Ref<UIScrollView>(&Extra<UIScrollView>(level, kFlatList));
+}
+
+// The views moved, dragged to their ends, wheeled and held inside their bounds; the bars set to
+// values out of range.
+void UseScrolling(Level& level)
+{
+    using WidgetKit::UIScrollView;
+    for (const Node node : {kEmptyList, kFlatList})
+    {
+        auto& view = Extra<UIScrollView>(level, node);
+        view.MoveRelative(OrvelEngine::Vector3{0, -20, 0});
+        view.SetDragAmount(0.5f, 1.0f, true);
+        view.Scroll(1.0f);
+        view.Scroll(-1.0f);
+        view.RestrictWithinBounds(false);
+        view.UpdateScrollbars(true);
+        view.ResetPosition();
+    }
+    // A bar's value and size are not among the fields the bytes hold: every input tries the values
+    // that must be refused or clamped, under the steps the bytes hold.
+    const float infinity = std::numeric_limits<float>::infinity();
+    auto& scrollBar = Instance<WidgetKit::UIScrollBar>(level.components[kBar]);
+    for (const float value :
+         {std::numeric_limits<float>::quiet_NaN(), -infinity, infinity, -1.0f, 1.7f, 0.375f})
+    {
+        for (const Node node : {kBar, kSlider})
+        {
+            auto& bar = Instance<WidgetKit::UIProgressBar>(level.components[node]);
+            bar.SetValue(value);
+            bar.ForceUpdate();
+        }
+        scrollBar.SetBarSize(value);
+    }
+}
+
 // The sample's layout: a frame anchored to the camera's edges, a centred child between its edges
 // keeping a ratio, two widgets tied to each other, and a soft-edged clipping panel.
 void SetUpLayout(Level& level)
@@ -652,6 +812,7 @@ void SetUpLayout(Level& level)
     SetUpRelay(level);
     SetUpControls(level);
     SetUpLists(level);
+    SetUpScrolling(level);
 }
 
 // Local position, scale and Euler angles (radians) of a game object, as nine floats.
@@ -890,6 +1051,8 @@ bool Initialize()
                                                                  0);
         level.scripts[i] = node.script != nullptr ? MakeScript(node.script, node.assembly) : nullptr;
     }
+    for (size_t i = 0; i < kExtraCount; ++i)
+        level.extraScripts[i] = MakeScript(kExtras[i].script, WidgetKit::kAssemblyFileName);
     auto* camera = static_cast<Camera*>(level.objects[kCamera]->FindComponentOfClass(Camera::kClassID));
     camera->SetOrthographic(true);
     camera->SetOrthographicSize(1);
@@ -909,9 +1072,8 @@ bool Initialize()
     SetUpLayout(level);
     for (const auto& [first, end] : kWrittenRanges)
     {
-        for (size_t i = first; i < end; ++i)
-            if (level.components[i] != nullptr)
-                level.written.push_back({nullptr, WriteFields(*level.components[i])});
+        for (MonoBehaviour* component : RangeComponents(level, first, end))
+            level.written.push_back({nullptr, WriteFields(*component)});
         for (size_t i = first; i < end; ++i)
             level.written.push_back(
                 {level.objects[i]->GetTransform(), TransformBlock(*level.objects[i]->GetTransform())});
@@ -932,14 +1094,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t at = 0;
     for (const auto& [first, end] : kWrittenRanges)
     {
-        for (size_t i = first; i < end; ++i)
-            if (level.components[i] != nullptr)
-                ReadFields(*level.components[i], patched[at++]);
+        for (MonoBehaviour* component : RangeComponents(level, first, end))
+            ReadFields(*component, patched[at++]);
         for (size_t i = first; i < end; ++i)
             ApplyTransformBlock(*level.objects[i]->GetTransform(), patched[at++]);
     }
     LinkAtlases(level);
     LinkRelay(level);
+    LinkScrolling(level);
     level.objects[kRoot]->Activate();
     for (int frame = 0; frame < 3; ++frame)
     {
@@ -947,6 +1109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         UseControls(level);
         UseLists(level);
         CheckDrawCallStreams();
+        if (frame == 0)
+            UseScrolling(level);
     }
     UseFonts(level);
     level.objects[kRoot]->Deactivate(0);
