@@ -40,6 +40,7 @@
 #include "Scripts/WidgetKit/Core/WidgetDebug.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetRegistration.h"
+#include "Scripts/WidgetKit/Examples/ExampleRegistration.h"
 #include "Scripts/WidgetKit/Tweens/TweenRegistration.h"
 
 namespace WidgetKit
@@ -114,6 +115,8 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     RegisterToggleClasses(a, lists);
     RegisterTriggerClasses(a, lists);
     RegisterListControlClasses(a, lists);
+    // The examples after everything they demonstrate.
+    RegisterExampleClasses(a);
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()

@@ -1,0 +1,42 @@
+#include "Scripts/WidgetKit/Examples/ExampleRegistration.h"
+
+#include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Examples/BaseItem.h"
+#include "Scripts/WidgetKit/Examples/EquipItems.h"
+#include "Scripts/WidgetKit/Examples/EquipRandomItem.h"
+#include "Scripts/WidgetKit/Examples/Equipment.h"
+#include "Scripts/WidgetKit/Examples/GameItem.h"
+#include "Scripts/WidgetKit/Examples/ItemAttachmentPoint.h"
+#include "Scripts/WidgetKit/Examples/ItemDatabase.h"
+#include "Scripts/WidgetKit/Examples/ItemStat.h"
+#include "Scripts/WidgetKit/Examples/UICursor.h"
+#include "Scripts/WidgetKit/Examples/UIEquipmentSlot.h"
+#include "Scripts/WidgetKit/Examples/UIItemSlot.h"
+#include "Scripts/WidgetKit/Examples/UIItemStorage.h"
+#include "Scripts/WidgetKit/Examples/UIStorageSlot.h"
+
+namespace WidgetKit
+{
+void RegisterExampleClasses(calvex::AssemblyBuilder& a)
+{
+    // The inventory: records (stored in the databases), then the components.
+    const uint32_t record = calvex::TA::Public | calvex::TA::Serializable;
+    a.Enum<ItemStat::Identifier>(kManagedNamespace, "ItemStat/Identifier");
+    a.Enum<ItemStat::Modifier>(kManagedNamespace, "ItemStat/Modifier");
+    a.Class<ItemStat>(kManagedNamespace, "ItemStat", record);
+    a.Enum<BaseItem::Slot>(kManagedNamespace, "BaseItem/Slot");
+    a.Class<BaseItem>(kManagedNamespace, "BaseItem", record);
+    a.Enum<GameItem::Quality>(kManagedNamespace, "GameItem/Quality");
+    a.Class<GameItem>(kManagedNamespace, "GameItem", calvex::TA::Public);
+    a.Class<ItemDatabase>(kManagedNamespace, "ItemDatabase");
+    a.Class<ItemAttachmentPoint>(kManagedNamespace, "ItemAttachmentPoint");
+    a.Class<Equipment>(kManagedNamespace, "Equipment");
+    a.Class<UIItemSlot>(kManagedNamespace, "UIItemSlot", calvex::TA::Public | calvex::TA::Abstract);
+    a.Class<UIEquipmentSlot>(kManagedNamespace, "UIEquipmentSlot");
+    a.Class<UIItemStorage>(kManagedNamespace, "UIItemStorage");
+    a.Class<UIStorageSlot>(kManagedNamespace, "UIStorageSlot");
+    a.Class<UICursor>(kManagedNamespace, "UICursor");
+    a.Class<EquipItems>(kManagedNamespace, "EquipItems");
+    a.Class<EquipRandomItem>(kManagedNamespace, "EquipRandomItem");
+}
+} // namespace WidgetKit
