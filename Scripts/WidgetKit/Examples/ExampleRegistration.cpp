@@ -9,10 +9,15 @@
 #include "Scripts/WidgetKit/Examples/ItemAttachmentPoint.h"
 #include "Scripts/WidgetKit/Examples/ItemDatabase.h"
 #include "Scripts/WidgetKit/Examples/ItemStat.h"
+#include "Scripts/WidgetKit/Examples/LagPosition.h"
+#include "Scripts/WidgetKit/Examples/LagRotation.h"
+#include "Scripts/WidgetKit/Examples/PanWithMouse.h"
+#include "Scripts/WidgetKit/Examples/Spin.h"
 #include "Scripts/WidgetKit/Examples/UICursor.h"
 #include "Scripts/WidgetKit/Examples/UIEquipmentSlot.h"
 #include "Scripts/WidgetKit/Examples/UIItemSlot.h"
 #include "Scripts/WidgetKit/Examples/UIItemStorage.h"
+#include "Scripts/WidgetKit/Examples/UISliderColors.h"
 #include "Scripts/WidgetKit/Examples/UIStorageSlot.h"
 
 namespace WidgetKit
@@ -38,5 +43,11 @@ void RegisterExampleClasses(calvex::AssemblyBuilder& a)
     a.Class<UICursor>(kManagedNamespace, "UICursor");
     a.Class<EquipItems>(kManagedNamespace, "EquipItems");
     a.Class<EquipRandomItem>(kManagedNamespace, "EquipRandomItem");
+    // The small demonstrations.
+    a.Class<LagPosition>(kManagedNamespace, "LagPosition");
+    a.Class<LagRotation>(kManagedNamespace, "LagRotation");
+    a.Class<PanWithMouse>(kManagedNamespace, "PanWithMouse");
+    a.Class<Spin>(kManagedNamespace, "Spin");
+    a.Class<UISliderColors>(kManagedNamespace, "UISliderColors");
 }
 } // namespace WidgetKit
