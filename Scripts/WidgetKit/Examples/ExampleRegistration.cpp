@@ -2,6 +2,7 @@
 
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Examples/BaseItem.h"
+#include "Scripts/WidgetKit/Examples/DownloadTexture.h"
 #include "Scripts/WidgetKit/Examples/EquipItems.h"
 #include "Scripts/WidgetKit/Examples/EquipRandomItem.h"
 #include "Scripts/WidgetKit/Examples/Equipment.h"
@@ -44,6 +45,7 @@ void RegisterExampleClasses(calvex::AssemblyBuilder& a)
     a.Class<EquipItems>(kManagedNamespace, "EquipItems");
     a.Class<EquipRandomItem>(kManagedNamespace, "EquipRandomItem");
     // The small demonstrations.
+    a.Class<DownloadTexture>(kManagedNamespace, "DownloadTexture");
     a.Class<LagPosition>(kManagedNamespace, "LagPosition");
     a.Class<LagRotation>(kManagedNamespace, "LagRotation");
     a.Class<PanWithMouse>(kManagedNamespace, "PanWithMouse");
