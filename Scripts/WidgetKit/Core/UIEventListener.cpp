@@ -10,6 +10,7 @@ namespace WidgetKit
 void UIEventListener::Reflect(calvex::ClassBuilder<UIEventListener>& r)
 {
     using calvex::FA::Public;
+    r.Field("parameter", &UIEventListener::parameter, Public);
     r.Field("onSubmit", &UIEventListener::onSubmit, Public);
     r.Field("onClick", &UIEventListener::onClick, Public);
     r.Field("onDoubleClick", &UIEventListener::onDoubleClick, Public);

@@ -28,6 +28,8 @@ class UIEventListener : public OrvelEngine::MonoBehaviour
     // The key code is the engine's (an int).
     using KeyEvent = calvex::Delegate<void(GameObjectRef, int32_t)>;
 
+    // Whatever the code that set the callbacks wants to find again in them (a popup item's text).
+    Ref<calvex::MObject> parameter;
     // The callbacks, as delegate lists (null when empty).
     Ref<calvex::DelegateList> onSubmit;
     Ref<calvex::DelegateList> onClick;

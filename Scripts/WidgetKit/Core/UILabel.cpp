@@ -916,5 +916,6 @@ void UILabel::Reflect(calvex::ClassBuilder<UILabel>& r)
     r.Method("ShowCurrentProgress", &UILabel::ShowCurrentProgress);
     r.Method("ShowCurrentPercent", &UILabel::ShowCurrentPercent);
     r.Method("ShowCurrentSelection", &UILabel::ShowCurrentSelection);
+    r.Method("SetCurrentSelection", &UILabel::ShowCurrentSelection);
 }
 } // namespace WidgetKit

@@ -2,6 +2,7 @@
 #include "Scripts/EngineAPI/Rendering/QualitySettings.h"
 #include "Scripts/WidgetKit/Core/ControlHooks.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/Localization.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetText.h"
@@ -395,7 +396,6 @@ void UILabel::ShowCurrentSelection()
     const ControlHooks& hooks = GetControlHooks();
     if (hooks.currentPopupSelection == nullptr || !hooks.currentPopupSelection(value, localized))
         return;
-    // A localized popup shows its key until the kit has a localization table to look it up in.
-    SetText(value);
+    SetText(localized ? Localization::Get(value) : value);
 }
 } // namespace WidgetKit

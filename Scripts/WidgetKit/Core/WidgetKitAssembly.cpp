@@ -2,6 +2,7 @@
 
 #include "Scripts/WidgetKit/Controls/ButtonRegistration.h"
 #include "Scripts/WidgetKit/Controls/ListControlsRegistration.h"
+#include "Scripts/WidgetKit/Controls/PopupRegistration.h"
 #include "Scripts/WidgetKit/Controls/ToggleRegistration.h"
 #include "Scripts/WidgetKit/Controls/TriggerRegistration.h"
 #include "Scripts/WidgetKit/Core/ActiveAnimation.h"
@@ -115,6 +116,8 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     RegisterToggleClasses(a, lists);
     RegisterTriggerClasses(a, lists);
     RegisterListControlClasses(a, lists);
+    // The popup list and what builds on it, after the toggles and bars it saves.
+    RegisterPopupClasses(a, lists);
     // The examples after everything they demonstrate.
     RegisterExampleClasses(a);
 }
