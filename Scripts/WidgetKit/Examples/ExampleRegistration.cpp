@@ -12,14 +12,21 @@
 #include "Scripts/WidgetKit/Examples/ItemStat.h"
 #include "Scripts/WidgetKit/Examples/LagPosition.h"
 #include "Scripts/WidgetKit/Examples/LagRotation.h"
+#include "Scripts/WidgetKit/Examples/LoadLevelOnClick.h"
+#include "Scripts/WidgetKit/Examples/LookAtTarget.h"
 #include "Scripts/WidgetKit/Examples/PanWithMouse.h"
+#include "Scripts/WidgetKit/Examples/SetColorOnSelection.h"
 #include "Scripts/WidgetKit/Examples/Spin.h"
+#include "Scripts/WidgetKit/Examples/SpinWithMouse.h"
+#include "Scripts/WidgetKit/Examples/TweenDurationFromBar.h"
 #include "Scripts/WidgetKit/Examples/UICursor.h"
 #include "Scripts/WidgetKit/Examples/UIEquipmentSlot.h"
 #include "Scripts/WidgetKit/Examples/UIItemSlot.h"
 #include "Scripts/WidgetKit/Examples/UIItemStorage.h"
 #include "Scripts/WidgetKit/Examples/UISliderColors.h"
 #include "Scripts/WidgetKit/Examples/UIStorageSlot.h"
+#include "Scripts/WidgetKit/Examples/WindowAutoYaw.h"
+#include "Scripts/WidgetKit/Examples/WindowDragTilt.h"
 
 namespace WidgetKit
 {
@@ -51,5 +58,12 @@ void RegisterExampleClasses(calvex::AssemblyBuilder& a)
     a.Class<PanWithMouse>(kManagedNamespace, "PanWithMouse");
     a.Class<Spin>(kManagedNamespace, "Spin");
     a.Class<UISliderColors>(kManagedNamespace, "UISliderColors");
+    a.Class<LoadLevelOnClick>(kManagedNamespace, "LoadLevelOnClick");
+    a.Class<LookAtTarget>(kManagedNamespace, "LookAtTarget");
+    a.Class<SetColorOnSelection>(kManagedNamespace, "SetColorOnSelection");
+    a.Class<SpinWithMouse>(kManagedNamespace, "SpinWithMouse");
+    a.Class<TweenDurationFromBar>(kManagedNamespace, "TweenDurationFromBar");
+    a.Class<WindowAutoYaw>(kManagedNamespace, "WindowAutoYaw");
+    a.Class<WindowDragTilt>(kManagedNamespace, "WindowDragTilt");
 }
 } // namespace WidgetKit

@@ -42,6 +42,9 @@ inline constexpr const char* kNoTemplateWarning = "Can't equip an item without a
 inline constexpr const char* kNoSlotWarningStart = "Item \"";
 inline constexpr const char* kNoSlotWarningEnd = "\" has no body slot to go in";
 inline constexpr const char* kUnknownItemWarning = "No item template with the id ";
+// The colour names a popup list offers the colour example, in its order of colours.
+inline constexpr std::array<const char*, 7> kColourNames = {"White",  "Red",  "Green",  "Blue",
+                                                            "Yellow", "Cyan", "Magenta"};
 // Where a texture download goes when the scene sets no address.
 inline constexpr const char* kDownloadTextureUrl = "http://127.0.0.1/orvel-logo.png";
 } // namespace WidgetKit

@@ -1,11 +1,17 @@
 #include "Tests/Scripts/WidgetKit/TweenFixture.h"
 
 #include "Scripts/EngineAPI/Physics/Rigidbody.h"
+#include "Scripts/WidgetKit/Controls/UIPopupList.h"
+#include "Scripts/WidgetKit/Controls/UIProgressBar.h"
+#include "Scripts/WidgetKit/Core/EventDelegate.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Examples/LagPosition.h"
 #include "Scripts/WidgetKit/Examples/PanWithMouse.h"
+#include "Scripts/WidgetKit/Examples/SetColorOnSelection.h"
 #include "Scripts/WidgetKit/Examples/Spin.h"
+#include "Scripts/WidgetKit/Examples/TweenDurationFromBar.h"
 #include "Scripts/WidgetKit/Examples/UISliderColors.h"
+#include "Scripts/WidgetKit/Tweens/TweenAlpha.h"
 
 #include <cmath>
 #include <string>
@@ -127,5 +133,57 @@ TEST_F(Examples, ASpinTurnsTheTransformEveryFrameOrTheBodyOnlyInTheFixedStep)
     Frame(0.5);
     EXPECT_TRUE(SameRotation(bodyObject->get_transform()->get_rotation(), Quaternion::Identity()))
         << "frames leave the transform to the body";
+}
+TEST_F(Examples, APopupsPickTintsTheWidgetOnlyFromWithinItsCallbacks)
+{
+    Ref<GameObject> object = Object("Swatch");
+    Ref<WidgetKit::UISprite> swatch = AddKit<WidgetKit::UISprite>(object, "UISprite");
+    Ref<WidgetKit::SetColorOnSelection> tint =
+        AddKit<WidgetKit::SetColorOnSelection>(object, "SetColorOnSelection");
+    Ref<WidgetKit::UIPopupList> popup = AddKit<WidgetKit::UIPopupList>(Object("Colour"), "UIPopupList");
+    for (const char* item : {"Red", "Blue", "Orange"})
+        popup->AddItem(calvex::NewString(item));
+    WidgetKit::EventDelegate::Add(
+        popup->onChange,
+        WidgetKit::EventDelegate::Handler::Bind<&WidgetKit::SetColorOnSelection::SetColorFromSelection>(
+            tint.Get()));
+    Frame(0.02);
+    swatch->SetColor(Color{0.5f, 0.5f, 0.5f, 1.0f});
+    tint->SetColorFromSelection();
+    EXPECT_FLOAT_EQ(swatch->GetColor().r, 0.5f) << "no list's callbacks running";
+    struct Case
+    {
+        const char* pick;
+        Color expected;
+    };
+    const Case cases[] = {{"Blue", Color{0.0f, 0.0f, 1.0f, 1.0f}},
+                          {"Orange", Color{0.0f, 0.0f, 1.0f, 1.0f}},
+                          {"Red", Color{1.0f, 0.0f, 0.0f, 1.0f}}};
+    for (const Case& c : cases)
+    {
+        popup->set_value(calvex::NewString(c.pick));
+        EXPECT_FLOAT_EQ(swatch->GetColor().r, c.expected.r) << c.pick;
+        EXPECT_FLOAT_EQ(swatch->GetColor().b, c.expected.b) << c.pick;
+    }
+    EXPECT_TRUE(WidgetKit::UIPopupList::current.IsNull());
+}
+
+TEST_F(Examples, ABarsValueSetsTheDurationOfEveryTweenBelowAndNoBarRaises)
+{
+    Ref<GameObject> object = Object("Tweened");
+    Ref<WidgetKit::TweenAlpha> first = WidgetKit::TweenAlpha::Begin(object, 1.0f, 0.0f);
+    Ref<WidgetKit::TweenAlpha> second = WidgetKit::TweenAlpha::Begin(Object("Child", object), 1.0f, 0.0f);
+    Ref<WidgetKit::TweenDurationFromBar> speed =
+        AddKit<WidgetKit::TweenDurationFromBar>(object, "TweenDurationFromBar");
+    Ref<WidgetKit::UIProgressBar> bar = AddKit<WidgetKit::UIProgressBar>(Object("Bar"), "UIProgressBar");
+    bar->SetValue(0.5f);
+    const Ref<WidgetKit::UIProgressBar> saved = WidgetKit::UIProgressBar::current;
+    WidgetKit::UIProgressBar::current = bar;
+    speed->SetDurationFromCurrentBar();
+    WidgetKit::UIProgressBar::current = saved;
+    EXPECT_FLOAT_EQ(first->duration, 1.25f);
+    EXPECT_FLOAT_EQ(second->duration, 1.25f);
+    EXPECT_EQ(Raised([&] { speed->SetDurationFromCurrentBar(); }).rfind("System.NullReferenceException", 0),
+              0u);
 }
 } // namespace
