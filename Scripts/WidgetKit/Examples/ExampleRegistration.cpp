@@ -15,6 +15,7 @@
 #include "Scripts/WidgetKit/Examples/LoadLevelOnClick.h"
 #include "Scripts/WidgetKit/Examples/LookAtTarget.h"
 #include "Scripts/WidgetKit/Examples/PanWithMouse.h"
+#include "Scripts/WidgetKit/Examples/PlayIdleAnimations.h"
 #include "Scripts/WidgetKit/Examples/SetColorOnSelection.h"
 #include "Scripts/WidgetKit/Examples/Spin.h"
 #include "Scripts/WidgetKit/Examples/SpinWithMouse.h"
@@ -60,6 +61,7 @@ void RegisterExampleClasses(calvex::AssemblyBuilder& a)
     a.Class<UISliderColors>(kManagedNamespace, "UISliderColors");
     a.Class<LoadLevelOnClick>(kManagedNamespace, "LoadLevelOnClick");
     a.Class<LookAtTarget>(kManagedNamespace, "LookAtTarget");
+    a.Class<PlayIdleAnimations>(kManagedNamespace, "PlayIdleAnimations");
     a.Class<SetColorOnSelection>(kManagedNamespace, "SetColorOnSelection");
     a.Class<SpinWithMouse>(kManagedNamespace, "SpinWithMouse");
     a.Class<TweenDurationFromBar>(kManagedNamespace, "TweenDurationFromBar");

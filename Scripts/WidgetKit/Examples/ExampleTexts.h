@@ -45,6 +45,10 @@ inline constexpr const char* kUnknownItemWarning = "No item template with the id
 // The colour names a popup list offers the colour example, in its order of colours.
 inline constexpr std::array<const char*, 7> kColourNames = {"White",  "Red",  "Green",  "Blue",
                                                             "Yellow", "Cyan", "Magenta"};
+// The idle clip's name (breaks are the clips whose names begin with it) and the warning of an
+// object without an animation, after its hierarchy path.
+inline constexpr const char* kIdleClipName = "idle";
+inline constexpr const char* kNoAnimationWarning = " has no animation to play idle breaks on";
 // Where a texture download goes when the scene sets no address.
 inline constexpr const char* kDownloadTextureUrl = "http://127.0.0.1/orvel-logo.png";
 } // namespace WidgetKit
