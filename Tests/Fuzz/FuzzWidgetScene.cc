@@ -33,6 +33,10 @@
 // start on (one with a check mark, one whose validator refuses on) and a tween
 // trigger whose target is inactive; fuzzed durations (0, negative, NaN,
 // huge), styles, easings, groups and curves must still end every frame.
+// Popup lists are opened, walked with the arrow keys, picked and closed every
+// frame: one without items, one of repeated and empty items, one without an
+// atlas, one whose sprites the atlas lacks and one with huge paddings; their
+// open lists are destroyed before the next input.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -70,8 +74,10 @@
 #include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/Rendering/Texture2D.h"
+#include "Scripts/WidgetKit/Controls/PopupTexts.h"
 #include "Scripts/WidgetKit/Controls/UIButton.h"
 #include "Scripts/WidgetKit/Controls/UIPlayTween.h"
+#include "Scripts/WidgetKit/Controls/UIPopupList.h"
 #include "Scripts/WidgetKit/Controls/UIToggle.h"
 #include "Scripts/WidgetKit/Core/EventDelegate.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
@@ -79,6 +85,7 @@
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
 #include "Scripts/WidgetKit/Core/UIDrawCall.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
+#include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
@@ -220,6 +227,13 @@ enum Node : size_t
     kRefusing,
     kTrigger,
     kHidden,
+    // The popup lists, after the controls for the same reason.
+    kPopupsFirst,
+    kPopupNoItems = kPopupsFirst,
+    kPopupRepeated,
+    kPopupNoAtlas,
+    kPopupNoSprites,
+    kPopupHugePadding,
     kNodeCount
 };
 
@@ -257,12 +271,17 @@ const NodeLayout kNodes[kNodeCount] = {
     {"Refusing", kPanel, "UIToggle", WidgetKit::kAssemblyFileName},
     {"Trigger", kPanel, "UIPlayTween", WidgetKit::kAssemblyFileName},
     {"Hidden", kPanel, "TweenAlpha", WidgetKit::kAssemblyFileName},
+    {"Popup No Items", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
+    {"Popup Repeated", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
+    {"Popup No Atlas", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
+    {"Popup No Sprites", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
+    {"Popup Huge Padding", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
 };
 
 // The nodes whose bytes are written together, components first, then transforms.
 constexpr std::pair<size_t, size_t> kWrittenRanges[] = {
-    {0, kImagesFirst}, {kImagesFirst, kFontsFirst}, {kFontsFirst, kRelay}, {kRelay, kControlsFirst},
-    {kControlsFirst, kNodeCount}};
+    {0, kImagesFirst},        {kImagesFirst, kFontsFirst},    {kFontsFirst, kRelay},
+    {kRelay, kControlsFirst}, {kControlsFirst, kPopupsFirst}, {kPopupsFirst, kNodeCount}};
 
 struct Level
 {
@@ -551,7 +570,8 @@ void SetUpControls(Level& level)
         each->group = 1;
         each->startsActive = true;
     }
-    toggle.activeSprite = calvex::Ref<WidgetKit::UIWidget>(&Instance<WidgetKit::UIWidget>(level.components[kInner]));
+    toggle.activeSprite =
+        calvex::Ref<WidgetKit::UIWidget>(&Instance<WidgetKit::UIWidget>(level.components[kInner]));
     refusing.validator = WidgetKit::UIToggle::Validate::Bind<&RefuseOn>().List();
     auto& hidden = Instance<WidgetKit::TweenAlpha>(level.components[kHidden]);
     hidden.duration = 0.5f;
@@ -569,6 +589,71 @@ void UseControls(Level& level)
     Instance<WidgetKit::UIToggle>(level.components[kToggle]).OnClick();
     Instance<WidgetKit::UIToggle>(level.components[kRefusing]).OnClick();
     Instance<WidgetKit::UIPlayTween>(level.components[kTrigger]).OnClick();
+}
+
+// Items for every list but the empty one: repeated and empty texts, and sprite names the atlas has (or
+// lacks) for their background and highlight; the last list pads by a huge amount.
+void SetUpPopups(Level& level)
+{
+    for (size_t i = kPopupsFirst; i < kNodeCount; ++i)
+    {
+        auto& popup = Instance<WidgetKit::UIPopupList>(level.components[i]);
+        const bool known = i != kPopupNoSprites;
+        popup.backgroundSprite = Text(known ? "frame" : "missing");
+        popup.highlightSprite = Text(known ? "tile" : "");
+        if (i == kPopupNoItems)
+            continue;
+        for (const char* item : {"A", "A", "", "Frame"})
+            popup.AddItem(Text(item));
+    }
+    Instance<WidgetKit::UIPopupList>(level.components[kPopupRepeated]).mSelectedItem = Text("A");
+    Instance<WidgetKit::UIPopupList>(level.components[kPopupHugePadding]).padding =
+        OrvelEngine::Vector2{1e30f, -1e30f};
+}
+
+// The lists' atlas and font are this input's components (written ones name the first input's).
+void LinkPopups(Level& level)
+{
+    const calvex::Ref<WidgetKit::UIAtlas> atlas(&Instance<WidgetKit::UIAtlas>(level.components[kAtlas]));
+    const calvex::Ref<WidgetKit::UIFont> font(&Instance<WidgetKit::UIFont>(level.components[kFont]));
+    for (size_t i = kPopupsFirst; i < kNodeCount; ++i)
+    {
+        auto& popup = Instance<WidgetKit::UIPopupList>(level.components[i]);
+        popup.atlas = i == kPopupNoAtlas ? calvex::Ref<WidgetKit::UIAtlas>() : atlas;
+        popup.bitmapFont = font;
+        popup.trueTypeFont = calvex::Ref<OrvelEngine::Font>();
+    }
+}
+
+// Every frame each list is opened (or closed, when open), walked down and up, and its first label picked.
+void UsePopups(Level& level)
+{
+    for (size_t i = kPopupsFirst; i < kNodeCount; ++i)
+    {
+        auto& popup = Instance<WidgetKit::UIPopupList>(level.components[i]);
+        popup.Show();
+        popup.OnKey(274);
+        popup.OnKey(274);
+        popup.OnKey(273);
+        if (popup.get_isOpen() && popup.mLabelList->Count() > 0)
+        {
+            const calvex::Ref<OrvelEngine::GameObject> label = popup.mLabelList->At(0)->get_gameObject();
+            popup.OnItemHover(label, true);
+            popup.OnItemPress(label, true);
+        }
+    }
+}
+
+// The open and the fading lists left under the panel go before the next input.
+void DestroyPopupLists(Level& level)
+{
+    Transform& panel = *level.objects[kPanel]->GetTransform();
+    for (size_t i = panel.GetChildrenCount(); i-- > 0;)
+    {
+        Orvel::GameObject* child = panel.GetChild(i).GetGameObject();
+        if (child != nullptr && std::string(child->GetName()) == WidgetKit::kPopupRootName)
+            DestroyGameObjectHierarchyImmediate(*child);
+    }
 }
 
 // The sample's layout: a frame anchored to the camera's edges, a centred child between its edges
@@ -607,6 +692,7 @@ void SetUpLayout(Level& level)
     SetUpFonts(level);
     SetUpRelay(level);
     SetUpControls(level);
+    SetUpPopups(level);
 }
 
 // Local position, scale and Euler angles (radians) of a game object, as nine floats.
@@ -895,15 +981,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     LinkAtlases(level);
     LinkRelay(level);
+    LinkPopups(level);
     level.objects[kRoot]->Activate();
     for (int frame = 0; frame < 3; ++frame)
     {
         RunFrame();
         UseControls(level);
+        UsePopups(level);
         CheckDrawCallStreams();
     }
     UseFonts(level);
     level.objects[kRoot]->Deactivate(0);
+    DestroyPopupLists(level);
     DestroyComponents(level);
     calvex::ScriptingFrameSafePoint();
     return 0;
