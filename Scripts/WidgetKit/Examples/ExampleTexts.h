@@ -49,6 +49,9 @@ inline constexpr std::array<const char*, 7> kColourNames = {"White",  "Red",  "G
 // object without an animation, after its hierarchy path.
 inline constexpr const char* kIdleClipName = "idle";
 inline constexpr const char* kNoAnimationWarning = " has no animation to play idle breaks on";
+// A storage's stored item count beyond what it holds, followed by the count.
+inline constexpr const char* kStorageTooLargeError =
+    "UIItemStorage holds at most 4096 items; the scene asks for ";
 // Where a texture download goes when the scene sets no address.
 inline constexpr const char* kDownloadTextureUrl = "http://127.0.0.1/orvel-logo.png";
 } // namespace WidgetKit

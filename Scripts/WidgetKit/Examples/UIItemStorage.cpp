@@ -1,10 +1,13 @@
 #include "Scripts/WidgetKit/Examples/UIItemStorage.h"
 
+#include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
+#include "Scripts/WidgetKit/Examples/ExampleTexts.h"
 #include "Scripts/WidgetKit/Examples/UIStorageSlot.h"
 
 #include <algorithm>
+#include <string>
 
 using calvex::Ref;
 using OrvelEngine::Vector3;
@@ -39,9 +42,14 @@ void UIItemStorage::Ctor()
     OrvelEngine::MonoBehaviour::Ctor();
 }
 
+int32_t UIItemStorage::ItemCount() const
+{
+    return std::clamp(maxItemCount, 0, kMaxItemCount);
+}
+
 Ref<calvex::List<Ref<GameItem>>> UIItemStorage::GetItems()
 {
-    while (items->Count() < maxItemCount)
+    while (items->Count() < ItemCount())
         items->Add(Ref<GameItem>());
     return items;
 }
@@ -53,7 +61,7 @@ Ref<GameItem> UIItemStorage::GetItem(int32_t slot)
 
 Ref<GameItem> UIItemStorage::Replace(int32_t slot, const Ref<GameItem>& item)
 {
-    if (slot < 0 || slot >= maxItemCount)
+    if (slot < 0 || slot >= ItemCount())
         return item;
     GetItems();
     Ref<GameItem> previous = items->At(slot);
@@ -63,6 +71,10 @@ Ref<GameItem> UIItemStorage::Replace(int32_t slot, const Ref<GameItem>& item)
 
 void UIItemStorage::Start()
 {
+    if (maxItemCount > kMaxItemCount)
+        OrvelEngine::Debug::LogError(
+            calvex::NewString(std::string(kStorageTooLargeError) + std::to_string(maxItemCount)),
+            Ref<OrvelEngine::Object>(this));
     if (!OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(template_.Get())))
         return;
     const auto pad = static_cast<float>(padding);
@@ -70,8 +82,9 @@ void UIItemStorage::Start()
     float maxX = 0.0f;
     float minY = 0.0f;
     int32_t count = 0;
-    for (int32_t y = 0; y < maxRows && count < maxItemCount; ++y)
-        for (int32_t x = 0; x < maxColumns && count < maxItemCount; ++x, ++count)
+    const int32_t total = ItemCount();
+    for (int32_t y = 0; y < maxRows && count < total; ++y)
+        for (int32_t x = 0; x < maxColumns && count < total; ++x, ++count)
         {
             Ref<OrvelEngine::GameObject> copy = WidgetTools::CreateChild(get_gameObject(), template_);
             copy->get_transform()->set_localPosition(Vector3{pad + (static_cast<float>(x) + 0.5f) * step,

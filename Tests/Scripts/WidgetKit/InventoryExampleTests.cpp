@@ -44,7 +44,6 @@ std::vector<StatLine> Lines(const Ref<calvex::List<Ref<ItemStat>>>& stats)
 Ref<BaseItem> Template(int32_t id16, BaseItem::Slot slot, std::vector<StatLine> stats)
 {
     Ref<BaseItem> item = calvex::New<BaseItem>();
-    item->Ctor();
     item->id16 = id16;
     item->name = calvex::NewString("Item " + std::to_string(id16));
     item->slot = slot;
@@ -285,5 +284,9 @@ TEST_F(Inventory, AStorageKeepsItsEntriesWithinItsCount)
     EXPECT_EQ(storage->GetItem(3).Get(), item.Get());
     EXPECT_EQ(storage->GetItems()->Count(), 8);
     EXPECT_TRUE(storage->GetItem(100).IsNull());
+    // A damaged count cannot make the list grow without end.
+    storage->maxItemCount = 0x7FFFFFFF;
+    EXPECT_EQ(storage->Replace(5000, item).Get(), item.Get());
+    EXPECT_EQ(storage->GetItems()->Count(), WidgetKit::UIItemStorage::kMaxItemCount);
 }
 } // namespace
