@@ -37,6 +37,11 @@
 // frame: one without items, one of repeated and empty items, one without an
 // atlas, one whose sprites the atlas lacks and one with huge paddings; their
 // open lists are destroyed before the next input.
+// The inventory example reads two databases of one id whose templates
+// repeat ids and names and name body slots, qualities and stat identifiers
+// outside their ranges; every frame each template is made into an item,
+// equipped, described and dropped on an equipment and a storage slot, and
+// looked up by ids inside and outside the 16-bit halves.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -93,6 +98,11 @@
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 #include "Scripts/WidgetKit/Core/WidgetText.h"
+#include "Scripts/WidgetKit/Examples/Equipment.h"
+#include "Scripts/WidgetKit/Examples/ItemDatabase.h"
+#include "Scripts/WidgetKit/Examples/UIEquipmentSlot.h"
+#include "Scripts/WidgetKit/Examples/UIItemStorage.h"
+#include "Scripts/WidgetKit/Examples/UIStorageSlot.h"
 #include "Scripts/WidgetKit/Tweens/TweenAlpha.h"
 #include "Scripts/WidgetKit/Tweens/TweenScale.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
@@ -234,6 +244,14 @@ enum Node : size_t
     kPopupNoAtlas,
     kPopupNoSprites,
     kPopupHugePadding,
+    // The inventory example, after the popup lists for the same reason.
+    kInventoryFirst,
+    kDatabase = kInventoryFirst,
+    kDatabaseTwin,
+    kHero,
+    kStorage,
+    kEquipmentSlot,
+    kStorageSlot,
     kNodeCount
 };
 
@@ -276,12 +294,22 @@ const NodeLayout kNodes[kNodeCount] = {
     {"Popup No Atlas", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
     {"Popup No Sprites", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
     {"Popup Huge Padding", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
+    {"Database", kRoot, "ItemDatabase", WidgetKit::kAssemblyFileName},
+    {"Database Twin", kRoot, "ItemDatabase", WidgetKit::kAssemblyFileName},
+    {"Hero", kRoot, "Equipment", WidgetKit::kAssemblyFileName},
+    {"Storage", kPanel, "UIItemStorage", WidgetKit::kAssemblyFileName},
+    {"Equipment Slot", kPanel, "UIEquipmentSlot", WidgetKit::kAssemblyFileName},
+    {"Storage Slot", kPanel, "UIStorageSlot", WidgetKit::kAssemblyFileName},
 };
 
 // The nodes whose bytes are written together, components first, then transforms.
-constexpr std::pair<size_t, size_t> kWrittenRanges[] = {
-    {0, kImagesFirst},        {kImagesFirst, kFontsFirst},    {kFontsFirst, kRelay},
-    {kRelay, kControlsFirst}, {kControlsFirst, kPopupsFirst}, {kPopupsFirst, kNodeCount}};
+constexpr std::pair<size_t, size_t> kWrittenRanges[] = {{0, kImagesFirst},
+                                                        {kImagesFirst, kFontsFirst},
+                                                        {kFontsFirst, kRelay},
+                                                        {kRelay, kControlsFirst},
+                                                        {kControlsFirst, kPopupsFirst},
+                                                        {kPopupsFirst, kInventoryFirst},
+                                                        {kInventoryFirst, kNodeCount}};
 
 struct Level
 {
@@ -595,7 +623,7 @@ void UseControls(Level& level)
 // lacks) for their background and highlight; the last list pads by a huge amount.
 void SetUpPopups(Level& level)
 {
-    for (size_t i = kPopupsFirst; i < kNodeCount; ++i)
+    for (size_t i = kPopupsFirst; i < kInventoryFirst; ++i)
     {
         auto& popup = Instance<WidgetKit::UIPopupList>(level.components[i]);
         const bool known = i != kPopupNoSprites;
@@ -616,7 +644,7 @@ void LinkPopups(Level& level)
 {
     const calvex::Ref<WidgetKit::UIAtlas> atlas(&Instance<WidgetKit::UIAtlas>(level.components[kAtlas]));
     const calvex::Ref<WidgetKit::UIFont> font(&Instance<WidgetKit::UIFont>(level.components[kFont]));
-    for (size_t i = kPopupsFirst; i < kNodeCount; ++i)
+    for (size_t i = kPopupsFirst; i < kInventoryFirst; ++i)
     {
         auto& popup = Instance<WidgetKit::UIPopupList>(level.components[i]);
         popup.atlas = i == kPopupNoAtlas ? calvex::Ref<WidgetKit::UIAtlas>() : atlas;
@@ -628,7 +656,7 @@ void LinkPopups(Level& level)
 // Every frame each list is opened (or closed, when open), walked down and up, and its first label picked.
 void UsePopups(Level& level)
 {
-    for (size_t i = kPopupsFirst; i < kNodeCount; ++i)
+    for (size_t i = kPopupsFirst; i < kInventoryFirst; ++i)
     {
         auto& popup = Instance<WidgetKit::UIPopupList>(level.components[i]);
         popup.Show();
@@ -654,6 +682,82 @@ void DestroyPopupLists(Level& level)
         if (child != nullptr && std::string(child->GetName()) == WidgetKit::kPopupRootName)
             DestroyGameObjectHierarchyImmediate(*child);
     }
+}
+
+// Two databases of id 1 whose templates repeat ids and names, and name slots, stats and levels
+// outside their ranges (written into the stored lists, so the input damages them further).
+void SetUpInventory(Level& level)
+{
+    using WidgetKit::BaseItem;
+    using WidgetKit::ItemStat;
+    const int32_t ids[] = {5, 5, 0xFFFF, 70000, -1};
+    const int32_t slots[] = {1, 9, 0, -3, 8};
+    for (size_t d = kDatabase; d <= kDatabaseTwin; ++d)
+    {
+        auto& database = Instance<WidgetKit::ItemDatabase>(level.components[d]);
+        database.databaseID = 1;
+        for (size_t i = 0; i < std::size(ids); ++i)
+        {
+            calvex::Ref<BaseItem> item = calvex::New<BaseItem>();
+            item->id16 = ids[i];
+            item->name = Text(i % 2 == 0 ? "Sword" : "");
+            item->slot = static_cast<BaseItem::Slot>(slots[i]);
+            item->minItemLevel = i == 3 ? 60 : 1;
+            item->maxItemLevel = i == 4 ? -2147483647 : 50;
+            item->stats->Add(ItemStat::Make(static_cast<ItemStat::Identifier>(ids[i]),
+                                            ItemStat::Modifier::Percent, 2147483647));
+            item->stats->Add(
+                ItemStat::Make(ItemStat::Identifier::Armor, static_cast<ItemStat::Modifier>(7), -5));
+            database.items->Add(item);
+        }
+    }
+    auto& weapon = Instance<WidgetKit::UIEquipmentSlot>(level.components[kEquipmentSlot]);
+    weapon.slot = BaseItem::Slot::Weapon;
+    Instance<WidgetKit::UIStorageSlot>(level.components[kStorageSlot]).slot = 3;
+}
+
+// The slots' equipment and storage are this input's components (written ones name the first input's).
+void LinkInventory(Level& level)
+{
+    Instance<WidgetKit::UIEquipmentSlot>(level.components[kEquipmentSlot]).equipment =
+        calvex::Ref<WidgetKit::Equipment>(&Instance<WidgetKit::Equipment>(level.components[kHero]));
+    Instance<WidgetKit::UIStorageSlot>(level.components[kStorageSlot]).storage =
+        calvex::Ref<WidgetKit::UIItemStorage>(
+            &Instance<WidgetKit::UIItemStorage>(level.components[kStorage]));
+    Instance<WidgetKit::UIItemStorage>(level.components[kStorage]).template_ =
+        calvex::Ref<OrvelEngine::GameObject>();
+}
+
+// Every frame each stored template becomes an item of a quality inside or outside the grades, is
+// equipped, described, dropped on both slots and looked up again.
+void UseInventory(Level& level)
+{
+    using WidgetKit::GameItem;
+    auto& equipment = Instance<WidgetKit::Equipment>(level.components[kHero]);
+    auto& weapon = Instance<WidgetKit::UIEquipmentSlot>(level.components[kEquipmentSlot]);
+    auto& stored = Instance<WidgetKit::UIStorageSlot>(level.components[kStorageSlot]);
+    auto& storage = Instance<WidgetKit::UIItemStorage>(level.components[kStorage]);
+    auto& database = Instance<WidgetKit::ItemDatabase>(level.components[kDatabase]);
+    for (int32_t i = 0; !database.items.IsNull() && i < database.items->Count(); ++i)
+    {
+        const calvex::Ref<WidgetKit::BaseItem> base = database.items->At(i);
+        const calvex::Ref<GameItem> item = GameItem::Make(WidgetKit::ItemDatabase::FindItemID(base), base);
+        item->quality = static_cast<GameItem::Quality>(i * 7 - 3);
+        item->itemLevel = base.IsNull() ? 0 : base->maxItemLevel;
+        equipment.Equip(item);
+        item->GetName();
+        if (!base.IsNull())
+            WidgetKit::UIItemSlot::DescribeItem(item);
+        WidgetKit::UIItemSlot::draggedItem = item;
+        weapon.OnDrop(calvex::Ref<OrvelEngine::GameObject>());
+        stored.OnDrop(calvex::Ref<OrvelEngine::GameObject>());
+        stored.OnClick();
+        storage.Replace(i - 1, item);
+    }
+    WidgetKit::UIItemSlot::draggedItem = calvex::Ref<GameItem>();
+    for (int32_t id : {65541, 0x1FFFF, -1, 0x7FFFFFFF})
+        WidgetKit::ItemDatabase::FindByID(id);
+    equipment.GetItem(static_cast<WidgetKit::BaseItem::Slot>(9));
 }
 
 // The sample's layout: a frame anchored to the camera's edges, a centred child between its edges
@@ -693,6 +797,7 @@ void SetUpLayout(Level& level)
     SetUpRelay(level);
     SetUpControls(level);
     SetUpPopups(level);
+    SetUpInventory(level);
 }
 
 // Local position, scale and Euler angles (radians) of a game object, as nine floats.
@@ -982,12 +1087,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LinkAtlases(level);
     LinkRelay(level);
     LinkPopups(level);
+    LinkInventory(level);
     level.objects[kRoot]->Activate();
     for (int frame = 0; frame < 3; ++frame)
     {
         RunFrame();
         UseControls(level);
         UsePopups(level);
+        UseInventory(level);
         CheckDrawCallStreams();
     }
     UseFonts(level);

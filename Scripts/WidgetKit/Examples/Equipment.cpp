@@ -40,7 +40,7 @@ Ref<GameItem> Equipment::Replace(BaseItem::Slot slot, const Ref<GameItem>& item)
     }
     if (!item.IsNull() && (base.IsNull() || base->slot != slot))
         return item;
-    const auto index = static_cast<int32_t>(slot) - 1;
+    const int64_t index = static_cast<int64_t>(slot) - 1;
     if (index < 0 || index >= BaseItem::kSlotCount)
         return item;
     if (items.IsNull())
@@ -125,7 +125,7 @@ bool Equipment::HasEquippedSlot(BaseItem::Slot slot)
 
 Ref<GameItem> Equipment::GetItem(BaseItem::Slot slot)
 {
-    const auto index = static_cast<int32_t>(slot) - 1;
+    const int64_t index = static_cast<int64_t>(slot) - 1;
     if (index < 0 || items.IsNull() || index >= items->GetLength())
         return {};
     return items->At(index);

@@ -1,5 +1,6 @@
 #include "Scripts/WidgetKit/Examples/GameItem.h"
 
+#include "Scripts/EngineAPI/Math/Mathf.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 #include "Scripts/WidgetKit/Examples/ExampleTexts.h"
 #include "Scripts/WidgetKit/Examples/ItemDatabase.h"
@@ -142,15 +143,17 @@ Ref<calvex::List<Ref<ItemStat>>> GameItem::CalculateStats()
         const Ref<ItemStat>& stat = base->stats->At(i);
         if (stat.IsNull())
             continue;
-        const auto amount =
-            static_cast<int32_t>(std::nearbyint(multiplier * static_cast<float>(stat->amount)));
+        // Halves to even, saturating at the int range.
+        const int32_t amount = OrvelEngine::Mathf::RoundToInt(multiplier * static_cast<float>(stat->amount));
         if (amount == 0)
             continue;
         auto same = std::find_if(merged.begin(), merged.end(),
                                  [&](const Ref<ItemStat>& s)
                                  { return s->id == stat->id && s->modifier == stat->modifier; });
         if (same != merged.end())
-            (*same)->amount += amount;
+            // Wraps as the runtime's integer addition does.
+            (*same)->amount =
+                static_cast<int32_t>(static_cast<uint32_t>((*same)->amount) + static_cast<uint32_t>(amount));
         else
             merged.push_back(ItemStat::Make(stat->id, stat->modifier, amount));
     }
