@@ -418,11 +418,12 @@ TEST_F(UILabels, ControlEventsShowTheCurrentValue)
     hooks.currentPopupSelection = [](Ref<calvex::String>& value, bool& localized)
     {
         value = calvex::String::FromUtf16(u"menu.start");
-        localized = true;
+        localized = false;
         return true;
     };
     label->ShowCurrentSelection();
-    EXPECT_EQ(Narrow(label->GetText()), "menu.start");
+    // A localized list's selection goes through the localization (the popup list's own tests).
+    EXPECT_EQ(Narrow(label->GetText()), "menu.start") << "a list of plain texts";
 }
 } // namespace
 

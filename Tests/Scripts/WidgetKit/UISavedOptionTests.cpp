@@ -3,13 +3,16 @@
 #include "Platform/Services/UserDefaults.h"
 #include "Scripts/EngineAPI/Platform/PlayerPrefs.h"
 #include "Scripts/WidgetKit/Controls/LanguageSelection.h"
+#include "Scripts/WidgetKit/Controls/PopupRegistration.h"
 #include "Scripts/WidgetKit/Controls/PopupTexts.h"
 #include "Scripts/WidgetKit/Controls/UIPopupList.h"
 #include "Scripts/WidgetKit/Controls/UISavedOption.h"
 #include "Scripts/WidgetKit/Controls/UISlider.h"
 #include "Scripts/WidgetKit/Controls/UISoundVolume.h"
 #include "Scripts/WidgetKit/Controls/UIToggle.h"
+#include "Scripts/WidgetKit/Core/ControlHooks.h"
 #include "Scripts/WidgetKit/Core/Localization.h"
+#include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@ namespace
 using calvex::Ref;
 using OrvelEngine::GameObject;
 using OrvelEngine::PlayerPrefs;
+using WidgetKit::EventDelegate;
 using WidgetKit::Localization;
 using WidgetKit::UIPopupList;
 using WidgetKit::UISavedOption;
@@ -215,5 +219,25 @@ TEST_F(LanguageSelections, TheListOffersTheLanguagesAndPickingOneSwitchesToIt)
     RunFrame();
     second->set_value(Text("English"));
     EXPECT_EQ(Utf8(Localization::GetLanguage()), "English");
+}
+TEST_F(LanguageSelections, ALabelShowsALocalizedSelectionInTheCurrentLanguage)
+{
+    LoadTable();
+    Localization::SetLanguage(Text("Deutsch"));
+    const Ref<UIPopupList> popup = Popup("Menu");
+    popup->items->Clear();
+    popup->AddItem(Text("menu.play"));
+    const Ref<WidgetKit::UILabel> shown = AddKit<WidgetKit::UILabel>(Object("Shown"), "UILabel");
+    EventDelegate::Add(popup->onChange,
+                       EventDelegate::Handler::Bind<&WidgetKit::UILabel::ShowCurrentSelection>(shown.Get()));
+    WidgetKit::ControlHooks& hooks = WidgetKit::GetControlHooks();
+    const WidgetKit::ControlHooks saved = hooks;
+    WidgetKit::InstallPopupHooks();
+    popup->set_value(Text("menu.play"));
+    EXPECT_EQ(Utf8(shown->GetText()), "menu.play") << "a list of plain texts";
+    popup->isLocalized = true;
+    popup->set_value(Text("menu.play"));
+    EXPECT_EQ(Utf8(shown->GetText()), "Spielen") << "a localized list";
+    hooks = saved;
 }
 } // namespace
