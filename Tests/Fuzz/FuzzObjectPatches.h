@@ -68,7 +68,9 @@ inline std::vector<std::vector<uint8_t>> PatchObjectBytes(const std::vector<Fuzz
         }
         const size_t given = std::min(count, size - at);
         const size_t written = std::min(given, target.size() - offset);
-        std::memcpy(target.data() + offset, data + at, written);
+        // An object with no stored fields has no bytes (and no buffer) to write over.
+        if (written > 0)
+            std::memcpy(target.data() + offset, data + at, written);
         at += given;
     }
     return bytes;

@@ -42,6 +42,7 @@
 #include "Scripts/WidgetKit/Core/WidgetDebug.h"
 #include "Scripts/WidgetKit/Core/WidgetMath.h"
 #include "Scripts/WidgetKit/Core/WidgetRegistration.h"
+#include "Scripts/WidgetKit/Examples/ExampleRegistration.h"
 #include "Scripts/WidgetKit/Tweens/TweenRegistration.h"
 
 namespace WidgetKit
@@ -120,6 +121,8 @@ void RegisterWidgetKitAssembly(calvex::AssemblyBuilder& a)
     RegisterPopupClasses(a, lists);
     // Drag and drop and the drag controls, after the buttons and lists they look for.
     RegisterDragClasses(a);
+    // The examples after everything they demonstrate.
+    RegisterExampleClasses(a);
 }
 
 calvex::AssemblyEntry GetWidgetKitAssemblyEntry()
