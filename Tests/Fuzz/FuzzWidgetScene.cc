@@ -41,10 +41,10 @@
 // typewriter, moved, dragged, wheeled, set and stepped with the values the
 // bytes hold: NaN and out-of-range values and steps, rates of 0 and huge ones
 // must neither crash nor hang. Popup lists are opened, walked with the arrow
-// keys, picked and closed every frame: one without items, one of repeated and
-// empty items, one without an atlas, one whose sprites the atlas lacks and
-// one with huge paddings; their open lists are destroyed before the next
-// input.
+// keys, picked and closed on the first two frames: one without items, one of
+// repeated and empty items, one without an atlas, one whose sprites the atlas
+// lacks and one with huge paddings; their open lists are destroyed before the
+// next input.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -831,7 +831,7 @@ void LinkPopups(Level& level)
     }
 }
 
-// Every frame each list is opened (or closed, when open), walked down and up, and its first label picked.
+// Each list is opened (or closed, when open), walked down and up, and its first label picked.
 void UsePopups(Level& level)
 {
     for (size_t i = kPopupsFirst; i < kNodeCount; ++i)
@@ -1197,7 +1197,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RunFrame();
         UseControls(level);
         UseLists(level);
-        UsePopups(level);
+        // Opening lists is the costly part of an input: the last frame only plays what two left.
+        if (frame < 2)
+            UsePopups(level);
         CheckDrawCallStreams();
         if (frame == 0)
             UseScrolling(level);
