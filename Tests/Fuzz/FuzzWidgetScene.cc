@@ -40,7 +40,11 @@
 // content, sharing a scroll bar, a stepped slider and a label typed out by a
 // typewriter, moved, dragged, wheeled, set and stepped with the values the
 // bytes hold: NaN and out-of-range values and steps, rates of 0 and huge ones
-// must neither crash nor hang.
+// must neither crash nor hang. Popup lists are opened, walked with the arrow
+// keys, picked and closed on the first two frames: one without items, one of
+// repeated and empty items, one without an atlas, one whose sprites the atlas
+// lacks and one with huge paddings; their open lists are destroyed before the
+// next input.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -78,10 +82,12 @@
 #include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/Rendering/Texture2D.h"
+#include "Scripts/WidgetKit/Controls/PopupTexts.h"
 #include "Scripts/WidgetKit/Controls/TypewriterEffect.h"
 #include "Scripts/WidgetKit/Controls/UIButton.h"
 #include "Scripts/WidgetKit/Controls/UIGrid.h"
 #include "Scripts/WidgetKit/Controls/UIPlayTween.h"
+#include "Scripts/WidgetKit/Controls/UIPopupList.h"
 #include "Scripts/WidgetKit/Controls/UIScrollBar.h"
 #include "Scripts/WidgetKit/Controls/UIScrollView.h"
 #include "Scripts/WidgetKit/Controls/UISlider.h"
@@ -244,7 +250,7 @@ enum Node : size_t
     kTable,
     kTableCellA,
     kTableCellB,
-    // The scroll views, their bars and the typed label, written last for the same reason.
+    // The scroll views, their bars and the typed label, after the lists for the same reason.
     kScrollFirst,
     kEmptyList = kScrollFirst,
     kFlatList,
@@ -254,6 +260,13 @@ enum Node : size_t
     kSlider,
     kSliderFill,
     kTyped,
+    // The popup lists, written last for the same reason.
+    kPopupsFirst,
+    kPopupNoItems = kPopupsFirst,
+    kPopupRepeated,
+    kPopupNoAtlas,
+    kPopupNoSprites,
+    kPopupHugePadding,
     kNodeCount
 };
 
@@ -305,6 +318,11 @@ const NodeLayout kNodes[kNodeCount] = {
     {"Slider", kPanel, "UISlider", WidgetKit::kAssemblyFileName},
     {"Slider Fill", kSlider, "FuzzQuad", kFuzzAssembly},
     {"Typed", kPanel, "UILabel", WidgetKit::kAssemblyFileName},
+    {"Popup No Items", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
+    {"Popup Repeated", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
+    {"Popup No Atlas", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
+    {"Popup No Sprites", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
+    {"Popup Huge Padding", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
 };
 
 // Second components on a node's object, added after the nodes' own.
@@ -322,10 +340,14 @@ const ExtraLayout kExtras[] = {
 constexpr size_t kExtraCount = sizeof(kExtras) / sizeof(kExtras[0]);
 
 // The nodes whose bytes are written together, components first, then transforms.
-constexpr std::pair<size_t, size_t> kWrittenRanges[] = {
-    {0, kImagesFirst},         {kImagesFirst, kFontsFirst},   {kFontsFirst, kRelay},
-    {kRelay, kControlsFirst},  {kControlsFirst, kListsFirst}, {kListsFirst, kScrollFirst},
-    {kScrollFirst, kNodeCount}};
+constexpr std::pair<size_t, size_t> kWrittenRanges[] = {{0, kImagesFirst},
+                                                        {kImagesFirst, kFontsFirst},
+                                                        {kFontsFirst, kRelay},
+                                                        {kRelay, kControlsFirst},
+                                                        {kControlsFirst, kListsFirst},
+                                                        {kListsFirst, kScrollFirst},
+                                                        {kScrollFirst, kPopupsFirst},
+                                                        {kPopupsFirst, kNodeCount}};
 
 struct Level
 {
@@ -775,6 +797,71 @@ void UseScrolling(Level& level)
     }
 }
 
+// Items for every list but the empty one: repeated and empty texts, and sprite names the atlas has (or
+// lacks) for their background and highlight; the last list pads by a huge amount.
+void SetUpPopups(Level& level)
+{
+    for (size_t i = kPopupsFirst; i < kNodeCount; ++i)
+    {
+        auto& popup = Instance<WidgetKit::UIPopupList>(level.components[i]);
+        const bool known = i != kPopupNoSprites;
+        popup.backgroundSprite = Text(known ? "frame" : "missing");
+        popup.highlightSprite = Text(known ? "tile" : "");
+        if (i == kPopupNoItems)
+            continue;
+        for (const char* item : {"A", "A", "", "Frame"})
+            popup.AddItem(Text(item));
+    }
+    Instance<WidgetKit::UIPopupList>(level.components[kPopupRepeated]).mSelectedItem = Text("A");
+    Instance<WidgetKit::UIPopupList>(level.components[kPopupHugePadding]).padding =
+        OrvelEngine::Vector2{1e30f, -1e30f};
+}
+
+// The lists' atlas and font are this input's components (written ones name the first input's).
+void LinkPopups(Level& level)
+{
+    const calvex::Ref<WidgetKit::UIAtlas> atlas(&Instance<WidgetKit::UIAtlas>(level.components[kAtlas]));
+    const calvex::Ref<WidgetKit::UIFont> font(&Instance<WidgetKit::UIFont>(level.components[kFont]));
+    for (size_t i = kPopupsFirst; i < kNodeCount; ++i)
+    {
+        auto& popup = Instance<WidgetKit::UIPopupList>(level.components[i]);
+        popup.atlas = i == kPopupNoAtlas ? calvex::Ref<WidgetKit::UIAtlas>() : atlas;
+        popup.bitmapFont = font;
+        popup.trueTypeFont = calvex::Ref<OrvelEngine::Font>();
+    }
+}
+
+// Each list is opened (or closed, when open), walked down and up, and its first label picked.
+void UsePopups(Level& level)
+{
+    for (size_t i = kPopupsFirst; i < kNodeCount; ++i)
+    {
+        auto& popup = Instance<WidgetKit::UIPopupList>(level.components[i]);
+        popup.Show();
+        popup.OnKey(274);
+        popup.OnKey(274);
+        popup.OnKey(273);
+        if (popup.get_isOpen() && popup.mLabelList->Count() > 0)
+        {
+            const calvex::Ref<OrvelEngine::GameObject> label = popup.mLabelList->At(0)->get_gameObject();
+            popup.OnItemHover(label, true);
+            popup.OnItemPress(label, true);
+        }
+    }
+}
+
+// The open and the fading lists left under the panel go before the next input.
+void DestroyPopupLists(Level& level)
+{
+    Transform& panel = *level.objects[kPanel]->GetTransform();
+    for (size_t i = panel.GetChildrenCount(); i-- > 0;)
+    {
+        Orvel::GameObject* child = panel.GetChild(i).GetGameObject();
+        if (child != nullptr && std::string(child->GetName()) == WidgetKit::kPopupRootName)
+            DestroyGameObjectHierarchyImmediate(*child);
+    }
+}
+
 // The sample's layout: a frame anchored to the camera's edges, a centred child between its edges
 // keeping a ratio, two widgets tied to each other, and a soft-edged clipping panel.
 void SetUpLayout(Level& level)
@@ -813,6 +900,7 @@ void SetUpLayout(Level& level)
     SetUpControls(level);
     SetUpLists(level);
     SetUpScrolling(level);
+    SetUpPopups(level);
 }
 
 // Local position, scale and Euler angles (radians) of a game object, as nine floats.
@@ -1102,18 +1190,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LinkAtlases(level);
     LinkRelay(level);
     LinkScrolling(level);
+    LinkPopups(level);
     level.objects[kRoot]->Activate();
     for (int frame = 0; frame < 3; ++frame)
     {
         RunFrame();
         UseControls(level);
         UseLists(level);
+        // Opening lists is the costly part of an input: the last frame only plays what two left.
+        if (frame < 2)
+            UsePopups(level);
         CheckDrawCallStreams();
         if (frame == 0)
             UseScrolling(level);
     }
     UseFonts(level);
     level.objects[kRoot]->Deactivate(0);
+    DestroyPopupLists(level);
     DestroyComponents(level);
     calvex::ScriptingFrameSafePoint();
     return 0;
