@@ -16,6 +16,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -195,12 +197,15 @@ bool SendScriptMessageToGameObject(Orvel::GameObject& gameObject, const char* na
     const int32_t instanceID = gameObject.GetInstanceID();
     ScriptingManager* manager = GetScriptingManagerIfExists();
     bool called = false;
+    // A handler may add or destroy components, which moves the list: walk the behaviours found first,
+    // each only while it still exists.
+    std::vector<std::pair<int32_t, MonoBehaviour*>> behaviours;
     for (const Orvel::ComponentEntry& entry : gameObject.GetLoadedComponents())
+        if (entry.classID == MonoBehaviour::kClassID)
+            behaviours.emplace_back(entry.component->GetInstanceID(), static_cast<MonoBehaviour*>(entry.component));
+    for (const auto& [behaviourID, behaviour] : behaviours)
     {
-        if (entry.classID != MonoBehaviour::kClassID)
-            continue;
-        auto* behaviour = static_cast<MonoBehaviour*>(entry.component);
-        if (behaviour->GetInstance() == nullptr)
+        if (!InstanceIDExistsNow(behaviourID) || behaviour->GetInstance() == nullptr)
             continue;
         const ScriptingMethodPtr method =
             manager != nullptr

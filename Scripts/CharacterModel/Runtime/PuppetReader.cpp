@@ -118,6 +118,9 @@ void PuppetReader::Reflect(calvex::ClassBuilder<PuppetReader>& r)
     r.Field("bitByte", &PuppetReader::m_BitByte, Private);
     r.Field("depth", &PuppetReader::m_Depth, Private);
     r.Native(&PuppetReader::m_ArrayClasses);
+    r.Native(&PuppetReader::m_ListElements);
+    r.Native(&PuppetReader::m_ListClasses);
+    r.Native(&PuppetReader::m_ListKindCount);
     r.Method(".ctor", &PuppetReader::Ctor);
     r.Property("FormatVersion", &PuppetReader::get_FormatVersion, &PuppetReader::set_FormatVersion);
     r.Method("ReadByte", &PuppetReader::ReadByte);

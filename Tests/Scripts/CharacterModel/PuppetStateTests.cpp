@@ -153,7 +153,11 @@ TEST_F(PuppetStateTest, AFailingElementStaysInsideItselfAndTheFrameGoesOn)
     Mesh(model, 0).pointsPerKey = calvex::Array<Ref<calvex::Array<float>>>::New(0);
     Mesh(model, 2).pointsPerKey = calvex::Array<Ref<calvex::Array<float>>>::New(0);
     model->state->GetDeformer(0)->opacities = calvex::Array<float>::New(0);
-    model->Update();
+    {
+        // The failures are raised as managed exceptions, which need a script call to run in.
+        calvex::InvocationScope invocation;
+        model->Update();
+    }
     EXPECT_EQ(Puppet::PuppetRuntime::TakeErrorCode(), Puppet::PuppetRuntime::kUpdateErrorCode);
     EXPECT_EQ(Puppet::PuppetRuntime::TakeErrorCode(), 0);
     EXPECT_EQ(LogsContaining("A drawable failed to update").size(), 1u);
