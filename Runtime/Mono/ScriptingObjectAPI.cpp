@@ -202,7 +202,8 @@ bool SendScriptMessageToGameObject(Orvel::GameObject& gameObject, const char* na
     std::vector<std::pair<int32_t, MonoBehaviour*>> behaviours;
     for (const Orvel::ComponentEntry& entry : gameObject.GetLoadedComponents())
         if (entry.classID == MonoBehaviour::kClassID)
-            behaviours.emplace_back(entry.component->GetInstanceID(), static_cast<MonoBehaviour*>(entry.component));
+            behaviours.emplace_back(entry.component->GetInstanceID(),
+                                    static_cast<MonoBehaviour*>(entry.component));
     for (const auto& [behaviourID, behaviour] : behaviours)
     {
         if (!InstanceIDExistsNow(behaviourID) || behaviour->GetInstance() == nullptr)
