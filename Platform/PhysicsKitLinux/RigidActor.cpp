@@ -133,9 +133,16 @@ void RigidActor::detachShape(Shape& shape)
 {
     if (shape.m_Actor != this)
         return;
+    // Out of the scene while the shape is still listed, so that its query object leaves with it (a
+    // query object left behind would point at the shape once it is freed).
+    Scene* scene = m_Scene;
+    if (scene != nullptr)
+        scene->removeActor(*this);
     shape.m_Actor = nullptr;
     m_Shapes.remove(&shape);
     shapesChanged();
+    if (scene != nullptr)
+        scene->addActor(*this);
 }
 
 uint32_t RigidActor::getShapes(Shape** buffer, uint32_t size, uint32_t start) const

@@ -794,3 +794,25 @@ TEST_F(PhysicsKit, TheVehicleCallsTakeNoVehicleAndTheFrictionTableItsRoom)
     }
 }
 } // namespace
+
+// A shape taken off a body in a scene leaves the scene's queries with it: a ray no longer finds it
+// (a query object left behind would name the freed shape).
+TEST_F(PhysicsKit, AShapeDetachedFromABodyLeavesTheScenesQueries)
+{
+    RigidDynamic* body = Box(3);
+    Geometry box;
+    box.halfExtents = Vec3{0.5f, 0.5f, 0.5f};
+    Shape* extra = physics->createShape(box, material, kShapeSimulation | kShapeSceneQuery);
+    extra->setLocalPose(Transform{{5, 0, 0}, {}});
+    body->attachShape(*extra);
+    RaycastCallback before(nullptr, 0);
+    ASSERT_TRUE(scene->raycast(Vec3{5, 10, 0}, Vec3{0, -1, 0}, 20, before));
+    ASSERT_TRUE(before.hasBlock) << "the attached shape is hit";
+    extra->release();
+    RaycastCallback after(nullptr, 0);
+    scene->raycast(Vec3{5, 10, 0}, Vec3{0, -1, 0}, 20, after);
+    EXPECT_FALSE(after.hasBlock);
+    RaycastCallback kept(nullptr, 0);
+    ASSERT_TRUE(scene->raycast(Vec3{0, 10, 0}, Vec3{0, -1, 0}, 20, kept));
+    EXPECT_TRUE(kept.hasBlock) << "the body's own shape stays";
+}
