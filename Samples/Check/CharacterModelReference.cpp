@@ -241,8 +241,9 @@ struct ReferenceModel::Blend
 
 ReferenceModel::ReferenceModel(const W::PuppetData& data) : m_Version(data.version)
 {
-    for (const W::ParameterSpec& spec : data.parameters)
-        m_Parameters.push_back({spec.id, spec.defaultValue, spec.minimum, spec.maximum});
+    for (const W::ParameterSpec& definition : data.parameters)
+        m_Parameters.push_back(
+            {definition.id, definition.defaultValue, definition.minimum, definition.maximum});
     std::vector<DeformerState> candidates;
     for (size_t p = 0; p < data.parts.size(); ++p)
     {

@@ -99,13 +99,13 @@ private:
     void Parameter(const toml::table& table, const std::string& key)
     {
         const TableReader entry(path_, table, key, {"id", "min", "max", "default"});
-        ParameterSpec spec;
-        spec.id = entry.Text("id");
-        Declare(parameters_, entry, spec.id);
-        spec.minimum = entry.Float("min");
-        spec.maximum = entry.Float("max");
-        spec.defaultValue = entry.FloatOr("default", 0);
-        description_.data.parameters.push_back(spec);
+        ParameterSpec definition;
+        definition.id = entry.Text("id");
+        Declare(parameters_, entry, definition.id);
+        definition.minimum = entry.Float("min");
+        definition.maximum = entry.Float("max");
+        definition.defaultValue = entry.FloatOr("default", 0);
+        description_.data.parameters.push_back(definition);
     }
 
     void Part(const toml::table& table, const std::string& key)

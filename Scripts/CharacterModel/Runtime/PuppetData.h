@@ -20,7 +20,7 @@ public:
     int32_t canvasHeight;
 
     void Ctor();
-    // The spec list, the list of parts, canvas width and height (ints).
+    // The parameter definitions, the list of parts, canvas width and height (ints).
     void Read(const calvex::Ref<PuppetReader>& reader) override;
 
     float get_CanvasWidth() const { return static_cast<float>(canvasWidth); }

@@ -286,8 +286,8 @@ void PuppetState::RegisterParams()
     const auto& specs = *model->data->parameterSpecs->specs;
     for (uint32_t i = 0; i < specs.Length(); ++i)
     {
-        const ParameterSpec& spec = *specs[i];
-        AddParam(spec.id, spec.defaultValue, spec.minimum, spec.maximum);
+        const ParameterSpec& definition = *specs[i];
+        AddParam(definition.id, definition.defaultValue, definition.minimum, definition.maximum);
     }
 }
 

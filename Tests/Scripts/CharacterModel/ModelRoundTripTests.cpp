@@ -198,11 +198,11 @@ protected:
         ASSERT_EQ(specs->Length(), written.parameters.size());
         for (size_t i = 0; i < written.parameters.size(); ++i)
         {
-            const Puppet::ParameterSpec& spec = *(*specs)[uint32_t(i)];
-            EXPECT_EQ(Text(spec.id), written.parameters[i].id);
-            EXPECT_EQ(spec.minimum, written.parameters[i].minimum);
-            EXPECT_EQ(spec.maximum, written.parameters[i].maximum);
-            EXPECT_EQ(spec.defaultValue, written.parameters[i].defaultValue);
+            const Puppet::ParameterSpec& definition = *(*specs)[uint32_t(i)];
+            EXPECT_EQ(Text(definition.id), written.parameters[i].id);
+            EXPECT_EQ(definition.minimum, written.parameters[i].minimum);
+            EXPECT_EQ(definition.maximum, written.parameters[i].maximum);
+            EXPECT_EQ(definition.defaultValue, written.parameters[i].defaultValue);
         }
         ASSERT_EQ(read.parts->Length(), written.parts.size());
         for (size_t p = 0; p < written.parts.size(); ++p)
