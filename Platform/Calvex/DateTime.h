@@ -1,9 +1,20 @@
 #pragma once
 
+#include "Platform/Calvex/Ref.h"
+
+#include <compare>
 #include <cstdint>
 
 namespace calvex
 {
+class String;
+
+// The wall clock DateTime.Now and UtcNow read: the current instant as
+// microseconds since the Unix epoch. The player installs its own when it is
+// told the local time; null restores the machine's clock.
+using WallClockHook = int64_t (*)();
+WallClockHook SetWallClockHook(WallClockHook hook);
+
 // System.DateTimeKind.
 enum class DateTimeKind : int32_t
 {
@@ -23,6 +34,7 @@ struct TimeSpan
 // System.DateTime: 100-nanosecond ticks since 0001-01-01 00:00 and the kind
 // of clock they count on. Local time comes from the C library's zone data
 // (TZ); an unspecified time converts as a local one, as the class library does.
+// Texts are the invariant culture's. Comparisons read the ticks alone, never the kind.
 struct DateTime
 {
     int64_t ticks;
@@ -47,5 +59,32 @@ struct DateTime
     int64_t get_Ticks() const { return ticks; }
     DateTimeKind get_Kind() const { return kind; }
     TimeSpan operator-(const DateTime& other) const { return TimeSpan{ticks - other.ticks}; }
+
+    int32_t get_Year() const;
+    int32_t get_Month() const;
+    int32_t get_Day() const;
+    int32_t get_Hour() const;
+    int32_t get_Minute() const;
+    int32_t get_Second() const;
+    // Midnight of the same day, of the same kind.
+    DateTime get_Date() const;
+    // Rounded to whole milliseconds as the class library does; a result
+    // outside the range, or a value that is not finite, raises
+    // ArgumentOutOfRangeException.
+    DateTime AddHours(double value) const;
+    DateTime AddMinutes(double value) const;
+    DateTime AddSeconds(double value) const;
+
+    static int32_t Compare(const DateTime& a, const DateTime& b);
+    friend bool operator==(const DateTime& a, const DateTime& b) { return a.ticks == b.ticks; }
+    friend auto operator<=>(const DateTime& a, const DateTime& b) { return a.ticks <=> b.ticks; }
+
+    // Format "s" alone, the sortable yyyy-MM-ddTHH:mm:ss (also as that
+    // pattern); any other raises FormatException.
+    Ref<String> ToString(const Ref<String>& format) const;
+    // Exactly the text ToString("s") gives, with an unspecified kind; on any
+    // other text false and MinValue. A null text gives false, a null format
+    // ArgumentNullException, another format FormatException.
+    static bool TryParseExact(const Ref<String>& text, const Ref<String>& format, DateTime& result);
 };
 } // namespace calvex

@@ -1,8 +1,10 @@
 #include "CalvexTestAssembly.h"
 #include "Platform/Calvex/Collections.h"
+#include "Platform/Calvex/PrimitiveTexts.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -396,5 +398,200 @@ TEST_F(CalvexRuntimeServices, TickCountAndStopwatchesRunOnTheClockHook)
     SetClockHook(nullptr);
     EXPECT_GT(ClockSeconds(), 0.0);
     SetClockHook(previous);
+}
+TEST_F(CalvexRuntimeServices, DateFieldsSumsAndTheSortableText)
+{
+    const DateTime leap = DateTime::Make(2024, 2, 29, 23, 59, 58, DateTimeKind::Local);
+    EXPECT_EQ(leap.get_Year(), 2024);
+    EXPECT_EQ(leap.get_Month(), 2);
+    EXPECT_EQ(leap.get_Day(), 29);
+    EXPECT_EQ(leap.get_Hour(), 23);
+    EXPECT_EQ(leap.get_Minute(), 59);
+    EXPECT_EQ(leap.get_Second(), 58);
+    EXPECT_EQ(leap.get_Date().ticks, DateTime::Make(2024, 2, 29, 0, 0, 0, DateTimeKind::Local).ticks);
+    EXPECT_EQ(leap.get_Date().kind, DateTimeKind::Local);
+
+    // Sums round to whole milliseconds, halves away from zero, and roll over days, months and years.
+    struct Sum
+    {
+        DateTime (DateTime::*add)(double) const;
+        double value;
+        const char* text;
+    };
+    const Sum sums[] = {
+        {&DateTime::AddSeconds, 2.0, "2024-03-01T00:00:00"},
+        {&DateTime::AddMinutes, -1440.0, "2024-02-28T23:59:58"},
+        {&DateTime::AddHours, 24 * 366.0, "2025-03-01T23:59:58"},
+        {&DateTime::AddHours, -1.5, "2024-02-29T22:29:58"},
+        {&DateTime::AddSeconds, 0.0004, "2024-02-29T23:59:58"},
+    };
+    for (const Sum& sum : sums)
+        EXPECT_EQ(((leap.*sum.add)(sum.value)).ToString(S("s"))->ToUtf8(), sum.text) << sum.value;
+    EXPECT_EQ(leap.AddSeconds(0.0005).ticks - leap.ticks, 10000) << "half a millisecond rounds up";
+    EXPECT_EQ(leap.AddSeconds(-0.0005).ticks - leap.ticks, -10000);
+
+    const std::string range =
+        "System.ArgumentOutOfRangeException: The added or subtracted value results in an "
+        "un-representable DateTime.\nParameter name: value";
+    const std::string value =
+        "System.ArgumentOutOfRangeException: Value to add was out of range.\nParameter name: value";
+    EXPECT_EQ(Raised([&] { DateTime::MinValue().AddSeconds(-1); }), range);
+    EXPECT_EQ(Raised([&] { DateTime::FromTicks(DateTime::kMaxTicks).AddHours(1); }), range);
+    EXPECT_EQ(Raised([&] { leap.AddHours(1e300); }), value);
+    EXPECT_EQ(Raised([&] { leap.AddHours(std::nan("")); }), value);
+    EXPECT_EQ(Raised([&] { leap.AddMinutes(-INFINITY); }), value);
+
+    const DateTime later{leap.ticks + 1, DateTimeKind::Utc};
+    EXPECT_TRUE(leap < later);
+    EXPECT_TRUE(later >= leap);
+    EXPECT_FALSE(leap == later);
+    EXPECT_TRUE((DateTime{leap.ticks, DateTimeKind::Utc} == leap)) << "the kind is not compared";
+    EXPECT_EQ(DateTime::Compare(leap, later), -1);
+    EXPECT_EQ(DateTime::Compare(later, leap), 1);
+    EXPECT_EQ(DateTime::Compare(leap, leap), 0);
+
+    EXPECT_EQ(DateTime::MinValue().ToString(S("s"))->ToUtf8(), "0001-01-01T00:00:00");
+    EXPECT_EQ(DateTime::FromTicks(DateTime::kMaxTicks).ToString(S("yyyy-MM-ddTHH:mm:ss"))->ToUtf8(),
+              "9999-12-31T23:59:59");
+    EXPECT_EQ(Raised([&] { leap.ToString(S("o")); }),
+              "System.FormatException: Input string was not in a correct format.");
+}
+
+TEST_F(CalvexRuntimeServices, TheSortableTextParsesBackExactlyOrNotAtAll)
+{
+    struct Case
+    {
+        const char* text;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"2025-06-20T06:00:00", true},   {"0001-01-01T00:00:00", true},  {"9999-12-31T23:59:59", true},
+        {"2024-02-29T12:00:00", true},   {"2023-02-29T12:00:00", false}, {"2025-13-01T00:00:00", false},
+        {"2025-06-20T24:00:00", false},  {"2025-06-20T06:60:00", false}, {"0000-01-01T00:00:00", false},
+        {"2025-06-20 06:00:00", false},  {"2025-06-20T06:00", false},    {"2025-06-20T06:00:00Z", false},
+        {" 2025-06-20T06:00:00", false}, {"yesterday", false},           {"", false},
+        {"2025-0a-20T06:00:00", false},  {"+025-06-20T06:00:00", false},
+    };
+    for (const Case& c : cases)
+    {
+        DateTime parsed{12345, DateTimeKind::Utc};
+        EXPECT_EQ(DateTime::TryParseExact(S(c.text), S("s"), parsed), c.parses) << c.text;
+        if (c.parses)
+        {
+            EXPECT_EQ(parsed.ToString(S("s"))->ToUtf8(), c.text);
+            EXPECT_EQ(parsed.kind, DateTimeKind::Unspecified);
+        }
+        else
+            EXPECT_EQ(parsed.ticks, 0) << c.text << " leaves MinValue";
+    }
+    DateTime parsed{};
+    EXPECT_FALSE(DateTime::TryParseExact(Ref<String>(), S("s"), parsed));
+    EXPECT_EQ(Raised([&] { DateTime::TryParseExact(S("x"), Ref<String>(), parsed); }),
+              "System.ArgumentNullException: Value cannot be null.\nParameter name: format");
+    EXPECT_EQ(Raised([&] { DateTime::TryParseExact(S("x"), S("d"), parsed); }),
+              "System.FormatException: Input string was not in a correct format.");
+}
+
+int64_t FixedWallClock()
+{
+    return 1750399200 * int64_t{1000000} + 250000; // 2025-06-20 06:00:00.25 UTC
+}
+
+TEST_F(CalvexRuntimeServices, NowAndUtcNowReadTheWallClockHook)
+{
+    ZoneScope tokyo("Asia/Tokyo");
+    const WallClockHook previous = SetWallClockHook(&FixedWallClock);
+    EXPECT_EQ(DateTime::get_UtcNow().ticks,
+              DateTime::Make(2025, 6, 20, 6, 0, 0, DateTimeKind::Utc).ticks + 2500000);
+    EXPECT_EQ(DateTime::get_Now().ToString(S("s"))->ToUtf8(), "2025-06-20T15:00:00");
+    SetWallClockHook(previous);
+    EXPECT_GT(DateTime::get_UtcNow().get_Year(), 2025) << "the machine's clock again";
+}
+
+TEST_F(CalvexRuntimeServices, NumbersAndBooleansParseInTheInvariantCulture)
+{
+    struct IntCase
+    {
+        const char* text;
+        int32_t value;
+        const char* raised;
+    };
+    const std::string format = "System.FormatException: Input string was not in a correct format.";
+    const std::string overflow =
+        "System.OverflowException: Value was either too large or too small for an Int32.";
+    const IntCase ints[] = {
+        {"12", 12, ""},
+        {"  -7\t", -7, ""},
+        {"+0", 0, ""},
+        {"2147483647", 2147483647, ""},
+        {"-2147483648", -2147483647 - 1, ""},
+        {"2147483648", 0, overflow.c_str()},
+        {"-2147483649", 0, overflow.c_str()},
+        {"99999999999999999999999", 0, overflow.c_str()},
+        {"99999999999999999999999x", 0, format.c_str()},
+        {"1.5", 0, format.c_str()},
+        {"1 2", 0, format.c_str()},
+        {"-", 0, format.c_str()},
+        {"", 0, format.c_str()},
+        {"0x10", 0, format.c_str()},
+    };
+    for (const IntCase& c : ints)
+    {
+        int32_t value = -1;
+        EXPECT_EQ(Raised([&] { value = calvex::Int32::Parse(S(c.text)); }), c.raised) << c.text;
+        if (*c.raised == 0)
+        {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+    EXPECT_EQ(calvex::Int32::ToString(-2147483647 - 1)->ToUtf8(), "-2147483648");
+
+    const std::string single =
+        "System.OverflowException: Value was either too large or too small for a Single.";
+    struct FloatCase
+    {
+        const char* text;
+        float value;
+        const char* raised;
+    };
+    const FloatCase floats[] = {
+        {"0.5", 0.5f, ""},
+        {" -2.25e1 ", -22.5f, ""},
+        {".5", 0.5f, ""},
+        {"5.", 5.0f, ""},
+        {"1E-50", 0.0f, ""},
+        {"3.4028235E+38", 3.40282347e38f, ""},
+        {"Infinity", INFINITY, ""},
+        {"-Infinity", -INFINITY, ""},
+        {"3.5E+38", 0.0f, single.c_str()},
+        {"1e999", 0.0f, single.c_str()},
+        {"1,5", 0.0f, format.c_str()},
+        {"e5", 0.0f, format.c_str()},
+        {"1e", 0.0f, format.c_str()},
+        {"inf", 0.0f, format.c_str()},
+        {"0x1p3", 0.0f, format.c_str()},
+        {".", 0.0f, format.c_str()},
+    };
+    for (const FloatCase& c : floats)
+    {
+        float value = -1.0f;
+        EXPECT_EQ(Raised([&] { value = calvex::Single::Parse(S(c.text)); }), c.raised) << c.text;
+        if (*c.raised == 0)
+        {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+    EXPECT_TRUE(std::isnan(calvex::Single::Parse(S("NaN"))));
+    EXPECT_EQ(calvex::Single::ToString(0.1f)->ToUtf8(), "0.1");
+    EXPECT_EQ(calvex::Single::ToString(7.5f)->ToUtf8(), "7.5");
+    EXPECT_EQ(calvex::Single::ToString(1e10f)->ToUtf8(), "1E+10");
+
+    EXPECT_TRUE(calvex::Boolean::Parse(S(" TRUE ")));
+    EXPECT_FALSE(calvex::Boolean::Parse(S("false")));
+    EXPECT_EQ(Raised([&] { calvex::Boolean::Parse(S("yes")); }),
+              "System.FormatException: String was not recognized as a valid Boolean.");
+    EXPECT_EQ(Raised([&] { calvex::Int32::Parse(Ref<String>()); }),
+              "System.ArgumentNullException: Value cannot be null.\nParameter name: s");
+    EXPECT_EQ(calvex::Boolean::ToString(true)->ToUtf8(), "True");
 }
 } // namespace
