@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,8 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
                             "120,1,60,60",
                             "--web-ca-file",
                             ORVEL_SAMPLE_MANIFEST,
+                            "--random-seed",
+                            "4294967295",
                             "-no-extensions",
                             "-force-clamped",
                             "-force-desktop-glcontext"});
@@ -94,6 +97,8 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
     EXPECT_EQ(p.options.pngDir, "/tmp/frames");
     EXPECT_EQ(p.options.pngFrames, (std::vector<uint64_t>{1, 60, 120})) << "sorted, without repeats";
     EXPECT_EQ(p.options.webCAFile, ORVEL_SAMPLE_MANIFEST);
+    EXPECT_TRUE(p.options.hasRandomSeed);
+    EXPECT_EQ(p.options.randomSeed, 4294967295u);
     EXPECT_TRUE(p.options.noExtensions);
     EXPECT_TRUE(p.options.forceClamped);
     EXPECT_TRUE(p.options.forceDesktopGLContext);
@@ -109,6 +114,8 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
     EXPECT_TRUE(defaults.options.pngDir.empty()) << "no frames written unless asked";
     EXPECT_TRUE(defaults.options.pngFrames.empty());
     EXPECT_TRUE(defaults.options.webCAFile.empty()) << "the system's certificate authorities";
+    EXPECT_FALSE(defaults.options.hasRandomSeed) << "seeded from the clock";
+    EXPECT_FALSE(defaults.options.hasLocalTime) << "the machine's clock";
     EXPECT_FALSE(defaults.options.noExtensions || defaults.options.forceClamped ||
                  defaults.options.forceDesktopGLContext);
     // Anywhere on the line, as the engine finds them.
@@ -159,6 +166,16 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         {{"--png-dir", "/tmp/f", "--png-frames", "99999999999999999999999"}, "expected frame numbers from 1"},
         {{"a", "b"}, "b"},
         {{"--window", "--headless"}, "excludes"},
+        {{"--random-seed", "-1"}, "--random-seed: must be a whole number from 0 to 4294967295, got \"-1\""},
+        {{"--random-seed", "4294967296"}, "must be a whole number from 0 to 4294967295"},
+        {{"--random-seed", "seven"}, "must be a whole number from 0 to 4294967295"},
+        {{"--local-time", "2025-06-20"}, "--local-time: expected a date and time YYYY-MM-DDTHH:MM:SS"},
+        {{"--local-time", "2025-06-31T08:00:00"}, "expected a date and time"},
+        {{"--local-time", "2025-02-29T08:00:00"}, "expected a date and time"},
+        {{"--local-time", "2025-06-20T08:00:00Z"}, "expected a date and time"},
+        {{"--local-time", "2025-06-20 08:00:00"}, "expected a date and time"},
+        {{"--local-time", "+025-06-20T08:00:00"}, "expected a date and time"},
+        {{"--local-time", "0000-01-01T00:00:00"}, "expected a date and time"},
     };
     for (const Case& c : cases)
     {
@@ -172,11 +189,41 @@ TEST(PlayerOptionsTest, HelpExitsCleanlyAndListsTheOptions)
 {
     const Parsed p = Parse({"--help"});
     EXPECT_EQ(p.status, kPlayerExitClean);
-    for (const char* option :
-         {"--headless", "--window", "--frames", "--size", "--input", "--deterministic", "--log",
-          "--quit-after-seconds", "--quiet", "--gfx-api", "--gles-api", "--gfx-log", "--png-dir",
-          "--png-frames", "-no-extensions", "-force-clamped", "-force-desktop-glcontext"})
+    for (const char* option : {"--headless", "--window", "--frames", "--size", "--input", "--deterministic",
+                               "--log", "--quit-after-seconds", "--quiet", "--gfx-api", "--gles-api",
+                               "--gfx-log", "--png-dir", "--png-frames", "--local-time", "--random-seed",
+                               "-no-extensions", "-force-clamped", "-force-desktop-glcontext"})
         EXPECT_NE(p.out.find(option), std::string::npos) << option;
+}
+
+TEST(PlayerOptionsTest, TheLocalTimeNamesAnInstantInTheZone)
+{
+    const char* old = std::getenv("TZ");
+    const std::string previous = old != nullptr ? old : "";
+    struct Case
+    {
+        const char* zone;
+        const char* text;
+        int64_t seconds;
+    };
+    const Case cases[] = {
+        {"UTC", "2025-06-20T08:00:00", 1750406400},
+        {"Asia/Tokyo", "2025-06-20T08:00:00", 1750406400 - 9 * 3600},
+        {"Europe/Berlin", "2025-01-01T00:00:00", 1735686000},
+        {"UTC", "2024-02-29T23:59:59", 1709251199},
+    };
+    for (const Case& c : cases)
+    {
+        setenv("TZ", c.zone, 1);
+        int64_t microseconds = 0;
+        EXPECT_TRUE(ParseLocalTime(c.text, microseconds)) << c.zone << " " << c.text;
+        EXPECT_EQ(microseconds, c.seconds * 1000000) << c.zone << " " << c.text;
+    }
+    if (old != nullptr)
+        setenv("TZ", previous.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(PlayerOptionsTest, ScreenSizesAreWidthByHeight)

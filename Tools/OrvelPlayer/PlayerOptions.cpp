@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 
 namespace
@@ -37,6 +38,16 @@ const CLI::Validator kFrameCount(
         return std::string();
     },
     "1..2^64-1");
+
+const CLI::Validator kSeed(
+    [](std::string& text)
+    {
+        uint32_t value = 0;
+        if (!ParseWhole(text, value))
+            return std::string("must be a whole number from 0 to 4294967295, got \"") + text + "\"";
+        return std::string();
+    },
+    "0..2^32-1");
 
 const CLI::Validator kGLESAPI(
     [](std::string& text)
@@ -125,6 +136,35 @@ bool ParseFrameList(const std::string& text, std::vector<uint64_t>& frames)
     return true;
 }
 
+bool ParseLocalTime(const std::string& text, int64_t& microseconds)
+{
+    // Exactly yyyy-MM-ddTHH:mm:ss: digits where digits go, and nothing after.
+    static constexpr char kPattern[] = "0000-00-00T00:00:00";
+    if (text.size() != sizeof kPattern - 1)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (kPattern[i] == '0' ? (text[i] < '0' || text[i] > '9') : text[i] != kPattern[i])
+            return false;
+    const auto field = [&text](size_t at, size_t count) { return std::stoi(text.substr(at, count)); };
+    std::tm fields{};
+    fields.tm_year = field(0, 4) - 1900;
+    fields.tm_mon = field(5, 2) - 1;
+    fields.tm_mday = field(8, 2);
+    fields.tm_hour = field(11, 2);
+    fields.tm_min = field(14, 2);
+    fields.tm_sec = field(17, 2);
+    fields.tm_isdst = -1;
+    const std::tm given = fields;
+    tzset();
+    const time_t instant = mktime(&fields);
+    // mktime moves fields out of their ranges along (31 June is 1 July): such a date is refused.
+    if (instant == static_cast<time_t>(-1) || fields.tm_year != given.tm_year ||
+        fields.tm_mon != given.tm_mon || fields.tm_mday != given.tm_mday || given.tm_year < 1 - 1900)
+        return false;
+    microseconds = static_cast<int64_t>(instant) * 1000000;
+    return true;
+}
+
 int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& out,
                        std::string& err)
 {
@@ -184,6 +224,16 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
                    "the system's")
         ->check(CLI::ExistingFile);
 
+    std::string localTime;
+    app.add_option(
+        "--local-time", localTime,
+        "Scripts' clock starts at this local time, YYYY-MM-DDTHH:MM:SS in the zone TZ names, and "
+        "advances with the engine's time (virtual in a headless run); default: the machine's clock");
+    app.add_option("--random-seed", options.randomSeed,
+                   "Seed the scripts' random generator with N (0 to 4294967295) before the first scene; "
+                   "default: the clock")
+        ->check(kSeed);
+
     app.footer(kEngineSwitchesHelp);
 
     std::ostringstream outStream;
@@ -195,6 +245,11 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
         if (!size.empty() && !ParseScreenSize(size, options.width, options.height))
             throw CLI::ValidationError("--size",
                                        "expected WxH with sides from 1 to 16384, got \"" + size + "\"");
+        options.hasRandomSeed = app.count("--random-seed") != 0;
+        options.hasLocalTime = app.count("--local-time") != 0;
+        if (options.hasLocalTime && !ParseLocalTime(localTime, options.localTimeMicroseconds))
+            throw CLI::ValidationError(
+                "--local-time", "expected a date and time YYYY-MM-DDTHH:MM:SS, got \"" + localTime + "\"");
         if (app.count("--png-frames") != 0 && !ParseFrameList(pngFrames, options.pngFrames))
             throw CLI::ValidationError("--png-frames",
                                        "expected frame numbers from 1 separated by commas, got \"" +

@@ -9,7 +9,7 @@
 //                [--input FILE] [--deterministic] [--log FILE] [--quit-after-seconds S]
 //                [--quiet] [--gfx-api gles|recording|metal] [--gles-api 2|3] [--gfx-log FILE]
 //                [--png-dir DIR] [--png-frames LIST] [--gfx-threaded] [--web-ca-file FILE]
-//                [--verbose] [--version]
+//                [--local-time YYYY-MM-DDTHH:MM:SS] [--random-seed N] [--verbose] [--version]
 //                [-no-extensions] [-force-clamped] [-force-desktop-glcontext]
 // The one-dash switches are the engine's: it reads them from the command
 // line, which the player hands on whole.
@@ -32,9 +32,13 @@ struct PlayerOptions
     std::string gfxLogFile;   // empty: no device log
     bool gfxThreaded = false; // the device through the threaded client and its render worker
     std::string pngDir;       // empty: no frames written
-    std::vector<uint64_t> pngFrames;    // ascending, no repeats; empty: every frame
-    std::string audioWav;               // empty: sound to the device (windowed) or nowhere (headless)
-    std::string webCAFile;              // empty: web transfers trust the system's certificate authorities
+    std::vector<uint64_t> pngFrames;   // ascending, no repeats; empty: every frame
+    std::string audioWav;              // empty: sound to the device (windowed) or nowhere (headless)
+    std::string webCAFile;             // empty: web transfers trust the system's certificate authorities
+    bool hasLocalTime = false;         // false: scripts read the machine's clock
+    int64_t localTimeMicroseconds = 0; // the instant --local-time names, on the zone's clock (TZ)
+    bool hasRandomSeed = false;        // false: the scripts' generator is seeded from the clock
+    uint32_t randomSeed = 0;
     bool noExtensions = false;          // -no-extensions
     bool forceClamped = false;          // -force-clamped
     bool forceDesktopGLContext = false; // -force-desktop-glcontext
@@ -53,6 +57,9 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
                        std::string& err);
 // "WxH" with both sides from 1 to 16384.
 bool ParseScreenSize(const std::string& text, int32_t& width, int32_t& height);
+// "2025-06-20T08:00:00", a local time in the zone's clock (TZ), as the
+// instant it names in microseconds since the Unix epoch.
+bool ParseLocalTime(const std::string& text, int64_t& microseconds);
 // "1,60,120": frame numbers from 1, separated by commas, sorted and without
 // repeats in frames.
 bool ParseFrameList(const std::string& text, std::vector<uint64_t>& frames);

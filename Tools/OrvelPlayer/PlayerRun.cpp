@@ -10,6 +10,7 @@
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/SdlBackend.h"
 #include "Platform/AppKitLinux/URLLoading.h"
+#include "Platform/Calvex/DateTime.h"
 #include "Platform/ElapsedTime.h"
 #include "Platform/MetalLinux/CommandBuffer.h"
 #include "Platform/MetalLinux/MetalLayer.h"
@@ -23,6 +24,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Utilities/ScriptingRandom.h"
 #include "Runtime/Graphics/Device/GLES/CapsDetectionGLES.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +76,14 @@ uint64_t CountObjectsAlive()
 bool IsEngineKeyName(std::string_view name)
 {
     return KeyNameToCode(name) > 0;
+}
+
+// --local-time: the instant given, advanced by the engine's elapsed time (virtual in a headless run).
+int64_t s_GivenTimeMicroseconds = 0;
+
+int64_t GivenWallClock()
+{
+    return s_GivenTimeMicroseconds + std::llround(GetElapsedSeconds() * 1e6);
 }
 
 double GameSeconds()
@@ -446,7 +457,15 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
     {
         PlayerGfxOption gfx(options.gfxAPI, options.width, options.height, outputs.gfxLog.IsOpen(),
                             options.gfxThreaded);
+        if (options.hasRandomSeed)
+            GetScriptingRandom().Seed(options.randomSeed);
+        if (options.hasLocalTime)
+        {
+            s_GivenTimeMicroseconds = options.localTimeMicroseconds;
+            calvex::SetWallClockHook(&GivenWallClock);
+        }
         started = OrvelMain(argc, argv, *backend, controller, logOptions) == 0;
+        calvex::SetWallClockHook(nullptr);
         WaitForScreenshotWriter();
         // A request the last frame left unserved is dropped.
         RequestScreenshot(nullptr, 0);
