@@ -50,6 +50,8 @@ constexpr ManifestKey kRootKeys[] = {
     {"avatars", "array of tables", "-", "Avatars made from glTF skins: [[avatars]]."},
     {"audioClips", "array of tables", "-", "Audio clips: [[audioClips]]."},
     {"textAssets", "array of tables", "-", "Text or bytes from files: [[textAssets]]."},
+    {"scriptableObjects", "array of tables", "-",
+     "Script data assets with their fields: [[scriptableObjects]]."},
     {"animationClips", "array of tables", "-",
      "Animation clips from keys or glTF animations: [[animationClips]]."},
     {"animatorControllers", "array of tables", "-",
@@ -325,6 +327,15 @@ constexpr ManifestKey kTextAssetKeys[] = {
      "A regular file of at most 64 MiB, relative to the manifest; its bytes are kept as they are, NUL "
      "included."},
 };
+constexpr ManifestKey kScriptableObjectKeys[] = {
+    {"name", "string", "", "The asset's name, shared by every kind of asset."},
+    {"script", "string", "", "A ScriptableObject class under [[scripts]], as namespace.class."},
+    {"fields", "table", "{}",
+     "The script's fields, as a script component's are written; the others keep the class's defaults."},
+    {"source", "string", "-",
+     "In place of fields: a TOML file of them (at most 64 MiB), relative to the manifest; its errors name "
+     "its own lines."},
+};
 
 constexpr ManifestKey kRectKeys[] = {
     {"anchorMin", "[x, y]", "[0.5, 0.5]", "The lower-left anchor, a fraction of the parent's rectangle."},
@@ -583,6 +594,12 @@ constexpr ManifestSection kSections[] = {
      "limits = { \"Spine Front-Back\" = [-30, 30] }"},
     {ManifestTable::kTextAsset, "[[textAssets]]", "A text asset: a file's text or bytes, read by scripts.",
      kTextAssetKeys, "[[textAssets]]\nname = \"Credits\"\nsource = \"credits.txt\""},
+    {ManifestTable::kScriptableObject, "[[scriptableObjects]]",
+     "A script's data asset: an instance of a ScriptableObject class with its fields, which resources and "
+     "script fields name.",
+     kScriptableObjectKeys,
+     "[[scriptableObjects]]\nname = \"Prices\"\nscript = \"Shop.PriceList\"\nfields = { prices = [3, 5, 8] "
+     "}"},
     {ManifestTable::kRect, "scenes[].objects[].rect", "The layout of a rect transform.", kRectKeys,
      "rect = { anchorMin = [0.0, 0.0], anchorMax = [1.0, 1.0], sizeDelta = [0.0, 0.0] }"},
     {ManifestTable::kAnimationClip, "[[animationClips]]",

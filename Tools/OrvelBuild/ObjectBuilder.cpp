@@ -1751,6 +1751,7 @@ void ObjectBuilder::BuildAll()
     BuildFonts(kFirstSceneFile + 1);
     BuildBitmapFonts(kFirstSceneFile + 1);
     BuildTextAssets(kFirstSceneFile + 1);
+    BuildScriptableObjects(kFirstSceneFile + 1);
     BuildAnimationClips(kFirstSceneFile + 1);
     BuildAnimatorControllers(kFirstSceneFile + 1);
     BuildResources();

@@ -256,6 +256,9 @@ private:
                               const std::string& key);
     // [[textAssets]] (TextAssetBuild.cpp): each source file's bytes, as they are, as a TextAsset.
     void BuildTextAssets(int32_t file);
+    // [[scriptableObjects]] (ScriptableObjectBuild.cpp): script data assets with their fields, given
+    // inline or in a TOML file of their own.
+    void BuildScriptableObjects(int32_t file);
     // [[animationClips]] (AnimationClipBuild.cpp): legacy clips from their keys; made after the other
     // assets, which their events may name.
     void BuildAnimationClips(int32_t file);
@@ -348,6 +351,8 @@ private:
     std::vector<BitmapFontEntry> m_BitmapFonts;
     // The font prefabs' tables, made by the builder; their script fields may wait to be filled.
     std::vector<std::unique_ptr<toml::table>> m_MadeTables;
+    // The field files of [[scriptableObjects]], kept while their values wait to be filled.
+    std::vector<std::unique_ptr<toml::table>> m_FieldSources;
     std::vector<int32_t> m_ScriptIDs;
     std::vector<MonoScript*> m_ScriptObjects;
     std::vector<MissingClass> m_MissingClasses;

@@ -248,6 +248,78 @@ TEST_F(OrvelBuildTest, AScriptLibraryLoadsAfterTheOneItBuildsOnWhereverTheListPu
     EXPECT_NE(ReadAll(m_Folder + "/player.log").find("heir level 3"), std::string::npos);
 }
 
+// A data asset, its fields inline or in a file of their own, named by a component's field and a
+// resource; the player loads it with the scene and the component reads it.
+TEST_F(OrvelBuildTest, AScriptableObjectIsWrittenFromItsFieldsAndReadByTheScriptNamingIt)
+{
+    const std::string heir =
+        "[[assemblies]]\nname = \"LoaderHeir.dll\"\n[[assemblies]]\nname = \"LoaderBase.dll\"\n"
+        "[[scripts]]\nclass = \"Heir\"\nnamespace = \"LoaderTests\"\nassembly = \"LoaderHeir.dll\"\n"
+        "[[scripts]]\nclass = \"Ladder\"\nnamespace = \"LoaderTests\"\nassembly = "
+        "\"LoaderHeir.dll\"\n";
+    const std::string scene =
+        kScene + "[[scenes.objects]]\nname = \"Heir\"\ncomponents = [{ type = \"MonoBehaviour\", "
+                 "script = \"LoaderTests.Heir\", fields = { ladder = \"Rungs\" } }]\n";
+    const std::string resource = "[[resources]]\npath = \"Data/Rungs\"\nasset = \"Rungs\"\n";
+    std::ofstream(m_Folder + "/rungs.toml")
+        << "# the ladder's own file\ntitle = \"From a file\"\nsteps = [4, 5]\n";
+    struct Case
+    {
+        const char* what;
+        std::string asset;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"inline",
+         "[[scriptableObjects]]\nname = \"Rungs\"\nscript = \"LoaderTests.Ladder\"\nfields = { title = "
+         "\"Up\", "
+         "steps = [1, 2, 3] }\n",
+         "ladder Up: 1 2 3"},
+        {"from a file",
+         "[[scriptableObjects]]\nname = \"Rungs\"\nscript = \"LoaderTests.Ladder\"\nsource = "
+         "\"rungs.toml\"\n",
+         "ladder From a file: 4 5"},
+        {"defaults", "[[scriptableObjects]]\nname = \"Rungs\"\nscript = \"LoaderTests.Ladder\"\n",
+         "ladder :"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string manifest = WriteManifest(heir + c.asset + resource + scene);
+        ExpectBuildsChecksAndPlaysClean(manifest, m_Folder + "/Ladder", 2);
+        EXPECT_NE(ReadAll(m_Folder + "/player.log").find(c.logged), std::string::npos)
+            << ReadAll(m_Folder + "/player.log");
+        ASSERT_EQ(std::system(("rm -rf '" + m_Folder + "/Ladder'").c_str()), 0);
+    }
+
+    // Errors name the line of the manifest or of the fields' own file.
+    std::ofstream(m_Folder + "/bad-rungs.toml") << "title = \"x\"\n\nrungs = 3\n";
+    const std::string rungs = "[[scriptableObjects]]\nname = \"Rungs\"\nscript = \"LoaderTests.";
+    const std::string manifestLine = std::to_string(std::count(heir.begin(), heir.end(), '\n') + 3) + ": ";
+    const BadManifest bad[] = {
+        {heir + rungs + "Heir\"\n" + scene, manifestLine + "scriptableObjects[0].script: the class of script "
+                                                           "\"LoaderTests.Heir\" is not a ScriptableObject"},
+        {heir + rungs + "Rung\"\n" + scene,
+         manifestLine + "scriptableObjects[0].script: no script \"LoaderTests.Rung\""},
+        {heir + rungs + "Ladder\"\nsource = \"none.toml\"\n" + scene,
+         std::to_string(std::count(heir.begin(), heir.end(), '\n') + 4) +
+             ": scriptableObjects[0].source: cannot read"},
+        {heir + rungs + "Ladder\"\nsource = \"rungs.toml\"\nfields = {}\n" + scene,
+         std::to_string(std::count(heir.begin(), heir.end(), '\n') + 5) +
+             ": scriptableObjects[0].fields: give the fields inline or in source, not both"},
+        {heir + rungs + "Ladder\"\nprefab = {}\n" + scene,
+         std::to_string(std::count(heir.begin(), heir.end(), '\n') + 4) +
+             ": scriptableObjects[0].prefab: unknown key"},
+    };
+    ExpectRefused(bad);
+    const std::string manifest =
+        WriteManifest(heir + rungs + "Ladder\"\nsource = \"bad-rungs.toml\"\n" + scene);
+    const ToolResult refused = Run(manifest, m_Folder + "/Bad");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err.rfind(m_Folder + "/bad-rungs.toml:3: scriptableObjects[0].fields.rungs:", 0), 0u)
+        << refused.err;
+}
+
 // The 2D settings from their own table, the bodies and colliders through their fields; the
 // player runs the world with them.
 TEST_F(OrvelBuildTest, The2DSettingsBodiesAndCollidersAreWrittenAndPlay)
