@@ -1,6 +1,9 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Framework/ColorMatrixFactory.h"
+#include "Scripts/CharacterModel/Framework/ModelMatrix.h"
+#include "Scripts/CharacterModel/Framework/ViewMatrix.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
 #include "Scripts/CharacterModel/Runtime/DrawSettings.h"
@@ -10,6 +13,7 @@
 #include "Scripts/CharacterModel/Runtime/ModelFileRegistration.h"
 #include "Scripts/CharacterModel/Runtime/ModelFormatException.h"
 #include "Scripts/CharacterModel/Runtime/ObjectHolder.h"
+#include "Scripts/CharacterModel/Runtime/PhysicsHair.h"
 #include "Scripts/CharacterModel/Runtime/PuppetColor.h"
 #include "Scripts/CharacterModel/Runtime/PuppetId.h"
 #include "Scripts/CharacterModel/Runtime/PuppetLog.h"
@@ -67,6 +71,19 @@ void RegisterDrawableStates(calvex::AssemblyBuilder& a)
     a.Class<TextureSlot>(kManagedNamespace, "TextureSlot");
     a.Class<DrawSettings>(kManagedNamespace, "DrawSettings", calvex::TA::Public | calvex::TA::Abstract);
 }
+
+// The pendulums, then the framework's matrices.
+void RegisterMatricesAndPhysics(calvex::AssemblyBuilder& a)
+{
+    a.Class<PhysicsPoint>(kManagedNamespace, "PhysicsPoint");
+    a.Class<PhysicsSource>(kManagedNamespace, "PhysicsSource");
+    a.Class<PhysicsTarget>(kManagedNamespace, "PhysicsTarget");
+    a.Class<PhysicsHair>(kManagedNamespace, "PhysicsHair");
+    a.Class<Matrix44>(kManagedNamespace, "Matrix44");
+    a.Class<ModelMatrix>(kManagedNamespace, "ModelMatrix");
+    a.Class<ViewMatrix>(kManagedNamespace, "ViewMatrix");
+    a.Class<ColorMatrixFactory>(kManagedNamespace, "ColorMatrixFactory", kStatic);
+}
 } // namespace
 
 void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
@@ -78,6 +95,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     a.Class<PuppetState>(kManagedNamespace, "PuppetState");
     RegisterModelFileClasses(a);
     RegisterDrawableStates(a);
+    RegisterMatricesAndPhysics(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()

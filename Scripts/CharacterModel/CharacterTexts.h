@@ -90,4 +90,9 @@ inline constexpr const char* kWarpUnplacedTemplate =
     "A grid deformer without cells cannot place the point ({0}, {1}).";
 // The message of the end-of-stream error: fixed, so that a checker can expect it.
 inline constexpr const char* kEndOfStreamMessage = "The model file ends before its data does";
+
+// The framework's matrices, physics and pose.
+// A matrix's text form: each element of a row in this printf format, then the line break.
+inline constexpr const char* kMatrixElementFormat = "%10.4f";
+inline constexpr const char* kMatrixLineBreak = "\n";
 } // namespace Puppet
