@@ -2,6 +2,7 @@
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Framework/ColorMatrixFactory.h"
+#include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
 #include "Scripts/CharacterModel/Framework/ModelMatrix.h"
 #include "Scripts/CharacterModel/Framework/ViewMatrix.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
@@ -9,9 +10,12 @@
 #include "Scripts/CharacterModel/Runtime/DrawSettings.h"
 #include "Scripts/CharacterModel/Runtime/DrawableState.h"
 #include "Scripts/CharacterModel/Runtime/DrawingException.h"
+#include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
 #include "Scripts/CharacterModel/Runtime/MeshDrawableState.h"
+#include "Scripts/CharacterModel/Runtime/ModelClock.h"
 #include "Scripts/CharacterModel/Runtime/ModelFileRegistration.h"
 #include "Scripts/CharacterModel/Runtime/ModelFormatException.h"
+#include "Scripts/CharacterModel/Runtime/MotionQueue.h"
 #include "Scripts/CharacterModel/Runtime/ObjectHolder.h"
 #include "Scripts/CharacterModel/Runtime/PhysicsHair.h"
 #include "Scripts/CharacterModel/Runtime/PuppetColor.h"
@@ -72,6 +76,18 @@ void RegisterDrawableStates(calvex::AssemblyBuilder& a)
     a.Class<DrawSettings>(kManagedNamespace, "DrawSettings", calvex::TA::Public | calvex::TA::Abstract);
 }
 
+// The model clock, motions, the queues that play them and the eye blink.
+void RegisterMotions(calvex::AssemblyBuilder& a)
+{
+    a.Class<ModelClock>(kManagedNamespace, "ModelClock", kStatic);
+    a.Class<PuppetMotion>(kManagedNamespace, "PuppetMotion");
+    a.Class<MotionParam>(kManagedNamespace, "MotionParam");
+    a.Class<KeyframeMotion>(kManagedNamespace, "KeyframeMotion");
+    a.Class<MotionQueueEntry>(kManagedNamespace, "MotionQueueEntry");
+    a.Class<MotionQueue>(kManagedNamespace, "MotionQueue");
+    a.Class<EyeBlinkMotion>(kManagedNamespace, "EyeBlinkMotion");
+}
+
 // The pendulums, then the framework's matrices.
 void RegisterMatricesAndPhysics(calvex::AssemblyBuilder& a)
 {
@@ -95,6 +111,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     a.Class<PuppetState>(kManagedNamespace, "PuppetState");
     RegisterModelFileClasses(a);
     RegisterDrawableStates(a);
+    RegisterMotions(a);
     RegisterMatricesAndPhysics(a);
 }
 
