@@ -126,4 +126,42 @@ inline constexpr const char* kEyeOpenRightId = "EyeOpenR";
 // A matrix's text form: each element of a row in this printf format, then the line break.
 inline constexpr const char* kMatrixElementFormat = "%10.4f";
 inline constexpr const char* kMatrixLineBreak = "\n";
+// The physics file's keys. The id key is the one the setting and the expressions use.
+inline constexpr const char* kPhysicsHairsKey = "hairs";
+inline constexpr const char* kPhysicsSetupKey = "setup";
+inline constexpr const char* kPhysicsLengthKey = "length";
+inline constexpr const char* kPhysicsResistanceKey = "resistance";
+inline constexpr const char* kPhysicsMassKey = "mass";
+inline constexpr const char* kPhysicsSourcesKey = "src";
+inline constexpr const char* kPhysicsTargetsKey = "targets";
+inline constexpr const char* kPhysicsIdKey = "id";
+inline constexpr const char* kPhysicsKindKey = "ptype";
+inline constexpr const char* kPhysicsScaleKey = "scale";
+inline constexpr const char* kPhysicsWeightKey = "weight";
+// The kind words: sources x, y, angle (kinds 0, 1, 2); targets angle, angle velocity (0, 1).
+inline constexpr const char* kPhysicsKindX = "x";
+inline constexpr const char* kPhysicsKindY = "y";
+inline constexpr const char* kPhysicsKindAngle = "angle";
+inline constexpr const char* kPhysicsKindAngleVelocity = "angle_v";
+// Logged as errors when a kind word is unknown ({0}: the word); the kind is 0 then.
+inline constexpr const char* kPhysicsSourceKindTemplate =
+    "A physics source's kind \"{0}\" is unknown; it reads as x.";
+inline constexpr const char* kPhysicsTargetKindTemplate =
+    "A physics target's kind \"{0}\" is unknown; it reads as angle.";
+// The pose file's keys; the fade key is the expressions' fade-in key, the id key the shared one.
+inline constexpr const char* kPoseFadeKey = "fade_in";
+inline constexpr const char* kPosePartsVisibleKey = "parts_visible";
+inline constexpr const char* kPoseGroupKey = "group";
+inline constexpr const char* kPoseIdKey = kPhysicsIdKey;
+inline constexpr const char* kPoseLinkKey = "link";
+// A part's visibility parameter is this prefix and the part's id, as in motion files.
+inline constexpr const char* kPoseVisibilityPrefix = kMotionVisibilityPrefix;
+// A physics or pose file that is not loaded: logged as an error once ({0}: the file, {1}: why). The
+// reasons name the member by its path in the file, e.g. hairs[0].setup.mass.
+inline constexpr const char* kPhysicsNotLoadedTemplate = "The physics file {0} was not loaded: {1}";
+inline constexpr const char* kPoseNotLoadedTemplate = "The pose file {0} was not loaded: {1}";
+inline constexpr const char* kMemberMissingFormat = "%s is missing";
+inline constexpr const char* kMemberNotListFormat = "%s is not a list";
+inline constexpr const char* kMemberNotFiniteFormat = "%s is not a finite number";
+inline constexpr const char* kMemberNotPositiveFormat = "%s is not above 0";
 } // namespace Puppet
