@@ -1,6 +1,10 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Framework/ColorMatrixFactory.h"
+#include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
+#include "Scripts/CharacterModel/Framework/ModelMatrix.h"
+#include "Scripts/CharacterModel/Framework/ViewMatrix.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
 #include "Scripts/CharacterModel/Runtime/DrawSettings.h"
@@ -9,11 +13,15 @@
 #include "Scripts/CharacterModel/Runtime/JsonException.h"
 #include "Scripts/CharacterModel/Runtime/JsonParser.h"
 #include "Scripts/CharacterModel/Runtime/JsonValue.h"
+#include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
 #include "Scripts/CharacterModel/Runtime/MeshDrawableState.h"
+#include "Scripts/CharacterModel/Runtime/ModelClock.h"
 #include "Scripts/CharacterModel/Runtime/ModelFileRegistration.h"
 #include "Scripts/CharacterModel/Runtime/ModelFormatException.h"
+#include "Scripts/CharacterModel/Runtime/MotionQueue.h"
 #include "Scripts/CharacterModel/Runtime/ObjectHolder.h"
 #include "Scripts/CharacterModel/Runtime/OrderedMap.h"
+#include "Scripts/CharacterModel/Runtime/PhysicsHair.h"
 #include "Scripts/CharacterModel/Runtime/PuppetColor.h"
 #include "Scripts/CharacterModel/Runtime/PuppetId.h"
 #include "Scripts/CharacterModel/Runtime/PuppetLog.h"
@@ -80,6 +88,31 @@ void RegisterJsonReader(calvex::AssemblyBuilder& a)
     a.Class<JsonException>(kManagedNamespace, "JsonException");
     a.Class<JsonParser>(kManagedNamespace, "JsonParser", kStatic);
 }
+
+// The model clock, motions, the queues that play them and the eye blink.
+void RegisterMotions(calvex::AssemblyBuilder& a)
+{
+    a.Class<ModelClock>(kManagedNamespace, "ModelClock", kStatic);
+    a.Class<PuppetMotion>(kManagedNamespace, "PuppetMotion");
+    a.Class<MotionParam>(kManagedNamespace, "MotionParam");
+    a.Class<KeyframeMotion>(kManagedNamespace, "KeyframeMotion");
+    a.Class<MotionQueueEntry>(kManagedNamespace, "MotionQueueEntry");
+    a.Class<MotionQueue>(kManagedNamespace, "MotionQueue");
+    a.Class<EyeBlinkMotion>(kManagedNamespace, "EyeBlinkMotion");
+}
+
+// The pendulums, then the framework's matrices.
+void RegisterMatricesAndPhysics(calvex::AssemblyBuilder& a)
+{
+    a.Class<PhysicsPoint>(kManagedNamespace, "PhysicsPoint");
+    a.Class<PhysicsSource>(kManagedNamespace, "PhysicsSource");
+    a.Class<PhysicsTarget>(kManagedNamespace, "PhysicsTarget");
+    a.Class<PhysicsHair>(kManagedNamespace, "PhysicsHair");
+    a.Class<Matrix44>(kManagedNamespace, "Matrix44");
+    a.Class<ModelMatrix>(kManagedNamespace, "ModelMatrix");
+    a.Class<ViewMatrix>(kManagedNamespace, "ViewMatrix");
+    a.Class<ColorMatrixFactory>(kManagedNamespace, "ColorMatrixFactory", kStatic);
+}
 } // namespace
 
 void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
@@ -92,6 +125,8 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterModelFileClasses(a);
     RegisterDrawableStates(a);
     RegisterJsonReader(a);
+    RegisterMotions(a);
+    RegisterMatricesAndPhysics(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()

@@ -108,4 +108,78 @@ inline constexpr const char* kJsonBraceForColonMessage = "A map ends where a col
 inline constexpr const char* kJsonNoColonMessage = "The text ends where a colon should follow a map's key.";
 inline constexpr const char* kJsonUnterminatedMessage = "A list or map is not closed.";
 inline constexpr const char* kJsonTooDeepFormat = "Lists and maps nest deeper than %d levels.";
+
+// Motions, the motion queue and the eye blink.
+// A motion file's parameter line whose name starts with this sets a part's
+// visibility; the whole name is the parameter.
+inline constexpr const char* kMotionVisibilityPrefix = "VISIBLE:";
+// A line whose name starts with this 7-character prefix is a layout entry
+// named by the rest; the keys below give its kind (100 to 105).
+inline constexpr const char* kMotionLayoutPrefix = "LAYOUT:";
+inline constexpr const char* kMotionLayoutAnchorX = "ANCHOR_X"; // 100
+inline constexpr const char* kMotionLayoutAnchorY = "ANCHOR_Y"; // 101
+inline constexpr const char* kMotionLayoutScaleX = "SCALE_X";   // 102
+inline constexpr const char* kMotionLayoutScaleY = "SCALE_Y";   // 103
+inline constexpr const char* kMotionLayoutX = "X";              // 104
+inline constexpr const char* kMotionLayoutY = "Y";              // 105
+// The directives' keywords, between the '$' and the '=' (or ':' for one parameter).
+inline constexpr const char* kMotionFpsDirective = "fps";
+inline constexpr const char* kMotionFadeInDirective = "fadein";
+inline constexpr const char* kMotionFadeOutDirective = "fadeout";
+// Logged (through the console) when a value line holds a byte that is neither a
+// separator nor a number; the rest of the line is skipped. {0}: the line's parameter.
+inline constexpr const char* kMotionBadValueTemplate =
+    "A motion file's values of {0} hold a character that is not a number; the rest of the line is skipped.";
+// Logged once when an entry's motion raises; the entry is finished. {0}: the error's message.
+inline constexpr const char* kMotionFailedTemplate = "A motion failed to play and was stopped: {0}";
+// The queue's debug lines: {0} the entry count, {1} the entry's number.
+inline constexpr const char* kMotionStartedTemplate = "Motion queue ({0} entries): started motion {1}.";
+inline constexpr const char* kMotionFadingTemplate = "Motion queue ({0} entries): motion {1} fades out.";
+inline constexpr const char* kMotionRemovedTemplate = "Motion queue ({0} entries left): motion {1} finished.";
+// The eye-open parameters the eye blink writes (1 open, 0 closed).
+inline constexpr const char* kEyeOpenLeftId = "EyeOpenL";
+inline constexpr const char* kEyeOpenRightId = "EyeOpenR";
+
+// The framework's matrices, physics and pose.
+// A matrix's text form: each element of a row in this printf format, then the line break.
+inline constexpr const char* kMatrixElementFormat = "%10.4f";
+inline constexpr const char* kMatrixLineBreak = "\n";
+// The physics file's keys. The id key is the one the setting and the expressions use.
+inline constexpr const char* kPhysicsHairsKey = "hairs";
+inline constexpr const char* kPhysicsSetupKey = "setup";
+inline constexpr const char* kPhysicsLengthKey = "length";
+inline constexpr const char* kPhysicsResistanceKey = "resistance";
+inline constexpr const char* kPhysicsMassKey = "mass";
+inline constexpr const char* kPhysicsSourcesKey = "src";
+inline constexpr const char* kPhysicsTargetsKey = "targets";
+inline constexpr const char* kPhysicsIdKey = "id";
+inline constexpr const char* kPhysicsKindKey = "ptype";
+inline constexpr const char* kPhysicsScaleKey = "scale";
+inline constexpr const char* kPhysicsWeightKey = "weight";
+// The kind words: sources x, y, angle (kinds 0, 1, 2); targets angle, angle velocity (0, 1).
+inline constexpr const char* kPhysicsKindX = "x";
+inline constexpr const char* kPhysicsKindY = "y";
+inline constexpr const char* kPhysicsKindAngle = "angle";
+inline constexpr const char* kPhysicsKindAngleVelocity = "angle_v";
+// Logged as errors when a kind word is unknown ({0}: the word); the kind is 0 then.
+inline constexpr const char* kPhysicsSourceKindTemplate =
+    "A physics source's kind \"{0}\" is unknown; it reads as x.";
+inline constexpr const char* kPhysicsTargetKindTemplate =
+    "A physics target's kind \"{0}\" is unknown; it reads as angle.";
+// The pose file's keys; the fade key is the expressions' fade-in key, the id key the shared one.
+inline constexpr const char* kPoseFadeKey = "fade_in";
+inline constexpr const char* kPosePartsVisibleKey = "parts_visible";
+inline constexpr const char* kPoseGroupKey = "group";
+inline constexpr const char* kPoseIdKey = kPhysicsIdKey;
+inline constexpr const char* kPoseLinkKey = "link";
+// A part's visibility parameter is this prefix and the part's id, as in motion files.
+inline constexpr const char* kPoseVisibilityPrefix = kMotionVisibilityPrefix;
+// A physics or pose file that is not loaded: logged as an error once ({0}: the file, {1}: why). The
+// reasons name the member by its path in the file, e.g. hairs[0].setup.mass.
+inline constexpr const char* kPhysicsNotLoadedTemplate = "The physics file {0} was not loaded: {1}";
+inline constexpr const char* kPoseNotLoadedTemplate = "The pose file {0} was not loaded: {1}";
+inline constexpr const char* kMemberMissingFormat = "%s is missing";
+inline constexpr const char* kMemberNotListFormat = "%s is not a list";
+inline constexpr const char* kMemberNotFiniteFormat = "%s is not a finite number";
+inline constexpr const char* kMemberNotPositiveFormat = "%s is not above 0";
 } // namespace Puppet
