@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CheckRecords(read.description.data);
     const PuppetWriter::CharacterFiles files =
-        PuppetWriter::WriteCharacterFiles(read.description, "c.moc", {"t.png"});
+        PuppetWriter::WriteCharacterFiles(read.description, "c", {"t.png"});
     if (files.setting.text.empty() || files.setting.text.back() != '\n')
         std::abort();
     const std::vector<uint8_t> bytes = PuppetWriter::EncodeModel(read.description.data);

@@ -201,6 +201,7 @@ private:
         if (entry.Has("sound"))
         {
             motion.sound = entry.Text("sound");
+            motion.soundLine = entry.At("sound").source().begin.line;
             std::error_code error;
             if (!std::filesystem::is_regular_file(folder_ / motion.sound, error))
                 entry.Fail("sound", "no WAV file at " + (folder_ / motion.sound).string());

@@ -8,8 +8,6 @@ namespace PuppetWriter
 {
 namespace
 {
-constexpr const char* kSettingResource = "setting.json";
-
 // The resource the library's platform looks up for a name of the setting.
 std::string ResourceOf(std::string name)
 {
@@ -38,7 +36,7 @@ public:
             return "";
         const std::string resource = "sounds/voice" + std::to_string(files_.sounds.size()) +
                                      (motion.line.empty() ? "" : "_" + motion.line);
-        files_.sounds.push_back({resource, motion.sound});
+        files_.sounds.push_back({resource, motion.sound, motion.soundLine});
         return resource + ".wav";
     }
 
@@ -47,14 +45,15 @@ private:
 };
 } // namespace
 
-CharacterFiles WriteCharacterFiles(const ModelDescription& description, const std::string& model,
+CharacterFiles WriteCharacterFiles(const ModelDescription& description, const std::string& name,
                                    const std::vector<std::string>& textures)
 {
     const CharacterRecords& records = description.character;
     CharacterFiles files;
+    files.model = name + ".moc";
     FileNamer namer(files);
     SettingFiles names;
-    names.model = model;
+    names.model = files.model;
     names.textures = textures;
     for (size_t i = 0; i < records.expressions.size(); ++i)
         names.expressions.push_back(namer.Text("expressions/e" + std::to_string(i) + ".json",
@@ -75,7 +74,7 @@ CharacterFiles WriteCharacterFiles(const ModelDescription& description, const st
         names.physics = namer.Text("physics.json", PhysicsJson(*records.physics));
     if (records.pose)
         names.pose = namer.Text("pose.json", PoseJson(*records.pose));
-    files.setting = {kSettingResource, SettingJson(records, names)};
+    files.setting = {name + ".json", SettingJson(records, names)};
     return files;
 }
 } // namespace PuppetWriter

@@ -23,10 +23,14 @@ struct CharacterSound
 {
     std::string resource;
     std::string source; // the WAV file as the description names it, relative to its folder
+    size_t line = 0;    // the description's line that names it
 };
 
 struct CharacterFiles
 {
+    // "<name>.moc": the resource the setting names the model file by.
+    std::string model;
+    // "<name>.json".
     CharacterText setting;
     // Expressions, motions, physics and pose.
     std::vector<CharacterText> texts;

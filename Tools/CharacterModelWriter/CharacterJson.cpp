@@ -54,7 +54,7 @@ void Inputs(JsonText& json, const char* key, const std::vector<PendulumInput>& i
     json.Key(key).BeginArray();
     for (const PendulumInput& input : inputs)
         json.BeginObject()
-            .Key(Puppet::kSettingIdKey)
+            .Key(Puppet::kPhysicsIdKey)
             .String(input.id)
             .Key(Puppet::kPhysicsKindKey)
             .String(input.kind)
@@ -114,7 +114,7 @@ std::string SettingJson(const CharacterRecords& records, const SettingFiles& fil
             json.Key(member).Number(value);
         json.EndObject();
     }
-    IdValues(json, Puppet::kSettingInitParamsKey, records.initialParameters);
+    IdValues(json, Puppet::kSettingInitParametersKey, records.initialParameters);
     IdValues(json, Puppet::kSettingInitPartsVisibleKey, records.initialParts);
     return json.EndObject().Text();
 }
@@ -176,14 +176,14 @@ std::string PoseJson(const Pose& pose)
     JsonText json;
     json.BeginObject();
     if (pose.fade)
-        json.Key(Puppet::kSettingFadeInKey).Integer(*pose.fade);
+        json.Key(Puppet::kPoseFadeKey).Integer(*pose.fade);
     json.Key(Puppet::kPosePartsVisibleKey).BeginArray();
     for (const std::vector<PosePart>& group : pose.groups)
     {
         json.BeginObject().Key(Puppet::kPoseGroupKey).BeginArray();
         for (const PosePart& part : group)
         {
-            json.BeginObject().Key(Puppet::kSettingIdKey).String(part.id);
+            json.BeginObject().Key(Puppet::kPoseIdKey).String(part.id);
             if (!part.link.empty())
             {
                 json.Key(Puppet::kPoseLinkKey).BeginArray();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +49,7 @@ struct Motion
     std::string text;
     // A WAV file, or empty; the key of its spoken line (empty: none).
     std::string sound;
+    size_t soundLine = 0; // of the description
     std::string line;
     std::optional<int32_t> fadeIn;
     std::optional<int32_t> fadeOut;

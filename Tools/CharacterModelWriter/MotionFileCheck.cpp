@@ -1,7 +1,6 @@
 #include "Tools/CharacterModelWriter/MotionFileCheck.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
-#include "Tools/CharacterModelWriter/PendingTexts.h"
 
 #include <charconv>
 #include <cmath>

@@ -2,8 +2,10 @@
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Tools/CharacterModelWriter/CharacterFiles.h"
 #include "Tools/CharacterModelWriter/ModelDescription.h"
 #include "Tools/CharacterModelWriter/RecordEncoder.h"
+#include "Tools/OrvelBuild/AudioClipImport.h"
 #include "Tools/OrvelBuild/Manifest.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/ObjectBuilder.h"
@@ -45,6 +47,24 @@ std::string ReadDescriptionSource(const toml::table& entry, const std::string& k
     path = source.string();
     return ReadSourceText(path, *Find(entry, "source"), Joined(key, "source"),
                           PuppetWriter::kMaxDescriptionBytes);
+}
+
+// The names the setting gives the textures, by number: each the PNG's path, which the character's loader
+// finds less its ".png". The numbers run from 0 without a gap, as the setting lists them.
+std::vector<std::string> SettingTextures(const std::vector<PuppetWriter::TextureSource>& textures,
+                                         const std::string& descriptionPath)
+{
+    std::vector<std::string> names(textures.size());
+    for (size_t i = 0; i < textures.size(); ++i)
+    {
+        const PuppetWriter::TextureSource& texture = textures[i];
+        if (size_t(texture.number) >= textures.size())
+            throw ManifestError(descriptionPath, texture.line, Indexed("textures", i),
+                                "a character's textures are numbered from 0 to one less than their count, "
+                                "without a gap");
+        names[size_t(texture.number)] = texture.png;
+    }
+    return names;
 }
 
 // A texture's resource path drops the ".png" its description gives, as the character's loader does.
@@ -137,5 +157,35 @@ void ObjectBuilder::BuildCharacters(int32_t file)
         for (size_t t = 0; t < textures.size(); ++t)
             AddCharacterTexture(file, folder, descriptionPath, textures[t], t, *Find(entry, "source"),
                                 Joined(key, "source"));
+        const PuppetWriter::CharacterFiles files = PuppetWriter::WriteCharacterFiles(
+            read.description, name, SettingTextures(textures, descriptionPath));
+        const toml::node& sourceAt = *Find(entry, "source");
+        for (const PuppetWriter::CharacterText& text : files.texts)
+            AddCharacterText(file, folder + "/" + text.resource, text.text, sourceAt, Joined(key, "source"));
+        for (const PuppetWriter::CharacterSound& sound : files.sounds)
+            AddCharacterSound(file, folder + "/" + sound.resource, descriptionPath, sound, sourceAt,
+                              Joined(key, "source"));
+        AddCharacterText(file, folder + "/" + files.setting.resource, files.setting.text, nameAt,
+                         Joined(key, "name"));
     }
+}
+
+void ObjectBuilder::AddCharacterSound(int32_t file, const std::string& resourcePath,
+                                      const std::string& descriptionPath,
+                                      const PuppetWriter::CharacterSound& sound, const toml::node& at,
+                                      const std::string& key)
+{
+    AudioClipImport import;
+    import.name = resourcePath;
+    import.path = (fs::path(descriptionPath).parent_path() / sound.source).string();
+    int32_t clip = 0;
+    try
+    {
+        clip = MakeAudioClip(file, import, at, key, at, key);
+    }
+    catch (const ManifestError& error)
+    {
+        throw ManifestError(descriptionPath, sound.line, "sound", error.what());
+    }
+    AddCharacterAsset(resourcePath, clip, "AudioClip", at, key);
 }

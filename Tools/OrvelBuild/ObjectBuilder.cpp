@@ -1421,31 +1421,38 @@ void ObjectBuilder::BuildAudioClips()
         CheckKeys(entry, ManifestTable::kAudioClip, key);
         const AudioClipImport import = ReadAudioClipImport(entry, key, m_ManifestPath);
         ClaimAssetName(entry, import.name, key);
-        const EncodedAudioClip encoded =
-            EncodeAudioClip(import, *Find(entry, "source"), Joined(key, "source"));
-        // The clip's resource holds 64-bit offsets, the stream file's other readers 32-bit ones.
-        if (m_StreamFile.size() + encoded.bank.size() > UINT32_MAX)
-            FailAt(entry, key, "the stream file passes 4 GiB: encode fewer clips");
-        const int32_t file = kFirstSceneFile + 1;
-        auto* clip = static_cast<AudioClip*>(
-            Make(file, m_Files[file].nextLocalID++, AudioClip::kClassID, nullptr, key, true));
-        clip->SetName(import.name.c_str());
-        clip->m_Frequency = encoded.rate;
-        clip->m_Channels = encoded.channels;
-        clip->m_BitsPerSample = 16;
-        clip->m_Length = float(double(encoded.frames) / double(encoded.rate));
-        clip->m_LoadType = import.loadType;
-        clip->m_PreloadAudioData = import.preload;
-        clip->m_LoadInBackground = import.background;
-        clip->m_Legacy3D = import.legacy3D;
-        clip->m_CompressionFormat = import.compression;
-        clip->m_Resource.m_Source = StreamFileName().c_str();
-        clip->m_Resource.m_Offset = m_StreamFile.size();
-        clip->m_Resource.m_Size = encoded.bank.size();
-        m_StreamFile.insert(m_StreamFile.end(), encoded.bank.begin(), encoded.bank.end());
-        m_Assets[import.name] = clip->GetInstanceID();
-        m_Names.AddObjectAsset(import.name, clip->GetInstanceID(), "AudioClip");
+        const int32_t clip = MakeAudioClip(kFirstSceneFile + 1, import, *Find(entry, "source"),
+                                           Joined(key, "source"), entry, key);
+        m_Assets[import.name] = clip;
+        m_Names.AddObjectAsset(import.name, clip, "AudioClip");
     }
+}
+
+int32_t ObjectBuilder::MakeAudioClip(int32_t file, const AudioClipImport& import, const toml::node& source,
+                                     const std::string& sourceKey, const toml::node& at,
+                                     const std::string& key)
+{
+    const EncodedAudioClip encoded = EncodeAudioClip(import, source, sourceKey);
+    // The clip's resource holds 64-bit offsets, the stream file's other readers 32-bit ones.
+    if (m_StreamFile.size() + encoded.bank.size() > UINT32_MAX)
+        FailAt(at, key, "the stream file passes 4 GiB: encode fewer clips");
+    auto* clip = static_cast<AudioClip*>(
+        Make(file, m_Files[file].nextLocalID++, AudioClip::kClassID, nullptr, key, true));
+    clip->SetName(import.name.c_str());
+    clip->m_Frequency = encoded.rate;
+    clip->m_Channels = encoded.channels;
+    clip->m_BitsPerSample = 16;
+    clip->m_Length = float(double(encoded.frames) / double(encoded.rate));
+    clip->m_LoadType = import.loadType;
+    clip->m_PreloadAudioData = import.preload;
+    clip->m_LoadInBackground = import.background;
+    clip->m_Legacy3D = import.legacy3D;
+    clip->m_CompressionFormat = import.compression;
+    clip->m_Resource.m_Source = StreamFileName().c_str();
+    clip->m_Resource.m_Offset = m_StreamFile.size();
+    clip->m_Resource.m_Size = encoded.bank.size();
+    m_StreamFile.insert(m_StreamFile.end(), encoded.bank.begin(), encoded.bank.end());
+    return clip->GetInstanceID();
 }
 
 void ObjectBuilder::BuildMeshes()

@@ -23,6 +23,7 @@
 #include <vector>
 
 class AnimatorController;
+struct AudioClipImport;
 class BuildSettings;
 struct ControllerSource;
 class GlslCheck;
@@ -37,8 +38,9 @@ class Material;
 }
 namespace PuppetWriter
 {
+struct CharacterSound;
 struct TextureSource;
-}
+} // namespace PuppetWriter
 
 // How deep game objects may nest through "children".
 constexpr int kMaxChildDepth = 128;
@@ -232,6 +234,10 @@ private:
     // [[textures]]: image files imported as Texture2D assets of the first scene's assets file.
     void BuildTextures();
     void BuildAudioClips();
+    // An AudioClip of file encoded from import's WAV into the stream file; its instance ID. The source's
+    // errors are at source, the stream file's at `at`.
+    int32_t MakeAudioClip(int32_t file, const AudioClipImport& import, const toml::node& source,
+                          const std::string& sourceKey, const toml::node& at, const std::string& key);
     // [[meshes]]: glTF meshes imported as Mesh assets of the same file.
     void BuildMeshes();
     // A texture built from an image file that the glTF file's materials sample takes the sampler's
@@ -273,6 +279,11 @@ private:
     void AddCharacterTexture(int32_t file, const std::string& folder, const std::string& descriptionPath,
                              const PuppetWriter::TextureSource& source, size_t index, const toml::node& at,
                              const std::string& key);
+    // One of the description's voices as a PCM AudioClip; a file that is no WAV is an error at the
+    // description's sound line.
+    void AddCharacterSound(int32_t file, const std::string& resourcePath, const std::string& descriptionPath,
+                           const PuppetWriter::CharacterSound& sound, const toml::node& at,
+                           const std::string& key);
     void AddCharacterAsset(const std::string& resourcePath, int32_t asset, const std::string& className,
                            const toml::node& at, const std::string& key);
     // [[animationClips]] (AnimationClipBuild.cpp): legacy clips from their keys; made after the other

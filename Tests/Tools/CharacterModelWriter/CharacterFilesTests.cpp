@@ -16,14 +16,15 @@ TEST(CharacterFilesTest, NamesEveryFileAsTheSettingFindsIt)
     W::ModelDescription description;
     W::CharacterRecords& character = description.character;
     character.expressions = {{"smile", 100, 200, {}}, {"sad", 1000, 1000, {}}};
-    W::Motion voiced{"a.mtn", "P=1\n", "voices/hi.wav", "HELLO", 0, std::nullopt};
-    W::Motion silent{"b.mtn", "P=2\n", "", "", std::nullopt, std::nullopt};
-    W::Motion unkeyed{"c.mtn", "P=3\n", "voices/hum.wav", "", std::nullopt, std::nullopt};
+    W::Motion voiced{"a.mtn", "P=1\n", "voices/hi.wav", 7, "HELLO", 0, std::nullopt};
+    W::Motion silent{"b.mtn", "P=2\n", "", 0, "", std::nullopt, std::nullopt};
+    W::Motion unkeyed{"c.mtn", "P=3\n", "voices/hum.wav", 9, "", std::nullopt, std::nullopt};
     character.motionGroups = {{"idle", {silent, voiced}}, {"tap", {unkeyed}}};
     character.physics.emplace();
     character.pose = W::Pose{};
-    const W::CharacterFiles files = W::WriteCharacterFiles(description, "c.moc", {"t0.png", "t1.png"});
-    EXPECT_EQ(files.setting.resource, "setting.json");
+    const W::CharacterFiles files = W::WriteCharacterFiles(description, "c", {"t0.png", "t1.png"});
+    EXPECT_EQ(files.model, "c.moc");
+    EXPECT_EQ(files.setting.resource, "c.json");
     std::vector<std::string> resources;
     for (const W::CharacterText& text : files.texts)
     {
@@ -38,6 +39,7 @@ TEST(CharacterFilesTest, NamesEveryFileAsTheSettingFindsIt)
     ASSERT_EQ(files.sounds.size(), 2u);
     EXPECT_EQ(files.sounds[0].resource, "sounds/voice0_HELLO");
     EXPECT_EQ(files.sounds[0].source, "voices/hi.wav");
+    EXPECT_EQ(files.sounds[0].line, 7u);
     EXPECT_EQ(files.sounds[1].resource, "sounds/voice1");
     for (const W::CharacterSound& sound : files.sounds)
         EXPECT_NE(files.setting.text.find("\"" + sound.resource + ".wav\""), std::string::npos)
