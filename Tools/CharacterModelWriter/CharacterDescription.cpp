@@ -202,6 +202,7 @@ private:
         {
             motion.sound = entry.Text("sound");
             motion.soundLine = entry.At("sound").source().begin.line;
+            motion.soundKey = entry.Key("sound");
             std::error_code error;
             if (!std::filesystem::is_regular_file(folder_ / motion.sound, error))
                 entry.Fail("sound", "no WAV file at " + (folder_ / motion.sound).string());

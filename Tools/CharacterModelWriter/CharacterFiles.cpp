@@ -36,7 +36,7 @@ public:
             return "";
         const std::string resource = "sounds/voice" + std::to_string(files_.sounds.size()) +
                                      (motion.line.empty() ? "" : "_" + motion.line);
-        files_.sounds.push_back({resource, motion.sound, motion.soundLine});
+        files_.sounds.push_back({resource, motion.sound, motion.soundLine, motion.soundKey});
         return resource + ".wav";
     }
 

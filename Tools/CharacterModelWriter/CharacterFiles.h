@@ -23,7 +23,8 @@ struct CharacterSound
 {
     std::string resource;
     std::string source; // the WAV file as the description names it, relative to its folder
-    size_t line = 0;    // the description's line that names it
+    size_t line = 0;    // the description's line and key that name it
+    std::string key;
 };
 
 struct CharacterFiles

@@ -49,7 +49,9 @@ struct Motion
     std::string text;
     // A WAV file, or empty; the key of its spoken line (empty: none).
     std::string sound;
-    size_t soundLine = 0; // of the description
+    // Where the description names the sound, for errors about the file.
+    size_t soundLine = 0;
+    std::string soundKey;
     std::string line;
     std::optional<int32_t> fadeIn;
     std::optional<int32_t> fadeOut;

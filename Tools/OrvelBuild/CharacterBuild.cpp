@@ -185,7 +185,7 @@ void ObjectBuilder::AddCharacterSound(int32_t file, const std::string& resourceP
     }
     catch (const ManifestError& error)
     {
-        throw ManifestError(descriptionPath, sound.line, "sound", error.what());
+        throw ManifestError(descriptionPath, sound.line, sound.key, error.what());
     }
     AddCharacterAsset(resourcePath, clip, "AudioClip", at, key);
 }

@@ -16,9 +16,9 @@ TEST(CharacterFilesTest, NamesEveryFileAsTheSettingFindsIt)
     W::ModelDescription description;
     W::CharacterRecords& character = description.character;
     character.expressions = {{"smile", 100, 200, {}}, {"sad", 1000, 1000, {}}};
-    W::Motion voiced{"a.mtn", "P=1\n", "voices/hi.wav", 7, "HELLO", 0, std::nullopt};
-    W::Motion silent{"b.mtn", "P=2\n", "", 0, "", std::nullopt, std::nullopt};
-    W::Motion unkeyed{"c.mtn", "P=3\n", "voices/hum.wav", 9, "", std::nullopt, std::nullopt};
+    W::Motion voiced{"a.mtn", "P=1\n", "voices/hi.wav", 7, "motions[1].sound", "HELLO", 0, std::nullopt};
+    W::Motion silent{"b.mtn", "P=2\n", "", 0, "", "", std::nullopt, std::nullopt};
+    W::Motion unkeyed{"c.mtn", "P=3\n", "voices/hum.wav", 9, "motions[2].sound", "", std::nullopt, std::nullopt};
     character.motionGroups = {{"idle", {silent, voiced}}, {"tap", {unkeyed}}};
     character.physics.emplace();
     character.pose = W::Pose{};
