@@ -1,6 +1,7 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
 #include "Scripts/CharacterModel/Framework/IModelSetting.h"
 #include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
@@ -11,9 +12,12 @@
 #include "Scripts/CharacterModel/Runtime/JsonException.h"
 #include "Scripts/CharacterModel/Runtime/JsonParser.h"
 #include "Scripts/CharacterModel/Runtime/JsonValue.h"
+#include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
 #include "Scripts/CharacterModel/Runtime/MeshDrawableState.h"
+#include "Scripts/CharacterModel/Runtime/ModelClock.h"
 #include "Scripts/CharacterModel/Runtime/ModelFileRegistration.h"
 #include "Scripts/CharacterModel/Runtime/ModelFormatException.h"
+#include "Scripts/CharacterModel/Runtime/MotionQueue.h"
 #include "Scripts/CharacterModel/Runtime/ObjectHolder.h"
 #include "Scripts/CharacterModel/Runtime/OrderedMap.h"
 #include "Scripts/CharacterModel/Runtime/PuppetColor.h"
@@ -84,6 +88,18 @@ void RegisterJsonReader(calvex::AssemblyBuilder& a)
     a.Interface<IModelSetting>(kManagedNamespace, "IModelSetting");
     a.Class<JsonModelSetting>(kManagedNamespace, "JsonModelSetting", calvex::TA::Public | calvex::TA::Sealed);
 }
+
+// The model clock, motions, the queues that play them and the eye blink.
+void RegisterMotions(calvex::AssemblyBuilder& a)
+{
+    a.Class<ModelClock>(kManagedNamespace, "ModelClock", kStatic);
+    a.Class<PuppetMotion>(kManagedNamespace, "PuppetMotion");
+    a.Class<MotionParam>(kManagedNamespace, "MotionParam");
+    a.Class<KeyframeMotion>(kManagedNamespace, "KeyframeMotion");
+    a.Class<MotionQueueEntry>(kManagedNamespace, "MotionQueueEntry");
+    a.Class<MotionQueue>(kManagedNamespace, "MotionQueue");
+    a.Class<EyeBlinkMotion>(kManagedNamespace, "EyeBlinkMotion");
+}
 } // namespace
 
 void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
@@ -96,6 +112,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterModelFileClasses(a);
     RegisterDrawableStates(a);
     RegisterJsonReader(a);
+    RegisterMotions(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()
