@@ -2,7 +2,11 @@
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Framework/ColorMatrixFactory.h"
+#include "Scripts/CharacterModel/Framework/ExpressionMotion.h"
+#include "Scripts/CharacterModel/Framework/ExpressionParam.h"
 #include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
+#include "Scripts/CharacterModel/Framework/IModelSetting.h"
+#include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
 #include "Scripts/CharacterModel/Framework/ModelMatrix.h"
 #include "Scripts/CharacterModel/Framework/ViewMatrix.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
@@ -80,13 +84,15 @@ void RegisterDrawableStates(calvex::AssemblyBuilder& a)
     a.Class<DrawSettings>(kManagedNamespace, "DrawSettings", calvex::TA::Public | calvex::TA::Abstract);
 }
 
-// The library's dictionary and the JSON reader of the character's setting files.
+// The library's dictionary, the JSON reader of the character's setting files and the model setting.
 void RegisterJsonReader(calvex::AssemblyBuilder& a)
 {
     a.Class<OrderedMap>(kManagedNamespace, "OrderedMap", calvex::TA::Public | calvex::TA::Sealed);
     a.Class<JsonValue>(kManagedNamespace, "JsonValue", calvex::TA::Public | calvex::TA::Sealed);
     a.Class<JsonException>(kManagedNamespace, "JsonException");
     a.Class<JsonParser>(kManagedNamespace, "JsonParser", kStatic);
+    a.Interface<IModelSetting>(kManagedNamespace, "IModelSetting");
+    a.Class<JsonModelSetting>(kManagedNamespace, "JsonModelSetting", calvex::TA::Public | calvex::TA::Sealed);
 }
 
 // The model clock, motions, the queues that play them and the eye blink.
@@ -113,6 +119,13 @@ void RegisterMatricesAndPhysics(calvex::AssemblyBuilder& a)
     a.Class<ViewMatrix>(kManagedNamespace, "ViewMatrix");
     a.Class<ColorMatrixFactory>(kManagedNamespace, "ColorMatrixFactory", kStatic);
 }
+
+// Expressions: parameter changes an expression queue fades in and keeps.
+void RegisterExpressions(calvex::AssemblyBuilder& a)
+{
+    a.Class<ExpressionParam>(kManagedNamespace, "ExpressionParam");
+    a.Class<ExpressionMotion>(kManagedNamespace, "ExpressionMotion");
+}
 } // namespace
 
 void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
@@ -127,6 +140,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterJsonReader(a);
     RegisterMotions(a);
     RegisterMatricesAndPhysics(a);
+    RegisterExpressions(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()
