@@ -2,11 +2,16 @@
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
+#include "Scripts/CharacterModel/Framework/IModelSetting.h"
+#include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
 #include "Scripts/CharacterModel/Runtime/DrawSettings.h"
 #include "Scripts/CharacterModel/Runtime/DrawableState.h"
 #include "Scripts/CharacterModel/Runtime/DrawingException.h"
+#include "Scripts/CharacterModel/Runtime/JsonException.h"
+#include "Scripts/CharacterModel/Runtime/JsonParser.h"
+#include "Scripts/CharacterModel/Runtime/JsonValue.h"
 #include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
 #include "Scripts/CharacterModel/Runtime/MeshDrawableState.h"
 #include "Scripts/CharacterModel/Runtime/ModelClock.h"
@@ -14,6 +19,7 @@
 #include "Scripts/CharacterModel/Runtime/ModelFormatException.h"
 #include "Scripts/CharacterModel/Runtime/MotionQueue.h"
 #include "Scripts/CharacterModel/Runtime/ObjectHolder.h"
+#include "Scripts/CharacterModel/Runtime/OrderedMap.h"
 #include "Scripts/CharacterModel/Runtime/PuppetColor.h"
 #include "Scripts/CharacterModel/Runtime/PuppetId.h"
 #include "Scripts/CharacterModel/Runtime/PuppetLog.h"
@@ -72,6 +78,17 @@ void RegisterDrawableStates(calvex::AssemblyBuilder& a)
     a.Class<DrawSettings>(kManagedNamespace, "DrawSettings", calvex::TA::Public | calvex::TA::Abstract);
 }
 
+// The library's dictionary, the JSON reader of the character's setting files and the model setting.
+void RegisterJsonReader(calvex::AssemblyBuilder& a)
+{
+    a.Class<OrderedMap>(kManagedNamespace, "OrderedMap", calvex::TA::Public | calvex::TA::Sealed);
+    a.Class<JsonValue>(kManagedNamespace, "JsonValue", calvex::TA::Public | calvex::TA::Sealed);
+    a.Class<JsonException>(kManagedNamespace, "JsonException");
+    a.Class<JsonParser>(kManagedNamespace, "JsonParser", kStatic);
+    a.Interface<IModelSetting>(kManagedNamespace, "IModelSetting");
+    a.Class<JsonModelSetting>(kManagedNamespace, "JsonModelSetting", calvex::TA::Public | calvex::TA::Sealed);
+}
+
 // The model clock, motions, the queues that play them and the eye blink.
 void RegisterMotions(calvex::AssemblyBuilder& a)
 {
@@ -94,6 +111,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     a.Class<PuppetState>(kManagedNamespace, "PuppetState");
     RegisterModelFileClasses(a);
     RegisterDrawableStates(a);
+    RegisterJsonReader(a);
     RegisterMotions(a);
 }
 

@@ -91,6 +91,52 @@ inline constexpr const char* kWarpUnplacedTemplate =
 // The message of the end-of-stream error: fixed, so that a checker can expect it.
 inline constexpr const char* kEndOfStreamMessage = "The model file ends before its data does";
 
+// The JSON reader's texts (motion-json). Every refusal is raised with one of
+// these, then wrapped in kJsonAtLineFormat (line counted from 0, message).
+inline constexpr const char* kJsonAtLineFormat = "JSON text refused at line %d: %s";
+inline constexpr const char* kJsonCommaMessage = "A comma stands where a value should.";
+inline constexpr const char* kJsonTrueCutMessage = "The text ends inside \"true\".";
+inline constexpr const char* kJsonFalseCutMessage = "The text ends inside \"false\".";
+inline constexpr const char* kJsonNullCutMessage = "The text ends inside \"null\".";
+inline constexpr const char* kJsonUnicodeEscapeMessage = "The escape \\u is not supported.";
+inline constexpr const char* kJsonBackslashAtEndMessage = "The text ends in a backslash.";
+inline constexpr const char* kJsonOpenTextMessage = "A text lacks its closing quotation mark.";
+inline constexpr const char* kJsonColonForKeyMessage = "A colon stands where a map's key should.";
+inline constexpr const char* kJsonNoFirstKeyMessage = "The text ends where a map's first key should be.";
+inline constexpr const char* kJsonNoNextKeyMessage = "The text ends where a map's next key should be.";
+inline constexpr const char* kJsonBraceForColonMessage = "A map ends where a colon should follow its key.";
+inline constexpr const char* kJsonNoColonMessage = "The text ends where a colon should follow a map's key.";
+inline constexpr const char* kJsonUnterminatedMessage = "A list or map is not closed.";
+inline constexpr const char* kJsonTooDeepFormat = "Lists and maps nest deeper than %d levels.";
+
+// The model setting's key texts (motion-json); the writer writes the same.
+// One text serves several places: name (model, hit areas, expressions), id
+// (every identifier), file (expressions, motions), value (initial values,
+// expression parameters), fade-in and fade-out (motion entries, expression
+// files; the pose's fade key is kSettingFadeInKey too).
+inline constexpr const char* kSettingNameKey = "name";
+inline constexpr const char* kSettingModelKey = "model";
+inline constexpr const char* kSettingTexturesKey = "textures";
+inline constexpr const char* kSettingHitAreasKey = "hitAreas";
+inline constexpr const char* kSettingIdKey = "id";
+inline constexpr const char* kSettingPhysicsKey = "physics";
+inline constexpr const char* kSettingPoseKey = "pose";
+inline constexpr const char* kSettingExpressionsKey = "expressions";
+inline constexpr const char* kSettingFileKey = "file";
+inline constexpr const char* kSettingMotionsKey = "motions";
+inline constexpr const char* kSettingSoundKey = "sound";
+inline constexpr const char* kSettingFadeInKey = "fadeIn";
+inline constexpr const char* kSettingFadeOutKey = "fadeOut";
+inline constexpr const char* kSettingLayoutKey = "layout";
+inline constexpr const char* kSettingInitParametersKey = "initialParameters";
+inline constexpr const char* kSettingInitPartsVisibleKey = "initialPartVisibilities";
+inline constexpr const char* kSettingValueKey = "value";
+// A setting that is not one JSON object; an index getter on a member that is
+// not a list, or a motion group the motions lack (printf, the key follows).
+inline constexpr const char* kSettingNotObjectMessage = "The model setting is not a JSON object.";
+inline constexpr const char* kSettingNoListFormat = "The model setting has no list \"%s\".";
+inline constexpr const char* kSettingNoMotionGroupFormat = "The model setting has no motion group \"%s\".";
+
 // Motions, the motion queue and the eye blink.
 // A motion file's parameter line whose name starts with this sets a part's
 // visibility; the whole name is the parameter.
