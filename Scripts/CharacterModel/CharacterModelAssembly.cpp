@@ -10,6 +10,9 @@
 #include "Scripts/CharacterModel/Runtime/DrawSettings.h"
 #include "Scripts/CharacterModel/Runtime/DrawableState.h"
 #include "Scripts/CharacterModel/Runtime/DrawingException.h"
+#include "Scripts/CharacterModel/Runtime/JsonException.h"
+#include "Scripts/CharacterModel/Runtime/JsonParser.h"
+#include "Scripts/CharacterModel/Runtime/JsonValue.h"
 #include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
 #include "Scripts/CharacterModel/Runtime/MeshDrawableState.h"
 #include "Scripts/CharacterModel/Runtime/ModelClock.h"
@@ -17,6 +20,7 @@
 #include "Scripts/CharacterModel/Runtime/ModelFormatException.h"
 #include "Scripts/CharacterModel/Runtime/MotionQueue.h"
 #include "Scripts/CharacterModel/Runtime/ObjectHolder.h"
+#include "Scripts/CharacterModel/Runtime/OrderedMap.h"
 #include "Scripts/CharacterModel/Runtime/PhysicsHair.h"
 #include "Scripts/CharacterModel/Runtime/PuppetColor.h"
 #include "Scripts/CharacterModel/Runtime/PuppetId.h"
@@ -76,6 +80,15 @@ void RegisterDrawableStates(calvex::AssemblyBuilder& a)
     a.Class<DrawSettings>(kManagedNamespace, "DrawSettings", calvex::TA::Public | calvex::TA::Abstract);
 }
 
+// The library's dictionary and the JSON reader of the character's setting files.
+void RegisterJsonReader(calvex::AssemblyBuilder& a)
+{
+    a.Class<OrderedMap>(kManagedNamespace, "OrderedMap", calvex::TA::Public | calvex::TA::Sealed);
+    a.Class<JsonValue>(kManagedNamespace, "JsonValue", calvex::TA::Public | calvex::TA::Sealed);
+    a.Class<JsonException>(kManagedNamespace, "JsonException");
+    a.Class<JsonParser>(kManagedNamespace, "JsonParser", kStatic);
+}
+
 // The model clock, motions, the queues that play them and the eye blink.
 void RegisterMotions(calvex::AssemblyBuilder& a)
 {
@@ -111,6 +124,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     a.Class<PuppetState>(kManagedNamespace, "PuppetState");
     RegisterModelFileClasses(a);
     RegisterDrawableStates(a);
+    RegisterJsonReader(a);
     RegisterMotions(a);
     RegisterMatricesAndPhysics(a);
 }

@@ -91,6 +91,24 @@ inline constexpr const char* kWarpUnplacedTemplate =
 // The message of the end-of-stream error: fixed, so that a checker can expect it.
 inline constexpr const char* kEndOfStreamMessage = "The model file ends before its data does";
 
+// The JSON reader's texts (motion-json). Every refusal is raised with one of
+// these, then wrapped in kJsonAtLineFormat (line counted from 0, message).
+inline constexpr const char* kJsonAtLineFormat = "JSON text refused at line %d: %s";
+inline constexpr const char* kJsonCommaMessage = "A comma stands where a value should.";
+inline constexpr const char* kJsonTrueCutMessage = "The text ends inside \"true\".";
+inline constexpr const char* kJsonFalseCutMessage = "The text ends inside \"false\".";
+inline constexpr const char* kJsonNullCutMessage = "The text ends inside \"null\".";
+inline constexpr const char* kJsonUnicodeEscapeMessage = "The escape \\u is not supported.";
+inline constexpr const char* kJsonBackslashAtEndMessage = "The text ends in a backslash.";
+inline constexpr const char* kJsonOpenTextMessage = "A text lacks its closing quotation mark.";
+inline constexpr const char* kJsonColonForKeyMessage = "A colon stands where a map's key should.";
+inline constexpr const char* kJsonNoFirstKeyMessage = "The text ends where a map's first key should be.";
+inline constexpr const char* kJsonNoNextKeyMessage = "The text ends where a map's next key should be.";
+inline constexpr const char* kJsonBraceForColonMessage = "A map ends where a colon should follow its key.";
+inline constexpr const char* kJsonNoColonMessage = "The text ends where a colon should follow a map's key.";
+inline constexpr const char* kJsonUnterminatedMessage = "A list or map is not closed.";
+inline constexpr const char* kJsonTooDeepFormat = "Lists and maps nest deeper than %d levels.";
+
 // Motions, the motion queue and the eye blink.
 // A motion file's parameter line whose name starts with this sets a part's
 // visibility; the whole name is the parameter.
