@@ -1,6 +1,9 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Framework/IPlatformManager.h"
+#include "Scripts/CharacterModel/Framework/ModelPlatform.h"
+#include "Scripts/CharacterModel/Framework/ResourceLoader.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
 #include "Scripts/CharacterModel/Runtime/DrawSettings.h"
@@ -67,6 +70,14 @@ void RegisterDrawableStates(calvex::AssemblyBuilder& a)
     a.Class<TextureSlot>(kManagedNamespace, "TextureSlot");
     a.Class<DrawSettings>(kManagedNamespace, "DrawSettings", calvex::TA::Public | calvex::TA::Abstract);
 }
+
+// The framework's resource access and model base.
+void RegisterModelBase(calvex::AssemblyBuilder& a)
+{
+    a.Interface<IPlatformManager>(kManagedNamespace, "IPlatformManager");
+    a.Class<ModelPlatform>(kManagedNamespace, "ModelPlatform", kStatic);
+    a.Class<ResourceLoader>(kManagedNamespace, "ResourceLoader", kStatic);
+}
 } // namespace
 
 void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
@@ -78,6 +89,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     a.Class<PuppetState>(kManagedNamespace, "PuppetState");
     RegisterModelFileClasses(a);
     RegisterDrawableStates(a);
+    RegisterModelBase(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()
