@@ -1,6 +1,7 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
 #include "Scripts/CharacterModel/Framework/IPlatformManager.h"
 #include "Scripts/CharacterModel/Framework/ModelPlatform.h"
 #include "Scripts/CharacterModel/Framework/ResourceLoader.h"
@@ -9,9 +10,12 @@
 #include "Scripts/CharacterModel/Runtime/DrawSettings.h"
 #include "Scripts/CharacterModel/Runtime/DrawableState.h"
 #include "Scripts/CharacterModel/Runtime/DrawingException.h"
+#include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
 #include "Scripts/CharacterModel/Runtime/MeshDrawableState.h"
+#include "Scripts/CharacterModel/Runtime/ModelClock.h"
 #include "Scripts/CharacterModel/Runtime/ModelFileRegistration.h"
 #include "Scripts/CharacterModel/Runtime/ModelFormatException.h"
+#include "Scripts/CharacterModel/Runtime/MotionQueue.h"
 #include "Scripts/CharacterModel/Runtime/ObjectHolder.h"
 #include "Scripts/CharacterModel/Runtime/PuppetColor.h"
 #include "Scripts/CharacterModel/Runtime/PuppetId.h"
@@ -71,6 +75,18 @@ void RegisterDrawableStates(calvex::AssemblyBuilder& a)
     a.Class<DrawSettings>(kManagedNamespace, "DrawSettings", calvex::TA::Public | calvex::TA::Abstract);
 }
 
+// The model clock, motions, the queues that play them and the eye blink.
+void RegisterMotions(calvex::AssemblyBuilder& a)
+{
+    a.Class<ModelClock>(kManagedNamespace, "ModelClock", kStatic);
+    a.Class<PuppetMotion>(kManagedNamespace, "PuppetMotion");
+    a.Class<MotionParam>(kManagedNamespace, "MotionParam");
+    a.Class<KeyframeMotion>(kManagedNamespace, "KeyframeMotion");
+    a.Class<MotionQueueEntry>(kManagedNamespace, "MotionQueueEntry");
+    a.Class<MotionQueue>(kManagedNamespace, "MotionQueue");
+    a.Class<EyeBlinkMotion>(kManagedNamespace, "EyeBlinkMotion");
+}
+
 // The framework's resource access and model base.
 void RegisterModelBase(calvex::AssemblyBuilder& a)
 {
@@ -89,6 +105,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     a.Class<PuppetState>(kManagedNamespace, "PuppetState");
     RegisterModelFileClasses(a);
     RegisterDrawableStates(a);
+    RegisterMotions(a);
     RegisterModelBase(a);
 }
 

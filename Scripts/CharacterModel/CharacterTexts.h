@@ -91,6 +91,37 @@ inline constexpr const char* kWarpUnplacedTemplate =
 // The message of the end-of-stream error: fixed, so that a checker can expect it.
 inline constexpr const char* kEndOfStreamMessage = "The model file ends before its data does";
 
+// Motions, the motion queue and the eye blink.
+// A motion file's parameter line whose name starts with this sets a part's
+// visibility; the whole name is the parameter.
+inline constexpr const char* kMotionVisibilityPrefix = "VISIBLE:";
+// A line whose name starts with this 7-character prefix is a layout entry
+// named by the rest; the keys below give its kind (100 to 105).
+inline constexpr const char* kMotionLayoutPrefix = "LAYOUT:";
+inline constexpr const char* kMotionLayoutAnchorX = "ANCHOR_X"; // 100
+inline constexpr const char* kMotionLayoutAnchorY = "ANCHOR_Y"; // 101
+inline constexpr const char* kMotionLayoutScaleX = "SCALE_X";   // 102
+inline constexpr const char* kMotionLayoutScaleY = "SCALE_Y";   // 103
+inline constexpr const char* kMotionLayoutX = "X";              // 104
+inline constexpr const char* kMotionLayoutY = "Y";              // 105
+// The directives' keywords, between the '$' and the '=' (or ':' for one parameter).
+inline constexpr const char* kMotionFpsDirective = "fps";
+inline constexpr const char* kMotionFadeInDirective = "fadein";
+inline constexpr const char* kMotionFadeOutDirective = "fadeout";
+// Logged (through the console) when a value line holds a byte that is neither a
+// separator nor a number; the rest of the line is skipped. {0}: the line's parameter.
+inline constexpr const char* kMotionBadValueTemplate =
+    "A motion file's values of {0} hold a character that is not a number; the rest of the line is skipped.";
+// Logged once when an entry's motion raises; the entry is finished. {0}: the error's message.
+inline constexpr const char* kMotionFailedTemplate = "A motion failed to play and was stopped: {0}";
+// The queue's debug lines: {0} the entry count, {1} the entry's number.
+inline constexpr const char* kMotionStartedTemplate = "Motion queue ({0} entries): started motion {1}.";
+inline constexpr const char* kMotionFadingTemplate = "Motion queue ({0} entries): motion {1} fades out.";
+inline constexpr const char* kMotionRemovedTemplate = "Motion queue ({0} entries left): motion {1} finished.";
+// The eye-open parameters the eye blink writes (1 open, 0 closed).
+inline constexpr const char* kEyeOpenLeftId = "EyeOpenL";
+inline constexpr const char* kEyeOpenRightId = "EyeOpenR";
+
 // The model framework's resource access and model base.
 // The resource platform removes every occurrence of the first text from the
 // paths of bytes and text loads (motions, expressions, physics, pose, the
