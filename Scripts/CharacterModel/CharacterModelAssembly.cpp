@@ -4,6 +4,7 @@
 #include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
 #include "Scripts/CharacterModel/Framework/IPlatformManager.h"
 #include "Scripts/CharacterModel/Framework/ModelPlatform.h"
+#include "Scripts/CharacterModel/Framework/PriorityMotionQueue.h"
 #include "Scripts/CharacterModel/Framework/ResourceLoader.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
@@ -93,6 +94,7 @@ void RegisterModelBase(calvex::AssemblyBuilder& a)
     a.Interface<IPlatformManager>(kManagedNamespace, "IPlatformManager");
     a.Class<ModelPlatform>(kManagedNamespace, "ModelPlatform", kStatic);
     a.Class<ResourceLoader>(kManagedNamespace, "ResourceLoader", kStatic);
+    a.Class<PriorityMotionQueue>(kManagedNamespace, "PriorityMotionQueue");
 }
 } // namespace
 
