@@ -11,6 +11,9 @@
 #include "Scripts/CharacterModel/Runtime/DrawSettings.h"
 #include "Scripts/CharacterModel/Runtime/DrawableState.h"
 #include "Scripts/CharacterModel/Runtime/DrawingException.h"
+#include "Scripts/CharacterModel/Runtime/JsonException.h"
+#include "Scripts/CharacterModel/Runtime/JsonParser.h"
+#include "Scripts/CharacterModel/Runtime/JsonValue.h"
 #include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
 #include "Scripts/CharacterModel/Runtime/MeshDrawableState.h"
 #include "Scripts/CharacterModel/Runtime/ModelClock.h"
@@ -18,6 +21,7 @@
 #include "Scripts/CharacterModel/Runtime/ModelFormatException.h"
 #include "Scripts/CharacterModel/Runtime/MotionQueue.h"
 #include "Scripts/CharacterModel/Runtime/ObjectHolder.h"
+#include "Scripts/CharacterModel/Runtime/OrderedMap.h"
 #include "Scripts/CharacterModel/Runtime/PuppetColor.h"
 #include "Scripts/CharacterModel/Runtime/PuppetId.h"
 #include "Scripts/CharacterModel/Runtime/PuppetLog.h"
@@ -96,6 +100,15 @@ void RegisterModelBase(calvex::AssemblyBuilder& a)
     a.Class<ResourceLoader>(kManagedNamespace, "ResourceLoader", kStatic);
     a.Class<PriorityMotionQueue>(kManagedNamespace, "PriorityMotionQueue");
 }
+
+// The library's dictionary and the JSON reader of the character's setting files.
+void RegisterJsonReader(calvex::AssemblyBuilder& a)
+{
+    a.Class<OrderedMap>(kManagedNamespace, "OrderedMap", calvex::TA::Public | calvex::TA::Sealed);
+    a.Class<JsonValue>(kManagedNamespace, "JsonValue", calvex::TA::Public | calvex::TA::Sealed);
+    a.Class<JsonException>(kManagedNamespace, "JsonException");
+    a.Class<JsonParser>(kManagedNamespace, "JsonParser", kStatic);
+}
 } // namespace
 
 void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
@@ -107,6 +120,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     a.Class<PuppetState>(kManagedNamespace, "PuppetState");
     RegisterModelFileClasses(a);
     RegisterDrawableStates(a);
+    RegisterJsonReader(a);
     RegisterMotions(a);
     RegisterModelBase(a);
 }

@@ -143,4 +143,22 @@ inline constexpr const char* kLoadPosePrefix = "Load pose: ";
 inline constexpr const char* kLoadPhysicsPrefix = "Load physics: ";
 // Logged once through the platform when the runtime rejects a model file; the path follows.
 inline constexpr const char* kModelRejectedPrefix = "The character model could not be loaded: ";
+
+// The JSON reader's texts (motion-json). Every refusal is raised with one of
+// these, then wrapped in kJsonAtLineFormat (line counted from 0, message).
+inline constexpr const char* kJsonAtLineFormat = "JSON text refused at line %d: %s";
+inline constexpr const char* kJsonCommaMessage = "A comma stands where a value should.";
+inline constexpr const char* kJsonTrueCutMessage = "The text ends inside \"true\".";
+inline constexpr const char* kJsonFalseCutMessage = "The text ends inside \"false\".";
+inline constexpr const char* kJsonNullCutMessage = "The text ends inside \"null\".";
+inline constexpr const char* kJsonUnicodeEscapeMessage = "The escape \\u is not supported.";
+inline constexpr const char* kJsonBackslashAtEndMessage = "The text ends in a backslash.";
+inline constexpr const char* kJsonOpenTextMessage = "A text lacks its closing quotation mark.";
+inline constexpr const char* kJsonColonForKeyMessage = "A colon stands where a map's key should.";
+inline constexpr const char* kJsonNoFirstKeyMessage = "The text ends where a map's first key should be.";
+inline constexpr const char* kJsonNoNextKeyMessage = "The text ends where a map's next key should be.";
+inline constexpr const char* kJsonBraceForColonMessage = "A map ends where a colon should follow its key.";
+inline constexpr const char* kJsonNoColonMessage = "The text ends where a colon should follow a map's key.";
+inline constexpr const char* kJsonUnterminatedMessage = "A list or map is not closed.";
+inline constexpr const char* kJsonTooDeepFormat = "Lists and maps nest deeper than %d levels.";
 } // namespace Puppet
