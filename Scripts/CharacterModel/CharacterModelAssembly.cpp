@@ -1,11 +1,14 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Framework/ColorMatrixFactory.h"
 #include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
 #include "Scripts/CharacterModel/Framework/IPlatformManager.h"
 #include "Scripts/CharacterModel/Framework/ModelPlatform.h"
 #include "Scripts/CharacterModel/Framework/PriorityMotionQueue.h"
 #include "Scripts/CharacterModel/Framework/ResourceLoader.h"
+#include "Scripts/CharacterModel/Framework/ModelMatrix.h"
+#include "Scripts/CharacterModel/Framework/ViewMatrix.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
 #include "Scripts/CharacterModel/Runtime/DrawSettings.h"
@@ -22,6 +25,7 @@
 #include "Scripts/CharacterModel/Runtime/MotionQueue.h"
 #include "Scripts/CharacterModel/Runtime/ObjectHolder.h"
 #include "Scripts/CharacterModel/Runtime/OrderedMap.h"
+#include "Scripts/CharacterModel/Runtime/PhysicsHair.h"
 #include "Scripts/CharacterModel/Runtime/PuppetColor.h"
 #include "Scripts/CharacterModel/Runtime/PuppetId.h"
 #include "Scripts/CharacterModel/Runtime/PuppetLog.h"
@@ -80,6 +84,15 @@ void RegisterDrawableStates(calvex::AssemblyBuilder& a)
     a.Class<DrawSettings>(kManagedNamespace, "DrawSettings", calvex::TA::Public | calvex::TA::Abstract);
 }
 
+// The library's dictionary and the JSON reader of the character's setting files.
+void RegisterJsonReader(calvex::AssemblyBuilder& a)
+{
+    a.Class<OrderedMap>(kManagedNamespace, "OrderedMap", calvex::TA::Public | calvex::TA::Sealed);
+    a.Class<JsonValue>(kManagedNamespace, "JsonValue", calvex::TA::Public | calvex::TA::Sealed);
+    a.Class<JsonException>(kManagedNamespace, "JsonException");
+    a.Class<JsonParser>(kManagedNamespace, "JsonParser", kStatic);
+}
+
 // The model clock, motions, the queues that play them and the eye blink.
 void RegisterMotions(calvex::AssemblyBuilder& a)
 {
@@ -92,6 +105,19 @@ void RegisterMotions(calvex::AssemblyBuilder& a)
     a.Class<EyeBlinkMotion>(kManagedNamespace, "EyeBlinkMotion");
 }
 
+// The pendulums, then the framework's matrices.
+void RegisterMatricesAndPhysics(calvex::AssemblyBuilder& a)
+{
+    a.Class<PhysicsPoint>(kManagedNamespace, "PhysicsPoint");
+    a.Class<PhysicsSource>(kManagedNamespace, "PhysicsSource");
+    a.Class<PhysicsTarget>(kManagedNamespace, "PhysicsTarget");
+    a.Class<PhysicsHair>(kManagedNamespace, "PhysicsHair");
+    a.Class<Matrix44>(kManagedNamespace, "Matrix44");
+    a.Class<ModelMatrix>(kManagedNamespace, "ModelMatrix");
+    a.Class<ViewMatrix>(kManagedNamespace, "ViewMatrix");
+    a.Class<ColorMatrixFactory>(kManagedNamespace, "ColorMatrixFactory", kStatic);
+}
+
 // The framework's resource access and model base.
 void RegisterModelBase(calvex::AssemblyBuilder& a)
 {
@@ -99,15 +125,6 @@ void RegisterModelBase(calvex::AssemblyBuilder& a)
     a.Class<ModelPlatform>(kManagedNamespace, "ModelPlatform", kStatic);
     a.Class<ResourceLoader>(kManagedNamespace, "ResourceLoader", kStatic);
     a.Class<PriorityMotionQueue>(kManagedNamespace, "PriorityMotionQueue");
-}
-
-// The library's dictionary and the JSON reader of the character's setting files.
-void RegisterJsonReader(calvex::AssemblyBuilder& a)
-{
-    a.Class<OrderedMap>(kManagedNamespace, "OrderedMap", calvex::TA::Public | calvex::TA::Sealed);
-    a.Class<JsonValue>(kManagedNamespace, "JsonValue", calvex::TA::Public | calvex::TA::Sealed);
-    a.Class<JsonException>(kManagedNamespace, "JsonException");
-    a.Class<JsonParser>(kManagedNamespace, "JsonParser", kStatic);
 }
 } // namespace
 
@@ -122,6 +139,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterDrawableStates(a);
     RegisterJsonReader(a);
     RegisterMotions(a);
+    RegisterMatricesAndPhysics(a);
     RegisterModelBase(a);
 }
 

@@ -91,6 +91,24 @@ inline constexpr const char* kWarpUnplacedTemplate =
 // The message of the end-of-stream error: fixed, so that a checker can expect it.
 inline constexpr const char* kEndOfStreamMessage = "The model file ends before its data does";
 
+// The JSON reader's texts (motion-json). Every refusal is raised with one of
+// these, then wrapped in kJsonAtLineFormat (line counted from 0, message).
+inline constexpr const char* kJsonAtLineFormat = "JSON text refused at line %d: %s";
+inline constexpr const char* kJsonCommaMessage = "A comma stands where a value should.";
+inline constexpr const char* kJsonTrueCutMessage = "The text ends inside \"true\".";
+inline constexpr const char* kJsonFalseCutMessage = "The text ends inside \"false\".";
+inline constexpr const char* kJsonNullCutMessage = "The text ends inside \"null\".";
+inline constexpr const char* kJsonUnicodeEscapeMessage = "The escape \\u is not supported.";
+inline constexpr const char* kJsonBackslashAtEndMessage = "The text ends in a backslash.";
+inline constexpr const char* kJsonOpenTextMessage = "A text lacks its closing quotation mark.";
+inline constexpr const char* kJsonColonForKeyMessage = "A colon stands where a map's key should.";
+inline constexpr const char* kJsonNoFirstKeyMessage = "The text ends where a map's first key should be.";
+inline constexpr const char* kJsonNoNextKeyMessage = "The text ends where a map's next key should be.";
+inline constexpr const char* kJsonBraceForColonMessage = "A map ends where a colon should follow its key.";
+inline constexpr const char* kJsonNoColonMessage = "The text ends where a colon should follow a map's key.";
+inline constexpr const char* kJsonUnterminatedMessage = "A list or map is not closed.";
+inline constexpr const char* kJsonTooDeepFormat = "Lists and maps nest deeper than %d levels.";
+
 // Motions, the motion queue and the eye blink.
 // A motion file's parameter line whose name starts with this sets a part's
 // visibility; the whole name is the parameter.
@@ -144,21 +162,46 @@ inline constexpr const char* kLoadPhysicsPrefix = "Load physics: ";
 // Logged once through the platform when the runtime rejects a model file; the path follows.
 inline constexpr const char* kModelRejectedPrefix = "The character model could not be loaded: ";
 
-// The JSON reader's texts (motion-json). Every refusal is raised with one of
-// these, then wrapped in kJsonAtLineFormat (line counted from 0, message).
-inline constexpr const char* kJsonAtLineFormat = "JSON text refused at line %d: %s";
-inline constexpr const char* kJsonCommaMessage = "A comma stands where a value should.";
-inline constexpr const char* kJsonTrueCutMessage = "The text ends inside \"true\".";
-inline constexpr const char* kJsonFalseCutMessage = "The text ends inside \"false\".";
-inline constexpr const char* kJsonNullCutMessage = "The text ends inside \"null\".";
-inline constexpr const char* kJsonUnicodeEscapeMessage = "The escape \\u is not supported.";
-inline constexpr const char* kJsonBackslashAtEndMessage = "The text ends in a backslash.";
-inline constexpr const char* kJsonOpenTextMessage = "A text lacks its closing quotation mark.";
-inline constexpr const char* kJsonColonForKeyMessage = "A colon stands where a map's key should.";
-inline constexpr const char* kJsonNoFirstKeyMessage = "The text ends where a map's first key should be.";
-inline constexpr const char* kJsonNoNextKeyMessage = "The text ends where a map's next key should be.";
-inline constexpr const char* kJsonBraceForColonMessage = "A map ends where a colon should follow its key.";
-inline constexpr const char* kJsonNoColonMessage = "The text ends where a colon should follow a map's key.";
-inline constexpr const char* kJsonUnterminatedMessage = "A list or map is not closed.";
-inline constexpr const char* kJsonTooDeepFormat = "Lists and maps nest deeper than %d levels.";
+// The framework's matrices, physics and pose.
+// A matrix's text form: each element of a row in this printf format, then the line break.
+inline constexpr const char* kMatrixElementFormat = "%10.4f";
+inline constexpr const char* kMatrixLineBreak = "\n";
+// The physics file's keys. The id key is the one the setting and the expressions use.
+inline constexpr const char* kPhysicsHairsKey = "hairs";
+inline constexpr const char* kPhysicsSetupKey = "setup";
+inline constexpr const char* kPhysicsLengthKey = "length";
+inline constexpr const char* kPhysicsResistanceKey = "resistance";
+inline constexpr const char* kPhysicsMassKey = "mass";
+inline constexpr const char* kPhysicsSourcesKey = "src";
+inline constexpr const char* kPhysicsTargetsKey = "targets";
+inline constexpr const char* kPhysicsIdKey = "id";
+inline constexpr const char* kPhysicsKindKey = "ptype";
+inline constexpr const char* kPhysicsScaleKey = "scale";
+inline constexpr const char* kPhysicsWeightKey = "weight";
+// The kind words: sources x, y, angle (kinds 0, 1, 2); targets angle, angle velocity (0, 1).
+inline constexpr const char* kPhysicsKindX = "x";
+inline constexpr const char* kPhysicsKindY = "y";
+inline constexpr const char* kPhysicsKindAngle = "angle";
+inline constexpr const char* kPhysicsKindAngleVelocity = "angle_v";
+// Logged as errors when a kind word is unknown ({0}: the word); the kind is 0 then.
+inline constexpr const char* kPhysicsSourceKindTemplate =
+    "A physics source's kind \"{0}\" is unknown; it reads as x.";
+inline constexpr const char* kPhysicsTargetKindTemplate =
+    "A physics target's kind \"{0}\" is unknown; it reads as angle.";
+// The pose file's keys; the fade key is the expressions' fade-in key, the id key the shared one.
+inline constexpr const char* kPoseFadeKey = "fade_in";
+inline constexpr const char* kPosePartsVisibleKey = "parts_visible";
+inline constexpr const char* kPoseGroupKey = "group";
+inline constexpr const char* kPoseIdKey = kPhysicsIdKey;
+inline constexpr const char* kPoseLinkKey = "link";
+// A part's visibility parameter is this prefix and the part's id, as in motion files.
+inline constexpr const char* kPoseVisibilityPrefix = kMotionVisibilityPrefix;
+// A physics or pose file that is not loaded: logged as an error once ({0}: the file, {1}: why). The
+// reasons name the member by its path in the file, e.g. hairs[0].setup.mass.
+inline constexpr const char* kPhysicsNotLoadedTemplate = "The physics file {0} was not loaded: {1}";
+inline constexpr const char* kPoseNotLoadedTemplate = "The pose file {0} was not loaded: {1}";
+inline constexpr const char* kMemberMissingFormat = "%s is missing";
+inline constexpr const char* kMemberNotListFormat = "%s is not a list";
+inline constexpr const char* kMemberNotFiniteFormat = "%s is not a finite number";
+inline constexpr const char* kMemberNotPositiveFormat = "%s is not above 0";
 } // namespace Puppet
