@@ -6,10 +6,14 @@
 #include "Scripts/CharacterModel/Framework/ExpressionParam.h"
 #include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
 #include "Scripts/CharacterModel/Framework/IModelSetting.h"
+#include "Scripts/CharacterModel/Framework/IPlatformManager.h"
 #include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
 #include "Scripts/CharacterModel/Framework/ModelMatrix.h"
 #include "Scripts/CharacterModel/Framework/ModelPhysics.h"
+#include "Scripts/CharacterModel/Framework/ModelPlatform.h"
 #include "Scripts/CharacterModel/Framework/ModelPose.h"
+#include "Scripts/CharacterModel/Framework/PriorityMotionQueue.h"
+#include "Scripts/CharacterModel/Framework/ResourceLoader.h"
 #include "Scripts/CharacterModel/Framework/ViewMatrix.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
@@ -131,6 +135,15 @@ void RegisterExpressions(calvex::AssemblyBuilder& a)
     a.Class<ExpressionParam>(kManagedNamespace, "ExpressionParam");
     a.Class<ExpressionMotion>(kManagedNamespace, "ExpressionMotion");
 }
+
+// The framework's resource access and model base.
+void RegisterModelBase(calvex::AssemblyBuilder& a)
+{
+    a.Interface<IPlatformManager>(kManagedNamespace, "IPlatformManager");
+    a.Class<ModelPlatform>(kManagedNamespace, "ModelPlatform", kStatic);
+    a.Class<ResourceLoader>(kManagedNamespace, "ResourceLoader", kStatic);
+    a.Class<PriorityMotionQueue>(kManagedNamespace, "PriorityMotionQueue");
+}
 } // namespace
 
 void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
@@ -146,6 +159,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterMotions(a);
     RegisterMatricesAndPhysics(a);
     RegisterExpressions(a);
+    RegisterModelBase(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()

@@ -187,6 +187,28 @@ inline constexpr const char* kMotionRemovedTemplate = "Motion queue ({0} entries
 inline constexpr const char* kEyeOpenLeftId = "EyeOpenL";
 inline constexpr const char* kEyeOpenRightId = "EyeOpenR";
 
+// The model framework's resource access and model base.
+// The resource platform removes every occurrence of the first text from the
+// paths of bytes and text loads (motions, expressions, physics, pose, the
+// setting) and of the second from texture paths; a model's path is used as
+// it is. The writer names the setting's files to match the resources it stores.
+inline constexpr const char* kResourceBytesSuffix = ".bytes";
+inline constexpr const char* kResourceTextureSuffix = ".png";
+// Raised (as the null-reference message, the path follows) when a path holds no text asset.
+inline constexpr const char* kMissingTextAssetMessage = "No text asset at the resource path ";
+// {0}: the path; {1}: the error's message.
+inline constexpr const char* kLoadTextureTemplate = "Load texture: {0}";
+inline constexpr const char* kLoadAudioClipTemplate = "Load audio clip: {0}";
+inline constexpr const char* kAudioClipFailedTemplate = "The audio clip {0} could not be loaded: {1}";
+// The model base's debug lines: put in front of the path each loader reads.
+inline constexpr const char* kLoadModelPrefix = "Load model: ";
+inline constexpr const char* kLoadMotionPrefix = "Load motion: ";
+inline constexpr const char* kLoadExpressionPrefix = "Load expression: ";
+inline constexpr const char* kLoadPosePrefix = "Load pose: ";
+inline constexpr const char* kLoadPhysicsPrefix = "Load physics: ";
+// Logged once through the platform when the runtime rejects a model file; the path follows.
+inline constexpr const char* kModelRejectedPrefix = "The character model could not be loaded: ";
+
 // The framework's matrices, physics and pose.
 // A matrix's text form: each element of a row in this printf format, then the line break.
 inline constexpr const char* kMatrixElementFormat = "%10.4f";

@@ -4,7 +4,6 @@
 #include "Tools/CharacterModelWriter/JsonText.h"
 #include "Tools/CharacterModelWriter/ModelDescription.h"
 #include "Tools/CharacterModelWriter/MotionFileCheck.h"
-#include "Tools/CharacterModelWriter/PendingTexts.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,7 +2,6 @@
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Tools/CharacterModelWriter/JsonText.h"
-#include "Tools/CharacterModelWriter/PendingTexts.h"
 
 namespace PuppetWriter
 {
