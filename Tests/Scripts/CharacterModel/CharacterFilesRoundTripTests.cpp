@@ -11,6 +11,7 @@
 #include "Scripts/CharacterModel/Runtime/PuppetId.h"
 #include "Tools/CharacterModelWriter/CharacterFiles.h"
 #include "Tools/CharacterModelWriter/JsonText.h"
+#include "Tools/CharacterModelWriter/MotionFileCheck.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -20,7 +21,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -311,5 +314,155 @@ TEST_F(CharacterFilesRoundTrip, EveryFloatAndTextTheWriterPutsInJsonReadsBackAsI
         const float read = list->At(int32_t(i))->ToFloat();
         ASSERT_EQ(std::memcmp(&read, &values[i], sizeof(read)), 0) << values[i] << " reads " << read;
     }
+}
+
+// What a motion text says, read the plain way the writer's check holds it to: lines of NAME=numbers and
+// directives of one number. The parser must read every text the check passes the same way.
+struct WrittenMotion
+{
+    struct Param
+    {
+        std::string name;
+        int32_t type = 0;
+        std::vector<float> values;
+        int32_t fadeIn = -1;
+        int32_t fadeOut = -1;
+    };
+    float fps = 30;
+    int32_t fadeIn = 1000;
+    int32_t fadeOut = 1000;
+    std::vector<Param> params;
+};
+
+WrittenMotion AsWritten(const std::string& text)
+{
+    WrittenMotion motion;
+    std::map<std::string, int32_t> fadeIns, fadeOuts;
+    std::string line;
+    std::istringstream lines(text);
+    while (std::getline(lines, line))
+    {
+        line.erase(0, line.find_first_not_of(" \t"));
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t equals = line.find('=');
+        std::string key = line.substr(0, equals);
+        std::vector<float> numbers;
+        std::string numbersText = line.substr(equals + 1);
+        for (char& c : numbersText)
+            c = c == ',' ? ' ' : c;
+        std::istringstream scan(numbersText);
+        for (double number = 0; scan >> number;)
+            numbers.push_back(float(number));
+        if (key[0] == '$')
+        {
+            key.erase(0, 1);
+            const size_t colon = key.find(':');
+            const std::string word = key.substr(0, colon);
+            const int32_t millis = int32_t(numbers.at(0));
+            if (word == "fps")
+                motion.fps = numbers.at(0);
+            else if (colon != std::string::npos)
+                (word == "fadein" ? fadeIns : fadeOuts)[key.substr(colon + 1)] = millis;
+            else
+                (word == "fadein" ? motion.fadeIn : motion.fadeOut) = millis;
+            continue;
+        }
+        WrittenMotion::Param param{key, 0, numbers};
+        if (key.starts_with(kMotionVisibilityPrefix))
+            param.type = 1;
+        if (key.starts_with(kMotionLayoutPrefix))
+        {
+            param.name = key.substr(std::strlen(kMotionLayoutPrefix));
+            const std::pair<const char*, int32_t> kinds[] = {
+                {kMotionLayoutScaleX, 102}, {kMotionLayoutScaleY, 103},  {kMotionLayoutX, 104},
+                {kMotionLayoutY, 105},      {kMotionLayoutAnchorX, 100}, {kMotionLayoutAnchorY, 101}};
+            for (auto it = std::rbegin(kinds); it != std::rend(kinds); ++it)
+                if (param.name.starts_with(it->first))
+                    param.type = it->second;
+        }
+        motion.params.push_back(param);
+    }
+    for (auto [fades, field] :
+         {std::pair{&fadeIns, &WrittenMotion::Param::fadeIn}, {&fadeOuts, &WrittenMotion::Param::fadeOut}})
+        for (const auto& [name, millis] : *fades)
+            for (WrittenMotion::Param& param : motion.params)
+                if (param.name == name)
+                {
+                    param.*field = millis;
+                    break;
+                }
+    return motion;
+}
+
+TEST_F(CharacterFilesRoundTrip, TheMotionParserReadsEveryTextTheWritersCheckPassesAsWritten)
+{
+    const char* fragments[] = {"# c",
+                               "",
+                               "  \t",
+                               "$fps=24",
+                               "$fps=121",
+                               "$fps=5.5",
+                               "$fadein=500",
+                               "$fadeout=0",
+                               "$fadein=-1",
+                               "$fadein:P=300",
+                               "$fadeout:Q=20",
+                               "$fadein:R=3",
+                               "$fadeout:X=7",
+                               "P=1,2, 3",
+                               "Q=-0.5\t0",
+                               "P=1e3",
+                               "P=",
+                               "P=.5",
+                               "P=1.",
+                               "P=+2",
+                               "R=1",
+                               "1,2",
+                               " P=0.25",
+                               "VISIBLE:A=1,0",
+                               "LAYOUT:X=0.5",
+                               "LAYOUT:SCALE_Y=2 3",
+                               "LAYOUT:FOO=1",
+                               "FOO",
+                               "$speed=2",
+                               "Q=1;2",
+                               "$fps=24,30",
+                               "P=123456.789,-0.001"};
+    std::mt19937 random(11);
+    int passed = 0;
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string text;
+        for (uint32_t lines = 1 + random() % 6; lines > 0; --lines)
+            text +=
+                std::string(fragments[random() % std::size(fragments)]) + (random() % 3 == 0 ? "\r\n" : "\n");
+        if (W::CheckMotionText(text, {"P", "Q"}))
+            continue;
+        ++passed;
+        SCOPED_TRACE(text);
+        const WrittenMotion written = AsWritten(text);
+        calvex::InvocationScope scope;
+        const Ref<KeyframeMotion> motion = KeyframeMotion::Load(Bytes(text));
+        ASSERT_EQ(motion->fps, written.fps);
+        ASSERT_EQ(motion->fadeInMillis, written.fadeIn);
+        ASSERT_EQ(motion->fadeOutMillis, written.fadeOut);
+        ASSERT_EQ(motion->GetParamCount(), int32_t(written.params.size()));
+        for (size_t i = 0; i < written.params.size(); ++i)
+        {
+            const Ref<MotionParam> param = motion->GetParam(int32_t(i));
+            const WrittenMotion::Param& expected = written.params[i];
+            ASSERT_EQ(S(param->name), expected.name);
+            ASSERT_EQ(param->type, expected.type);
+            ASSERT_EQ(param->fadeInMillis, expected.fadeIn);
+            ASSERT_EQ(param->fadeOutMillis, expected.fadeOut);
+            ASSERT_EQ(param->GetValueCount(), int32_t(expected.values.size()));
+            for (size_t v = 0; v < expected.values.size(); ++v)
+                ASSERT_EQ((*param->values)[uint32_t(v)], expected.values[v]);
+        }
+    }
+    EXPECT_GT(passed, 300) << "enough texts pass to say something";
 }
 } // namespace
