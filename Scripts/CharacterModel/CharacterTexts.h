@@ -251,4 +251,14 @@ inline constexpr const char* kMemberMissingFormat = "%s is missing";
 inline constexpr const char* kMemberNotListFormat = "%s is not a list";
 inline constexpr const char* kMemberNotFiniteFormat = "%s is not a finite number";
 inline constexpr const char* kMemberNotPositiveFormat = "%s is not above 0";
+
+// The names the model writer gives a character's voices (model-writer), relative
+// to the character's folder: the folder, the stem and a number, then the
+// separator and the text key of the spoken line when the motion has one, then
+// the extension in the setting (the resource is the name without it). After
+// the name's last '/' it splits at '_' into the stem and the key.
+inline constexpr const char* kVoiceFolder = "sounds/";
+inline constexpr const char* kVoiceStem = "voice";
+inline constexpr const char* kVoiceKeySeparator = "_";
+inline constexpr const char* kVoiceExtension = ".wav";
 } // namespace Puppet

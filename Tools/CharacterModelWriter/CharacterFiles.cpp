@@ -33,10 +33,11 @@ public:
     {
         if (motion.sound.empty())
             return "";
-        const std::string resource = "sounds/voice" + std::to_string(files_.sounds.size()) +
-                                     (motion.line.empty() ? "" : "_" + motion.line);
+        const std::string resource = std::string(Puppet::kVoiceFolder) + Puppet::kVoiceStem +
+                                     std::to_string(files_.sounds.size()) +
+                                     (motion.line.empty() ? "" : Puppet::kVoiceKeySeparator + motion.line);
         files_.sounds.push_back({resource, motion.sound, motion.soundLine, motion.soundKey});
-        return resource + ".wav";
+        return resource + Puppet::kVoiceExtension;
     }
 
 private:
