@@ -18,7 +18,8 @@ TEST(CharacterFilesTest, NamesEveryFileAsTheSettingFindsIt)
     character.expressions = {{"smile", 100, 200, {}}, {"sad", 1000, 1000, {}}};
     W::Motion voiced{"a.mtn", "P=1\n", "voices/hi.wav", 7, "motions[1].sound", "HELLO", 0, std::nullopt};
     W::Motion silent{"b.mtn", "P=2\n", "", 0, "", "", std::nullopt, std::nullopt};
-    W::Motion unkeyed{"c.mtn", "P=3\n", "voices/hum.wav", 9, "motions[2].sound", "", std::nullopt, std::nullopt};
+    W::Motion unkeyed{"c.mtn", "P=3\n",      "voices/hum.wav", 9, "motions[2].sound",
+                      "",      std::nullopt, std::nullopt};
     character.motionGroups = {{"idle", {silent, voiced}}, {"tap", {unkeyed}}};
     character.physics.emplace();
     character.pose = W::Pose{};
