@@ -1,9 +1,9 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
-#include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
 #include "Scripts/CharacterModel/Framework/ExpressionMotion.h"
 #include "Scripts/CharacterModel/Framework/ExpressionParam.h"
+#include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
 #include "Scripts/CharacterModel/Framework/IModelSetting.h"
 #include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
