@@ -154,7 +154,8 @@ inline constexpr const char* kExpressionCombinedParamsKey = "values";
 // Refusals (printf): the member an expression parameter lacks; the parameter
 // of a combined entry that the default entry lacks.
 inline constexpr const char* kExpressionMissingMemberFormat = "An expression parameter lacks its \"%s\".";
-inline constexpr const char* kExpressionNoDefaultFormat = "The default expression lacks the parameter \"%s\".";
+inline constexpr const char* kExpressionNoDefaultFormat =
+    "The default expression lacks the parameter \"%s\".";
 
 // Motions, the motion queue and the eye blink.
 // A motion file's parameter line whose name starts with this sets a part's

@@ -85,9 +85,9 @@ TEST_F(Expressions, ChangesApplyFromTheLastToTheFirstWithTheFadeWeight)
 {
     // For "unit" the add runs first, then the set listed before it wins; "ten"
     // gets the add of 2, then the multiply by 1.5.
-    const Ref<ExpressionMotion> expression = Expression(
-        R"({"parameters":[{"id":"unit","value":0.2,"calc":"set"},{"id":"unit","value":0.5},)"
-        R"({"id":"ten","value":1.5,"calc":"multiply"},{"id":"ten","value":2}]})");
+    const Ref<ExpressionMotion> expression =
+        Expression(R"({"parameters":[{"id":"unit","value":0.2,"calc":"set"},{"id":"unit","value":0.5},)"
+                   R"({"id":"ten","value":1.5,"calc":"multiply"},{"id":"ten","value":2}]})");
     expression->UpdateParamExe(model, 0, 1.0f, {});
     EXPECT_FLOAT_EQ(Param("unit"), 0.2f);
     EXPECT_FLOAT_EQ(Param("ten"), 3.0f);
