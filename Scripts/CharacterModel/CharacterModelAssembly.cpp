@@ -4,6 +4,7 @@
 #include "Scripts/CharacterModel/Framework/ColorMatrixFactory.h"
 #include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
 #include "Scripts/CharacterModel/Framework/IPlatformManager.h"
+#include "Scripts/CharacterModel/Framework/ModelBase.h"
 #include "Scripts/CharacterModel/Framework/ModelPlatform.h"
 #include "Scripts/CharacterModel/Framework/PriorityMotionQueue.h"
 #include "Scripts/CharacterModel/Framework/ResourceLoader.h"
@@ -125,6 +126,7 @@ void RegisterModelBase(calvex::AssemblyBuilder& a)
     a.Class<ModelPlatform>(kManagedNamespace, "ModelPlatform", kStatic);
     a.Class<ResourceLoader>(kManagedNamespace, "ResourceLoader", kStatic);
     a.Class<PriorityMotionQueue>(kManagedNamespace, "PriorityMotionQueue");
+    a.Class<ModelBase>(kManagedNamespace, "ModelBase");
 }
 } // namespace
 

@@ -149,12 +149,13 @@ inline constexpr const char* kResourceBytesSuffix = ".bytes";
 inline constexpr const char* kResourceTextureSuffix = ".png";
 // Raised (as the null-reference message, the path follows) when a path holds no text asset.
 inline constexpr const char* kMissingTextAssetMessage = "No text asset at the resource path ";
-// {0}: the path; {1}: the error's message.
+// Logged while the character's debug switch is on. {0}: the path; {1}: the error's message.
 inline constexpr const char* kLoadTextureTemplate = "Load texture: {0}";
 inline constexpr const char* kLoadAudioClipTemplate = "Load audio clip: {0}";
 inline constexpr const char* kAudioClipFailedTemplate = "The audio clip {0} could not be loaded: {1}";
 // The model base's debug lines: put in front of the path each loader reads.
 inline constexpr const char* kLoadModelPrefix = "Load model: ";
+inline constexpr const char* kLoadTexturePrefix = "Load texture: ";
 inline constexpr const char* kLoadMotionPrefix = "Load motion: ";
 inline constexpr const char* kLoadExpressionPrefix = "Load expression: ";
 inline constexpr const char* kLoadPosePrefix = "Load pose: ";
