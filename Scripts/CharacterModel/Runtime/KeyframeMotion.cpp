@@ -48,6 +48,8 @@ void KeyframeMotion::Reflect(calvex::ClassBuilder<KeyframeMotion>& r)
     r.Field("cachedState", &KeyframeMotion::cachedState, Private);
     r.Field("cachedInitCount", &KeyframeMotion::cachedInitCount, Private);
     r.Field("paramIndices", &KeyframeMotion::paramIndices, Private);
+    r.Field("jumpLimits", &KeyframeMotion::jumpLimits, Private);
+    r.Field("ownFades", &KeyframeMotion::ownFades, Private);
     r.Method(".ctor", &KeyframeMotion::Ctor);
     r.Method("Load", &KeyframeMotion::Load);
     r.Method("SetParamFadeIn", &KeyframeMotion::SetParamFadeIn);
@@ -107,18 +109,29 @@ void KeyframeMotion::SetParamFadeOut(const calvex::Ref<calvex::String>& name, in
 
 void KeyframeMotion::CacheIndices(PuppetModel& model)
 {
-    const calvex::Ref<PuppetState>& state = model.state;
-    if (cachedState.Get() == state.Get() && cachedInitCount == state->initCount)
+    PuppetState& state = *model.state;
+    if (cachedState.Get() == &state && cachedInitCount == state.initCount &&
+        paramIndices->GetLength() == params->Count())
         return;
-    paramIndices = calvex::Array<int32_t>::New(params->Count());
-    for (int32_t i = 0; i < params->Count(); ++i)
+    const int32_t count = params->Count();
+    paramIndices = calvex::Array<int32_t>::New(count);
+    jumpLimits = calvex::Array<float>::New(count);
+    ownFades = false;
+    for (int32_t i = 0; i < count; ++i)
     {
         const MotionParam& param = *params->At(i);
-        const bool written = param.type == MotionParam::kParameter || param.type == MotionParam::kVisibility;
-        (*paramIndices)[i] = written ? model.GetParamIndex(param.name) : -1;
+        ownFades = ownFades || param.fadeInMillis >= 0 || param.fadeOutMillis >= 0;
+        if (param.type != MotionParam::kParameter && param.type != MotionParam::kVisibility)
+        {
+            (*paramIndices)[i] = -1;
+            continue;
+        }
+        const int32_t index = model.GetParamIndex(param.name);
+        (*paramIndices)[i] = index;
+        (*jumpLimits)[i] = 0.4f * (state.GetParamMax(index) - state.GetParamMin(index));
     }
-    cachedState = state;
-    cachedInitCount = state->initCount;
+    cachedState = model.state;
+    cachedInitCount = state.initCount;
 }
 
 void KeyframeMotion::UpdateParamExe(const calvex::Ref<PuppetModel>& model, int64_t now, float fadeWeight,
@@ -130,28 +143,35 @@ void KeyframeMotion::UpdateParamExe(const calvex::Ref<PuppetModel>& model, int64
     const double t = static_cast<double>(fps) * static_cast<double>(now - e.startMillis) / 1000.0;
     const int32_t frame = FrameOf(t);
     const float fraction = static_cast<float>(t - frame);
-    const float motionFadeIn = FadeInWeight(e, now);
-    const float motionFadeOut = FadeOutWeight(e, now);
+    const float motionFadeIn = ownFades ? FadeInWeight(e, now) : 1.0f;
+    const float motionFadeOut = ownFades ? FadeOutWeight(e, now) : 1.0f;
+    const int32_t* indices = paramIndices->Elements();
+    const float* jumps = jumpLimits->Elements();
+    const calvex::Ref<MotionParam>* lines = params->Elements();
+    // The state's parallel arrays, written directly: a frame of many lines
+    // is a hot loop. Every cached index lies below their common length.
+    float* current = state.values->Elements();
+    const float* minimums = state.minimums->Elements();
+    const float* maximums = state.maximums->Elements();
+    const int32_t capacity = state.GetParamCapacity();
     for (int32_t k = 0; k < params->Count(); ++k)
     {
-        const MotionParam& param = *params->At(k);
+        const MotionParam& param = *lines[k];
         const int32_t count = param.GetValueCount();
-        if (count == 0 || param.type >= MotionParam::kLayoutFirst)
+        const int32_t index = indices[k];
+        if (count == 0 || index < 0 || index >= capacity)
             continue;
-        const int32_t index = (*paramIndices)[k];
         const float* values = param.values->Elements();
         const float value = values[std::min(frame, count - 1)];
         if (param.type == MotionParam::kVisibility)
         {
-            state.SetParamFloat(index, value);
+            current[index] = PuppetState::ClampParam(value, minimums[index], maximums[index]);
             continue;
         }
         const float nextValue =
             values[std::min(static_cast<int64_t>(frame) + 1, static_cast<int64_t>(count) - 1)];
-        const float range = state.GetParamMax(index) - state.GetParamMin(index);
         const float step = nextValue - value;
-        const float v = std::fabs(step) > 0.4f * range ? value : value + fraction * step;
-        const float current = state.GetParamFloat(index);
+        const float v = std::fabs(step) > jumps[k] ? value : value + fraction * step;
         float w = fadeWeight;
         if (param.fadeInMillis >= 0 || param.fadeOutMillis >= 0)
         {
@@ -161,7 +181,8 @@ void KeyframeMotion::UpdateParamExe(const calvex::Ref<PuppetModel>& model, int64
                                   : FadeWeight(param.fadeOutMillis, motionFadeOut, e.endMillis - now);
             w = out * in * weight;
         }
-        state.SetParamFloat(index, current + (v - current) * w);
+        const float was = current[index];
+        current[index] = PuppetState::ClampParam(was + (v - was) * w, minimums[index], maximums[index]);
     }
     if (frame >= frameCount)
     {

@@ -33,12 +33,15 @@ public:
     bool loop;
     float lastWeight;
     int32_t serial;
-    // The parameter index of every line in cachedState (kept while its
-    // initialisation count is cachedInitCount); −1 for lines that are not
-    // parameters.
+    // Per line, for cachedState while its initialisation count is
+    // cachedInitCount: the parameter index (−1 for lines that are not
+    // parameters) and the step between frames above which values jump, 0.4
+    // of the parameter's range. Whether any line has its own fades.
     calvex::Ref<calvex::MObject> cachedState;
     int32_t cachedInitCount;
     calvex::Ref<calvex::Array<int32_t>> paramIndices;
+    calvex::Ref<calvex::Array<float>> jumpLimits;
+    bool ownFades;
 
     void Ctor();
 

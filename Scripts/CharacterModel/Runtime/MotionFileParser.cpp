@@ -3,11 +3,10 @@
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
 #include "Scripts/CharacterModel/Runtime/PuppetLog.h"
+#include "Scripts/CharacterModel/Runtime/PuppetMath.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 namespace Puppet::MotionFileParser
@@ -41,18 +40,6 @@ bool IsLetter(uint8_t b)
     if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'))
         return true;
     return b == 0xAA || b == 0xB5 || b == 0xBA || (b >= 0xC0 && b != 0xD7 && b != 0xF7);
-}
-
-// Out-of-range values would be undefined as a plain conversion.
-int32_t SaturateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 struct FadeEntry
@@ -180,9 +167,9 @@ private:
               std::vector<FadeEntry>& lines) const
     {
         if (equals != keywordEnd)
-            SetFade(lines, TextOf(nameStart, equals), SaturateToInt(value));
+            SetFade(lines, TextOf(nameStart, equals), PuppetMath::SaturateToInt(value));
         else if (value >= 0.0)
-            motionMillis = SaturateToInt(value);
+            motionMillis = PuppetMath::SaturateToInt(value);
     }
 
     int32_t ParameterLine(int32_t at)
@@ -295,7 +282,7 @@ calvex::Ref<KeyframeMotion> Parse(const calvex::Ref<Bytes>& bytes)
     const calvex::Ref<KeyframeMotion> motion = calvex::New<KeyframeMotion>();
     Reader(bytes->Data(), bytes->GetLength(), *motion).Run();
     const float millis = static_cast<float>(static_cast<int64_t>(motion->frameCount) * 1000) / motion->fps;
-    motion->durationMillis = SaturateToInt(static_cast<double>(millis));
+    motion->durationMillis = PuppetMath::SaturateToInt(static_cast<double>(millis));
     return motion;
 }
 } // namespace Puppet::MotionFileParser

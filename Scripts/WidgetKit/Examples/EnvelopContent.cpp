@@ -62,6 +62,7 @@ void EnvelopContent::Execute()
     Ref<UIWidget> widget = GetComponent<UIWidget>();
     if (!widget.IsNull())
         widget->SetRectangle(x0, y0, x1 - x0, y1 - y0);
-    BroadcastMessage(calvex::NewString(kAnchorUpdateMessage), OrvelEngine::SendMessageOptions::DontRequireReceiver);
+    BroadcastMessage(calvex::NewString(kAnchorUpdateMessage),
+                     OrvelEngine::SendMessageOptions::DontRequireReceiver);
 }
 } // namespace WidgetKit

@@ -37,8 +37,9 @@ void ExampleDragDropItem::OnDragDropRelease(const Ref<GameObject>& surface)
     placedTransform->set_localScale(surfaceTransform->get_localScale());
     placedTransform->set_position(UICamera::lastWorldPosition);
     if (target->rotatePlacedObject)
-        placedTransform->set_rotation(Quaternion::Multiply(Quaternion::LookRotation(UICamera::lastHit.get_normal()),
-                                                           Quaternion::FromEulerDegrees(90.0f, 0.0f, 0.0f)));
+        placedTransform->set_rotation(
+            Quaternion::Multiply(Quaternion::LookRotation(UICamera::lastHit.get_normal()),
+                                 Quaternion::FromEulerDegrees(90.0f, 0.0f, 0.0f)));
     WidgetTools::Destroy(Ref<OrvelEngine::Object>(get_gameObject().Get()));
 }
 } // namespace WidgetKit

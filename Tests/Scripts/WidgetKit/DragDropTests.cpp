@@ -282,8 +282,8 @@ TEST_F(DragDrop, TheExampleItemDroppedOnASurfaceLeavesACopyOfItsPrefabAtTheHitAn
     Ref<GameObject> ground = Object("Ground");
     ground->get_transform()->set_localScale(Vector3{2.0f, 2.0f, 2.0f});
     AddKit<WidgetKit::ExampleDragDropSurface>(ground, "ExampleDragDropSurface")->rotatePlacedObject = true;
-    Ref<WidgetKit::ExampleDragDropItem> item =
-        AddKit<WidgetKit::ExampleDragDropItem>(Widget("Seed", 0, 0, 40, 40, 4)->get_gameObject(), "ExampleDragDropItem");
+    Ref<WidgetKit::ExampleDragDropItem> item = AddKit<WidgetKit::ExampleDragDropItem>(
+        Widget("Seed", 0, 0, 40, 40, 4)->get_gameObject(), "ExampleDragDropItem");
     item->prefab = prefab;
     item->get_transform()->set_parent(m_Home->get_transform());
     Ref<GameObject> seed = item->get_gameObject();

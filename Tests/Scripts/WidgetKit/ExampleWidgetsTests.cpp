@@ -25,8 +25,12 @@ TEST_F(ExampleWidgets, AnEnvelopeWrapsTheTargetsWidgetsPaddedPerSideAndRefusesIt
     Ref<UIWidget> frame = Widget<UIWidget>("UIWidget", 10, 10, root);
     Ref<GameObject> content = Object("Content", root);
     content->get_transform()->set_localPosition(Vector3{5.0f, 0.0f, 0.0f});
-    Widget<UIWidget>("UIWidget", 100, 50, content)->get_transform()->set_localPosition(Vector3{5.0f, 20.0f, 0.0f});
-    Widget<UIWidget>("UIWidget", 30, 30, content)->get_transform()->set_localPosition(Vector3{-45.0f, 0.0f, 0.0f});
+    Widget<UIWidget>("UIWidget", 100, 50, content)
+        ->get_transform()
+        ->set_localPosition(Vector3{5.0f, 20.0f, 0.0f});
+    Widget<UIWidget>("UIWidget", 30, 30, content)
+        ->get_transform()
+        ->set_localPosition(Vector3{-45.0f, 0.0f, 0.0f});
     Ref<WidgetKit::EnvelopContent> envelope =
         AddKit<WidgetKit::EnvelopContent>(frame->get_gameObject(), "EnvelopContent");
     envelope->padLeft = -5;
@@ -49,7 +53,8 @@ TEST_F(ExampleWidgets, AnEnvelopeWrapsTheTargetsWidgetsPaddedPerSideAndRefusesIt
         const char* what;
         Ref<OrvelEngine::Transform> target;
     };
-    const Refusal refusals[] = {{"its own object", frame->get_transform()}, {"a tree holding it", root->get_transform()}};
+    const Refusal refusals[] = {{"its own object", frame->get_transform()},
+                                {"a tree holding it", root->get_transform()}};
     for (const Refusal& refusal : refusals)
     {
         ScopedLogCapture log;
