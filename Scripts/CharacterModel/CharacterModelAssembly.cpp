@@ -3,6 +3,8 @@
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Framework/ColorMatrixFactory.h"
 #include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
+#include "Scripts/CharacterModel/Framework/ExpressionMotion.h"
+#include "Scripts/CharacterModel/Framework/ExpressionParam.h"
 #include "Scripts/CharacterModel/Framework/IModelSetting.h"
 #include "Scripts/CharacterModel/Framework/IPlatformManager.h"
 #include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
@@ -131,6 +133,12 @@ void RegisterModelBase(calvex::AssemblyBuilder& a)
     a.Class<ResourceLoader>(kManagedNamespace, "ResourceLoader", kStatic);
     a.Class<PriorityMotionQueue>(kManagedNamespace, "PriorityMotionQueue");
     a.Class<ModelBase>(kManagedNamespace, "ModelBase");
+
+// Expressions: parameter changes an expression queue fades in and keeps.
+void RegisterExpressions(calvex::AssemblyBuilder& a)
+{
+    a.Class<ExpressionParam>(kManagedNamespace, "ExpressionParam");
+    a.Class<ExpressionMotion>(kManagedNamespace, "ExpressionMotion");
 }
 } // namespace
 
@@ -147,6 +155,8 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterMotions(a);
     RegisterMatricesAndPhysics(a);
     RegisterModelBase(a);
+
+    RegisterExpressions(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()
