@@ -3,6 +3,8 @@
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Framework/ColorMatrixFactory.h"
 #include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
+#include "Scripts/CharacterModel/Framework/IModelSetting.h"
+#include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
 #include "Scripts/CharacterModel/Framework/ModelMatrix.h"
 #include "Scripts/CharacterModel/Framework/ModelPhysics.h"
 #include "Scripts/CharacterModel/Framework/ModelPose.h"
@@ -82,13 +84,15 @@ void RegisterDrawableStates(calvex::AssemblyBuilder& a)
     a.Class<DrawSettings>(kManagedNamespace, "DrawSettings", calvex::TA::Public | calvex::TA::Abstract);
 }
 
-// The library's dictionary and the JSON reader of the character's setting files.
+// The library's dictionary, the JSON reader of the character's setting files and the model setting.
 void RegisterJsonReader(calvex::AssemblyBuilder& a)
 {
     a.Class<OrderedMap>(kManagedNamespace, "OrderedMap", calvex::TA::Public | calvex::TA::Sealed);
     a.Class<JsonValue>(kManagedNamespace, "JsonValue", calvex::TA::Public | calvex::TA::Sealed);
     a.Class<JsonException>(kManagedNamespace, "JsonException");
     a.Class<JsonParser>(kManagedNamespace, "JsonParser", kStatic);
+    a.Interface<IModelSetting>(kManagedNamespace, "IModelSetting");
+    a.Class<JsonModelSetting>(kManagedNamespace, "JsonModelSetting", calvex::TA::Public | calvex::TA::Sealed);
 }
 
 // The model clock, motions, the queues that play them and the eye blink.

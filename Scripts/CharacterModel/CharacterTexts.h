@@ -109,6 +109,34 @@ inline constexpr const char* kJsonNoColonMessage = "The text ends where a colon 
 inline constexpr const char* kJsonUnterminatedMessage = "A list or map is not closed.";
 inline constexpr const char* kJsonTooDeepFormat = "Lists and maps nest deeper than %d levels.";
 
+// The model setting's key texts (motion-json); the writer writes the same.
+// One text serves several places: name (model, hit areas, expressions), id
+// (every identifier), file (expressions, motions), value (initial values,
+// expression parameters), fade-in and fade-out (motion entries, expression
+// files; the pose's fade key is kSettingFadeInKey too).
+inline constexpr const char* kSettingNameKey = "name";
+inline constexpr const char* kSettingModelKey = "model";
+inline constexpr const char* kSettingTexturesKey = "textures";
+inline constexpr const char* kSettingHitAreasKey = "hitAreas";
+inline constexpr const char* kSettingIdKey = "id";
+inline constexpr const char* kSettingPhysicsKey = "physics";
+inline constexpr const char* kSettingPoseKey = "pose";
+inline constexpr const char* kSettingExpressionsKey = "expressions";
+inline constexpr const char* kSettingFileKey = "file";
+inline constexpr const char* kSettingMotionsKey = "motions";
+inline constexpr const char* kSettingSoundKey = "sound";
+inline constexpr const char* kSettingFadeInKey = "fadeIn";
+inline constexpr const char* kSettingFadeOutKey = "fadeOut";
+inline constexpr const char* kSettingLayoutKey = "layout";
+inline constexpr const char* kSettingInitParametersKey = "initialParameters";
+inline constexpr const char* kSettingInitPartsVisibleKey = "initialPartVisibilities";
+inline constexpr const char* kSettingValueKey = "value";
+// A setting that is not one JSON object; an index getter on a member that is
+// not a list, or a motion group the motions lack (printf, the key follows).
+inline constexpr const char* kSettingNotObjectMessage = "The model setting is not a JSON object.";
+inline constexpr const char* kSettingNoListFormat = "The model setting has no list \"%s\".";
+inline constexpr const char* kSettingNoMotionGroupFormat = "The model setting has no motion group \"%s\".";
+
 // Motions, the motion queue and the eye blink.
 // A motion file's parameter line whose name starts with this sets a part's
 // visibility; the whole name is the parameter.
@@ -152,7 +180,7 @@ inline constexpr const char* kPhysicsResistanceKey = "resistance";
 inline constexpr const char* kPhysicsMassKey = "mass";
 inline constexpr const char* kPhysicsSourcesKey = "src";
 inline constexpr const char* kPhysicsTargetsKey = "targets";
-inline constexpr const char* kPhysicsIdKey = "id";
+inline constexpr const char* kPhysicsIdKey = kSettingIdKey;
 inline constexpr const char* kPhysicsKindKey = "ptype";
 inline constexpr const char* kPhysicsScaleKey = "scale";
 inline constexpr const char* kPhysicsWeightKey = "weight";
@@ -160,15 +188,15 @@ inline constexpr const char* kPhysicsWeightKey = "weight";
 inline constexpr const char* kPhysicsKindX = "x";
 inline constexpr const char* kPhysicsKindY = "y";
 inline constexpr const char* kPhysicsKindAngle = "angle";
-inline constexpr const char* kPhysicsKindAngleVelocity = "angle_v";
+inline constexpr const char* kPhysicsKindAngleVelocity = "angleVelocity";
 // Logged as errors when a kind word is unknown ({0}: the word); the kind is 0 then.
 inline constexpr const char* kPhysicsSourceKindTemplate =
     "A physics source's kind \"{0}\" is unknown; it reads as x.";
 inline constexpr const char* kPhysicsTargetKindTemplate =
     "A physics target's kind \"{0}\" is unknown; it reads as angle.";
 // The pose file's keys; the fade key is the expressions' fade-in key, the id key the shared one.
-inline constexpr const char* kPoseFadeKey = "fade_in";
-inline constexpr const char* kPosePartsVisibleKey = "parts_visible";
+inline constexpr const char* kPoseFadeKey = kSettingFadeInKey;
+inline constexpr const char* kPosePartsVisibleKey = "partsVisible";
 inline constexpr const char* kPoseGroupKey = "group";
 inline constexpr const char* kPoseIdKey = kPhysicsIdKey;
 inline constexpr const char* kPoseLinkKey = "link";
