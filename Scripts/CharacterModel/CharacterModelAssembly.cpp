@@ -10,7 +10,9 @@
 #include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
 #include "Scripts/CharacterModel/Framework/ModelBase.h"
 #include "Scripts/CharacterModel/Framework/ModelMatrix.h"
+#include "Scripts/CharacterModel/Framework/ModelPhysics.h"
 #include "Scripts/CharacterModel/Framework/ModelPlatform.h"
+#include "Scripts/CharacterModel/Framework/ModelPose.h"
 #include "Scripts/CharacterModel/Framework/PriorityMotionQueue.h"
 #include "Scripts/CharacterModel/Framework/ResourceLoader.h"
 #include "Scripts/CharacterModel/Framework/ViewMatrix.h"
@@ -112,13 +114,16 @@ void RegisterMotions(calvex::AssemblyBuilder& a)
     a.Class<EyeBlinkMotion>(kManagedNamespace, "EyeBlinkMotion");
 }
 
-// The pendulums, then the framework's matrices.
+// The pendulums, the framework's physics and pose, and its matrices.
 void RegisterMatricesAndPhysics(calvex::AssemblyBuilder& a)
 {
     a.Class<PhysicsPoint>(kManagedNamespace, "PhysicsPoint");
     a.Class<PhysicsSource>(kManagedNamespace, "PhysicsSource");
     a.Class<PhysicsTarget>(kManagedNamespace, "PhysicsTarget");
     a.Class<PhysicsHair>(kManagedNamespace, "PhysicsHair");
+    a.Class<ModelPhysics>(kManagedNamespace, "ModelPhysics");
+    a.Class<PosePart>(kManagedNamespace, "PosePart");
+    a.Class<ModelPose>(kManagedNamespace, "ModelPose");
     a.Class<Matrix44>(kManagedNamespace, "Matrix44");
     a.Class<ModelMatrix>(kManagedNamespace, "ModelMatrix");
     a.Class<ViewMatrix>(kManagedNamespace, "ViewMatrix");

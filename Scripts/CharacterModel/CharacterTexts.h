@@ -222,7 +222,7 @@ inline constexpr const char* kPhysicsResistanceKey = "resistance";
 inline constexpr const char* kPhysicsMassKey = "mass";
 inline constexpr const char* kPhysicsSourcesKey = "src";
 inline constexpr const char* kPhysicsTargetsKey = "targets";
-inline constexpr const char* kPhysicsIdKey = "id";
+inline constexpr const char* kPhysicsIdKey = kSettingIdKey;
 inline constexpr const char* kPhysicsKindKey = "ptype";
 inline constexpr const char* kPhysicsScaleKey = "scale";
 inline constexpr const char* kPhysicsWeightKey = "weight";
@@ -230,15 +230,15 @@ inline constexpr const char* kPhysicsWeightKey = "weight";
 inline constexpr const char* kPhysicsKindX = "x";
 inline constexpr const char* kPhysicsKindY = "y";
 inline constexpr const char* kPhysicsKindAngle = "angle";
-inline constexpr const char* kPhysicsKindAngleVelocity = "angle_v";
+inline constexpr const char* kPhysicsKindAngleVelocity = "angleVelocity";
 // Logged as errors when a kind word is unknown ({0}: the word); the kind is 0 then.
 inline constexpr const char* kPhysicsSourceKindTemplate =
     "A physics source's kind \"{0}\" is unknown; it reads as x.";
 inline constexpr const char* kPhysicsTargetKindTemplate =
     "A physics target's kind \"{0}\" is unknown; it reads as angle.";
 // The pose file's keys; the fade key is the expressions' fade-in key, the id key the shared one.
-inline constexpr const char* kPoseFadeKey = "fade_in";
-inline constexpr const char* kPosePartsVisibleKey = "parts_visible";
+inline constexpr const char* kPoseFadeKey = kSettingFadeInKey;
+inline constexpr const char* kPosePartsVisibleKey = "partsVisible";
 inline constexpr const char* kPoseGroupKey = "group";
 inline constexpr const char* kPoseIdKey = kPhysicsIdKey;
 inline constexpr const char* kPoseLinkKey = "link";
