@@ -90,4 +90,10 @@ inline constexpr const char* kWarpUnplacedTemplate =
     "A grid deformer without cells cannot place the point ({0}, {1}).";
 // The message of the end-of-stream error: fixed, so that a checker can expect it.
 inline constexpr const char* kEndOfStreamMessage = "The model file ends before its data does";
+// The masks (draw-mask). Logged when one colour channel would hold more clip
+// contexts than fit ({0}: the count); written as an engine error when the
+// device cannot render the masks of a clipped model.
+inline constexpr const char* kTooManyMasksTemplate = "{0} clip contexts share one mask channel; at most 9 fit.";
+inline constexpr const char* kMasksUnsupportedMessage =
+    "This device cannot render into textures, so the clipping masks of character models are not drawn.";
 } // namespace Puppet
