@@ -22,6 +22,7 @@
 #include "Scripts/CharacterModel/Runtime/PuppetMath.h"
 #include "Scripts/CharacterModel/Runtime/PuppetRuntime.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
+#include "Scripts/CharacterModel/Runtime/TextureSettings.h"
 #include "Scripts/CharacterModel/Runtime/TextureSlot.h"
 #include "Scripts/CharacterModel/Runtime/TextureTint.h"
 #include "Scripts/CharacterModel/Runtime/ValueRecords.h"
@@ -70,6 +71,7 @@ void RegisterDrawableStates(calvex::AssemblyBuilder& a)
     a.Class<DrawableState>(kManagedNamespace, "DrawableState");
     a.Class<MeshDrawableState>(kManagedNamespace, "MeshDrawableState");
     a.Class<TextureTint>(kManagedNamespace, "TextureTint");
+    a.Class<TextureSettings>(kManagedNamespace, "TextureSettings");
     a.Class<TextureSlot>(kManagedNamespace, "TextureSlot");
     a.Class<DrawSettings>(kManagedNamespace, "DrawSettings", calvex::TA::Public | calvex::TA::Abstract);
 }
