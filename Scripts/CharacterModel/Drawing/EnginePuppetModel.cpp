@@ -1,6 +1,8 @@
 #include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
 
 #include "Scripts/CharacterModel/Drawing/EngineDrawSettings.h"
+#include "Scripts/CharacterModel/Drawing/ImmediateDrawContext.h"
+#include "Scripts/CharacterModel/Drawing/QueuedDrawContext.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
 
 namespace Puppet

@@ -39,6 +39,8 @@ public:
     static calvex::Ref<EnginePuppetModel> Load(const calvex::Ref<calvex::Array<uint8_t>>& bytes,
                                                int32_t type);
     static calvex::Ref<EnginePuppetModel> Load(const calvex::Ref<ByteReader>& input, int32_t type);
+    // Immediate drawing, as the framework draws.
+    static calvex::Ref<EnginePuppetModel> Load(const calvex::Ref<calvex::Array<uint8_t>>& bytes);
 
     calvex::Ref<EngineDrawSettings> GetDrawSettings();
     int32_t GetRenderMode() const { return renderType; }

@@ -29,7 +29,8 @@ calvex::Ref<calvex::MObject> MaskContextBuilder::Build(const calvex::Ref<PuppetS
 }
 
 void MaskContextBuilder::RunMaskPass(const calvex::Ref<calvex::MObject>& maskManager,
-                                     const calvex::Ref<PuppetState>& state, const calvex::Ref<DrawSettings>& settings)
+                                     const calvex::Ref<PuppetState>& state,
+                                     const calvex::Ref<DrawSettings>& settings)
 {
     if (calvex::IsInstanceOf(maskManager.Get(), calvex::ClassOf<MaskManager>()))
         static_cast<MaskManager&>(*maskManager).RenderMasks(state, settings);

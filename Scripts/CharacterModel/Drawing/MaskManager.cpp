@@ -2,6 +2,7 @@
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Drawing/EngineDrawSettings.h"
+#include "Scripts/CharacterModel/Drawing/ImmediateDrawContext.h"
 #include "Scripts/CharacterModel/Drawing/MaskTexturePool.h"
 #include "Scripts/CharacterModel/Drawing/MatrixBuilder.h"
 #include "Scripts/CharacterModel/Runtime/Drawable.h"
@@ -94,7 +95,8 @@ void MaskManager::Ctor()
     maskSettings = calvex::New<ImmediateDrawContext>(true);
 }
 
-void MaskManager::BuildClipContexts(const calvex::Ref<PuppetState>& state, const calvex::Ref<Drawables>& drawables,
+void MaskManager::BuildClipContexts(const calvex::Ref<PuppetState>& state,
+                                    const calvex::Ref<Drawables>& drawables,
                                     const calvex::Ref<DrawableStates>& states)
 {
     const calvex::Ref<MaskManager> self(this);
@@ -125,14 +127,15 @@ void MaskManager::BuildClipContexts(const calvex::Ref<PuppetState>& state, const
 calvex::Ref<ClipContext> MaskManager::FindClipContext(const calvex::Ref<MaskManager>& manager,
                                                       const calvex::Ref<ClipContext::Ids>& clipIds)
 {
-    const Contexts& contexts = *manager->clipContexts;
+    Contexts& contexts = *manager->clipContexts;
     for (int32_t i = 0; i < contexts.Count(); ++i)
-        if (SameIdentifiers(*contexts.Elements()[i]->clipIds, *clipIds))
-            return contexts.Elements()[i];
+        if (SameIdentifiers(*contexts.At(i)->clipIds, *clipIds))
+            return contexts.At(i);
     return nullptr;
 }
 
-void MaskManager::ComputeClipBounds(const calvex::Ref<PuppetState>& state, const calvex::Ref<ClipContext>& context)
+void MaskManager::ComputeClipBounds(const calvex::Ref<PuppetState>& state,
+                                    const calvex::Ref<ClipContext>& context)
 {
     constexpr float kMax = std::numeric_limits<float>::max();
     float minX = kMax, minY = kMax, maxX = -kMax, maxY = -kMax;
@@ -143,7 +146,8 @@ void MaskManager::ComputeClipBounds(const calvex::Ref<PuppetState>& state, const
         const calvex::Ref<DrawableState>& own = state->GetDrawableState(indices.At(i));
         if (!calvex::IsInstanceOf(own.Get(), calvex::ClassOf<MeshDrawableState>()) || !own->IsAvailable())
             continue;
-        const calvex::Ref<calvex::Array<float>> points = static_cast<MeshDrawableState&>(*own).GetTransformedPoints();
+        const calvex::Ref<calvex::Array<float>> points =
+            static_cast<MeshDrawableState&>(*own).GetTransformedPoints();
         for (uint32_t p = 0; !points.IsNull() && p + 1 < points->Length(); p += 2)
         {
             minX = std::min(minX, (*points)[p]);
@@ -167,7 +171,8 @@ void MaskManager::LayoutClipContexts(const calvex::Ref<MaskManager>& manager, in
         SetRect(*contexts.At(i)->layout, 0.0f, 0.0f, 0.0f, 0.0f);
     int32_t next = 0;
     // The next context with bounds, in list order; null past the last.
-    auto nextWithBounds = [&]() -> ClipContext* {
+    auto nextWithBounds = [&]() -> ClipContext*
+    {
         while (next < contexts.Count() && !contexts.At(next)->hasBounds)
             ++next;
         return next < contexts.Count() ? contexts.At(next++).Get() : nullptr;
@@ -210,7 +215,8 @@ OrvelEngine::Color MaskManager::GetChannelColor(int32_t channel)
     return color;
 }
 
-void MaskManager::RenderMasks(const calvex::Ref<PuppetState>& state, const calvex::Ref<DrawSettings>& settings)
+void MaskManager::RenderMasks(const calvex::Ref<PuppetState>& state,
+                              const calvex::Ref<DrawSettings>& settings)
 {
     Contexts& contexts = *clipContexts;
     int32_t count = 0;
@@ -268,9 +274,9 @@ void MaskManager::LendSettings(const calvex::Ref<DrawSettings>& settings)
     maskSettings->DrawSettings::SetMatrix(settings->GetMatrix());
     if (!calvex::IsInstanceOf(settings.Get(), calvex::ClassOf<EngineDrawSettings>()))
         return;
-    const auto& textures = *static_cast<EngineDrawSettings&>(*settings).textures;
+    EngineDrawSettings::Textures& textures = *static_cast<EngineDrawSettings&>(*settings).textures;
     for (int32_t i = 0; i < textures.Count(); ++i)
-        maskSettings->SetTexture(i, textures.Elements()[i]);
+        maskSettings->SetTexture(i, textures.At(i));
 }
 
 void MaskManager::PlaceMasks(ClipContext& context)

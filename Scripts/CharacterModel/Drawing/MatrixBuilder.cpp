@@ -68,7 +68,8 @@ calvex::Ref<calvex::String> MatrixBuilder::ToString()
     {
         for (uint32_t column = 0; column < 4; ++column)
         {
-            std::snprintf(element, sizeof element, column == 0 ? "%.3f" : " %.3f", (*elements)[column * 4 + row]);
+            std::snprintf(element, sizeof element, column == 0 ? "%.3f" : " %.3f",
+                          (*elements)[column * 4 + row]);
             text += element;
         }
         text += '\n';

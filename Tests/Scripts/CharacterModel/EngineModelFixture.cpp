@@ -39,7 +39,8 @@ Ref<Puppet::EnginePuppetModel> EngineModelFixture::MakeEngine(const W::PuppetDat
     return model;
 }
 
-W::MeshDrawable EngineModelFixture::Clipped(const std::string& id, std::vector<std::string> masks, float x, float y)
+W::MeshDrawable EngineModelFixture::Clipped(const std::string& id, std::vector<std::string> masks, float x,
+                                            float y)
 {
     W::MeshDrawable mesh = Triangle(id, Puppet::kRootDeformerName);
     mesh.points = {{x, y, x + 1, y, x, y + 1}};

@@ -19,11 +19,11 @@ protected:
 
     // Loads the description into an engine-bound model of the render type;
     // the load must raise nothing.
-    calvex::Ref<Puppet::EnginePuppetModel> MakeEngine(const PuppetWriter::PuppetData& data,
-                                                      int32_t renderType = Puppet::EnginePuppetModel::kQueued);
+    calvex::Ref<Puppet::EnginePuppetModel>
+    MakeEngine(const PuppetWriter::PuppetData& data, int32_t renderType = Puppet::EnginePuppetModel::kQueued);
     // A triangle (0, 0), (1, 0), (0, 1) moved by (x, y), clipped by the masks given.
-    static PuppetWriter::MeshDrawable Clipped(const std::string& id, std::vector<std::string> masks, float x = 0.0f,
-                                              float y = 0.0f);
+    static PuppetWriter::MeshDrawable Clipped(const std::string& id, std::vector<std::string> masks,
+                                              float x = 0.0f, float y = 0.0f);
 
     ScopedRenderTextureCaps m_Caps;
     ScopedTestDevice m_Device{kGfxRendererOpenGLES3x};

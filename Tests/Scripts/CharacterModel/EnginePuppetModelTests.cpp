@@ -4,6 +4,8 @@
 #include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
 #include "Scripts/CharacterModel/Drawing/ImmediateDrawContext.h"
 #include "Scripts/CharacterModel/Drawing/QueuedDrawContext.h"
+#include "Scripts/EngineAPI/Core/Object.h"
+#include "Scripts/EngineAPI/Rendering/RenderTexture.h"
 #include "Tools/CharacterModelWriter/ModelEncoder.h"
 #include "Tools/CharacterModelWriter/RecordEncoder.h"
 
@@ -62,10 +64,12 @@ TEST_F(EnginePuppetModelTest, TheRenderTypeChoosesTheSettingsMadeOnFirstRequestW
         EXPECT_TRUE(model->drawSettings.IsNull());
         const Ref<Puppet::EngineDrawSettings> settings = model->GetDrawSettings();
         EXPECT_EQ(model->GetDrawSettings().Get(), settings.Get());
-        EXPECT_EQ(calvex::IsInstanceOf(settings.Get(), calvex::ClassOf<Puppet::QueuedDrawContext>()), c.queued);
+        EXPECT_EQ(calvex::IsInstanceOf(settings.Get(), calvex::ClassOf<Puppet::QueuedDrawContext>()),
+                  c.queued);
         if (!c.queued)
         {
-            ASSERT_TRUE(calvex::IsInstanceOf(settings.Get(), calvex::ClassOf<Puppet::ImmediateDrawContext>()));
+            ASSERT_TRUE(
+                calvex::IsInstanceOf(settings.Get(), calvex::ClassOf<Puppet::ImmediateDrawContext>()));
             EXPECT_FALSE(static_cast<Puppet::ImmediateDrawContext&>(*settings).maskRendering);
         }
         EXPECT_FALSE(settings->GetCulling());

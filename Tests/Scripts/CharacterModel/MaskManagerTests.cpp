@@ -47,9 +47,9 @@ protected:
         Ref<Puppet::PuppetState> state = calvex::New<Puppet::PuppetState>();
         for (int32_t i = 0; i < n; ++i)
         {
-            Ref<ClipContext> context =
-                calvex::New<ClipContext>(manager, state, ClipContext::Ids::New(0));
-            context->hasBounds = std::find(withoutBounds.begin(), withoutBounds.end(), i) == withoutBounds.end();
+            Ref<ClipContext> context = calvex::New<ClipContext>(manager, state, ClipContext::Ids::New(0));
+            context->hasBounds =
+                std::find(withoutBounds.begin(), withoutBounds.end(), i) == withoutBounds.end();
             manager->clipContexts->Add(context);
         }
         return manager;
@@ -60,7 +60,8 @@ protected:
         if (!context.HasCell())
             return "none";
         char text[96];
-        std::snprintf(text, sizeof text, "%d: %.4g %.4g %.4g %.4g", context.channel, r.x, r.y, r.width, r.height);
+        std::snprintf(text, sizeof text, "%d: %.4g %.4g %.4g %.4g", context.channel, r.x, r.y, r.width,
+                      r.height);
         return text;
     }
 };
@@ -91,8 +92,12 @@ TEST_F(MaskManagerTest, ContextsWithBoundsAreDealtCellsChannelByChannelInListOrd
         // 10 in channel 0 do not fit: logged once, no cells; the others take ninths row by row.
         {37,
          {},
-         {{0, "none"}, {9, "none"}, {10, "1: 0 0 0.3333 0.3333"}, {14, "1: 0.3333 0.3333 0.3333 0.3333"},
-          {18, "1: 0.6667 0.6667 0.3333 0.3333"}, {36, "3: 0.6667 0.6667 0.3333 0.3333"}},
+         {{0, "none"},
+          {9, "none"},
+          {10, "1: 0 0 0.3333 0.3333"},
+          {14, "1: 0.3333 0.3333 0.3333 0.3333"},
+          {18, "1: 0.6667 0.6667 0.3333 0.3333"},
+          {36, "3: 0.6667 0.6667 0.3333 0.3333"}},
          1},
         // A context without bounds gets no cell; the next with bounds takes the cell it would have had.
         {3, {1}, {{0, "0: 0 0 1 1"}, {1, "none"}, {2, "1: 0 0 1 1"}}, 0},
@@ -109,39 +114,44 @@ TEST_F(MaskManagerTest, ContextsWithBoundsAreDealtCellsChannelByChannelInListOrd
         for (const auto& [index, cell] : c.cells)
             EXPECT_EQ(CellOf(Context(manager, index)), cell) << "context " << index;
         EXPECT_EQ(LogsContaining("clip contexts share one mask channel").size(), c.overfullLines);
-        if (c.overfullLines != 0)
-            EXPECT_EQ(LogsContaining("10 clip contexts").size(), 1u);
+        EXPECT_EQ(LogsContaining("10 clip contexts").size(), c.overfullLines);
     }
 }
 
 TEST_F(MaskManagerTest, TheMatricesMapTheGrownBoundsOntoTheCell)
 {
+    using OrvelEngine::Vector3;
+    struct Rect
+    {
+        float x, y, width, height;
+    };
     struct Case
     {
-        Puppet::FloatRect bounds;
-        Puppet::FloatRect cell;
+        Rect bounds;
+        Rect cell;
         Vector3 model;
         Vector3 texture;
     };
-    const auto rect = [](float x, float y, float w, float h)
-    {
-        Puppet::FloatRect r;
-        r.x = x, r.y = y, r.width = w, r.height = h;
-        return r;
-    };
     const Case cases[] = {
-        {rect(0, 0, 10, 20), rect(0.5f, 0.5f, 0.5f, 0.5f), {-0.5f, -1, 0}, {0.5f, 0.5f, 0}},
-        {rect(0, 0, 10, 20), rect(0.5f, 0.5f, 0.5f, 0.5f), {10.5f, 21, 0}, {1, 1, 0}},
-        {rect(10, 20, 100, 50), rect(0, 0, 1, 1), {5, 17.5f, 0}, {0, 0, 0}},
-        {rect(10, 20, 100, 50), rect(0, 0, 1, 1), {115, 72.5f, 0}, {1, 1, 0}},
-        {rect(10, 20, 100, 50), rect(0, 0, 1, 1), {60, 45, 0}, {0.5f, 0.5f, 0}},
+        {{0, 0, 10, 20}, {0.5f, 0.5f, 0.5f, 0.5f}, {-0.5f, -1, 0}, {0.5f, 0.5f, 0}},
+        {{0, 0, 10, 20}, {0.5f, 0.5f, 0.5f, 0.5f}, {10.5f, 21, 0}, {1, 1, 0}},
+        {{10, 20, 100, 50}, {0, 0, 1, 1}, {5, 17.5f, 0}, {0, 0, 0}},
+        {{10, 20, 100, 50}, {0, 0, 1, 1}, {115, 72.5f, 0}, {1, 1, 0}},
+        {{10, 20, 100, 50}, {0, 0, 1, 1}, {60, 45, 0}, {0.5f, 0.5f, 0}},
+    };
+    const auto set = [](Puppet::FloatRect& to, const Rect& from)
+    {
+        to.x = from.x;
+        to.y = from.y;
+        to.width = from.width;
+        to.height = from.height;
     };
     Ref<MaskManager> manager = ManagerOfContexts(1);
     ClipContext& context = Context(manager, 0);
     for (const Case& c : cases)
     {
-        *context.bounds = c.bounds;
-        *context.layout = c.cell;
+        set(*context.bounds, c.bounds);
+        set(*context.layout, c.cell);
         MaskManager::PlaceMasks(context);
         const Vector3 texture = context.textureMatrix.MultiplyPointAffine(c.model);
         EXPECT_NEAR(texture.x, c.texture.x, 1e-5f) << c.model.x;
@@ -156,8 +166,9 @@ TEST_F(MaskManagerTest, TheMatricesMapTheGrownBoundsOntoTheCell)
 TEST_F(MaskManagerTest, OneClipListInAnyOrderSharesAContextAndASubsetGetsItsOwn)
 {
     const std::string root = Puppet::kRootDeformerName;
-    const W::PuppetData data = OnePart({}, {Triangle("m1", root), Triangle("m2", root), Clipped("a", {"m1", "m2"}),
-                                            Clipped("b", {"m2", "m1"}), Clipped("c", {"m1"}), Triangle("d", root)});
+    const W::PuppetData data =
+        OnePart({}, {Triangle("m1", root), Triangle("m2", root), Clipped("a", {"m1", "m2"}),
+                     Clipped("b", {"m2", "m1"}), Clipped("c", {"m1"}), Triangle("d", root)});
     Ref<Puppet::EnginePuppetModel> model = MakeEngine(data);
     Ref<MaskManager> manager = ManagerOf(model);
     ASSERT_EQ(manager->clipContexts->Count(), 2);
@@ -191,8 +202,8 @@ TEST_F(MaskManagerTest, BoundsCoverTheAvailableClippedMeshesOnly)
     W::MeshDrawable alone = Clipped("alone", {"a", "b"}, 70, 70);
     alone.keys = OnP({0.5f});
     Ref<Puppet::EnginePuppetModel> model =
-        MakeEngine(OnePart({}, {Triangle("m", root), Clipped("x", {"m"}, 2, 3), Clipped("y", {"m"}, -1, 0.5f), hidden,
-                                Triangle("a", root), Triangle("b", root), alone}));
+        MakeEngine(OnePart({}, {Triangle("m", root), Clipped("x", {"m"}, 2, 3), Clipped("y", {"m"}, -1, 0.5f),
+                                hidden, Triangle("a", root), Triangle("b", root), alone}));
     model->Update();
     Ref<MaskManager> manager = ManagerOf(model);
     ASSERT_EQ(manager->clipContexts->Count(), 2);
@@ -220,12 +231,11 @@ TEST_F(MaskManagerTest, ThePoolHandsEachRequestOfAFrameItsOwnTextureAndReleasesU
         int32_t inUse;
     };
     const Step steps[] = {
-        {5, 'A', 1}, {5, 'B', 2},              // two models in one frame: two textures
-        {6, 'A', 2}, {6, 'B', 2}, {6, 'C', 3}, // both reused the next frame; a third model gets a new one
-        {7, 'A', 3},                           // B and C were last asked for in frame 6: kept
-        {8, 'A', 1},                           // B and C not asked for in frame 7: released
-        {8, 'D', 2},
-        {12, 'E', 1}, // all released after a pause
+        {5, 'A', 1}, {5, 'B', 2},               // two models in one frame: two textures
+        {6, 'A', 2}, {6, 'B', 2},  {6, 'C', 3}, // both reused the next frame; a third model gets a new one
+        {7, 'A', 3},                            // B and C were last asked for in frame 6: kept
+        {8, 'A', 1},                            // B and C not asked for in frame 7: released
+        {8, 'D', 2}, {12, 'E', 1},              // all released after a pause
     };
     std::map<char, Ref<ScriptRenderTexture>> named;
     // A texture given back may come out of the engine's pool again later, but
@@ -245,7 +255,9 @@ TEST_F(MaskManagerTest, ThePoolHandsEachRequestOfAFrameItsOwnTextureAndReleasesU
         thisFrame.push_back(texture);
         auto [it, isNew] = named.emplace(step.texture, texture);
         if (!isNew)
+        {
             EXPECT_EQ(it->second.Get(), texture.Get());
+        }
         EXPECT_EQ(MaskTexturePool::get_InUse(), step.inUse);
         EXPECT_EQ(texture->get_width(), 256);
     }
