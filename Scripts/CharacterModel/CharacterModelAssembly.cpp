@@ -1,6 +1,12 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Drawing/ClipContext.h"
+#include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
+#include "Scripts/CharacterModel/Drawing/MaskContextBuilder.h"
+#include "Scripts/CharacterModel/Drawing/MaskManager.h"
+#include "Scripts/CharacterModel/Drawing/MaskTexturePool.h"
+#include "Scripts/CharacterModel/Drawing/MatrixBuilder.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
 #include "Scripts/CharacterModel/Runtime/DrawSettings.h"
@@ -69,6 +75,18 @@ void RegisterDrawableStates(calvex::AssemblyBuilder& a)
     a.Class<TextureSlot>(kManagedNamespace, "TextureSlot");
     a.Class<DrawSettings>(kManagedNamespace, "DrawSettings", calvex::TA::Public | calvex::TA::Abstract);
 }
+
+// The masks and the engine-bound model (after the engine draw settings they draw through).
+void RegisterMasksAndEngineModel(calvex::AssemblyBuilder& a)
+{
+    a.Class<MatrixBuilder>(kManagedNamespace, "MatrixBuilder");
+    a.Class<ClipContext>(kManagedNamespace, "ClipContext");
+    a.Class<MaskTextureSlot>(kManagedNamespace, "MaskTextureSlot");
+    a.Class<MaskTexturePool>(kManagedNamespace, "MaskTexturePool", kStatic);
+    a.Class<MaskManager>(kManagedNamespace, "MaskManager");
+    a.Class<EnginePuppetModel>(kManagedNamespace, "EnginePuppetModel");
+    MaskContextBuilder::InstallDefault();
+}
 } // namespace
 
 void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
@@ -80,6 +98,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     a.Class<PuppetState>(kManagedNamespace, "PuppetState");
     RegisterModelFileClasses(a);
     RegisterDrawableStates(a);
+    RegisterMasksAndEngineModel(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()

@@ -14,7 +14,7 @@
 // while the engine renders the object). The settings are made on the first
 // request, with culling off and locked. Update evaluates the model and draws
 // its masks; Draw draws its meshes; both do nothing while the skip flag is
-// set (a model whose load failed keeps it set). Main thread only.
+// set. Main thread only.
 namespace Puppet
 {
 class EngineDrawSettings;

@@ -2,9 +2,10 @@
 
 #include "Scripts/CharacterModel/Runtime/ClipContextBuilder.h"
 
-// The engine drawing's side of the model state's mask seam: a state with at
-// least one clipped drawable gets a MaskManager, and its mask pass is that
-// manager's RenderMasks. The library installs one at registration.
+// The engine drawing's side of the model state's mask seam: the state of an
+// EnginePuppetModel with at least one clipped drawable gets a MaskManager,
+// and its mask pass is that manager's RenderMasks; plain models get none. The
+// library installs one at registration.
 namespace Puppet
 {
 class MaskContextBuilder : public ClipContextBuilder

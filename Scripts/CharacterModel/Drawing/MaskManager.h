@@ -80,14 +80,20 @@ public:
     // (1, 0, 0, 0), (0, 1, 0, 0), (0, 0, 1, 0), (0, 0, 0, 1) for channels 0 to 3.
     static OrvelEngine::Color GetChannelColor(int32_t channel);
 
+    // The context's two matrices from its bounds, grown by the margin, and its cell.
+    static void PlaceMasks(ClipContext& context);
+
+    // Whether the next set-up that finds a clipped drawable still checks for
+    // mask support (once per process), and the remembered answer (−1 not
+    // tried yet, else 0 or 1).
+    static bool s_WarnPending;
+    static int32_t s_Supported;
+
 private:
-    void PlaceMasks(const calvex::Ref<ClipContext>& context);
+    void DrawContexts(const calvex::Ref<PuppetState>& state);
     void DrawMasks(const calvex::Ref<PuppetState>& state, const calvex::Ref<ClipContext>& context);
     void LendSettings(const calvex::Ref<DrawSettings>& settings);
 
     static calvex::Ref<MatrixBuilder> s_Builder;
-    static calvex::Ref<FloatRect> s_Expanded;
-    static bool s_WarnPending;
-    static int32_t s_Supported; // −1 not tried yet, else 0 or 1
 };
 } // namespace Puppet
