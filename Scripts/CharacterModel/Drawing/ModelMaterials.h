@@ -18,6 +18,7 @@
 // Main thread only.
 namespace Puppet
 {
+class ClipContext;
 class DrawBatch;
 class EngineDrawSettings;
 
@@ -35,6 +36,8 @@ public:
     int32_t anisoLevel;
     bool immediate;
     calvex::Ref<OrvelEngine::Material> current;
+    // The engine's IDs of the property names, looked up once.
+    calvex::Ref<calvex::Array<int32_t>> propertyIds;
 
     void Ctor();
 
@@ -58,5 +61,20 @@ public:
     static bool InRenderMessage();
     // The mask cell (x, y, w, h in 0 … 1) as (left, bottom, right, top) in −1 … 1.
     static OrvelEngine::Vector4 CellRectangle(float x, float y, float w, float h);
+
+private:
+    calvex::Ref<OrvelEngine::Material> Made(const char* shaderName);
+    int32_t Id(int32_t property) const { return (*propertyIds)[static_cast<uint32_t>(property)]; }
+    // On the material when immediate, else in the property block.
+    void SetTexture(const calvex::Ref<OrvelEngine::Material>& material, int32_t property,
+                    const calvex::Ref<OrvelEngine::Texture>& value);
+    void SetMatrix(const calvex::Ref<OrvelEngine::Material>& material, int32_t property,
+                   const OrvelEngine::Matrix4x4& value);
+    void SetFloat(const calvex::Ref<OrvelEngine::Material>& material, int32_t property, float value);
+    void SetColor(const calvex::Ref<OrvelEngine::Material>& material, int32_t property,
+                  const OrvelEngine::Color& value);
+    void PrepareMask(const ClipContext& mask);
+    calvex::Ref<OrvelEngine::Material> PrepareModel(const calvex::Ref<EngineDrawSettings>& settings,
+                                                    const DrawBatch& batch);
 };
 } // namespace Puppet
