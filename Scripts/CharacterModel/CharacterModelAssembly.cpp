@@ -153,12 +153,14 @@ void RegisterModelBase(calvex::AssemblyBuilder& a)
     a.Class<ResourceLoader>(kManagedNamespace, "ResourceLoader", kStatic);
     a.Class<PriorityMotionQueue>(kManagedNamespace, "PriorityMotionQueue");
     a.Class<ModelBase>(kManagedNamespace, "ModelBase");
+}
 
 // Expressions: parameter changes an expression queue fades in and keeps.
 void RegisterExpressions(calvex::AssemblyBuilder& a)
 {
     a.Class<ExpressionParam>(kManagedNamespace, "ExpressionParam");
     a.Class<ExpressionMotion>(kManagedNamespace, "ExpressionMotion");
+}
 
 // The engine drawing: meshes, batches, the two settings kinds and the shared materials.
 void RegisterEngineDrawing(calvex::AssemblyBuilder& a)
@@ -197,12 +199,10 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterJsonReader(a);
     RegisterMotions(a);
     RegisterMatricesAndPhysics(a);
-    RegisterModelBase(a);
-
     RegisterExpressions(a);
-
     RegisterEngineDrawing(a);
     RegisterMasksAndEngineModel(a);
+    RegisterModelBase(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()
