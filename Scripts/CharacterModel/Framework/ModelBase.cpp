@@ -1,6 +1,7 @@
 #include "Scripts/CharacterModel/Framework/ModelBase.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Framework/ExpressionMotion.h"
 #include "Scripts/CharacterModel/Framework/ModelPlatform.h"
 #include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
 #include "Scripts/CharacterModel/Runtime/PuppetRuntime.h"
@@ -35,6 +36,8 @@ void ModelBase::Reflect(calvex::ClassBuilder<ModelBase>& r)
     r.Field("mainMotionManager", &ModelBase::mainMotionManager, Public);
     r.Field("expressionManager", &ModelBase::expressionManager, Public);
     r.Field("eyeBlink", &ModelBase::eyeBlink, Public);
+    r.Field("physics", &ModelBase::physics, Public);
+    r.Field("pose", &ModelBase::pose, Public);
     r.Field("debugMode", &ModelBase::debugMode, Public);
     r.Field("initialized", &ModelBase::initialized, Public);
     r.Field("updating", &ModelBase::updating, Public);
@@ -61,6 +64,9 @@ void ModelBase::Reflect(calvex::ClassBuilder<ModelBase>& r)
     r.Method("LoadModelData", &ModelBase::LoadModelData);
     r.Method("LoadTexture", &ModelBase::LoadTexture);
     r.Method("LoadMotion", &ModelBase::LoadMotion);
+    r.Method("LoadExpression", &ModelBase::LoadExpression);
+    r.Method("LoadPhysics", &ModelBase::LoadPhysics);
+    r.Method("LoadPose", &ModelBase::LoadPose);
     r.Method("GetHitAreaBounds", &ModelBase::GetHitAreaBounds).Out(1).Out(2).Out(3).Out(4);
     r.Method("HitTestSimple", &ModelBase::HitTestSimple);
 }
@@ -136,6 +142,21 @@ Ref<PuppetMotion> ModelBase::LoadMotion(Text name, Text path)
     if (!name.IsNull())
         motions->Set(name, motion);
     return motion;
+}
+
+void ModelBase::LoadExpression(Text name, Text path)
+{
+    expressions->Set(name, ExpressionMotion::Load(LoadBytes(kLoadExpressionPrefix, path)));
+}
+
+void ModelBase::LoadPhysics(Text path)
+{
+    physics = ModelPhysics::Load(LoadBytes(kLoadPhysicsPrefix, path), path);
+}
+
+void ModelBase::LoadPose(Text path)
+{
+    pose = ModelPose::Load(LoadBytes(kLoadPosePrefix, path), path);
 }
 
 bool ModelBase::GetHitAreaBounds(Text drawableId, float& minX, float& maxX, float& minY, float& maxY)

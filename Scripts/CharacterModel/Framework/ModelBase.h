@@ -3,6 +3,8 @@
 #include "Platform/Calvex/Calvex.h"
 #include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
 #include "Scripts/CharacterModel/Framework/ModelMatrix.h"
+#include "Scripts/CharacterModel/Framework/ModelPhysics.h"
+#include "Scripts/CharacterModel/Framework/ModelPose.h"
 #include "Scripts/CharacterModel/Framework/PriorityMotionQueue.h"
 #include "Scripts/CharacterModel/Runtime/OrderedMap.h"
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
@@ -12,8 +14,8 @@
 
 // A loaded character as the framework holds it: the model and its model
 // matrix, the motions (by cache key) and expressions (by name), the main and
-// expression queues, and the eye blink and the small per-frame inputs (lip
-// sync, tilt, drag) its subclass drives. Every loader reads through the
+// expression queues, the eye blink, physics and pose, and the small per-frame
+// inputs (lip sync, tilt, drag) its subclass drives. Every loader reads through the
 // registered platform manager and lets a missing file's raise reach the
 // caller.
 //
@@ -37,6 +39,8 @@ public:
     calvex::Ref<PriorityMotionQueue> mainMotionManager;
     calvex::Ref<PriorityMotionQueue> expressionManager;
     calvex::Ref<EyeBlinkMotion> eyeBlink;
+    calvex::Ref<ModelPhysics> physics;
+    calvex::Ref<ModelPose> pose;
     // While set, every loader logs its path through the platform.
     bool debugMode;
     bool initialized;
@@ -69,6 +73,10 @@ public:
     void LoadTexture(int32_t index, Text path);
     // The motion, also kept under name (replacing an older one) unless name is null.
     calvex::Ref<PuppetMotion> LoadMotion(Text name, Text path);
+    void LoadExpression(Text name, Text path);
+    // A file the reader refuses leaves physics (or pose) null, after its reader's one error line.
+    void LoadPhysics(Text path);
+    void LoadPose(Text path);
 
     // The box of a drawable's model-space points, in canvas units, started
     // at (canvas width, canvas height) for the minima and 0 for the maxima;

@@ -1,6 +1,7 @@
 #include "Tests/Scripts/CharacterModel/ModelBaseFixture.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Framework/ExpressionMotion.h"
 #include "Scripts/CharacterModel/Framework/ModelPlatform.h"
 #include "Scripts/CharacterModel/Runtime/PuppetRuntime.h"
 #include "Tools/CharacterModelWriter/RecordEncoder.h"
@@ -171,6 +172,34 @@ TEST_F(ModelBaseLoading, AMotionKeyLoadedTwiceKeepsTheLaterMotion)
     ASSERT_EQ(base->motions->Count(), 1);
     EXPECT_EQ(base->motions->Get(S("idle:0")).Get(), second.Get());
     EXPECT_NE(first.Get(), second.Get());
+}
+
+TEST_F(ModelBaseLoading, ExpressionsPhysicsAndPoseLoadFromTheirFilesAndARefusedFileLeavesNone)
+{
+    AddFile("smile.exp.json", R"({"parameters":[{"id":"mouth","value":1}]})");
+    AddFile("physics.json", R"({"hairs": []})");
+    AddFile("pose.json", R"({"partsVisible": [{"group": [{"id": "ArmA"}, {"id": "ArmB"}]}]})");
+    AddFile("bad-physics.json", R"({"hair": []})");
+    AddFile("bad-pose.json", R"({"fadeIn": 100})");
+    ASSERT_EQ(Raised([&] { base->LoadExpression(S("smile"), S("smile.exp.json")); }), kNothing);
+    ASSERT_EQ(Raised([&] { base->LoadPhysics(S("physics.json")); }), kNothing);
+    ASSERT_EQ(Raised([&] { base->LoadPose(S("pose.json")); }), kNothing);
+    ASSERT_EQ(base->expressions->Count(), 1);
+    EXPECT_TRUE(
+        calvex::IsInstanceOf(base->expressions->Get(S("smile")).Get(), calvex::ClassOf<ExpressionMotion>()));
+    ASSERT_FALSE(base->physics.IsNull());
+    EXPECT_EQ(base->physics->hairs->Count(), 0) << "an empty hair list loads";
+    ASSERT_FALSE(base->pose.IsNull());
+    EXPECT_EQ(base->pose->partsGroups->Count(), 1);
+
+    ASSERT_EQ(Raised([&] { base->LoadPhysics(S("bad-physics.json")); }), kNothing);
+    ASSERT_EQ(Raised([&] { base->LoadPose(S("bad-pose.json")); }), kNothing);
+    EXPECT_TRUE(base->physics.IsNull());
+    EXPECT_TRUE(base->pose.IsNull());
+    EXPECT_EQ(LogsContaining("bad-physics.json").size(), 1u);
+    EXPECT_EQ(LogsContaining("bad-pose.json").size(), 1u);
+    EXPECT_EQ(Raised([&] { base->LoadPose(S("none.json")); }),
+              "System.NullReferenceException: no file none.json");
 }
 
 using HitAreas = ModelBaseFixture;
