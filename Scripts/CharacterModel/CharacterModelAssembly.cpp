@@ -28,6 +28,7 @@
 #include "Scripts/CharacterModel/Framework/ModelPose.h"
 #include "Scripts/CharacterModel/Framework/PriorityMotionQueue.h"
 #include "Scripts/CharacterModel/Framework/ResourceLoader.h"
+#include "Scripts/CharacterModel/Framework/ResourcePlatformManager.h"
 #include "Scripts/CharacterModel/Framework/ViewMatrix.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
@@ -151,6 +152,7 @@ void RegisterModelBase(calvex::AssemblyBuilder& a)
     a.Interface<IPlatformManager>(kManagedNamespace, "IPlatformManager");
     a.Class<ModelPlatform>(kManagedNamespace, "ModelPlatform", kStatic);
     a.Class<ResourceLoader>(kManagedNamespace, "ResourceLoader", kStatic);
+    a.Class<ResourcePlatformManager>(kManagedNamespace, "ResourcePlatformManager");
     a.Class<PriorityMotionQueue>(kManagedNamespace, "PriorityMotionQueue");
     a.Class<ModelBase>(kManagedNamespace, "ModelBase");
 }
@@ -168,7 +170,8 @@ void RegisterEngineDrawing(calvex::AssemblyBuilder& a)
     a.Class<EngineTextureSettings>(kManagedNamespace, "EngineTextureSettings");
     a.Class<DrawableMesh>(kManagedNamespace, "DrawableMesh");
     a.Class<DrawBatch>(kManagedNamespace, "DrawBatch");
-    a.Class<EngineDrawSettings>(kManagedNamespace, "EngineDrawSettings", calvex::TA::Public | calvex::TA::Abstract);
+    a.Class<EngineDrawSettings>(kManagedNamespace, "EngineDrawSettings",
+                                calvex::TA::Public | calvex::TA::Abstract);
     a.Class<ImmediateDrawContext>(kManagedNamespace, "ImmediateDrawContext");
     a.Class<QueuedDrawContext>(kManagedNamespace, "QueuedDrawContext");
     a.Class<ModelMaterials>(kManagedNamespace, "ModelMaterials");
