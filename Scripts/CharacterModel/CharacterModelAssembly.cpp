@@ -1,6 +1,19 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Drawing/ClipContext.h"
+#include "Scripts/CharacterModel/Drawing/DrawBatch.h"
+#include "Scripts/CharacterModel/Drawing/DrawableMesh.h"
+#include "Scripts/CharacterModel/Drawing/EngineDrawSettings.h"
+#include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
+#include "Scripts/CharacterModel/Drawing/EngineTextureSettings.h"
+#include "Scripts/CharacterModel/Drawing/ImmediateDrawContext.h"
+#include "Scripts/CharacterModel/Drawing/MaskContextBuilder.h"
+#include "Scripts/CharacterModel/Drawing/MaskManager.h"
+#include "Scripts/CharacterModel/Drawing/MaskTexturePool.h"
+#include "Scripts/CharacterModel/Drawing/MatrixBuilder.h"
+#include "Scripts/CharacterModel/Drawing/ModelMaterials.h"
+#include "Scripts/CharacterModel/Drawing/QueuedDrawContext.h"
 #include "Scripts/CharacterModel/Framework/ColorMatrixFactory.h"
 #include "Scripts/CharacterModel/Framework/ExpressionMotion.h"
 #include "Scripts/CharacterModel/Framework/ExpressionParam.h"
@@ -8,12 +21,14 @@
 #include "Scripts/CharacterModel/Framework/IModelSetting.h"
 #include "Scripts/CharacterModel/Framework/IPlatformManager.h"
 #include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
+#include "Scripts/CharacterModel/Framework/ModelBase.h"
 #include "Scripts/CharacterModel/Framework/ModelMatrix.h"
 #include "Scripts/CharacterModel/Framework/ModelPhysics.h"
 #include "Scripts/CharacterModel/Framework/ModelPlatform.h"
 #include "Scripts/CharacterModel/Framework/ModelPose.h"
 #include "Scripts/CharacterModel/Framework/PriorityMotionQueue.h"
 #include "Scripts/CharacterModel/Framework/ResourceLoader.h"
+#include "Scripts/CharacterModel/Framework/ResourcePlatformManager.h"
 #include "Scripts/CharacterModel/Framework/ViewMatrix.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
@@ -38,6 +53,7 @@
 #include "Scripts/CharacterModel/Runtime/PuppetMath.h"
 #include "Scripts/CharacterModel/Runtime/PuppetRuntime.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
+#include "Scripts/CharacterModel/Runtime/TextureSettings.h"
 #include "Scripts/CharacterModel/Runtime/TextureSlot.h"
 #include "Scripts/CharacterModel/Runtime/TextureTint.h"
 #include "Scripts/CharacterModel/Runtime/ValueRecords.h"
@@ -86,6 +102,7 @@ void RegisterDrawableStates(calvex::AssemblyBuilder& a)
     a.Class<DrawableState>(kManagedNamespace, "DrawableState");
     a.Class<MeshDrawableState>(kManagedNamespace, "MeshDrawableState");
     a.Class<TextureTint>(kManagedNamespace, "TextureTint");
+    a.Class<TextureSettings>(kManagedNamespace, "TextureSettings");
     a.Class<TextureSlot>(kManagedNamespace, "TextureSlot");
     a.Class<DrawSettings>(kManagedNamespace, "DrawSettings", calvex::TA::Public | calvex::TA::Abstract);
 }
@@ -129,6 +146,17 @@ void RegisterMatricesAndPhysics(calvex::AssemblyBuilder& a)
     a.Class<ColorMatrixFactory>(kManagedNamespace, "ColorMatrixFactory", kStatic);
 }
 
+// The framework's resource access and model base.
+void RegisterModelBase(calvex::AssemblyBuilder& a)
+{
+    a.Interface<IPlatformManager>(kManagedNamespace, "IPlatformManager");
+    a.Class<ModelPlatform>(kManagedNamespace, "ModelPlatform", kStatic);
+    a.Class<ResourceLoader>(kManagedNamespace, "ResourceLoader", kStatic);
+    a.Class<ResourcePlatformManager>(kManagedNamespace, "ResourcePlatformManager");
+    a.Class<PriorityMotionQueue>(kManagedNamespace, "PriorityMotionQueue");
+    a.Class<ModelBase>(kManagedNamespace, "ModelBase");
+}
+
 // Expressions: parameter changes an expression queue fades in and keeps.
 void RegisterExpressions(calvex::AssemblyBuilder& a)
 {
@@ -136,13 +164,29 @@ void RegisterExpressions(calvex::AssemblyBuilder& a)
     a.Class<ExpressionMotion>(kManagedNamespace, "ExpressionMotion");
 }
 
-// The framework's resource access and model base.
-void RegisterModelBase(calvex::AssemblyBuilder& a)
+// The engine drawing: meshes, batches, the two settings kinds and the shared materials.
+void RegisterEngineDrawing(calvex::AssemblyBuilder& a)
 {
-    a.Interface<IPlatformManager>(kManagedNamespace, "IPlatformManager");
-    a.Class<ModelPlatform>(kManagedNamespace, "ModelPlatform", kStatic);
-    a.Class<ResourceLoader>(kManagedNamespace, "ResourceLoader", kStatic);
-    a.Class<PriorityMotionQueue>(kManagedNamespace, "PriorityMotionQueue");
+    a.Class<EngineTextureSettings>(kManagedNamespace, "EngineTextureSettings");
+    a.Class<DrawableMesh>(kManagedNamespace, "DrawableMesh");
+    a.Class<DrawBatch>(kManagedNamespace, "DrawBatch");
+    a.Class<EngineDrawSettings>(kManagedNamespace, "EngineDrawSettings",
+                                calvex::TA::Public | calvex::TA::Abstract);
+    a.Class<ImmediateDrawContext>(kManagedNamespace, "ImmediateDrawContext");
+    a.Class<QueuedDrawContext>(kManagedNamespace, "QueuedDrawContext");
+    a.Class<ModelMaterials>(kManagedNamespace, "ModelMaterials");
+}
+
+// The masks and the engine-bound model (after the engine draw settings they draw through).
+void RegisterMasksAndEngineModel(calvex::AssemblyBuilder& a)
+{
+    a.Class<MatrixBuilder>(kManagedNamespace, "MatrixBuilder");
+    a.Class<ClipContext>(kManagedNamespace, "ClipContext");
+    a.Class<MaskTextureSlot>(kManagedNamespace, "MaskTextureSlot");
+    a.Class<MaskTexturePool>(kManagedNamespace, "MaskTexturePool", kStatic);
+    a.Class<MaskManager>(kManagedNamespace, "MaskManager");
+    a.Class<EnginePuppetModel>(kManagedNamespace, "EnginePuppetModel");
+    MaskContextBuilder::InstallDefault();
 }
 } // namespace
 
@@ -159,6 +203,8 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterMotions(a);
     RegisterMatricesAndPhysics(a);
     RegisterExpressions(a);
+    RegisterEngineDrawing(a);
+    RegisterMasksAndEngineModel(a);
     RegisterModelBase(a);
 }
 

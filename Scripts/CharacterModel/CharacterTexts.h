@@ -197,12 +197,13 @@ inline constexpr const char* kResourceBytesSuffix = ".bytes";
 inline constexpr const char* kResourceTextureSuffix = ".png";
 // Raised (as the null-reference message, the path follows) when a path holds no text asset.
 inline constexpr const char* kMissingTextAssetMessage = "No text asset at the resource path ";
-// {0}: the path; {1}: the error's message.
+// Logged while the character's debug switch is on. {0}: the path; {1}: the error's message.
 inline constexpr const char* kLoadTextureTemplate = "Load texture: {0}";
 inline constexpr const char* kLoadAudioClipTemplate = "Load audio clip: {0}";
 inline constexpr const char* kAudioClipFailedTemplate = "The audio clip {0} could not be loaded: {1}";
 // The model base's debug lines: put in front of the path each loader reads.
 inline constexpr const char* kLoadModelPrefix = "Load model: ";
+inline constexpr const char* kLoadTexturePrefix = "Load texture: ";
 inline constexpr const char* kLoadMotionPrefix = "Load motion: ";
 inline constexpr const char* kLoadExpressionPrefix = "Load expression: ";
 inline constexpr const char* kLoadPosePrefix = "Load pose: ";
@@ -222,7 +223,7 @@ inline constexpr const char* kPhysicsResistanceKey = "resistance";
 inline constexpr const char* kPhysicsMassKey = "mass";
 inline constexpr const char* kPhysicsSourcesKey = "src";
 inline constexpr const char* kPhysicsTargetsKey = "targets";
-inline constexpr const char* kPhysicsIdKey = "id";
+inline constexpr const char* kPhysicsIdKey = kSettingIdKey;
 inline constexpr const char* kPhysicsKindKey = "ptype";
 inline constexpr const char* kPhysicsScaleKey = "scale";
 inline constexpr const char* kPhysicsWeightKey = "weight";
@@ -230,15 +231,15 @@ inline constexpr const char* kPhysicsWeightKey = "weight";
 inline constexpr const char* kPhysicsKindX = "x";
 inline constexpr const char* kPhysicsKindY = "y";
 inline constexpr const char* kPhysicsKindAngle = "angle";
-inline constexpr const char* kPhysicsKindAngleVelocity = "angle_v";
+inline constexpr const char* kPhysicsKindAngleVelocity = "angleVelocity";
 // Logged as errors when a kind word is unknown ({0}: the word); the kind is 0 then.
 inline constexpr const char* kPhysicsSourceKindTemplate =
     "A physics source's kind \"{0}\" is unknown; it reads as x.";
 inline constexpr const char* kPhysicsTargetKindTemplate =
     "A physics target's kind \"{0}\" is unknown; it reads as angle.";
 // The pose file's keys; the fade key is the expressions' fade-in key, the id key the shared one.
-inline constexpr const char* kPoseFadeKey = "fade_in";
-inline constexpr const char* kPosePartsVisibleKey = "parts_visible";
+inline constexpr const char* kPoseFadeKey = kSettingFadeInKey;
+inline constexpr const char* kPosePartsVisibleKey = "partsVisible";
 inline constexpr const char* kPoseGroupKey = "group";
 inline constexpr const char* kPoseIdKey = kPhysicsIdKey;
 inline constexpr const char* kPoseLinkKey = "link";
@@ -252,6 +253,59 @@ inline constexpr const char* kMemberMissingFormat = "%s is missing";
 inline constexpr const char* kMemberNotListFormat = "%s is not a list";
 inline constexpr const char* kMemberNotFiniteFormat = "%s is not a finite number";
 inline constexpr const char* kMemberNotPositiveFormat = "%s is not above 0";
+
+// The engine drawing's texts. The model's shaders by material index (culling
+// adds 1, clipping 2; normal, blend mode 1, blend mode 2, texture matrix,
+// texture map by fours), the mask shader, and the properties they read.
+inline constexpr const char* kModelShaderNames[] = {
+    "Character Model/Normal",
+    "Character Model/Normal Culled",
+    "Character Model/Normal Clipped",
+    "Character Model/Normal Culled Clipped",
+    "Character Model/Additive",
+    "Character Model/Additive Culled",
+    "Character Model/Additive Clipped",
+    "Character Model/Additive Culled Clipped",
+    "Character Model/Multiply",
+    "Character Model/Multiply Culled",
+    "Character Model/Multiply Clipped",
+    "Character Model/Multiply Culled Clipped",
+    "Character Model/Texture Matrix",
+    "Character Model/Texture Matrix Culled",
+    "Character Model/Texture Matrix Clipped",
+    "Character Model/Texture Matrix Culled Clipped",
+    "Character Model/Texture Map",
+    "Character Model/Texture Map Culled",
+    "Character Model/Texture Map Clipped",
+    "Character Model/Texture Map Culled Clipped",
+};
+inline constexpr const char* kMaskShaderName = "Character Model/Mask";
+inline constexpr const char* kMainTextureProperty = "_MainTex";
+inline constexpr const char* kChannelColorProperty = "_ChannelColor";
+inline constexpr const char* kMaskMatrixProperty = "_MaskMatrix";
+inline constexpr const char* kMaskCellProperty = "_MaskCell";
+inline constexpr const char* kClipTextureProperty = "_ClipTexture";
+inline constexpr const char* kClipMatrixProperty = "_ClipMatrix";
+inline constexpr const char* kModeTextureProperty = "_ModeTexture";
+inline constexpr const char* kModeMatrixProperty = "_ModeMatrix";
+inline constexpr const char* kModeValueAProperty = "_ModeValueA";
+inline constexpr const char* kModeValueBProperty = "_ModeValueB";
+// The engine's render messages: drawing at once is only sound inside one.
+inline constexpr const char* kRenderMessageNames[] = {"OnRenderObject", "OnPostRender"};
+inline constexpr const char* kNotInRenderMessage =
+    "A character model of render type 0 draws at once, so it must draw in a render message "
+    "(OnRenderObject or OnPostRender); drawn elsewhere it does not show.";
+// Texture settings' text form: the class, the separator, the mode's name.
+inline constexpr const char* kTextureSettingsSeparator = ": ";
+inline constexpr const char* kTextureModeNames[] = {"Plain", "Reserved", "Texture", "Matrix"};
+
+// The masks (draw-mask). Logged when one colour channel would hold more clip
+// contexts than fit ({0}: the count); written as an engine error when the
+// device cannot render the masks of a clipped model.
+inline constexpr const char* kTooManyMasksTemplate =
+    "{0} clip contexts share one mask channel; at most 9 fit.";
+inline constexpr const char* kMasksUnsupportedMessage =
+    "This device cannot render into textures, so the clipping masks of character models are not drawn.";
 
 // The names the model writer gives a character's voices (model-writer), relative
 // to the character's folder: the folder, the stem and a number, then the

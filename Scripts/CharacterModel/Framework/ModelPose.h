@@ -18,7 +18,7 @@
 // Load reads the file (UTF-8 JSON: an optional fade time and a list of
 // groups, each a list of parts with an id and optional links). A file that
 // is not JSON or lacks a member gives null after one error line naming the
-// file and the member's path (parts_visible[1].group).
+// file and the member's path (partsVisible[1].group).
 namespace Puppet
 {
 class PuppetModel;

@@ -66,7 +66,7 @@ protected:
     }
 
     static constexpr const char* kArms =
-        R"({"parts_visible": [{"group": [{"id": "ArmA", "link": ["Sleeve"]}, {"id": "ArmB"}]},
+        R"({"partsVisible": [{"group": [{"id": "ArmA", "link": ["Sleeve"]}, {"id": "ArmB"}]},
                               {"group": [{"id": "Hat"}, {"id": "Cap"}]}]})";
     Ref<PuppetModel> model;
     int64_t m_SavedClock = ModelClock::kNoOverride;
@@ -86,10 +86,9 @@ TEST_F(ModelPoses, TheFileGivesGroupsPartsLinksAndTheFadeTime)
     EXPECT_TRUE(arms[1]->link.IsNull());
     EXPECT_EQ(arms[1]->partsIndex, -1);
 
-    EXPECT_EQ(Load(R"({"fade_in": 250, "parts_visible": []})")->fadeTimeMs, 250);
-    EXPECT_EQ(Load(R"({"fade_in": "slow", "parts_visible": []})")->fadeTimeMs, 0);
-    EXPECT_EQ(Load(R"({"fade_in": 99999999999, "parts_visible": []})")->fadeTimeMs, 2147483647);
-    EXPECT_EQ(std::string(kPoseFadeKey), "fade_in");
+    EXPECT_EQ(Load(R"({"fadeIn": 250, "partsVisible": []})")->fadeTimeMs, 250);
+    EXPECT_EQ(Load(R"({"fadeIn": "slow", "partsVisible": []})")->fadeTimeMs, 0);
+    EXPECT_EQ(Load(R"({"fadeIn": 99999999999, "partsVisible": []})")->fadeTimeMs, 2147483647);
 }
 
 TEST_F(ModelPoses, AFileLackingAMemberIsNotLoaded)
@@ -100,13 +99,13 @@ TEST_F(ModelPoses, AFileLackingAMemberIsNotLoaded)
         const char* reason;
     };
     for (const Case& c : {
-             Case{R"({"fade_in": 100})", "parts_visible is missing"},
-             Case{R"({"parts_visible": [{"parts": []}]})", "parts_visible[0].group is missing"},
-             Case{R"({"parts_visible": [{"group": [{"id": "A"}, {"link": []}]}]})",
-                  "parts_visible[0].group[1].id is missing"},
-             Case{R"({"parts_visible": [{"group": [{"id": "A", "link": "B"}]}]})",
-                  "parts_visible[0].group[0].link is not a list"},
-             Case{R"({"parts_visible": [{"group": [}]})", "JSON text refused"},
+             Case{R"({"fadeIn": 100})", "partsVisible is missing"},
+             Case{R"({"partsVisible": [{"parts": []}]})", "partsVisible[0].group is missing"},
+             Case{R"({"partsVisible": [{"group": [{"id": "A"}, {"link": []}]}]})",
+                  "partsVisible[0].group[1].id is missing"},
+             Case{R"({"partsVisible": [{"group": [{"id": "A", "link": "B"}]}]})",
+                  "partsVisible[0].group[0].link is not a list"},
+             Case{R"({"partsVisible": [{"group": [}]})", "JSON text refused"},
          })
     {
         SCOPED_TRACE(c.json);
@@ -209,7 +208,7 @@ TEST_F(ModelPoses, AGroupWithNothingVisibleShowsItsFirstPart)
 TEST_F(ModelPoses, PartsTheModelLacksAreIgnoredAndLinksLookedUpAtUse)
 {
     const Ref<ModelPose> pose =
-        Load(R"({"parts_visible": [{"group": [{"id": "Ghost"}, {"id": "ArmA", "link": ["Nowhere", "Sleeve"]},
+        Load(R"({"partsVisible": [{"group": [{"id": "Ghost"}, {"id": "ArmA", "link": ["Nowhere", "Sleeve"]},
                                               {"id": "ArmB"}]}]})");
     ASSERT_FALSE(pose.IsNull());
     const ModelPose::Group& group = *pose->partsGroups->At(0);

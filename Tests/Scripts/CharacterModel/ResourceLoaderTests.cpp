@@ -1,10 +1,16 @@
 #include "Tests/Scripts/CharacterModel/ModelResourcesFixture.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Drawing/EngineDrawSettings.h"
+#include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
 #include "Scripts/CharacterModel/Framework/ResourceLoader.h"
+#include "Scripts/CharacterModel/Framework/ResourcePlatformManager.h"
 #include "Scripts/EngineAPI/Core/Object.h"
+#include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
+#include "Tests/Scripts/CharacterModel/TestModelFile.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -82,5 +88,60 @@ TEST_F(ResourceLoading, PathsSplitAtTheirLastSlash)
     longPath += "/name.x";
     EXPECT_EQ(Utf8(ResourceLoader::FileNameOf(S(longPath))), "name.x");
     EXPECT_EQ(ResourceLoader::DirectoryOf(S(longPath))->Length(), (1 << 20) + 1);
+}
+} // namespace
+
+namespace
+{
+using Puppet::ResourcePlatformManager;
+
+// The resource platform over the fixture's resources, drawing on a test device.
+class ResourcePlatform : public ModelResourcesFixture
+{
+protected:
+    Ref<ResourcePlatformManager> platform = calvex::New<ResourcePlatformManager>();
+    ScopedTestDevice m_Device{kGfxRendererOpenGLES3x};
+};
+
+TEST_F(ResourcePlatform, FixedTextsLeaveTheBytesAndTexturePathsButNotTheModelPath)
+{
+    const std::vector<uint8_t> model = TestModelFile().Bytes();
+    AddText("chars/a/idle.mtn", "PARAM=0\n");
+    AddText("chars/a/setting.json", "{}");
+    AddText("chars/a/model.moc", std::string_view(reinterpret_cast<const char*>(model.data()), model.size()));
+    const Ref<OrvelEngine::Texture2D> texture = AddTexture("chars/a/tex_00");
+    ResourceLoader::SetLogEnabled(true);
+
+    Ref<calvex::Array<uint8_t>> bytes;
+    Ref<calvex::String> text;
+    Ref<Puppet::PuppetModel> loaded;
+    ASSERT_EQ(Raised([&] { bytes = platform->LoadBytes(S("chars/a/idle.mtn.bytes")); }), "<nothing raised>");
+    EXPECT_EQ(bytes->Length(), 8u);
+    ASSERT_EQ(Raised([&] { text = platform->LoadText(S("chars/a/setting.json.bytes")); }),
+              "<nothing raised>");
+    EXPECT_EQ(Utf8(text), "{}");
+    ASSERT_EQ(Raised([&] { text = platform->LoadText(S("chars/a/setting.json")); }), "<nothing raised>")
+        << "a path without the text is looked up as it is";
+    ASSERT_EQ(Raised([&] { loaded = platform->LoadModel(S("chars/a/model.moc")); }), "<nothing raised>");
+    ASSERT_TRUE(calvex::IsInstanceOf(loaded.Get(), calvex::ClassOf<Puppet::EnginePuppetModel>()));
+    EXPECT_EQ(loaded->errorFlags, 0);
+    EXPECT_EQ(
+        Raised([&] { platform->LoadModel(S("chars/a/model.moc.bytes")); }).rfind("System.NullReference", 0),
+        0u)
+        << "a model's path is used as it is";
+
+    ASSERT_EQ(Raised([&] { platform->LoadTexture(loaded, 1, S("chars/a/tex_00.png")); }), "<nothing raised>");
+    const auto& settings = *static_cast<Puppet::EnginePuppetModel&>(*loaded).GetDrawSettings();
+    ASSERT_EQ(settings.GetTextures()->Count(), 2);
+    EXPECT_EQ(settings.GetTextures()->At(1).Get(), texture.Get());
+    EXPECT_EQ(LogsContaining("Load texture: chars/a/tex_00.png").size(), 1u);
+    EXPECT_EQ(
+        Raised([&] { platform->LoadTexture(calvex::New<Puppet::PuppetModel>(), 0, S("chars/a/tex_00.png")); })
+            .rfind("System.InvalidCastException", 0),
+        0u)
+        << "textures bind to engine-bound models";
+
+    platform->Log(S("a platform line"));
+    EXPECT_EQ(LogsContaining("a platform line").size(), 1u);
 }
 } // namespace

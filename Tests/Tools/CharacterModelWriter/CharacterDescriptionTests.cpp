@@ -197,7 +197,7 @@ TEST_F(CharacterDescriptionTest, RefusesAtTheLineOfTheDescriptionOrOfTheMotionFi
         {"[[physics]]\nlength = 1\nresistance = 1\nmass = 1\ntargets = [{ id = \"P\", kind = \"x\", scale = "
          "1, "
          "weight = 1 }]\n",
-         "d.toml", next + 4, "physics[0].targets[0].kind", "not one of \"angle\", \"angle_v\""},
+         "d.toml", next + 4, "physics[0].targets[0].kind", "not one of \"angle\", \"angleVelocity\""},
         {"[[physics]]\nlength = 1\nmass = 1\n", "d.toml", next, "physics[0].resistance", "missing"},
         {"[pose]\n[[pose.groups]]\nparts = [{ id = \"Leg\" }]\n", "d.toml", next + 2,
          "pose.groups[0].parts[0].id", "the model has no part \"Leg\""},
