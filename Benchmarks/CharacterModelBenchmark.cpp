@@ -7,21 +7,33 @@
 // over std::vector<float> doing the same blend, placement and warp: with two
 // parameters changing every frame, and with nothing changed (every key grid
 // skipped) against the loop's transform-only pass.
+// The JSON reader on a model setting of the sample's shape, against
+// nlohmann's parse of the same bytes.
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Runtime/JsonParser.h"
+#include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
+#include "Scripts/CharacterModel/Runtime/ModelClock.h"
+#include "Scripts/CharacterModel/Runtime/MotionQueue.h"
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
 #include "Tools/CharacterModelWriter/MeshLattice.h"
 #include "Tools/CharacterModelWriter/RecordEncoder.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -453,6 +465,49 @@ void UpdateTransformOnlyPlainLoop(benchmark::State& state)
 {
     UpdatePlainLoop(state, false);
 }
+// A model setting of the sample's shape: model, textures, hit areas, two
+// expressions, an idle and a tap group with sounds and fades, layout and
+// initial values.
+constexpr std::string_view kSetting = R"({
+  "name": "Sample", "model": "sample.moc", "textures": ["tex_00.png"],
+  "hitAreas": [{"id": "D_HEAD", "name": "head"}, {"id": "D_BODY", "name": "body"}],
+  "physics": "physics.json.bytes", "pose": "pose.json.bytes",
+  "expressions": [{"name": "smile", "file": "expressions/smile.exp.json.bytes"},
+                  {"name": "angry", "file": "expressions/angry.exp.json.bytes"}],
+  "motions": {
+    "idle": [{"file": "motions/idle_0.mtn.bytes", "fadeIn": 500, "fadeOut": 500},
+             {"file": "motions/idle_1.mtn.bytes"}],
+    "tap": [{"file": "motions/tap_0.mtn.bytes", "sound": "sounds/voice0_HELLO.wav", "fadeIn": 300},
+            {"file": "motions/tap_1.mtn.bytes", "sound": "sounds/voice1_BYE.wav"}]
+  },
+  "layout": {"center_x": 0.0, "center_y": -0.125, "width": 2.0},
+  "initialParameters": [{"id": "PARAM_ANGLE_X", "value": 0.0}, {"id": "PARAM_EYE_L_OPEN", "value": 1.0},
+                        {"id": "PARAM_MOUTH_FORM", "value": -0.35}],
+  "initialPartVisibilities": [{"id": "PARTS_ARM_A", "value": 1}, {"id": "PARTS_ARM_B", "value": 0}]
+})";
+
+void ReadSettingThroughTheLibrary(benchmark::State& state)
+{
+    GetFiles();
+    for (auto _ : state)
+    {
+        Ref<Puppet::JsonValue> root = Puppet::JsonParser::ParseUtf8(kSetting);
+        benchmark::DoNotOptimize(root.Get());
+        root = {};
+        calvex::ScriptingFrameSafePoint();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSetting.size()));
+}
+
+void ReadSettingWithNlohmann(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        nlohmann::json root = nlohmann::json::parse(kSetting);
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSetting.size()));
+}
 } // namespace
 
 BENCHMARK(LoadThroughTheLibrary)->Unit(benchmark::kMillisecond);
@@ -461,3 +516,171 @@ BENCHMARK(UpdateChangingThroughTheLibrary)->Arg(1)->Arg(8)->Arg(64)->Unit(benchm
 BENCHMARK(UpdateChangingPlainLoop)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UpdateUnchangedThroughTheLibrary)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UpdateTransformOnlyPlainLoop)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// Motions: parsing a 10 s motion file of 40 parameters at 30 frames per
+// second against a plain strtod loop over the same numbers, and a motion
+// queue's update of two playing entries over those 40 parameters against a
+// plain loop doing the same eases, frame lerps and blends on a float array.
+namespace
+{
+constexpr int kMotionParams = 40;
+constexpr int kMotionFrames = 300;
+
+std::string MotionText()
+{
+    std::string text = "$fps=30\n$fadein=1000\n$fadeout=1000\n";
+    char value[32];
+    for (int p = 0; p < kMotionParams; ++p)
+    {
+        text += "M" + std::to_string(p) + "=";
+        for (int f = 0; f < kMotionFrames; ++f)
+        {
+            std::snprintf(value, sizeof value, f == 0 ? "%.3f" : ",%.3f", 5.0 * std::sin(p + f * 0.05));
+            text += value;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+Ref<calvex::Array<uint8_t>> MotionBytes()
+{
+    static Ref<calvex::Array<uint8_t>> bytes;
+    if (bytes.IsNull())
+    {
+        GetFiles();
+        const std::string text = MotionText();
+        bytes = calvex::Array<uint8_t>::New(static_cast<int64_t>(text.size()));
+        std::copy(text.begin(), text.end(), bytes->Elements());
+    }
+    return bytes;
+}
+
+void ParseMotionThroughTheLibrary(benchmark::State& state)
+{
+    const Ref<calvex::Array<uint8_t>> bytes = MotionBytes();
+    calvex::InvocationScope invocation;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Puppet::KeyframeMotion::Load(bytes).Get());
+    state.SetBytesProcessed(state.iterations() * bytes->GetLength());
+}
+
+void ParseMotionPlainStrtod(benchmark::State& state)
+{
+    const std::string text = MotionText();
+    for (auto _ : state)
+    {
+        std::vector<std::vector<float>> lines;
+        const char* at = text.c_str();
+        while ((at = std::strchr(at, 'M')) != nullptr)
+        {
+            at = std::strchr(at, '=') + 1;
+            std::vector<float>& values = lines.emplace_back();
+            char* end = nullptr;
+            while (*at != '\n')
+            {
+                values.push_back(std::strtof(at, &end));
+                at = *end == ',' ? end + 1 : end;
+            }
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+// The model of the queue update: the 40 parameters on [-10, 10].
+Ref<Puppet::PuppetModel> MotionModel()
+{
+    W::PuppetData data;
+    for (int p = 0; p < kMotionParams; ++p)
+        data.parameters.push_back({"M" + std::to_string(p), -10, 10, 0});
+    const std::vector<uint8_t> bytes = W::EncodeModel(data);
+    auto array = calvex::Array<uint8_t>::New(static_cast<int64_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), array->Elements());
+    Ref<Puppet::PuppetModel> model = calvex::New<Puppet::PuppetModel>();
+    Puppet::PuppetModel::Load(model, Puppet::ByteReader::New(array));
+    return model;
+}
+
+// The clock of iteration i: both entries (started at 0 and 100) play, looping, the older fading out
+// over a very long time so that it stays.
+int64_t MotionClock(int64_t iteration)
+{
+    return 200 + iteration % 100000;
+}
+
+void UpdateMotionQueueThroughTheLibrary(benchmark::State& state)
+{
+    const Ref<calvex::Array<uint8_t>> bytes = MotionBytes();
+    const int64_t savedOverride = Puppet::ModelClock::GetOverride();
+    calvex::InvocationScope invocation;
+    const Ref<Puppet::PuppetModel> model = MotionModel();
+    const Ref<Puppet::MotionQueue> queue = calvex::New<Puppet::MotionQueue>();
+    for (int64_t start : {0, 100})
+    {
+        const Ref<Puppet::KeyframeMotion> motion = Puppet::KeyframeMotion::Load(bytes);
+        motion->SetLoop(true);
+        motion->SetFadeOut(std::numeric_limits<int32_t>::max());
+        Puppet::ModelClock::SetOverride(start);
+        queue->StartMotion(motion, false);
+        queue->UpdateParam(model);
+    }
+    int64_t iteration = 0;
+    for (auto _ : state)
+    {
+        Puppet::ModelClock::SetOverride(MotionClock(iteration++));
+        benchmark::DoNotOptimize(queue->UpdateParam(model));
+    }
+    if (queue->GetEntryCount() != 2)
+        state.SkipWithError("an entry left the queue");
+    Puppet::ModelClock::SetOverride(savedOverride);
+    state.SetItemsProcessed(state.iterations() * 2 * kMotionParams);
+}
+
+float PlainEase(float t)
+{
+    return t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : 0.5f - 0.5f * std::cos(3.1415927f * t);
+}
+
+void UpdateMotionQueuePlainLoop(benchmark::State& state)
+{
+    std::vector<std::vector<float>> frames(kMotionParams, std::vector<float>(kMotionFrames));
+    for (int p = 0; p < kMotionParams; ++p)
+        for (int f = 0; f < kMotionFrames; ++f)
+            frames[p][f] = static_cast<float>(5.0 * std::sin(p + f * 0.05));
+    std::vector<float> values(kMotionParams, 0.0f);
+    const int64_t starts[2] = {0, 100};
+    const int64_t end = 100 + int64_t{std::numeric_limits<int32_t>::max()};
+    int64_t iteration = 0;
+    for (auto _ : state)
+    {
+        const int64_t now = MotionClock(iteration++);
+        for (int e = 0; e < 2; ++e)
+        {
+            const float fadeIn = PlainEase(float(now - starts[e]) / 1000.0f);
+            const float fadeOut =
+                e == 0 ? PlainEase(float(end - now) / float(std::numeric_limits<int32_t>::max())) : 1.0f;
+            const float weight = fadeIn * fadeOut;
+            const double t = 30.0 * double((now - starts[e]) % 10000) / 1000.0;
+            const int frame = int(t);
+            const float fraction = float(t - frame);
+            for (int p = 0; p < kMotionParams; ++p)
+            {
+                const float a = frames[p][std::min(frame, kMotionFrames - 1)];
+                const float b = frames[p][std::min(frame + 1, kMotionFrames - 1)];
+                const float v = std::fabs(b - a) > 0.4f * 20.0f ? a : a + fraction * (b - a);
+                values[p] = std::clamp(values[p] + (v - values[p]) * weight, -10.0f, 10.0f);
+            }
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kMotionParams);
+}
+} // namespace
+
+BENCHMARK(ParseMotionThroughTheLibrary)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ParseMotionPlainStrtod)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateMotionQueueThroughTheLibrary)->Unit(benchmark::kNanosecond);
+BENCHMARK(UpdateMotionQueuePlainLoop)->Unit(benchmark::kNanosecond);
+BENCHMARK(ReadSettingThroughTheLibrary)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadSettingWithNlohmann)->Unit(benchmark::kMicrosecond);

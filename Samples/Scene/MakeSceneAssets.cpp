@@ -5,7 +5,7 @@
 // --skinned, the skinned level's two-bone arm; with --humanoid, two 24-bone
 // humanoid rigs as glTF skins (tall.gltf and short.gltf); with --character,
 // the Character sample's seven-bone skinned figure (character.gltf); with
-// --character-model, the CharacterModel sample's flat-colour textures. The
+// --character-model, the CharacterModel sample's flat-colour textures and voices. The
 // build runs it before orvel-build, so the samples keep no binary files.
 #include <stb/stb_image_write.h>
 #include <tiny_gltf.h>
@@ -181,6 +181,43 @@ bool WriteLitAssets(const std::filesystem::path& folder)
            stbi_write_png((folder / "quarters.png").c_str(), 2, 2, 3, quarters, 2 * 3) != 0;
 }
 
+// A mono 44100 Hz WAV of 32-bit float samples: a sine of amplitude 0.5 at hertz for seconds.
+bool WriteSine(const std::filesystem::path& path, double hertz, double seconds)
+{
+    constexpr uint32_t kRate = 44100;
+    std::vector<float> samples(size_t(seconds * kRate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(0.5 * std::sin(2 * M_PI * hertz * double(i) / kRate));
+    const auto dataBytes = uint32_t(samples.size() * sizeof(float));
+    std::vector<uint8_t> bytes;
+    auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+    auto number = [&](uint32_t value, int size)
+    {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(uint8_t(value >> (8 * i)));
+    };
+    text("RIFF");
+    number(36 + dataBytes, 4);
+    text("WAVE");
+    text("fmt ");
+    number(16, 4);
+    number(3, 2); // IEEE float
+    number(1, 2);
+    number(kRate, 4);
+    number(kRate * 4, 4);
+    number(4, 2);
+    number(32, 2);
+    text("data");
+    number(dataBytes, 4);
+    const auto* data = reinterpret_cast<const uint8_t*>(samples.data());
+    bytes.insert(bytes.end(), data, data + dataBytes);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
 // The CharacterModel sample's textures (Samples/CharacterModel/Sample/character.toml numbers them): one
 // flat colour each, 16 x 16 pixels, opaque but for the glow's half alpha.
 bool WriteCharacterModelAssets(const std::filesystem::path& folder)
@@ -204,7 +241,7 @@ bool WriteCharacterModelAssets(const std::filesystem::path& folder)
         if (stbi_write_png((folder / texture.name).c_str(), kSize, kSize, 4, pixels.data(), kSize * 4) == 0)
             return false;
     }
-    return true;
+    return WriteSine(folder / "tone-a.wav", 440, 0.5) && WriteSine(folder / "tone-b.wav", 660, 0.3);
 }
 
 // The skinned level's arm: a strip one unit wide along x from 0 to 8 in
@@ -523,7 +560,7 @@ int main(int argc, char** argv)
             "%swrites the Scene sample's meshes and images into FOLDER (with --lit, the lit "
             "samples' quad and texture; with --skinned, the skinned level's arm; with --humanoid, two "
             "humanoid rigs; with --character, the Character sample's figure; with --character-model, the "
-            "CharacterModel sample's textures)\n",
+            "CharacterModel sample's textures and voices)\n",
             kUsage);
         return 0;
     }
@@ -553,7 +590,8 @@ int main(int argc, char** argv)
     {
         if (!WriteCharacterModelAssets(folder))
         {
-            std::fprintf(stderr, "%s: cannot write the CharacterModel sample's textures\n", folder.c_str());
+            std::fprintf(stderr, "%s: cannot write the CharacterModel sample's textures and voices\n",
+                         folder.c_str());
             return 1;
         }
         return 0;

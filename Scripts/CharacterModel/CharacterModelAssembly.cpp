@@ -1,21 +1,59 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Drawing/ClipContext.h"
+#include "Scripts/CharacterModel/Drawing/DrawBatch.h"
+#include "Scripts/CharacterModel/Drawing/DrawableMesh.h"
+#include "Scripts/CharacterModel/Drawing/EngineDrawSettings.h"
+#include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
+#include "Scripts/CharacterModel/Drawing/EngineTextureSettings.h"
+#include "Scripts/CharacterModel/Drawing/ImmediateDrawContext.h"
+#include "Scripts/CharacterModel/Drawing/MaskContextBuilder.h"
+#include "Scripts/CharacterModel/Drawing/MaskManager.h"
+#include "Scripts/CharacterModel/Drawing/MaskTexturePool.h"
+#include "Scripts/CharacterModel/Drawing/MatrixBuilder.h"
+#include "Scripts/CharacterModel/Drawing/ModelMaterials.h"
+#include "Scripts/CharacterModel/Drawing/QueuedDrawContext.h"
+#include "Scripts/CharacterModel/Framework/ColorMatrixFactory.h"
+#include "Scripts/CharacterModel/Framework/ExpressionMotion.h"
+#include "Scripts/CharacterModel/Framework/ExpressionParam.h"
+#include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
+#include "Scripts/CharacterModel/Framework/IModelSetting.h"
+#include "Scripts/CharacterModel/Framework/IPlatformManager.h"
+#include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
+#include "Scripts/CharacterModel/Framework/ModelBase.h"
+#include "Scripts/CharacterModel/Framework/ModelMatrix.h"
+#include "Scripts/CharacterModel/Framework/ModelPhysics.h"
+#include "Scripts/CharacterModel/Framework/ModelPlatform.h"
+#include "Scripts/CharacterModel/Framework/ModelPose.h"
+#include "Scripts/CharacterModel/Framework/PriorityMotionQueue.h"
+#include "Scripts/CharacterModel/Framework/ResourceLoader.h"
+#include "Scripts/CharacterModel/Framework/ResourcePlatformManager.h"
+#include "Scripts/CharacterModel/Framework/ViewMatrix.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
 #include "Scripts/CharacterModel/Runtime/DrawSettings.h"
 #include "Scripts/CharacterModel/Runtime/DrawableState.h"
 #include "Scripts/CharacterModel/Runtime/DrawingException.h"
+#include "Scripts/CharacterModel/Runtime/JsonException.h"
+#include "Scripts/CharacterModel/Runtime/JsonParser.h"
+#include "Scripts/CharacterModel/Runtime/JsonValue.h"
+#include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
 #include "Scripts/CharacterModel/Runtime/MeshDrawableState.h"
+#include "Scripts/CharacterModel/Runtime/ModelClock.h"
 #include "Scripts/CharacterModel/Runtime/ModelFileRegistration.h"
 #include "Scripts/CharacterModel/Runtime/ModelFormatException.h"
+#include "Scripts/CharacterModel/Runtime/MotionQueue.h"
 #include "Scripts/CharacterModel/Runtime/ObjectHolder.h"
+#include "Scripts/CharacterModel/Runtime/OrderedMap.h"
+#include "Scripts/CharacterModel/Runtime/PhysicsHair.h"
 #include "Scripts/CharacterModel/Runtime/PuppetColor.h"
 #include "Scripts/CharacterModel/Runtime/PuppetId.h"
 #include "Scripts/CharacterModel/Runtime/PuppetLog.h"
 #include "Scripts/CharacterModel/Runtime/PuppetMath.h"
 #include "Scripts/CharacterModel/Runtime/PuppetRuntime.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
+#include "Scripts/CharacterModel/Runtime/TextureSettings.h"
 #include "Scripts/CharacterModel/Runtime/TextureSlot.h"
 #include "Scripts/CharacterModel/Runtime/TextureTint.h"
 #include "Scripts/CharacterModel/Runtime/ValueRecords.h"
@@ -64,8 +102,91 @@ void RegisterDrawableStates(calvex::AssemblyBuilder& a)
     a.Class<DrawableState>(kManagedNamespace, "DrawableState");
     a.Class<MeshDrawableState>(kManagedNamespace, "MeshDrawableState");
     a.Class<TextureTint>(kManagedNamespace, "TextureTint");
+    a.Class<TextureSettings>(kManagedNamespace, "TextureSettings");
     a.Class<TextureSlot>(kManagedNamespace, "TextureSlot");
     a.Class<DrawSettings>(kManagedNamespace, "DrawSettings", calvex::TA::Public | calvex::TA::Abstract);
+}
+
+// The library's dictionary, the JSON reader of the character's setting files and the model setting.
+void RegisterJsonReader(calvex::AssemblyBuilder& a)
+{
+    a.Class<OrderedMap>(kManagedNamespace, "OrderedMap", calvex::TA::Public | calvex::TA::Sealed);
+    a.Class<JsonValue>(kManagedNamespace, "JsonValue", calvex::TA::Public | calvex::TA::Sealed);
+    a.Class<JsonException>(kManagedNamespace, "JsonException");
+    a.Class<JsonParser>(kManagedNamespace, "JsonParser", kStatic);
+    a.Interface<IModelSetting>(kManagedNamespace, "IModelSetting");
+    a.Class<JsonModelSetting>(kManagedNamespace, "JsonModelSetting", calvex::TA::Public | calvex::TA::Sealed);
+}
+
+// The model clock, motions, the queues that play them and the eye blink.
+void RegisterMotions(calvex::AssemblyBuilder& a)
+{
+    a.Class<ModelClock>(kManagedNamespace, "ModelClock", kStatic);
+    a.Class<PuppetMotion>(kManagedNamespace, "PuppetMotion");
+    a.Class<MotionParam>(kManagedNamespace, "MotionParam");
+    a.Class<KeyframeMotion>(kManagedNamespace, "KeyframeMotion");
+    a.Class<MotionQueueEntry>(kManagedNamespace, "MotionQueueEntry");
+    a.Class<MotionQueue>(kManagedNamespace, "MotionQueue");
+    a.Class<EyeBlinkMotion>(kManagedNamespace, "EyeBlinkMotion");
+}
+
+// The pendulums, the framework's physics and pose, and its matrices.
+void RegisterMatricesAndPhysics(calvex::AssemblyBuilder& a)
+{
+    a.Class<PhysicsPoint>(kManagedNamespace, "PhysicsPoint");
+    a.Class<PhysicsSource>(kManagedNamespace, "PhysicsSource");
+    a.Class<PhysicsTarget>(kManagedNamespace, "PhysicsTarget");
+    a.Class<PhysicsHair>(kManagedNamespace, "PhysicsHair");
+    a.Class<ModelPhysics>(kManagedNamespace, "ModelPhysics");
+    a.Class<PosePart>(kManagedNamespace, "PosePart");
+    a.Class<ModelPose>(kManagedNamespace, "ModelPose");
+    a.Class<Matrix44>(kManagedNamespace, "Matrix44");
+    a.Class<ModelMatrix>(kManagedNamespace, "ModelMatrix");
+    a.Class<ViewMatrix>(kManagedNamespace, "ViewMatrix");
+    a.Class<ColorMatrixFactory>(kManagedNamespace, "ColorMatrixFactory", kStatic);
+}
+
+// The framework's resource access and model base.
+void RegisterModelBase(calvex::AssemblyBuilder& a)
+{
+    a.Interface<IPlatformManager>(kManagedNamespace, "IPlatformManager");
+    a.Class<ModelPlatform>(kManagedNamespace, "ModelPlatform", kStatic);
+    a.Class<ResourceLoader>(kManagedNamespace, "ResourceLoader", kStatic);
+    a.Class<ResourcePlatformManager>(kManagedNamespace, "ResourcePlatformManager");
+    a.Class<PriorityMotionQueue>(kManagedNamespace, "PriorityMotionQueue");
+    a.Class<ModelBase>(kManagedNamespace, "ModelBase");
+}
+
+// Expressions: parameter changes an expression queue fades in and keeps.
+void RegisterExpressions(calvex::AssemblyBuilder& a)
+{
+    a.Class<ExpressionParam>(kManagedNamespace, "ExpressionParam");
+    a.Class<ExpressionMotion>(kManagedNamespace, "ExpressionMotion");
+}
+
+// The engine drawing: meshes, batches, the two settings kinds and the shared materials.
+void RegisterEngineDrawing(calvex::AssemblyBuilder& a)
+{
+    a.Class<EngineTextureSettings>(kManagedNamespace, "EngineTextureSettings");
+    a.Class<DrawableMesh>(kManagedNamespace, "DrawableMesh");
+    a.Class<DrawBatch>(kManagedNamespace, "DrawBatch");
+    a.Class<EngineDrawSettings>(kManagedNamespace, "EngineDrawSettings",
+                                calvex::TA::Public | calvex::TA::Abstract);
+    a.Class<ImmediateDrawContext>(kManagedNamespace, "ImmediateDrawContext");
+    a.Class<QueuedDrawContext>(kManagedNamespace, "QueuedDrawContext");
+    a.Class<ModelMaterials>(kManagedNamespace, "ModelMaterials");
+}
+
+// The masks and the engine-bound model (after the engine draw settings they draw through).
+void RegisterMasksAndEngineModel(calvex::AssemblyBuilder& a)
+{
+    a.Class<MatrixBuilder>(kManagedNamespace, "MatrixBuilder");
+    a.Class<ClipContext>(kManagedNamespace, "ClipContext");
+    a.Class<MaskTextureSlot>(kManagedNamespace, "MaskTextureSlot");
+    a.Class<MaskTexturePool>(kManagedNamespace, "MaskTexturePool", kStatic);
+    a.Class<MaskManager>(kManagedNamespace, "MaskManager");
+    a.Class<EnginePuppetModel>(kManagedNamespace, "EnginePuppetModel");
+    MaskContextBuilder::InstallDefault();
 }
 } // namespace
 
@@ -78,6 +199,13 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     a.Class<PuppetState>(kManagedNamespace, "PuppetState");
     RegisterModelFileClasses(a);
     RegisterDrawableStates(a);
+    RegisterJsonReader(a);
+    RegisterMotions(a);
+    RegisterMatricesAndPhysics(a);
+    RegisterExpressions(a);
+    RegisterEngineDrawing(a);
+    RegisterMasksAndEngineModel(a);
+    RegisterModelBase(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()

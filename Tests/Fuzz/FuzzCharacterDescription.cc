@@ -4,8 +4,11 @@
 // or as records the encoder writes into a file the library's validator
 // keeps: every keyed array one entry per key combination, meshes indexing
 // only their points, every float finite, draw orders within their bound:
-// never a crash, an overrun or a runaway allocation.
+// never a crash, an overrun or a runaway allocation. The character's keys name
+// motion files and voices of the folder too (one motion file the writer
+// refuses), and every read character's files are written.
 #include "Scripts/CharacterModel/Runtime/ModelLimits.h"
+#include "Tools/CharacterModelWriter/CharacterFiles.h"
 #include "Tools/CharacterModelWriter/ModelDescription.h"
 #include "Tools/CharacterModelWriter/RecordEncoder.h"
 
@@ -15,8 +18,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace
@@ -39,6 +45,15 @@ std::string TextureFolder()
                                     nullptr) == 0)
             std::abort();
     }
+    std::filesystem::create_directory(std::string(pattern) + "/motions");
+    const std::pair<const char*, const char*> files[] = {
+        {"motions/idle.mtn", "$fps=30\n$fadein=500\nHeadAngleX=0,10,0\nVISIBLE:ArmA=1\n"},
+        {"motions/tap.mtn", "HairAngle=1\n$fadeout:HairAngle=200\nLAYOUT:X=0.5\n"},
+        {"motions/bad.mtn", "HeadAngleX=1e3\n"},
+        {"tone-a.wav", "RIFF"}};
+    for (const auto& [name, text] : files)
+        if (!(std::ofstream(std::string(pattern) + "/" + name) << text))
+            std::abort();
     return pattern;
 }
 
@@ -108,6 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     CheckRecords(read.description.data);
+    const PuppetWriter::CharacterFiles files =
+        PuppetWriter::WriteCharacterFiles(read.description, "c", {"t.png"});
+    if (files.setting.text.empty() || files.setting.text.back() != '\n')
+        std::abort();
     const std::vector<uint8_t> bytes = PuppetWriter::EncodeModel(read.description.data);
     if (bytes.size() < 4 || bytes[0] != 'm' || bytes[3] != read.description.data.version)
         std::abort();

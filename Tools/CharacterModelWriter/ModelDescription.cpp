@@ -2,6 +2,7 @@
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Runtime/ModelLimits.h"
+#include "Tools/CharacterModelWriter/CharacterDescription.h"
 #include "Tools/CharacterModelWriter/DescriptionTable.h"
 #include "Tools/CharacterModelWriter/MeshLattice.h"
 #include "Tools/CharacterModelWriter/PngSize.h"
@@ -38,7 +39,9 @@ public:
 
     ModelDescription Read(const toml::table& root)
     {
-        const TableReader top(path_, root, "", {"version", "canvas", "textures", "parameters", "parts"});
+        const TableReader top(path_, root, "",
+                              {"version", "canvas", "textures", "parameters", "parts", "setting",
+                               "expressions", "motions", "physics", "pose"});
         PuppetData& data = description_.data;
         data.version =
             uint8_t(top.IntegerOr("version", Puppet::kMaxModelVersion, 0, Puppet::kMaxModelVersion));
@@ -56,6 +59,7 @@ public:
                      [this](const toml::table& table, const std::string& key) { Part(table, key); });
         CheckTargets();
         CheckClipNames();
+        description_.character = ReadCharacterRecords(top, path_, data);
         return std::move(description_);
     }
 
@@ -85,6 +89,7 @@ private:
         TextureSource texture;
         texture.number = int32_t(entry.Integer("number", 0, std::numeric_limits<int32_t>::max()));
         texture.png = entry.Text("png");
+        texture.line = entry.At("png").source().begin.line;
         for (const TextureSource& other : description_.textures)
             if (other.number == texture.number)
                 entry.Fail("number", "duplicate: texture " + std::to_string(texture.number) + " comes twice");

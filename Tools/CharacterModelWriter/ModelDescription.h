@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tools/CharacterModelWriter/CharacterRecords.h"
 #include "Tools/CharacterModelWriter/ModelRecords.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@
 //   order = 500, orders and opacities per combination, combinations = [{ points = [...], scale = [sx, sy],
 //   rotate = degrees, move = [dx, dy] }] (listed points, then scaled and turned about the rect's centre,
 //   then moved), and from version 8 blend (0 to 15), culling = true, option (a number); from 11 clip (names).
+// Then the character's keys: setting, expressions, motions, physics and pose (CharacterDescription.h).
 namespace PuppetWriter
 {
 struct DescriptionError
@@ -45,6 +47,7 @@ struct TextureSource
 {
     int32_t number = 0;
     std::string png;
+    size_t line = 0; // of the png value in the description, for errors about the file
     uint32_t width = 0;
     uint32_t height = 0;
 };
@@ -53,6 +56,8 @@ struct ModelDescription
 {
     PuppetData data;
     std::vector<TextureSource> textures;
+    // The character's keys (CharacterDescription.h); empty when the description has none.
+    CharacterRecords character;
 };
 
 struct DescriptionRead

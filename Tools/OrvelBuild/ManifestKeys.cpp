@@ -52,6 +52,7 @@ constexpr ManifestKey kRootKeys[] = {
     {"textAssets", "array of tables", "-", "Text or bytes from files: [[textAssets]]."},
     {"scriptableObjects", "array of tables", "-",
      "Script data assets with their fields: [[scriptableObjects]]."},
+    {"characters", "array of tables", "-", "Character models and their textures: [[characters]]."},
     {"animationClips", "array of tables", "-",
      "Animation clips from keys or glTF animations: [[animationClips]]."},
     {"animatorControllers", "array of tables", "-",
@@ -336,6 +337,15 @@ constexpr ManifestKey kScriptableObjectKeys[] = {
      "In place of fields: a TOML file of them (at most 64 MiB), relative to the manifest; its errors name "
      "its own lines."},
 };
+constexpr ManifestKey kCharacterKeys[] = {
+    {"name", "string", "", "The model file's name: it is listed as RESOURCES/NAME.moc."},
+    {"source", "string", "",
+     "The character's description (the model writer's TOML), relative to the manifest; its PNGs lie beside "
+     "it."},
+    {"resources", "string", "",
+     "The folder its assets are listed under: each PNG as a texture at its path without \".png\" (RGBA32, "
+     "bilinear, clamped, no mip maps)."},
+};
 
 constexpr ManifestKey kRectKeys[] = {
     {"anchorMin", "[x, y]", "[0.5, 0.5]", "The lower-left anchor, a fraction of the parent's rectangle."},
@@ -600,6 +610,9 @@ constexpr ManifestSection kSections[] = {
      kScriptableObjectKeys,
      "[[scriptableObjects]]\nname = \"Prices\"\nscript = \"Shop.PriceList\"\nfields = { prices = [3, 5, 8] "
      "}"},
+    {ManifestTable::kCharacter, "[[characters]]",
+     "A character model written from its description, and its textures, loaded by path.", kCharacterKeys,
+     "[[characters]]\nname = \"hero\"\nsource = \"hero.toml\"\nresources = \"Characters/Hero\""},
     {ManifestTable::kRect, "scenes[].objects[].rect", "The layout of a rect transform.", kRectKeys,
      "rect = { anchorMin = [0.0, 0.0], anchorMax = [1.0, 1.0], sizeDelta = [0.0, 0.0] }"},
     {ManifestTable::kAnimationClip, "[[animationClips]]",

@@ -43,6 +43,7 @@ enum class ManifestTable
     kAudioClip,
     kTextAsset,
     kScriptableObject,
+    kCharacter,
     kRect,
     kAnimationClip,
     kAnimationClipCurve,

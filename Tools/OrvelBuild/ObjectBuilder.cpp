@@ -1069,7 +1069,20 @@ void ObjectBuilder::BuildResources()
         static_cast<ResourceManager*>(Make(kGlobalManagersFile, kResourceManagerSlot + 1,
                                            ResourceManager::kClassID, nullptr, "resources", false));
     const toml::array& entries = ArrayOf(m_Manifest, "resources", "");
-    std::map<std::string, size_t> paths; // lower-cased path -> entry
+    std::map<std::string, std::string> paths; // lower-cased path -> the table that listed it
+    // Lookups lower-case the path they are given, so only lower-case keys can be found.
+    const auto list = [&](const std::string& path, int32_t asset, const toml::node& at,
+                          const std::string& key, const std::string& owner)
+    {
+        auto [earlier, added] = paths.emplace(Lowered(path), owner);
+        if (!added)
+            FailAt(at, key,
+                   "resource path \"" + path + "\" is already " + earlier->second +
+                       " (paths are compared ignoring case)");
+        resources->AddResource(Lowered(path).c_str(), PPtr<Object>(asset));
+    };
+    for (const CharacterResource& made : m_CharacterResources)
+        list(made.path, made.asset, *made.at, made.key, made.key);
     for (size_t i = 0; i < entries.size(); ++i)
     {
         const std::string key = Indexed("resources", i);
@@ -1081,13 +1094,7 @@ void ObjectBuilder::BuildResources()
         if (asset == m_Assets.end())
             FailAt(*Find(entry, "asset"), key + ".asset",
                    "no asset \"" + assetName + "\" under [[assets]], [[textAssets]] or another asset table");
-        // Lookups lower-case the path they are given, so only lower-case keys can be found.
-        auto [earlier, added] = paths.emplace(Lowered(path), i);
-        if (!added)
-            FailAt(*Find(entry, "path"), key + ".path",
-                   "resource path \"" + path + "\" is already " + Indexed("resources", earlier->second) +
-                       " (paths are compared ignoring case)");
-        resources->AddResource(Lowered(path).c_str(), PPtr<Object>(asset->second));
+        list(path, asset->second, *Find(entry, "path"), key + ".path", key);
         ResourceManagerDependency dependency;
         dependency.m_Object = PPtr<Object>(asset->second);
         const toml::array& dependencies = ArrayOf(entry, "dependencies", key);
@@ -1414,31 +1421,38 @@ void ObjectBuilder::BuildAudioClips()
         CheckKeys(entry, ManifestTable::kAudioClip, key);
         const AudioClipImport import = ReadAudioClipImport(entry, key, m_ManifestPath);
         ClaimAssetName(entry, import.name, key);
-        const EncodedAudioClip encoded =
-            EncodeAudioClip(import, *Find(entry, "source"), Joined(key, "source"));
-        // The clip's resource holds 64-bit offsets, the stream file's other readers 32-bit ones.
-        if (m_StreamFile.size() + encoded.bank.size() > UINT32_MAX)
-            FailAt(entry, key, "the stream file passes 4 GiB: encode fewer clips");
-        const int32_t file = kFirstSceneFile + 1;
-        auto* clip = static_cast<AudioClip*>(
-            Make(file, m_Files[file].nextLocalID++, AudioClip::kClassID, nullptr, key, true));
-        clip->SetName(import.name.c_str());
-        clip->m_Frequency = encoded.rate;
-        clip->m_Channels = encoded.channels;
-        clip->m_BitsPerSample = 16;
-        clip->m_Length = float(double(encoded.frames) / double(encoded.rate));
-        clip->m_LoadType = import.loadType;
-        clip->m_PreloadAudioData = import.preload;
-        clip->m_LoadInBackground = import.background;
-        clip->m_Legacy3D = import.legacy3D;
-        clip->m_CompressionFormat = import.compression;
-        clip->m_Resource.m_Source = StreamFileName().c_str();
-        clip->m_Resource.m_Offset = m_StreamFile.size();
-        clip->m_Resource.m_Size = encoded.bank.size();
-        m_StreamFile.insert(m_StreamFile.end(), encoded.bank.begin(), encoded.bank.end());
-        m_Assets[import.name] = clip->GetInstanceID();
-        m_Names.AddObjectAsset(import.name, clip->GetInstanceID(), "AudioClip");
+        const int32_t clip = MakeAudioClip(kFirstSceneFile + 1, import, *Find(entry, "source"),
+                                           Joined(key, "source"), entry, key);
+        m_Assets[import.name] = clip;
+        m_Names.AddObjectAsset(import.name, clip, "AudioClip");
     }
+}
+
+int32_t ObjectBuilder::MakeAudioClip(int32_t file, const AudioClipImport& import, const toml::node& source,
+                                     const std::string& sourceKey, const toml::node& at,
+                                     const std::string& key)
+{
+    const EncodedAudioClip encoded = EncodeAudioClip(import, source, sourceKey);
+    // The clip's resource holds 64-bit offsets, the stream file's other readers 32-bit ones.
+    if (m_StreamFile.size() + encoded.bank.size() > UINT32_MAX)
+        FailAt(at, key, "the stream file passes 4 GiB: encode fewer clips");
+    auto* clip = static_cast<AudioClip*>(
+        Make(file, m_Files[file].nextLocalID++, AudioClip::kClassID, nullptr, key, true));
+    clip->SetName(import.name.c_str());
+    clip->m_Frequency = encoded.rate;
+    clip->m_Channels = encoded.channels;
+    clip->m_BitsPerSample = 16;
+    clip->m_Length = float(double(encoded.frames) / double(encoded.rate));
+    clip->m_LoadType = import.loadType;
+    clip->m_PreloadAudioData = import.preload;
+    clip->m_LoadInBackground = import.background;
+    clip->m_Legacy3D = import.legacy3D;
+    clip->m_CompressionFormat = import.compression;
+    clip->m_Resource.m_Source = StreamFileName().c_str();
+    clip->m_Resource.m_Offset = m_StreamFile.size();
+    clip->m_Resource.m_Size = encoded.bank.size();
+    m_StreamFile.insert(m_StreamFile.end(), encoded.bank.begin(), encoded.bank.end());
+    return clip->GetInstanceID();
 }
 
 void ObjectBuilder::BuildMeshes()
@@ -1752,6 +1766,7 @@ void ObjectBuilder::BuildAll()
     BuildBitmapFonts(kFirstSceneFile + 1);
     BuildTextAssets(kFirstSceneFile + 1);
     BuildScriptableObjects(kFirstSceneFile + 1);
+    BuildCharacters(kFirstSceneFile + 1);
     BuildAnimationClips(kFirstSceneFile + 1);
     BuildAnimatorControllers(kFirstSceneFile + 1);
     BuildResources();

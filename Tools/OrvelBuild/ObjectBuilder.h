@@ -23,6 +23,7 @@
 #include <vector>
 
 class AnimatorController;
+struct AudioClipImport;
 class BuildSettings;
 struct ControllerSource;
 class GlslCheck;
@@ -35,6 +36,11 @@ namespace Orvel
 {
 class Material;
 }
+namespace PuppetWriter
+{
+struct CharacterSound;
+struct TextureSource;
+} // namespace PuppetWriter
 
 // How deep game objects may nest through "children".
 constexpr int kMaxChildDepth = 128;
@@ -228,6 +234,10 @@ private:
     // [[textures]]: image files imported as Texture2D assets of the first scene's assets file.
     void BuildTextures();
     void BuildAudioClips();
+    // An AudioClip of file encoded from import's WAV into the stream file; its instance ID. The source's
+    // errors are at source, the stream file's at `at`.
+    int32_t MakeAudioClip(int32_t file, const AudioClipImport& import, const toml::node& source,
+                          const std::string& sourceKey, const toml::node& at, const std::string& key);
     // [[meshes]]: glTF meshes imported as Mesh assets of the same file.
     void BuildMeshes();
     // A texture built from an image file that the glTF file's materials sample takes the sampler's
@@ -259,6 +269,26 @@ private:
     // [[scriptableObjects]] (ScriptableObjectBuild.cpp): script data assets with their fields, given
     // inline or in a TOML file of their own.
     void BuildScriptableObjects(int32_t file);
+    // [[characters]] (CharacterBuild.cpp): each character's model file, written from the model writer's
+    // description, and the description's PNGs as textures, every asset named by its resource path under
+    // the entry's folder and listed as a resource by BuildResources.
+    void BuildCharacters(int32_t file);
+    // A character's text asset (its model file, ...) at resourcePath; at and key name the manifest value
+    // that asked for it.
+    void AddCharacterText(int32_t file, const std::string& resourcePath, const std::string& bytes,
+                          const toml::node& at, const std::string& key);
+    // One of the description's PNGs as an RGBA32 texture (bilinear, clamped, no mip maps); a file that
+    // does not decode is an error at the description's png line.
+    void AddCharacterTexture(int32_t file, const std::string& folder, const std::string& descriptionPath,
+                             const PuppetWriter::TextureSource& source, size_t index, const toml::node& at,
+                             const std::string& key);
+    // One of the description's voices as a PCM AudioClip; a file that is no WAV is an error at the
+    // description's sound line.
+    void AddCharacterSound(int32_t file, const std::string& resourcePath, const std::string& descriptionPath,
+                           const PuppetWriter::CharacterSound& sound, const toml::node& at,
+                           const std::string& key);
+    void AddCharacterAsset(const std::string& resourcePath, int32_t asset, const std::string& className,
+                           const toml::node& at, const std::string& key);
     // [[animationClips]] (AnimationClipBuild.cpp): legacy clips from their keys; made after the other
     // assets, which their events may name.
     void BuildAnimationClips(int32_t file);
@@ -339,6 +369,15 @@ private:
     ObjectNames m_Names; // for script fields that refer to objects by name
     // Script components whose fields name objects made after them: filled again once all are made.
     std::vector<PendingFill> m_PendingFills;
+    // What the characters list under their folders, for BuildResources.
+    struct CharacterResource
+    {
+        std::string path;
+        int32_t asset;
+        const toml::node* at;
+        std::string key;
+    };
+    std::vector<CharacterResource> m_CharacterResources;
     struct BitmapFontEntry
     {
         BitmapFontImport font;

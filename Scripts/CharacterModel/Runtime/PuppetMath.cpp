@@ -1,6 +1,7 @@
 #include "Scripts/CharacterModel/Runtime/PuppetMath.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace Puppet
@@ -13,6 +14,7 @@ void PuppetMath::Reflect(calvex::ClassBuilder<PuppetMath>& r)
     r.Method("AngleBetween", &PuppetMath::AngleBetween);
     r.Method("AngleDifference", &PuppetMath::AngleDifference);
     r.Method("NextRandom", &PuppetMath::NextRandom);
+    r.Method("SaturateToInt", &PuppetMath::SaturateToInt);
 }
 
 double PuppetMath::Normalize(double angle)
@@ -49,5 +51,16 @@ double PuppetMath::NextRandom()
     if (s_Random.IsNull())
         s_Random = NewGenerator();
     return s_Random->NextDouble();
+}
+
+int32_t PuppetMath::SaturateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
 }
 } // namespace Puppet

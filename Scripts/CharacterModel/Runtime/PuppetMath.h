@@ -32,6 +32,9 @@ class PuppetMath : public calvex::MObject
     static double NextRandom();
     // A generator seeded from the current tick count, as the shared one is.
     static calvex::Ref<calvex::Random> NewGenerator();
+    // Truncated toward zero and held to the int range; NaN gives 0. Numbers
+    // read from texts may lie outside it, where a plain cast is undefined.
+    static int32_t SaturateToInt(double value);
 
 private:
     // Below -π add 2π, then above π subtract 2π; -π and π stay.

@@ -478,13 +478,7 @@ float PuppetState::GetParamFloat(int32_t index)
 void PuppetState::SetParamFloat(int32_t index, float value)
 {
     float& slot = values->At(index);
-    if (std::isnan(value))
-        value = 0.0f;
-    if (value < minimums->At(index))
-        value = minimums->At(index);
-    if (value > maximums->At(index))
-        value = maximums->At(index);
-    slot = value;
+    slot = ClampParam(value, minimums->At(index), maximums->At(index));
 }
 
 float PuppetState::GetParamMin(int32_t index)

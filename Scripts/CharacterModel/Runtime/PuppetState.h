@@ -4,6 +4,7 @@
 #include "Platform/Calvex/List.h"
 #include "Scripts/CharacterModel/Runtime/PuppetId.h"
 
+#include <cmath>
 #include <cstdint>
 
 // One model's runtime state. Its parameter table: parallel arrays indexed by
@@ -122,6 +123,17 @@ class PuppetState : public calvex::MObject
     // NaN becomes 0, then the value is raised to the minimum and then lowered
     // to the maximum (a minimum above the maximum gives the maximum).
     void SetParamFloat(int32_t index, float value);
+    // What SetParamFloat stores, for callers that write the arrays directly.
+    static float ClampParam(float value, float minimum, float maximum)
+    {
+        if (std::isnan(value))
+            value = 0.0f;
+        if (value < minimum)
+            value = minimum;
+        if (value > maximum)
+            value = maximum;
+        return value;
+    }
     float GetParamMin(int32_t index);
     float GetParamMax(int32_t index);
     bool IsParamChanged(int32_t index);

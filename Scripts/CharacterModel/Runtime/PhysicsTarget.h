@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Platform/Calvex/Calvex.h"
+#include "Scripts/CharacterModel/Runtime/PuppetId.h"
+
+#include <cstdint>
+
+// An output of a pendulum: the model's parameter is set, blended by the
+// weight, to scale × the quantity the kind chooses: 1 the angular velocity
+// (degrees per second), anything else (0) the angle (degrees).
+namespace Puppet
+{
+class PhysicsTarget : public calvex::MObject
+{
+    CALVEX_CLASS(PhysicsTarget, calvex::MObject);
+
+public:
+    static constexpr int32_t kAngle = 0;
+    static constexpr int32_t kAngularVelocity = 1;
+
+    calvex::Ref<ParameterId> id;
+    float scale;
+    float weight;
+    int32_t kind;
+
+    void Ctor(int32_t newKind, const calvex::Ref<ParameterId>& newId, float newScale, float newWeight);
+};
+} // namespace Puppet
