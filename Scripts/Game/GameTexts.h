@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+
+// The touch game's fixed texts: preference keys, object and resource names. A plain header the sample's
+// checker includes too.
+namespace TouchGame
+{
+inline constexpr const char* kAssemblyFileName = "TouchGame.dll";
+// Classes register under the empty managed namespace, as a game's own scripts do.
+inline constexpr const char* kManagedNamespace = "";
+
+// The fifteen preference keys. The keys of items 1 to 8 are also the item records' keys, by which a
+// purchase finds its unlock slot.
+inline constexpr const char* kCoinsKey = "coins";
+inline constexpr const char* kBonusTimeKey = "bonusTime";
+inline constexpr const char* kVariantKey = "variant";
+inline constexpr std::array<const char*, 9> kItemKeys = {"item0", "item1", "item2", "item3", "item4",
+                                                         "item5", "item6", "item7", "item8"};
+inline constexpr const char* kSoundEffectVolumeKey = "seVolume";
+inline constexpr const char* kMusicVolumeKey = "bgmVolume";
+inline constexpr const char* kGreetingKey = "greeting";
+// The bonus time's text form: the invariant sortable one, which reads back under any locale.
+inline constexpr const char* kBonusTimeFormat = "s";
+
+// The text table's persistent object and its resource.
+inline constexpr const char* kTextTableObjectName = "TextTable";
+inline constexpr const char* kTextTableResource = "Texts/TextTable";
+} // namespace TouchGame
