@@ -4,6 +4,7 @@
 #include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
 #include "Scripts/EngineAPI/Platform/PlayerPrefs.h"
+#include "Scripts/Game/GameSound.h"
 #include "Scripts/Game/GameTexts.h"
 
 #include <cmath>
@@ -97,6 +98,9 @@ void GameSettings::Load()
     seVolume = UsableVolume(PlayerPrefs::GetFloat(Key(kSoundEffectVolumeKey), 1.0f), kSoundEffectVolumeKey);
     bgmVolume = UsableVolume(PlayerPrefs::GetFloat(Key(kMusicVolumeKey), 1.0f), kMusicVolumeKey);
     greetingPending = PlayerPrefs::GetInt(Key(kGreetingKey), 1);
+    // Making the music's holder starts the music, which then plays at the stored volume under the cap.
+    if (!GameSound::GetInstance().IsNull())
+        GameSound::SetBgmVolume(bgmVolume);
 }
 
 void GameSettings::Save()

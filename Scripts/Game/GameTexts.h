@@ -26,4 +26,15 @@ inline constexpr const char* kBonusTimeFormat = "s";
 // The text table's persistent object and its resource.
 inline constexpr const char* kTextTableObjectName = "TextTable";
 inline constexpr const char* kTextTableResource = "Texts/TextTable";
+// The music's persistent object, which is also the music clip's resource path, and the start-up's
+// reveal coroutine.
+inline constexpr const char* kMusicName = "GameMusic";
+inline constexpr const char* kRevealCoroutine = "RevealAfterClip";
+// The music never plays louder than this, whatever the player's music volume.
+inline constexpr float kMusicVolumeCap = 0.5f;
+
+// The text-table keys of the nine items' names, by item type.
+inline constexpr std::array<const char*, 9> kItemNameKeys = {"item.name.0", "item.name.1", "item.name.2",
+                                                             "item.name.3", "item.name.4", "item.name.5",
+                                                             "item.name.6", "item.name.7", "item.name.8"};
 } // namespace TouchGame

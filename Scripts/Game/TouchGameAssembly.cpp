@@ -1,6 +1,9 @@
 #include "Scripts/Game/TouchGameAssembly.h"
 
+#include "Scripts/Game/GameSound.h"
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/ItemRecord.h"
+#include "Scripts/Game/SoundPlayer.h"
 #include "Scripts/Game/TextTable.h"
 #include "Scripts/Game/TextTableAsset.h"
 
@@ -12,6 +15,10 @@ void RegisterTouchGameAssembly(calvex::AssemblyBuilder& a)
                             calvex::TA::Public | calvex::TA::Serializable);
     a.Class<TextTableAsset>(kManagedNamespace, "TextTableAsset");
     a.Class<TextTable>(kManagedNamespace, "TextTable");
+    a.Class<GameSound>(kManagedNamespace, "GameSound");
+    a.Class<SoundPlayer>(kManagedNamespace, "SoundPlayer");
+    a.Class<ItemRecord>(kManagedNamespace, "ItemRecord", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<ItemCatalog>(kManagedNamespace, "ItemCatalog");
 }
 
 calvex::AssemblyEntry GetTouchGameAssemblyEntry()

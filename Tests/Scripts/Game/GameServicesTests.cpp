@@ -4,10 +4,12 @@
 #include "Platform/Services/UserDefaults.h"
 #include "Scripts/EngineAPI/Platform/PlayerPrefs.h"
 #include "Scripts/Game/GameSettings.h"
+#include "Scripts/Game/GameSound.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/TextTableAsset.h"
 #include "Scripts/Game/TimePeriods.h"
 #include "Scripts/Game/TouchGameAssembly.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -75,9 +77,19 @@ TEST(GameLanguages, ChineseJapaneseAndEnglishForEverythingElse)
 class GameSettingsStore : public KitSceneFixture
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        KitSceneFixture::SetUpTestSuite();
+        if (calvex::FindImage(TouchGame::kAssemblyFileName) == nullptr)
+            calvex::LoadAssembly(TouchGame::GetTouchGameAssemblyEntry());
+    }
     void SetUp() override
     {
         KitSceneFixture::SetUp();
+        OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", WidgetKit::kAssemblyFileName,
+                        TouchGame::kAssemblyFileName});
+        // Loading the settings makes the music's holder, a game script added by type.
+        EnableScriptComponents();
         char pattern[] = "/tmp/orvel-game-settings-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Folder = pattern;
@@ -230,10 +242,28 @@ TEST_F(GameSettingsStore, InputWaitsFourHundredthsOfASecondAfterAResume)
     EXPECT_TRUE(GameSettings::IsInputReady());
 }
 
+TEST_F(GameSettingsStore, TheMusicHasOneHolderAndNeverPlaysAboveHalfVolume)
+{
+    using TouchGame::GameSound;
+    GameSound::SetBgmVolume(0.3f); // before the music exists: nothing
+    PlayerPrefs::SetFloat(Text(TouchGame::kMusicVolumeKey), 0.8f);
+    GameSettings::Load();
+    Ref<GameSound> music = GameSound::GetInstance();
+    ASSERT_FALSE(music.IsNull());
+    EXPECT_EQ(GameSound::GetInstance().Get(), music.Get()) << "one holder";
+    EXPECT_EQ(GameSettings::bgmVolume, 0.8f);
+    EXPECT_EQ(GameSound::musicSource->get_volume(), 0.5f) << "the stored 0.8 under the cap";
+    const float volumes[] = {0.3f, 0.5f, 1.0f, 0.0f};
+    const float played[] = {0.3f, 0.5f, 0.5f, 0.0f};
+    for (size_t i = 0; i < std::size(volumes); ++i)
+    {
+        GameSound::SetBgmVolume(volumes[i]);
+        EXPECT_EQ(GameSound::musicSource->get_volume(), played[i]) << volumes[i];
+    }
+}
+
 TEST_F(GameSettingsStore, TextsComeFromTheFirstRowOfTheirKeyInTheLanguagesColumn)
 {
-    if (calvex::FindImage(TouchGame::kAssemblyFileName) == nullptr)
-        calvex::LoadAssembly(TouchGame::GetTouchGameAssemblyEntry());
     Ref<TouchGame::TextTableAsset> table = calvex::New<TouchGame::TextTableAsset>();
     table->entries = calvex::New<calvex::List<Ref<TouchGame::TextTableEntry>>>();
     const auto row = [&](const char* key, const char* zh, const char* en, const char* ja)
