@@ -37,4 +37,16 @@ inline constexpr float kMusicVolumeCap = 0.5f;
 inline constexpr std::array<const char*, 9> kItemNameKeys = {"item.name.0", "item.name.1", "item.name.2",
                                                              "item.name.3", "item.name.4", "item.name.5",
                                                              "item.name.6", "item.name.7", "item.name.8"};
+// The fixed-key labels' text-table keys: the settings screen's second and third labels, and each label's own.
+inline constexpr const char* kFixedLabelAKey = "label.fixed.a";
+inline constexpr const char* kFixedLabelBKey = "label.fixed.b";
+inline constexpr const char* kSettingsSecondLabelKey = "settings.label.2";
+inline constexpr const char* kFixedLabelPairAKey = "label.pair.a";
+inline constexpr const char* kSettingsThirdLabelKey = "settings.label.3";
+inline constexpr const char* kFixedLabelPairBKey = "label.pair.b";
+// The sparkle's seven frames in the game's atlas.
+inline constexpr std::array<const char*, 7> kSparkleFrames = {
+    "sparkle_0", "sparkle_1", "sparkle_2", "sparkle_3", "sparkle_4", "sparkle_5", "sparkle_6"};
+// The scene the scene loader loads.
+inline constexpr const char* kMainSceneName = "Main";
 } // namespace TouchGame
