@@ -55,6 +55,7 @@ Ref<MObject> EnumeratorObject::get_Current()
 
 void EnumeratorObject::Reset()
 {
-    RaiseFormatted(nullptr, "%s", "Reset is not supported by compiled iterators.");
+    RaiseFormatted(SystemExceptionClass("NotSupportedException"), "%s",
+                   "Reset is not supported by compiled iterators.");
 }
 } // namespace calvex

@@ -41,6 +41,23 @@ TEST_F(CalvexCoroutines, YieldSequenceThenFalseForever)
     }
 }
 
+TEST_F(CalvexCoroutines, ResetRaisesNotSupported)
+{
+    Ref<Component> component = New<Component>();
+    Enumerator steps = component->Steps(2);
+    std::string raised;
+    try
+    {
+        InvocationScope invocation;
+        steps.Object()->Reset();
+    }
+    catch (const ManagedThrow& thrown)
+    {
+        raised = FullNameOf(thrown.exception->GetClass()) + ": " + thrown.exception->_message->ToUtf8();
+    }
+    EXPECT_EQ(raised, "System.NotSupportedException: Reset is not supported by compiled iterators.");
+}
+
 TEST_F(CalvexCoroutines, FramesStartSuspendedAndKeepTheirObjectAlive)
 {
     Enumerator steps;

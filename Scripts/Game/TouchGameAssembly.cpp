@@ -1,0 +1,47 @@
+#include "Scripts/Game/TouchGameAssembly.h"
+
+#include "Scripts/Game/GameSound.h"
+#include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/ItemRecord.h"
+#include "Scripts/Game/SceneDataTypes.h"
+#include "Scripts/Game/SceneLoader.h"
+#include "Scripts/Game/SoundPlayer.h"
+#include "Scripts/Game/SpriteFrameAnimation.h"
+#include "Scripts/Game/TextLabels.h"
+#include "Scripts/Game/TextTable.h"
+#include "Scripts/Game/TextTableAsset.h"
+
+namespace TouchGame
+{
+void RegisterTouchGameAssembly(calvex::AssemblyBuilder& a)
+{
+    a.Class<TextTableEntry>(kManagedNamespace, "TextTableEntry",
+                            calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<TextTableAsset>(kManagedNamespace, "TextTableAsset");
+    a.Class<TextTable>(kManagedNamespace, "TextTable");
+    a.Class<GameSound>(kManagedNamespace, "GameSound");
+    a.Class<SoundPlayer>(kManagedNamespace, "SoundPlayer");
+    a.Class<ItemRecord>(kManagedNamespace, "ItemRecord", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<ItemCatalog>(kManagedNamespace, "ItemCatalog");
+    a.Class<FixedLabelA>(kManagedNamespace, "FixedLabelA");
+    a.Class<FixedLabelB>(kManagedNamespace, "FixedLabelB");
+    a.Class<FixedLabelPairA>(kManagedNamespace, "FixedLabelPairA");
+    a.Class<FixedLabelPairB>(kManagedNamespace, "FixedLabelPairB");
+    a.Class<KeyedLabel>(kManagedNamespace, "KeyedLabel");
+    a.Class<SpeechLabel>(kManagedNamespace, "SpeechLabel");
+    a.Class<SpriteFrameAnimation>(kManagedNamespace, "SpriteFrameAnimation");
+    a.Class<SceneLoader>(kManagedNamespace, "SceneLoader");
+    // Types the scene data carries without behaviour.
+    a.Class<StageMarker>(kManagedNamespace, "StageMarker");
+    a.Class<StageProp>(kManagedNamespace, "StageProp");
+    a.Class<StageBackdrop>(kManagedNamespace, "StageBackdrop");
+    a.Class<StageStyle>(kManagedNamespace, "StageStyle");
+    a.Class<StageLayout>(kManagedNamespace, "StageLayout");
+    a.Class<StageEntry>(kManagedNamespace, "StageEntry", calvex::TA::Public | calvex::TA::Serializable);
+}
+
+calvex::AssemblyEntry GetTouchGameAssemblyEntry()
+{
+    return calvex::AssemblyEntry{kAssemblyFileName, &RegisterTouchGameAssembly};
+}
+} // namespace TouchGame

@@ -1,0 +1,79 @@
+#include "Tests/Scripts/WidgetKit/TweenFixture.h"
+
+#include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/SpriteFrameAnimation.h"
+#include "Scripts/Game/TextLabels.h"
+#include "Scripts/Game/TouchGameAssembly.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UILabel.h"
+#include "Scripts/WidgetKit/Core/UISprite.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using calvex::Ref;
+
+// The game's components on kit widgets, on frames of game time.
+class GameComponents : public TweenFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TweenFixture::SetUpTestSuite();
+        if (calvex::FindImage(TouchGame::kAssemblyFileName) == nullptr)
+            calvex::LoadAssembly(TouchGame::GetTouchGameAssemblyEntry());
+    }
+    void SetUp() override
+    {
+        TweenFixture::SetUp();
+        OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", WidgetKit::kAssemblyFileName,
+                        TouchGame::kAssemblyFileName});
+        EnableScriptComponents();
+    }
+};
+
+TEST_F(GameComponents, TheSparkleShowsItsSevenFramesOnTheirStepsAndSpendsOneFrameWrapping)
+{
+    Ref<OrvelEngine::GameObject> object = Object("Sparkle");
+    Ref<WidgetKit::UISprite> sprite = AddKit<WidgetKit::UISprite>(object, "UISprite");
+    Ref<TouchGame::SpriteFrameAnimation> sparkle = object->AddComponent<TouchGame::SpriteFrameAnimation>();
+    sparkle->interval = 0.05f;
+    Frame(0.1);
+    EXPECT_FALSE(sprite->get_enabled()) << "hidden until it plays";
+    sparkle->playing = true;
+    // Every 0.1 s frame is due at an interval of 0.05 s: the names follow frame by frame, but for the
+    // due frame spent going back to the first.
+    std::vector<std::string> shown;
+    for (int i = 0; i < 10; ++i)
+    {
+        Frame(0.1);
+        shown.push_back(sprite->GetSpriteName().IsNull() ? "" : sprite->GetSpriteName()->ToUtf8());
+    }
+    EXPECT_TRUE(sprite->get_enabled());
+    const std::vector<std::string> expected = {"sparkle_0", "sparkle_1", "sparkle_2", "sparkle_3",
+                                               "sparkle_4", "sparkle_5", "sparkle_6", "sparkle_6",
+                                               "sparkle_0", "sparkle_1"};
+    EXPECT_EQ(shown, expected);
+    sparkle->playing = false;
+    Frame(0.1);
+    EXPECT_FALSE(sprite->get_enabled()) << "stopping hides it at once";
+    EXPECT_EQ(sparkle->frame, 2) << "and keeps its place";
+}
+
+TEST_F(GameComponents, ASpeechLineEmptiesTheLabelWhenEmptyOrNull)
+{
+    Ref<OrvelEngine::GameObject> object = Object("Speech");
+    Ref<WidgetKit::UILabel> label = AddKit<WidgetKit::UILabel>(object, "UILabel");
+    Ref<TouchGame::SpeechLabel> speech = object->AddComponent<TouchGame::SpeechLabel>();
+    speech->label = label;
+    const char* lines[] = {"Hello!", "", nullptr};
+    for (const char* line : lines)
+    {
+        speech->SetText(line == nullptr ? Ref<calvex::String>() : calvex::String::FromUtf8(line));
+        EXPECT_EQ(label->GetText().IsNull() ? "null" : label->GetText()->ToUtf8(),
+                  line == nullptr ? "" : line);
+    }
+}
+} // namespace
