@@ -392,4 +392,24 @@ TEST_F(EngineDrawSettingsTest, AMasksBatchSetsTheMaskMaterialsOwnPropertiesAlsoW
                   (std::vector<float>{0, 0, 0, 1}));
     }
 }
+
+// A model's immediate settings drawing outside a render message, as the application plays, log once that
+// nothing shows; the mask settings, drawn from the update, never check.
+TEST_F(EngineDrawSettingsTest, ImmediateSettingsOutsideARenderMessageLogOnceAndMaskSettingsNever)
+{
+    for (const bool masks : {false, true})
+    {
+        SCOPED_TRACE(masks ? "masks" : "model");
+        m_Log.clear();
+        Ref<ImmediateDrawContext> settings = calvex::New<ImmediateDrawContext>(masks);
+        settings->SetTexture(0, Texture());
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            settings->BeginDraw();
+            Draw(*settings, "a", kTriangle);
+            settings->EndDraw();
+        }
+        EXPECT_EQ(LogsContaining(Puppet::kNotInRenderMessage).size(), masks ? 0u : 1u);
+    }
+}
 } // namespace
