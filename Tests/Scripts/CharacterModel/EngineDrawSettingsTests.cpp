@@ -1,6 +1,7 @@
 #include "Tests/Scripts/CharacterModel/DrawingFixture.h"
 
 #include "Platform/Calvex/Heap.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Drawing/DrawBatch.h"
 #include "Scripts/CharacterModel/Drawing/DrawableMesh.h"
@@ -411,5 +412,24 @@ TEST_F(EngineDrawSettingsTest, ImmediateSettingsOutsideARenderMessageLogOnceAndM
         }
         EXPECT_EQ(LogsContaining(Puppet::kNotInRenderMessage).size(), masks ? 0u : 1u);
     }
+}
+
+// A bundle without the library's shaders: the batches are collected but nothing is drawn, and the missing
+// shader is logged once.
+TEST_F(EngineDrawSettingsTest, WithoutTheLibrarysShadersNothingIsDrawnAndThatIsLoggedOnce)
+{
+    GetManagerTable().SetManager(kScriptMapperSlot, nullptr);
+    m_Log.clear();
+    Ref<ImmediateDrawContext> settings = Immediate();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        settings->BeginDraw();
+        Draw(*settings, "a", kTriangle);
+        Draw(*settings, "b", kTriangle, 1.0f, 0, 1);
+        settings->EndDraw();
+        EXPECT_EQ(UsedBatches(*settings), 2);
+        EXPECT_TRUE(ModelMaterials::GetInstance()->current.IsNull());
+    }
+    EXPECT_EQ(LogsContaining("is not in the bundle").size(), 1u);
 }
 } // namespace
