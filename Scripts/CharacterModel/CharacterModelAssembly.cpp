@@ -89,7 +89,8 @@ void RegisterEngineDrawing(calvex::AssemblyBuilder& a)
     a.Class<EngineTextureSettings>(kManagedNamespace, "EngineTextureSettings");
     a.Class<DrawableMesh>(kManagedNamespace, "DrawableMesh");
     a.Class<DrawBatch>(kManagedNamespace, "DrawBatch");
-    a.Class<EngineDrawSettings>(kManagedNamespace, "EngineDrawSettings", calvex::TA::Public | calvex::TA::Abstract);
+    a.Class<EngineDrawSettings>(kManagedNamespace, "EngineDrawSettings",
+                                calvex::TA::Public | calvex::TA::Abstract);
     a.Class<ImmediateDrawContext>(kManagedNamespace, "ImmediateDrawContext");
     a.Class<QueuedDrawContext>(kManagedNamespace, "QueuedDrawContext");
     a.Class<ModelMaterials>(kManagedNamespace, "ModelMaterials");

@@ -37,7 +37,7 @@ enum Property : int32_t
     kModeValueB,
 };
 constexpr const char* kPropertyNames[] = {
-    kMainTextureProperty, kChannelColorProperty, kMaskMatrixProperty, kMaskCellProperty,
+    kMainTextureProperty, kChannelColorProperty, kMaskMatrixProperty,  kMaskCellProperty,
     kClipTextureProperty, kClipMatrixProperty,   kModeTextureProperty, kModeMatrixProperty,
     kModeValueAProperty,  kModeValueBProperty,
 };
@@ -45,13 +45,13 @@ constexpr const char* kPropertyNames[] = {
 // Engine hide flags of a batch's combined mesh in the editor: not saved.
 constexpr int32_t kEditorMeshHideFlags = 4;
 
-calvex::Ref<ModelMaterials> s_Instance;
-
 calvex::Ref<calvex::String> Text(const char* text)
 {
     return calvex::NewString(std::string_view(text));
 }
 } // namespace
+
+calvex::Ref<ModelMaterials> ModelMaterials::s_Instance;
 
 void ModelMaterials::Reflect(calvex::ClassBuilder<ModelMaterials>& r)
 {
@@ -128,7 +128,8 @@ void ModelMaterials::SetAnisoLevel(int32_t level)
                 texture->set_anisoLevel(level);
 }
 
-void ModelMaterials::Prepare(const calvex::Ref<EngineDrawSettings>& settings, const calvex::Ref<DrawBatch>& batch,
+void ModelMaterials::Prepare(const calvex::Ref<EngineDrawSettings>& settings,
+                             const calvex::Ref<DrawBatch>& batch,
                              const calvex::Ref<OrvelEngine::Texture>& texture)
 {
     immediate = calvex::IsInstanceOf(settings.Get(), calvex::ClassOf<ImmediateDrawContext>());
@@ -184,7 +185,8 @@ calvex::Ref<Material> ModelMaterials::PrepareModel(const calvex::Ref<EngineDrawS
     return material;
 }
 
-void ModelMaterials::Draw(const calvex::Ref<DrawBatch>& batch, const OrvelEngine::Matrix4x4& matrix, int32_t layer)
+void ModelMaterials::Draw(const calvex::Ref<DrawBatch>& batch, const OrvelEngine::Matrix4x4& matrix,
+                          int32_t layer)
 {
     const int32_t flags = OrvelEngine::Application::get_isEditor() ? kEditorMeshHideFlags : 0;
     batch->mesh->set_hideFlags(static_cast<OrvelEngine::HideFlags>(flags));
@@ -192,7 +194,8 @@ void ModelMaterials::Draw(const calvex::Ref<DrawBatch>& batch, const OrvelEngine
     if (immediate)
         OrvelEngine::Graphics::DrawMeshNow(batch->mesh, matrix);
     else
-        OrvelEngine::Graphics::DrawMesh(batch->mesh, matrix, current, layer, nullptr, 0, properties, true, true);
+        OrvelEngine::Graphics::DrawMesh(batch->mesh, matrix, current, layer, nullptr, 0, properties, true,
+                                        true);
 }
 
 bool ModelMaterials::InRenderMessage()
@@ -208,7 +211,8 @@ bool ModelMaterials::InRenderMessage()
 
 OrvelEngine::Vector4 ModelMaterials::CellRectangle(float x, float y, float w, float h)
 {
-    return OrvelEngine::Vector4{2.0f * x - 1.0f, 2.0f * y - 1.0f, 2.0f * (x + w) - 1.0f, 2.0f * (y + h) - 1.0f};
+    return OrvelEngine::Vector4{2.0f * x - 1.0f, 2.0f * y - 1.0f, 2.0f * (x + w) - 1.0f,
+                                2.0f * (y + h) - 1.0f};
 }
 
 void ModelMaterials::SetTexture(const calvex::Ref<Material>& material, int32_t property,
@@ -216,7 +220,8 @@ void ModelMaterials::SetTexture(const calvex::Ref<Material>& material, int32_t p
 {
     if (immediate)
         material->SetTexture(Id(property), value);
-    else
+    else if (OrvelEngine::Object::Exists(value))
+        // The block refuses none (a clip whose mask texture could not be made).
         properties->SetTexture(Id(property), value);
 }
 

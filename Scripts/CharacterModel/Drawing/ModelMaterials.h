@@ -41,6 +41,8 @@ public:
 
     void Ctor();
 
+    // The shared instance, made by the first GetInstance (tests swap it).
+    static calvex::Ref<ModelMaterials> s_Instance;
     static calvex::Ref<ModelMaterials> GetInstance();
 
     // Raises IndexOutOfRangeException outside 0 … kMaterialCount − 1.
