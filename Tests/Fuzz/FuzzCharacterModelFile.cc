@@ -24,6 +24,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
@@ -185,7 +187,9 @@ template <typename T> T* MakeManager()
 }
 
 // The recording device, render textures and the managers the drawing reads:
-// the clock (frame numbers) and the script manager (wrappers of engine objects).
+// the clock (frame numbers), the script manager (wrappers of engine objects)
+// and a shader list naming a program-less shader for each of the model's
+// shaders, so the materials are made and every batch reaches the device.
 void StartEngine()
 {
     RecordingGfxDevice::Options options;
@@ -210,6 +214,11 @@ void StartEngine()
     scripts->SetAssemblyNames(names);
     scripts->AfterLoad(0);
     GetManagerTable().SetManager(kMonoManagerSlot, scripts);
+    ScriptMapper* shaders = MakeManager<ScriptMapper>();
+    GetManagerTable().SetManager(kScriptMapperSlot, shaders);
+    for (const char* name : Puppet::kModelShaderNames)
+        shaders->AddShader(PPtr<Shader>(MakeManager<Shader>()->GetInstanceID()), name);
+    shaders->AddShader(PPtr<Shader>(MakeManager<Shader>()->GetInstanceID()), Puppet::kMaskShaderName);
     s_Time->BeginFrame(0.0);
 }
 
