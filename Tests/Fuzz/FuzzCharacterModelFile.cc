@@ -12,7 +12,8 @@
 // may end a frame, but every frame leaves the back buffer the active target.
 // Seeds charactermodel-*: a small model at every version, each fault
 // the validator refuses, a good file cut every 97 bytes, the evaluation
-// check's fixture and a generated model of the sample's size.
+// check's fixture, a generated model of the sample's size and one of five
+// clip lists over three masks.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
