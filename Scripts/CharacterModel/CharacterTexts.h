@@ -143,7 +143,8 @@ inline constexpr const char* kTextureModeNames[] = {"Plain", "Reserved", "Textur
 // The masks (draw-mask). Logged when one colour channel would hold more clip
 // contexts than fit ({0}: the count); written as an engine error when the
 // device cannot render the masks of a clipped model.
-inline constexpr const char* kTooManyMasksTemplate = "{0} clip contexts share one mask channel; at most 9 fit.";
+inline constexpr const char* kTooManyMasksTemplate =
+    "{0} clip contexts share one mask channel; at most 9 fit.";
 inline constexpr const char* kMasksUnsupportedMessage =
     "This device cannot render into textures, so the clipping masks of character models are not drawn.";
 } // namespace Puppet
