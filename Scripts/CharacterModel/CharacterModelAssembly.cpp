@@ -1,6 +1,19 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Drawing/ClipContext.h"
+#include "Scripts/CharacterModel/Drawing/DrawBatch.h"
+#include "Scripts/CharacterModel/Drawing/DrawableMesh.h"
+#include "Scripts/CharacterModel/Drawing/EngineDrawSettings.h"
+#include "Scripts/CharacterModel/Drawing/EngineTextureSettings.h"
+#include "Scripts/CharacterModel/Drawing/ImmediateDrawContext.h"
+#include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
+#include "Scripts/CharacterModel/Drawing/MaskContextBuilder.h"
+#include "Scripts/CharacterModel/Drawing/MaskManager.h"
+#include "Scripts/CharacterModel/Drawing/MaskTexturePool.h"
+#include "Scripts/CharacterModel/Drawing/MatrixBuilder.h"
+#include "Scripts/CharacterModel/Drawing/ModelMaterials.h"
+#include "Scripts/CharacterModel/Drawing/QueuedDrawContext.h"
 #include "Scripts/CharacterModel/Runtime/AffineMatrix.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
 #include "Scripts/CharacterModel/Runtime/DrawSettings.h"
@@ -16,6 +29,7 @@
 #include "Scripts/CharacterModel/Runtime/PuppetMath.h"
 #include "Scripts/CharacterModel/Runtime/PuppetRuntime.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
+#include "Scripts/CharacterModel/Runtime/TextureSettings.h"
 #include "Scripts/CharacterModel/Runtime/TextureSlot.h"
 #include "Scripts/CharacterModel/Runtime/TextureTint.h"
 #include "Scripts/CharacterModel/Runtime/ValueRecords.h"
@@ -64,8 +78,33 @@ void RegisterDrawableStates(calvex::AssemblyBuilder& a)
     a.Class<DrawableState>(kManagedNamespace, "DrawableState");
     a.Class<MeshDrawableState>(kManagedNamespace, "MeshDrawableState");
     a.Class<TextureTint>(kManagedNamespace, "TextureTint");
+    a.Class<TextureSettings>(kManagedNamespace, "TextureSettings");
     a.Class<TextureSlot>(kManagedNamespace, "TextureSlot");
     a.Class<DrawSettings>(kManagedNamespace, "DrawSettings", calvex::TA::Public | calvex::TA::Abstract);
+}
+
+// The engine drawing: meshes, batches, the two settings kinds and the shared materials.
+void RegisterEngineDrawing(calvex::AssemblyBuilder& a)
+{
+    a.Class<EngineTextureSettings>(kManagedNamespace, "EngineTextureSettings");
+    a.Class<DrawableMesh>(kManagedNamespace, "DrawableMesh");
+    a.Class<DrawBatch>(kManagedNamespace, "DrawBatch");
+    a.Class<EngineDrawSettings>(kManagedNamespace, "EngineDrawSettings", calvex::TA::Public | calvex::TA::Abstract);
+    a.Class<ImmediateDrawContext>(kManagedNamespace, "ImmediateDrawContext");
+    a.Class<QueuedDrawContext>(kManagedNamespace, "QueuedDrawContext");
+    a.Class<ModelMaterials>(kManagedNamespace, "ModelMaterials");
+}
+
+// The masks and the engine-bound model (after the engine draw settings they draw through).
+void RegisterMasksAndEngineModel(calvex::AssemblyBuilder& a)
+{
+    a.Class<MatrixBuilder>(kManagedNamespace, "MatrixBuilder");
+    a.Class<ClipContext>(kManagedNamespace, "ClipContext");
+    a.Class<MaskTextureSlot>(kManagedNamespace, "MaskTextureSlot");
+    a.Class<MaskTexturePool>(kManagedNamespace, "MaskTexturePool", kStatic);
+    a.Class<MaskManager>(kManagedNamespace, "MaskManager");
+    a.Class<EnginePuppetModel>(kManagedNamespace, "EnginePuppetModel");
+    MaskContextBuilder::InstallDefault();
 }
 } // namespace
 
@@ -78,6 +117,8 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     a.Class<PuppetState>(kManagedNamespace, "PuppetState");
     RegisterModelFileClasses(a);
     RegisterDrawableStates(a);
+    RegisterEngineDrawing(a);
+    RegisterMasksAndEngineModel(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()

@@ -90,4 +90,56 @@ inline constexpr const char* kWarpUnplacedTemplate =
     "A grid deformer without cells cannot place the point ({0}, {1}).";
 // The message of the end-of-stream error: fixed, so that a checker can expect it.
 inline constexpr const char* kEndOfStreamMessage = "The model file ends before its data does";
+
+// The engine drawing's texts. The model's shaders by material index (culling
+// adds 1, clipping 2; normal, blend mode 1, blend mode 2, texture matrix,
+// texture map by fours), the mask shader, and the properties they read.
+inline constexpr const char* kModelShaderNames[] = {
+    "Character Model/Normal",
+    "Character Model/Normal Culled",
+    "Character Model/Normal Clipped",
+    "Character Model/Normal Culled Clipped",
+    "Character Model/Additive",
+    "Character Model/Additive Culled",
+    "Character Model/Additive Clipped",
+    "Character Model/Additive Culled Clipped",
+    "Character Model/Multiply",
+    "Character Model/Multiply Culled",
+    "Character Model/Multiply Clipped",
+    "Character Model/Multiply Culled Clipped",
+    "Character Model/Texture Matrix",
+    "Character Model/Texture Matrix Culled",
+    "Character Model/Texture Matrix Clipped",
+    "Character Model/Texture Matrix Culled Clipped",
+    "Character Model/Texture Map",
+    "Character Model/Texture Map Culled",
+    "Character Model/Texture Map Clipped",
+    "Character Model/Texture Map Culled Clipped",
+};
+inline constexpr const char* kMaskShaderName = "Character Model/Mask";
+inline constexpr const char* kMainTextureProperty = "_MainTex";
+inline constexpr const char* kChannelColorProperty = "_ChannelColor";
+inline constexpr const char* kMaskMatrixProperty = "_MaskMatrix";
+inline constexpr const char* kMaskCellProperty = "_MaskCell";
+inline constexpr const char* kClipTextureProperty = "_ClipTexture";
+inline constexpr const char* kClipMatrixProperty = "_ClipMatrix";
+inline constexpr const char* kModeTextureProperty = "_ModeTexture";
+inline constexpr const char* kModeMatrixProperty = "_ModeMatrix";
+inline constexpr const char* kModeValueAProperty = "_ModeValueA";
+inline constexpr const char* kModeValueBProperty = "_ModeValueB";
+// The engine's render messages: drawing at once is only sound inside one.
+inline constexpr const char* kRenderMessageNames[] = {"OnRenderObject", "OnPostRender"};
+inline constexpr const char* kNotInRenderMessage =
+    "A character model of render type 0 draws at once, so it must draw in a render message "
+    "(OnRenderObject or OnPostRender); drawn elsewhere it does not show.";
+// Texture settings' text form: the class, the separator, the mode's name.
+inline constexpr const char* kTextureSettingsSeparator = ": ";
+inline constexpr const char* kTextureModeNames[] = {"Plain", "Reserved", "Texture", "Matrix"};
+
+// The masks (draw-mask). Logged when one colour channel would hold more clip
+// contexts than fit ({0}: the count); written as an engine error when the
+// device cannot render the masks of a clipped model.
+inline constexpr const char* kTooManyMasksTemplate = "{0} clip contexts share one mask channel; at most 9 fit.";
+inline constexpr const char* kMasksUnsupportedMessage =
+    "This device cannot render into textures, so the clipping masks of character models are not drawn.";
 } // namespace Puppet

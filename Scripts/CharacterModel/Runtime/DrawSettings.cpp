@@ -66,6 +66,11 @@ void DrawSettings::SetDrawClipContext(const calvex::Ref<calvex::MObject>&)
 {
 }
 
+calvex::Ref<TextureSlot> DrawSettings::MakeTextureSlot()
+{
+    return calvex::New<TextureSlot>();
+}
+
 void DrawSettings::SetCulling(bool value)
 {
     if (!cullingLocked)
@@ -98,7 +103,7 @@ calvex::Ref<TextureSlot> DrawSettings::GetTextureSlot(int32_t textureNumber)
     slots = OneLonger(slots);
     const uint32_t last = slots->Length() - 1;
     (*slotNumbers)[last] = textureNumber;
-    (*slots)[last] = calvex::New<TextureSlot>();
+    (*slots)[last] = MakeTextureSlot();
     return (*slots)[last];
 }
 } // namespace Puppet

@@ -75,5 +75,9 @@ public:
     void SetOptionNumber(int32_t number) { optionNumber = number; }
     // The slot of a texture number, made on its first request.
     calvex::Ref<TextureSlot> GetTextureSlot(int32_t textureNumber);
+
+protected:
+    // A new slot; renderers that keep more per slot hand in their settings.
+    virtual calvex::Ref<TextureSlot> MakeTextureSlot();
 };
 } // namespace Puppet

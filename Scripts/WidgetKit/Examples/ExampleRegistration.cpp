@@ -2,10 +2,14 @@
 
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Examples/BaseItem.h"
+#include "Scripts/WidgetKit/Examples/ChatInput.h"
 #include "Scripts/WidgetKit/Examples/DownloadTexture.h"
+#include "Scripts/WidgetKit/Examples/EnvelopContent.h"
 #include "Scripts/WidgetKit/Examples/EquipItems.h"
 #include "Scripts/WidgetKit/Examples/EquipRandomItem.h"
 #include "Scripts/WidgetKit/Examples/Equipment.h"
+#include "Scripts/WidgetKit/Examples/ExampleDragDropItem.h"
+#include "Scripts/WidgetKit/Examples/ExampleDragDropSurface.h"
 #include "Scripts/WidgetKit/Examples/GameItem.h"
 #include "Scripts/WidgetKit/Examples/ItemAttachmentPoint.h"
 #include "Scripts/WidgetKit/Examples/ItemDatabase.h"
@@ -14,6 +18,7 @@
 #include "Scripts/WidgetKit/Examples/LagRotation.h"
 #include "Scripts/WidgetKit/Examples/LoadLevelOnClick.h"
 #include "Scripts/WidgetKit/Examples/LookAtTarget.h"
+#include "Scripts/WidgetKit/Examples/OpenURLOnClick.h"
 #include "Scripts/WidgetKit/Examples/PanWithMouse.h"
 #include "Scripts/WidgetKit/Examples/PlayIdleAnimations.h"
 #include "Scripts/WidgetKit/Examples/SetColorOnSelection.h"
@@ -67,5 +72,10 @@ void RegisterExampleClasses(calvex::AssemblyBuilder& a)
     a.Class<TweenDurationFromBar>(kManagedNamespace, "TweenDurationFromBar");
     a.Class<WindowAutoYaw>(kManagedNamespace, "WindowAutoYaw");
     a.Class<WindowDragTilt>(kManagedNamespace, "WindowDragTilt");
+    a.Class<ChatInput>(kManagedNamespace, "ChatInput");
+    a.Class<EnvelopContent>(kManagedNamespace, "EnvelopContent");
+    a.Class<ExampleDragDropSurface>(kManagedNamespace, "ExampleDragDropSurface");
+    a.Class<ExampleDragDropItem>(kManagedNamespace, "ExampleDragDropItem");
+    a.Class<OpenURLOnClick>(kManagedNamespace, "OpenURLOnClick");
 }
 } // namespace WidgetKit

@@ -54,4 +54,14 @@ inline constexpr const char* kStorageTooLargeError =
     "UIItemStorage holds at most 4096 items; the scene asks for ";
 // Where a texture download goes when the scene sets no address.
 inline constexpr const char* kDownloadTextureUrl = "http://127.0.0.1/orvel-logo.png";
+// The chat example's sample lines: a colour opening by even or odd line, the sentence, the line's
+// number and the closing of the colour.
+inline constexpr int kChatDummyLineCount = 30;
+inline constexpr const char* kChatEvenLineColour = "[FFFFFF]";
+inline constexpr const char* kChatOddLineColour = "[AAAAAA]";
+inline constexpr const char* kChatDummySentence = "This is an example paragraph for the text list, number ";
+inline constexpr const char* kChatDummyLineEnd = "[-]";
+// The envelope's refusals: a target that is the object itself, or that holds it.
+inline constexpr const char* kEnvelopSelfError = "EnvelopContent can't envelop its own object";
+inline constexpr const char* kEnvelopInsideError = "EnvelopContent can't envelop a target it lies inside";
 } // namespace WidgetKit

@@ -169,8 +169,11 @@ TEST_F(PuppetStateTest, AFailingElementStaysInsideItselfAndTheFrameGoesOn)
 class RecordingBuilder : public Puppet::ClipContextBuilder
 {
 public:
-    explicit RecordingBuilder(std::vector<std::string>& calls) : m_Calls(calls) { Install(this); }
-    ~RecordingBuilder() override { Install(nullptr); }
+    explicit RecordingBuilder(std::vector<std::string>& calls) : m_Previous(Installed()), m_Calls(calls)
+    {
+        Install(this);
+    }
+    ~RecordingBuilder() override { Install(m_Previous); }
 
     Ref<calvex::MObject> Build(const Ref<Puppet::PuppetState>&, const Ref<Drawables>& drawables,
                                const Ref<DrawableStates>& states) override
@@ -195,6 +198,7 @@ public:
     Ref<calvex::MObject> manager;
 
 private:
+    ClipContextBuilder* m_Previous;
     std::vector<std::string>& m_Calls;
 };
 
@@ -218,7 +222,10 @@ TEST_F(PuppetStateTest, TheInstalledClipContextBuilderGetsTheDrawablesAndRunsThe
         EXPECT_EQ(calls, (Ids{"BeginDraw", "MaskPass"}));
     }
     // With no builder there is no manager and no pass.
+    Puppet::ClipContextBuilder* installed = Puppet::ClipContextBuilder::Installed();
+    Puppet::ClipContextBuilder::Install(nullptr);
     Ref<PuppetModel> plain = Make(data);
+    Puppet::ClipContextBuilder::Install(installed);
     EXPECT_TRUE(plain->state->maskManager.IsNull());
     plain->Update();
     calls.clear();

@@ -6,7 +6,10 @@
 #include "Scripts/WidgetKit/Controls/UIGrid.h"
 #include "Scripts/WidgetKit/Controls/UITable.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
+#include "Scripts/WidgetKit/Examples/ExampleDragDropItem.h"
+#include "Scripts/WidgetKit/Examples/ExampleDragDropSurface.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -271,5 +274,39 @@ TEST_F(DragDrop, AnItemThatIsNotInteractableIgnoresEverything)
     Frame({{1, kEnded, 200, 0}});
     EXPECT_EQ(ParentOf(m_Item), "Home");
     EXPECT_FLOAT_EQ(m_Item->get_transform()->get_localPosition().x, 0.0f);
+}
+TEST_F(DragDrop, TheExampleItemDroppedOnASurfaceLeavesACopyOfItsPrefabAtTheHitAndIsConsumed)
+{
+    using OrvelEngine::Vector3;
+    Ref<GameObject> prefab = Object("Flag");
+    Ref<GameObject> ground = Object("Ground");
+    ground->get_transform()->set_localScale(Vector3{2.0f, 2.0f, 2.0f});
+    AddKit<WidgetKit::ExampleDragDropSurface>(ground, "ExampleDragDropSurface")->rotatePlacedObject = true;
+    Ref<WidgetKit::ExampleDragDropItem> item = AddKit<WidgetKit::ExampleDragDropItem>(
+        Widget("Seed", 0, 0, 40, 40, 4)->get_gameObject(), "ExampleDragDropItem");
+    item->prefab = prefab;
+    item->get_transform()->set_parent(m_Home->get_transform());
+    Ref<GameObject> seed = item->get_gameObject();
+    Frame();
+
+    // Anywhere but a surface it is an ordinary item, which goes home.
+    PressAndStart(item, Vector2{10, 0});
+    item->StopDragging(m_SlotChild);
+    EXPECT_EQ(ParentOf(item), "Slot");
+    PressAndStart(item, Vector2{10, 0});
+    UICamera::lastWorldPosition = Vector3{3.0f, 0.0f, 7.0f};
+    UICamera::lastHit = OrvelEngine::RaycastHit{};
+    UICamera::lastHit.m_Normal = Vector3{0.0f, 0.0f, 1.0f};
+    item->StopDragging(ground);
+    Frame();
+    EXPECT_FALSE(OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(seed.Get()))) << "consumed";
+    ASSERT_EQ(ground->get_transform()->get_childCount(), 1);
+    Ref<Transform> placed = ground->get_transform()->GetChild(0);
+    EXPECT_EQ(placed->get_localScale().x, 2.0f) << "the surface's own scale";
+    EXPECT_EQ(placed->get_position().x, 3.0f);
+    EXPECT_EQ(placed->get_position().z, 7.0f);
+    const OrvelEngine::Quaternion standing = OrvelEngine::Quaternion::FromEulerDegrees(90.0f, 0.0f, 0.0f);
+    EXPECT_NEAR(std::abs(OrvelEngine::Quaternion::Dot(placed->get_rotation(), standing)), 1.0f, 1e-5f)
+        << "on the normal, turned upright";
 }
 } // namespace
