@@ -44,7 +44,8 @@ void ModelViewer::Start()
     }
     for (uint32_t i = 0; i < Count(textures); ++i)
     {
-        Ref<OrvelEngine::Texture2D> texture = OrvelEngine::Resources::Load<OrvelEngine::Texture2D>((*textures)[i]);
+        Ref<OrvelEngine::Texture2D> texture =
+            OrvelEngine::Resources::Load<OrvelEngine::Texture2D>((*textures)[i]);
         if (texture.IsNull())
             LogError("no texture at " + (*textures)[i]->ToUtf8());
         else
