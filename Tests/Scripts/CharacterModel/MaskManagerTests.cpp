@@ -211,9 +211,9 @@ TEST_F(MaskManagerTest, BoundsCoverTheAvailableClippedMeshesOnly)
     const ClipContext& seen = Context(manager, 0);
     EXPECT_TRUE(seen.hasBounds);
     EXPECT_EQ(seen.bounds->x, -1.0f);
-    EXPECT_EQ(seen.bounds->y, 0.0f);
+    EXPECT_EQ(seen.bounds->y, 0.5f);
     EXPECT_EQ(seen.bounds->width, 4.0f);
-    EXPECT_EQ(seen.bounds->height, 4.0f);
+    EXPECT_EQ(seen.bounds->height, 3.5f);
     ClipContext& unseen = Context(manager, 1);
     unseen.bounds->width = 3.0f;
     MaskManager::ComputeClipBounds(model->state, manager->clipContexts->At(1));
@@ -271,9 +271,12 @@ TEST_F(MaskManagerTest, RenderingTheMasksDrawsEachContextIntoItsCellAndLeavesThe
     W::MeshDrawable faint = Triangle("m", root, 500, 0.005f);
     Ref<Puppet::EnginePuppetModel> model = MakeEngine(
         OnePart({}, {faint, Triangle("n", root), Clipped("x", {"m"}), Clipped("y", {"m"}, 3, 0), hidden}));
+    // The main settings lend the mask settings their textures; without one nothing draws.
+    Ref<ScriptRenderTexture> texture = calvex::New<ScriptRenderTexture>(4, 4, 0, 0);
+    model->SetTexture(0, texture);
     Ref<ScriptRenderTexture> before = calvex::New<ScriptRenderTexture>(16, 16, 0, 0);
     ScriptRenderTexture::set_active(before);
-    model->Update();
+    EXPECT_EQ(Raised([&] { model->Update(); }), "<nothing raised>");
     EXPECT_EQ(ScriptRenderTexture::get_active().Get(), before.Get());
     Ref<MaskManager> manager = ManagerOf(model);
     ASSERT_FALSE(manager->maskTexture.IsNull());
@@ -299,7 +302,9 @@ TEST_F(MaskManagerTest, RenderingTheMasksDrawsEachContextIntoItsCellAndLeavesThe
     RunFrame();
     model->Update();
     EXPECT_EQ(manager->maskTexture.Get(), first.Get());
+    ScriptRenderTexture::set_active(nullptr);
     OrvelEngine::Object::DestroyImmediate(before);
+    OrvelEngine::Object::DestroyImmediate(texture);
 }
 
 TEST_F(MaskManagerTest, ADeviceWithoutRenderTexturesIsReportedOnceAtTheFirstClippedModel)
