@@ -1,6 +1,7 @@
 #include "Tests/Scripts/CharacterModel/DrawingFixture.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -56,6 +57,8 @@ void DrawingFixture::SetUp()
 
 void DrawingFixture::TearDown()
 {
+    // Queued draws would reach the next test's cameras, with materials destroyed below.
+    GetRendererScene().ClearIntermediateRenderers();
     if (const Ref<Puppet::ModelMaterials> made = Puppet::ModelMaterials::s_Instance; !made.IsNull())
     {
         for (uint32_t i = 0; i < made->materials->Length(); ++i)

@@ -17,7 +17,7 @@ class ScriptMapper;
 // sub-program, with the library's 21 shaders compiled and listed by a script
 // mapper (so the materials find them), a fresh shared material
 // set (the process's one saved and restored, this test's materials destroyed
-// after it), and helpers that hand meshes to draw settings directly.
+// after it, queued draws dropped), and helpers that hand meshes to draw settings directly.
 class DrawingFixture : public EngineModelFixture
 {
 protected:
