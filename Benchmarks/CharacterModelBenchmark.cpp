@@ -6,21 +6,38 @@
 // deformer holding a 4 x 4 grid holding a 64-point mesh, against a plain loop
 // over std::vector<float> doing the same blend, placement and warp: with two
 // parameters changing every frame, and with nothing changed (every key grid
-// skipped) against the loop's transform-only pass.
+// skipped) against the loop's transform-only pass. Then a steady frame's draw
+// of every drawable through the engine drawing against the mesh setters alone.
+// The CharacterModel sample's frame (update, masks, draw) drawn queued on the recording device, against the
+// same character written without clip lists.
+#include "Benchmarks/Support/BenchmarkCharacterDrawing.h"
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Drawing/DrawableMesh.h"
+#include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
+#include "Scripts/CharacterModel/Drawing/QueuedDrawContext.h"
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
+#include "Scripts/EngineAPI/Core/Object.h"
 #include "Tools/CharacterModelWriter/MeshLattice.h"
+#include "Tools/CharacterModelWriter/ModelDescription.h"
 #include "Tools/CharacterModelWriter/RecordEncoder.h"
 
+#include "Runtime/Camera/Culling/RendererScene.h"
+#include "Runtime/Input/TimeManager.h"
+
 #include <benchmark/benchmark.h>
+#include <stb/stb_image_write.h>
+#include <toml++/toml.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -453,6 +470,66 @@ void UpdateTransformOnlyPlainLoop(benchmark::State& state)
 {
     UpdatePlainLoop(state, false);
 }
+// A steady frame of the 2,000-mesh model drawn through the queued engine settings with the library's
+// shaders (each drawable's own mesh rewritten in place, the one batch combined and queued; colours
+// unchanged) against the same vertex and colour arrays handed to 2,000 meshes through Mesh.set_vertices
+// and set_colors alone, on the recording device.
+struct SteadyDraw
+{
+    Ref<Puppet::PuppetModel> model;
+    Ref<Puppet::QueuedDrawContext> settings;
+};
+
+SteadyDraw& GetSteadyDraw()
+{
+    static SteadyDraw draw;
+    if (!draw.model.IsNull())
+        return draw;
+    const Files& files = GetFiles();
+    StartCharacterDrawingForBenchmarks();
+    calvex::InvocationScope invocation;
+    draw.model = calvex::New<Puppet::PuppetModel>();
+    Puppet::PuppetModel::Load(draw.model, Puppet::ByteReader::New(files.model));
+    draw.model->Update();
+    draw.settings = calvex::New<Puppet::QueuedDrawContext>();
+    draw.settings->SetTexture(0, MakeBenchmarkCharacterTexture());
+    draw.model->state->Draw(draw.settings);
+    GetRendererScene().ClearIntermediateRenderers();
+    return draw;
+}
+
+void SteadyDrawThroughTheLibrary(benchmark::State& state)
+{
+    SteadyDraw& draw = GetSteadyDraw();
+    calvex::InvocationScope invocation;
+    for (auto _ : state)
+    {
+        draw.model->state->Draw(draw.settings);
+        GetRendererScene().ClearIntermediateRenderers();
+    }
+    if (draw.settings->drawCount != kDrawables)
+        state.SkipWithError("not every drawable was drawn");
+    state.SetItemsProcessed(state.iterations() * kDrawables);
+}
+
+void SteadyMeshSettersAlone(benchmark::State& state)
+{
+    SteadyDraw& draw = GetSteadyDraw();
+    calvex::InvocationScope invocation;
+    std::vector<Ref<OrvelEngine::Mesh>> meshes;
+    for (int32_t i = 0; i < draw.settings->meshes->Count(); ++i)
+        meshes.push_back(calvex::New<OrvelEngine::Mesh>());
+    for (auto _ : state)
+        for (size_t i = 0; i < meshes.size(); ++i)
+        {
+            const Puppet::DrawableMesh& held = *draw.settings->meshes->At(int32_t(i));
+            meshes[i]->set_vertices(held.vertices);
+            meshes[i]->set_colors(held.colors);
+        }
+    state.SetItemsProcessed(state.iterations() * int64_t(meshes.size()));
+    for (const Ref<OrvelEngine::Mesh>& mesh : meshes)
+        OrvelEngine::Object::DestroyImmediate(mesh);
+}
 } // namespace
 
 BENCHMARK(LoadThroughTheLibrary)->Unit(benchmark::kMillisecond);
@@ -461,3 +538,109 @@ BENCHMARK(UpdateChangingThroughTheLibrary)->Arg(1)->Arg(8)->Arg(64)->Unit(benchm
 BENCHMARK(UpdateChangingPlainLoop)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UpdateUnchangedThroughTheLibrary)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UpdateTransformOnlyPlainLoop)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SteadyDrawThroughTheLibrary)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SteadyMeshSettersAlone)->Unit(benchmark::kMicrosecond);
+
+// The sample's frame with masks, against the same character without clip lists.
+namespace
+{
+// The sample's description read beside flat PNGs of its textures' names in a scratch folder (the build
+// writes the real ones), then with or without its clip lists.
+W::PuppetData SampleCharacter(bool clipped)
+{
+    static std::optional<W::PuppetData> read;
+    if (!read)
+    {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("orvel-bench-character-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        const std::vector<uint8_t> white(16 * 16 * 4, 255);
+        const toml::table description = toml::parse_file(ORVEL_CHARACTER_MODEL_SAMPLE);
+        if (const toml::array* textures = description["textures"].as_array())
+            for (const toml::node& texture : *textures)
+            {
+                const std::filesystem::path png =
+                    folder / texture.as_table()->get("png")->value_or(std::string());
+                std::filesystem::create_directories(png.parent_path());
+                stbi_write_png(png.c_str(), 16, 16, 4, white.data(), 16 * 4);
+            }
+        std::filesystem::copy_file(ORVEL_CHARACTER_MODEL_SAMPLE, folder / "character.toml");
+        const W::DescriptionRead sample = W::ReadDescription((folder / "character.toml").string());
+        std::filesystem::remove_all(folder);
+        if (sample.error)
+            return {};
+        read = sample.description.data;
+    }
+    W::PuppetData data = *read;
+    if (!clipped)
+        for (W::PuppetPart& part : data.parts)
+            for (W::MeshDrawable& drawable : part.drawables)
+                drawable.clip.clear();
+    return data;
+}
+
+void SampleFrame(benchmark::State& state, bool clipped)
+{
+    GetFiles(); // scripting with the library
+    if (!StartCharacterDrawingForBenchmarks())
+    {
+        state.SkipWithError("the model's shaders do not compile");
+        return;
+    }
+    const std::vector<uint8_t> bytes = W::EncodeModel(SampleCharacter(clipped));
+    Ref<calvex::Array<uint8_t>> file = calvex::Array<uint8_t>::New(static_cast<int64_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), file->Elements());
+    Ref<Puppet::EnginePuppetModel> model;
+    std::vector<Ref<OrvelEngine::Texture2D>> textures;
+    const Ref<calvex::String> headX = calvex::NewString("HeadAngleX"), eyeX = calvex::NewString("EyeBallX");
+    try
+    {
+        calvex::InvocationScope invocation;
+        model = Puppet::EnginePuppetModel::Load(file, Puppet::EnginePuppetModel::kQueued);
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            textures.push_back(MakeBenchmarkCharacterTexture());
+            model->SetTexture(i, textures.back());
+        }
+    }
+    catch (const calvex::ManagedThrow&)
+    {
+        state.SkipWithError("the sample's character does not load");
+        return;
+    }
+    int32_t frame = 0;
+    for (auto _ : state)
+    {
+        try
+        {
+            calvex::InvocationScope invocation;
+            const float t = float(frame++ % 60) / 60.0f;
+            model->SetParamFloat(headX, -30.0f + 60.0f * t);
+            model->SetParamFloat(eyeX, -1.0f + 2.0f * t);
+            model->Update();
+            model->Draw();
+        }
+        catch (const calvex::ManagedThrow&)
+        {
+            state.SkipWithError("a frame raised");
+            break;
+        }
+        // The queued meshes go as a camera would take them; the next frame may reuse this one's mask texture.
+        GetRendererScene().ClearIntermediateRenderers();
+        GetTimeManager().Update();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void SampleFrameWithMasks(benchmark::State& state)
+{
+    SampleFrame(state, true);
+}
+void SampleFrameWithoutClipLists(benchmark::State& state)
+{
+    SampleFrame(state, false);
+}
+} // namespace
+
+BENCHMARK(SampleFrameWithMasks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SampleFrameWithoutClipLists)->Unit(benchmark::kMicrosecond);

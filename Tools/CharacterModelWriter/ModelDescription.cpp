@@ -85,6 +85,7 @@ private:
         TextureSource texture;
         texture.number = int32_t(entry.Integer("number", 0, std::numeric_limits<int32_t>::max()));
         texture.png = entry.Text("png");
+        texture.line = entry.At("png").source().begin.line;
         for (const TextureSource& other : description_.textures)
             if (other.number == texture.number)
                 entry.Fail("number", "duplicate: texture " + std::to_string(texture.number) + " comes twice");

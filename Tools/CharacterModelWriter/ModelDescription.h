@@ -45,6 +45,7 @@ struct TextureSource
 {
     int32_t number = 0;
     std::string png;
+    size_t line = 0; // of the png value in the description, for errors about the file
     uint32_t width = 0;
     uint32_t height = 0;
 };

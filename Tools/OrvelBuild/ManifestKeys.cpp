@@ -50,6 +50,7 @@ constexpr ManifestKey kRootKeys[] = {
     {"avatars", "array of tables", "-", "Avatars made from glTF skins: [[avatars]]."},
     {"audioClips", "array of tables", "-", "Audio clips: [[audioClips]]."},
     {"textAssets", "array of tables", "-", "Text or bytes from files: [[textAssets]]."},
+    {"characters", "array of tables", "-", "Character models and their textures: [[characters]]."},
     {"animationClips", "array of tables", "-",
      "Animation clips from keys or glTF animations: [[animationClips]]."},
     {"animatorControllers", "array of tables", "-",
@@ -325,6 +326,15 @@ constexpr ManifestKey kTextAssetKeys[] = {
      "A regular file of at most 64 MiB, relative to the manifest; its bytes are kept as they are, NUL "
      "included."},
 };
+constexpr ManifestKey kCharacterKeys[] = {
+    {"name", "string", "", "The model file's name: it is listed as RESOURCES/NAME.moc."},
+    {"source", "string", "",
+     "The character's description (the model writer's TOML), relative to the manifest; its PNGs lie beside "
+     "it."},
+    {"resources", "string", "",
+     "The folder its assets are listed under: each PNG as a texture at its path without \".png\" (RGBA32, "
+     "bilinear, clamped, no mip maps)."},
+};
 
 constexpr ManifestKey kRectKeys[] = {
     {"anchorMin", "[x, y]", "[0.5, 0.5]", "The lower-left anchor, a fraction of the parent's rectangle."},
@@ -583,6 +593,9 @@ constexpr ManifestSection kSections[] = {
      "limits = { \"Spine Front-Back\" = [-30, 30] }"},
     {ManifestTable::kTextAsset, "[[textAssets]]", "A text asset: a file's text or bytes, read by scripts.",
      kTextAssetKeys, "[[textAssets]]\nname = \"Credits\"\nsource = \"credits.txt\""},
+    {ManifestTable::kCharacter, "[[characters]]",
+     "A character model written from its description, and its textures, loaded by path.", kCharacterKeys,
+     "[[characters]]\nname = \"hero\"\nsource = \"hero.toml\"\nresources = \"Characters/Hero\""},
     {ManifestTable::kRect, "scenes[].objects[].rect", "The layout of a rect transform.", kRectKeys,
      "rect = { anchorMin = [0.0, 0.0], anchorMax = [1.0, 1.0], sizeDelta = [0.0, 0.0] }"},
     {ManifestTable::kAnimationClip, "[[animationClips]]",

@@ -42,6 +42,7 @@ enum class ManifestTable
     kAvatar,
     kAudioClip,
     kTextAsset,
+    kCharacter,
     kRect,
     kAnimationClip,
     kAnimationClipCurve,

@@ -1069,7 +1069,20 @@ void ObjectBuilder::BuildResources()
         static_cast<ResourceManager*>(Make(kGlobalManagersFile, kResourceManagerSlot + 1,
                                            ResourceManager::kClassID, nullptr, "resources", false));
     const toml::array& entries = ArrayOf(m_Manifest, "resources", "");
-    std::map<std::string, size_t> paths; // lower-cased path -> entry
+    std::map<std::string, std::string> paths; // lower-cased path -> the table that listed it
+    // Lookups lower-case the path they are given, so only lower-case keys can be found.
+    const auto list = [&](const std::string& path, int32_t asset, const toml::node& at,
+                          const std::string& key, const std::string& owner)
+    {
+        auto [earlier, added] = paths.emplace(Lowered(path), owner);
+        if (!added)
+            FailAt(at, key,
+                   "resource path \"" + path + "\" is already " + earlier->second +
+                       " (paths are compared ignoring case)");
+        resources->AddResource(Lowered(path).c_str(), PPtr<Object>(asset));
+    };
+    for (const CharacterResource& made : m_CharacterResources)
+        list(made.path, made.asset, *made.at, made.key, made.key);
     for (size_t i = 0; i < entries.size(); ++i)
     {
         const std::string key = Indexed("resources", i);
@@ -1081,13 +1094,7 @@ void ObjectBuilder::BuildResources()
         if (asset == m_Assets.end())
             FailAt(*Find(entry, "asset"), key + ".asset",
                    "no asset \"" + assetName + "\" under [[assets]], [[textAssets]] or another asset table");
-        // Lookups lower-case the path they are given, so only lower-case keys can be found.
-        auto [earlier, added] = paths.emplace(Lowered(path), i);
-        if (!added)
-            FailAt(*Find(entry, "path"), key + ".path",
-                   "resource path \"" + path + "\" is already " + Indexed("resources", earlier->second) +
-                       " (paths are compared ignoring case)");
-        resources->AddResource(Lowered(path).c_str(), PPtr<Object>(asset->second));
+        list(path, asset->second, *Find(entry, "path"), key + ".path", key);
         ResourceManagerDependency dependency;
         dependency.m_Object = PPtr<Object>(asset->second);
         const toml::array& dependencies = ArrayOf(entry, "dependencies", key);
@@ -1751,6 +1758,7 @@ void ObjectBuilder::BuildAll()
     BuildFonts(kFirstSceneFile + 1);
     BuildBitmapFonts(kFirstSceneFile + 1);
     BuildTextAssets(kFirstSceneFile + 1);
+    BuildCharacters(kFirstSceneFile + 1);
     BuildAnimationClips(kFirstSceneFile + 1);
     BuildAnimatorControllers(kFirstSceneFile + 1);
     BuildResources();

@@ -35,6 +35,10 @@ namespace Orvel
 {
 class Material;
 }
+namespace PuppetWriter
+{
+struct TextureSource;
+}
 
 // How deep game objects may nest through "children".
 constexpr int kMaxChildDepth = 128;
@@ -256,6 +260,21 @@ private:
                               const std::string& key);
     // [[textAssets]] (TextAssetBuild.cpp): each source file's bytes, as they are, as a TextAsset.
     void BuildTextAssets(int32_t file);
+    // [[characters]] (CharacterBuild.cpp): each character's model file, written from the model writer's
+    // description, and the description's PNGs as textures, every asset named by its resource path under
+    // the entry's folder and listed as a resource by BuildResources.
+    void BuildCharacters(int32_t file);
+    // A character's text asset (its model file, ...) at resourcePath; at and key name the manifest value
+    // that asked for it.
+    void AddCharacterText(int32_t file, const std::string& resourcePath, const std::string& bytes,
+                          const toml::node& at, const std::string& key);
+    // One of the description's PNGs as an RGBA32 texture (bilinear, clamped, no mip maps); a file that
+    // does not decode is an error at the description's png line.
+    void AddCharacterTexture(int32_t file, const std::string& folder, const std::string& descriptionPath,
+                             const PuppetWriter::TextureSource& source, size_t index, const toml::node& at,
+                             const std::string& key);
+    void AddCharacterAsset(const std::string& resourcePath, int32_t asset, const std::string& className,
+                           const toml::node& at, const std::string& key);
     // [[animationClips]] (AnimationClipBuild.cpp): legacy clips from their keys; made after the other
     // assets, which their events may name.
     void BuildAnimationClips(int32_t file);
@@ -336,6 +355,15 @@ private:
     ObjectNames m_Names; // for script fields that refer to objects by name
     // Script components whose fields name objects made after them: filled again once all are made.
     std::vector<PendingFill> m_PendingFills;
+    // What the characters list under their folders, for BuildResources.
+    struct CharacterResource
+    {
+        std::string path;
+        int32_t asset;
+        const toml::node* at;
+        std::string key;
+    };
+    std::vector<CharacterResource> m_CharacterResources;
     struct BitmapFontEntry
     {
         BitmapFontImport font;

@@ -123,11 +123,11 @@ std::string Numbers(const Ref<Array<float>>& values)
 
 void ModelProbe::Start()
 {
-    Ref<OrvelEngine::TextAsset> asset =
-        OrvelEngine::Resources::Load<OrvelEngine::TextAsset>(calvex::NewString("CharacterModel/Character"));
+    Ref<OrvelEngine::TextAsset> asset = OrvelEngine::Resources::Load<OrvelEngine::TextAsset>(
+        calvex::NewString("CharacterModel/character.moc"));
     if (asset.IsNull())
     {
-        OrvelEngine::Debug::LogError(Text("model: no text asset at CharacterModel/Character"));
+        OrvelEngine::Debug::LogError(Text("model: no text asset at CharacterModel/character.moc"));
         return;
     }
     Ref<Array<uint8_t>> bytes = asset->get_bytes();

@@ -144,8 +144,8 @@ void EngineDrawSettings::EndDraw()
         const calvex::Ref<OrvelEngine::Texture>& texture = textures->At(batch->textureNumber);
         if (!OrvelEngine::Object::Exists(texture))
             continue;
-        materials->Prepare(self, batch, texture);
-        materials->Draw(batch, drawMatrix, DrawLayer());
+        if (materials->Prepare(self, batch, texture))
+            materials->Draw(batch, drawMatrix, DrawLayer());
     }
 }
 

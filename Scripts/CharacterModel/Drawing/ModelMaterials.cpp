@@ -7,6 +7,7 @@
 #include "Scripts/CharacterModel/Drawing/EngineTextureSettings.h"
 #include "Scripts/CharacterModel/Drawing/ImmediateDrawContext.h"
 #include "Scripts/CharacterModel/Drawing/MaskManager.h"
+#include "Scripts/CharacterModel/Runtime/PuppetLog.h"
 #include "Scripts/EngineAPI/Core/StackTraceUtility.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
 #include "Scripts/EngineAPI/Rendering/Graphics.h"
@@ -64,6 +65,7 @@ void ModelMaterials::Reflect(calvex::ClassBuilder<ModelMaterials>& r)
     r.Field("immediate", &ModelMaterials::immediate, Public);
     r.Field("current", &ModelMaterials::current, Public);
     r.Field("propertyIds", &ModelMaterials::propertyIds, Public);
+    r.Field("missingLogged", &ModelMaterials::missingLogged, Public);
     r.Method(".ctor", &ModelMaterials::Ctor);
     r.Method("GetInstance", &ModelMaterials::GetInstance);
     r.Method("GetMaterial", &ModelMaterials::GetMaterial);
@@ -109,7 +111,16 @@ calvex::Ref<Material> ModelMaterials::GetMaskMaterial()
 
 calvex::Ref<Material> ModelMaterials::Made(const char* shaderName)
 {
-    const calvex::Ref<Material> material = calvex::New<Material>(OrvelEngine::Shader::Find(Text(shaderName)));
+    const calvex::Ref<OrvelEngine::Shader> shader = OrvelEngine::Shader::Find(Text(shaderName));
+    if (shader.IsNull())
+    {
+        // Looked up again next time: a bundle that lacks the library's shaders draws nothing, said once.
+        if (!missingLogged)
+            PuppetLog::Error(kMissingShaderTemplate, {calvex::Ref<calvex::MObject>(Text(shaderName))});
+        missingLogged = true;
+        return nullptr;
+    }
+    const calvex::Ref<Material> material = calvex::New<Material>(shader);
     material->set_hideFlags(static_cast<OrvelEngine::HideFlags>(kMaterialHideFlags));
     if (anisoLevel >= 0)
         if (const calvex::Ref<OrvelEngine::Texture> texture = material->GetFixedPropertyTexture();
@@ -128,23 +139,21 @@ void ModelMaterials::SetAnisoLevel(int32_t level)
                 texture->set_anisoLevel(level);
 }
 
-void ModelMaterials::Prepare(const calvex::Ref<EngineDrawSettings>& settings,
+bool ModelMaterials::Prepare(const calvex::Ref<EngineDrawSettings>& settings,
                              const calvex::Ref<DrawBatch>& batch,
                              const calvex::Ref<OrvelEngine::Texture>& texture)
 {
     immediate = calvex::IsInstanceOf(settings.Get(), calvex::ClassOf<ImmediateDrawContext>());
-    calvex::Ref<Material> material;
-    if (!batch->maskContext.IsNull())
-    {
-        material = GetMaskMaterial();
+    const bool mask = !batch->maskContext.IsNull();
+    current = mask ? GetMaskMaterial() : PrepareModel(settings, *batch);
+    if (current.IsNull())
+        return false;
+    if (mask)
         PrepareMask(*batch->maskContext);
-    }
-    else
-        material = PrepareModel(settings, *batch);
-    SetTexture(material, kMainTexture, texture);
+    SetTexture(current, kMainTexture, texture);
     if (immediate)
-        material->SetPass(0);
-    current = material;
+        current->SetPass(0);
+    return true;
 }
 
 void ModelMaterials::PrepareMask(const ClipContext& mask)
@@ -167,6 +176,8 @@ calvex::Ref<Material> ModelMaterials::PrepareModel(const calvex::Ref<EngineDrawS
     const bool clipped = !batch.clipContext.IsNull();
     const calvex::Ref<Material> material =
         GetMaterial(MaterialIndex(batch.culling, clipped, batch.blendMode, mode, hasModeTexture));
+    if (material.IsNull())
+        return nullptr;
     if (mode == kTextureModeMatrix)
     {
         SetMatrix(material, kModeMatrix, info->GetEngineMatrix());

@@ -1,6 +1,7 @@
 #include "Tests/Scripts/CharacterModel/DrawingFixture.h"
 
 #include "Platform/Calvex/Heap.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Drawing/DrawBatch.h"
 #include "Scripts/CharacterModel/Drawing/DrawableMesh.h"
@@ -391,5 +392,44 @@ TEST_F(EngineDrawSettingsTest, AMasksBatchSetsTheMaskMaterialsOwnPropertiesAlsoW
         EXPECT_EQ((std::vector<float>{channel.r, channel.g, channel.b, channel.a}),
                   (std::vector<float>{0, 0, 0, 1}));
     }
+}
+
+// A model's immediate settings drawing outside a render message, as the application plays, log once that
+// nothing shows; the mask settings, drawn from the update, never check.
+TEST_F(EngineDrawSettingsTest, ImmediateSettingsOutsideARenderMessageLogOnceAndMaskSettingsNever)
+{
+    for (const bool masks : {false, true})
+    {
+        SCOPED_TRACE(masks ? "masks" : "model");
+        m_Log.clear();
+        Ref<ImmediateDrawContext> settings = calvex::New<ImmediateDrawContext>(masks);
+        settings->SetTexture(0, Texture());
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            settings->BeginDraw();
+            Draw(*settings, "a", kTriangle);
+            settings->EndDraw();
+        }
+        EXPECT_EQ(LogsContaining(Puppet::kNotInRenderMessage).size(), masks ? 0u : 1u);
+    }
+}
+
+// A bundle without the library's shaders: the batches are collected but nothing is drawn, and the missing
+// shader is logged once.
+TEST_F(EngineDrawSettingsTest, WithoutTheLibrarysShadersNothingIsDrawnAndThatIsLoggedOnce)
+{
+    GetManagerTable().SetManager(kScriptMapperSlot, nullptr);
+    m_Log.clear();
+    Ref<ImmediateDrawContext> settings = Immediate();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        settings->BeginDraw();
+        Draw(*settings, "a", kTriangle);
+        Draw(*settings, "b", kTriangle, 1.0f, 0, 1);
+        settings->EndDraw();
+        EXPECT_EQ(UsedBatches(*settings), 2);
+        EXPECT_TRUE(ModelMaterials::GetInstance()->current.IsNull());
+    }
+    EXPECT_EQ(LogsContaining("is not in the bundle").size(), 1u);
 }
 } // namespace
