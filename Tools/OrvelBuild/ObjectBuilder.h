@@ -273,6 +273,7 @@ private:
     void AddCharacterTexture(int32_t file, const std::string& folder, const std::string& descriptionPath,
                              const PuppetWriter::TextureSource& source, size_t index, const toml::node& at,
                              const std::string& key);
+    // Claims the asset's name (its resource path) among every asset's and lists it for BuildResources.
     void AddCharacterAsset(const std::string& resourcePath, int32_t asset, const std::string& className,
                            const toml::node& at, const std::string& key);
     // [[animationClips]] (AnimationClipBuild.cpp): legacy clips from their keys; made after the other
