@@ -5,9 +5,9 @@
 #include "Scripts/CharacterModel/Drawing/DrawBatch.h"
 #include "Scripts/CharacterModel/Drawing/DrawableMesh.h"
 #include "Scripts/CharacterModel/Drawing/EngineDrawSettings.h"
+#include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
 #include "Scripts/CharacterModel/Drawing/EngineTextureSettings.h"
 #include "Scripts/CharacterModel/Drawing/ImmediateDrawContext.h"
-#include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
 #include "Scripts/CharacterModel/Drawing/MaskContextBuilder.h"
 #include "Scripts/CharacterModel/Drawing/MaskManager.h"
 #include "Scripts/CharacterModel/Drawing/MaskTexturePool.h"
@@ -89,7 +89,8 @@ void RegisterEngineDrawing(calvex::AssemblyBuilder& a)
     a.Class<EngineTextureSettings>(kManagedNamespace, "EngineTextureSettings");
     a.Class<DrawableMesh>(kManagedNamespace, "DrawableMesh");
     a.Class<DrawBatch>(kManagedNamespace, "DrawBatch");
-    a.Class<EngineDrawSettings>(kManagedNamespace, "EngineDrawSettings", calvex::TA::Public | calvex::TA::Abstract);
+    a.Class<EngineDrawSettings>(kManagedNamespace, "EngineDrawSettings",
+                                calvex::TA::Public | calvex::TA::Abstract);
     a.Class<ImmediateDrawContext>(kManagedNamespace, "ImmediateDrawContext");
     a.Class<QueuedDrawContext>(kManagedNamespace, "QueuedDrawContext");
     a.Class<ModelMaterials>(kManagedNamespace, "ModelMaterials");

@@ -117,6 +117,10 @@ inline constexpr const char* kModelShaderNames[] = {
     "Character Model/Texture Map Culled Clipped",
 };
 inline constexpr const char* kMaskShaderName = "Character Model/Mask";
+// Logged once when the engine has no shader of a model material's name ({0}).
+inline constexpr const char* kMissingShaderTemplate =
+    "The shader \"{0}\" of the character model's materials is not in the bundle: list CharacterModel.dll "
+    "under [[assemblies]]. Nothing is drawn without it.";
 inline constexpr const char* kMainTextureProperty = "_MainTex";
 inline constexpr const char* kChannelColorProperty = "_ChannelColor";
 inline constexpr const char* kMaskMatrixProperty = "_MaskMatrix";
@@ -139,7 +143,8 @@ inline constexpr const char* kTextureModeNames[] = {"Plain", "Reserved", "Textur
 // The masks (draw-mask). Logged when one colour channel would hold more clip
 // contexts than fit ({0}: the count); written as an engine error when the
 // device cannot render the masks of a clipped model.
-inline constexpr const char* kTooManyMasksTemplate = "{0} clip contexts share one mask channel; at most 9 fit.";
+inline constexpr const char* kTooManyMasksTemplate =
+    "{0} clip contexts share one mask channel; at most 9 fit.";
 inline constexpr const char* kMasksUnsupportedMessage =
     "This device cannot render into textures, so the clipping masks of character models are not drawn.";
 } // namespace Puppet

@@ -17,6 +17,8 @@ void ClipContext::Reflect(calvex::ClassBuilder<ClipContext>& r)
     r.Field("layout", &ClipContext::layout, Public);
     r.Field("channel", &ClipContext::channel, Public);
     r.Field("bounds", &ClipContext::bounds, Public);
+    r.Native(&ClipContext::maskMatrix);
+    r.Native(&ClipContext::textureMatrix);
     r.Method(".ctor", &ClipContext::Ctor);
     r.Method("AddClippedDrawable", &ClipContext::AddClippedDrawable);
 }
