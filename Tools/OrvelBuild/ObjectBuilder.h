@@ -287,6 +287,7 @@ private:
     void AddCharacterSound(int32_t file, const std::string& resourcePath, const std::string& descriptionPath,
                            const PuppetWriter::CharacterSound& sound, const toml::node& at,
                            const std::string& key);
+    // Claims the asset's name (its resource path) among every asset's and lists it for BuildResources.
     void AddCharacterAsset(const std::string& resourcePath, int32_t asset, const std::string& className,
                            const toml::node& at, const std::string& key);
     // [[animationClips]] (AnimationClipBuild.cpp): legacy clips from their keys; made after the other
