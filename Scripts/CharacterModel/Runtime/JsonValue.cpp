@@ -106,7 +106,6 @@ void JsonValue::Reflect(calvex::ClassBuilder<JsonValue>& r)
     r.Method("ToText", static_cast<Indented>(&JsonValue::ToText));
     r.Method("ToInt", &JsonValue::ToInt);
     r.Method("ToFloat", &JsonValue::ToFloat);
-    r.Method("ToBoolean", &JsonValue::ToBoolean);
     r.Method("ToList", &JsonValue::ToList);
     r.Method("ToMap", &JsonValue::ToMap);
     r.Method("At", &JsonValue::At);
@@ -188,11 +187,6 @@ float JsonValue::ToFloat(float byDefault) const
         return number > 0.0 ? std::numeric_limits<float>::infinity()
                             : -std::numeric_limits<float>::infinity();
     return static_cast<float>(number);
-}
-
-bool JsonValue::ToBoolean(bool byDefault) const
-{
-    return kind == kBoolean ? boolean : byDefault;
 }
 
 calvex::Ref<JsonValue::Values> JsonValue::ToList(const calvex::Ref<Values>& byDefault) const

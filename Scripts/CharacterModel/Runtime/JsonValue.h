@@ -48,8 +48,6 @@ class JsonValue : public calvex::MObject
     int32_t ToInt(int32_t byDefault = 0) const;
     // A number as a float (beyond the float range: ±infinity); anything else the default.
     float ToFloat(float byDefault = 0.0f) const;
-    // A boolean; anything else the default.
-    bool ToBoolean(bool byDefault = false) const;
     // The list or map itself (shared, not copied); anything else the default.
     calvex::Ref<Values> ToList(const calvex::Ref<Values>& byDefault = {}) const;
     calvex::Ref<OrderedMap> ToMap(const calvex::Ref<OrderedMap>& byDefault = {}) const;

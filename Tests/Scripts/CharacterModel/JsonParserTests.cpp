@@ -60,7 +60,8 @@ TEST_F(JsonReading, AMapKeepsItsKeysInTheTextsOrder)
     EXPECT_EQ(root->Get(u"b")->ToFloat(), 2.0f);
     const calvex::Ref<JsonValue> list = root->Get(u"a");
     ASSERT_EQ(list->ToList()->Count(), 3);
-    EXPECT_TRUE(list->At(0)->ToBoolean());
+    EXPECT_EQ(list->At(0)->GetKind(), JsonValue::kBoolean);
+    EXPECT_TRUE(list->At(0)->boolean);
     EXPECT_TRUE(list->At(1)->IsNull());
     EXPECT_EQ(TextOf(list->At(2)), "x");
     EXPECT_EQ(TextOf(root), "{\n  b : 2\n  a : [\n    True\n    \n    x\n  ]\n}");
