@@ -1,6 +1,8 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Framework/ExpressionMotion.h"
+#include "Scripts/CharacterModel/Framework/ExpressionParam.h"
 #include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
 #include "Scripts/CharacterModel/Framework/IModelSetting.h"
 #include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
@@ -100,6 +102,13 @@ void RegisterMotions(calvex::AssemblyBuilder& a)
     a.Class<MotionQueue>(kManagedNamespace, "MotionQueue");
     a.Class<EyeBlinkMotion>(kManagedNamespace, "EyeBlinkMotion");
 }
+
+// Expressions: parameter changes an expression queue fades in and keeps.
+void RegisterExpressions(calvex::AssemblyBuilder& a)
+{
+    a.Class<ExpressionParam>(kManagedNamespace, "ExpressionParam");
+    a.Class<ExpressionMotion>(kManagedNamespace, "ExpressionMotion");
+}
 } // namespace
 
 void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
@@ -113,6 +122,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterDrawableStates(a);
     RegisterJsonReader(a);
     RegisterMotions(a);
+    RegisterExpressions(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()

@@ -301,7 +301,17 @@ calvex::Ref<JsonValue> JsonParser::Parse(const calvex::Ref<calvex::Array<char16_
 
 calvex::Ref<JsonValue> JsonParser::ParseUtf8(std::string_view bytes)
 {
-    const std::u16string chars = calvex::Utf8ToUtf16(bytes);
+    // Setting files are mostly ASCII, which widens byte by byte.
+    std::u16string chars(bytes.size(), u'\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+        {
+            chars = calvex::Utf8ToUtf16(bytes);
+            break;
+        }
+        chars[i] = static_cast<char16_t>(bytes[i]);
+    }
     return Parse(std::u16string_view(chars));
 }
 } // namespace Puppet
