@@ -147,14 +147,15 @@ void KeyframeMotion::UpdateParamExe(const calvex::Ref<PuppetModel>& model, int64
     const float motionFadeOut = ownFades ? FadeOutWeight(e, now) : 1.0f;
     const int32_t* indices = paramIndices->Elements();
     const float* jumps = jumpLimits->Elements();
-    const calvex::Ref<MotionParam>* lines = params->Elements();
+    const int32_t lineCount = params->Count();
+    // An empty list has no backing array yet.
+    const calvex::Ref<MotionParam>* lines = lineCount == 0 ? nullptr : params->Elements();
     // The state's parallel arrays, written directly: a frame of many lines
     // is a hot loop. Every cached index lies below their common length.
     float* current = state.values->Elements();
     const float* minimums = state.minimums->Elements();
     const float* maximums = state.maximums->Elements();
     const int32_t capacity = state.GetParamCapacity();
-    const int32_t lineCount = params->Count();
     for (int32_t k = 0; k < lineCount; ++k)
     {
         const int32_t index = indices[k];

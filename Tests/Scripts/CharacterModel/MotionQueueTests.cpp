@@ -195,6 +195,13 @@ TEST_F(KeyframePlayback, AFileMotionEndsPastItsFramesOrLoops)
     EXPECT_EQ(looping->GetLastWeight(), 1.0f);
 }
 
+TEST_F(KeyframePlayback, AMotionWithoutLinesEndsOnItsFirstUpdate)
+{
+    queue->StartMotion(Motion("# nothing but a comment\n"), false);
+    EXPECT_TRUE(UpdateAt(0));
+    EXPECT_TRUE(queue->IsFinished());
+}
+
 TEST_F(KeyframePlayback, ALineWithoutValuesAppliesNothingAndTheMotionStillEnds)
 {
     queue->StartMotion(Motion("$fps=10\n$fadein=0\n$fadeout=0\nunit=\nten=4,4"), false);
