@@ -5,6 +5,9 @@
 //   model-setting getter below its counts;
 // - 'e': an expression, then its apply on a fixed model at three weights;
 //   every parameter stays inside its range.
+// - 'm': a motion, then three updates of a motion queue playing it on the
+//   fixed model at fixed clocks; every parameter stays inside its range, and
+//   by the last clock, far past any motion's frames, the queue is empty.
 // Seeds charactertexts-*: the sample's files and the readers' edge cases.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
@@ -13,6 +16,9 @@
 #include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
 #include "Scripts/CharacterModel/Runtime/JsonParser.h"
+#include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
+#include "Scripts/CharacterModel/Runtime/ModelClock.h"
+#include "Scripts/CharacterModel/Runtime/MotionQueue.h"
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
@@ -155,6 +161,33 @@ void FuzzExpression(std::string_view text)
     for (int32_t p = 0; p < model->state->paramCount; ++p)
         model->state->SetParamFloat(p, 0.0f);
 }
+
+// Motions. Lines of unknown names add parameters to the fixed model, so its
+// table starts again once it has grown.
+void FuzzMotion(std::string_view text)
+{
+    calvex::Ref<Puppet::PuppetModel>& model = FixedModel();
+    const int64_t savedClock = Puppet::ModelClock::GetOverride();
+    calvex::Ref<Puppet::MotionQueue> queue = calvex::New<Puppet::MotionQueue>();
+    Caught(
+        [&]
+        {
+            queue->StartMotion(Puppet::KeyframeMotion::Load(BytesOf(text)), false);
+            for (int64_t clock : {0LL, 40LL, 1000000000LL})
+            {
+                Puppet::ModelClock::SetOverride(clock);
+                queue->UpdateParam(model);
+            }
+        });
+    Puppet::ModelClock::SetOverride(savedClock);
+    if (!queue->IsFinished())
+        __builtin_trap();
+    CheckParametersInRange(*model);
+    if (model->state->paramCount > 256)
+        Caught([&] { model->state->Init(); });
+    for (int32_t p = 0; p < model->state->paramCount; ++p)
+        model->state->SetParamFloat(p, 0.0f);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -177,6 +210,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // JSON and the model setting, expressions (motion-json).
     case 'e':
         FuzzExpression(text);
+        break;
+    // Motions.
+    case 'm':
+        FuzzMotion(text);
         break;
     case 'j':
     default:

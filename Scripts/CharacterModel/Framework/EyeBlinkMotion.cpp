@@ -45,7 +45,7 @@ int64_t EyeBlinkMotion::CalcNextBlink()
 {
     const int64_t now = ModelClock::GetTimeMillis();
     const double r = PuppetMath::NextRandom();
-    return now + static_cast<int64_t>(r * (2.0 * blinkIntervalMs - 1.0));
+    return static_cast<int64_t>(static_cast<double>(now) + r * (2.0 * blinkIntervalMs - 1.0));
 }
 
 void EyeBlinkMotion::SetEyeMotion(int32_t closing, int32_t closed, int32_t opening)

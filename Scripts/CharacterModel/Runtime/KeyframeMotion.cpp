@@ -147,21 +147,26 @@ void KeyframeMotion::UpdateParamExe(const calvex::Ref<PuppetModel>& model, int64
     const float motionFadeOut = ownFades ? FadeOutWeight(e, now) : 1.0f;
     const int32_t* indices = paramIndices->Elements();
     const float* jumps = jumpLimits->Elements();
-    const calvex::Ref<MotionParam>* lines = params->Elements();
+    const int32_t lineCount = params->Count();
+    // An empty list has no backing array yet.
+    const calvex::Ref<MotionParam>* lines = lineCount == 0 ? nullptr : params->Elements();
     // The state's parallel arrays, written directly: a frame of many lines
     // is a hot loop. Every cached index lies below their common length.
     float* current = state.values->Elements();
     const float* minimums = state.minimums->Elements();
     const float* maximums = state.maximums->Elements();
     const int32_t capacity = state.GetParamCapacity();
-    for (int32_t k = 0; k < params->Count(); ++k)
+    for (int32_t k = 0; k < lineCount; ++k)
     {
-        const MotionParam& param = *lines[k];
-        const int32_t count = param.GetValueCount();
         const int32_t index = indices[k];
-        if (count == 0 || index < 0 || index >= capacity)
+        if (index < 0 || index >= capacity)
             continue;
-        const float* values = param.values->Elements();
+        const MotionParam& param = *lines[k].Get();
+        const calvex::Array<float>* line = param.values.Get();
+        const int32_t count = line == nullptr ? 0 : line->GetLength();
+        if (count == 0)
+            continue;
+        const float* values = line->Elements();
         const float value = values[std::min(frame, count - 1)];
         if (param.type == MotionParam::kVisibility)
         {

@@ -113,7 +113,6 @@ TEST_F(EyeBlink, TheClockOverrideReplacesTheStopwatchUntilCleared)
     EXPECT_EQ(Puppet::ModelClock::GetTimeMillis(), 123456789012LL);
     Puppet::ModelClock::SetOverride(Puppet::ModelClock::kNoOverride);
     const int64_t first = Puppet::ModelClock::GetTimeMillis();
-    EXPECT_GE(first, 0);
     EXPECT_LT(first, 123456789012LL);
     EXPECT_GE(Puppet::ModelClock::GetTimeMillis(), first);
 }

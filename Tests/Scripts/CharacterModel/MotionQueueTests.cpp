@@ -127,6 +127,20 @@ TEST_F(MotionQueueTest, AnEntryThatRaisesIsLoggedOnceAndFinished)
     EXPECT_EQ(LogsContaining("probe failed").size(), 1u);
 }
 
+TEST_F(MotionQueueTest, TheDebugFlagLogsStartsFadeOutsAndRemovals)
+{
+    queue->StartMotion(Probe(100), false);
+    EXPECT_TRUE(LogsContaining("Motion queue").empty());
+    queue->SetMotionDebugMode(true);
+    const int32_t second = queue->StartMotion(Probe(100), false);
+    const std::string number = std::to_string(second);
+    EXPECT_EQ(LogsContaining("(2 entries): started motion " + number).size(), 1u);
+    EXPECT_EQ(LogsContaining("(1 entries): motion " + std::to_string(second - 1) + " fades out").size(), 1u);
+    UpdateAt(0);
+    UpdateAt(2000);
+    EXPECT_EQ(LogsContaining("(0 entries left): motion " + number + " finished").size(), 1u);
+}
+
 class KeyframePlayback : public MotionQueueTest
 {
 protected:
@@ -193,6 +207,13 @@ TEST_F(KeyframePlayback, AFileMotionEndsPastItsFramesOrLoops)
     EXPECT_FALSE(queue->IsFinished());
     EXPECT_FLOAT_EQ(Param("ten"), 3.0f);
     EXPECT_EQ(looping->GetLastWeight(), 1.0f);
+}
+
+TEST_F(KeyframePlayback, AMotionWithoutLinesEndsOnItsFirstUpdate)
+{
+    queue->StartMotion(Motion("# nothing but a comment\n"), false);
+    EXPECT_TRUE(UpdateAt(0));
+    EXPECT_TRUE(queue->IsFinished());
 }
 
 TEST_F(KeyframePlayback, ALineWithoutValuesAppliesNothingAndTheMotionStillEnds)
