@@ -10,10 +10,13 @@
 // Then the physics of ten hairs (two sources, two targets each) over a model
 // of 40 parameters, a frame at a time, against a plain loop doing the same
 // pendulum steps on floats.
+// The JSON reader on a model setting of the sample's shape, against
+// nlohmann's parse of the same bytes.
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Framework/ModelPhysics.h"
+#include "Scripts/CharacterModel/Runtime/JsonParser.h"
 #include "Scripts/CharacterModel/Runtime/ModelClock.h"
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
@@ -21,6 +24,7 @@
 #include "Tools/CharacterModelWriter/RecordEncoder.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <bit>
@@ -28,6 +32,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -586,6 +591,50 @@ void PhysicsPlainLoop(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kHairs);
 }
+
+// A model setting of the sample's shape: model, textures, hit areas, two
+// expressions, an idle and a tap group with sounds and fades, layout and
+// initial values.
+constexpr std::string_view kSetting = R"({
+  "name": "Sample", "model": "sample.moc", "textures": ["tex_00.png"],
+  "hitAreas": [{"id": "D_HEAD", "name": "head"}, {"id": "D_BODY", "name": "body"}],
+  "physics": "physics.json.bytes", "pose": "pose.json.bytes",
+  "expressions": [{"name": "smile", "file": "expressions/smile.exp.json.bytes"},
+                  {"name": "angry", "file": "expressions/angry.exp.json.bytes"}],
+  "motions": {
+    "idle": [{"file": "motions/idle_0.mtn.bytes", "fadeIn": 500, "fadeOut": 500},
+             {"file": "motions/idle_1.mtn.bytes"}],
+    "tap": [{"file": "motions/tap_0.mtn.bytes", "sound": "sounds/voice0_HELLO.wav", "fadeIn": 300},
+            {"file": "motions/tap_1.mtn.bytes", "sound": "sounds/voice1_BYE.wav"}]
+  },
+  "layout": {"center_x": 0.0, "center_y": -0.125, "width": 2.0},
+  "initialParameters": [{"id": "PARAM_ANGLE_X", "value": 0.0}, {"id": "PARAM_EYE_L_OPEN", "value": 1.0},
+                        {"id": "PARAM_MOUTH_FORM", "value": -0.35}],
+  "initialPartVisibilities": [{"id": "PARTS_ARM_A", "value": 1}, {"id": "PARTS_ARM_B", "value": 0}]
+})";
+
+void ReadSettingThroughTheLibrary(benchmark::State& state)
+{
+    GetFiles();
+    for (auto _ : state)
+    {
+        Ref<Puppet::JsonValue> root = Puppet::JsonParser::ParseUtf8(kSetting);
+        benchmark::DoNotOptimize(root.Get());
+        root = {};
+        calvex::ScriptingFrameSafePoint();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSetting.size()));
+}
+
+void ReadSettingWithNlohmann(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        nlohmann::json root = nlohmann::json::parse(kSetting);
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSetting.size()));
+}
 } // namespace
 
 BENCHMARK(LoadThroughTheLibrary)->Unit(benchmark::kMillisecond);
@@ -596,3 +645,5 @@ BENCHMARK(UpdateUnchangedThroughTheLibrary)->Arg(1)->Arg(8)->Arg(64)->Unit(bench
 BENCHMARK(UpdateTransformOnlyPlainLoop)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PhysicsThroughTheLibrary)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PhysicsPlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadSettingThroughTheLibrary)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadSettingWithNlohmann)->Unit(benchmark::kMicrosecond);

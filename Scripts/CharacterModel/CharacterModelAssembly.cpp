@@ -2,6 +2,8 @@
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Framework/ColorMatrixFactory.h"
+#include "Scripts/CharacterModel/Framework/ExpressionMotion.h"
+#include "Scripts/CharacterModel/Framework/ExpressionParam.h"
 #include "Scripts/CharacterModel/Framework/EyeBlinkMotion.h"
 #include "Scripts/CharacterModel/Framework/IModelSetting.h"
 #include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
@@ -107,6 +109,13 @@ void RegisterMotions(calvex::AssemblyBuilder& a)
     a.Class<EyeBlinkMotion>(kManagedNamespace, "EyeBlinkMotion");
 }
 
+// Expressions: parameter changes an expression queue fades in and keeps.
+void RegisterExpressions(calvex::AssemblyBuilder& a)
+{
+    a.Class<ExpressionParam>(kManagedNamespace, "ExpressionParam");
+    a.Class<ExpressionMotion>(kManagedNamespace, "ExpressionMotion");
+}
+
 // The pendulums, the framework's physics and pose, and its matrices.
 void RegisterMatricesAndPhysics(calvex::AssemblyBuilder& a)
 {
@@ -135,6 +144,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterDrawableStates(a);
     RegisterJsonReader(a);
     RegisterMotions(a);
+    RegisterExpressions(a);
     RegisterMatricesAndPhysics(a);
 }
 

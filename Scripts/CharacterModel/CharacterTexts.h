@@ -137,6 +137,25 @@ inline constexpr const char* kSettingNotObjectMessage = "The model setting is no
 inline constexpr const char* kSettingNoListFormat = "The model setting has no list \"%s\".";
 inline constexpr const char* kSettingNoMotionGroupFormat = "The model setting has no motion group \"%s\".";
 
+// An expression file's keys and calc words (motion-json); its fade times use
+// kSettingFadeInKey and kSettingFadeOutKey, its parameters kSettingIdKey and
+// kSettingValueKey. The combined format holds every expression by name
+// beside the default entry, each with its own fade keys and parameter map.
+inline constexpr const char* kExpressionParamsKey = "parameters";
+inline constexpr const char* kExpressionCalcKey = "calc";
+inline constexpr const char* kExpressionDefKey = "default";
+inline constexpr const char* kExpressionCalcAdd = "add";
+inline constexpr const char* kExpressionCalcMultiply = "multiply";
+inline constexpr const char* kExpressionCalcSet = "set";
+inline constexpr const char* kExpressionCombinedDefaultKey = "defaults";
+inline constexpr const char* kExpressionCombinedFadeInKey = "fadeInTime";
+inline constexpr const char* kExpressionCombinedFadeOutKey = "fadeOutTime";
+inline constexpr const char* kExpressionCombinedParamsKey = "values";
+// Refusals (printf): the member an expression parameter lacks; the parameter
+// of a combined entry that the default entry lacks.
+inline constexpr const char* kExpressionMissingMemberFormat = "An expression parameter lacks its \"%s\".";
+inline constexpr const char* kExpressionNoDefaultFormat = "The default expression lacks the parameter \"%s\".";
+
 // Motions, the motion queue and the eye blink.
 // A motion file's parameter line whose name starts with this sets a part's
 // visibility; the whole name is the parameter.

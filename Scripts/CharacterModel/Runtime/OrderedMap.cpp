@@ -46,10 +46,23 @@ bool OrderedMap::ContainsKey(const calvex::Ref<calvex::String>& key) const
     return Contains(key->View());
 }
 
+int32_t OrderedMap::IndexOf(std::u16string_view key) const
+{
+    if (m_Index.empty())
+    {
+        for (int32_t i = 0; i < Count(); ++i)
+            if (m_Keys->Elements()[i]->View() == key)
+                return i;
+        return -1;
+    }
+    const auto found = m_Index.find(key);
+    return found == m_Index.end() ? -1 : found->second;
+}
+
 calvex::MObject* OrderedMap::Find(std::u16string_view key) const
 {
-    const auto found = m_Index.find(key);
-    return found == m_Index.end() ? nullptr : m_Values->At(found->second).Get();
+    const int32_t index = IndexOf(key);
+    return index < 0 ? nullptr : m_Values->Elements()[index].Get();
 }
 
 calvex::Ref<calvex::MObject> OrderedMap::Get(const calvex::Ref<calvex::String>& key) const
@@ -61,22 +74,26 @@ calvex::Ref<calvex::MObject> OrderedMap::Get(const calvex::Ref<calvex::String>& 
 void OrderedMap::Set(const calvex::Ref<calvex::String>& key, const calvex::Ref<calvex::MObject>& value)
 {
     CheckKey(key);
-    const auto found = m_Index.find(key->View());
-    if (found != m_Index.end())
+    const int32_t index = IndexOf(key->View());
+    if (index >= 0)
     {
-        m_Values->At(found->second) = value;
+        m_Values->Elements()[index] = value;
         return;
     }
     m_Keys->Add(key);
     m_Values->Add(value);
-    m_Index.emplace(key->View(), Count() - 1);
+    if (!m_Index.empty())
+        m_Index.emplace(key->View(), Count() - 1);
+    else if (Count() == kIndexedFrom)
+        for (int32_t i = 0; i < Count(); ++i)
+            m_Index.emplace(m_Keys->Elements()[i]->View(), i);
 }
 
 void OrderedMap::Set(std::u16string_view key, const calvex::Ref<calvex::MObject>& value)
 {
-    const auto found = m_Index.find(key);
-    if (found != m_Index.end())
-        m_Values->At(found->second) = value;
+    const int32_t index = IndexOf(key);
+    if (index >= 0)
+        m_Values->Elements()[index] = value;
     else
         Set(calvex::NewString(key), value);
 }

@@ -24,7 +24,7 @@ class OrderedMap : public calvex::MObject
     void Ctor();
 
     int32_t Count() const { return m_Keys->Count(); }
-    bool Contains(std::u16string_view key) const { return m_Index.find(key) != m_Index.end(); }
+    bool Contains(std::u16string_view key) const { return IndexOf(key) >= 0; }
     bool ContainsKey(const calvex::Ref<calvex::String>& key) const;
     // The value under the key; null when the key is absent (or null).
     calvex::MObject* Find(std::u16string_view key) const;
@@ -41,9 +41,16 @@ class OrderedMap : public calvex::MObject
     calvex::Ref<Keys> GetKeys() const;
 
 private:
+    // Below this many keys a scan beats hashing; the index is built when the map reaches it.
+    static constexpr int32_t kIndexedFrom = 12;
+
+    // The key's position, or -1.
+    int32_t IndexOf(std::u16string_view key) const;
+
     calvex::Ref<Keys> m_Keys;
     calvex::Ref<Values> m_Values;
-    // Views into the key strings above, which are immutable and kept alive by m_Keys.
+    // Views into the key strings above, which are immutable and kept alive by
+    // m_Keys; empty while the map is smaller than kIndexedFrom.
     std::unordered_map<std::u16string_view, int32_t> m_Index;
 };
 } // namespace Puppet

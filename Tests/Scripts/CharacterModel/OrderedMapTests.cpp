@@ -39,6 +39,29 @@ TEST_F(OrderedMaps, KeysStayInTheOrderTheyWereFirstSet)
     EXPECT_EQ(keys->Count(), 3); // a copy, not a view
 }
 
+TEST_F(OrderedMaps, LargeMapsFindEveryKeyAsSmallOnesDo)
+{
+    // Small maps scan their keys, larger ones hash them: the look-ups agree either side of the change.
+    const calvex::Ref<OrderedMap> map = OrderedMap::New();
+    std::string expected;
+    for (int i = 0; i < 40; ++i)
+    {
+        const std::u16string key =
+            u"k" + std::u16string(static_cast<size_t>(i % 7), u'x') + char16_t(u'A' + i);
+        map->Set(key, calvex::Boxed<int32_t>::New(i));
+        map->Set(key, calvex::Boxed<int32_t>::New(i * 10)); // replaced, not added
+        for (int j = 0; j <= i; ++j)
+        {
+            const std::u16string earlier =
+                u"k" + std::u16string(static_cast<size_t>(j % 7), u'x') + char16_t(u'A' + j);
+            ASSERT_NE(map->Find(earlier), nullptr) << i << " " << j;
+            EXPECT_EQ(static_cast<calvex::Boxed<int32_t>*>(map->Find(earlier))->Get(), j * 10);
+        }
+        EXPECT_FALSE(map->Contains(u"k"));
+        EXPECT_EQ(map->Count(), i + 1);
+    }
+}
+
 TEST_F(OrderedMaps, NullKeysAndPositionsOutsideAreRefused)
 {
     const calvex::Ref<OrderedMap> map = OrderedMap::New();
