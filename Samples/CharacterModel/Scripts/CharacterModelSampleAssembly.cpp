@@ -4,6 +4,7 @@
 #include "CharacterFilesProbe.h"
 #include "DrawOrderRecorder.h"
 #include "ModelProbe.h"
+#include "ModelViewer.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
 
@@ -14,6 +15,7 @@ void RegisterCharacterModelSample(calvex::AssemblyBuilder& a)
     a.Class<CharacterModelSample::ModelProbe>("CharacterModelSample", "ModelProbe");
     a.Class<CharacterModelSample::DrawOrderRecorder>("CharacterModelSample", "DrawOrderRecorder");
     a.Class<CharacterModelSample::CharacterFilesProbe>("CharacterModelSample", "CharacterFilesProbe");
+    a.Class<CharacterModelSample::ModelViewer>("CharacterModelSample", "ModelViewer");
 }
 } // namespace
 
