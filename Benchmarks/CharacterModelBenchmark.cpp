@@ -524,67 +524,68 @@ void ReadSettingWithNlohmann(benchmark::State& state)
         benchmark::DoNotOptimize(root);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSetting.size()));
+}
 
-    // A steady frame of the 2,000-mesh model drawn through the queued engine settings with the library's
-    // shaders (each drawable's own mesh rewritten in place, the one batch combined and queued; colours
-    // unchanged) against the same vertex and colour arrays handed to 2,000 meshes through Mesh.set_vertices
-    // and set_colors alone, on the recording device.
-    struct SteadyDraw
-    {
-        Ref<Puppet::PuppetModel> model;
-        Ref<Puppet::QueuedDrawContext> settings;
-    };
+// A steady frame of the 2,000-mesh model drawn through the queued engine settings with the library's
+// shaders (each drawable's own mesh rewritten in place, the one batch combined and queued; colours
+// unchanged) against the same vertex and colour arrays handed to 2,000 meshes through Mesh.set_vertices
+// and set_colors alone, on the recording device.
+struct SteadyDraw
+{
+    Ref<Puppet::PuppetModel> model;
+    Ref<Puppet::QueuedDrawContext> settings;
+};
 
-    SteadyDraw& GetSteadyDraw()
+SteadyDraw& GetSteadyDraw()
+{
+    static SteadyDraw draw;
+    if (!draw.model.IsNull())
+        return draw;
+    const Files& files = GetFiles();
+    StartCharacterDrawingForBenchmarks();
+    calvex::InvocationScope invocation;
+    draw.model = calvex::New<Puppet::PuppetModel>();
+    Puppet::PuppetModel::Load(draw.model, Puppet::ByteReader::New(files.model));
+    draw.model->Update();
+    draw.settings = calvex::New<Puppet::QueuedDrawContext>();
+    draw.settings->SetTexture(0, MakeBenchmarkCharacterTexture());
+    draw.model->state->Draw(draw.settings);
+    GetRendererScene().ClearIntermediateRenderers();
+    return draw;
+}
+
+void SteadyDrawThroughTheLibrary(benchmark::State& state)
+{
+    SteadyDraw& draw = GetSteadyDraw();
+    calvex::InvocationScope invocation;
+    for (auto _ : state)
     {
-        static SteadyDraw draw;
-        if (!draw.model.IsNull())
-            return draw;
-        const Files& files = GetFiles();
-        StartCharacterDrawingForBenchmarks();
-        calvex::InvocationScope invocation;
-        draw.model = calvex::New<Puppet::PuppetModel>();
-        Puppet::PuppetModel::Load(draw.model, Puppet::ByteReader::New(files.model));
-        draw.model->Update();
-        draw.settings = calvex::New<Puppet::QueuedDrawContext>();
-        draw.settings->SetTexture(0, MakeBenchmarkCharacterTexture());
         draw.model->state->Draw(draw.settings);
         GetRendererScene().ClearIntermediateRenderers();
-        return draw;
     }
+    if (draw.settings->drawCount != kDrawables)
+        state.SkipWithError("not every drawable was drawn");
+    state.SetItemsProcessed(state.iterations() * kDrawables);
+}
 
-    void SteadyDrawThroughTheLibrary(benchmark::State & state)
-    {
-        SteadyDraw& draw = GetSteadyDraw();
-        calvex::InvocationScope invocation;
-        for (auto _ : state)
+void SteadyMeshSettersAlone(benchmark::State& state)
+{
+    SteadyDraw& draw = GetSteadyDraw();
+    calvex::InvocationScope invocation;
+    std::vector<Ref<OrvelEngine::Mesh>> meshes;
+    for (int32_t i = 0; i < draw.settings->meshes->Count(); ++i)
+        meshes.push_back(calvex::New<OrvelEngine::Mesh>());
+    for (auto _ : state)
+        for (size_t i = 0; i < meshes.size(); ++i)
         {
-            draw.model->state->Draw(draw.settings);
-            GetRendererScene().ClearIntermediateRenderers();
+            const Puppet::DrawableMesh& held = *draw.settings->meshes->At(int32_t(i));
+            meshes[i]->set_vertices(held.vertices);
+            meshes[i]->set_colors(held.colors);
         }
-        if (draw.settings->drawCount != kDrawables)
-            state.SkipWithError("not every drawable was drawn");
-        state.SetItemsProcessed(state.iterations() * kDrawables);
-    }
-
-    void SteadyMeshSettersAlone(benchmark::State & state)
-    {
-        SteadyDraw& draw = GetSteadyDraw();
-        calvex::InvocationScope invocation;
-        std::vector<Ref<OrvelEngine::Mesh>> meshes;
-        for (int32_t i = 0; i < draw.settings->meshes->Count(); ++i)
-            meshes.push_back(calvex::New<OrvelEngine::Mesh>());
-        for (auto _ : state)
-            for (size_t i = 0; i < meshes.size(); ++i)
-            {
-                const Puppet::DrawableMesh& held = *draw.settings->meshes->At(int32_t(i));
-                meshes[i]->set_vertices(held.vertices);
-                meshes[i]->set_colors(held.colors);
-            }
-        state.SetItemsProcessed(state.iterations() * int64_t(meshes.size()));
-        for (const Ref<OrvelEngine::Mesh>& mesh : meshes)
-            OrvelEngine::Object::DestroyImmediate(mesh);
-    }
+    state.SetItemsProcessed(state.iterations() * int64_t(meshes.size()));
+    for (const Ref<OrvelEngine::Mesh>& mesh : meshes)
+        OrvelEngine::Object::DestroyImmediate(mesh);
+}
 } // namespace
 
 BENCHMARK(LoadThroughTheLibrary)->Unit(benchmark::kMillisecond);
