@@ -8,6 +8,9 @@
 // parameters changing every frame, and with nothing changed (every key grid
 // skipped) against the loop's transform-only pass. Then a steady frame's draw
 // of every drawable through the engine drawing against the mesh setters alone.
+// Then the physics of ten hairs (two sources, two targets each) over a model
+// of 40 parameters, a frame at a time, against a plain loop doing the same
+// pendulum steps on floats.
 // The JSON reader on a model setting of the sample's shape, against
 // nlohmann's parse of the same bytes.
 // The CharacterModel sample's frame (update, masks, draw) drawn queued on the recording device, against the
@@ -19,6 +22,7 @@
 #include "Scripts/CharacterModel/Drawing/DrawableMesh.h"
 #include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
 #include "Scripts/CharacterModel/Drawing/QueuedDrawContext.h"
+#include "Scripts/CharacterModel/Framework/ModelPhysics.h"
 #include "Scripts/CharacterModel/Runtime/JsonParser.h"
 #include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
 #include "Scripts/CharacterModel/Runtime/ModelClock.h"
@@ -482,6 +486,134 @@ void UpdateTransformOnlyPlainLoop(benchmark::State& state)
 {
     UpdatePlainLoop(state, false);
 }
+// The physics: ten hairs over 40 parameters; both sides read the same two source
+// parameters and write two targets per hair.
+constexpr int kHairs = 10;
+constexpr int kPhysicsParams = 40;
+constexpr int64_t kFrameMillis = 16;
+
+void PhysicsThroughTheLibrary(benchmark::State& state)
+{
+    GetFiles();
+    calvex::InvocationScope invocation;
+    const int64_t savedClock = Puppet::ModelClock::GetOverride();
+    Puppet::ModelClock::SetOverride(0);
+    Ref<Puppet::PuppetModel> model = calvex::New<Puppet::PuppetModel>();
+    for (int i = 0; i < kPhysicsParams; ++i)
+        model->GetParamIndex(calvex::NewString("param" + std::to_string(i)));
+    Ref<Puppet::ModelPhysics> physics = calvex::New<Puppet::ModelPhysics>();
+    for (int h = 0; h < kHairs; ++h)
+    {
+        Ref<Puppet::PhysicsHair> hair = calvex::New<Puppet::PhysicsHair>();
+        hair->AddSrcParam(Puppet::PhysicsSource::kX, calvex::NewString("param0"), 0.1f, 0.5f);
+        hair->AddSrcParam(Puppet::PhysicsSource::kAngle, calvex::NewString("param1"), 10.0f, 0.5f);
+        hair->AddTargetParam(Puppet::PhysicsTarget::kAngle,
+                             calvex::NewString("param" + std::to_string(20 + h)), 1.0f, 1.0f);
+        hair->AddTargetParam(Puppet::PhysicsTarget::kAngularVelocity,
+                             calvex::NewString("param" + std::to_string(30 + h)), 0.01f, 0.5f);
+        physics->AddHair(hair);
+    }
+    int64_t frame = 0;
+    for (auto _ : state)
+    {
+        ++frame;
+        Puppet::ModelClock::SetOverride(frame * kFrameMillis);
+        model->SetParamFloat(0, Sway(frame));
+        model->SetParamFloat(1, Breath(frame));
+        physics->UpdateParam(model);
+    }
+    benchmark::DoNotOptimize(model->GetParamFloat(20));
+    Puppet::ModelClock::SetOverride(savedClock);
+    state.SetItemsProcessed(state.iterations() * kHairs);
+}
+
+struct PlainPoint
+{
+    float mass = 0.1f, x = 0, y = 0, vx = 0, vy = 0, ax = 0, ay = 0, fx = 0, fy = 0;
+    float lastX = 0, lastY = 0, lastVx = 0, lastVy = 0;
+};
+
+struct PlainHair
+{
+    PlainPoint suspension, weight;
+    float length = 0.3f, offset = 0, resistance = 0.5f, angle = 0, lastAngle = 0, velocity = 0;
+    int angleTarget = 0, velocityTarget = 0;
+};
+
+// The parameter table's weighted write: blended, then held to the range.
+void PlainSet(std::vector<float>& values, int index, float value, float weight)
+{
+    float v = values[size_t(index)] * (1 - weight) + value * weight;
+    if (std::isnan(v))
+        v = 0;
+    values[size_t(index)] = std::clamp(v, -1000000.0f, 1000000.0f);
+}
+
+void PlainStep(PlainHair& h, float dt)
+{
+    const float k = 1 / dt;
+    PlainPoint& s = h.suspension;
+    PlainPoint& w = h.weight;
+    s.vx = (s.x - s.lastX) * k;
+    s.vy = (s.y - s.lastY) * k;
+    s.ax = (s.vx - s.lastVx) * k;
+    s.ay = (s.vy - s.lastVy) * k;
+    s.fx = s.ax * s.mass;
+    s.fy = s.ay * s.mass;
+    s.lastX = s.x, s.lastY = s.y, s.lastVx = s.vx, s.lastVy = s.vy;
+    const float theta = float(std::atan2(s.y - w.y, s.x - w.x));
+    const float sine = std::sin(-theta), cosine = std::cos(-theta);
+    const float g = 9.8f * w.mass * float(std::cos(-theta - h.offset * 0.017453292f));
+    w.fx = sine * g - sine * sine * s.fx - h.resistance * w.vx;
+    w.fy = cosine * g - cosine * sine * s.fy - h.resistance * w.vy;
+    w.ax = w.fx / w.mass;
+    w.ay = w.fy / w.mass;
+    w.x += (w.vx + w.ax * dt) * dt;
+    w.y += (w.vy + w.ay * dt) * dt;
+    const float d = std::hypot(w.x - s.x, w.y - s.y);
+    w.x = s.x + (w.x - s.x) * h.length / d;
+    w.y = s.y + (w.y - s.y) * h.length / d;
+    w.vx = (w.x - w.lastX) * k;
+    w.vy = (w.y - w.lastY) * k;
+    w.lastX = w.x, w.lastY = w.y, w.lastVx = w.vx, w.lastVy = w.vy;
+}
+
+void PhysicsPlainLoop(benchmark::State& state)
+{
+    std::vector<float> values(kPhysicsParams, 0.0f);
+    std::vector<PlainHair> hairs(kHairs);
+    for (int h = 0; h < kHairs; ++h)
+    {
+        hairs[size_t(h)].weight.y = hairs[size_t(h)].weight.lastY = 0.3f;
+        hairs[size_t(h)].angleTarget = 20 + h;
+        hairs[size_t(h)].velocityTarget = 30 + h;
+    }
+    const float dt = float(kFrameMillis) / 1000;
+    int64_t frame = 0;
+    for (auto _ : state)
+    {
+        ++frame;
+        values[0] = Sway(frame);
+        values[1] = Breath(frame);
+        for (PlainHair& h : hairs)
+        {
+            h.offset += (10.0f * values[1] - h.offset) * 0.5f;
+            h.suspension.x += (0.1f * values[0] - h.suspension.x) * 0.5f;
+            PlainStep(h, dt);
+            h.angle = float(
+                std::atan2(double(h.suspension.x) - h.weight.x, -(double(h.suspension.y) - h.weight.y)) *
+                -180.0 / 3.14159265358979323846);
+            h.velocity = (h.angle - h.lastAngle) / dt;
+            h.lastAngle = h.angle;
+            PlainSet(values, h.velocityTarget, 0.01f * h.velocity, 0.5f);
+            PlainSet(values, h.angleTarget, h.angle, 1.0f);
+        }
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kHairs);
+}
+
 // A model setting of the sample's shape: model, textures, hit areas, two
 // expressions, an idle and a tap group with sounds and fades, layout and
 // initial values.
@@ -762,6 +894,8 @@ BENCHMARK(ParseMotionThroughTheLibrary)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ParseMotionPlainStrtod)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UpdateMotionQueueThroughTheLibrary)->Unit(benchmark::kNanosecond);
 BENCHMARK(UpdateMotionQueuePlainLoop)->Unit(benchmark::kNanosecond);
+BENCHMARK(PhysicsThroughTheLibrary)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PhysicsPlainLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadSettingThroughTheLibrary)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadSettingWithNlohmann)->Unit(benchmark::kMicrosecond);
 

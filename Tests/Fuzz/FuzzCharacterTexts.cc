@@ -4,15 +4,22 @@
 // - 'j' (and any byte no case takes): JSON, then its text form and every
 //   model-setting getter below its counts;
 // - 'e': an expression, then its apply on a fixed model at three weights;
-//   every parameter stays inside its range.
+//   every parameter stays inside its range;
+// - 'p' and 'o': physics and pose, loaded, then ten updates 16 ms apart on a
+//   fresh model of arms and a sleeve; every parameter stays inside its range
+//   and every part opacity finite.
 // Seeds charactertexts-*: the sample's files and the readers' edge cases.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
+#include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Framework/ExpressionMotion.h"
 #include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
+#include "Scripts/CharacterModel/Framework/ModelPhysics.h"
+#include "Scripts/CharacterModel/Framework/ModelPose.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
 #include "Scripts/CharacterModel/Runtime/JsonParser.h"
+#include "Scripts/CharacterModel/Runtime/ModelClock.h"
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
@@ -26,6 +33,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -155,6 +163,82 @@ void FuzzExpression(std::string_view text)
     for (int32_t p = 0; p < model->state->paramCount; ++p)
         model->state->SetParamFloat(p, 0.0f);
 }
+// Physics and pose (frame-physics). A fresh model for every input, so the
+// visibility parameters a pose adds do not pile up: parts ArmA, ArmB and
+// Sleeve, parameter "unit" on [0, 1] and "wide" on [-1000, 1000].
+calvex::Ref<Puppet::PuppetModel> FreshArmsModel()
+{
+    static std::vector<uint8_t> file;
+    if (file.empty())
+    {
+        PuppetWriter::PuppetData data;
+        data.parameters = {{"unit", 0.0f, 1.0f, 0.0f}, {"wide", -1000.0f, 1000.0f, 0.0f}};
+        for (const char* id : {"ArmA", "ArmB", "Sleeve"})
+        {
+            PuppetWriter::PuppetPart part;
+            part.id = id;
+            data.parts.push_back(part);
+        }
+        file = PuppetWriter::EncodeModel(data);
+    }
+    calvex::Ref<Puppet::PuppetModel> model = calvex::New<Puppet::PuppetModel>();
+    calvex::InvocationScope invocation;
+    Puppet::PuppetModel::Load(model, Puppet::ByteReader::New(BytesOf(std::string_view(
+                                         reinterpret_cast<const char*>(file.data()), file.size()))));
+    if (model->data.IsNull())
+        __builtin_trap();
+    return model;
+}
+
+void CheckOpacitiesFinite(Puppet::PuppetModel& model)
+{
+    for (int32_t p = 0; p < model.state->partStates->Count(); ++p)
+        if (!std::isfinite(model.GetPartOpacity(p)))
+            __builtin_trap();
+}
+
+// Ten frames on the model clock from the load; update is the file's per-frame step.
+void TenFrames(const std::function<void(const calvex::Ref<Puppet::PuppetModel>&)>& load)
+{
+    const calvex::Ref<Puppet::PuppetModel> model = FreshArmsModel();
+    Puppet::ModelClock::SetOverride(0);
+    Caught([&] { load(model); });
+    Puppet::ModelClock::SetOverride(Puppet::ModelClock::kNoOverride);
+    CheckParametersInRange(*model);
+    CheckOpacitiesFinite(*model);
+}
+
+void FuzzPhysics(std::string_view text)
+{
+    TenFrames(
+        [&](const calvex::Ref<Puppet::PuppetModel>& model)
+        {
+            const calvex::Ref<Puppet::ModelPhysics> physics = Puppet::ModelPhysics::Load(text, "fuzz");
+            for (int64_t frame = 1; !physics.IsNull() && frame <= 10; ++frame)
+            {
+                Puppet::ModelClock::SetOverride(frame * 16);
+                model->SetParamFloat(0, static_cast<float>(frame % 3) * 0.5f);
+                physics->UpdateParam(model);
+            }
+        });
+}
+
+void FuzzPose(std::string_view text)
+{
+    TenFrames(
+        [&](const calvex::Ref<Puppet::PuppetModel>& model)
+        {
+            const calvex::Ref<Puppet::ModelPose> pose = Puppet::ModelPose::Load(text, "fuzz");
+            for (int64_t frame = 1; !pose.IsNull() && frame <= 10; ++frame)
+            {
+                Puppet::ModelClock::SetOverride(frame * 16);
+                if (frame == 4)
+                    model->SetParamFloat(
+                        calvex::NewString(std::string(Puppet::kPoseVisibilityPrefix) + "ArmA"), 0.0f);
+                pose->UpdateParam(model);
+            }
+        });
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -177,6 +261,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // JSON and the model setting, expressions (motion-json).
     case 'e':
         FuzzExpression(text);
+        break;
+    // Physics and pose (frame-physics).
+    case 'p':
+        FuzzPhysics(text);
+        break;
+    case 'o':
+        FuzzPose(text);
         break;
     case 'j':
     default:

@@ -16,9 +16,14 @@ constexpr float kDefaultLength = 0.3f;
 constexpr float kDefaultResistance = 0.5f;
 constexpr float kDefaultMass = 0.1f;
 
-int32_t IndexOf(PuppetModel& model, const calvex::Ref<ParameterId>& id)
+// The parameter's index, from the cache while it still names the parameter: the search over the
+// table would be most of a hair's update.
+int32_t IndexOf(PuppetState& state, const calvex::Ref<ParameterId>& id, int32_t& cache)
 {
-    return model.state->GetParamIndex(id);
+    if (cache < 0 || cache >= state.paramCount ||
+        (*state.paramIds)[static_cast<uint32_t>(cache)].Get() != id.Get())
+        cache = state.GetParamIndex(id);
+    return cache;
 }
 } // namespace
 
@@ -98,7 +103,7 @@ void PhysicsHair::Update(const calvex::Ref<PuppetModel>& model, int64_t timeMill
     const float dt = static_cast<float>(timeMillis - lastTime) / 1000.0f;
     if (dt != 0.0f)
     {
-        ApplySources(m);
+        ApplySources(*m.state);
         Step(dt);
         angle = MeasureAngle();
         angularVelocity = (angle - lastAngle) / dt;
@@ -108,12 +113,12 @@ void PhysicsHair::Update(const calvex::Ref<PuppetModel>& model, int64_t timeMill
     lastTime = timeMillis;
 }
 
-void PhysicsHair::ApplySources(PuppetModel& model)
+void PhysicsHair::ApplySources(PuppetState& state)
 {
     for (int32_t i = sources->Count() - 1; i >= 0; --i)
     {
-        const PhysicsSource& source = *sources->At(i);
-        const float v = source.scale * model.GetParamFloat(IndexOf(model, source.id));
+        PhysicsSource& source = *sources->At(i);
+        const float v = source.scale * state.GetParamFloat(IndexOf(state, source.id, source.paramIndex));
         float& driven = source.kind == PhysicsSource::kY       ? suspension->y
                         : source.kind == PhysicsSource::kAngle ? angleOffset
                                                                : suspension->x;
@@ -125,9 +130,10 @@ void PhysicsHair::ApplyTargets(PuppetModel& model)
 {
     for (int32_t i = targets->Count() - 1; i >= 0; --i)
     {
-        const PhysicsTarget& target = *targets->At(i);
+        PhysicsTarget& target = *targets->At(i);
         const float value = target.kind == PhysicsTarget::kAngularVelocity ? angularVelocity : angle;
-        model.SetParamFloat(IndexOf(model, target.id), target.scale * value, target.weight);
+        model.SetParamFloat(IndexOf(*model.state, target.id, target.paramIndex), target.scale * value,
+                            target.weight);
     }
 }
 

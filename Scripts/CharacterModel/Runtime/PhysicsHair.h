@@ -22,6 +22,7 @@
 namespace Puppet
 {
 class PuppetModel;
+class PuppetState;
 
 class PhysicsHair : public calvex::MObject
 {
@@ -62,7 +63,7 @@ public:
     void Update(const calvex::Ref<PuppetModel>& model, int64_t timeMillis);
 
 private:
-    void ApplySources(PuppetModel& model);
+    void ApplySources(PuppetState& state);
     void ApplyTargets(PuppetModel& model);
     void Step(float dt);
     // The weight's angle from straight below the suspension point.

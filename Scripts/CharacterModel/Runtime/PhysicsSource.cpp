@@ -9,6 +9,7 @@ void PhysicsSource::Reflect(calvex::ClassBuilder<PhysicsSource>& r)
     r.Field("scale", &PhysicsSource::scale, Public);
     r.Field("weight", &PhysicsSource::weight, Public);
     r.Field("kind", &PhysicsSource::kind, Public);
+    r.Field("paramIndex", &PhysicsSource::paramIndex, Public);
     r.Method(".ctor", &PhysicsSource::Ctor);
 }
 
@@ -19,5 +20,6 @@ void PhysicsSource::Ctor(int32_t newKind, const calvex::Ref<ParameterId>& newId,
     id = newId;
     scale = newScale;
     weight = newWeight;
+    paramIndex = -1;
 }
 } // namespace Puppet

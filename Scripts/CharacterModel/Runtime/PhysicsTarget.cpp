@@ -9,6 +9,7 @@ void PhysicsTarget::Reflect(calvex::ClassBuilder<PhysicsTarget>& r)
     r.Field("scale", &PhysicsTarget::scale, Public);
     r.Field("weight", &PhysicsTarget::weight, Public);
     r.Field("kind", &PhysicsTarget::kind, Public);
+    r.Field("paramIndex", &PhysicsTarget::paramIndex, Public);
     r.Method(".ctor", &PhysicsTarget::Ctor);
 }
 
@@ -19,5 +20,6 @@ void PhysicsTarget::Ctor(int32_t newKind, const calvex::Ref<ParameterId>& newId,
     id = newId;
     scale = newScale;
     weight = newWeight;
+    paramIndex = -1;
 }
 } // namespace Puppet

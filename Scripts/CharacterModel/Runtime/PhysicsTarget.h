@@ -22,6 +22,9 @@ public:
     float scale;
     float weight;
     int32_t kind;
+    // Where the parameter last was in the model's table (−1 before the first look-up), checked
+    // before use: a table may be cleared and filled again.
+    int32_t paramIndex;
 
     void Ctor(int32_t newKind, const calvex::Ref<ParameterId>& newId, float newScale, float newWeight);
 };

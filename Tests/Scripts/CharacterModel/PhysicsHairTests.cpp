@@ -2,6 +2,7 @@
 
 #include "Scripts/CharacterModel/Runtime/PhysicsHair.h"
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
+#include "Scripts/CharacterModel/Runtime/PuppetState.h"
 
 #include <cmath>
 #include <string>
@@ -164,6 +165,23 @@ TEST_F(PhysicsHairs, TargetsBlendByTheirWeightsLastToFirst)
     blended->Update(model, 0);
     blended->Update(model, 16);
     EXPECT_NEAR(Param("blended"), 6.0f, 1e-5f);
+}
+
+TEST_F(PhysicsHairs, ATableFilledAgainInAnotherOrderIsSearchedAgain)
+{
+    hair->AddSrcParam(PhysicsSource::kX, Name("srcX"), 1.0f, 1.0f);
+    hair->AddTargetParam(PhysicsTarget::kAngle, Name("angle"), 1.0f, 1.0f);
+    SetParam("srcX", 0.1f);
+    hair->Update(model, 0);
+    hair->Update(model, 16);
+    model->state->ClearParams();
+    SetParam("other", 5.0f);
+    SetParam("srcX", -0.1f);
+    SetParam("angle", 0.0f);
+    hair->Update(model, 32);
+    EXPECT_EQ(Param("other"), 5.0f);
+    EXPECT_EQ(Param("angle"), hair->GetAngle());
+    EXPECT_FLOAT_EQ(hair->suspension->x, -0.1f);
 }
 
 TEST_F(PhysicsHairs, AWeightLandingOnTheSuspensionPointHangsStraightBelowIt)
