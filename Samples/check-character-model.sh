@@ -19,6 +19,9 @@
 # second on switches the render target once for the masks, clears it to
 # white, draws the mask batches the check counts, switches back to the
 # target it found and then draws one mesh per batch the check counts.
+# It also fails unless the files probe's lines ("files: ...") say the
+# character's setting, expressions, motions, voices, physics and pose read
+# back as the sample's description gives them.
 # Usage: Samples/check-character-model.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -99,4 +102,18 @@ for level in 3 2; do
     END { if (bad != "") { print bad; exit 1 } }' "$work/gfx" >"$work/gfx-check" ||
     fail "the graphics log $at: $(cat "$work/gfx-check")"
 done
-echo "check-character-model: on OpenGL ES 3 and 2, the probe read the character as its description says, evaluated it as the reference does, and the cut file's one error; the viewer's two poses show the character as the reference puts it through the draw matrix and the camera, its masks drawn once a frame into their own target"
+# The character's setting and every file it names, read back in the player as a character loads them.
+cat >"$work/files-expected" <<'EOF'
+files: setting Sample model character.moc textures 5 hit areas 2 initial parameters 1 initial parts 1
+files: expression smile parameters 3 fades 300 300
+files: expression surprised parameters 2 fades 1000 1000
+files: motion idle 0 parameters 3 frames 60 lasts 2000 ms fades 1000 1000 voice none
+files: motion greet 0 parameters 2 frames 30 lasts 1000 ms fades 1000 1000 voice sounds/voice0_HELLO 0.500 s
+files: motion tap 0 parameters 3 frames 20 lasts 666 ms fades 200 400 voice sounds/voice1_THANKS 0.300 s
+files: physics hairs 1
+files: pose groups 1 fade 500
+EOF
+grep '^files: ' "$work/log" >"$work/files" || true
+diff -u "$work/files-expected" "$work/files" >"$work/diff" ||
+  fail "the character's files do not read back as its description gives them: $(cat "$work/diff")"
+echo "check-character-model: on OpenGL ES 3 and 2, the probe read the character as its description says, evaluated it as the reference does, and the cut file's one error; the viewer's two poses show the character as the reference puts it through the draw matrix and the camera, its masks drawn once a frame into their own target; the setting and its files read back"
