@@ -63,7 +63,12 @@ public:
         _size = 0;
         ++_version;
     }
-    T* Elements() noexcept { return reinterpret_cast<T*>(_items->Data()); }
+    // Null while the list has never held an element (no backing array yet).
+    T* Elements() noexcept
+    {
+        ArrayBase* items = _items.Get();
+        return items == nullptr ? nullptr : reinterpret_cast<T*>(items->Data());
+    }
 
     static Ref<List> New() { return Ref<List>(static_cast<List*>(NewListOfClass(ClassOf<List>()))); }
 };

@@ -197,6 +197,9 @@ TEST_F(CalvexRuntime, ArraysAndListsCheckScriptAccess)
         EXPECT_EQ(thrown.exception->GetClass(), SystemExceptionClass("OverflowException"));
     }
     Ref<List<Ref<Node>>> list = List<Ref<Node>>::New();
+    // A list that never held an element has no backing array: clearing and reading its elements are safe.
+    EXPECT_EQ(list->Elements(), nullptr);
+    list->Clear();
     for (int32_t i = 0; i < 9; ++i)
         list->Add(New<Node>());
     EXPECT_EQ(list->Count(), 9);
