@@ -5,6 +5,7 @@
 #include "DrawOrderRecorder.h"
 #include "ModelProbe.h"
 #include "ModelViewer.h"
+#include "MotionViewer.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
 
@@ -16,6 +17,7 @@ void RegisterCharacterModelSample(calvex::AssemblyBuilder& a)
     a.Class<CharacterModelSample::DrawOrderRecorder>("CharacterModelSample", "DrawOrderRecorder");
     a.Class<CharacterModelSample::CharacterFilesProbe>("CharacterModelSample", "CharacterFilesProbe");
     a.Class<CharacterModelSample::ModelViewer>("CharacterModelSample", "ModelViewer");
+    a.Class<CharacterModelSample::MotionViewer>("CharacterModelSample", "MotionViewer");
 }
 } // namespace
 
