@@ -69,8 +69,8 @@ void MotionViewer::Start()
     m_Motion = motion;
     const Text expressionFile = ExpressionFile(*parsed, expression);
     if (expressionFile.IsNull())
-        OrvelEngine::Debug::LogError(
-            Ref<calvex::MObject>(calvex::NewString("motion: the setting has no expression " + Utf8(expression))));
+        OrvelEngine::Debug::LogError(Ref<calvex::MObject>(
+            calvex::NewString("motion: the setting has no expression " + Utf8(expression))));
     else
         m_Expression = Puppet::ExpressionMotion::Load(platform->LoadBytes(inFolder(expressionFile)));
 
@@ -89,8 +89,8 @@ void MotionViewer::Update()
         StartOn(m_ExpressionQueue, m_Expression, calvex::NewString("expression " + Utf8(expression)), now);
     if (m_Frame == motionFrame)
         StartOn(m_MainQueue, m_Motion, calvex::NewString(Utf8(group) + " 0"), now);
-    // The character's order: the saved values back, the main motion (or, with none running, the blink) on them,
-    // saved again, so the expressions (and what follows them) apply afresh each frame on top.
+    // The character's order: the saved values back, the main motion (or, with none running, the blink) on
+    // them, saved again, so the expressions (and what follows them) apply afresh each frame on top.
     m_Model->LoadParam();
     if (!m_MainQueue->UpdateParam(m_Model))
         m_EyeBlink->UpdateParam(m_Model);
@@ -106,7 +106,8 @@ void MotionViewer::StartOn(const Ref<Puppet::MotionQueue>& queue, const Ref<Pupp
                            const Text& what, int64_t now)
 {
     queue->StartMotion(motion, false);
-    Log(Format("%s starts at frame %d clock %lld", Utf8(what).c_str(), int(m_Frame), static_cast<long long>(now)));
+    Log(Format("%s starts at frame %d clock %lld", Utf8(what).c_str(), int(m_Frame),
+               static_cast<long long>(now)));
 }
 
 void MotionViewer::LogParameters(int64_t now)

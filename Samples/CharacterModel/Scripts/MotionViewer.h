@@ -38,8 +38,9 @@ public:
     void Update();
 
 private:
-    void StartOn(const calvex::Ref<Puppet::MotionQueue>& queue, const calvex::Ref<Puppet::PuppetMotion>& motion,
-                 const calvex::Ref<calvex::String>& what, int64_t now);
+    void StartOn(const calvex::Ref<Puppet::MotionQueue>& queue,
+                 const calvex::Ref<Puppet::PuppetMotion>& motion, const calvex::Ref<calvex::String>& what,
+                 int64_t now);
     void LogParameters(int64_t now);
 
     calvex::Ref<Puppet::PuppetModel> m_Model;
