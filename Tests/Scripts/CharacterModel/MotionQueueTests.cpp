@@ -129,6 +129,8 @@ TEST_F(MotionQueueTest, AnEntryThatRaisesIsLoggedOnceAndFinished)
 
 TEST_F(MotionQueueTest, TheDebugFlagLogsStartsFadeOutsAndRemovals)
 {
+    // The second start sets the first entry's end from the clock: the test's, not the process's stopwatch.
+    At(0);
     queue->StartMotion(Probe(100), false);
     EXPECT_TRUE(LogsContaining("Motion queue").empty());
     queue->SetMotionDebugMode(true);
