@@ -9,9 +9,13 @@
 // skipped) against the loop's transform-only pass.
 // The JSON reader on a model setting of the sample's shape, against
 // nlohmann's parse of the same bytes.
+// The CharacterModel sample's frame (update, masks, draw) drawn queued on the recording device, against the
+// same character written without clip lists.
+#include "Benchmarks/Support/BenchmarkCharacterDrawing.h"
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
 #include "Scripts/CharacterModel/Runtime/JsonParser.h"
 #include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
 #include "Scripts/CharacterModel/Runtime/ModelClock.h"
@@ -19,10 +23,17 @@
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
 #include "Tools/CharacterModelWriter/MeshLattice.h"
+#include "Tools/CharacterModelWriter/ModelDescription.h"
 #include "Tools/CharacterModelWriter/RecordEncoder.h"
+
+#include "Runtime/Camera/Culling/RendererScene.h"
+#include "Runtime/Input/TimeManager.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <stb/stb_image_write.h>
+#include <toml++/toml.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -30,8 +41,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -684,3 +697,107 @@ BENCHMARK(UpdateMotionQueueThroughTheLibrary)->Unit(benchmark::kNanosecond);
 BENCHMARK(UpdateMotionQueuePlainLoop)->Unit(benchmark::kNanosecond);
 BENCHMARK(ReadSettingThroughTheLibrary)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadSettingWithNlohmann)->Unit(benchmark::kMicrosecond);
+
+// The sample's frame with masks, against the same character without clip lists.
+namespace
+{
+// The sample's description read beside flat PNGs of its textures' names in a scratch folder (the build
+// writes the real ones), then with or without its clip lists.
+W::PuppetData SampleCharacter(bool clipped)
+{
+    static std::optional<W::PuppetData> read;
+    if (!read)
+    {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("orvel-bench-character-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        const std::vector<uint8_t> white(16 * 16 * 4, 255);
+        const toml::table description = toml::parse_file(ORVEL_CHARACTER_MODEL_SAMPLE);
+        if (const toml::array* textures = description["textures"].as_array())
+            for (const toml::node& texture : *textures)
+            {
+                const std::filesystem::path png =
+                    folder / texture.as_table()->get("png")->value_or(std::string());
+                std::filesystem::create_directories(png.parent_path());
+                stbi_write_png(png.c_str(), 16, 16, 4, white.data(), 16 * 4);
+            }
+        std::filesystem::copy_file(ORVEL_CHARACTER_MODEL_SAMPLE, folder / "character.toml");
+        const W::DescriptionRead sample = W::ReadDescription((folder / "character.toml").string());
+        std::filesystem::remove_all(folder);
+        if (sample.error)
+            return {};
+        read = sample.description.data;
+    }
+    W::PuppetData data = *read;
+    if (!clipped)
+        for (W::PuppetPart& part : data.parts)
+            for (W::MeshDrawable& drawable : part.drawables)
+                drawable.clip.clear();
+    return data;
+}
+
+void SampleFrame(benchmark::State& state, bool clipped)
+{
+    GetFiles(); // scripting with the library
+    if (!StartCharacterDrawingForBenchmarks())
+    {
+        state.SkipWithError("the model's shaders do not compile");
+        return;
+    }
+    const std::vector<uint8_t> bytes = W::EncodeModel(SampleCharacter(clipped));
+    Ref<calvex::Array<uint8_t>> file = calvex::Array<uint8_t>::New(static_cast<int64_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), file->Elements());
+    Ref<Puppet::EnginePuppetModel> model;
+    std::vector<Ref<OrvelEngine::Texture2D>> textures;
+    const Ref<calvex::String> headX = calvex::NewString("HeadAngleX"), eyeX = calvex::NewString("EyeBallX");
+    try
+    {
+        calvex::InvocationScope invocation;
+        model = Puppet::EnginePuppetModel::Load(file, Puppet::EnginePuppetModel::kQueued);
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            textures.push_back(MakeBenchmarkCharacterTexture());
+            model->SetTexture(i, textures.back());
+        }
+    }
+    catch (const calvex::ManagedThrow&)
+    {
+        state.SkipWithError("the sample's character does not load");
+        return;
+    }
+    int32_t frame = 0;
+    for (auto _ : state)
+    {
+        try
+        {
+            calvex::InvocationScope invocation;
+            const float t = float(frame++ % 60) / 60.0f;
+            model->SetParamFloat(headX, -30.0f + 60.0f * t);
+            model->SetParamFloat(eyeX, -1.0f + 2.0f * t);
+            model->Update();
+            model->Draw();
+        }
+        catch (const calvex::ManagedThrow&)
+        {
+            state.SkipWithError("a frame raised");
+            break;
+        }
+        // The queued meshes go as a camera would take them; the next frame may reuse this one's mask texture.
+        GetRendererScene().ClearIntermediateRenderers();
+        GetTimeManager().Update();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void SampleFrameWithMasks(benchmark::State& state)
+{
+    SampleFrame(state, true);
+}
+void SampleFrameWithoutClipLists(benchmark::State& state)
+{
+    SampleFrame(state, false);
+}
+} // namespace
+
+BENCHMARK(SampleFrameWithMasks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SampleFrameWithoutClipLists)->Unit(benchmark::kMicrosecond);

@@ -4,7 +4,8 @@
 #   include/orvel/        the public headers, by their paths in this tree
 #   lib/cmake/Orvel/      the CMake package: Orvel::ScriptApi,
 #                         orvel_add_script_assembly and orvel_add_bundle, and
-#                         Orvel::Name for each shipped script library
+#                         Orvel::Name for each shipped script library, and
+#                         EmbedShaders.cmake for libraries that carry shaders
 #   lib/orvel/Managed/    the shipped script libraries (orvel_install_script_assembly)
 # No engine library is installed: a script library links no engine code, it
 # resolves the engine against the player or builder that loads it.
@@ -26,4 +27,5 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/OrvelConfig.cmake.in ${CMAKE_BINARY_DIR
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/OrvelConfigVersion.cmake COMPATIBILITY ExactVersion)
 install(FILES ${CMAKE_BINARY_DIR}/OrvelConfig.cmake ${CMAKE_BINARY_DIR}/OrvelConfigVersion.cmake
   ${CMAKE_SOURCE_DIR}/cmake/ScriptAssembly.cmake ${CMAKE_SOURCE_DIR}/cmake/Bundle.cmake
+  ${CMAKE_SOURCE_DIR}/Tools/OrvelBuild/Shaders/EmbedShaders.cmake
   DESTINATION ${ORVEL_PACKAGE_DIR})

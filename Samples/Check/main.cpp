@@ -52,6 +52,11 @@
 // CharacterModelEval.h); with LOG, checks the log's "model: frame" lines
 // against them instead: the same words, numbers within 1e-4 relative or 1e-3
 // absolute; exits 1 with the first difference.
+// orvel-sample-check --character-model-pixels MANIFEST DESCRIPTION FRAME.png:
+// checks a frame of the CharacterModel sample's viewer against the character
+// worked out with the character model reference (see
+// CharacterModelPixels.h); prints how many pixels of each kind it checked,
+// exits 1 with one line per pixel off.
 // orvel-sample-check --threaded-log DIRECT THREADED: compares the --gfx-log
 // files of a direct and a --gfx-threaded run (see ThreadedLogComparison.h);
 // exits 1 with the first difference.
@@ -62,6 +67,7 @@
 #include "Samples/Check/AudioCheck.h"
 #include "Samples/Check/CharacterCheck.h"
 #include "Samples/Check/CharacterModelEval.h"
+#include "Samples/Check/CharacterModelPixels.h"
 #include "Samples/Check/CharacterModelReference.h"
 #include "Samples/Check/CharacterModelSummary.h"
 #include "Samples/Check/ExpectedValues.h"
@@ -110,7 +116,8 @@ constexpr const char* kUsage =
     "       orvel-sample-check --animator MANIFEST LOG [--pixels PNG-FOLDER]\n"
     "       orvel-sample-check --humanoid MANIFEST LOG\n"
     "       orvel-sample-check --character-model-summary DESCRIPTION\n"
-    "       orvel-sample-check --character-model-eval MANIFEST DESCRIPTION [LOG]\n";
+    "       orvel-sample-check --character-model-eval MANIFEST DESCRIPTION [LOG]\n"
+    "       orvel-sample-check --character-model-pixels MANIFEST DESCRIPTION FRAME.png\n";
 constexpr int32_t kTolerance = 2;
 
 // FreeType's coverage and the device's blend of it with the text colour meet within one rounding.
@@ -422,6 +429,25 @@ int PrintCharacterModelSummary(const char* description)
         std::printf("%s\n", line.c_str());
     return 0;
 }
+int CheckCharacterModelPixels(char** argv)
+{
+    CharacterPixelReport report;
+    std::string error;
+    if (!CheckCharacterModelPixels(argv[2], argv[3], argv[4], report, error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    for (const std::string& failure : report.failures)
+        std::fprintf(stderr, "%s\n", failure.c_str());
+    std::printf(
+        "%s: batches %d mask batches %d centroids %d inside %d beside the silhouette %d under masks %d "
+        "beside masks %d off %zu\n",
+        argv[4], report.batches, report.maskBatches, report.centroids, report.inside, report.outside,
+        report.underMasks, report.besideMasks, report.failures.size());
+    return report.failures.empty() ? 0 : 1;
+}
+
 int CheckCharacterModelEval(int argc, char** argv)
 {
     std::vector<std::string> expected;
@@ -513,6 +539,8 @@ int main(int argc, char** argv)
         return PrintCharacterModelSummary(argv[2]);
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--character-model-eval") == 0)
         return CheckCharacterModelEval(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--character-model-pixels") == 0)
+        return CheckCharacterModelPixels(argv);
     if (argc == 3 && std::strcmp(argv[1], "--audio-sine") == 0)
         return WriteAudioSine(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--audio-sources") == 0)

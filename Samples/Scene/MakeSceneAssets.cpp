@@ -5,7 +5,8 @@
 // --skinned, the skinned level's two-bone arm; with --humanoid, two 24-bone
 // humanoid rigs as glTF skins (tall.gltf and short.gltf); with --character,
 // the Character sample's seven-bone skinned figure (character.gltf); with
-// --character-model, the CharacterModel sample's flat-colour textures and voices. The
+// --character-model, the CharacterModel sample's flat-colour textures, voices
+// and its plane (plane.gltf). The
 // build runs it before orvel-build, so the samples keep no binary files.
 #include <stb/stb_image_write.h>
 #include <tiny_gltf.h>
@@ -219,9 +220,14 @@ bool WriteSine(const std::filesystem::path& path, double hertz, double seconds)
 }
 
 // The CharacterModel sample's textures (Samples/CharacterModel/Sample/character.toml numbers them): one
-// flat colour each, 16 x 16 pixels, opaque but for the glow's half alpha.
+// flat colour each, 16 x 16 pixels, opaque but for the glow's half alpha; and the plane its viewer draws
+// the character on, a unit square about the origin facing the camera at -z.
 bool WriteCharacterModelAssets(const std::filesystem::path& folder)
 {
+    Shape plane;
+    plane.AddQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.0f);
+    if (!WriteModel(folder / "plane.gltf", "Plane", {plane}))
+        return false;
     struct Flat
     {
         const char* name;
@@ -560,7 +566,7 @@ int main(int argc, char** argv)
             "%swrites the Scene sample's meshes and images into FOLDER (with --lit, the lit "
             "samples' quad and texture; with --skinned, the skinned level's arm; with --humanoid, two "
             "humanoid rigs; with --character, the Character sample's figure; with --character-model, the "
-            "CharacterModel sample's textures and voices)\n",
+            "CharacterModel sample's textures, voices and plane)\n",
             kUsage);
         return 0;
     }

@@ -3,6 +3,7 @@
 // CharacterModelSample.so.
 #include "DrawOrderRecorder.h"
 #include "ModelProbe.h"
+#include "ModelViewer.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
 
@@ -12,6 +13,7 @@ void RegisterCharacterModelSample(calvex::AssemblyBuilder& a)
 {
     a.Class<CharacterModelSample::ModelProbe>("CharacterModelSample", "ModelProbe");
     a.Class<CharacterModelSample::DrawOrderRecorder>("CharacterModelSample", "DrawOrderRecorder");
+    a.Class<CharacterModelSample::ModelViewer>("CharacterModelSample", "ModelViewer");
 }
 } // namespace
 
