@@ -4,6 +4,8 @@
 #include "DrawOrderRecorder.h"
 #include "ModelProbe.h"
 #include "ModelViewer.h"
+#include "PoseProbe.h"
+#include "SampleModel.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
 
@@ -14,6 +16,9 @@ void RegisterCharacterModelSample(calvex::AssemblyBuilder& a)
     a.Class<CharacterModelSample::ModelProbe>("CharacterModelSample", "ModelProbe");
     a.Class<CharacterModelSample::DrawOrderRecorder>("CharacterModelSample", "DrawOrderRecorder");
     a.Class<CharacterModelSample::ModelViewer>("CharacterModelSample", "ModelViewer");
+    // The framework's playback of the hair pendulum and the pose group.
+    a.Class<CharacterModelSample::SampleModel>("CharacterModelSample", "SampleModel");
+    a.Class<CharacterModelSample::PoseProbe>("CharacterModelSample", "PoseProbe");
 }
 } // namespace
 
