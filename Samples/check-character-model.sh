@@ -19,10 +19,14 @@
 # second on switches the render target once for the masks, clears it to
 # white, draws the mask batches the check counts, switches back to the
 # target it found and then draws one mesh per batch the check counts.
-# Then it plays 110 frames (default API) for the framework's pose probe, which
-# starts at frame 21: its "pose: frame" lines must pass orvel-sample-check --character-model-pose
-# against the description (hair pendulum over the first 30 frames, arm B
-# fading in from frame 60 with arm A and the sleeve giving way).
+# It also fails unless the files probe's lines ("files: ...") say the
+# character's setting, expressions, motions, voices, physics and pose read
+# back as the sample's description gives them.
+# Then it plays 110 frames (default API) for the framework's pose probe,
+# which starts at frame 21: its "pose: frame" lines must pass
+# orvel-sample-check --character-model-pose against the description (the
+# hair pendulum over the first 30 frames, arm B fading in from frame 60 with
+# arm A and the sleeve giving way).
 # Usage: Samples/check-character-model.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -103,9 +107,23 @@ for level in 3 2; do
     END { if (bad != "") { print bad; exit 1 } }' "$work/gfx" >"$work/gfx-check" ||
     fail "the graphics log $at: $(cat "$work/gfx-check")"
 done
+# The character's setting and every file it names, read back in the player as a character loads them.
+cat >"$work/files-expected" <<'EOF'
+files: setting Sample model character.moc textures 5 hit areas 2 initial parameters 1 initial parts 1
+files: expression smile parameters 3 fades 300 300
+files: expression surprised parameters 2 fades 1000 1000
+files: motion idle 0 parameters 3 frames 60 lasts 2000 ms fades 1000 1000 voice none
+files: motion greet 0 parameters 2 frames 30 lasts 1000 ms fades 1000 1000 voice sounds/voice0_HELLO 0.500 s
+files: motion tap 0 parameters 3 frames 20 lasts 666 ms fades 200 400 voice sounds/voice1_THANKS 0.300 s
+files: physics hairs 1
+files: pose groups 1 fade 500
+EOF
+grep '^files: ' "$work/log" >"$work/files" || true
+diff -u "$work/files-expected" "$work/files" >"$work/diff" ||
+  fail "the character's files do not read back as its description gives them: $(cat "$work/diff")"
 "$build/Tools/orvel-player" "$build/Samples/CharacterModel" --headless --deterministic --frames 110 \
   --log "$work/log" >"$work/out" || fail "the player failed over 110 frames"
 grep -qxF "log errors: 1" "$work/out" || fail "expected \"log errors: 1\" over 110 frames"
 "$build/Samples/orvel-sample-check" --character-model-pose "$build/Samples/CharacterModelAssets/character.toml" \
   "$work/log" >"$work/pose" 2>&1 || fail "the pose probe's lines: $(cat "$work/pose")"
-echo "check-character-model: on OpenGL ES 3 and 2, the probe read the character as its description says, evaluated it as the reference does, and the cut file's one error; the viewer's two poses show the character as the reference puts it through the draw matrix and the camera, its masks drawn once a frame into their own target; the hair pendulum and the arms' cross-fade as the checker works them out"
+echo "check-character-model: on OpenGL ES 3 and 2, the probe read the character as its description says, evaluated it as the reference does, and the cut file's one error; the viewer's two poses show the character as the reference puts it through the draw matrix and the camera, its masks drawn once a frame into their own target; the setting and its files read back; the hair pendulum and the arms' cross-fade as the checker works them out"

@@ -5,8 +5,8 @@
 // --skinned, the skinned level's two-bone arm; with --humanoid, two 24-bone
 // humanoid rigs as glTF skins (tall.gltf and short.gltf); with --character,
 // the Character sample's seven-bone skinned figure (character.gltf); with
-// --character-model, the CharacterModel sample's flat-colour textures, voices
-// and its plane (plane.gltf). The
+// --character-model, the CharacterModel sample's flat-colour textures, its
+// voices and its plane (plane.gltf). The
 // build runs it before orvel-build, so the samples keep no binary files.
 #include <stb/stb_image_write.h>
 #include <tiny_gltf.h>

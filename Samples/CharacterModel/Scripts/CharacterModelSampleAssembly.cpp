@@ -1,6 +1,7 @@
 // The CharacterModel sample's script assembly "CharacterModelSample.dll", built on the character library
 // (LINKS CharacterModel): its classes, and the entry function the player and orvel-build find in
 // CharacterModelSample.so.
+#include "CharacterFilesProbe.h"
 #include "DrawOrderRecorder.h"
 #include "ModelProbe.h"
 #include "ModelViewer.h"
@@ -15,6 +16,7 @@ void RegisterCharacterModelSample(calvex::AssemblyBuilder& a)
 {
     a.Class<CharacterModelSample::ModelProbe>("CharacterModelSample", "ModelProbe");
     a.Class<CharacterModelSample::DrawOrderRecorder>("CharacterModelSample", "DrawOrderRecorder");
+    a.Class<CharacterModelSample::CharacterFilesProbe>("CharacterModelSample", "CharacterFilesProbe");
     a.Class<CharacterModelSample::ModelViewer>("CharacterModelSample", "ModelViewer");
     // The framework's playback of the hair pendulum and the pose group.
     a.Class<CharacterModelSample::SampleModel>("CharacterModelSample", "SampleModel");
