@@ -6,7 +6,8 @@
 // deformer holding a 4 x 4 grid holding a 64-point mesh, against a plain loop
 // over std::vector<float> doing the same blend, placement and warp: with two
 // parameters changing every frame, and with nothing changed (every key grid
-// skipped) against the loop's transform-only pass.
+// skipped) against the loop's transform-only pass. Then a steady frame's draw
+// of every drawable through the engine drawing against the mesh setters alone.
 // The JSON reader on a model setting of the sample's shape, against
 // nlohmann's parse of the same bytes.
 // The CharacterModel sample's frame (update, masks, draw) drawn queued on the recording device, against the
@@ -15,13 +16,16 @@
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Drawing/DrawableMesh.h"
 #include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
+#include "Scripts/CharacterModel/Drawing/QueuedDrawContext.h"
 #include "Scripts/CharacterModel/Runtime/JsonParser.h"
 #include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
 #include "Scripts/CharacterModel/Runtime/ModelClock.h"
 #include "Scripts/CharacterModel/Runtime/MotionQueue.h"
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
+#include "Scripts/EngineAPI/Core/Object.h"
 #include "Tools/CharacterModelWriter/MeshLattice.h"
 #include "Tools/CharacterModelWriter/ModelDescription.h"
 #include "Tools/CharacterModelWriter/RecordEncoder.h"
@@ -520,6 +524,66 @@ void ReadSettingWithNlohmann(benchmark::State& state)
         benchmark::DoNotOptimize(root);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSetting.size()));
+
+// A steady frame of the 2,000-mesh model drawn through the queued engine settings with the library's
+// shaders (each drawable's own mesh rewritten in place, the one batch combined and queued; colours
+// unchanged) against the same vertex and colour arrays handed to 2,000 meshes through Mesh.set_vertices
+// and set_colors alone, on the recording device.
+struct SteadyDraw
+{
+    Ref<Puppet::PuppetModel> model;
+    Ref<Puppet::QueuedDrawContext> settings;
+};
+
+SteadyDraw& GetSteadyDraw()
+{
+    static SteadyDraw draw;
+    if (!draw.model.IsNull())
+        return draw;
+    const Files& files = GetFiles();
+    StartCharacterDrawingForBenchmarks();
+    calvex::InvocationScope invocation;
+    draw.model = calvex::New<Puppet::PuppetModel>();
+    Puppet::PuppetModel::Load(draw.model, Puppet::ByteReader::New(files.model));
+    draw.model->Update();
+    draw.settings = calvex::New<Puppet::QueuedDrawContext>();
+    draw.settings->SetTexture(0, MakeBenchmarkCharacterTexture());
+    draw.model->state->Draw(draw.settings);
+    GetRendererScene().ClearIntermediateRenderers();
+    return draw;
+}
+
+void SteadyDrawThroughTheLibrary(benchmark::State& state)
+{
+    SteadyDraw& draw = GetSteadyDraw();
+    calvex::InvocationScope invocation;
+    for (auto _ : state)
+    {
+        draw.model->state->Draw(draw.settings);
+        GetRendererScene().ClearIntermediateRenderers();
+    }
+    if (draw.settings->drawCount != kDrawables)
+        state.SkipWithError("not every drawable was drawn");
+    state.SetItemsProcessed(state.iterations() * kDrawables);
+}
+
+void SteadyMeshSettersAlone(benchmark::State& state)
+{
+    SteadyDraw& draw = GetSteadyDraw();
+    calvex::InvocationScope invocation;
+    std::vector<Ref<OrvelEngine::Mesh>> meshes;
+    for (int32_t i = 0; i < draw.settings->meshes->Count(); ++i)
+        meshes.push_back(calvex::New<OrvelEngine::Mesh>());
+    for (auto _ : state)
+        for (size_t i = 0; i < meshes.size(); ++i)
+        {
+            const Puppet::DrawableMesh& held = *draw.settings->meshes->At(int32_t(i));
+            meshes[i]->set_vertices(held.vertices);
+            meshes[i]->set_colors(held.colors);
+        }
+    state.SetItemsProcessed(state.iterations() * int64_t(meshes.size()));
+    for (const Ref<OrvelEngine::Mesh>& mesh : meshes)
+        OrvelEngine::Object::DestroyImmediate(mesh);
 }
 } // namespace
 
@@ -529,6 +593,8 @@ BENCHMARK(UpdateChangingThroughTheLibrary)->Arg(1)->Arg(8)->Arg(64)->Unit(benchm
 BENCHMARK(UpdateChangingPlainLoop)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UpdateUnchangedThroughTheLibrary)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UpdateTransformOnlyPlainLoop)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SteadyDrawThroughTheLibrary)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SteadyMeshSettersAlone)->Unit(benchmark::kMicrosecond);
 
 // Motions: parsing a 10 s motion file of 40 parameters at 30 frames per
 // second against a plain strtod loop over the same numbers, and a motion

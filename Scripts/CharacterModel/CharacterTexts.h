@@ -280,6 +280,10 @@ inline constexpr const char* kModelShaderNames[] = {
     "Character Model/Texture Map Culled Clipped",
 };
 inline constexpr const char* kMaskShaderName = "Character Model/Mask";
+// Logged once when the engine has no shader of a model material's name ({0}).
+inline constexpr const char* kMissingShaderTemplate =
+    "The shader \"{0}\" of the character model's materials is not in the bundle: list CharacterModel.dll "
+    "under [[assemblies]]. Nothing is drawn without it.";
 inline constexpr const char* kMainTextureProperty = "_MainTex";
 inline constexpr const char* kChannelColorProperty = "_ChannelColor";
 inline constexpr const char* kMaskMatrixProperty = "_MaskMatrix";

@@ -12,7 +12,8 @@
 // may end a frame, but every frame leaves the back buffer the active target.
 // Seeds charactermodel-*: a small model at every version, each fault
 // the validator refuses, a good file cut every 97 bytes, the evaluation
-// check's fixture and a generated model of the sample's size.
+// check's fixture, a generated model of the sample's size and one of five
+// clip lists over three masks.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
@@ -24,6 +25,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
@@ -185,7 +188,9 @@ template <typename T> T* MakeManager()
 }
 
 // The recording device, render textures and the managers the drawing reads:
-// the clock (frame numbers) and the script manager (wrappers of engine objects).
+// the clock (frame numbers), the script manager (wrappers of engine objects)
+// and a shader list naming a program-less shader for each of the model's
+// shaders, so the materials are made and every batch reaches the device.
 void StartEngine()
 {
     RecordingGfxDevice::Options options;
@@ -210,6 +215,11 @@ void StartEngine()
     scripts->SetAssemblyNames(names);
     scripts->AfterLoad(0);
     GetManagerTable().SetManager(kMonoManagerSlot, scripts);
+    ScriptMapper* shaders = MakeManager<ScriptMapper>();
+    GetManagerTable().SetManager(kScriptMapperSlot, shaders);
+    for (const char* name : Puppet::kModelShaderNames)
+        shaders->AddShader(PPtr<Shader>(MakeManager<Shader>()->GetInstanceID()), name);
+    shaders->AddShader(PPtr<Shader>(MakeManager<Shader>()->GetInstanceID()), Puppet::kMaskShaderName);
     s_Time->BeginFrame(0.0);
 }
 

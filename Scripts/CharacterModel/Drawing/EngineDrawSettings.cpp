@@ -69,8 +69,10 @@ void EngineDrawSettings::Ctor()
 
 void EngineDrawSettings::SetDrawClipContext(const calvex::Ref<calvex::MObject>& context)
 {
-    const bool isContext = !context.IsNull() && calvex::IsInstanceOf(context.Get(), calvex::ClassOf<ClipContext>());
-    drawClipContext = isContext ? calvex::Ref<ClipContext>(static_cast<ClipContext*>(context.Get())) : nullptr;
+    const bool isContext =
+        !context.IsNull() && calvex::IsInstanceOf(context.Get(), calvex::ClassOf<ClipContext>());
+    drawClipContext =
+        isContext ? calvex::Ref<ClipContext>(static_cast<ClipContext*>(context.Get())) : nullptr;
 }
 
 void EngineDrawSettings::SetMatrix(const OrvelEngine::Matrix4x4& value)
@@ -105,7 +107,8 @@ void EngineDrawSettings::SetDrawable(const calvex::Ref<DrawableId>& id)
 void EngineDrawSettings::DrawTexture(int32_t textureNumber, int32_t indexCount,
                                      const calvex::Ref<calvex::Array<uint16_t>>& indices,
                                      const calvex::Ref<calvex::Array<float>>& points,
-                                     const calvex::Ref<calvex::Array<float>>& uvs, float opacity, int32_t blendMode)
+                                     const calvex::Ref<calvex::Array<float>>& uvs, float opacity,
+                                     int32_t blendMode)
 {
     if (opacity < kMinOpacity && currentClipContext.IsNull() && maskPhase == 0)
         return;
@@ -120,9 +123,11 @@ void EngineDrawSettings::DrawTexture(int32_t textureNumber, int32_t indexCount,
         MakeMesh(*holder, indexCount, *indices, *points, *uvs, color);
     else
         UpdateMesh(*holder, *points, color);
-    const BatchState state{textureNumber,     optionNumber,        maskPhase, blendMode, culling,
-                           currentClipContext.Get(), drawClipContext.Get()};
-    BatchFor(state, static_cast<int32_t>(vertexCount))->Add(holder->combine, static_cast<int32_t>(vertexCount));
+    const BatchState state{
+        textureNumber,        optionNumber, maskPhase, blendMode, culling, currentClipContext.Get(),
+        drawClipContext.Get()};
+    BatchFor(state, static_cast<int32_t>(vertexCount))
+        ->Add(holder->combine, static_cast<int32_t>(vertexCount));
     ++drawCount;
 }
 
@@ -139,8 +144,8 @@ void EngineDrawSettings::EndDraw()
         const calvex::Ref<OrvelEngine::Texture>& texture = textures->At(batch->textureNumber);
         if (!OrvelEngine::Object::Exists(texture))
             continue;
-        materials->Prepare(self, batch, texture);
-        materials->Draw(batch, drawMatrix, DrawLayer());
+        if (materials->Prepare(self, batch, texture))
+            materials->Draw(batch, drawMatrix, DrawLayer());
     }
 }
 
@@ -184,9 +189,9 @@ calvex::Ref<DrawableMesh> EngineDrawSettings::MeshOf(const calvex::Ref<DrawableI
     return meshes->At(count);
 }
 
-void EngineDrawSettings::MakeMesh(DrawableMesh& holder, int32_t indexCount, const calvex::Array<uint16_t>& indices,
-                                  const calvex::Array<float>& points, const calvex::Array<float>& uvs,
-                                  const Color& color)
+void EngineDrawSettings::MakeMesh(DrawableMesh& holder, int32_t indexCount,
+                                  const calvex::Array<uint16_t>& indices, const calvex::Array<float>& points,
+                                  const calvex::Array<float>& uvs, const Color& color)
 {
     const uint32_t count = points.Length() / 2;
     const calvex::Ref<Mesh> mesh = calvex::New<Mesh>();
@@ -198,7 +203,8 @@ void EngineDrawSettings::MakeMesh(DrawableMesh& holder, int32_t indexCount, cons
     const calvex::Ref<Mesh::Vector2s> coordinates = Mesh::Vector2s::New(count);
     for (uint32_t i = 0; i < count && 2 * i + 1 < uvs.Length(); ++i)
         (*coordinates)[i] = Vector2{uvs[2 * i], 1.0f - uvs[2 * i + 1]};
-    const uint32_t triangleIndices = std::min(static_cast<uint32_t>(std::max(indexCount, 0)), indices.Length());
+    const uint32_t triangleIndices =
+        std::min(static_cast<uint32_t>(std::max(indexCount, 0)), indices.Length());
     const calvex::Ref<Mesh::Ints> triangles = Mesh::Ints::New(triangleIndices);
     for (uint32_t i = 0; i < triangleIndices; ++i)
         (*triangles)[i] = indices[i];
@@ -216,7 +222,8 @@ void EngineDrawSettings::MakeMesh(DrawableMesh& holder, int32_t indexCount, cons
     StoreApplied(holder, color);
 }
 
-void EngineDrawSettings::UpdateMesh(DrawableMesh& holder, const calvex::Array<float>& points, const Color& color)
+void EngineDrawSettings::UpdateMesh(DrawableMesh& holder, const calvex::Array<float>& points,
+                                    const Color& color)
 {
     WritePositions(*holder.vertices, points);
     AssignDepth(holder.vertices);

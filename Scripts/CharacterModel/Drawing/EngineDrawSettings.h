@@ -71,9 +71,10 @@ public:
     // materials when it is above 0.
     void BeginDraw() override;
     void SetDrawable(const calvex::Ref<DrawableId>& id) override;
-    void DrawTexture(int32_t textureNumber, int32_t indexCount, const calvex::Ref<calvex::Array<uint16_t>>& indices,
-                     const calvex::Ref<calvex::Array<float>>& points, const calvex::Ref<calvex::Array<float>>& uvs,
-                     float opacity, int32_t blendMode) override;
+    void DrawTexture(int32_t textureNumber, int32_t indexCount,
+                     const calvex::Ref<calvex::Array<uint16_t>>& indices,
+                     const calvex::Ref<calvex::Array<float>>& points,
+                     const calvex::Ref<calvex::Array<float>>& uvs, float opacity, int32_t blendMode) override;
     // Draws every batch of this pass.
     void EndDraw() override;
 
@@ -97,7 +98,8 @@ private:
     void MakeMesh(DrawableMesh& holder, int32_t indexCount, const calvex::Array<uint16_t>& indices,
                   const calvex::Array<float>& points, const calvex::Array<float>& uvs,
                   const OrvelEngine::Color& color);
-    void UpdateMesh(DrawableMesh& holder, const calvex::Array<float>& points, const OrvelEngine::Color& color);
+    void UpdateMesh(DrawableMesh& holder, const calvex::Array<float>& points,
+                    const OrvelEngine::Color& color);
     static void StoreApplied(DrawableMesh& holder, const OrvelEngine::Color& color);
     calvex::Ref<DrawBatch> BatchFor(const BatchState& state, int32_t vertices);
 };

@@ -81,7 +81,6 @@ void MaskManager::Reflect(calvex::ClassBuilder<MaskManager>& r)
     r.Method(".ctor", &MaskManager::Ctor);
     r.Method("BuildClipContexts", &MaskManager::BuildClipContexts);
     r.Method("RenderMasks", &MaskManager::RenderMasks);
-    r.Method("GetClipContexts", &MaskManager::GetClipContexts);
     r.Method("GetMaskTexture", &MaskManager::GetMaskTexture);
     r.Method("FindClipContext", &MaskManager::FindClipContext);
     r.Method("ComputeClipBounds", &MaskManager::ComputeClipBounds);

@@ -55,7 +55,6 @@ public:
     // Draws this frame's masks; the main settings lend their matrix and textures.
     void RenderMasks(const calvex::Ref<PuppetState>& state, const calvex::Ref<DrawSettings>& settings);
 
-    calvex::Ref<Contexts> GetClipContexts() const { return clipContexts; }
     calvex::Ref<OrvelEngine::RenderTexture> GetMaskTexture() const { return maskTexture; }
 
     // The first context whose clip list has as many identifiers, each of them

@@ -1,8 +1,5 @@
 #include "Scripts/CharacterModel/Drawing/MatrixBuilder.h"
 
-#include <cstdio>
-#include <string>
-
 namespace Puppet
 {
 void MatrixBuilder::Reflect(calvex::ClassBuilder<MatrixBuilder>& r)
@@ -10,10 +7,8 @@ void MatrixBuilder::Reflect(calvex::ClassBuilder<MatrixBuilder>& r)
     r.Field("elements", &MatrixBuilder::elements, calvex::FA::Public);
     r.Method(".ctor", &MatrixBuilder::Ctor);
     r.Method("SetIdentity", &MatrixBuilder::SetIdentity);
-    r.Method("CopyFrom", &MatrixBuilder::CopyFrom);
     r.Method("Translate", &MatrixBuilder::Translate);
     r.Method("Scale", &MatrixBuilder::Scale);
-    r.Method("ToString", &MatrixBuilder::ToString);
 }
 
 void MatrixBuilder::Ctor()
@@ -26,12 +21,6 @@ void MatrixBuilder::SetIdentity()
 {
     for (uint32_t i = 0; i < kElementCount; ++i)
         (*elements)[i] = i % 5 == 0 ? 1.0f : 0.0f;
-}
-
-void MatrixBuilder::CopyFrom(const calvex::Ref<MatrixBuilder>& other)
-{
-    for (uint32_t i = 0; i < kElementCount; ++i)
-        (*elements)[i] = (*other->elements)[i];
 }
 
 void MatrixBuilder::Translate(float x, float y, float z)
@@ -58,22 +47,5 @@ OrvelEngine::Matrix4x4 MatrixBuilder::ToMatrix4x4() const
     for (uint32_t i = 0; i < kElementCount; ++i)
         matrix.m[i] = (*elements)[i];
     return matrix;
-}
-
-calvex::Ref<calvex::String> MatrixBuilder::ToString()
-{
-    std::string text;
-    char element[32];
-    for (uint32_t row = 0; row < 4; ++row)
-    {
-        for (uint32_t column = 0; column < 4; ++column)
-        {
-            std::snprintf(element, sizeof element, column == 0 ? "%.3f" : " %.3f",
-                          (*elements)[column * 4 + row]);
-            text += element;
-        }
-        text += '\n';
-    }
-    return calvex::NewString(std::string_view(text));
 }
 } // namespace Puppet

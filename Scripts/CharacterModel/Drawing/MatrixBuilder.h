@@ -21,14 +21,11 @@ public:
     void Ctor();
 
     void SetIdentity();
-    void CopyFrom(const calvex::Ref<MatrixBuilder>& other);
     // The matrix times a translation: column 3 gains column 0 × x, column 1 × y
     // and column 2 × z.
     void Translate(float x, float y, float z);
     // The matrix times a scale: columns 0, 1 and 2 times x, y and z.
     void Scale(float x, float y, float z);
     OrvelEngine::Matrix4x4 ToMatrix4x4() const;
-    // Four lines, row by row, each element with three decimals.
-    calvex::Ref<calvex::String> ToString();
 };
 } // namespace Puppet

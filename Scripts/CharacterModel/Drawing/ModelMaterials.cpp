@@ -7,6 +7,7 @@
 #include "Scripts/CharacterModel/Drawing/EngineTextureSettings.h"
 #include "Scripts/CharacterModel/Drawing/ImmediateDrawContext.h"
 #include "Scripts/CharacterModel/Drawing/MaskManager.h"
+#include "Scripts/CharacterModel/Runtime/PuppetLog.h"
 #include "Scripts/EngineAPI/Core/StackTraceUtility.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
 #include "Scripts/EngineAPI/Rendering/Graphics.h"
@@ -37,7 +38,7 @@ enum Property : int32_t
     kModeValueB,
 };
 constexpr const char* kPropertyNames[] = {
-    kMainTextureProperty, kChannelColorProperty, kMaskMatrixProperty, kMaskCellProperty,
+    kMainTextureProperty, kChannelColorProperty, kMaskMatrixProperty,  kMaskCellProperty,
     kClipTextureProperty, kClipMatrixProperty,   kModeTextureProperty, kModeMatrixProperty,
     kModeValueAProperty,  kModeValueBProperty,
 };
@@ -45,13 +46,13 @@ constexpr const char* kPropertyNames[] = {
 // Engine hide flags of a batch's combined mesh in the editor: not saved.
 constexpr int32_t kEditorMeshHideFlags = 4;
 
-calvex::Ref<ModelMaterials> s_Instance;
-
 calvex::Ref<calvex::String> Text(const char* text)
 {
     return calvex::NewString(std::string_view(text));
 }
 } // namespace
+
+calvex::Ref<ModelMaterials> ModelMaterials::s_Instance;
 
 void ModelMaterials::Reflect(calvex::ClassBuilder<ModelMaterials>& r)
 {
@@ -64,6 +65,7 @@ void ModelMaterials::Reflect(calvex::ClassBuilder<ModelMaterials>& r)
     r.Field("immediate", &ModelMaterials::immediate, Public);
     r.Field("current", &ModelMaterials::current, Public);
     r.Field("propertyIds", &ModelMaterials::propertyIds, Public);
+    r.Field("missingLogged", &ModelMaterials::missingLogged, Public);
     r.Method(".ctor", &ModelMaterials::Ctor);
     r.Method("GetInstance", &ModelMaterials::GetInstance);
     r.Method("GetMaterial", &ModelMaterials::GetMaterial);
@@ -109,7 +111,16 @@ calvex::Ref<Material> ModelMaterials::GetMaskMaterial()
 
 calvex::Ref<Material> ModelMaterials::Made(const char* shaderName)
 {
-    const calvex::Ref<Material> material = calvex::New<Material>(OrvelEngine::Shader::Find(Text(shaderName)));
+    const calvex::Ref<OrvelEngine::Shader> shader = OrvelEngine::Shader::Find(Text(shaderName));
+    if (shader.IsNull())
+    {
+        // Looked up again next time: a bundle that lacks the library's shaders draws nothing, said once.
+        if (!missingLogged)
+            PuppetLog::Error(kMissingShaderTemplate, {calvex::Ref<calvex::MObject>(Text(shaderName))});
+        missingLogged = true;
+        return nullptr;
+    }
+    const calvex::Ref<Material> material = calvex::New<Material>(shader);
     material->set_hideFlags(static_cast<OrvelEngine::HideFlags>(kMaterialHideFlags));
     if (anisoLevel >= 0)
         if (const calvex::Ref<OrvelEngine::Texture> texture = material->GetFixedPropertyTexture();
@@ -128,22 +139,21 @@ void ModelMaterials::SetAnisoLevel(int32_t level)
                 texture->set_anisoLevel(level);
 }
 
-void ModelMaterials::Prepare(const calvex::Ref<EngineDrawSettings>& settings, const calvex::Ref<DrawBatch>& batch,
+bool ModelMaterials::Prepare(const calvex::Ref<EngineDrawSettings>& settings,
+                             const calvex::Ref<DrawBatch>& batch,
                              const calvex::Ref<OrvelEngine::Texture>& texture)
 {
     immediate = calvex::IsInstanceOf(settings.Get(), calvex::ClassOf<ImmediateDrawContext>());
-    calvex::Ref<Material> material;
-    if (!batch->maskContext.IsNull())
-    {
-        material = GetMaskMaterial();
+    const bool mask = !batch->maskContext.IsNull();
+    current = mask ? GetMaskMaterial() : PrepareModel(settings, *batch);
+    if (current.IsNull())
+        return false;
+    if (mask)
         PrepareMask(*batch->maskContext);
-    }
-    else
-        material = PrepareModel(settings, *batch);
-    SetTexture(material, kMainTexture, texture);
+    SetTexture(current, kMainTexture, texture);
     if (immediate)
-        material->SetPass(0);
-    current = material;
+        current->SetPass(0);
+    return true;
 }
 
 void ModelMaterials::PrepareMask(const ClipContext& mask)
@@ -166,6 +176,8 @@ calvex::Ref<Material> ModelMaterials::PrepareModel(const calvex::Ref<EngineDrawS
     const bool clipped = !batch.clipContext.IsNull();
     const calvex::Ref<Material> material =
         GetMaterial(MaterialIndex(batch.culling, clipped, batch.blendMode, mode, hasModeTexture));
+    if (material.IsNull())
+        return nullptr;
     if (mode == kTextureModeMatrix)
     {
         SetMatrix(material, kModeMatrix, info->GetEngineMatrix());
@@ -184,7 +196,8 @@ calvex::Ref<Material> ModelMaterials::PrepareModel(const calvex::Ref<EngineDrawS
     return material;
 }
 
-void ModelMaterials::Draw(const calvex::Ref<DrawBatch>& batch, const OrvelEngine::Matrix4x4& matrix, int32_t layer)
+void ModelMaterials::Draw(const calvex::Ref<DrawBatch>& batch, const OrvelEngine::Matrix4x4& matrix,
+                          int32_t layer)
 {
     const int32_t flags = OrvelEngine::Application::get_isEditor() ? kEditorMeshHideFlags : 0;
     batch->mesh->set_hideFlags(static_cast<OrvelEngine::HideFlags>(flags));
@@ -192,7 +205,8 @@ void ModelMaterials::Draw(const calvex::Ref<DrawBatch>& batch, const OrvelEngine
     if (immediate)
         OrvelEngine::Graphics::DrawMeshNow(batch->mesh, matrix);
     else
-        OrvelEngine::Graphics::DrawMesh(batch->mesh, matrix, current, layer, nullptr, 0, properties, true, true);
+        OrvelEngine::Graphics::DrawMesh(batch->mesh, matrix, current, layer, nullptr, 0, properties, true,
+                                        true);
 }
 
 bool ModelMaterials::InRenderMessage()
@@ -208,7 +222,8 @@ bool ModelMaterials::InRenderMessage()
 
 OrvelEngine::Vector4 ModelMaterials::CellRectangle(float x, float y, float w, float h)
 {
-    return OrvelEngine::Vector4{2.0f * x - 1.0f, 2.0f * y - 1.0f, 2.0f * (x + w) - 1.0f, 2.0f * (y + h) - 1.0f};
+    return OrvelEngine::Vector4{2.0f * x - 1.0f, 2.0f * y - 1.0f, 2.0f * (x + w) - 1.0f,
+                                2.0f * (y + h) - 1.0f};
 }
 
 void ModelMaterials::SetTexture(const calvex::Ref<Material>& material, int32_t property,
@@ -216,7 +231,8 @@ void ModelMaterials::SetTexture(const calvex::Ref<Material>& material, int32_t p
 {
     if (immediate)
         material->SetTexture(Id(property), value);
-    else
+    else if (OrvelEngine::Object::Exists(value))
+        // The block refuses none (a clip whose mask texture could not be made).
         properties->SetTexture(Id(property), value);
 }
 

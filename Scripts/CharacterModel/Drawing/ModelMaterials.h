@@ -38,19 +38,23 @@ public:
     calvex::Ref<OrvelEngine::Material> current;
     // The engine's IDs of the property names, looked up once.
     calvex::Ref<calvex::Array<int32_t>> propertyIds;
+    bool missingLogged;
 
     void Ctor();
 
+    // The shared instance, made by the first GetInstance (tests swap it).
+    static calvex::Ref<ModelMaterials> s_Instance;
     static calvex::Ref<ModelMaterials> GetInstance();
 
-    // Raises IndexOutOfRangeException outside 0 … kMaterialCount − 1.
+    // Raises IndexOutOfRangeException outside 0 … kMaterialCount − 1. Null
+    // while the engine has no shader of the name (logged once).
     calvex::Ref<OrvelEngine::Material> GetMaterial(int32_t index);
     calvex::Ref<OrvelEngine::Material> GetMaskMaterial();
     // Also applied to the main texture of every material made so far.
     void SetAnisoLevel(int32_t level);
     // Chooses and fills the material for one batch of the settings; the
-    // choice is `current` afterwards.
-    void Prepare(const calvex::Ref<EngineDrawSettings>& settings, const calvex::Ref<DrawBatch>& batch,
+    // choice is `current` afterwards. False when there is none to draw with.
+    bool Prepare(const calvex::Ref<EngineDrawSettings>& settings, const calvex::Ref<DrawBatch>& batch,
                  const calvex::Ref<OrvelEngine::Texture>& texture);
     // Combines the batch into its mesh, then draws it now (immediate) or
     // queues it on the layer with the current material and the property block.

@@ -1,5 +1,6 @@
 #include "Tests/Scripts/CharacterModel/EngineModelFixture.h"
 
+#include "Runtime/Camera/Culling/RendererScene.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Drawing/MaskManager.h"
 #include "Scripts/CharacterModel/Drawing/MaskTexturePool.h"
@@ -23,6 +24,9 @@ void EngineModelFixture::SetUp()
 
 void EngineModelFixture::TearDown()
 {
+    // Queued draws stay in the scene until a camera renders them, by then with their meshes and materials
+    // gone.
+    GetRendererScene().ClearIntermediateRenderers();
     Puppet::MaskTexturePool::ReleaseAll();
     RenderTexture::SetActive(nullptr);
     GetRenderBufferManager()->Cleanup();

@@ -10,7 +10,7 @@
 // The model-state fixture with engine-bound models on a recording device
 // that renders into textures, a fresh temporary pool, and the mask checks of
 // the process saved, made pending and restored; the back buffer is the target
-// again at the end and the mask texture pool is emptied.
+// again at the end, the mask texture pool is emptied and queued draws are dropped.
 class EngineModelFixture : public ModelStateFixture
 {
 protected:

@@ -1,3 +1,4 @@
+#include "Tests/Scripts/CharacterModel/DrawingFixture.h"
 #include "Tests/Scripts/CharacterModel/EngineModelFixture.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
@@ -29,7 +30,7 @@ using ScriptRenderTexture = OrvelEngine::RenderTexture;
 
 class MaskManagerTest : public EngineModelFixture
 {
-protected:
+public:
     static Ref<MaskManager> ManagerOf(const Ref<Puppet::PuppetModel>& model)
     {
         const Ref<calvex::MObject>& manager = model->state->maskManager;
@@ -263,48 +264,79 @@ TEST_F(MaskManagerTest, ThePoolHandsEachRequestOfAFrameItsOwnTextureAndReleasesU
     }
 }
 
-TEST_F(MaskManagerTest, RenderingTheMasksDrawsEachContextIntoItsCellAndLeavesTheTargetAsFound)
+// The mask pass drawn with the library's shaders on the recording device.
+class MaskPassTest : public DrawingFixture
+{
+protected:
+    static Ref<MaskManager> ManagerOf(const Ref<Puppet::PuppetModel>& model)
+    {
+        return MaskManagerTest::ManagerOf(model);
+    }
+    // The contexts whose masks the last pass drew, one per non-empty batch, with the instances of each.
+    static std::vector<std::pair<ClipContext*, int32_t>> DrawnMasks(const MaskManager& manager)
+    {
+        std::vector<std::pair<ClipContext*, int32_t>> drawn;
+        const Puppet::EngineDrawSettings& masks = *manager.maskSettings;
+        for (int32_t i = 0; i < masks.batches->Count(); ++i)
+            if (const Puppet::DrawBatch& batch = *masks.batches->At(i); !batch.IsEmpty())
+                drawn.emplace_back(batch.maskContext.Get(), batch.instances->Count());
+        return drawn;
+    }
+};
+
+TEST_F(MaskPassTest, EachContextWithBoundsDrawsItsMasksIntoItsCellAndTheTargetIsLeftAsFound)
 {
     const std::string root = Puppet::kRootDeformerName;
     W::MeshDrawable hidden = Clipped("hidden", {"n"}, 50, 50);
     hidden.keys = OnP({0.5f});
-    W::MeshDrawable faint = Triangle("m", root, 500, 0.005f);
-    Ref<Puppet::EnginePuppetModel> model = MakeEngine(
-        OnePart({}, {faint, Triangle("n", root), Clipped("x", {"m"}), Clipped("y", {"m"}, 3, 0), hidden}));
+    // An almost transparent mask still draws.
+    const W::MeshDrawable faint = Triangle("m", root, 500, 0.005f);
+    Ref<Puppet::EnginePuppetModel> model = MakeEngine(OnePart(
+        {}, {faint, Triangle("n", root), Clipped("x", {"m", "n"}), Clipped("y", {"n", "m"}, 3, 0), hidden}));
     // The main settings lend the mask settings their textures; without one nothing draws.
-    Ref<ScriptRenderTexture> texture = calvex::New<ScriptRenderTexture>(4, 4, 0, 0);
-    model->SetTexture(0, texture);
+    model->SetTexture(0, Texture());
     Ref<ScriptRenderTexture> before = calvex::New<ScriptRenderTexture>(16, 16, 0, 0);
     ScriptRenderTexture::set_active(before);
     EXPECT_EQ(Raised([&] { model->Update(); }), "<nothing raised>");
     EXPECT_EQ(ScriptRenderTexture::get_active().Get(), before.Get());
     Ref<MaskManager> manager = ManagerOf(model);
     ASSERT_FALSE(manager->maskTexture.IsNull());
-    EXPECT_EQ(CellOf(Context(manager, 0)), "0: 0 0 1 1");
-    EXPECT_EQ(CellOf(Context(manager, 1)), "none");
-    EXPECT_FALSE(Context(manager, 1).hasBounds);
-    // The one context with bounds draws its almost transparent mask in one batch of its own.
-    const Puppet::EngineDrawSettings& masks = *manager->maskSettings;
-    EXPECT_TRUE(masks.currentClipContext.IsNull());
-    int32_t drawn = 0;
-    for (int32_t i = 0; i < masks.batches->Count(); ++i)
-    {
-        const Puppet::DrawBatch& batch = *masks.batches->At(i);
-        if (batch.IsEmpty())
-            continue;
-        ++drawn;
-        EXPECT_EQ(batch.maskContext.Get(), manager->clipContexts->At(0).Get());
-        EXPECT_EQ(batch.instances->Count(), 1);
-    }
-    EXPECT_EQ(drawn, 1);
-    // The next frame reuses the texture.
-    const Ref<ScriptRenderTexture> first = manager->maskTexture;
-    RunFrame();
-    model->Update();
-    EXPECT_EQ(manager->maskTexture.Get(), first.Get());
+    ClipContext& shared = *manager->clipContexts->At(0);
+    EXPECT_EQ(MaskManagerTest::CellOf(shared), "0: 0 0 1 1");
+    EXPECT_EQ(MaskManagerTest::CellOf(*manager->clipContexts->At(1)), "none");
+    EXPECT_EQ(DrawnMasks(*manager), (std::vector<std::pair<ClipContext*, int32_t>>{{&shared, 2}}));
+    EXPECT_TRUE(manager->maskSettings->currentClipContext.IsNull());
+    // The clipped drawables are drawn with their context.
+    model->Draw();
+    EXPECT_TRUE(LogsContaining(Puppet::kLogErrorSuffix).empty());
     ScriptRenderTexture::set_active(nullptr);
     OrvelEngine::Object::DestroyImmediate(before);
-    OrvelEngine::Object::DestroyImmediate(texture);
+}
+
+TEST_F(MaskPassTest, TwoModelsInOneFrameGetTwoTexturesBothKeptTheNextFrame)
+{
+    const std::string root = Puppet::kRootDeformerName;
+    const W::PuppetData data = OnePart({}, {Triangle("m", root), Clipped("x", {"m"})});
+    Ref<Puppet::EnginePuppetModel> models[] = {MakeEngine(data), MakeEngine(data)};
+    for (const Ref<Puppet::EnginePuppetModel>& model : models)
+        model->SetTexture(0, Texture());
+    Ref<ScriptRenderTexture> first[2];
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        RunFrame();
+        for (int i = 0; i < 2; ++i)
+        {
+            models[i]->Update();
+            const Ref<ScriptRenderTexture>& texture = ManagerOf(models[i])->maskTexture;
+            ASSERT_FALSE(texture.IsNull());
+            if (frame == 0)
+                first[i] = texture;
+            else
+                EXPECT_EQ(texture.Get(), first[i].Get()) << i;
+        }
+        EXPECT_NE(first[0].Get(), first[1].Get());
+    }
+    EXPECT_EQ(MaskTexturePool::get_InUse(), 2);
 }
 
 TEST_F(MaskManagerTest, ADeviceWithoutRenderTexturesIsReportedOnceAtTheFirstClippedModel)

@@ -78,7 +78,8 @@ SubPrograms CompiledSubPrograms(const calvex::AssemblyShaderSource& shader, Glsl
 TEST(ModelShaders, TheLibraryCarriesEveryMaterialsShaderAndEachCompilesAndLinks)
 {
     ExecuteInitializations(); // the property-name registry
-    std::set<std::string> expected(std::begin(Puppet::kModelShaderNames), std::end(Puppet::kModelShaderNames));
+    std::set<std::string> expected(std::begin(Puppet::kModelShaderNames),
+                                   std::end(Puppet::kModelShaderNames));
     expected.insert(Puppet::kMaskShaderName);
     ASSERT_EQ(expected.size(), size_t(Puppet::kMaterialCount + 1));
     GlslCheck glsl;
@@ -144,7 +145,8 @@ public:
         const float toTexture[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1};
         glUniformMatrix4fv(glGetUniformLocation(program, "glstate_matrix_mvp"), 1, GL_FALSE, identity);
         glUniformMatrix4fv(glGetUniformLocation(program, Puppet::kMaskMatrixProperty), 1, GL_FALSE, identity);
-        glUniformMatrix4fv(glGetUniformLocation(program, Puppet::kClipMatrixProperty), 1, GL_FALSE, toTexture);
+        glUniformMatrix4fv(glGetUniformLocation(program, Puppet::kClipMatrixProperty), 1, GL_FALSE,
+                           toTexture);
         glUniform4f(glGetUniformLocation(program, "_MainTex_ST"), 1, 1, 0, 0);
         glUniform4fv(glGetUniformLocation(program, Puppet::kChannelColorProperty), 1, c.channel.data());
         glUniform4fv(glGetUniformLocation(program, Puppet::kMaskCellProperty), 1, c.cell.data());
@@ -280,10 +282,14 @@ TEST(ModelShaders, EachKindHandsBlendingTheColourItsBlendAndClipNeedAtGLES3AndGL
     const Expected cases[] = {
         {{kModelShaderNames[0], texel, colour, {}, {}}, modulated, modulated},
         {{kModelShaderNames[5], texel, colour, {}, {}}, modulated, modulated},
-        {{kModelShaderNames[8], texel, colour, {}, {}}, {0.32f, 0.12f, 0.16f, 0.4f}, {0.32f, 0.12f, 0.16f, 0.4f}},
+        {{kModelShaderNames[8], texel, colour, {}, {}},
+         {0.32f, 0.12f, 0.16f, 0.4f},
+         {0.32f, 0.12f, 0.16f, 0.4f}},
         {{kModelShaderNames[17], texel, colour, {}, {}}, modulated, modulated},
         {{kModelShaderNames[2], texel, colour, green, {}}, modulated, {0.8f, 0.3f, 0.4f, 0.0f}},
-        {{kModelShaderNames[11], texel, colour, green, {}}, {0.32f, 0.12f, 0.16f, 0.4f}, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {{kModelShaderNames[11], texel, colour, green, {}},
+         {0.32f, 0.12f, 0.16f, 0.4f},
+         {0.0f, 0.0f, 0.0f, 0.0f}},
         {{kMaskShaderName, texel, colour, {0, 0, 1, 0}, {-1, -1, 0, 1}}, {0, 0, 0.4f, 0}, unset},
     };
     for (const int32_t level : {2, 1})
