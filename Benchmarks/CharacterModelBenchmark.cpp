@@ -18,11 +18,11 @@
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Drawing/DrawableMesh.h"
 #include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
-#include "Scripts/CharacterModel/Drawing/QueuedDrawContext.h"
 #include "Scripts/CharacterModel/Runtime/JsonParser.h"
 #include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
 #include "Scripts/CharacterModel/Runtime/ModelClock.h"
 #include "Scripts/CharacterModel/Runtime/MotionQueue.h"
+#include "Scripts/CharacterModel/Drawing/QueuedDrawContext.h"
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
 #include "Scripts/EngineAPI/Core/Object.h"
@@ -524,6 +524,7 @@ void ReadSettingWithNlohmann(benchmark::State& state)
         benchmark::DoNotOptimize(root);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSetting.size()));
+}
 
 // A steady frame of the 2,000-mesh model drawn through the queued engine settings with the library's
 // shaders (each drawable's own mesh rewritten in place, the one batch combined and queued; colours
