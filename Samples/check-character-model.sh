@@ -22,6 +22,11 @@
 # It also fails unless the files probe's lines ("files: ...") say the
 # character's setting, expressions, motions, voices, physics and pose read
 # back as the sample's description gives them.
+# Then it plays 110 frames (default API) for the framework's pose probe,
+# which starts at frame 21: its "pose: frame" lines must pass
+# orvel-sample-check --character-model-pose against the description (the
+# hair pendulum over the first 30 frames, arm B fading in from frame 60 with
+# arm A and the sleeve giving way).
 # Usage: Samples/check-character-model.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -116,4 +121,9 @@ EOF
 grep '^files: ' "$work/log" >"$work/files" || true
 diff -u "$work/files-expected" "$work/files" >"$work/diff" ||
   fail "the character's files do not read back as its description gives them: $(cat "$work/diff")"
-echo "check-character-model: on OpenGL ES 3 and 2, the probe read the character as its description says, evaluated it as the reference does, and the cut file's one error; the viewer's two poses show the character as the reference puts it through the draw matrix and the camera, its masks drawn once a frame into their own target; the setting and its files read back"
+"$build/Tools/orvel-player" "$build/Samples/CharacterModel" --headless --deterministic --frames 110 \
+  --log "$work/log" >"$work/out" || fail "the player failed over 110 frames"
+grep -qxF "log errors: 1" "$work/out" || fail "expected \"log errors: 1\" over 110 frames"
+"$build/Samples/orvel-sample-check" --character-model-pose "$build/Samples/CharacterModelAssets/character.toml" \
+  "$work/log" >"$work/pose" 2>&1 || fail "the pose probe's lines: $(cat "$work/pose")"
+echo "check-character-model: on OpenGL ES 3 and 2, the probe read the character as its description says, evaluated it as the reference does, and the cut file's one error; the viewer's two poses show the character as the reference puts it through the draw matrix and the camera, its masks drawn once a frame into their own target; the setting and its files read back; the hair pendulum and the arms' cross-fade as the checker works them out"

@@ -5,6 +5,8 @@
 #include "DrawOrderRecorder.h"
 #include "ModelProbe.h"
 #include "ModelViewer.h"
+#include "PoseProbe.h"
+#include "SampleModel.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
 
@@ -16,6 +18,9 @@ void RegisterCharacterModelSample(calvex::AssemblyBuilder& a)
     a.Class<CharacterModelSample::DrawOrderRecorder>("CharacterModelSample", "DrawOrderRecorder");
     a.Class<CharacterModelSample::CharacterFilesProbe>("CharacterModelSample", "CharacterFilesProbe");
     a.Class<CharacterModelSample::ModelViewer>("CharacterModelSample", "ModelViewer");
+    // The framework's playback of the hair pendulum and the pose group.
+    a.Class<CharacterModelSample::SampleModel>("CharacterModelSample", "SampleModel");
+    a.Class<CharacterModelSample::PoseProbe>("CharacterModelSample", "PoseProbe");
 }
 } // namespace
 
