@@ -126,17 +126,18 @@ bool CheckPendulum(const PuppetWriter::ModelDescription& d, const std::vector<Lo
     const PuppetWriter::Hair& hair = d.character.physics->front();
     const PuppetWriter::PendulumInput& target = hair.targets.front();
     const auto declared = std::find_if(d.data.parameters.begin(), d.data.parameters.end(),
-                                   [&](const auto& p) { return p.id == target.id; });
+                                       [&](const auto& p) { return p.id == target.id; });
     if (declared == d.data.parameters.end())
         return (report = "the hair's target " + target.id + " is no parameter of the model"), false;
     Pendulum pendulum(hair);
     for (size_t i = 0; i < frames.size() && i < 30; ++i)
     {
         const double value = pendulum.Update(frames[i].source, frames[i].clock);
-        const double want = std::isnan(value)
-                                ? declared->defaultValue
-                                : std::clamp(declared->defaultValue * (1 - target.weight) + value * target.weight,
-                                             double(declared->minimum), double(declared->maximum));
+        const double want =
+            std::isnan(value)
+                ? declared->defaultValue
+                : std::clamp(declared->defaultValue * (1 - target.weight) + value * target.weight,
+                             double(declared->minimum), double(declared->maximum));
         if (std::fabs(want - frames[i].target) > 1e-3)
             return Fail(report, frames[i], "the pendulum gives %.6f, the log %.6f", want, frames[i].target);
     }
