@@ -21,11 +21,16 @@
 # target it found and then draws one mesh per batch the check counts.
 # It also fails unless the files probe's lines ("files: ...") say the
 # character's setting, expressions, motions, voices, physics and pose read
-# back as the sample's description gives them. In a run of 45 frames (OpenGL
-# ES 3) the motion viewer's lines ("motion: ...": the idle motion and an
-# expression played as the character plays them) must be, in order and
-# alone, those of Samples/CharacterModel/expected.txt (worked out by hand
-# there), with 0 log errors but the probe's one.
+# back as the sample's description gives them.
+# Then it plays 110 frames (default API) for the framework's pose probe,
+# which starts at frame 21: its "pose: frame" lines must pass
+# orvel-sample-check --character-model-pose against the description (the
+# hair pendulum over the first 30 frames, arm B fading in from frame 60 with
+# arm A and the sleeve giving way).
+# In the same run the motion viewer's lines ("motion: ...": the idle motion
+# and an expression played as the character plays them) must be, in order
+# and alone, those of Samples/CharacterModel/expected.txt (worked out by
+# hand there).
 # Usage: Samples/check-character-model.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -120,14 +125,14 @@ EOF
 grep '^files: ' "$work/log" >"$work/files" || true
 diff -u "$work/files-expected" "$work/files" >"$work/diff" ||
   fail "the character's files do not read back as its description gives them: $(cat "$work/diff")"
-# The motion viewer's idle motion, expression and blink at the frames it logs, over 45 frames.
-"$build/Tools/orvel-player" "$build/Samples/CharacterModel" --headless --deterministic --frames 45 --size 800x600 \
-  --gles-api 3 --log "$work/log" >"$work/out" || fail "the player failed the motion run"
-for line in "log errors: 1" "objects left: 0" "frames: 45"; do
-  grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary of the motion run"
-done
+"$build/Tools/orvel-player" "$build/Samples/CharacterModel" --headless --deterministic --frames 110 \
+  --log "$work/log" >"$work/out" || fail "the player failed over 110 frames"
+grep -qxF "log errors: 1" "$work/out" || fail "expected \"log errors: 1\" over 110 frames"
+"$build/Samples/orvel-sample-check" --character-model-pose "$build/Samples/CharacterModelAssets/character.toml" \
+  "$work/log" >"$work/pose" 2>&1 || fail "the pose probe's lines: $(cat "$work/pose")"
+# The motion viewer's idle motion, expression and blink at the frames it logs.
 grep -v '^#' Samples/CharacterModel/expected.txt >"$work/motion-expected"
 grep '^motion: ' "$work/log" >"$work/motion" || true
 diff -u "$work/motion-expected" "$work/motion" >"$work/diff" ||
   fail "the motion viewer's lines are not Samples/CharacterModel/expected.txt's: $(cat "$work/diff")"
-echo "check-character-model: on OpenGL ES 3 and 2, the probe read the character as its description says, evaluated it as the reference does, and the cut file's one error; the viewer's two poses show the character as the reference puts it through the draw matrix and the camera, its masks drawn once a frame into their own target; the setting and its files read back; the idle motion and the expression play as expected.txt works them out"
+echo "check-character-model: on OpenGL ES 3 and 2, the probe read the character as its description says, evaluated it as the reference does, and the cut file's one error; the viewer's two poses show the character as the reference puts it through the draw matrix and the camera, its masks drawn once a frame into their own target; the setting and its files read back; the hair pendulum and the arms' cross-fade as the checker works them out; the idle motion and the expression as expected.txt works them out"

@@ -57,6 +57,10 @@
 // worked out with the character model reference (see
 // CharacterModelPixels.h); prints how many pixels of each kind it checked,
 // exits 1 with one line per pixel off.
+// orvel-sample-check --character-model-pose DESCRIPTION LOG: checks the
+// CharacterModel sample's hair pendulum and pose cross-fade lines against a
+// pendulum of its own and the pose's fade rules (see CharacterModelPose.h);
+// exits 1 with the first problem.
 // orvel-sample-check --threaded-log DIRECT THREADED: compares the --gfx-log
 // files of a direct and a --gfx-threaded run (see ThreadedLogComparison.h);
 // exits 1 with the first difference.
@@ -68,6 +72,7 @@
 #include "Samples/Check/CharacterCheck.h"
 #include "Samples/Check/CharacterModelEval.h"
 #include "Samples/Check/CharacterModelPixels.h"
+#include "Samples/Check/CharacterModelPose.h"
 #include "Samples/Check/CharacterModelReference.h"
 #include "Samples/Check/CharacterModelSummary.h"
 #include "Samples/Check/ExpectedValues.h"
@@ -117,7 +122,8 @@ constexpr const char* kUsage =
     "       orvel-sample-check --humanoid MANIFEST LOG\n"
     "       orvel-sample-check --character-model-summary DESCRIPTION\n"
     "       orvel-sample-check --character-model-eval MANIFEST DESCRIPTION [LOG]\n"
-    "       orvel-sample-check --character-model-pixels MANIFEST DESCRIPTION FRAME.png\n";
+    "       orvel-sample-check --character-model-pixels MANIFEST DESCRIPTION FRAME.png\n"
+    "       orvel-sample-check --character-model-pose DESCRIPTION LOG\n";
 constexpr int32_t kTolerance = 2;
 
 // FreeType's coverage and the device's blend of it with the text colour meet within one rounding.
@@ -541,6 +547,13 @@ int main(int argc, char** argv)
         return CheckCharacterModelEval(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--character-model-pixels") == 0)
         return CheckCharacterModelPixels(argv);
+    if (argc == 4 && std::strcmp(argv[1], "--character-model-pose") == 0)
+    {
+        std::string report;
+        const bool passed = CheckCharacterModelPose(argv[2], argv[3], report);
+        std::fprintf(passed ? stdout : stderr, "%s\n", report.c_str());
+        return passed ? 0 : 1;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--audio-sine") == 0)
         return WriteAudioSine(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--audio-sources") == 0)

@@ -6,6 +6,8 @@
 #include "ModelProbe.h"
 #include "ModelViewer.h"
 #include "MotionViewer.h"
+#include "PoseProbe.h"
+#include "SampleModel.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
 
@@ -18,6 +20,9 @@ void RegisterCharacterModelSample(calvex::AssemblyBuilder& a)
     a.Class<CharacterModelSample::CharacterFilesProbe>("CharacterModelSample", "CharacterFilesProbe");
     a.Class<CharacterModelSample::ModelViewer>("CharacterModelSample", "ModelViewer");
     a.Class<CharacterModelSample::MotionViewer>("CharacterModelSample", "MotionViewer");
+    // The framework's playback of the hair pendulum and the pose group.
+    a.Class<CharacterModelSample::SampleModel>("CharacterModelSample", "SampleModel");
+    a.Class<CharacterModelSample::PoseProbe>("CharacterModelSample", "PoseProbe");
 }
 } // namespace
 

@@ -196,10 +196,12 @@ TEST_F(CalvexRuntime, ArraysAndListsCheckScriptAccess)
     {
         EXPECT_EQ(thrown.exception->GetClass(), SystemExceptionClass("OverflowException"));
     }
-    Ref<List<Ref<Node>>> list = List<Ref<Node>>::New();
     // A list that never held an element has no backing array: clearing and reading its elements are safe.
-    EXPECT_EQ(list->Elements(), nullptr);
-    list->Clear();
+    Ref<List<Ref<Node>>> empty = List<Ref<Node>>::New();
+    EXPECT_EQ(empty->Elements(), nullptr);
+    empty->Clear();
+    EXPECT_EQ(empty->Count(), 0);
+    Ref<List<Ref<Node>>> list = List<Ref<Node>>::New();
     for (int32_t i = 0; i < 9; ++i)
         list->Add(New<Node>());
     EXPECT_EQ(list->Count(), 9);
