@@ -1,3 +1,4 @@
+#include "Tests/Scripts/Game/GameTestSupport.h"
 #include "Tests/Scripts/WidgetKit/TweenFixture.h"
 
 #include "Scripts/Game/GameTexts.h"
@@ -31,6 +32,11 @@ protected:
         OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", WidgetKit::kAssemblyFileName,
                         TouchGame::kAssemblyFileName});
         EnableScriptComponents();
+    }
+    void TearDown() override
+    {
+        DestroyPersistentGameObjects();
+        TweenFixture::TearDown();
     }
 };
 

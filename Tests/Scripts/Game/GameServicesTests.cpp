@@ -1,4 +1,5 @@
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Scripts/Game/GameTestSupport.h"
 #include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
 
 #include "Platform/Services/UserDefaults.h"
@@ -98,6 +99,7 @@ protected:
     }
     void TearDown() override
     {
+        DestroyPersistentGameObjects();
         Restore(m_Saved);
         UserDefaultsCloseStore();
         std::filesystem::remove_all(m_Folder);
