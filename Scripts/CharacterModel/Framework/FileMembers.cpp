@@ -1,6 +1,7 @@
 #include "Scripts/CharacterModel/Framework/FileMembers.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/CharacterModel/Runtime/JsonParser.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,24 @@ std::string FileMembers::MessageOf(const calvex::ManagedThrow& thrown)
 {
     const calvex::Ref<calvex::String> message = thrown.exception->get_Message();
     return message.IsNull() ? std::string() : message->ToUtf8();
+}
+
+std::string_view FileMembers::TextOf(const calvex::Ref<calvex::Array<uint8_t>>& bytes)
+{
+    return std::string_view(reinterpret_cast<const char*>(bytes->Elements()), bytes->Length());
+}
+
+FileMembers::Value FileMembers::ParseRoot(std::string_view utf8, std::string& reason)
+{
+    try
+    {
+        return JsonParser::ParseUtf8(utf8);
+    }
+    catch (const calvex::ManagedThrow& thrown)
+    {
+        reason = MessageOf(thrown);
+        return Value();
+    }
 }
 
 bool FileMembers::Has(const Value& object, const char* key)

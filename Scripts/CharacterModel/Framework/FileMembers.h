@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Reads the members a character file's JSON must hold, naming each by its
 // path in the file (hairs[0].setup.mass) for the one error line a failed load
@@ -24,6 +25,10 @@ public:
 
     // The raised error's message ("" when it has none).
     static std::string MessageOf(const calvex::ManagedThrow& thrown);
+    // A file's bytes as the UTF-8 text they hold.
+    static std::string_view TextOf(const calvex::Ref<calvex::Array<uint8_t>>& bytes);
+    // The file's JSON root; null, with the reader's refusal in reason, when it does not parse.
+    static Value ParseRoot(std::string_view utf8, std::string& reason);
     static bool Has(const Value& object, const char* key);
     // The member; null when it is absent.
     Value Required(const Value& object, const std::string& path, const char* key);

@@ -2,7 +2,6 @@
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Framework/FileMembers.h"
-#include "Scripts/CharacterModel/Runtime/JsonParser.h"
 #include "Scripts/CharacterModel/Runtime/ModelClock.h"
 #include "Scripts/CharacterModel/Runtime/PuppetLog.h"
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
@@ -212,21 +211,15 @@ void ModelPose::CopyOpacityOtherParts(const calvex::Ref<PuppetModel>& model, con
 calvex::Ref<ModelPose> ModelPose::Load(const calvex::Ref<calvex::Array<uint8_t>>& bytes,
                                        const calvex::Ref<calvex::String>& fileName)
 {
-    const std::string_view utf8(reinterpret_cast<const char*>(bytes->Elements()), bytes->Length());
-    return Load(utf8, fileName.IsNull() ? std::string() : fileName->ToUtf8());
+    return Load(FileMembers::TextOf(bytes), fileName.IsNull() ? std::string() : fileName->ToUtf8());
 }
 
 calvex::Ref<ModelPose> ModelPose::Load(std::string_view utf8, std::string_view fileName)
 {
-    Value root;
-    try
-    {
-        root = JsonParser::ParseUtf8(utf8);
-    }
-    catch (const calvex::ManagedThrow& thrown)
-    {
-        return NotLoaded(fileName, FileMembers::MessageOf(thrown));
-    }
+    std::string refusal;
+    const Value root = FileMembers::ParseRoot(utf8, refusal);
+    if (root.IsNull())
+        return NotLoaded(fileName, refusal);
     FileMembers members;
     const calvex::Ref<JsonValue::Values> groups = members.RequiredList(root, "", kPosePartsVisibleKey);
     if (groups.IsNull())
