@@ -15,6 +15,13 @@ using OrvelEngine::Object;
 class ObjectAPI : public ScriptFixture
 {
 protected:
+    // The list keeps the IDs of objects earlier suites destroyed until a load prunes it; the tests read
+    // only what they add.
+    void SetUp() override
+    {
+        ScriptFixture::SetUp();
+        GetRuntimeSceneManager().ClearDontDestroyOnLoad();
+    }
     void TearDown() override
     {
         GetRuntimeSceneManager().ClearDontDestroyOnLoad();
