@@ -16,6 +16,7 @@ namespace TouchGame
 void TextTable::Reflect(calvex::ClassBuilder<TextTable>& r)
 {
     r.Field("asset", &TextTable::asset, calvex::FA::Public);
+    r.Native(&TextTable::m_WarnedKeys);
     r.Method<&TextTable::Awake>("Awake");
     r.Method<&TextTable::OnDestroy>("OnDestroy");
 }

@@ -216,6 +216,8 @@ TEST_F(GameSettingsStore, AWriteTheStoreRefusesLeavesTheOtherValuesWrittenAndOne
     GameSettings::coins = 77;
     {
         ScopedLogCapture log;
+        // The store's refusals raise inside the save, as in a script call.
+        calvex::InvocationScope invocation;
         GameSettings::Save();
         // The store logs each refusal itself; the game's one line names them together.
         std::vector<std::string> errors;
