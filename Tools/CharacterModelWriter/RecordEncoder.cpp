@@ -25,21 +25,21 @@ int32_t RecordEncoder::Data(const PuppetData& data)
     return out_.EndObject();
 }
 
-void RecordEncoder::ParameterList(const std::vector<ParameterSpec>& specs)
+void RecordEncoder::ParameterList(const std::vector<ParameterSpec>& definitions)
 {
-    out_.BeginList(uint32_t(specs.size()));
-    for (const ParameterSpec& spec : specs)
-        Parameter(spec);
+    out_.BeginList(uint32_t(definitions.size()));
+    for (const ParameterSpec& definition : definitions)
+        Parameter(definition);
     out_.EndObject();
 }
 
-int32_t RecordEncoder::Parameter(const ParameterSpec& spec)
+int32_t RecordEncoder::Parameter(const ParameterSpec& definition)
 {
     out_.BeginObject(kTagParameterSpec);
-    out_.Float(spec.minimum);
-    out_.Float(spec.maximum);
-    out_.Float(spec.defaultValue);
-    out_.Identifier(IdKind::Parameter, spec.id);
+    out_.Float(definition.minimum);
+    out_.Float(definition.maximum);
+    out_.Float(definition.defaultValue);
+    out_.Identifier(IdKind::Parameter, definition.id);
     return out_.EndObject();
 }
 

@@ -18,7 +18,7 @@ public:
 
     // Each writes one whole object and answers its index.
     int32_t Data(const PuppetData& data);
-    int32_t Parameter(const ParameterSpec& spec);
+    int32_t Parameter(const ParameterSpec& definition);
     int32_t Part(const PuppetPart& part);
     int32_t Keys(const KeyGrid& keys);
     int32_t Axis(const KeyAxis& axis);
@@ -30,7 +30,7 @@ private:
     void DeformerHeader(const struct Deformer& deformer);
     void DeformerOpacities(const struct Deformer& deformer);
     void DrawableHeader(const MeshDrawable& drawable);
-    void ParameterList(const std::vector<ParameterSpec>& specs);
+    void ParameterList(const std::vector<ParameterSpec>& definitions);
     void Deformers(const std::vector<struct Deformer>& deformers);
     void Drawables(const std::vector<MeshDrawable>& drawables);
     void PointArrays(const std::vector<std::vector<float>>& arrays);

@@ -143,15 +143,15 @@ std::vector<std::string> DumpModel(const Ref<Puppet::PuppetData>& data, int32_t 
     Dump dump;
     dump.Line(0, "version %d", int(version));
     dump.Line(0, "canvas %d x %d", int(data->canvasWidth), int(data->canvasHeight));
-    const auto& specs = data->parameterSpecs.IsNull() ? Ref<Array<Ref<Puppet::ParameterSpec>>>()
-                                                      : data->parameterSpecs->specs;
-    const uint32_t count = specs.IsNull() ? 0 : specs->Length();
+    const auto& definitions = data->parameterSpecs.IsNull() ? Ref<Array<Ref<Puppet::ParameterSpec>>>()
+                                                            : data->parameterSpecs->specs;
+    const uint32_t count = definitions.IsNull() ? 0 : definitions->Length();
     dump.Line(0, "parameters %u", count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        const Ref<Puppet::ParameterSpec>& spec = (*specs)[i];
-        dump.Line(1, "parameter %s min %g max %g default %g", Dump::Text(spec->id).c_str(),
-                  double(spec->minimum), double(spec->maximum), double(spec->defaultValue));
+        const Ref<Puppet::ParameterSpec>& definition = (*definitions)[i];
+        dump.Line(1, "parameter %s min %g max %g default %g", Dump::Text(definition->id).c_str(),
+                  double(definition->minimum), double(definition->maximum), double(definition->defaultValue));
     }
     const uint32_t parts = data->parts.IsNull() ? 0 : data->parts->Length();
     dump.Line(0, "parts %u", parts);
