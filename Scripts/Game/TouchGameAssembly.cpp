@@ -10,6 +10,8 @@
 #include "Scripts/Game/TextLabels.h"
 #include "Scripts/Game/TextTable.h"
 #include "Scripts/Game/TextTableAsset.h"
+// The screen framework.
+#include "Scripts/Game/Screens/ScreensRegistration.h"
 
 namespace TouchGame
 {
@@ -38,6 +40,8 @@ void RegisterTouchGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<StageStyle>(kManagedNamespace, "StageStyle");
     a.Class<StageLayout>(kManagedNamespace, "StageLayout");
     a.Class<StageEntry>(kManagedNamespace, "StageEntry", calvex::TA::Public | calvex::TA::Serializable);
+    // The screen framework.
+    RegisterScreenClasses(a);
 }
 
 calvex::AssemblyEntry GetTouchGameAssemblyEntry()
