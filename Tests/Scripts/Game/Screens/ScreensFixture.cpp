@@ -11,6 +11,8 @@
 #include "Scripts/Game/TouchGameAssembly.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 
+#include <cctype>
+
 namespace
 {
 constexpr const char* kTestAssembly = "ScreensTests.dll";
@@ -128,7 +130,11 @@ void ScreensFixture::TearDown()
 void ScreensFixture::AddResource(const char* path, const calvex::Ref<OrvelEngine::GameObject>& object)
 {
     auto* native = static_cast<Orvel::GameObject*>(GetCachedPtrFromScriptingObject(object.Get()));
-    m_Resources->AddResource(path, PPtr<::Object>(native->GetInstanceID()));
+    // The container holds paths lowercased, as the build writes them.
+    std::string lowered(path);
+    for (char& c : lowered)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    m_Resources->AddResource(lowered.c_str(), PPtr<::Object>(native->GetInstanceID()));
 }
 
 calvex::Ref<OrvelEngine::GameObject> ScreensFixture::MakeLayers()
