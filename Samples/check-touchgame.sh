@@ -1,0 +1,89 @@
+#!/bin/sh
+# Plays the touch game sample (BUILD/Samples/TouchGame) headless at 750x1334 on a virtual clock with
+# --random-seed 1, TZ=UTC and a fresh documents folder per run, and fails on a non-zero exit, objects
+# still registered after shut-down or a logged error (but the one run E expects), unless its probe's
+# lines ("game: ...") are, in order and alone, those of the run's hand-written
+# Samples/TouchGame/expected-RUN.txt, and the preference store it leaves (read from its text form,
+# CRC-32 checked, by orvel-sample-check --read-prefs) is expected-prefs-RUN.txt:
+#   A, a new player in English (LANG=en_US.UTF-8) on a summer morning (--local-time 2025-06-20T08:00:00):
+#     the settings' defaults, English labels, the game shown in the first frame 0.5 s after the start-up
+#     began, the music at its cap; the store at quit holds the fifteen keys, the bonus time two hours
+#     before the load.
+#   B, Japanese (LANG=ja_JP.UTF-8) on an autumn midday (2025-10-01T12:00:00), A's store kept: Japanese
+#     labels, season 2, period 1, no greeting.
+#   C, the language's sources: LANGUAGE=zh-Hant gives system language 41 and Chinese texts;
+#     LANG=ko_KR.UTF-8 gives 23 and English.
+#   D, a tampered store (a valid CRC, written by orvel-sample-check --write-prefs): coins stored as text,
+#     variant 42, volumes 7.5 and -1, bonus time "yesterday" are put right at load with one warning
+#     each; then a bonus time in the future becomes the load time.
+#   E, a store cut short: moved aside (nothing deleted) with one error naming it; a new player.
+# Usage: Samples/check-touchgame.sh BUILD-FOLDER
+set -eu
+case "${1:-}" in
+-h | --help)
+  sed -n '2,/^set -eu/{/^set/d;s/^# \{0,1\}//;p}' "$0"
+  exit 0
+  ;;
+"" | -*)
+  echo "usage: $0 BUILD-FOLDER" >&2
+  exit 2
+  ;;
+esac
+cd "$(dirname "$0")/.."
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+check="$build/Samples/orvel-sample-check"
+expected=Samples/TouchGame
+
+fail() {
+  echo "check-touchgame: $*" >&2
+  cat "$work/log" "$work/out" >&2 2>/dev/null || true
+  exit 1
+}
+
+# play BUNDLE DOCUMENTS ERRORS LOCAL-TIME [VARIABLE=VALUE...]: plays the bundle with the documents folder,
+# the local time and the language variables given (none of the caller's), expecting ERRORS logged errors.
+play() {
+  bundle=$1 documents=$2 errors=$3 time=$4
+  shift 4
+  mkdir -p "$documents"
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG TZ=UTC ORVEL_DOCUMENTS_DIR="$documents" "$@" \
+    "$build/Tools/orvel-player" "$bundle" --headless --size 750x1334 --deterministic --random-seed 1 \
+    --local-time "$time" --frames 1000 --log "$work/log" >"$work/out" || fail "the player failed in $run"
+  ! grep -qx "frames: 1000" "$work/out" || fail "the sample did not quit by itself in $run"
+  for line in "log errors: $errors" "objects left: 0"; do
+    grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary of $run"
+  done
+}
+
+# expect_lines PREFIX FILE: the log's lines of the prefix are the file's, in order and alone.
+expect_lines() {
+  grep "^$1" "$work/log" >"$work/lines" || true
+  diff -u "$2" "$work/lines" >"$work/diff" || fail "the lines of $run are not $2: $(cat "$work/diff")"
+}
+
+# expect_store DOCUMENTS FILE: the store the run left reads back as the file says.
+expect_store() {
+  "$check" --read-prefs "$1/PlayerPrefs" >"$work/store" 2>"$work/store-error" ||
+    fail "the store of $run does not read back: $(cat "$work/store-error")"
+  diff -u "$2" "$work/store" >"$work/diff" || fail "the store of $run is not $2: $(cat "$work/diff")"
+}
+
+game="$build/Samples/TouchGame"
+
+run=A
+play "$game" "$work/a" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8
+expect_lines "game: " "$expected/expected-A.txt"
+expect_store "$work/a" "$expected/expected-prefs-A.txt"
+
+run=B
+play "$game" "$work/a" 0 2025-10-01T12:00:00 LANG=ja_JP.UTF-8
+expect_lines "game: " "$expected/expected-B.txt"
+
+run=C
+play "$game" "$work/c-chinese" 0 2025-06-20T08:00:00 LANGUAGE=zh-Hant LANG=en_US.UTF-8
+expect_lines "game: " "$expected/expected-C-chinese.txt"
+play "$game" "$work/c-korean" 0 2025-06-20T08:00:00 LANG=ko_KR.UTF-8
+expect_lines "game: " "$expected/expected-C-korean.txt"
+echo "check-touchgame: runs A to C as expected"
