@@ -86,4 +86,30 @@ play "$game" "$work/c-chinese" 0 2025-06-20T08:00:00 LANGUAGE=zh-Hant LANG=en_US
 expect_lines "game: " "$expected/expected-C-chinese.txt"
 play "$game" "$work/c-korean" 0 2025-06-20T08:00:00 LANG=ko_KR.UTF-8
 expect_lines "game: " "$expected/expected-C-korean.txt"
-echo "check-touchgame: runs A to C as expected"
+
+# A store's values the game cannot use are put right at load, one warning each.
+run=D
+mkdir -p "$work/d"
+"$check" --write-prefs "$work/d/PlayerPrefs" "$expected/tampered-D.txt" || fail "cannot write the tampered store"
+play "$game" "$work/d" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8
+expect_lines '\(game: \|The stored \)' "$expected/expected-D.txt"
+expect_store "$work/d" "$expected/expected-prefs-D.txt"
+run="D, a bonus time in the future"
+mkdir -p "$work/d-future"
+"$check" --write-prefs "$work/d-future/PlayerPrefs" "$expected/tampered-D-future.txt" ||
+  fail "cannot write the tampered store"
+play "$game" "$work/d-future" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8
+expect_lines '\(game: \|The stored \)' "$expected/expected-D-future.txt"
+
+# A store cut short is moved aside whole, with one error naming it, and the game starts a new player.
+run=E
+mkdir -p "$work/e"
+"$check" --write-prefs "$work/e/whole" "$expected/expected-prefs-A.txt" || fail "cannot write the store"
+head -c 100 "$work/e/whole" >"$work/e/PlayerPrefs"
+play "$game" "$work/e" 1 2025-06-20T08:00:00 LANG=en_US.UTF-8
+grep -qF "Player preferences \"$work/e/PlayerPrefs\" were refused because it was cut short; the file was moved to \"$work/e/PlayerPrefs.corrupt\"" "$work/log" ||
+  fail "no error names the store cut short and where it went"
+head -c 100 "$work/e/whole" | cmp -s - "$work/e/PlayerPrefs.corrupt" || fail "the store cut short was not kept whole"
+expect_lines "game: " "$expected/expected-A.txt"
+expect_store "$work/e" "$expected/expected-prefs-A.txt"
+echo "check-touchgame: runs A to E as expected"

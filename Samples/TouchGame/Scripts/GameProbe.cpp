@@ -5,6 +5,7 @@
 #include "Scripts/EngineAPI/Platform/Application.h"
 #include "Scripts/Game/GameSettings.h"
 #include "Scripts/Game/GameSound.h"
+#include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/TimePeriods.h"
 
 #include <cstdio>
@@ -101,6 +102,8 @@ void GameProbe::LogStart()
         items += " " + std::to_string(unlock);
     Log("coins " + std::to_string(GameSettings::coins) + " variant " +
         std::to_string(GameSettings::selectedVariant) + " items" + items);
+    Log("bonus time " +
+        Utf8(GameSettings::lastBonusTime.ToString(calvex::String::FromUtf8(TouchGame::kBonusTimeFormat))));
     Log("volumes " + Number(GameSettings::seVolume) + " " + Number(GameSettings::bgmVolume) + " greeting " +
         std::to_string(GameSettings::greetingPending));
     Log("season " + std::to_string(TouchGame::TimePeriods::GetSeason()) + " period " +
