@@ -48,12 +48,14 @@ void GameProbe::Reflect(calvex::ClassBuilder<GameProbe>& r)
     r.Field("game", &GameProbe::game, Public);
     r.Field("labels", &GameProbe::labels, Public);
     r.Field("speech", &GameProbe::speech, Public);
+    r.Field("sparkle", &GameProbe::sparkle, Public);
     r.Field("logFrame", &GameProbe::logFrame, Public);
     r.Field("lastFrame", &GameProbe::lastFrame, Public);
     r.Native(&GameProbe::m_Frames);
     r.Native(&GameProbe::m_StartTime);
     r.Native(&GameProbe::m_Revealed);
     r.Native(&GameProbe::m_Speech);
+    r.Native(&GameProbe::m_Sparkle);
     r.Method<&GameProbe::Update>("Update");
     r.Method<&GameProbe::LateUpdate>("LateUpdate");
 }
@@ -83,6 +85,13 @@ void GameProbe::Update()
 // The start-up's wait ends among the coroutines, after every Update of its frame.
 void GameProbe::LateUpdate()
 {
+    if (m_Frames < logFrame && Alive(sparkle) && sparkle->get_isActiveAndEnabled() &&
+        Utf8(sparkle->GetSpriteName()) != m_Sparkle)
+    {
+        m_Sparkle = Utf8(sparkle->GetSpriteName());
+        Log("sparkle " + m_Sparkle + " at frame " + std::to_string(m_Frames) + ", " +
+            Number(OrvelEngine::Time::get_time() - m_StartTime) + " s after the start");
+    }
     if (m_Revealed || !Alive(game) || !game->get_activeSelf())
         return;
     m_Revealed = true;
