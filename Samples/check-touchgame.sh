@@ -113,7 +113,7 @@ check_frames() {
 }
 font=$(sed -n 's/^source = "\(.*DejaVuSans.ttf\)"$/\1/p' "$build/Samples/TouchGameAssets/TouchGame.toml")
 cjk_font=$(sed -n 's/^source = "\(.*DroidSansFallbackFull.ttf\)"$/\1/p' "$build/Samples/TouchGameAssets/TouchGame.toml")
-[ -f "$font" ] && [ -f "$cjk_font" ] || fail "no font files in the configured manifest"
+{ [ -f "$font" ] && [ -f "$cjk_font" ]; } || fail "no font files in the configured manifest"
 
 run=A
 play "$game" "$work/a" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- --png-dir "$work/png" --png-frames "20,$pixel_frames"
