@@ -320,4 +320,16 @@ inline constexpr const char* kVoiceFolder = "sounds/";
 inline constexpr const char* kVoiceStem = "voice";
 inline constexpr const char* kVoiceKeySeparator = "_";
 inline constexpr const char* kVoiceExtension = ".wav";
+
+// Touches and tilt (char-input): the scene object whose camera decides how
+// touches are located, logged (always) when it is not orthographic; the
+// touch lines while the touch log is on ({0}, {1}: screen x and y; {2}, {3}:
+// canvas x and y), the end line, and the shake line while the log is on.
+inline constexpr const char* kTouchCameraName = "TouchCamera";
+inline constexpr const char* kPerspectiveTouchCameraMessage =
+    "The touch camera is not orthographic: touches are located along its rays.";
+inline constexpr const char* kTouchBeganTemplate = "touch began: screen ({0}, {1}) canvas ({2}, {3})";
+inline constexpr const char* kTouchMovedTemplate = "touch moved: screen ({0}, {1}) canvas ({2}, {3})";
+inline constexpr const char* kTouchEndedLine = "touch ended";
+inline constexpr const char* kShakeLine = "shake";
 } // namespace Puppet
