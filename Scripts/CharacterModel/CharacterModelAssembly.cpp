@@ -1,5 +1,9 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
+#include "Scripts/CharacterModel/Character/AccelerationFilter.h"
+#include "Scripts/CharacterModel/Character/DebugLineDrawer.h"
+#include "Scripts/CharacterModel/Character/DragTargetPoint.h"
+#include "Scripts/CharacterModel/Character/TouchTracker.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Drawing/ClipContext.h"
 #include "Scripts/CharacterModel/Drawing/DrawBatch.h"
@@ -188,6 +192,15 @@ void RegisterMasksAndEngineModel(calvex::AssemblyBuilder& a)
     a.Class<EnginePuppetModel>(kManagedNamespace, "EnginePuppetModel");
     MaskContextBuilder::InstallDefault();
 }
+
+// Touches, the face direction and tilt, and the hit-area lines (char-input).
+void RegisterTouchAndTilt(calvex::AssemblyBuilder& a)
+{
+    a.Class<TouchTracker>(kManagedNamespace, "TouchTracker");
+    a.Class<DragTargetPoint>(kManagedNamespace, "DragTargetPoint");
+    a.Class<AccelerationFilter>(kManagedNamespace, "AccelerationFilter");
+    a.Class<DebugLineDrawer>(kManagedNamespace, "DebugLineDrawer", kStatic);
+}
 } // namespace
 
 void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
@@ -206,6 +219,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterEngineDrawing(a);
     RegisterMasksAndEngineModel(a);
     RegisterModelBase(a);
+    RegisterTouchAndTilt(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()
