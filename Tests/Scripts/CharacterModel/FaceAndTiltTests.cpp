@@ -1,4 +1,5 @@
 #include "Tests/Scripts/CharacterModel/CharacterModelFixture.h"
+#include "Tests/Scripts/CharacterModel/SharedTilt.h"
 
 #include "Scripts/CharacterModel/Character/AccelerationFilter.h"
 #include "Scripts/CharacterModel/Character/DragTargetPoint.h"
@@ -16,33 +17,6 @@ using calvex::Ref;
 using Puppet::AccelerationFilter;
 using Puppet::DragTargetPoint;
 using Puppet::ModelClock;
-
-// The filters' shared state, as a whole.
-struct SharedTilt
-{
-    float smoothed[3], current[3], previous[3];
-    int64_t lastTimeMillis;
-    float shake;
-
-    static SharedTilt Take()
-    {
-        using F = AccelerationFilter;
-        return {{F::smoothedX, F::smoothedY, F::smoothedZ},
-                {F::currentX, F::currentY, F::currentZ},
-                {F::previousX, F::previousY, F::previousZ},
-                F::lastTimeMillis,
-                F::shake};
-    }
-    void Put() const
-    {
-        using F = AccelerationFilter;
-        F::smoothedX = smoothed[0], F::smoothedY = smoothed[1], F::smoothedZ = smoothed[2];
-        F::currentX = current[0], F::currentY = current[1], F::currentZ = current[2];
-        F::previousX = previous[0], F::previousY = previous[1], F::previousZ = previous[2];
-        F::lastTimeMillis = lastTimeMillis;
-        F::shake = shake;
-    }
-};
 
 // The model clock driven through its override and the filters' shared state
 // from start, both restored afterwards.
