@@ -1,5 +1,6 @@
 #include "Scripts/Game/TouchGameAssembly.h"
 
+#include "Scripts/Game/GameServices.h"
 #include "Scripts/Game/GameSound.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/ItemRecord.h"
@@ -17,6 +18,7 @@ namespace TouchGame
 {
 void RegisterTouchGameAssembly(calvex::AssemblyBuilder& a)
 {
+    a.Class<GameServices>(kManagedNamespace, "GameServices");
     a.Class<TextTableEntry>(kManagedNamespace, "TextTableEntry",
                             calvex::TA::Public | calvex::TA::Serializable);
     a.Class<TextTableAsset>(kManagedNamespace, "TextTableAsset");
