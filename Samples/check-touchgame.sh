@@ -20,6 +20,8 @@
 #     variant 42, volumes 7.5 and -1, bonus time "yesterday" are put right at load with one warning
 #     each; then a bonus time in the future becomes the load time.
 #   E, a store cut short: moved aside (nothing deleted) with one error naming it; a new player.
+#   screens, the second bundle TouchGameScreens (BUILD/Samples/TouchGameScreens): its probe's "screens: "
+#     lines are expected-screens.txt's.
 # Usage: Samples/check-touchgame.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -159,4 +161,13 @@ grep -qF "Player preferences \"$work/e/PlayerPrefs\" were refused because it was
 head -c 100 "$work/e/whole" | cmp -s - "$work/e/PlayerPrefs.corrupt" || fail "the store cut short was not kept whole"
 expect_lines "game: " "$expected/expected-A.txt"
 expect_store "$work/e" "$expected/expected-prefs-A.txt"
+# The screens session (game-screens): the second bundle, TouchGameScreens, whose probe drives the screen
+# framework for 200 frames and logs each view's states, rows, lookups and the rectangle of the first
+# "Button" (the items view's template row's, by the rules of the object tools: the screen point of its
+# centre (375 + 200, 667 - 200) less half its collider's 80 x 40).
+run=screens
+play "$build/Samples/TouchGameScreens" "$work/screens" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8
+grep -qx "frames: 200" "$work/out" || fail "the screens session did not quit at frame 200"
+expect_lines "screens: " "$expected/expected-screens.txt"
+echo "check-touchgame: the screens session as expected"
 echo "check-touchgame: runs A to E as expected"
