@@ -67,7 +67,7 @@ void ScreenView::Show()
     for (int32_t i = 0; i < effects->Count(); ++i)
     {
         Ref<ShowHideEffect> effect = effects->At(i);
-        if (Exists(effect.Get()) && effect->playOnShow)
+        if (!effect.IsNull() && effect->playOnShow)
         {
             effect->Show();
             started = true;
@@ -93,7 +93,7 @@ void ScreenView::Hide()
     for (int32_t i = 0; i < effects->Count(); ++i)
     {
         Ref<ShowHideEffect> effect = effects->At(i);
-        if (Exists(effect.Get()) && effect->playOnHide)
+        if (!effect.IsNull() && effect->playOnHide)
         {
             effect->Hide(ShowHideEffect::Callback());
             started = true;
@@ -129,7 +129,7 @@ bool ScreenView::AnyEffectBusy()
     for (int32_t i = 0; i < effects->Count(); ++i)
     {
         Ref<ShowHideEffect> effect = effects->At(i);
-        if (!Exists(effect.Get()))
+        if (effect.IsNull())
             continue;
         if (effect->IsWaiting() || (effect->get_gameObject()->get_activeInHierarchy() && effect->IsPlaying()))
             return true;
@@ -147,7 +147,7 @@ void ScreenView::Update()
     if (state == 1 && !AnyEffectBusy())
         OnShownDone();
     for (int32_t i = 0; i < effects->Count(); ++i)
-        if (Ref<ShowHideEffect> effect = effects->At(i); Exists(effect.Get()))
+        if (const Ref<ShowHideEffect>& effect = effects->At(i); !effect.IsNull())
             effect->Tick();
 }
 

@@ -114,8 +114,9 @@ void ViewManager::Remove(const Ref<ScreenView>& view, bool immediately)
         pendingRemoval->Set(view->name, view);
 }
 
-std::vector<Ref<ScreenView>> ViewManager::Snapshot() const
+std::vector<Ref<ScreenView>> ViewManager::Snapshot(int32_t& version) const
 {
+    version = views->_version;
     std::vector<Ref<ScreenView>> all;
     all.reserve(static_cast<size_t>(views->Count()));
     for (int32_t i = 0; i < views->Count(); ++i)
@@ -123,8 +124,10 @@ std::vector<Ref<ScreenView>> ViewManager::Snapshot() const
     return all;
 }
 
-bool ViewManager::StillRegistered(const Ref<ScreenView>& view) const
+bool ViewManager::StillRegistered(const Ref<ScreenView>& view, int32_t version) const
 {
+    if (views->_version == version)
+        return true;
     Ref<ScreenView> found;
     return views->TryGetValue(view->name, found) && found.Get() == view.Get();
 }
@@ -137,8 +140,9 @@ bool ViewManager::Parked(const Ref<ScreenView>& view)
 
 void ViewManager::Update()
 {
-    for (const Ref<ScreenView>& view : Snapshot())
-        if (StillRegistered(view) && view->IsVisible())
+    int32_t version = 0;
+    for (const Ref<ScreenView>& view : Snapshot(version))
+        if (StillRegistered(view, version) && view->IsVisible())
             view->Update();
     if (pendingRemoval->Count() == 0)
         return;
@@ -160,23 +164,26 @@ void ViewManager::RefreshView(const Ref<calvex::String>& viewName)
 
 void ViewManager::RefreshAll()
 {
-    for (const Ref<ScreenView>& view : Snapshot())
-        if (StillRegistered(view) && view->IsVisible())
+    int32_t version = 0;
+    for (const Ref<ScreenView>& view : Snapshot(version))
+        if (StillRegistered(view, version) && view->IsVisible())
             view->OnRefresh();
 }
 
 void ViewManager::FrameAll()
 {
-    for (const Ref<ScreenView>& view : Snapshot())
-        if (StillRegistered(view) && view->IsVisible())
+    int32_t version = 0;
+    for (const Ref<ScreenView>& view : Snapshot(version))
+        if (StillRegistered(view, version) && view->IsVisible())
             view->OnFrame();
 }
 
 int32_t ViewManager::HideGroup(int32_t mask)
 {
     int32_t hidden = 0;
-    for (const Ref<ScreenView>& view : Snapshot())
-        if (StillRegistered(view) && view->InGroup(mask) && view->IsVisible())
+    int32_t version = 0;
+    for (const Ref<ScreenView>& view : Snapshot(version))
+        if (StillRegistered(view, version) && view->InGroup(mask) && view->IsVisible())
         {
             ++hidden;
             view->Hide();
@@ -186,8 +193,9 @@ int32_t ViewManager::HideGroup(int32_t mask)
 
 void ViewManager::HideAll()
 {
-    for (const Ref<ScreenView>& view : Snapshot())
-        if (StillRegistered(view) && view->IsVisible())
+    int32_t version = 0;
+    for (const Ref<ScreenView>& view : Snapshot(version))
+        if (StillRegistered(view, version) && view->IsVisible())
             view->Hide();
 }
 

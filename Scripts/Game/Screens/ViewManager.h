@@ -86,10 +86,12 @@ private:
     }
     void Load(const Ref<ScreenView>& view);
     void DestroyView(const Ref<ScreenView>& view);
-    // The registered views as they are now, for a walk whose calls may change the registry.
-    std::vector<Ref<ScreenView>> Snapshot() const;
-    // Still registered as itself: not removed by an earlier call of the walk.
-    bool StillRegistered(const Ref<ScreenView>& view) const;
+    // The registered views as they are now, for a walk whose calls may change the registry, and the
+    // registry's version then.
+    std::vector<Ref<ScreenView>> Snapshot(int32_t& version) const;
+    // Still registered as itself: not removed by an earlier call of the walk (looked up only once the
+    // registry changed).
+    bool StillRegistered(const Ref<ScreenView>& view, int32_t version) const;
     static bool Parked(const Ref<ScreenView>& view);
 };
 } // namespace TouchGame
