@@ -21,7 +21,8 @@
 #     each; then a bonus time in the future becomes the load time.
 #   E, a store cut short: moved aside (nothing deleted) with one error naming it; a new player.
 #   screens, the second bundle TouchGameScreens (BUILD/Samples/TouchGameScreens): its probe's "screens: "
-#     lines are expected-screens.txt's.
+#     lines are expected-screens.txt's; frames 30 and 45 show the rows before and after one went, frame 12
+#     the items view fading in at the alpha the probe logged.
 # Usage: Samples/check-touchgame.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -165,9 +166,31 @@ expect_store "$work/e" "$expected/expected-prefs-A.txt"
 # framework for 200 frames and logs each view's states, rows, lookups and the rectangle of the first
 # "Button" (the items view's template row's, by the rules of the object tools: the screen point of its
 # centre (375 + 200, 667 - 200) less half its collider's 80 x 40).
+# Frames: at 30 the five visible rows' sprites (item_0) down the screen 60 apart from Row_0's centre
+# (375, 667 - (200 - 60)), the sixth row's place empty, row 2's button (item_1) 200 right of its sprite;
+# at 45, after row 2 went, row 3 where row 2 was and row 4's old place empty; at 12, Row_0's sprite under
+# the view's scale and move of that frame, blended over the background at the alpha the probe logged.
 run=screens
-play "$build/Samples/TouchGameScreens" "$work/screens" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8
+rm -rf "$work/png"
+play "$build/Samples/TouchGameScreens" "$work/screens" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- \
+  --png-dir "$work/png" --png-frames 12,30,45
 grep -qx "frames: 200" "$work/out" || fail "the screens session did not quit at frame 200"
 expect_lines "screens: " "$expected/expected-screens.txt"
+row=$(colour_of colour item_0)
+button=$(colour_of colour item_1)
+"$check" --pixels "$work/png/frame-00030.png" "375,527=$row" "375,587=$row" "375,647=$row" "375,707=$row" \
+  "375,767=$row" "375,827=$background" "575,647=$button" >"$work/pixels" 2>&1 ||
+  fail "the rows in frame 30 of $run: $(cat "$work/pixels")"
+"$check" --pixels "$work/png/frame-00045.png" "375,647=$row" "375,707=$row" "375,767=$background" \
+  >"$work/pixels" 2>&1 || fail "the rows in frame 45 of $run: $(cat "$work/pixels")"
+blended=$(sed -n 's/^screens: frame 12: y \([-0-9.]*\) scale \([0-9.]*\) alpha \([0-9.]*\)$/\1 \2 \3/p' \
+  "$expected/expected-screens.txt" | awk -v row="$row" -v back="$background" '{
+    split(row, c, ","); split(back, b, ",")
+    printf "375,%d=", 667 - (140 * $2 + $1) + 0.5
+    for (i = 1; i <= 3; ++i) printf "%d%s", b[i] + (c[i] - b[i]) * $3 + 0.5, i < 3 ? "," : "\n"
+  }')
+[ -n "$blended" ] || fail "no alpha of frame 12 in expected-screens.txt"
+"$check" --pixels "$work/png/frame-00012.png" "$blended" >"$work/pixels" 2>&1 ||
+  fail "the items view fading in, frame 12 of $run: $(cat "$work/pixels")"
 echo "check-touchgame: the screens session as expected"
 echo "check-touchgame: runs A to E as expected"
