@@ -1,5 +1,8 @@
 #include "Tests/Scripts/Game/Screens/ScreensFixture.h"
 
+#include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/Game/Screens/ViewManagerHost.h"
+
 #include <cmath>
 #include <limits>
 
@@ -91,5 +94,34 @@ TEST_F(EffectClockTest, DueCallsFireOneARunOnceTheClockHasPassedThem)
     EffectClock::CurrentTime = 3.0f;
     EXPECT_EQ(Raised([] { EffectClock::RunDueCall(); }), "System.InvalidOperationException: no");
     EXPECT_EQ(EffectClock::pendingCalls->Count(), 2) << "a call that raised stays scheduled";
+}
+} // namespace
+
+namespace
+{
+using calvex::Ref;
+using HostTest = EffectClockTest;
+
+// The host is the clock's only driver: the kit's unscaled time each frame, one due call a frame, then the
+// manager's update; destroyed, it withdraws the loader and manager it made.
+TEST_F(HostTest, TheHostAdvancesTheClockRunsOneCallAFrameAndWithdrawsItsServices)
+{
+    MakeLayers();
+    Ref<OrvelEngine::GameObject> object = Object("Host");
+    Ref<TouchGame::ViewManagerHost> host = object->AddComponent<TouchGame::ViewManagerHost>();
+    ASSERT_FALSE(TouchGame::ViewManager::Instance.IsNull());
+    EXPECT_EQ(TouchGame::ViewManager::Instance.Get(), host->manager.Get());
+    EXPECT_EQ(TouchGame::AssetLoader::Instance.Get(), host->loader.Get());
+    EffectClock::Schedule(EffectClock::Action::Bind<&First>(), 0.0f);
+    EffectClock::Schedule(EffectClock::Action::Bind<&Second>(), 0.0f);
+    Frame(0.1);
+    EXPECT_EQ(EffectClock::CurrentTime, OrvelEngine::Time::get_unscaledTime());
+    EXPECT_GT(EffectClock::CurrentTime, 0.0f);
+    EXPECT_EQ(s_First + s_Second, 1);
+    Frame(0.1);
+    EXPECT_EQ(s_First + s_Second, 2);
+    OrvelEngine::Object::DestroyImmediate(Ref<OrvelEngine::Object>(object.Get()));
+    EXPECT_TRUE(TouchGame::ViewManager::Instance.IsNull());
+    EXPECT_TRUE(TouchGame::AssetLoader::Instance.IsNull());
 }
 } // namespace
