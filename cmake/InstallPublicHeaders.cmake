@@ -8,6 +8,10 @@ set(ORVEL_PUBLIC_HEADER_GLOBS
   Scripts/EngineAPI/*/*.h             # a folder per engine subsystem they front
   Platform/Calvex/Calvex.h            # the object model script classes are written in
   Platform/Calvex/AssemblyLibraryEntry.h # the entry function of a script library
+  Platform/Calvex/Dictionary.h        # the class library's collections and locks that scripts use
+  Platform/Calvex/HashSet.h           #   beyond the object model's own
+  Platform/Calvex/Interlocked.h
+  Platform/Calvex/Monitor.h
   Runtime/Core/Utilities/Format.h)    # printf-style text for logs
 
 set(pending "")

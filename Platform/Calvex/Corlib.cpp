@@ -3,11 +3,14 @@
 #include "Platform/Calvex/ClassBuilder.h"
 #include "Platform/Calvex/Collections.h"
 #include "Platform/Calvex/Delegate.h"
+#include "Platform/Calvex/Dictionary.h"
 #include "Platform/Calvex/Enumerator.h"
 #include "Platform/Calvex/Environment.h"
 #include "Platform/Calvex/Exception.h"
+#include "Platform/Calvex/HashSet.h"
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/List.h"
+#include "Platform/Calvex/Monitor.h"
 #include "Platform/Calvex/Random.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/Calvex/Stopwatch.h"
@@ -215,6 +218,9 @@ void RegisterLookedUpClasses(Image& image, const ClassInfo* valueType)
         CompleteClass(*disposable, nullptr);
     }
     RegisterCollections(image, s_Object, valueType);
+    RegisterDictionary(image, s_Object);
+    RegisterHashSet(image, s_Object);
+    RegisterMonitor(image);
     RegisterRandom(image, s_Object);
     RegisterStopwatch(image, s_Object);
     RegisterEnvironment(image, s_Object);

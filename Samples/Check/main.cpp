@@ -61,6 +61,9 @@
 // CharacterModel sample's hair pendulum and pose cross-fade lines against a
 // pendulum of its own and the pose's fade rules (see CharacterModelPose.h);
 // exits 1 with the first problem.
+// orvel-sample-check --read-prefs STORE: prints a player-preferences store's entries, one "KIND KEY
+// VALUE" a line, after checking its form and CRC-32; --write-prefs STORE ENTRIES writes a store holding
+// the entries of the file ENTRIES, one a line in that form (see PrefsStore.h).
 // orvel-sample-check --threaded-log DIRECT THREADED: compares the --gfx-log
 // files of a direct and a --gfx-threaded run (see ThreadedLogComparison.h);
 // exits 1 with the first difference.
@@ -83,6 +86,7 @@
 #include "Samples/Check/PhysicsCheck.h"
 #include "Samples/Check/PhysicsMeshes.h"
 #include "Samples/Check/PixelCheck.h"
+#include "Samples/Check/PrefsStore.h"
 #include "Samples/Check/TexelCheck.h"
 #include "Samples/Check/WidgetPicture.h"
 #include "Samples/Check/WidgetScene.h"
@@ -123,7 +127,8 @@ constexpr const char* kUsage =
     "       orvel-sample-check --character-model-summary DESCRIPTION\n"
     "       orvel-sample-check --character-model-eval MANIFEST DESCRIPTION [LOG]\n"
     "       orvel-sample-check --character-model-pixels MANIFEST DESCRIPTION FRAME.png\n"
-    "       orvel-sample-check --character-model-pose DESCRIPTION LOG\n";
+    "       orvel-sample-check --character-model-pose DESCRIPTION LOG\n"
+    "       orvel-sample-check --read-prefs STORE | --write-prefs STORE ENTRIES\n";
 constexpr int32_t kTolerance = 2;
 
 // FreeType's coverage and the device's blend of it with the text colour meet within one rounding.
@@ -493,6 +498,42 @@ int CheckCharacterModelEval(int argc, char** argv)
     std::printf("orvel-sample-check: %zu evaluation lines agree with the reference\n", expected.size());
     return 0;
 }
+int ReadPrefs(const char* path)
+{
+    std::vector<std::string> entries;
+    std::string error;
+    if (!ReadPrefsStore(path, entries, error))
+    {
+        std::fprintf(stderr, "orvel-sample-check: %s\n", error.c_str());
+        return 1;
+    }
+    for (const std::string& entry : entries)
+        std::printf("%s\n", entry.c_str());
+    return 0;
+}
+
+int WritePrefs(const char* path, const char* entriesFile)
+{
+    std::ifstream file(entriesFile);
+    if (!file)
+    {
+        std::fprintf(stderr, "orvel-sample-check: %s: cannot be read\n", entriesFile);
+        return 1;
+    }
+    std::vector<std::string> entries;
+    for (std::string line; std::getline(file, line);)
+        entries.push_back(line);
+    std::string error;
+    if (!WritePrefsStore(path, entries, error))
+    {
+        // An entry's number is its line in the file.
+        const bool entry = !error.empty() && std::isdigit(static_cast<unsigned char>(error[0]));
+        const std::string where = entry ? std::string(entriesFile) + ":" : "";
+        std::fprintf(stderr, "orvel-sample-check: %s%s\n", where.c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -554,6 +595,10 @@ int main(int argc, char** argv)
         std::fprintf(passed ? stdout : stderr, "%s\n", report.c_str());
         return passed ? 0 : 1;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--read-prefs") == 0)
+        return ReadPrefs(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--write-prefs") == 0)
+        return WritePrefs(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--audio-sine") == 0)
         return WriteAudioSine(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--audio-sources") == 0)

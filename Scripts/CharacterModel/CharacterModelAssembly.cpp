@@ -1,5 +1,18 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
+#include "Scripts/CharacterModel/Character/AccelerationFilter.h"
+#include "Scripts/CharacterModel/Character/CharacterGameServices.h"
+#include "Scripts/CharacterModel/Character/CharacterModel.h"
+#include "Scripts/CharacterModel/Character/CharacterModelComponent.h"
+#include "Scripts/CharacterModel/Character/DebugLineDrawer.h"
+#include "Scripts/CharacterModel/Character/DefaultCharacterGameServices.h"
+#include "Scripts/CharacterModel/Character/DragTargetPoint.h"
+#include "Scripts/CharacterModel/Character/ModelChangeButton.h"
+#include "Scripts/CharacterModel/Character/ModelDebugFlags.h"
+#include "Scripts/CharacterModel/Character/ModelInputUpdater.h"
+#include "Scripts/CharacterModel/Character/ModelManager.h"
+#include "Scripts/CharacterModel/Character/ModelTouchController.h"
+#include "Scripts/CharacterModel/Character/TouchTracker.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Drawing/ClipContext.h"
 #include "Scripts/CharacterModel/Drawing/DrawBatch.h"
@@ -157,6 +170,19 @@ void RegisterModelBase(calvex::AssemblyBuilder& a)
     a.Class<ModelBase>(kManagedNamespace, "ModelBase");
 }
 
+// The character, its game's services, component, manager and debug switches (char-core).
+void RegisterCharacter(calvex::AssemblyBuilder& a)
+{
+    a.Interface<CharacterGameServices>(kManagedNamespace, "CharacterGameServices");
+    a.Class<CharacterServices>(kManagedNamespace, "CharacterServices", kStatic);
+    a.Class<DefaultCharacterGameServices>(kManagedNamespace, "DefaultCharacterGameServices");
+    a.Class<ModelDebugFlags>(kManagedNamespace, "ModelDebugFlags", kStatic);
+    a.Class<CharacterModel>(kManagedNamespace, "CharacterModel");
+    a.Class<CharacterModelComponent>(kManagedNamespace, "CharacterModelComponent");
+    a.Class<ModelManager>(kManagedNamespace, "ModelManager");
+    a.Class<ModelChangeButton>(kManagedNamespace, "ModelChangeButton");
+}
+
 // Expressions: parameter changes an expression queue fades in and keeps.
 void RegisterExpressions(calvex::AssemblyBuilder& a)
 {
@@ -188,6 +214,17 @@ void RegisterMasksAndEngineModel(calvex::AssemblyBuilder& a)
     a.Class<EnginePuppetModel>(kManagedNamespace, "EnginePuppetModel");
     MaskContextBuilder::InstallDefault();
 }
+
+// Touches, the face direction and tilt, and the hit-area lines (char-input).
+void RegisterTouchAndTilt(calvex::AssemblyBuilder& a)
+{
+    a.Class<TouchTracker>(kManagedNamespace, "TouchTracker");
+    a.Class<DragTargetPoint>(kManagedNamespace, "DragTargetPoint");
+    a.Class<AccelerationFilter>(kManagedNamespace, "AccelerationFilter");
+    a.Class<DebugLineDrawer>(kManagedNamespace, "DebugLineDrawer", kStatic);
+    a.Class<ModelTouchController>(kManagedNamespace, "ModelTouchController");
+    a.Class<ModelInputUpdater>(kManagedNamespace, "ModelInputUpdater");
+}
 } // namespace
 
 void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
@@ -206,6 +243,8 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterEngineDrawing(a);
     RegisterMasksAndEngineModel(a);
     RegisterModelBase(a);
+    RegisterCharacter(a);
+    RegisterTouchAndTilt(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()

@@ -320,4 +320,81 @@ inline constexpr const char* kVoiceFolder = "sounds/";
 inline constexpr const char* kVoiceStem = "voice";
 inline constexpr const char* kVoiceKeySeparator = "_";
 inline constexpr const char* kVoiceExtension = ".wav";
+
+// Touches and tilt (char-input): the scene object whose camera decides how
+// touches are located, logged (always) when it is not orthographic; the
+// touch lines while the touch log is on ({0}, {1}: screen x and y; {2}, {3}:
+// canvas x and y), the end line, and the shake line while the log is on.
+inline constexpr const char* kTouchCameraName = "TouchCamera";
+inline constexpr const char* kPerspectiveTouchCameraMessage =
+    "The touch camera is not orthographic: touches are located along its rays.";
+inline constexpr const char* kTouchBeganTemplate = "touch began: screen ({0}, {1}) canvas ({2}, {3})";
+inline constexpr const char* kTouchMovedTemplate = "touch moved: screen ({0}, {1}) canvas ({2}, {3})";
+inline constexpr const char* kTouchEndedLine = "touch ended";
+inline constexpr const char* kShakeLine = "shake";
+} // namespace Puppet
+
+namespace Puppet
+{
+// The character (char-core). The parameters it drives, as the sample's model
+// and the writer name them.
+inline constexpr const char* kParamHeadAngleX = "HeadAngleX";
+inline constexpr const char* kParamHeadAngleY = "HeadAngleY";
+inline constexpr const char* kParamHeadAngleZ = "HeadAngleZ";
+inline constexpr const char* kParamBodyAngleX = "BodyAngleX";
+inline constexpr const char* kParamEyeBallX = "EyeBallX";
+inline constexpr const char* kParamEyeBallY = "EyeBallY";
+inline constexpr const char* kParamBreath = "Breath";
+inline constexpr const char* kParamMouthOpen = "MouthOpen";
+// The setting's hit areas a tap or flick looks for.
+inline constexpr const char* kHitAreaHead = "Head";
+inline constexpr const char* kHitAreaBody = "Body";
+// The motion groups the character starts: the default idle; by day period
+// 0..3; by season (3 winter, 2 autumn, else spring and summer); character 1's
+// two greeting stages; character 0's two bonus stages; the gestures; the first
+// greeting of character 0 and the component's delayed motion.
+inline constexpr const char* kGroupIdle = "idle";
+inline constexpr const char* kGroupDayPeriods[] = {"morning", "midday", "evening", "night"};
+inline constexpr const char* kGroupSpringSummer = "springSummer";
+inline constexpr const char* kGroupAutumn = "autumn";
+inline constexpr const char* kGroupWinter = "winter";
+inline constexpr const char* kGroupGreetingStages[] = {"greetingStage1", "greetingStage2"};
+inline constexpr const char* kGroupBonusStages[] = {"bonusStage1", "bonusStage2"};
+inline constexpr const char* kGroupTapBody = "tap";
+inline constexpr const char* kGroupFlickHead = "flickHead";
+inline constexpr const char* kGroupShake = "shake";
+inline constexpr const char* kGroupFirstGreeting = "greet";
+inline constexpr const char* kGroupDelayed = "delayed";
+// A loaded motion is kept under its group, this text and its index ("idle_0").
+inline constexpr const char* kMotionKeySeparator = "_";
+// Removed from a voice's name in the setting to give its resource (the extension).
+inline constexpr const char* kSoundNamePattern = "\\.[A-Za-z0-9]+$";
+// A voice's line key follows its name's last kSpeechKeySeparator and the
+// first kVoiceKeySeparator after it ("sounds/voice3_HELLO" carries HELLO); a
+// name without either has no key, and its voice plays without a line.
+inline constexpr const char* kSpeechKeySeparator = "/";
+// The character's lines. {0}, {1}: texts or numbers as each line says.
+inline constexpr const char* kNoAudioSourceMessage =
+    "The character has no audio source: its voices are not played.";
+inline constexpr const char* kLoadSettingTemplate = "Load setting: {0}{1}";  // directory, file
+inline constexpr const char* kSettingLoadedTemplate = "Setting loaded: {0}"; // file
+inline constexpr const char* kNoModelMessage = "The character has no model to update.";
+inline constexpr const char* kNoMotionFileTemplate = "No motion file for {0} {1}.";          // group, index
+inline constexpr const char* kMotionRefusedTemplate = "Motion {0} refused at priority {1}."; // file, priority
+inline constexpr const char* kMotionLoadFailedTemplate =
+    "The motion {0} could not be loaded: {1}"; // file, why
+inline constexpr const char* kMotionLoadedNothingMessage = "the file holds no motion";
+inline constexpr const char* kMotionStartedLineTemplate =
+    "Start motion {0} at priority {1}.";                              // key, priority
+inline constexpr const char* kSoundTemplate = "Sound of {0}: {1}";    // group, sound
+inline constexpr const char* kNoSoundTemplate = "No sound for {0}.";  // group
+inline constexpr const char* kExpressionTemplate = "Expression: {0}"; // name
+inline constexpr const char* kTapTemplate = "Tap at ({0}, {1})";      // view x, y
+inline constexpr const char* kTapHeadLine = "Tap on the head";
+inline constexpr const char* kTapBodyLine = "Tap on the body";
+inline constexpr const char* kFlickTemplate = "Flick at ({0}, {1})"; // view x, y
+inline constexpr const char* kFlickHeadLine = "Flick on the head";
+// The model manager's and component's lines.
+inline constexpr const char* kManagerAddTemplate = "Model manager: add character at index {0}";
+inline constexpr const char* kManagerChangeTemplate = "Model manager: change from index {0}";
 } // namespace Puppet

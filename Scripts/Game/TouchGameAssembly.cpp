@@ -1,5 +1,6 @@
 #include "Scripts/Game/TouchGameAssembly.h"
 
+#include "Scripts/Game/GameServices.h"
 #include "Scripts/Game/GameSound.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/ItemRecord.h"
@@ -10,11 +11,14 @@
 #include "Scripts/Game/TextLabels.h"
 #include "Scripts/Game/TextTable.h"
 #include "Scripts/Game/TextTableAsset.h"
+// The screen framework.
+#include "Scripts/Game/Screens/ScreensRegistration.h"
 
 namespace TouchGame
 {
 void RegisterTouchGameAssembly(calvex::AssemblyBuilder& a)
 {
+    a.Class<GameServices>(kManagedNamespace, "GameServices");
     a.Class<TextTableEntry>(kManagedNamespace, "TextTableEntry",
                             calvex::TA::Public | calvex::TA::Serializable);
     a.Class<TextTableAsset>(kManagedNamespace, "TextTableAsset");
@@ -38,6 +42,8 @@ void RegisterTouchGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<StageStyle>(kManagedNamespace, "StageStyle");
     a.Class<StageLayout>(kManagedNamespace, "StageLayout");
     a.Class<StageEntry>(kManagedNamespace, "StageEntry", calvex::TA::Public | calvex::TA::Serializable);
+    // The screen framework.
+    RegisterScreenClasses(a);
 }
 
 calvex::AssemblyEntry GetTouchGameAssemblyEntry()

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/WidgetKit/Core/UILabel.h"
+#include "Scripts/WidgetKit/Core/UISprite.h"
+
+#include <string>
+
+namespace TouchGameSample
+{
+// Logs what the touch game's services made of the start, one "game: " line a fact
+// (Samples/check-touchgame.sh compares them with the run's expected file). It sits on an object of its own,
+// active from the start: at its first frame it logs the system and game language, the settings the
+// start-up loaded, the season and the day period; in the frame the game object shows, that frame and the
+// game time since the first; before logFrame, each frame the sparkle shows another sprite, that frame, the
+// sprite and the game time; at logFrame every label's text and the music's volume; and each line the
+// speech label takes, as it changes. At lastFrame it saves the settings, as the game's main screen does
+// on quit, and quits.
+class GameProbe : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(GameProbe, OrvelEngine::MonoBehaviour);
+
+    template <class T> using Ref = calvex::Ref<T>;
+
+public:
+    Ref<OrvelEngine::GameObject> game;
+    Ref<calvex::Array<Ref<WidgetKit::UILabel>>> labels;
+    Ref<WidgetKit::UILabel> speech;
+    Ref<WidgetKit::UISprite> sparkle;
+    int32_t logFrame;
+    int32_t lastFrame;
+
+    void Update();
+    void LateUpdate();
+
+private:
+    void LogStart();
+    void LogLabels();
+    static void Log(const std::string& line);
+
+    int32_t m_Frames = 0;
+    float m_StartTime = 0.0f;
+    bool m_Revealed = false;
+    std::string m_Speech;
+    std::string m_Sparkle;
+};
+} // namespace TouchGameSample

@@ -1,0 +1,21 @@
+// The touch game sample's script assembly "TouchGameSample.dll", built on the game "TouchGame.dll".
+#include "GameProbe.h"
+// The screens session (game-screens).
+#include "ItemsView.h"
+#include "ScreensProbe.h"
+
+#include "Platform/Calvex/AssemblyLibraryEntry.h"
+
+namespace
+{
+void RegisterTouchGameSample(calvex::AssemblyBuilder& a)
+{
+    a.Class<TouchGameSample::GameProbe>("TouchGameSample", "GameProbe");
+    // The screens session (game-screens).
+    a.Class<TouchGameSample::SampleRow>("TouchGameSample", "SampleRow");
+    a.Class<TouchGameSample::ItemsView>("TouchGameSample", "ItemsView");
+    a.Class<TouchGameSample::ScreensProbe>("TouchGameSample", "ScreensProbe");
+}
+} // namespace
+
+ORVEL_SCRIPT_ASSEMBLY("TouchGameSample.dll", &RegisterTouchGameSample)

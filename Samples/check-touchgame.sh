@@ -1,0 +1,196 @@
+#!/bin/sh
+# Plays the touch game sample (BUILD/Samples/TouchGame) headless at 750x1334 on a virtual clock with
+# --random-seed 1, TZ=UTC and a fresh documents folder per run, and fails on a non-zero exit, objects
+# still registered after shut-down or a logged error (but the one run E expects), unless its probe's
+# lines ("game: ...") are, in order and alone, those of the run's hand-written
+# Samples/TouchGame/expected-RUN.txt, and the preference store it leaves (read from its text form,
+# CRC-32 checked, by orvel-sample-check --read-prefs) is expected-prefs-RUN.txt:
+#   A, a new player in English (LANG=en_US.UTF-8) on a summer morning (--local-time 2025-06-20T08:00:00):
+#     the settings' defaults, English labels, the game shown in the first frame 0.5 s after the start-up
+#     began, the music at its cap; the store at quit holds the fifteen keys, the bonus time two hours
+#     before the load. Frame 20 shows the banner in its colours of Content/content.toml, and the title's
+#     "A" as FreeType renders DejaVu Sans at 24 (--glyph); each frame the probe logs a sparkle step in
+#     (0.1 s apart) shows that sprite's colour.
+#   B, Japanese (LANG=ja_JP.UTF-8) on an autumn midday (2025-10-01T12:00:00), A's store kept: Japanese
+#     labels, season 2, period 1, no greeting; the same frames, the title's first kana as FreeType
+#     renders Droid Sans Fallback.
+#   C, the language's sources: LANGUAGE=zh-Hant gives system language 41 and Chinese texts;
+#     LANG=ko_KR.UTF-8 gives 23 and English.
+#   D, a tampered store (a valid CRC, written by orvel-sample-check --write-prefs): coins stored as text,
+#     variant 42, volumes 7.5 and -1, bonus time "yesterday" are put right at load with one warning
+#     each; then a bonus time in the future becomes the load time.
+#   E, a store cut short: moved aside (nothing deleted) with one error naming it; a new player.
+#   screens, the second bundle TouchGameScreens (BUILD/Samples/TouchGameScreens): its probe's "screens: "
+#     lines are expected-screens.txt's; frames 30 and 45 show the rows before and after one went, frame 12
+#     the items view fading in at the alpha the probe logged.
+# Usage: Samples/check-touchgame.sh BUILD-FOLDER
+set -eu
+case "${1:-}" in
+-h | --help)
+  sed -n '2,/^set -eu/{/^set/d;s/^# \{0,1\}//;p}' "$0"
+  exit 0
+  ;;
+"" | -*)
+  echo "usage: $0 BUILD-FOLDER" >&2
+  exit 2
+  ;;
+esac
+cd "$(dirname "$0")/.."
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+check="$build/Samples/orvel-sample-check"
+expected=Samples/TouchGame
+
+fail() {
+  echo "check-touchgame: $*" >&2
+  cat "$work/log" "$work/out" >&2 2>/dev/null || true
+  exit 1
+}
+
+# play BUNDLE DOCUMENTS ERRORS LOCAL-TIME [VARIABLE=VALUE...] [-- PLAYER-OPTIONS...]: plays the bundle with
+# the documents folder, the local time and the language variables given (none of the caller's), expecting
+# ERRORS logged errors.
+play() {
+  bundle=$1 documents=$2 errors=$3 time=$4
+  shift 4
+  variables=""
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    variables="$variables $1"
+    shift
+  done
+  [ $# -eq 0 ] || shift
+  mkdir -p "$documents"
+  # shellcheck disable=SC2086 # the variables are words without spaces
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG TZ=UTC ORVEL_DOCUMENTS_DIR="$documents" $variables \
+    "$build/Tools/orvel-player" "$bundle" --headless --size 750x1334 --deterministic --random-seed 1 \
+    --local-time "$time" --frames 1000 --log "$work/log" "$@" >"$work/out" || fail "the player failed in $run"
+  ! grep -qx "frames: 1000" "$work/out" || fail "the sample did not quit by itself in $run"
+  for line in "log errors: $errors" "objects left: 0"; do
+    grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary of $run"
+  done
+}
+
+# expect_lines PREFIX FILE: the log's lines of the prefix are the file's, in order and alone.
+expect_lines() {
+  grep "^$1" "$work/log" >"$work/lines" || true
+  diff -u "$2" "$work/lines" >"$work/diff" || fail "the lines of $run are not $2: $(cat "$work/diff")"
+}
+
+# expect_store DOCUMENTS FILE: the store the run left reads back as the file says.
+expect_store() {
+  "$check" --read-prefs "$1/PlayerPrefs" >"$work/store" 2>"$work/store-error" ||
+    fail "the store of $run does not read back: $(cat "$work/store-error")"
+  diff -u "$2" "$work/store" >"$work/diff" || fail "the store of $run is not $2: $(cat "$work/diff")"
+}
+
+game="$build/Samples/TouchGame"
+
+# colour_of KEY SPRITE: a sprite's colour or borderColour in content.toml as R,G,B.
+colour_of() {
+  awk -v key="$1" -v want="$2" '/^name = /{ gsub(/"/, "", $3); name = $3 }
+    $1 == key && name == want { gsub(/[][,]/, " "); print $3 "," $4 "," $5 }' "$expected/Content/content.toml"
+}
+# The UI is one virtual pixel a screen pixel, its origin at the centre (375, 667): the banner's middle is
+# (375, 187), 160 left of it its 6-pixel border, the sparkle's middle (615, 187). The title's top-left
+# corner is (175, 47); its first letter ends before the second begins: 18 pixels on for "A", 26 for a
+# kana, at 24 pixels a size.
+background=26,31,41
+# check_frames FONT CODE RIGHT: the banner and the sparkle's first sprite in frame 20, the sparkle's next six
+# steps in the frames the probe logged them (its first line is the reveal's frame, drawn before the
+# animation starts), and the title's first letter, within the title's corner and RIGHT.
+sparkle_frames=$(sed -n 's/^game: sparkle \(sparkle_[0-6]\) at frame \([0-9]*\),.*/\2 \1/p' \
+  "$expected/expected-A.txt" | sed -n 2,7p)
+pixel_frames=$(echo "$sparkle_frames" | cut -d' ' -f1 | paste -sd, -)
+check_frames() {
+  frame="$work/png/frame-00020.png"
+  "$check" --pixels "$frame" "375,187=$(colour_of colour title)" "217,187=$(colour_of borderColour title)" \
+    "10,10=$background" "615,187=$(colour_of colour sparkle_0)" >"$work/pixels" 2>&1 ||
+    fail "the banner or the sparkle in frame 20 of $run: $(cat "$work/pixels")"
+  echo "$sparkle_frames" | while read -r number sprite; do
+    "$check" --pixels "$work/png/frame-$(printf %05d "$number").png" "615,187=$(colour_of colour "$sprite")" \
+      >"$work/pixels" 2>&1 || fail "the sparkle's $sprite in frame $number of $run: $(cat "$work/pixels")"
+  done
+  "$check" --glyph "$frame" "$1" "$2" 24 "173,43,$3,77" 255,255,255 "$background" >"$work/glyph" 2>&1 ||
+    fail "the title's first letter in $run is not FreeType's: $(cat "$work/glyph")"
+}
+font=$(sed -n 's/^source = "\(.*DejaVuSans.ttf\)"$/\1/p' "$build/Samples/TouchGameAssets/TouchGame.toml")
+cjk_font=$(sed -n 's/^source = "\(.*DroidSansFallbackFull.ttf\)"$/\1/p' "$build/Samples/TouchGameAssets/TouchGame.toml")
+{ [ -f "$font" ] && [ -f "$cjk_font" ]; } || fail "no font files in the configured manifest"
+
+run=A
+play "$game" "$work/a" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- --png-dir "$work/png" --png-frames "20,$pixel_frames"
+expect_lines "game: " "$expected/expected-A.txt"
+expect_store "$work/a" "$expected/expected-prefs-A.txt"
+check_frames "$font" 65 193
+
+run=B
+rm -rf "$work/png"
+play "$game" "$work/a" 0 2025-10-01T12:00:00 LANG=ja_JP.UTF-8 -- --png-dir "$work/png" --png-frames "20,$pixel_frames"
+expect_lines "game: " "$expected/expected-B.txt"
+# The first kana, from the fallback face.
+check_frames "$cjk_font" 0x3042 201
+
+run=C
+play "$game" "$work/c-chinese" 0 2025-06-20T08:00:00 LANGUAGE=zh-Hant LANG=en_US.UTF-8
+expect_lines "game: " "$expected/expected-C-chinese.txt"
+play "$game" "$work/c-korean" 0 2025-06-20T08:00:00 LANG=ko_KR.UTF-8
+expect_lines "game: " "$expected/expected-C-korean.txt"
+
+# A store's values the game cannot use are put right at load, one warning each.
+run=D
+mkdir -p "$work/d"
+"$check" --write-prefs "$work/d/PlayerPrefs" "$expected/tampered-D.txt" || fail "cannot write the tampered store"
+play "$game" "$work/d" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8
+expect_lines '\(game: \|The stored \)' "$expected/expected-D.txt"
+expect_store "$work/d" "$expected/expected-prefs-D.txt"
+run="D, a bonus time in the future"
+mkdir -p "$work/d-future"
+"$check" --write-prefs "$work/d-future/PlayerPrefs" "$expected/tampered-D-future.txt" ||
+  fail "cannot write the tampered store"
+play "$game" "$work/d-future" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8
+expect_lines '\(game: \|The stored \)' "$expected/expected-D-future.txt"
+
+# A store cut short is moved aside whole, with one error naming it, and the game starts a new player.
+run=E
+mkdir -p "$work/e"
+"$check" --write-prefs "$work/e/whole" "$expected/expected-prefs-A.txt" || fail "cannot write the store"
+head -c 100 "$work/e/whole" >"$work/e/PlayerPrefs"
+play "$game" "$work/e" 1 2025-06-20T08:00:00 LANG=en_US.UTF-8
+grep -qF "Player preferences \"$work/e/PlayerPrefs\" were refused because it was cut short; the file was moved to \"$work/e/PlayerPrefs.corrupt\"" "$work/log" ||
+  fail "no error names the store cut short and where it went"
+head -c 100 "$work/e/whole" | cmp -s - "$work/e/PlayerPrefs.corrupt" || fail "the store cut short was not kept whole"
+expect_lines "game: " "$expected/expected-A.txt"
+expect_store "$work/e" "$expected/expected-prefs-A.txt"
+# The screens session (game-screens): the second bundle, TouchGameScreens, whose probe drives the screen
+# framework for 200 frames and logs each view's states, rows, lookups and the rectangle of the first
+# "Button" (the items view's template row's, by the rules of the object tools: the screen point of its
+# centre (375 + 200, 667 - 200) less half its collider's 80 x 40).
+# Frames: at 30 the five visible rows' sprites (item_0) down the screen 60 apart from Row_0's centre
+# (375, 667 - (200 - 60)), the sixth row's place empty, row 2's button (item_1) 200 right of its sprite;
+# at 45, after row 2 went, row 3 where row 2 was and row 4's old place empty; at 12, Row_0's sprite under
+# the view's scale and move of that frame, blended over the background at the alpha the probe logged.
+run=screens
+rm -rf "$work/png"
+play "$build/Samples/TouchGameScreens" "$work/screens" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- \
+  --png-dir "$work/png" --png-frames 12,30,45
+grep -qx "frames: 200" "$work/out" || fail "the screens session did not quit at frame 200"
+expect_lines "screens: " "$expected/expected-screens.txt"
+row=$(colour_of colour item_0)
+button=$(colour_of colour item_1)
+"$check" --pixels "$work/png/frame-00030.png" "375,527=$row" "375,587=$row" "375,647=$row" "375,707=$row" \
+  "375,767=$row" "375,827=$background" "575,647=$button" >"$work/pixels" 2>&1 ||
+  fail "the rows in frame 30 of $run: $(cat "$work/pixels")"
+"$check" --pixels "$work/png/frame-00045.png" "375,647=$row" "375,707=$row" "375,767=$background" \
+  >"$work/pixels" 2>&1 || fail "the rows in frame 45 of $run: $(cat "$work/pixels")"
+blended=$(sed -n 's/^screens: frame 12: y \([-0-9.]*\) scale \([0-9.]*\) alpha \([0-9.]*\)$/\1 \2 \3/p' \
+  "$expected/expected-screens.txt" | awk -v row="$row" -v back="$background" '{
+    split(row, c, ","); split(back, b, ",")
+    printf "375,%d=", 667 - (140 * $2 + $1) + 0.5
+    for (i = 1; i <= 3; ++i) printf "%d%s", b[i] + (c[i] - b[i]) * $3 + 0.5, i < 3 ? "," : "\n"
+  }')
+[ -n "$blended" ] || fail "no alpha of frame 12 in expected-screens.txt"
+"$check" --pixels "$work/png/frame-00012.png" "$blended" >"$work/pixels" 2>&1 ||
+  fail "the items view fading in, frame 12 of $run: $(cat "$work/pixels")"
+echo "check-touchgame: the screens session as expected"
+echo "check-touchgame: runs A to E as expected"

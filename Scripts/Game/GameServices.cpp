@@ -1,0 +1,23 @@
+#include "Scripts/Game/GameServices.h"
+
+#include "Scripts/Game/GameSettings.h"
+#include "Scripts/WidgetKit/Core/WidgetTools.h"
+
+namespace TouchGame
+{
+void GameServices::Reflect(calvex::ClassBuilder<GameServices>& r)
+{
+    r.Method("Install", &GameServices::Install, calvex::MA::Public | calvex::MA::Static);
+}
+
+void GameServices::Install()
+{
+    WidgetKit::WidgetTools::InstallSoundVolumeSource(
+        {[] { return GameSettings::seVolume; }, [](float volume) { GameSettings::seVolume = volume; }});
+}
+
+void GameServices::Uninstall()
+{
+    WidgetKit::WidgetTools::InstallSoundVolumeSource({});
+}
+} // namespace TouchGame

@@ -1,0 +1,46 @@
+#include "Scripts/Game/Screens/ScreensRegistration.h"
+
+#include "Scripts/Game/AssetLoader.h"
+#include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/Screens/AnimationClipEffect.h"
+#include "Scripts/Game/Screens/EffectClock.h"
+#include "Scripts/Game/Screens/ItemListView.h"
+#include "Scripts/Game/Screens/LayoutTools.h"
+#include "Scripts/Game/Screens/ObjectTools.h"
+#include "Scripts/Game/Screens/ScreenView.h"
+#include "Scripts/Game/Screens/ShowHideEffect.h"
+#include "Scripts/Game/Screens/TweenEffect.h"
+#include "Scripts/Game/Screens/ViewManager.h"
+#include "Scripts/Game/Screens/ViewManagerHost.h"
+
+namespace TouchGame
+{
+namespace
+{
+void ReflectScheduledCall(calvex::ClassBuilder<ScheduledCall>& r)
+{
+    r.Field("dueTime", &ScheduledCall::dueTime, calvex::FA::Public);
+    r.Field("action", &ScheduledCall::action, calvex::FA::Public);
+}
+} // namespace
+
+void RegisterScreenClasses(calvex::AssemblyBuilder& a)
+{
+    using calvex::TA::Abstract;
+    using calvex::TA::Public;
+    using calvex::TA::Sealed;
+    a.Class<ObjectTools>(kManagedNamespace, "ObjectTools", Public | Abstract | Sealed);
+    a.Class<LayoutTools>(kManagedNamespace, "LayoutTools", Public | Abstract | Sealed);
+    a.Struct<ScheduledCall>(kManagedNamespace, "ScheduledCall", &ReflectScheduledCall);
+    a.Class<EffectClock>(kManagedNamespace, "EffectClock");
+    a.Class<ShowHideEffect>(kManagedNamespace, "ShowHideEffect");
+    a.Class<AnimationClipEffect>(kManagedNamespace, "AnimationClipEffect");
+    a.Class<TweenEffect>(kManagedNamespace, "TweenEffect");
+    a.Class<AssetLoader>(kManagedNamespace, "AssetLoader");
+    a.Class<ScreenView>(kManagedNamespace, "ScreenView");
+    a.Class<ViewManager>(kManagedNamespace, "ViewManager");
+    a.Class<ListItem>(kManagedNamespace, "ListItem");
+    a.Class<ItemListView>(kManagedNamespace, "ItemListView");
+    a.Class<ViewManagerHost>(kManagedNamespace, "ViewManagerHost");
+}
+} // namespace TouchGame
