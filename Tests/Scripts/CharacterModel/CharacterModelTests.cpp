@@ -40,10 +40,14 @@ TEST_F(CharacterRules, PrioritiesRefuseStartsAtOrBelowTheRunningOrReservedOneBut
     } cases[] = {
         {"none", 3, false, 0},    // a group without motions leaves the priorities untouched
         {"unnamed", 3, false, 0}, // so does an entry without a file
-        {"idle", 1, true, 1},     {"idle", 1, false, 1}, // two idle starts in one frame: the second is
-                                                         // refused
-        {"tap", 2, true, 2},      {"tap", 2, false, 2},  {"idle", 1, false, 2},
-        {"shake", 3, true, 3},    {"shake", 3, true, 3}, // a forced start during a forced motion goes through
+        {"idle", 1, true, 1},
+        {"idle", 1, false, 1}, // two idle starts in one frame: the second is
+                               // refused
+        {"tap", 2, true, 2},
+        {"tap", 2, false, 2},
+        {"idle", 1, false, 2},
+        {"shake", 3, true, 3},
+        {"shake", 3, true, 3}, // a forced start during a forced motion goes through
         {"tap", 2, false, 3},
     };
     for (const Case& c : cases)
