@@ -332,6 +332,8 @@ inline constexpr const char* kPerspectiveTouchCameraMessage =
 inline constexpr const char* kTouchBeganTemplate = "touch began: screen ({0}, {1}) canvas ({2}, {3})";
 inline constexpr const char* kTouchMovedTemplate = "touch moved: screen ({0}, {1}) canvas ({2}, {3})";
 inline constexpr const char* kTouchEndedLine = "touch ended";
+// The library's shader of the hit areas' outlines (Drawing/Shaders/Lines.shader).
+inline constexpr const char* kLineShaderName = "Character Model/Lines";
 inline constexpr const char* kShakeDetectedTemplate = "shake detected: {0}";
 inline constexpr const char* kShakeLine = "shake";
 } // namespace Puppet
