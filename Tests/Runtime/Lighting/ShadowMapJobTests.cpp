@@ -3,11 +3,14 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CameraCullingOutput.h"
+#include "Runtime/Camera/Culling/SceneNode.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Tests/Runtime/Camera/TestRenderer.h"
 #include "Tests/Runtime/Lighting/LightCullingTestSupport.h"
 #include "Tests/Runtime/Lighting/ShadowTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
@@ -15,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -355,5 +360,131 @@ TEST_F(ShadowMapJobTest, PointAndSpotViewsTakeTheLightsRangeAndAtLeastATenthForN
     const float w = m.Get(3, 0) * 0 + m.Get(3, 1) * -5 + m.Get(3, 2) * 0 + m.Get(3, 3);
     EXPECT_NEAR(below.x / w, 0.5f, 1e-5f) << "straight below the spot: the middle of its map";
     EXPECT_NEAR(below.y / w, 0.5f, 1e-5f);
+}
+
+// Casters in a row ahead of the camera, a list of the scene's static renderers.
+struct CasterRow
+{
+    explicit CasterRow(int32_t count, bool castShadows = true)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const AABB box{{float(i) * 2.0f - 10.0f, 0.5f, 20.0f}, {0.5f, 0.5f, 0.5f}};
+            renderers.push_back(std::make_unique<TestRenderer>(box, 0));
+            renderers.back()->SetCastShadows(castShadows ? 1 : 0);
+            renderers.back()->UpdateTransformInfo();
+            SceneNode node;
+            node.renderer = renderers.back().get();
+            nodes.push_back(node);
+            bounds.push_back(box);
+        }
+    }
+    std::vector<std::unique_ptr<TestRenderer>> renderers;
+    std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
+};
+
+int s_CullingCalls = 0;
+int s_DefaultTypeCasters = 0;
+void CountCulling(const ShadowCullingOutput&, const CameraCullingOutput&)
+{
+    ++s_CullingCalls;
+}
+void CountDefaultTypeCasters(BaseRenderer* const*, int32_t count, Camera*)
+{
+    s_DefaultTypeCasters += count;
+}
+
+TEST_F(ShadowMapJobTest, ALightGetsAHeaderWithItsCastersOrNoShadowThisFrame)
+{
+    const AABB ground{{0, -1, 40}, {30, 0.5f, 40}};
+    const auto prepare = [&](SharedLightData& block, const CasterRow& row, const AABB& receivers)
+    {
+        output.Destroy();
+        output.parameters.renderers[kStaticRenderers] =
+            RendererCullData{row.nodes.data(), row.bounds.data(), int32_t(row.nodes.size())};
+        PrepareShadowCullData(*camera, Vector3f(0, 0, 0), true, &output.parameters, output.shadowCullData);
+        ActiveLight& record = output.activeLights.EmplaceBack();
+        block.Retain();
+        record.light = &block;
+        record.type = block.m_Type;
+        record.hasShadowsInView = true;
+        record.screenRect = Rectf{0, 0, 1, 1};
+        const Vector3f p = block.GetWorldPosition();
+        record.positionAndRange = Vector4f{p.x, p.y, p.z, block.m_Range};
+        block.m_Shadows.m_Type = 1;
+        ScheduleShadowCasterCulling(output.activeLights, output.shadowCullData);
+        return PrepareShadowMapJob(output, record, receivers);
+    };
+    SharedLightData& sun = blocks.Make(kLightDirectional, {0, 0, 0}, Normalize(Vector3f(0.3f, -1, 0.5f)));
+    const CasterRow casters(8), noCasters(8, false);
+
+    GetShadowCasterCullingCallbacks().Register(&CountCulling);
+    GetShadowCasterRendererCallbacks(kRendererDefault).Register(&CountDefaultTypeCasters);
+    s_CullingCalls = s_DefaultTypeCasters = 0;
+    ShadowMapJobHeader* header = prepare(sun, casters, ground);
+    GetShadowCasterCullingCallbacks().Unregister(&CountCulling);
+    GetShadowCasterRendererCallbacks(kRendererDefault).Unregister(&CountDefaultTypeCasters);
+    ASSERT_NE(header, nullptr);
+    SyncFence(header->fence);
+    EXPECT_EQ(s_CullingCalls, 1);
+    EXPECT_EQ(s_DefaultTypeCasters, 8);
+    EXPECT_EQ(header->casters.GetNodeCount(), 8u);
+    EXPECT_EQ(header->cascadeCount, 2);
+    EXPECT_EQ(header->width, 2 * header->height) << "two cascades side by side";
+    EXPECT_EQ(header->format, kShadowMapFormatDepth);
+    EXPECT_EQ(header->lightType, kLightDirectional) << "the job ran";
+    EXPECT_TRUE(header->casterRecords.empty()) << "materials without a shadow-caster pass cast nothing";
+    header->ReleaseWithLabel(kMemTempJobAlloc);
+
+    graphics->GetShaderSettings().useScreenSpaceShadows = false;
+    header = prepare(sun, casters, ground);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->cascadeCount, 1) << "sampled directly: one cascade";
+    SyncFence(header->fence);
+    header->ReleaseWithLabel(kMemTempJobAlloc);
+
+    SharedLightData& shortPoint = blocks.Make(kLightPoint, {0, 1, 20}, {0, 0, 1}, 0.15f);
+    SharedLightData& point = blocks.Make(kLightPoint, {0, 2, 20}, {0, 0, 1}, 10.0f);
+    AABB empty;
+    empty.m_Center = Vector3f(0, 0, 0);
+    empty.m_Extent =
+        Vector3f(-ShadowMapJobHeader::kInf, -ShadowMapJobHeader::kInf, -ShadowMapJobHeader::kInf);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool cube = caps.hasRenderToCubemap;
+    const bool saved[3] = {caps.supportsRenderTextureFormat[kShadowMapFormatRFloat],
+                           caps.supportsRenderTextureFormat[kShadowMapFormatRGFloat],
+                           caps.supportsRenderTextureFormat[kShadowMapFormatRHalf]};
+    caps.hasRenderToCubemap = true;
+    const struct
+    {
+        const char* what;
+        SharedLightData* light;
+        const CasterRow* row;
+        AABB receivers;
+        bool floatFormats;
+    } none[] = {
+        {"empty receiver bounds", &sun, &casters, empty, true},
+        {"no casters", &sun, &noCasters, ground, true},
+        {"a point light whose far plane is not beyond its near plane", &shortPoint, &casters, ground, true},
+        {"a point light without a float format", &point, &casters, ground, false},
+    };
+    for (const auto& c : none)
+    {
+        for (int32_t format : {kShadowMapFormatRFloat, kShadowMapFormatRGFloat, kShadowMapFormatRHalf})
+            caps.supportsRenderTextureFormat[format] = c.floatFormats;
+        EXPECT_EQ(prepare(*c.light, *c.row, c.receivers), nullptr) << c.what;
+    }
+    caps.supportsRenderTextureFormat[kShadowMapFormatRHalf] = true;
+    header = prepare(point, casters, ground);
+    ASSERT_NE(header, nullptr) << "a point light with a float format";
+    EXPECT_TRUE(header->cube);
+    EXPECT_EQ(header->format, kShadowMapFormatRHalf);
+    SyncFence(header->fence);
+    header->ReleaseWithLabel(kMemTempJobAlloc);
+    caps.supportsRenderTextureFormat[kShadowMapFormatRFloat] = saved[0];
+    caps.supportsRenderTextureFormat[kShadowMapFormatRGFloat] = saved[1];
+    caps.supportsRenderTextureFormat[kShadowMapFormatRHalf] = saved[2];
+    caps.hasRenderToCubemap = cube;
 }
 } // namespace
