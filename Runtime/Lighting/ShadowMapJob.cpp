@@ -367,7 +367,7 @@ const Vector3f kCubeFaceAxes[6][3] = {
 int32_t ShadowProjection()
 {
     const QualitySetting* quality = CurrentQuality();
-    return quality != nullptr ? quality->shadowProjection : kStableFit;
+    return quality != nullptr ? quality->shadowProjection : kCloseFit;
 }
 
 int32_t CasterSubShader(const Shader* replacement, int32_t replacementTag, const Shader& shader,

@@ -11,6 +11,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Sphere.h"
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -108,6 +109,8 @@ struct ShadowMapJobHeader : public GfxDeviceAsyncCommandArg
     // Per cascade (directional) or the light's single matrix in slot 0.
     Matrix4x4f worldToShadow[kMaxShadowCascades];
     RenderTexture* shadowMap = nullptr;
+    // The render loop's pass context while the map draws.
+    ShaderPassContext passContext{kMemTempJobAlloc};
     JobFence fence; // the scheduled ShadowMapJob
     ShadowCascade cascades[kMaxShadowCascades];
     Vector4f splitSpheres[kMaxShadowCascades]; // centre, squared radius
