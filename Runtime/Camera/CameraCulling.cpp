@@ -20,6 +20,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/ObjectLightLists.h"
 #include "Runtime/Lighting/RendererCulling.h"
+#include "Runtime/Lighting/ShadowCulling.h"
 #include "Runtime/Math/Frustum.h"
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -491,6 +492,7 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
     // The gathering reads the renderers, which the handlers below may change: it ends first.
     SyncFence(results.gatherFence);
     SyncFence(setUp);
+    WaitForShadowCasterCulling(results.activeLights);
     GetCallbackRegistry().cullingFinished.Invoke(results);
     for (int32_t type = 0; type < kRendererTypeCount; ++type)
         if (!results.nodesByType[type].empty())
@@ -548,8 +550,10 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
 
 void Camera::CullLights(CameraCullingOutput& results) const
 {
-    // Nothing draws shadow maps yet: no shadow range and no culling sphere.
+    // Without shadows the range stays 0, so no light has shadows in view.
     results.shadowCullData = ShadowCullData();
+    if (ShadowsSupported(kShadowsQueryNeedsDistance))
+        PrepareShadowCullData(*this, GetPosition(), true, &results.parameters, results.shadowCullData);
     CameraLightCullingData camera;
     camera.planes = results.parameters.cullingPlanes;
     camera.planeCount = results.parameters.cullingPlaneCount;
@@ -563,6 +567,7 @@ void Camera::CullLights(CameraCullingOutput& results) const
     dynamic_array<SharedLightData*> lights(kMemTempJobAlloc);
     CollectListedLights(GetLightList(), lights);
     CullCameraLights(lights.data(), int32_t(lights.size()), camera, results.activeLights);
+    ScheduleShadowCasterCulling(results.activeLights, results.shadowCullData);
 }
 
 void Camera::DropGoneRenderers(CameraCullingOutput& results)

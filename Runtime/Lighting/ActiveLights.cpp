@@ -380,8 +380,13 @@ bool CalculateLightScreenRect(const CameraLightCullingData& camera, const Shared
 void ActiveLights::Clear()
 {
     for (ActiveLight& record : lights)
+    {
+        if (record.shadowedLight != nullptr)
+            OrvelDelete(record.shadowedLight, kMemTempJobAlloc);
+        record.shadowedLight = nullptr;
         if (record.light != nullptr)
             record.light->Release();
+    }
     lights.clear();
     hasMainLight = false;
     directionalCount = 0;

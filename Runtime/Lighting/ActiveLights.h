@@ -4,6 +4,7 @@
 #include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Lighting/ActiveLight.h"
 #include "Runtime/Lighting/RendererCulling.h"
+#include "Runtime/Lighting/ShadowCulling.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Plane.h"
@@ -22,18 +23,6 @@ struct LightListNode;
 // volume reaches the view with their screen rectangles, then those just
 // outside it that fade in. Every record holds a reference on its light's
 // block, so later jobs read one snapshot whatever the light does meanwhile.
-
-// Where a camera's shadows are drawn: the shadow range and, when shadows are
-// culled by a sphere, that sphere. Nothing draws shadow maps yet, so the
-// camera's culling reports a range of 0 and no sphere.
-struct ShadowCullData
-{
-    float shadowDistance = 0.0f;
-    bool useSphereCulling = false;
-    Sphere cullingSphere;
-    // The test a light's bounds must pass when a sphere is used.
-    ShadowDistanceParameters distanceTest;
-};
 
 // What light culling reads of the camera; the planes and the shadow data
 // stay in place until the records are built.
@@ -71,7 +60,8 @@ public:
     ActiveLights(const ActiveLights&) = delete;
     ActiveLights& operator=(const ActiveLights&) = delete;
 
-    // Releases every record's reference and resets the counts.
+    // Releases every record's reference and shadowed light (waiting for its
+    // caster jobs) and resets the counts.
     void Clear();
     ActiveLight& EmplaceBack();
     void Reserve(size_t count) { lights.reserve(count); }

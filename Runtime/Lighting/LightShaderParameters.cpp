@@ -286,7 +286,7 @@ void ResetLightAndShadowKeywords(ShaderPassContext& context)
 {
     ClearLightTypeKeywords(context.keywords);
     context.keywords.Disable(kKeywordVertexLight);
-    ClearShadowKeywords(context);
+    SetNoShadowKeywords(context);
 }
 
 void SetLightColorAndCookie(const SharedLightData& light, ShaderPassContext& context, float multiplier)

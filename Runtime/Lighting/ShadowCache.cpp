@@ -12,7 +12,16 @@ const ShadowCache::Entry* ShadowCache::Find(int32_t lightID) const
 
 void ShadowCache::Insert(int32_t lightID, RenderTexture* texture, const ShadowMapData& data)
 {
-    m_Entries.push_back(Entry{lightID, texture, data});
+    if (Find(lightID) == nullptr)
+    {
+        m_Entries.push_back(Entry{lightID, texture, data});
+        return;
+    }
+    // The first map of the light stays; a second one would never be found,
+    // so it goes back to the pool now rather than at Clear.
+    RenderBufferManager* pool = GetRenderBufferManager();
+    if (texture != nullptr && pool != nullptr)
+        pool->ReleaseTempBuffer(texture);
 }
 
 void ShadowCache::Clear()

@@ -28,7 +28,8 @@ public:
 
     // Null when the light has no entry.
     const Entry* Find(int32_t lightID) const;
-    // The texture belongs to the cache from here on.
+    // The texture belongs to the cache from here on. A light already cached
+    // keeps its first entry; the texture goes back to the pool at once.
     void Insert(int32_t lightID, RenderTexture* texture, const ShadowMapData& data);
     // Every texture back to the temporary pool; the cache is empty.
     void Clear();

@@ -14,9 +14,9 @@ struct ShaderPassContext;
 class RenderTexture;
 
 // Where shadow maps come from: the casters culled for one light and the map
-// drawn from them. The shadow-map renderer is not part of this build: with
-// none installed no light has casters, no map is drawn and ShadowsEnabled
-// answers false. A renderer (and the tests' doubles) installs itself here.
+// drawn from them. With no renderer installed no light has casters, no map
+// is drawn and the forward path draws no shadows. A renderer (and the tests'
+// doubles) installs itself here.
 
 // What the passes sample a shadow map with: the world-to-shadow matrix of
 // each cascade, the four split spheres (centre, squared radius), the split

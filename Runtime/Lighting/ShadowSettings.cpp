@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/ShadowSettings.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/LightShaderParameters.h"
 #include "Runtime/Lighting/RendererCulling.h"
+#include "Runtime/Lighting/ShadowCulling.h"
 #include "Runtime/Lighting/ShadowMapRendering.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/AABB.h"
@@ -15,8 +17,6 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-
-#include <limits>
 
 namespace
 {
@@ -42,20 +42,18 @@ constexpr float kScaleEpsilon = 1e-6f;
 // The share of the shadow distance over which shadows fade out.
 constexpr float kShadowFadeShare = 0.2f;
 
+bool UsesScreenSpaceShadows()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+    return settings != nullptr && settings->GetShaderSettings().useScreenSpaceShadows;
+}
+
 const QualitySetting* CurrentQuality()
 {
     const QualitySettings* settings = GetQualitySettingsIfExists();
     return settings != nullptr ? &settings->GetCurrent() : nullptr;
 }
 } // namespace
-
-bool ShadowsEnabled(uint32_t query)
-{
-    const QualitySetting* quality = CurrentQuality();
-    if (!HasShadowMapRenderer() || quality == nullptr || quality->shadows == 0)
-        return false;
-    return (query & kShadowsQueryNeedsDistance) == 0 || quality->shadowDistance > 0.0f;
-}
 
 bool IsInShadowDistance(const ShadowCullData* shadow, const AABB& bounds)
 {
@@ -66,7 +64,7 @@ bool AreScreenSpaceCascadesEnabled()
 {
     const QualitySetting* quality = CurrentQuality();
     return quality != nullptr && quality->shadows == kShadowsAll &&
-           ShadowsEnabled(kShadowsQueryNeedsDistance);
+           ShadowsSupported(kShadowsQueryNeedsDistance);
 }
 
 void ComputeShadowFadeCenter(const Camera& camera, const ShadowCullData* shadow, Vector4f& centerAndType,
@@ -92,11 +90,7 @@ Vector4f ComputeShadowFade(const Camera& camera, float strength)
 {
     float distance = 0.0f, farPlane = 0.0f;
     camera.GetShadowDistanceAndFar(distance, farPlane);
-    if (distance <= 0.0f)
-        return Vector4f{1.0f - strength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f};
-    const float fadeStart = distance - kShadowFadeShare * distance;
-    const float span = distance - fadeStart;
-    return Vector4f{1.0f - strength, farPlane / distance, 1.0f / span, -fadeStart / span};
+    return CalculateLightShadowFade(camera, strength, distance, distance);
 }
 
 void SetupCascadeShaderValues(const ShadowMapData& data, ShaderPassContext& context)
@@ -129,32 +123,45 @@ void SetupCascadeShaderValues(const ShadowMapData& data, ShaderPassContext& cont
         context.keywords.Disable(kKeywordShadowsSingleCascade);
 }
 
-void ClearShadowKeywords(ShaderPassContext& context)
+void SetNoShadowKeywords(ShaderPassContext& context)
 {
     for (int32_t keyword = kKeywordShadowsOff; keyword <= kKeywordShadowsSingleCascade; ++keyword)
         context.keywords.Disable(keyword);
+    context.keywords.Enable(kKeywordShadowsOff);
 }
 
 void SetShadowKeywords(ShaderPassContext& context, int32_t lightType, int32_t shadowType, bool screenSpace,
-                       bool cascades)
+                       bool softAllowed)
 {
-    ClearShadowKeywords(context);
     ShaderKeywordSet& keywords = context.keywords;
-    const bool directional = lightType == kLightDirectional;
-    const bool point = lightType == kLightPoint;
-    if (directional && screenSpace)
-        keywords.Enable(kKeywordShadowsScreen);
-    else
-        keywords.Enable(point ? kKeywordShadowsCube : kKeywordShadowsDepth);
-    if (shadowType == kShadowsSoft)
+    keywords.Disable(kKeywordShadowsOff);
+    keywords.Disable(kKeywordShadowsNative);
+    if (shadowType == kShadowsSoft && softAllowed)
         keywords.Enable(kKeywordShadowsSoft);
-    if (!point && GetGraphicsCaps().hasShadowSamplers)
-        keywords.Enable(kKeywordShadowsNative);
-    if (!directional)
-        return;
+    else
+        keywords.Disable(kKeywordShadowsSoft);
     const QualitySetting* quality = CurrentQuality();
-    if (!cascades)
-        keywords.Enable(kKeywordShadowsSingleCascade);
-    else if (quality != nullptr && quality->shadowProjection == kShadowProjectionStableFit)
+    if (lightType == kLightDirectional && shadowType != 0 && quality != nullptr &&
+        quality->shadowProjection == kShadowProjectionStableFit)
         keywords.Enable(kKeywordShadowsSplitSpheres);
+    else
+        keywords.Disable(kKeywordShadowsSplitSpheres);
+    keywords.Disable(kKeywordShadowsDepth);
+    keywords.Disable(kKeywordShadowsScreen);
+    keywords.Disable(kKeywordShadowsCube);
+    const bool native = GetGraphicsCaps().hasShadowSamplers;
+    if (screenSpace)
+    {
+        keywords.Enable(kKeywordShadowsScreen);
+        if (native && !UsesScreenSpaceShadows())
+            keywords.Enable(kKeywordShadowsNative);
+    }
+    else if (lightType == kLightPoint)
+        keywords.Enable(kKeywordShadowsCube);
+    else
+    {
+        keywords.Enable(kKeywordShadowsDepth);
+        if (native)
+            keywords.Enable(kKeywordShadowsNative);
+    }
 }

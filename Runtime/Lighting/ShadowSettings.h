@@ -13,23 +13,12 @@ struct Vector4f;
 // real-time shadows, and the shadow keywords and fade values the passes read.
 // Main thread.
 
-enum ShadowsQuery : uint32_t
-{
-    kShadowsQueryAny = 0,
-    kShadowsQueryNeedsDistance = 1, // the shadow distance must be positive too
-};
-
-// A shadow-map renderer is installed and the quality level's shadows are on
-// (and, for kShadowsQueryNeedsDistance, its shadow distance is positive).
-// No renderer is part of this build yet, so the engine answers false.
-bool ShadowsEnabled(uint32_t query);
-
 // Whether a receiver's bounds lie within the camera's shadow distance; false
 // without shadow culling data.
 bool IsInShadowDistance(const ShadowCullData* shadow, const AABB& bounds);
 
 // Cascaded screen-space shadows: shadows "all" (2) at a positive distance,
-// when shadows are drawn at all.
+// when shadows are supported at all.
 bool AreScreenSpaceCascadesEnabled();
 
 // "orvel_ShadowFadeCenterAndType": the centre of the fade (the culling
@@ -39,20 +28,20 @@ bool AreScreenSpaceCascadesEnabled();
 void ComputeShadowFadeCenter(const Camera& camera, const ShadowCullData* shadow, Vector4f& centerAndType,
                              float& fadeNear, float& fadeFar);
 
-// "_LightShadowData" of a light of that strength: x = 1 - strength; with a
-// shadow distance d, g = 0.8 d: y = far / d, z = 1 / (d - g), w = -g / (d - g);
-// without: y = infinity, z = 0, w = 1.
+// "_LightShadowData" of a forward receiver: CalculateLightShadowFade over
+// the camera's shadow distance, fading from 80 % of it.
 Vector4f ComputeShadowFade(const Camera& camera, float strength);
 
-// The shadow keywords of a light's shadowed pass: "SHADOWS_SCREEN" for a
-// directional light's screen-space shadows, "SHADOWS_CUBE" for a point
-// light, else "SHADOWS_DEPTH"; "SHADOWS_SOFT" for soft shadows (type 2);
-// "SHADOWS_NATIVE" where the device compares depths for shadows (not for
-// cube maps); for directional lights "SHADOWS_SPLIT_SPHERES" with cascades
-// fitted by spheres and "SHADOWS_SINGLE_CASCADE" without cascades. Clears
-// the other shadow keywords first.
+// The shadow keywords of a light's shadowed pass: "SHADOWS_SCREEN" when it
+// samples a screen-space mask (with "SHADOWS_NATIVE" where the device
+// compares depths and the graphics settings do not collect screen-space
+// shadows), else "SHADOWS_CUBE" for a point light or "SHADOWS_DEPTH" (with
+// "SHADOWS_NATIVE" where the device compares depths); "SHADOWS_SOFT" for
+// soft shadows (type 2) when allowed; "SHADOWS_SPLIT_SPHERES" for a shadowed
+// directional light under a stable-fit projection. "SHADOWS_OFF" is cleared;
+// "SHADOWS_SINGLE_CASCADE" is SetupCascadeShaderValues' to set.
 void SetShadowKeywords(ShaderPassContext& context, int32_t lightType, int32_t shadowType, bool screenSpace,
-                       bool cascades);
+                       bool softAllowed);
 // The cascades of a directional light's map as its collection and receivers
 // read them: "_World2Shadow1" to "_World2Shadow3" (the first matrix is the
 // sampling set-up's), "_LightSplitsNear" / "_LightSplitsFar" (split
@@ -60,5 +49,5 @@ void SetShadowKeywords(ShaderPassContext& context, int32_t lightType, int32_t sh
 // "orvel_ShadowCascadeScales" (each cascade's world-x scale against the
 // first one's) and "SHADOWS_SINGLE_CASCADE" below two cascades.
 void SetupCascadeShaderValues(const ShadowMapData& data, ShaderPassContext& context);
-// Every shadow keyword off.
-void ClearShadowKeywords(ShaderPassContext& context);
+// Every shadow keyword off but "SHADOWS_OFF": a pass of a light without shadows.
+void SetNoShadowKeywords(ShaderPassContext& context);

@@ -35,10 +35,12 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lightmapping/LightmapSettings.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
@@ -563,6 +565,55 @@ bool WriteGraphicsSettingsEngineClassSeeds(const std::string& folder)
     PrefixEngineClassID(bytes, GraphicsSettings::kClassID);
     written = written && WriteBytes(folder + "/engine-class-graphicssettings-noshadersettings", bytes);
     DestroyObjectInstance(settings);
+    StopBuildEngine();
+    return written;
+}
+
+// Quality levels and lights whose shadow settings are out of range (cascade
+// counts -1, 0, 3 and 5, a NaN and a negative shadow distance, split
+// fractions out of order; shadow resolutions 7 and -2, a NaN bias), for the
+// engine-class target.
+bool WriteShadowSettingsEngineClassSeeds(const std::string& folder)
+{
+    if (!StartBuildEngine())
+    {
+        StopBuildEngine();
+        return false;
+    }
+    auto* quality = static_cast<QualitySettings*>(
+        Object::Produce(QualitySettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    quality->Reset();
+    const int32_t cascades[] = {-1, 0, 3, 5};
+    for (size_t i = 0; i < quality->m_QualitySettings.size(); ++i)
+    {
+        QualitySetting& level = quality->m_QualitySettings[i];
+        level.shadows = 2;
+        level.shadowCascades = cascades[i % 4];
+        level.shadowCascade4Split = Vector3f(0.5f, 0.2f, 0.9f);
+    }
+    quality->m_QualitySettings[0].shadowDistance = std::numeric_limits<float>::quiet_NaN();
+    quality->m_QualitySettings[1].shadowDistance = -40.0f;
+    bool written = WriteEngineClassSeed(folder + "/engine-class-quality-shadows", *quality);
+    DestroyObjectInstance(quality);
+    const struct
+    {
+        const char* name;
+        int32_t resolution;
+        float bias;
+    } lights[] = {{"engine-class-light-shadow-resolution7", 7, 0.05f},
+                  {"engine-class-light-shadow-resolution-2", -2, 0.05f},
+                  {"engine-class-light-shadow-nanbias", 1, std::numeric_limits<float>::quiet_NaN()}};
+    for (const auto& seed : lights)
+    {
+        auto* light =
+            static_cast<Light*>(Object::Produce(Light::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        SharedLightData& data = light->GetWritableLightData();
+        data.m_Shadows.m_Type = 2;
+        data.m_Shadows.m_Resolution = seed.resolution;
+        data.m_Shadows.m_Bias = seed.bias;
+        written = WriteEngineClassSeed(folder + "/" + seed.name, *light) && written;
+        DestroyObjectInstance(light);
+    }
     StopBuildEngine();
     return written;
 }
@@ -1484,6 +1535,12 @@ int main(int argc, char** argv)
     if (!WriteGraphicsSettingsEngineClassSeeds(folder))
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-graphicssettings*'\n",
+                     folder.c_str());
+        written = false;
+    }
+    if (!WriteShadowSettingsEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-*shadow*'\n",
                      folder.c_str());
         written = false;
     }

@@ -518,8 +518,12 @@ Vector4f SetDeferredFrameValues(const RenderLoopState& state)
         ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g),
                              GammaToLinearSpace(ambient.b), ambient.a);
     SetBuiltinVectorByName("orvel_Ambient", Vector4f{ambient.r, ambient.g, ambient.b, ambient.a});
-    // Each light brings its own strength; the frame's values are at full strength.
-    return ComputeShadowFade(state.camera, 1.0f);
+    // Each light brings its own strength; the frame's values are at full
+    // strength, fading towards the edge of the shadow culling sphere.
+    Vector4f sphere;
+    float distance = 0.0f, radius = 0.0f;
+    GetShadowCullingSphere(state.camera, sphere, distance, radius);
+    return CalculateLightShadowFade(state.camera, 1.0f, distance, radius);
 }
 
 void SetDeferredLightmapFade(const Vector4f& fade)

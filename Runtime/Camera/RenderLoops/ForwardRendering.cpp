@@ -21,6 +21,8 @@
 #include "Runtime/Lighting/LightShaderParameters.h"
 #include "Runtime/Lighting/ObjectProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/ShadowCulling.h"
+#include "Runtime/Lighting/ShadowMapRendering.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Lightmapping/LightmapBindings.h"
@@ -475,7 +477,8 @@ ForwardBuildSettings ReadBuildSettings(const RenderLoopState& state, bool opaque
         state.cullingOutput != nullptr && state.cullingOutput->renderingPath == kRenderPathVertexLit;
     if (settings.vertexLitPath)
         settings.pixelLightCount = 0;
-    settings.shadows = opaque && !settings.vertexLitPath && ShadowsEnabled(kShadowsQueryNeedsDistance) &&
+    settings.shadows = opaque && !settings.vertexLitPath && HasShadowMapRenderer() &&
+                       ShadowsSupported(kShadowsQueryNeedsDistance) &&
                        !IsObliqueProjection(state.camera.GetProjectionMatrix());
     if (settings.shadows)
     {
@@ -650,7 +653,7 @@ bool BindShadow(ForwardRenderState& state, const ActiveLight& light, bool cascad
     if (record == nullptr || record->shadowTexture == nullptr)
         return false;
     SetupShadowMapSampling(state.loopState, *record, context);
-    SetShadowKeywords(context, light.type, light.light->m_Shadows.m_Type, record->data.screenSpace, cascades);
+    SetForwardShadowKeywords(context, light, record->data.screenSpace, cascades);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/LightShaderParameters.h"
 #include "Runtime/Lighting/ShadowCache.h"
+#include "Runtime/Lighting/ShadowCulling.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/AABB.h"
@@ -23,6 +24,7 @@ namespace
 {
 // Receiver bounds grow by this much on every side before casters are culled.
 constexpr float kReceiverMargin = 0.01f;
+constexpr int32_t kKeywordShadowsSingleCascade = 12;
 // The first of the four "_World2Shadow" matrices.
 constexpr int32_t kMatWorldToShadow = 5;
 
@@ -121,7 +123,7 @@ void RenderForwardShadowMap(RenderLoopState& state, ForwardShadowLight& record, 
                             ShaderPassContext& context)
 {
     const ActiveLight& light = *record.light;
-    SetShadowKeywords(context, light.type, light.light->m_Shadows.m_Type, false, cascades);
+    SetForwardShadowKeywords(context, light, false, cascades);
     GfxDevice& device = GetGfxDevice();
     device.SetViewMatrix(state.worldToCamera);
     if (const ShadowCache::Entry* entry = record.cached)
@@ -182,6 +184,16 @@ void SetupShadowMapSampling(const RenderLoopState& state, const ForwardShadowLig
     SetBuiltinVectorByName("_ShadowOffsets1", Vector4f{0.5f / w, -0.5f / h, 0, 0});
     SetBuiltinVectorByName("_ShadowOffsets2", Vector4f{-0.5f / w, 0.5f / h, 0, 0});
     SetBuiltinVectorByName("_ShadowOffsets3", Vector4f{0.5f / w, 0.5f / h, 0, 0});
+}
+
+void SetForwardShadowKeywords(ShaderPassContext& context, const ActiveLight& light, bool screenSpace,
+                              bool cascades)
+{
+    SetShadowKeywords(context, light.type, light.light->m_Shadows.m_Type, screenSpace, SoftShadowsPossible());
+    if (light.type == kLightDirectional && !cascades)
+        context.keywords.Enable(kKeywordShadowsSingleCascade);
+    else
+        context.keywords.Disable(kKeywordShadowsSingleCascade);
 }
 
 void ReleaseForwardShadowCasterData(ForwardShadowLight* main, ForwardShadowLights& additional)

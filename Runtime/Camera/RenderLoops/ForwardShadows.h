@@ -73,6 +73,11 @@ RenderTexture* CollectScreenSpaceShadows(RenderLoopState& state, const ForwardSh
 void SetupShadowMapSampling(const RenderLoopState& state, const ForwardShadowLight& record,
                             ShaderPassContext& context);
 
+// A light's shadow keywords for the forward passes (soft where possible); a
+// directional light's map without cascades is its single cascade.
+void SetForwardShadowKeywords(ShaderPassContext& context, const ActiveLight& light, bool screenSpace,
+                              bool cascades);
+
 // Releases the casters of every record.
 void ReleaseForwardShadowCasterData(ForwardShadowLight* main, ForwardShadowLights& additional);
 

@@ -271,29 +271,32 @@ TEST(ActiveLightsTest, ShadowsInViewFollowTheShadowRangeAndSphere)
         bool shadowsInView;
         bool lit;
     };
+    const auto Range = [](float distance, bool useSphere, Sphere sphere, ShadowDistanceParameters test)
+    {
+        ShadowCullData shadow;
+        shadow.shadowDistance = distance;
+        shadow.useSphereCulling = useSphere;
+        shadow.cullingSphere = sphere;
+        shadow.distanceTest = test;
+        return shadow;
+    };
     ShadowDistanceParameters around;
     around.spherical = true;
     around.sphere = Sphere{{0, 0, 10}, 30};
     ShadowDistanceParameters nearSide; // z < 5 only
     nearSide.plane = Plane{{0, 0, -1}, 5};
     const Case cases[] = {
-        {"no shadow range (nothing draws shadow maps yet)", ShadowCullData(), 4, false, true},
-        {"within the range, no sphere", {50, false, {}, {}}, 4, true, true},
-        {"the light's near side beyond the range", {7.9f, false, {}, {}}, 4, false, true},
-        {"a range short of the near plane", {0.25f, false, {}, {}}, 4, false, true},
-        {"a sphere far from the light", {50, true, Sphere{{100, 0, 0}, 5}, around}, 4, false, true},
-        {"a sphere around the light, bounds inside",
-         {50, true, Sphere{{0, 0, 10}, 20}, around},
-         4,
-         true,
+        {"no shadow range", ShadowCullData(), 4, false, true},
+        {"within the range, no sphere", Range(50, false, {}, {}), 4, true, true},
+        {"the light's near side beyond the range", Range(7.9f, false, {}, {}), 4, false, true},
+        {"a range short of the near plane", Range(0.25f, false, {}, {}), 4, false, true},
+        {"a sphere far from the light", Range(50, true, Sphere{{100, 0, 0}, 5}, around), 4, false, true},
+        {"a sphere around the light, bounds inside", Range(50, true, Sphere{{0, 0, 10}, 20}, around), 4, true,
          true},
         {"a sphere around the light, bounds outside the test",
-         {50, true, Sphere{{0, 0, 10}, 20}, nearSide},
-         4,
-         false,
-         true},
-        {"baked and real-time with shadows in view is lit", {50, false, {}, {}}, 1, true, true},
-        {"baked and real-time without shadows in view is not", {5, false, {}, {}}, 1, false, false},
+         Range(50, true, Sphere{{0, 0, 10}, 20}, nearSide), 4, false, true},
+        {"baked and real-time with shadows in view is lit", Range(50, false, {}, {}), 1, true, true},
+        {"baked and real-time without shadows in view is not", Range(5, false, {}, {}), 1, false, false},
     };
     for (const Case& c : cases)
     {

@@ -15,6 +15,7 @@
 #include "Runtime/Lighting/ShadowCache.h"
 #include "Runtime/Lighting/ShadowMapRendering.h"
 #include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -22,6 +23,7 @@
 #include "Tests/Runtime/Camera/NaNSortTestSupport.h"
 #include "Tests/Runtime/Camera/TestRenderer.h"
 #include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
+#include "Tests/Runtime/Lighting/ShadowTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tests/Runtime/Shaders/Vesperine/RuntimeShaderTestSupport.h"
 
@@ -610,6 +612,8 @@ TEST_F(ForwardDrawTest, TheOpaqueListDrawsItsMainLightsShadowMapOnceAndTheTransp
     quality->Reset();
     quality->m_QualitySettings[size_t(quality->m_CurrentQuality)].shadows = 1;
     GetManagerTable().SetManager(kQualitySettingsSlot, quality);
+    GetManagerTable().SetManager(kBuildSettingsSlot, Produce<BuildSettings>());
+    const ShadowTesting::ScopedShadowCaps caps;
     CountingShadowMaps maps;
     SetShadowMapRenderer(&maps);
     // A shadowed directional main light lighting two receivers; shadows reach everywhere.
@@ -659,6 +663,7 @@ TEST_F(ForwardDrawTest, TheOpaqueListDrawsItsMainLightsShadowMapOnceAndTheTransp
 
     SetShadowMapRenderer(nullptr);
     GetManagerTable().SetManager(kQualitySettingsSlot, nullptr);
+    GetManagerTable().SetManager(kBuildSettingsSlot, nullptr);
 }
 } // namespace
 

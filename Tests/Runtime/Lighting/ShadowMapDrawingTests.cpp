@@ -1,0 +1,148 @@
+#include "Runtime/Lighting/ShadowMapDrawing.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/CameraCullingOutput.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Lighting/ShadowCulling.h"
+#include "Runtime/Lighting/ShadowMapJob.h"
+#include "Runtime/Lighting/SharedLightData.h"
+#include "Tests/Runtime/Camera/PassTestSupport.h"
+#include "Tests/Runtime/Lighting/LightCullingTestSupport.h"
+#include "Tests/Runtime/Lighting/ShadowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using PassTesting::PassRun;
+// Each case runs direct and on the threaded device's render worker.
+class ShadowMapDrawingThreaded : public PassTesting::PassTest
+{
+};
+
+const char kCaster[] = R"(Shader "Tests/Caster" { SubShader { Tags { "RenderType" = "Opaque" }
+Pass { Tags { "LightMode" = "ForwardBase" } P}
+Pass { Tags { "LightMode" = "ShadowCaster" } P} } })";
+const char kNoCaster[] = R"(Shader "Tests/NoCaster" { SubShader { Tags { "RenderType" = "Opaque" }
+Pass { Tags { "LightMode" = "ForwardBase" } P} } })";
+
+// A spot light's map from its job: the casters with a shadow-caster pass,
+// one-sided ones first, each once; a material without such a pass casts
+// nothing.
+TEST_F(ShadowMapDrawingThreaded, ASpotMapDrawsEachCasterPassOnceTwoSidedOnesLast)
+{
+    LightCullingTesting::LightBlocks blocks;
+    SharedLightData& spot = blocks.Make(kLightSpot, {0, 0, 10}, {0, 0, -1}, 100.0f);
+    spot.m_SpotAngle = 120.0f;
+    spot.Precalc();
+    std::vector<int32_t> mapSizes;
+    auto build = [&](Scene& scene)
+    {
+        Orvel::Material* caster = scene.MakeMaterial(scene.MakeShader(kCaster));
+        Orvel::Material* none = scene.MakeMaterial(scene.MakeShader(kNoCaster));
+        scene.AddRenderer({caster->GetInstanceID()}, 0.0f, 2); // two-sided
+        scene.AddRenderer({caster->GetInstanceID()});
+        scene.AddRenderer({none->GetInstanceID()});
+        scene.AddRenderer({caster->GetInstanceID()});
+    };
+    auto draw = [&](Scene& scene)
+    {
+        const ShadowTesting::ScopedShadowCaps caps;
+        GraphicsCaps& gfxCaps = GetGraphicsCaps();
+        const bool depthFormat = gfxCaps.supportsRenderTextureFormat[kShadowMapFormatDepth];
+        gfxCaps.supportsRenderTextureFormat[kShadowMapFormatDepth] = true;
+        CreateRenderSurfaceMap();
+        CreateRenderBufferManager();
+        CameraCullingOutput output;
+        ActiveLight& record = output.activeLights.EmplaceBack();
+        spot.Retain();
+        record.light = &spot;
+        record.type = kLightSpot;
+        auto* header =
+            OrvelNew<ShadowMapJobHeader>(kMemTempJobAlloc, output, record, AABB{{0, 0, 0}, {9, 9, 9}});
+        for (size_t i = 0; i < scene.renderers.size(); ++i)
+            header->casters.AddRenderNode(*scene.renderers[i], kDynamicRenderers, uint32_t(i), -1);
+        header->width = header->height = 64;
+        header->format = kShadowMapFormatDepth;
+        ShadowMapJob(*header);
+        RenderTexture* map = DrawShadowMap(*header, GetGlobalPassContext());
+        mapSizes.push_back(map != nullptr ? map->GetDataWidth() : 0);
+        GetGfxDevice().ReleaseAsyncCommandArg(header);
+        GetRenderBufferManager()->ReleaseTempBuffer(map);
+        DestroyRenderBufferManager();
+        gfxCaps.supportsRenderTextureFormat[kShadowMapFormatDepth] = depthFormat;
+    };
+    const PassRun run = RunBoth(build, draw);
+    EXPECT_EQ(mapSizes, (std::vector<int32_t>{64, 64}));
+    std::vector<int> drawn;
+    for (const auto& [renderer, subset] : run.draws)
+        drawn.push_back(renderer);
+    ASSERT_EQ(drawn.size(), 3u) << "the renderer without a shadow-caster pass casts nothing";
+    EXPECT_EQ(drawn.back(), 0) << "two-sided casters draw last";
+    EXPECT_EQ(CountLines(run.log, "SetGlobalDepthBias"), 2u) << "set for the casters, then cleared";
+}
+
+// A directional light's two cascades each draw into their own half of the
+// map, with the casters of the cascades they shadow.
+TEST_F(ShadowMapDrawingThreaded, EachCascadeDrawsItsCastersIntoItsOwnTile)
+{
+    LightCullingTesting::LightBlocks blocks;
+    SharedLightData& sun = blocks.Make(kLightDirectional, {0, 0, 0}, Normalize(Vector3f(0.2f, -1, -0.3f)));
+    auto build = [&](Scene& scene)
+    {
+        Orvel::Material* caster = scene.MakeMaterial(scene.MakeShader(kCaster));
+        for (int32_t i = 0; i < 3; ++i)
+            scene.AddRenderer({caster->GetInstanceID()});
+    };
+    auto draw = [&](Scene& scene)
+    {
+        const ShadowTesting::ScopedShadowCaps caps;
+        GraphicsCaps& gfxCaps = GetGraphicsCaps();
+        const bool depthFormat = gfxCaps.supportsRenderTextureFormat[kShadowMapFormatDepth];
+        gfxCaps.supportsRenderTextureFormat[kShadowMapFormatDepth] = true;
+        CreateRenderSurfaceMap();
+        CreateRenderBufferManager();
+        Camera& camera = *GetRenderManager()->GetCurrentCamera();
+        camera.SetFar(100.0f);
+        camera.SetWorldToCameraMatrix(Matrix4x4f()); // looking along -z, where the renderers stand
+        CameraCullingOutput output;
+        PrepareShadowCullData(camera, Vector3f(0, 0, 0), true, &output.parameters, output.shadowCullData);
+        ActiveLight& record = output.activeLights.EmplaceBack();
+        sun.Retain();
+        record.light = &sun;
+        record.type = kLightDirectional;
+        auto* header =
+            OrvelNew<ShadowMapJobHeader>(kMemTempJobAlloc, output, record, AABB{{0, -20, -50}, {50, 1, 50}});
+        for (size_t i = 0; i < scene.renderers.size(); ++i)
+            header->casters.AddRenderNode(*scene.renderers[i], kDynamicRenderers, uint32_t(i), -1);
+        header->cascadeCount = 2;
+        header->width = 128;
+        header->height = 64;
+        header->format = kShadowMapFormatDepth;
+        SetupShadowCascadeSplits(2, camera.GetNear(), output.shadowCullData.shadowDistance,
+                                 header->splitDistances, header->splitFractions);
+        header->splitFractions[1] = 0.3f; // no quality level: its split
+        ShadowMapJob(*header);
+        EXPECT_TRUE(header->cascades[0].valid);
+        EXPECT_TRUE(header->cascades[1].valid);
+        RenderTexture* map = DrawShadowMap(*header, GetGlobalPassContext());
+        EXPECT_NE(map, nullptr);
+        GetGfxDevice().ReleaseAsyncCommandArg(header);
+        GetRenderBufferManager()->ReleaseTempBuffer(map);
+        DestroyRenderBufferManager();
+        gfxCaps.supportsRenderTextureFormat[kShadowMapFormatDepth] = depthFormat;
+    };
+    const PassRun run = RunBoth(build, draw);
+    EXPECT_NE(run.log.find("SetViewport 0 0 64 64\n"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("SetViewport 64 0 64 64\n"), std::string::npos) << run.log;
+    EXPECT_GE(run.draws.size(), 3u);
+}
+} // namespace
