@@ -1,5 +1,12 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
+#include "Scripts/CharacterModel/Character/CharacterGameServices.h"
+#include "Scripts/CharacterModel/Character/CharacterModel.h"
+#include "Scripts/CharacterModel/Character/CharacterModelComponent.h"
+#include "Scripts/CharacterModel/Character/DefaultCharacterGameServices.h"
+#include "Scripts/CharacterModel/Character/ModelChangeButton.h"
+#include "Scripts/CharacterModel/Character/ModelDebugFlags.h"
+#include "Scripts/CharacterModel/Character/ModelManager.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Drawing/ClipContext.h"
 #include "Scripts/CharacterModel/Drawing/DrawBatch.h"
@@ -157,6 +164,19 @@ void RegisterModelBase(calvex::AssemblyBuilder& a)
     a.Class<ModelBase>(kManagedNamespace, "ModelBase");
 }
 
+// The character, its game's services, component, manager and debug switches (char-core).
+void RegisterCharacter(calvex::AssemblyBuilder& a)
+{
+    a.Interface<CharacterGameServices>(kManagedNamespace, "CharacterGameServices");
+    a.Class<CharacterServices>(kManagedNamespace, "CharacterServices", kStatic);
+    a.Class<DefaultCharacterGameServices>(kManagedNamespace, "DefaultCharacterGameServices");
+    a.Class<ModelDebugFlags>(kManagedNamespace, "ModelDebugFlags", kStatic);
+    a.Class<CharacterModel>(kManagedNamespace, "CharacterModel");
+    a.Class<CharacterModelComponent>(kManagedNamespace, "CharacterModelComponent");
+    a.Class<ModelManager>(kManagedNamespace, "ModelManager");
+    a.Class<ModelChangeButton>(kManagedNamespace, "ModelChangeButton");
+}
+
 // Expressions: parameter changes an expression queue fades in and keeps.
 void RegisterExpressions(calvex::AssemblyBuilder& a)
 {
@@ -206,6 +226,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterEngineDrawing(a);
     RegisterMasksAndEngineModel(a);
     RegisterModelBase(a);
+    RegisterCharacter(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()

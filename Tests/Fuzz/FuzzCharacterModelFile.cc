@@ -35,6 +35,8 @@
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/Rendering/RenderTexture.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 
 #include <algorithm>
@@ -210,7 +212,8 @@ void StartEngine()
     GetManagerTable().SetManager(kTimeManagerSlot, s_Time);
     MonoManager* scripts = MakeManager<MonoManager>();
     StringVector names(kMemTempAlloc);
-    for (const char* name : {"OrvelEngine.dll", Puppet::kAssemblyFileName, kFuzzAssembly})
+    for (const char* name :
+         {"OrvelEngine.dll", WidgetKit::kAssemblyFileName, Puppet::kAssemblyFileName, kFuzzAssembly})
         names.push_back(String(name));
     scripts->SetAssemblyNames(names);
     scripts->AfterLoad(0);
@@ -239,6 +242,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
     RegisterIncludedInternalCalls();
     calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
+    calvex::LoadAssembly(WidgetKit::GetWidgetKitAssemblyEntry());
     calvex::LoadAssembly(Puppet::GetCharacterModelAssemblyEntry());
     calvex::LoadAssembly(calvex::AssemblyEntry{kFuzzAssembly, &RegisterFuzzAssembly});
     StartEngine();

@@ -28,6 +28,8 @@
 #include "Scripts/CharacterModel/Runtime/PuppetModel.h"
 #include "Scripts/CharacterModel/Runtime/PuppetState.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 #include "Tools/CharacterModelWriter/RecordEncoder.h"
 
@@ -280,6 +282,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
     RegisterIncludedInternalCalls();
     calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
+    calvex::LoadAssembly(WidgetKit::GetWidgetKitAssemblyEntry());
     calvex::LoadAssembly(Puppet::GetCharacterModelAssemblyEntry());
     return 0;
 }

@@ -103,5 +103,8 @@ private:
     void AnnounceSpeech(const Text& soundName);
     calvex::Ref<PuppetMotion> MotionFor(const Text& group, int32_t index, const Text& file);
     Text InDirectory(const Text& file) const;
+
+    // The model's indexes of the parameters the frame drives, set at load.
+    calvex::Ref<calvex::Array<int32_t>> paramIndexes;
 };
 } // namespace Puppet

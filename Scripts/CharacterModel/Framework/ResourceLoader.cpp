@@ -1,5 +1,6 @@
 #include "Scripts/CharacterModel/Framework/ResourceLoader.h"
 
+#include "Scripts/CharacterModel/Character/ModelDebugFlags.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Runtime/PuppetLog.h"
 #include "Scripts/EngineAPI/Loading/Resources.h"
@@ -13,11 +14,8 @@ using OrvelEngine::Resources;
 
 namespace Puppet
 {
-bool ResourceLoader::s_LogEnabled = false;
-
 void ResourceLoader::Reflect(calvex::ClassBuilder<ResourceLoader>& r)
 {
-    r.StaticField("logEnabled", &ResourceLoader::s_LogEnabled, calvex::FA::Private);
     r.Method("LoadTextAsset", &ResourceLoader::LoadTextAsset);
     r.Method("LoadBytes", &ResourceLoader::LoadBytes);
     r.Method("LoadText", &ResourceLoader::LoadText);
@@ -25,8 +23,6 @@ void ResourceLoader::Reflect(calvex::ClassBuilder<ResourceLoader>& r)
     r.Method("LoadAudioClip", &ResourceLoader::LoadAudioClip);
     r.Method("FileNameOf", &ResourceLoader::FileNameOf);
     r.Method("DirectoryOf", &ResourceLoader::DirectoryOf);
-    r.Method("IsLogEnabled", &ResourceLoader::IsLogEnabled);
-    r.Method("SetLogEnabled", &ResourceLoader::SetLogEnabled);
 }
 
 Ref<OrvelEngine::TextAsset> ResourceLoader::LoadTextAsset(Text path)
@@ -60,7 +56,7 @@ Ref<OrvelEngine::Texture2D> ResourceLoader::LoadTexture(Text path)
 
 Ref<AudioClip> ResourceLoader::LoadAudioClip(Text path)
 {
-    if (s_LogEnabled)
+    if (ModelDebugFlags::LogEnabled)
         PuppetLog::Log(kLoadAudioClipTemplate, {path});
     Ref<AudioClip> empty = calvex::New<AudioClip>();
     try

@@ -14,7 +14,8 @@
 // LoadTexture gives null when it holds no texture. LoadAudioClip never
 // raises: null when the path holds nothing, an empty clip (which equals null
 // as an engine object) after one logged line when its resource is no clip.
-// Main thread only.
+// While ModelDebugFlags::LogEnabled is on, audio loads log their paths. Main
+// thread only.
 namespace Puppet
 {
 class ResourceLoader : public calvex::MObject
@@ -32,13 +33,5 @@ class ResourceLoader : public calvex::MObject
     static Text FileNameOf(Text path);
     // Everything up to and including the last '/' (empty without one).
     static Text DirectoryOf(Text path);
-
-    // The character's debug switch: while on, texture and audio loads log
-    // their paths. Off unless the character's debug flags turn it on.
-    static bool IsLogEnabled() { return s_LogEnabled; }
-    static void SetLogEnabled(bool enabled) { s_LogEnabled = enabled; }
-
-private:
-    static bool s_LogEnabled;
 };
 } // namespace Puppet

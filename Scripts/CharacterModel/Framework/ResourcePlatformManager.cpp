@@ -1,5 +1,6 @@
 #include "Scripts/CharacterModel/Framework/ResourcePlatformManager.h"
 
+#include "Scripts/CharacterModel/Character/ModelDebugFlags.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
 #include "Scripts/CharacterModel/Framework/ResourceLoader.h"
@@ -49,7 +50,7 @@ Ref<PuppetModel> ResourcePlatformManager::LoadModel(Text path)
 
 void ResourcePlatformManager::LoadTexture(Ref<PuppetModel> model, int32_t index, Text path)
 {
-    if (ResourceLoader::IsLogEnabled())
+    if (ModelDebugFlags::LogEnabled)
         PuppetLog::Log(kLoadTextureTemplate, {path});
     const Ref<OrvelEngine::Texture2D> texture =
         ResourceLoader::LoadTexture(Without(path, kResourceTextureSuffix));

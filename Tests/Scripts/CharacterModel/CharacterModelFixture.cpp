@@ -2,10 +2,15 @@
 
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 
 void CharacterModelFixture::SetUpTestSuite()
 {
     ScriptFixture::SetUpTestSuite();
+    // The library links the kit, which loads first.
+    if (calvex::FindImage(WidgetKit::kAssemblyFileName) == nullptr)
+        calvex::LoadAssembly(WidgetKit::GetWidgetKitAssemblyEntry());
     if (calvex::FindImage(Puppet::kAssemblyFileName) == nullptr)
         calvex::LoadAssembly(Puppet::GetCharacterModelAssemblyEntry());
 }
@@ -13,7 +18,8 @@ void CharacterModelFixture::SetUpTestSuite()
 void CharacterModelFixture::SetUp()
 {
     ScriptFixture::SetUp();
-    OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", Puppet::kAssemblyFileName});
+    OpenAssemblies(
+        {"OrvelEngine.dll", "ScriptCoreTests", WidgetKit::kAssemblyFileName, Puppet::kAssemblyFileName});
 }
 
 calvex::Ref<calvex::Array<uint8_t>> CharacterModelFixture::BytesOf(std::initializer_list<uint8_t> bytes)

@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 // The script fixture with the character library's assembly loaded and opened
-// after the engine's, as a game that links the library has it.
+// after the engine's and the widget kit's, as a game that links the library has it.
 class CharacterModelFixture : public ScriptFixture
 {
 protected:

@@ -4,6 +4,7 @@
 #include "Scripts/CharacterModel/Framework/ModelPlatform.h"
 #include "Scripts/CharacterModel/Runtime/ByteReader.h"
 #include "Scripts/CharacterModel/Runtime/PuppetRuntime.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
 
 #include <cstring>
 
@@ -111,7 +112,8 @@ void ModelBaseFixture::SetUpTestSuite()
 void ModelBaseFixture::SetUp()
 {
     CharacterModelFixture::SetUp();
-    OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", Puppet::kAssemblyFileName, kTestAssembly});
+    OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", WidgetKit::kAssemblyFileName,
+                    Puppet::kAssemblyFileName, kTestAssembly});
     m_PreviousManager = Puppet::ModelPlatform::GetManager();
     m_PreviousErrorCode = Puppet::PuppetRuntime::TakeErrorCode();
     platform = calvex::New<RecordingPlatform>();

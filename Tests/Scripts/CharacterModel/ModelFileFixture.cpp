@@ -1,6 +1,7 @@
 #include "Tests/Scripts/CharacterModel/ModelFileFixture.h"
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Tests/Scripts/CharacterModel/ModelStateFixture.h"
 
 namespace
@@ -35,7 +36,8 @@ void ModelFileFixture::SetUpTestSuite()
 void ModelFileFixture::SetUp()
 {
     CharacterModelFixture::SetUp();
-    OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", Puppet::kAssemblyFileName, kTestAssembly});
+    OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", WidgetKit::kAssemblyFileName,
+                    Puppet::kAssemblyFileName, kTestAssembly});
 }
 
 calvex::Ref<Puppet::ByteReader> ModelFileFixture::Input(const std::vector<uint8_t>& bytes)

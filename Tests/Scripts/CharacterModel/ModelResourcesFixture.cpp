@@ -1,5 +1,6 @@
 #include "Tests/Scripts/CharacterModel/ModelResourcesFixture.h"
 
+#include "Scripts/CharacterModel/Character/ModelDebugFlags.h"
 #include "Scripts/CharacterModel/Framework/ResourceLoader.h"
 
 #include "Runtime/Audio/AudioClip.h"
@@ -21,7 +22,7 @@ template <class Native> Native* Produce()
 void ModelResourcesFixture::SetUp()
 {
     CharacterModelFixture::SetUp();
-    m_LogWasEnabled = Puppet::ResourceLoader::IsLogEnabled();
+    m_LogWasEnabled = Puppet::ModelDebugFlags::LogEnabled;
     m_PreviousResources = GetManagerTable().GetManager(kResourceManagerSlot);
     m_Resources = Produce<ResourceManager>();
     GetManagerTable().SetManager(kResourceManagerSlot, m_Resources);
@@ -30,7 +31,7 @@ void ModelResourcesFixture::SetUp()
 void ModelResourcesFixture::TearDown()
 {
     GetManagerTable().SetManager(kResourceManagerSlot, m_PreviousResources);
-    Puppet::ResourceLoader::SetLogEnabled(m_LogWasEnabled);
+    Puppet::ModelDebugFlags::LogEnabled = m_LogWasEnabled;
     CharacterModelFixture::TearDown();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Runtime/ModelClock.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
 
 namespace
 {
@@ -51,8 +52,8 @@ void MotionFixture::SetUpTestSuite()
 void MotionFixture::SetUp()
 {
     ModelStateFixture::SetUp();
-    OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", Puppet::kAssemblyFileName,
-                    "CharacterModelTests.dll", kTestAssembly});
+    OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", WidgetKit::kAssemblyFileName,
+                    Puppet::kAssemblyFileName, "CharacterModelTests.dll", kTestAssembly});
     m_SavedOverride = Puppet::ModelClock::GetOverride();
     PuppetWriter::PuppetData data = OnePart({}, {Triangle("a", Puppet::kRootDeformerName)});
     data.parameters = {{"unit", 0.0f, 1.0f, 0.0f},

@@ -1,5 +1,6 @@
 #include "Tests/Scripts/CharacterModel/ModelResourcesFixture.h"
 
+#include "Scripts/CharacterModel/Character/ModelDebugFlags.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Drawing/EngineDrawSettings.h"
 #include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
@@ -15,6 +16,7 @@
 namespace
 {
 using calvex::Ref;
+using Puppet::ModelDebugFlags;
 using Puppet::ResourceLoader;
 using ResourceLoading = ModelResourcesFixture;
 
@@ -41,7 +43,7 @@ TEST_F(ResourceLoading, TexturesAndClipsAreFoundByTypeAndAClipOfAnotherTypeIsLog
     const Ref<OrvelEngine::Texture2D> texture = AddTexture("chars/a/tex");
     const Ref<OrvelEngine::AudioClip> clip = AddClip("chars/a/voice");
     AddText("chars/a/notes", "not a sound");
-    ResourceLoader::SetLogEnabled(true);
+    ModelDebugFlags::LogEnabled = true;
 
     EXPECT_EQ(ResourceLoader::LoadTexture(S("chars/a/tex")).Get(), texture.Get());
     EXPECT_TRUE(ResourceLoader::LoadTexture(S("chars/a/notes")).IsNull());
@@ -61,7 +63,7 @@ TEST_F(ResourceLoading, TexturesAndClipsAreFoundByTypeAndAClipOfAnotherTypeIsLog
     EXPECT_EQ(failures.size(), 1u);
     EXPECT_EQ(LogsContaining("Load audio clip: chars/a/").size(), 3u) << "every path logged while enabled";
 
-    ResourceLoader::SetLogEnabled(false);
+    ModelDebugFlags::LogEnabled = false;
     ResourceLoader::LoadAudioClip(S("chars/a/voice"));
     EXPECT_EQ(LogsContaining("Load audio clip: ").size(), 3u);
 }
@@ -110,7 +112,7 @@ TEST_F(ResourcePlatform, FixedTextsLeaveTheBytesAndTexturePathsButNotTheModelPat
     AddText("chars/a/setting.json", "{}");
     AddText("chars/a/model.moc", std::string_view(reinterpret_cast<const char*>(model.data()), model.size()));
     const Ref<OrvelEngine::Texture2D> texture = AddTexture("chars/a/tex_00");
-    ResourceLoader::SetLogEnabled(true);
+    ModelDebugFlags::LogEnabled = true;
 
     Ref<calvex::Array<uint8_t>> bytes;
     Ref<calvex::String> text;
