@@ -1,12 +1,16 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 
+#include "Scripts/CharacterModel/Character/AccelerationFilter.h"
 #include "Scripts/CharacterModel/Character/CharacterGameServices.h"
 #include "Scripts/CharacterModel/Character/CharacterModel.h"
 #include "Scripts/CharacterModel/Character/CharacterModelComponent.h"
+#include "Scripts/CharacterModel/Character/DebugLineDrawer.h"
 #include "Scripts/CharacterModel/Character/DefaultCharacterGameServices.h"
+#include "Scripts/CharacterModel/Character/DragTargetPoint.h"
 #include "Scripts/CharacterModel/Character/ModelChangeButton.h"
 #include "Scripts/CharacterModel/Character/ModelDebugFlags.h"
 #include "Scripts/CharacterModel/Character/ModelManager.h"
+#include "Scripts/CharacterModel/Character/TouchTracker.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Drawing/ClipContext.h"
 #include "Scripts/CharacterModel/Drawing/DrawBatch.h"
@@ -208,6 +212,15 @@ void RegisterMasksAndEngineModel(calvex::AssemblyBuilder& a)
     a.Class<EnginePuppetModel>(kManagedNamespace, "EnginePuppetModel");
     MaskContextBuilder::InstallDefault();
 }
+
+// Touches, the face direction and tilt, and the hit-area lines (char-input).
+void RegisterTouchAndTilt(calvex::AssemblyBuilder& a)
+{
+    a.Class<TouchTracker>(kManagedNamespace, "TouchTracker");
+    a.Class<DragTargetPoint>(kManagedNamespace, "DragTargetPoint");
+    a.Class<AccelerationFilter>(kManagedNamespace, "AccelerationFilter");
+    a.Class<DebugLineDrawer>(kManagedNamespace, "DebugLineDrawer", kStatic);
+}
 } // namespace
 
 void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
@@ -227,6 +240,7 @@ void RegisterCharacterModelAssembly(calvex::AssemblyBuilder& a)
     RegisterMasksAndEngineModel(a);
     RegisterModelBase(a);
     RegisterCharacter(a);
+    RegisterTouchAndTilt(a);
 }
 
 calvex::AssemblyEntry GetCharacterModelAssemblyEntry()

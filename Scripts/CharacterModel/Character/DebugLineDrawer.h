@@ -16,8 +16,6 @@ class DebugLineDrawer : public calvex::MObject
     CALVEX_CLASS(DebugLineDrawer, calvex::MObject);
 
 public:
-    static constexpr int32_t kHideAndDontSave = 61;
-
     static inline calvex::Ref<OrvelEngine::Material> lineMaterial;
     static inline OrvelEngine::Color lineColor{1.0f, 0.0f, 0.0f, 0.5f};
     // The first four hold the rectangle's corners.

@@ -75,6 +75,7 @@ private:
     void Locate(float x, float y, float z);
     void LocateByRay(float x, float y, float z);
     void LocateOnScreen(float x, float y);
-    void LogTouch(float x, float y) const;
+    // The touch line of the template, while the touch log is on.
+    void LogTouch(const char* composite, float x, float y) const;
 };
 } // namespace Puppet
