@@ -9,7 +9,9 @@
 #include "Scripts/CharacterModel/Character/DragTargetPoint.h"
 #include "Scripts/CharacterModel/Character/ModelChangeButton.h"
 #include "Scripts/CharacterModel/Character/ModelDebugFlags.h"
+#include "Scripts/CharacterModel/Character/ModelInputUpdater.h"
 #include "Scripts/CharacterModel/Character/ModelManager.h"
+#include "Scripts/CharacterModel/Character/ModelTouchController.h"
 #include "Scripts/CharacterModel/Character/TouchTracker.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Drawing/ClipContext.h"
@@ -220,6 +222,8 @@ void RegisterTouchAndTilt(calvex::AssemblyBuilder& a)
     a.Class<DragTargetPoint>(kManagedNamespace, "DragTargetPoint");
     a.Class<AccelerationFilter>(kManagedNamespace, "AccelerationFilter");
     a.Class<DebugLineDrawer>(kManagedNamespace, "DebugLineDrawer", kStatic);
+    a.Class<ModelTouchController>(kManagedNamespace, "ModelTouchController");
+    a.Class<ModelInputUpdater>(kManagedNamespace, "ModelInputUpdater");
 }
 } // namespace
 
