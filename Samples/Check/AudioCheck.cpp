@@ -27,7 +27,39 @@ uint32_t U32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// The interleaved float samples of a 32-bit float WAV file with `channels` channels; false with a message.
+// Both sides of the first `frames` frames of the stereo WAV at path against expected(i), within
+// 3e-6: false, after naming up to five samples that are off (`what` names the check), when the
+// file cannot be read, is too short or is off; the largest difference otherwise.
+template <typename Expected>
+bool MatchesOnBothSides(const char* path, const char* what, long frames, Expected expected, double& largest)
+{
+    std::vector<float> samples;
+    if (!ReadFloatWav(path, 2, samples))
+        return false;
+    if (samples.size() < size_t(frames) * 2)
+    {
+        std::fprintf(stderr, "%s:0: %zu frames, expected at least %ld\n", path, samples.size() / 2, frames);
+        return false;
+    }
+    constexpr double kTolerance = 3e-6;
+    int failures = 0;
+    largest = 0;
+    for (long i = 0; i < frames; ++i)
+        for (int side = 0; side < 2; ++side)
+        {
+            const double want = expected(i);
+            const double difference = std::fabs(samples[size_t(i) * 2 + side] - want);
+            largest = std::max(largest, difference);
+            if (difference > kTolerance && failures++ < 5)
+                std::fprintf(stderr, "%s:0: %s: sample %ld side %d is %.7f, expected %.7f\n", path, what, i,
+                             side, samples[size_t(i) * 2 + side], want);
+        }
+    if (failures > 0)
+        std::fprintf(stderr, "%s:0: %s: %d samples off\n", path, what, failures);
+    return failures == 0;
+}
+} // namespace
+
 bool ReadFloatWav(const char* path, int channels, std::vector<float>& samples)
 {
     FILE* file = std::fopen(path, "rb");
@@ -79,38 +111,6 @@ bool ReadFloatWav(const char* path, int channels, std::vector<float>& samples)
     std::fprintf(stderr, "%s:0: no data chunk\n", path);
     return false;
 }
-// Both sides of the first `frames` frames of the stereo WAV at path against expected(i), within
-// 3e-6: false, after naming up to five samples that are off (`what` names the check), when the
-// file cannot be read, is too short or is off; the largest difference otherwise.
-template <typename Expected>
-bool MatchesOnBothSides(const char* path, const char* what, long frames, Expected expected, double& largest)
-{
-    std::vector<float> samples;
-    if (!ReadFloatWav(path, 2, samples))
-        return false;
-    if (samples.size() < size_t(frames) * 2)
-    {
-        std::fprintf(stderr, "%s:0: %zu frames, expected at least %ld\n", path, samples.size() / 2, frames);
-        return false;
-    }
-    constexpr double kTolerance = 3e-6;
-    int failures = 0;
-    largest = 0;
-    for (long i = 0; i < frames; ++i)
-        for (int side = 0; side < 2; ++side)
-        {
-            const double want = expected(i);
-            const double difference = std::fabs(samples[size_t(i) * 2 + side] - want);
-            largest = std::max(largest, difference);
-            if (difference > kTolerance && failures++ < 5)
-                std::fprintf(stderr, "%s:0: %s: sample %ld side %d is %.7f, expected %.7f\n", path, what, i,
-                             side, samples[size_t(i) * 2 + side], want);
-        }
-    if (failures > 0)
-        std::fprintf(stderr, "%s:0: %s: %d samples off\n", path, what, failures);
-    return failures == 0;
-}
-} // namespace
 
 int WriteAudioSine(const char* path)
 {
