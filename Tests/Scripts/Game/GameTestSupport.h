@@ -5,8 +5,8 @@
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/Game/GameSound.h"
-#include "Scripts/Game/TextTable.h"
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/TextTable.h"
 #include "Scripts/Game/TouchGameAssembly.h"
 
 // The game's library over the character library, which the game's services implement (the widget kit
