@@ -364,6 +364,20 @@ bool ScriptedExpectation(const std::string& check, long& frames, double (*&expec
         };
         return true;
     }
+    if (check == "touchgame")
+    {
+        // The touch game's start: its 0.5 s start-up tone (660 Hz, amplitude 0.8) over the music (220 Hz,
+        // 0.4 played at the music's cap of 0.5), both from the first sample, until the character's first
+        // voice in frame 17.
+        frames = 16L * kFrameSamples;
+        expected = [](long i)
+        {
+            const double t = double(i) / kRate;
+            return (i < kRate / 2 ? 0.8 * std::sin(2 * kPi * 660 * t) : 0.0) +
+                   0.2 * std::sin(2 * kPi * 220 * t);
+        };
+        return true;
+    }
     if (check == "filter")
     {
         // A source at volume 0.5 whose script filter halves it.
