@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Scripts/CharacterModel/Character/DebugLineDrawer.h"
+#include "Scripts/EngineAPI/Rendering/Shader.h"
 
 #include <gtest/gtest.h>
 
@@ -61,15 +62,28 @@ protected:
         spy = OrvelNew<LineSpy>(kMemGfxDevice, options);
         SetGfxDevice(spy);
         ResetMatrixStacks();
+        m_SavedMaterial = DebugLineDrawer::lineMaterial;
+        DebugLineDrawer::lineMaterial = nullptr;
     }
+    // The material made here, and its shader's programs, belong to this device: they go with it.
     void TearDown() override
     {
+        if (DebugLineDrawer::lineMaterial)
+        {
+            using OrvelEngine::Object;
+            Object::DestroyImmediate(calvex::Ref<Object>(DebugLineDrawer::lineMaterial->get_shader().Get()));
+            Object::DestroyImmediate(calvex::Ref<Object>(DebugLineDrawer::lineMaterial.Get()));
+        }
+        DebugLineDrawer::lineMaterial = m_SavedMaterial;
         DestroyGfxDevice();
         ResetMatrixStacks();
         CharacterModelFixture::TearDown();
     }
 
     LineSpy* spy = nullptr;
+
+private:
+    calvex::Ref<OrvelEngine::Material> m_SavedMaterial;
 };
 
 // Each rectangle is one line batch of its four edges as eight vertices, in
