@@ -17,11 +17,14 @@
 // same character written without clip lists.
 #include "Benchmarks/Support/BenchmarkCharacterDrawing.h"
 #include "Benchmarks/Support/BenchmarkScripting.h"
+#include "Scripts/CharacterModel/Character/CharacterModel.h"
+#include "Scripts/CharacterModel/Character/CharacterModelComponent.h"
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
 #include "Scripts/CharacterModel/Drawing/DrawableMesh.h"
 #include "Scripts/CharacterModel/Drawing/EnginePuppetModel.h"
 #include "Scripts/CharacterModel/Drawing/QueuedDrawContext.h"
+#include "Scripts/CharacterModel/Framework/ModelMatrix.h"
 #include "Scripts/CharacterModel/Framework/ModelPhysics.h"
 #include "Scripts/CharacterModel/Runtime/JsonParser.h"
 #include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
@@ -36,6 +39,12 @@
 
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Scene/GameObjectUtility.h"
+#include "Scripts/EngineAPI/Rendering/Mesh.h"
+#include "Scripts/EngineAPI/Rendering/Renderer.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -52,6 +61,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -902,31 +912,44 @@ BENCHMARK(ReadSettingWithNlohmann)->Unit(benchmark::kMicrosecond);
 // The sample's frame with masks, against the same character without clip lists.
 namespace
 {
-// The sample's description read beside flat PNGs of its textures' names in a scratch folder (the build
-// writes the real ones), then with or without its clip lists.
-W::PuppetData SampleCharacter(bool clipped)
+// The sample's description and motions read beside flat PNGs of its textures' names and empty files of
+// its voices' names in a scratch folder (the build writes the real ones), then with or without its clip
+// lists. Null when the description is refused.
+std::optional<W::PuppetData> SampleCharacter(bool clipped)
 {
     static std::optional<W::PuppetData> read;
     if (!read)
     {
         const std::filesystem::path folder =
             std::filesystem::temp_directory_path() / ("orvel-bench-character-" + std::to_string(getpid()));
+        const std::filesystem::path sampleFolder =
+            std::filesystem::path(ORVEL_CHARACTER_MODEL_SAMPLE).parent_path();
         std::filesystem::create_directories(folder);
+        std::filesystem::copy(sampleFolder, folder, std::filesystem::copy_options::recursive);
         const std::vector<uint8_t> white(16 * 16 * 4, 255);
         const toml::table description = toml::parse_file(ORVEL_CHARACTER_MODEL_SAMPLE);
-        if (const toml::array* textures = description["textures"].as_array())
-            for (const toml::node& texture : *textures)
-            {
-                const std::filesystem::path png =
-                    folder / texture.as_table()->get("png")->value_or(std::string());
-                std::filesystem::create_directories(png.parent_path());
-                stbi_write_png(png.c_str(), 16, 16, 4, white.data(), 16 * 4);
-            }
-        std::filesystem::copy_file(ORVEL_CHARACTER_MODEL_SAMPLE, folder / "character.toml");
+        const auto filesNamed = [&](const char* list, const char* key)
+        {
+            std::vector<std::filesystem::path> files;
+            if (const toml::array* entries = description[list].as_array())
+                for (const toml::node& entry : *entries)
+                    if (const std::optional<std::string> name = (*entry.as_table())[key].value<std::string>())
+                        files.push_back(folder / *name);
+            for (const std::filesystem::path& file : files)
+                std::filesystem::create_directories(file.parent_path());
+            return files;
+        };
+        for (const std::filesystem::path& png : filesNamed("textures", "png"))
+            stbi_write_png(png.c_str(), 16, 16, 4, white.data(), 16 * 4);
+        for (const std::filesystem::path& wav : filesNamed("motions", "sound"))
+            std::fclose(std::fopen(wav.c_str(), "wb"));
         const W::DescriptionRead sample = W::ReadDescription((folder / "character.toml").string());
         std::filesystem::remove_all(folder);
         if (sample.error)
-            return {};
+        {
+            std::fprintf(stderr, "%s\n", sample.error->Describe().c_str());
+            return std::nullopt;
+        }
         read = sample.description.data;
     }
     W::PuppetData data = *read;
@@ -945,7 +968,13 @@ void SampleFrame(benchmark::State& state, bool clipped)
         state.SkipWithError("the model's shaders do not compile");
         return;
     }
-    const std::vector<uint8_t> bytes = W::EncodeModel(SampleCharacter(clipped));
+    const std::optional<W::PuppetData> character = SampleCharacter(clipped);
+    if (!character)
+    {
+        state.SkipWithError("the sample's description is refused");
+        return;
+    }
+    const std::vector<uint8_t> bytes = W::EncodeModel(*character);
     Ref<calvex::Array<uint8_t>> file = calvex::Array<uint8_t>::New(static_cast<int64_t>(bytes.size()));
     std::copy(bytes.begin(), bytes.end(), file->Elements());
     Ref<Puppet::EnginePuppetModel> model;
@@ -1002,3 +1031,156 @@ void SampleFrameWithoutClipLists(benchmark::State& state)
 
 BENCHMARK(SampleFrameWithMasks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SampleFrameWithoutClipLists)->Unit(benchmark::kMicrosecond);
+
+// The character's frame (char-core): CharacterModel.Update and Draw of the sample's character (without
+// clip lists) on its component's plane, its main queue empty (so it runs the idle choice, the eye blink,
+// the face, sway, breath and tilt every frame), against the same model's Update and Draw with the
+// parameters the character writes set directly, on the recording device.
+namespace
+{
+struct CharacterFrame
+{
+    Ref<Puppet::CharacterModel> character;
+    Ref<Puppet::EnginePuppetModel> peer;
+    std::vector<Ref<OrvelEngine::Texture2D>> textures;
+};
+
+// Null when the sample's description is refused.
+Ref<Puppet::EnginePuppetModel> SampleModel(const std::vector<Ref<OrvelEngine::Texture2D>>& textures)
+{
+    const std::optional<W::PuppetData> data = SampleCharacter(false);
+    if (!data)
+        return nullptr;
+    const std::vector<uint8_t> bytes = W::EncodeModel(*data);
+    Ref<calvex::Array<uint8_t>> file = calvex::Array<uint8_t>::New(static_cast<int64_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), file->Elements());
+    Ref<Puppet::EnginePuppetModel> model =
+        Puppet::EnginePuppetModel::Load(file, Puppet::EnginePuppetModel::kQueued);
+    for (size_t i = 0; i < textures.size(); ++i)
+        model->SetTexture(int32_t(i), textures[i]);
+    return model;
+}
+
+// A plane object carrying the character's component; the character gets the sample's model as its
+// setting's load would give it.
+Ref<Puppet::CharacterModel> MakeCharacter(const Ref<Puppet::EnginePuppetModel>& model)
+{
+    Orvel::GameObject* object = CreateGameObjectWithTransform("Character");
+    std::string error;
+    auto* filter = static_cast<MeshFilter*>(AddComponentByName(*object, "MeshFilter", &error));
+    Ref<OrvelEngine::Mesh> mesh = calvex::New<OrvelEngine::Mesh>();
+    auto corners = OrvelEngine::Mesh::Vector3s::New(3);
+    (*corners)[0] = {-5, 0, -5};
+    (*corners)[1] = {5, 0, -5};
+    (*corners)[2] = {5, 0, 5};
+    mesh->set_vertices(corners);
+    Ref<OrvelEngine::MeshFilter>(static_cast<OrvelEngine::MeshFilter*>(GetOrCreateScriptingObject(filter)))
+        ->set_mesh(mesh);
+    dynamic_array<Object*> managers(kMemTempAlloc);
+    Object::FindObjectsOfType(MonoManager::kClassID, managers, false);
+    GetManagerTable().SetManager(kMonoManagerSlot, static_cast<MonoManager*>(managers[0]));
+    auto* script = static_cast<MonoScript*>(
+        Object::RegisterWithNewInstanceID(ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
+    script->Init("", "CharacterModelComponent", Puppet::kManagedNamespace, Puppet::kAssemblyFileName, false);
+    script->AfterLoad(4);
+    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(*object, MonoBehaviour::kClassID, error));
+    behaviour->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
+    Ref<Puppet::CharacterModelComponent> component(
+        static_cast<Puppet::CharacterModelComponent*>(behaviour->GetInstance()));
+    Ref<Puppet::CharacterModel> character = calvex::New<Puppet::CharacterModel>(component);
+    character->model = model;
+    const float width = model->get_CanvasWidth(), height = model->get_CanvasHeight();
+    character->modelMatrix = calvex::New<Puppet::ModelMatrix>(width, height);
+    const float scale = 2.0f / std::max(width, height);
+    character->modelMatrix->Scale(scale, -scale);
+    character->modelMatrix->SetCenterPosition(0.0f, 0.0f);
+    character->eyeBlink = calvex::New<Puppet::EyeBlinkMotion>();
+    character->SetInitialized(true);
+    return character;
+}
+
+CharacterFrame* GetCharacterFrame()
+{
+    static CharacterFrame frame;
+    if (!frame.peer.IsNull())
+        return &frame;
+    GetFiles();
+    if (!StartCharacterDrawingForBenchmarks())
+        return nullptr;
+    try
+    {
+        calvex::InvocationScope invocation;
+        for (int32_t i = 0; i < 5; ++i)
+            frame.textures.push_back(MakeBenchmarkCharacterTexture());
+        const Ref<Puppet::EnginePuppetModel> model = SampleModel(frame.textures);
+        if (model.IsNull())
+            return nullptr;
+        frame.character = MakeCharacter(model);
+        frame.peer = SampleModel(frame.textures);
+    }
+    catch (const calvex::ManagedThrow&)
+    {
+        return nullptr;
+    }
+    return &frame;
+}
+
+void CharacterFrameThroughTheCharacter(benchmark::State& state)
+{
+    CharacterFrame* frame = GetCharacterFrame();
+    if (frame == nullptr)
+    {
+        state.SkipWithError("the sample's character does not load");
+        return;
+    }
+    const int64_t saved = Puppet::ModelClock::GetOverride();
+    int64_t millis = 0;
+    for (auto _ : state)
+    {
+        calvex::InvocationScope invocation;
+        Puppet::ModelClock::SetOverride(millis += 33);
+        frame->character->Update();
+        frame->character->Draw();
+        GetRendererScene().ClearIntermediateRenderers();
+    }
+    Puppet::ModelClock::SetOverride(saved);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void CharacterFramePuppetModelAlone(benchmark::State& state)
+{
+    CharacterFrame* frame = GetCharacterFrame();
+    if (frame == nullptr)
+    {
+        state.SkipWithError("the sample's character does not load");
+        return;
+    }
+    Puppet::PuppetModel& model = *frame->peer;
+    const char* ids[] = {Puppet::kParamHeadAngleX, Puppet::kParamHeadAngleY, Puppet::kParamHeadAngleZ,
+                         Puppet::kParamBodyAngleX, Puppet::kParamBreath};
+    int32_t index[5];
+    {
+        calvex::InvocationScope invocation;
+        for (int i = 0; i < 5; ++i)
+            index[i] = model.GetParamIndex(calvex::NewString(ids[i]));
+    }
+    int64_t millis = 0;
+    for (auto _ : state)
+    {
+        calvex::InvocationScope invocation;
+        const double tau = double(millis += 33) / 1000.0 * 2.0 * std::numbers::pi;
+        model.SetParamFloat(index[0], float(7.5 * std::sin(tau / 6.5345)));
+        model.SetParamFloat(index[1], float(4.0 * std::sin(tau / 3.5345)));
+        model.SetParamFloat(index[2], float(5.0 * std::sin(tau / 5.5345)));
+        model.SetParamFloat(index[3], float(2.0 * std::sin(tau / 15.5345)));
+        model.SetParamFloat(index[4], float(0.5 * std::sin(tau / 3.2345) + 0.5));
+        model.Update();
+        model.Draw();
+        GetRendererScene().ClearIntermediateRenderers();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+} // namespace
+
+BENCHMARK(CharacterFrameThroughTheCharacter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CharacterFramePuppetModelAlone)->Unit(benchmark::kMicrosecond);

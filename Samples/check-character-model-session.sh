@@ -8,7 +8,7 @@
 #   (speech lines with their frame and message, the touch effect, the values drawn at two frames);
 # - orvel-sample-check --character-model-session finds each voice in the WAV from its frame, silence
 #   elsewhere, and the face direction and tilt as it steps them from the input;
-# - frames 25 (mid-greeting) and 160 (a tap motion, arm B fading in over arm A) pass
+# - frames 25 (mid-greeting) and 61 (a tap motion, arm B fading in over arm A) pass
 #   orvel-sample-check --character-model-pixels with the values the probe logged as drawn in them;
 # - in frame 250, whose render draws the hit areas, the graphics log holds one line draw of 8 vertices
 #   per hit area of the setting (Head and Body), and no other frame one.
@@ -31,7 +31,7 @@ assets="$build/Samples/CharacterModelAssets"
 check="$build/Samples/orvel-sample-check"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-frames="25 160"
+frames="25 61"
 hitAreaFrame=250
 
 fail() {
@@ -69,14 +69,20 @@ for frame in $frames; do
   done
 done
 
-# One line draw of 8 vertices per hit area, in the hit-area frame only.
-lines=$("$check" --draw-ranges 3,0,0,0,0,8,0)
-awk -v want="$lines" -v frame="$hitAreaFrame" '
+# One line draw of 8 vertices per hit area, in the hit-area frame only: immediate-mode lines from the
+# dynamic vertex buffer, wherever in it a rectangle's vertices start (a multiple of 8 up to 760).
+first=0
+while [ "$first" -le 760 ]; do
+  "$check" --draw-ranges "3,0,0,0,$first,8,0"
+  first=$((first + 8))
+done >"$work/line-ranges"
+awk -v frame="$hitAreaFrame" '
+  FILENAME != ARGV[2] { want[$0] = 1; next }
   $1 == "BeginFrame" { ++f; next }
-  $1 == "DrawBuffers" && index($0, want) > 0 { ++count[f] }
+  $1 == "DrawBuffers" && ($(NF - 1) " " $NF) in want { ++count[f] }
   END {
     for (k in count) if (k != frame) { print "frame " k " draws " count[k] " hit-area lines"; bad = 1 }
     if (count[frame] != 2) { print "frame " frame " draws " count[frame] + 0 " hit-area lines, not 2"; bad = 1 }
     exit bad
-  }' "$work/gfx" >"$work/gfx-check" || fail "the graphics log: $(cat "$work/gfx-check")"
+  }' "$work/line-ranges" "$work/gfx" >"$work/gfx-check" || fail "the graphics log: $(cat "$work/gfx-check")"
 echo "check-character-model-session: the log is expected.txt; $(cat "$work/session" | sed 's/^character session: //'); frames $frames show the character as the reference draws it with the logged values; frame $hitAreaFrame draws its two hit areas"

@@ -219,7 +219,7 @@ bool ReadFaceLine(const std::string& line, FaceLine& face)
 // Steps the face point and the tilt filter over the logged lines: the line of frame F holds what the
 // character's update of frame F - 1 left, after that frame's input.
 void CheckFaceAndTilt(const std::vector<std::string>& log, const std::vector<ScriptEvent>& script,
-                      Locator& locator, Problems& problems, std::string& summary)
+                      Locator& locator, bool landscape, Problems& problems, std::string& summary)
 {
     FacePoint face;
     TiltFilter tilt;
@@ -231,14 +231,21 @@ void CheckFaceAndTilt(const std::vector<std::string>& log, const std::vector<Scr
     for (const std::string& text : log)
     {
         FaceLine line;
-        if (!ReadFaceLine(text, line))
+        // Before the character's first update the clocks read -1.
+        if (!ReadFaceLine(text, line) || line.faceAt < 0 || line.tiltAt < 0)
             continue;
         const int64_t updated = line.frame - 1; // the engine frame of the update it shows
         for (; next < script.size() && script[next].frame - 1 + kFirstFrameCount <= updated; ++next)
         {
             const ScriptEvent& event = script[next];
             if (event.kind == "accel")
-                std::copy(event.values, event.values + 3, acceleration);
+            {
+                // The shell turns the device's axes to the content's orientation: landscape left on a
+                // screen wider than high.
+                acceleration[0] = landscape ? -event.values[1] : event.values[0];
+                acceleration[1] = landscape ? event.values[0] : event.values[1];
+                acceleration[2] = event.values[2];
+            }
             else if (event.kind == "move")
                 locator.Locate(event.values[0], event.values[1], face.targetX, face.targetY);
             else if (event.kind == "up" || event.kind == "cancel")
@@ -386,7 +393,7 @@ bool CheckCharacterSession(const std::string& manifest, const std::string& descr
     std::string summary;
     CheckVoices(lines, read, description, wav, problems, summary);
     Locator locator(view, width, height);
-    CheckFaceAndTilt(lines, ReadScript(input), locator, problems, summary);
+    CheckFaceAndTilt(lines, ReadScript(input), locator, width > height, problems, summary);
     report =
         problems.Empty() ? "character session: " + summary.substr(0, summary.size() - 2) : problems.Text();
     return problems.Empty();

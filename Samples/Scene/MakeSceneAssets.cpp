@@ -6,7 +6,8 @@
 // humanoid rigs as glTF skins (tall.gltf and short.gltf); with --character,
 // the Character sample's seven-bone skinned figure (character.gltf); with
 // --character-model, the CharacterModel sample's flat-colour textures, its
-// voices and its plane (plane.gltf). The
+// voices and its plane (plane.gltf), and its session's x-z plane and touch
+// effect ring (plane-xz.gltf, ring.png). The
 // build runs it before orvel-build, so the samples keep no binary files.
 #include <stb/stb_image_write.h>
 #include <tiny_gltf.h>

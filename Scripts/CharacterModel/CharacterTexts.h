@@ -324,13 +324,17 @@ inline constexpr const char* kVoiceExtension = ".wav";
 // Touches and tilt (char-input): the scene object whose camera decides how
 // touches are located, logged (always) when it is not orthographic; the
 // touch lines while the touch log is on ({0}, {1}: screen x and y; {2}, {3}:
-// canvas x and y), the end line, and the shake line while the log is on.
+// canvas x and y), the end line; while the log is on, the controller's line
+// of a detected shake ({0}: the shake sum) and the character's shake line.
 inline constexpr const char* kTouchCameraName = "TouchCamera";
 inline constexpr const char* kPerspectiveTouchCameraMessage =
     "The touch camera is not orthographic: touches are located along its rays.";
 inline constexpr const char* kTouchBeganTemplate = "touch began: screen ({0}, {1}) canvas ({2}, {3})";
 inline constexpr const char* kTouchMovedTemplate = "touch moved: screen ({0}, {1}) canvas ({2}, {3})";
 inline constexpr const char* kTouchEndedLine = "touch ended";
+// The library's shader of the hit areas' outlines (Drawing/Shaders/Lines.shader).
+inline constexpr const char* kLineShaderName = "Character Model/Lines";
+inline constexpr const char* kShakeDetectedTemplate = "shake detected: {0}";
 inline constexpr const char* kShakeLine = "shake";
 } // namespace Puppet
 

@@ -11,6 +11,7 @@
 #include "Scripts/EngineAPI/Core/Time.h"
 
 #include <string>
+#include <utility>
 
 using calvex::Ref;
 
@@ -46,6 +47,7 @@ void SessionProbe::Reflect(calvex::ClassBuilder<SessionProbe>& r)
     r.Native(&SessionProbe::m_EffectY);
     r.Native(&SessionProbe::m_EffectWidth);
     r.Native(&SessionProbe::m_EffectAlpha);
+    r.Native(&SessionProbe::m_GreetingPending);
     r.Method("Awake", &SessionProbe::Awake);
     r.Method("OnDestroy", &SessionProbe::OnDestroy);
     r.Method("Update", &SessionProbe::Update);
@@ -63,6 +65,7 @@ void SessionProbe::Awake()
     Puppet::CharacterModel::AddSpeechHandler(
         Puppet::CharacterModel::SpeechHandler::Bind<&SessionProbe::OnSpeech>(this));
     m_EffectWidth = -1;
+    m_GreetingPending = -1;
 }
 
 void SessionProbe::OnDestroy()
@@ -82,6 +85,9 @@ void SessionProbe::Update()
 {
     const int32_t frame = OrvelEngine::Time::get_frameCount();
     Puppet::ModelDebugFlags::DrawHitAreasEnabled = frame == hitAreaFrame;
+    const int32_t greeting = Puppet::CharacterServices::Get()->GetGreetingPending();
+    if (std::exchange(m_GreetingPending, greeting) != greeting)
+        LogLine(frame, Format("greeting pending %d", int(greeting)));
     LogEffect(frame);
     const Ref<Puppet::CharacterModel> model = character.IsNull() ? nullptr : character->GetModel();
     if (model.IsNull())

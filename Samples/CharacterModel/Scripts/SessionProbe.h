@@ -13,7 +13,8 @@ namespace CharacterModelSample
 // speech event: each line as "session: frame F speech "TEXT" from update|render", F the engine's
 // frame count and the message that raised it. In each update (frame F) it logs
 // "session: frame F face X Y at T tilt A B C at U": the model's face direction and filtered tilt as the
-// character's last update left them, with the model clock their last steps read; the touch
+// character's last update left them, with the model clock their last steps read; the game's greeting
+// pending value "session: frame F greeting pending N" when it changed; the touch
 // effect's "session: frame F effect X Y width W alpha A" when one of them changed; and at the frames
 // of drawnFrames the parameters and part opacities the model was last drawn with, as
 // "session: frame F drawn NAME=VALUE ... parts NAME=OPACITY ...". Hit areas are drawn in the render
@@ -47,5 +48,6 @@ private:
     float m_EffectY;
     int32_t m_EffectWidth;
     float m_EffectAlpha;
+    int32_t m_GreetingPending;
 };
 } // namespace CharacterModelSample

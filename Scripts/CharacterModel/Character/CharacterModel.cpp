@@ -203,11 +203,9 @@ void CharacterModel::LoadSetting(Text directory, Text file)
             model->SetParamFloat(setting->GetInitParamID(i), setting->GetInitParamValue(i));
         for (int32_t i = 0; i < setting->GetInitPartsVisibleNum(); ++i)
             model->SetPartOpacity(setting->GetInitPartsVisibleID(i), setting->GetInitPartsVisibleValue(i));
-        paramIndexes = calvex::Array<int32_t>::New(kRoleCount);
-        for (uint32_t role = 0; role < kRoleCount; ++role)
-            (*paramIndexes)[role] = model->GetParamIndex(NewText(kRoleIds[role]));
         touchController->SetCanvasSize(model->get_CanvasWidth(), model->get_CanvasHeight());
     }
+    paramIndexes = nullptr;
     eyeBlink = calvex::New<EyeBlinkMotion>();
     SetInitialized(true);
     SetUpdating(false);
@@ -229,6 +227,9 @@ void CharacterModel::Update()
         model->Update();
         return;
     }
+    // Looked up at the first frame of a model: a pose or physics file may add parameters at load.
+    if (paramIndexes.IsNull())
+        BindParameters();
     const int64_t now = ModelClock::GetTimeMillis();
     if (mainMotionManager->IsFinished())
     {
@@ -252,6 +253,13 @@ void CharacterModel::Update()
     if (!pose.IsNull())
         pose->UpdateParam(model);
     model->Update();
+}
+
+void CharacterModel::BindParameters()
+{
+    paramIndexes = calvex::Array<int32_t>::New(kRoleCount);
+    for (uint32_t role = 0; role < kRoleCount; ++role)
+        (*paramIndexes)[role] = model->GetParamIndex(NewText(kRoleIds[role]));
 }
 
 void CharacterModel::ApplyFaceAndSway(int64_t timeMillis)

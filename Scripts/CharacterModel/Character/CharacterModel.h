@@ -99,12 +99,13 @@ private:
     void ChooseIdleMotion();
     void ChooseFirstCharacterIdle(float now);
     void ChooseSecondCharacterIdle(float now);
+    void BindParameters();
     void ApplyFaceAndSway(int64_t timeMillis);
     void AnnounceSpeech(const Text& soundName);
     calvex::Ref<PuppetMotion> MotionFor(const Text& group, int32_t index, const Text& file);
     Text InDirectory(const Text& file) const;
 
-    // The model's indexes of the parameters the frame drives, set at load.
+    // The model's indexes of the parameters the frame drives, looked up at its first frame.
     calvex::Ref<calvex::Array<int32_t>> paramIndexes;
 };
 } // namespace Puppet

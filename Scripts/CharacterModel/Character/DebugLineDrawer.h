@@ -7,8 +7,10 @@
 // Rectangle outlines in the engine's immediate-mode lines, drawn while the
 // engine renders an object (the character's hit areas). Each DrawRect is one
 // line draw of 8 vertices (the four edges as pairs) in half-transparent red,
-// under the given matrix. The line material is made on first use and kept
-// for the process, hidden and never saved. Main thread only.
+// under the given matrix. The line material is made on first use from the
+// library's line shader (kLineShaderName, carried in every bundle that lists
+// the library) and kept for the process, hidden and never saved; without the
+// shader nothing is drawn, after one error line. Main thread only.
 namespace Puppet
 {
 class DebugLineDrawer : public calvex::MObject
@@ -20,6 +22,7 @@ public:
     static inline OrvelEngine::Color lineColor{1.0f, 0.0f, 0.0f, 0.5f};
     // The first four hold the rectangle's corners.
     static inline calvex::Ref<calvex::Array<OrvelEngine::Vector3>> vertices;
+    static inline bool missingLogged = false;
 
     static void CreateLineMaterial();
     // Canvas coordinates, top < bottom; matrix the character's draw matrix.

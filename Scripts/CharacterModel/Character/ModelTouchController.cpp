@@ -219,7 +219,7 @@ void ModelTouchController::UpdateAcceleration(float x, float y, float z)
     if (AccelerationFilter::GetShake() > AccelerationFilter::kShakeThreshold)
     {
         if (ModelDebugFlags::LogEnabled)
-            PuppetLog::Log(kShakeLine);
+            PuppetLog::Log(kShakeDetectedTemplate, {Boxed(AccelerationFilter::GetShake())});
         owner->OnShake();
         AccelerationFilter::ResetShake();
     }

@@ -241,3 +241,33 @@ TEST_F(CharacterRules, TheDelayedMotionWaitsThenStartsForcedAndItsEnumeratorCann
               "System.NotSupportedException: Reset is not supported by compiled iterators.");
 }
 } // namespace
+
+namespace
+{
+std::vector<std::string> s_Order;
+void First(Ref<calvex::String> line)
+{
+    s_Order.push_back("first " + line->ToUtf8());
+}
+void Second(Ref<calvex::String> line)
+{
+    s_Order.push_back("second " + line->ToUtf8());
+}
+
+TEST_F(CharacterRules, SpeechHandlersRunInTheOrderAddedUntilRemoved)
+{
+    AddCharacter({{"idle", "idle.mtn", ""}});
+    CharacterModel& model = *MakeCharacter(5)->GetModel();
+    using Handler = CharacterModel::SpeechHandler;
+    s_Order.clear();
+    CharacterModel::AddSpeechHandler(Handler::Bind<&Second>());
+    CharacterModel::AddSpeechHandler(Handler::Bind<&First>());
+    Step(model, 0);
+    CharacterModel::RemoveSpeechHandler(Handler::Bind<&Second>());
+    Step(model, 100);
+    CharacterModel::RemoveSpeechHandler(Handler::Bind<&First>());
+    EXPECT_EQ(s_Order, (std::vector<std::string>{"second ", "first ", "first "}));
+    EXPECT_EQ(TakeSpeech(), (std::vector<std::string>{"", ""}))
+        << "the fixture's handler, added first, stays";
+}
+} // namespace

@@ -1,10 +1,12 @@
-#include "Tests/Scripts/CharacterModel/CharacterModelFixture.h"
+#include "Tests/Scripts/CharacterModel/DrawingFixture.h"
 
 #include "Runtime/Graphics/Device/MatrixStack.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Scripts/CharacterModel/Character/DebugLineDrawer.h"
+#include "Scripts/CharacterModel/CharacterTexts.h"
+#include "Scripts/EngineAPI/Rendering/Shader.h"
 
 #include <gtest/gtest.h>
 
@@ -50,26 +52,40 @@ public:
     std::vector<Batch> batches;
 };
 
-class HitAreaLines : public CharacterModelFixture
+// The drawing fixture's shaders, with a line spy as the device for the test.
+class HitAreaLines : public DrawingFixture
 {
 protected:
     void SetUp() override
     {
-        CharacterModelFixture::SetUp();
+        DrawingFixture::SetUp();
+        m_Previous = PeekGfxDevice();
         RecordingGfxDevice::Options options;
         options.renderer = kGfxRendererOpenGLES3x;
         spy = OrvelNew<LineSpy>(kMemGfxDevice, options);
         SetGfxDevice(spy);
         ResetMatrixStacks();
+        m_SavedMaterial = DebugLineDrawer::lineMaterial;
+        DebugLineDrawer::lineMaterial = nullptr;
     }
+    // The material made here goes with the fixture's shaders.
     void TearDown() override
     {
-        DestroyGfxDevice();
+        if (DebugLineDrawer::lineMaterial)
+            OrvelEngine::Object::DestroyImmediate(
+                calvex::Ref<OrvelEngine::Object>(DebugLineDrawer::lineMaterial.Get()));
+        DebugLineDrawer::lineMaterial = m_SavedMaterial;
+        SetGfxDevice(m_Previous);
+        OrvelDelete(spy, kMemGfxDevice);
         ResetMatrixStacks();
-        CharacterModelFixture::TearDown();
+        DrawingFixture::TearDown();
     }
 
     LineSpy* spy = nullptr;
+
+private:
+    GfxDevice* m_Previous = nullptr;
+    calvex::Ref<OrvelEngine::Material> m_SavedMaterial;
 };
 
 // Each rectangle is one line batch of its four edges as eight vertices, in
@@ -95,5 +111,6 @@ TEST_F(HitAreaLines, ARectangleIsOneLineBatchOfEightVerticesUnderTheMatrix)
     EXPECT_EQ(spy->GetWorldMatrix().GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(GetMatrixStack(MatrixStackKind::kWorld).GetDepth(), 0);
     EXPECT_EQ(DebugLineDrawer::lineMaterial->get_hideFlags(), OrvelEngine::HideFlags::HideAndDontSave);
+    EXPECT_EQ(DebugLineDrawer::lineMaterial->get_shader()->get_name()->ToUtf8(), Puppet::kLineShaderName);
 }
 } // namespace

@@ -14,7 +14,7 @@ class Object;
 class ScriptMapper;
 
 // The engine-model fixture whose device makes a program of every GL ES
-// sub-program, with the library's 21 shaders compiled and listed by a script
+// sub-program, with the library's 22 shaders compiled and listed by a script
 // mapper (so the materials find them), a fresh shared material
 // set (the process's one saved and restored, this test's materials destroyed
 // after it, queued draws dropped), and helpers that hand meshes to draw settings directly.

@@ -73,15 +73,16 @@ SubPrograms CompiledSubPrograms(const calvex::AssemblyShaderSource& shader, Glsl
     return subs;
 }
 
-// The library carries one shader per material index and the mask shader, by the names the materials look
-// up; each compiles as the builder compiles it, its GL ES programs linking on Mesa.
+// The library carries one shader per material index, the mask shader and the hit-area line shader, by the
+// names the materials look up; each compiles as the builder compiles it, its GL ES programs linking on Mesa.
 TEST(ModelShaders, TheLibraryCarriesEveryMaterialsShaderAndEachCompilesAndLinks)
 {
     ExecuteInitializations(); // the property-name registry
     std::set<std::string> expected(std::begin(Puppet::kModelShaderNames),
                                    std::end(Puppet::kModelShaderNames));
     expected.insert(Puppet::kMaskShaderName);
-    ASSERT_EQ(expected.size(), size_t(Puppet::kMaterialCount + 1));
+    expected.insert(Puppet::kLineShaderName);
+    ASSERT_EQ(expected.size(), size_t(Puppet::kMaterialCount + 2));
     GlslCheck glsl;
     ASSERT_TRUE(glsl.Available());
     std::set<std::string> carried;
@@ -335,6 +336,7 @@ TEST(ModelShaders, EveryMetalProgramBuildsAndBindsItsConstantsWhereItReadsThem)
     {
         SCOPED_TRACE(shader.fileName);
         const bool clipped = ShaderName(shader.source).ends_with("Clipped");
+        const bool lines = ShaderName(shader.source) == Puppet::kLineShaderName;
         size_t vertices = 0, fragments = 0;
         for (const auto& sub : CompiledSubPrograms(shader))
         {
@@ -347,7 +349,10 @@ TEST(ModelShaders, EveryMetalProgramBuildsAndBindsItsConstantsWhereItReadsThem)
             if (sub->programType == kMetalFragmentRecord)
             {
                 ++fragments;
-                ASSERT_EQ(sub->textures.size(), clipped ? 2u : 1u);
+                // The line shader draws vertex colours alone.
+                ASSERT_EQ(sub->textures.size(), lines ? 0u : clipped ? 2u : 1u);
+                if (lines)
+                    continue;
                 EXPECT_EQ(sub->textures[0].name, Puppet::kMainTextureProperty);
                 if (clipped)
                 {
@@ -364,7 +369,8 @@ TEST(ModelShaders, EveryMetalProgramBuildsAndBindsItsConstantsWhereItReadsThem)
             for (const auto& value : buffer.values)
                 bound.emplace_back(value.name, value.index);
             auto declared = StructOffsets(sub->code, "VertexConstants");
-            const int size = declared.empty() ? 0 : declared.back().second + 16;
+            // The model shaders' last constant is a vector; the line shader's only one the 64-byte matrix.
+            const int size = declared.empty() ? 0 : declared.back().second + (lines ? 64 : 16);
             std::sort(bound.begin(), bound.end());
             std::sort(declared.begin(), declared.end());
             EXPECT_EQ(bound, declared);

@@ -174,7 +174,7 @@ TEST_F(CharacterTouches, AJoltShakesOnceAndTheTiltReachesTheOwner)
     touch->UpdateAcceleration(2.0f, 2.0f, 1.01f);
     EXPECT_EQ(TakeGestures(), std::vector<std::string>{"shake"});
     EXPECT_EQ(Puppet::AccelerationFilter::GetShake(), 0.0f);
-    EXPECT_EQ(LogsContaining(Puppet::kShakeLine).size(), 1u);
+    EXPECT_EQ(LogsContaining("shake detected: ").size(), 1u);
     Puppet::ModelClock::SetOverride(100);
     touch->UpdateAcceleration(2.0f, 2.0f, 1.01f);
     EXPECT_TRUE(TakeGestures().empty());

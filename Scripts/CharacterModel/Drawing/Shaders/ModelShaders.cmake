@@ -1,5 +1,6 @@
-# The model's shaders, made at build time from one template (ModelShaderVariants.cmake) and embedded as a
-# table (EmbedShaders.cmake of the builder's shaders, shipped with the SDK) that ModelShaders.cpp includes:
+# The model's shaders, made at build time from one template (ModelShaderVariants.cmake), and the hit-area
+# line shader (Lines.shader), embedded as a table (EmbedShaders.cmake of the builder's shaders, shipped with
+# the SDK) that ModelShaders.cpp includes:
 # orvel_character_model_shaders(TARGET...) gives each target the table's folder and builds it first (the
 # table is made once, whichever call comes first).
 set(ORVEL_CHARACTER_MODEL_SHADER_DIR ${CMAKE_CURRENT_LIST_DIR})
@@ -23,8 +24,8 @@ function(orvel_character_model_shaders)
     add_custom_command(OUTPUT ${shaders} ${table}
       COMMAND ${CMAKE_COMMAND} -DFOLDER=${here} -DOUTPUT_DIR=${folder} -DTEXTS=${texts}
         -P ${here}/ModelShaderVariants.cmake
-      COMMAND ${CMAKE_COMMAND} "-DSOURCES=${shaders}" -DOUTPUT=${table} -P ${embed}
-      DEPENDS ${templates} ${texts} ${here}/ModelShaderVariants.cmake ${embed}
+      COMMAND ${CMAKE_COMMAND} "-DSOURCES=${shaders};${here}/Lines.shader" -DOUTPUT=${table} -P ${embed}
+      DEPENDS ${templates} ${texts} ${here}/ModelShaderVariants.cmake ${embed} ${here}/Lines.shader
       COMMENT "Making and embedding the character model's shaders" VERBATIM)
     add_custom_target(character_model_shaders DEPENDS ${table})
   endif()
