@@ -117,8 +117,22 @@ files: setting Sample model character.moc textures 5 hit areas 2 initial paramet
 files: expression smile parameters 3 fades 300 300
 files: expression surprised parameters 2 fades 1000 1000
 files: motion idle 0 parameters 3 frames 60 lasts 2000 ms fades 1000 1000 voice none
-files: motion greet 0 parameters 2 frames 30 lasts 1000 ms fades 1000 1000 voice sounds/voice0_HELLO 0.500 s
-files: motion tap 0 parameters 3 frames 20 lasts 666 ms fades 200 400 voice sounds/voice1_THANKS 0.300 s
+files: motion greet 0 parameters 2 frames 30 lasts 1000 ms fades 1000 1000 voice sounds/voice0_line-greeting 0.500 s
+files: motion tap 0 parameters 3 frames 20 lasts 666 ms fades 200 400 voice sounds/voice1_line-tap 0.300 s
+files: motion morning 0 parameters 3 frames 60 lasts 2000 ms fades 1000 1000 voice sounds/voice2_line-morning 0.500 s
+files: motion midday 0 parameters 3 frames 60 lasts 2000 ms fades 1000 1000 voice sounds/voice3_line-midday 0.500 s
+files: motion evening 0 parameters 3 frames 60 lasts 2000 ms fades 1000 1000 voice sounds/voice4_line-evening 0.500 s
+files: motion night 0 parameters 3 frames 60 lasts 2000 ms fades 1000 1000 voice sounds/voice5_line-night 0.500 s
+files: motion springSummer 0 parameters 3 frames 60 lasts 2000 ms fades 1000 1000 voice sounds/voice6_line-springsummer 0.500 s
+files: motion autumn 0 parameters 3 frames 60 lasts 2000 ms fades 1000 1000 voice sounds/voice7_line-autumn 0.500 s
+files: motion winter 0 parameters 3 frames 60 lasts 2000 ms fades 1000 1000 voice sounds/voice8_line-winter 0.500 s
+files: motion greetingStage1 0 parameters 2 frames 30 lasts 1000 ms fades 1000 1000 voice sounds/voice9_line-stage1 0.400 s
+files: motion greetingStage2 0 parameters 2 frames 30 lasts 1000 ms fades 1000 1000 voice sounds/voice10_line-stage2 0.400 s
+files: motion bonusStage1 0 parameters 2 frames 30 lasts 1000 ms fades 1000 1000 voice sounds/voice11_line-bonus1 0.400 s
+files: motion bonusStage2 0 parameters 2 frames 30 lasts 1000 ms fades 1000 1000 voice sounds/voice12_line-bonus2 0.400 s
+files: motion flickHead 0 parameters 2 frames 30 lasts 1000 ms fades 1000 1000 voice sounds/voice13_line-flick 0.400 s
+files: motion shake 0 parameters 2 frames 30 lasts 1000 ms fades 1000 1000 voice sounds/voice14_line-shake 0.600 s
+files: motion delayed 0 parameters 2 frames 30 lasts 1000 ms fades 1000 1000 voice sounds/voice15_line-delayed 0.400 s
 files: physics hairs 1
 files: pose groups 1 fade 500
 EOF

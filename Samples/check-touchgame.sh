@@ -10,7 +10,8 @@
 #     began, the music at its cap; the store at quit holds the fifteen keys, the bonus time two hours
 #     before the load. Frame 20 shows the banner in its colours of Content/content.toml, and the title's
 #     "A" as FreeType renders DejaVu Sans at 24 (--glyph); each frame the probe logs a sparkle step in
-#     (0.1 s apart) shows that sprite's colour.
+#     (0.1 s apart) shows that sprite's colour. Its sound (--audio-wav) is, from the first sample, the
+#     start-up tone at 0.8 over the music at 0.5 x 0.4 = 0.2 until the character's first voice.
 #   B, Japanese (LANG=ja_JP.UTF-8) on an autumn midday (2025-10-01T12:00:00), A's store kept: Japanese
 #     labels, season 2, period 1, no greeting; the same frames, the title's first kana as FreeType
 #     renders Droid Sans Fallback.
@@ -119,10 +120,13 @@ cjk_font=$(sed -n 's/^source = "\(.*DroidSansFallbackFull.ttf\)"$/\1/p' "$build/
 { [ -f "$font" ] && [ -f "$cjk_font" ]; } || fail "no font files in the configured manifest"
 
 run=A
-play "$game" "$work/a" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- --png-dir "$work/png" --png-frames "20,$pixel_frames"
+play "$game" "$work/a" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- --png-dir "$work/png" --png-frames "20,$pixel_frames" \
+  --audio-wav "$work/a.wav"
 expect_lines "game: " "$expected/expected-A.txt"
 expect_store "$work/a" "$expected/expected-prefs-A.txt"
 check_frames "$font" 65 193
+"$check" --audio-scripted touchgame "$work/a.wav" >"$work/audio" 2>&1 ||
+  fail "the start-up tone and the music of $run: $(cat "$work/audio")"
 
 run=B
 rm -rf "$work/png"

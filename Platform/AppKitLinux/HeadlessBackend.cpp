@@ -228,8 +228,11 @@ void DeliverServiceEvent(const ScriptedInput& event, double now)
         DeliverPad(event);
         break;
     case ScriptedInput::Kind::kAcceleration:
+        // Handled before the frame goes on, so a scripted run reads the same acceleration in the same
+        // frame every time.
         MotionManager::Shared().DeliverSample(
             {event.acceleration[0], event.acceleration[1], event.acceleration[2], now});
+        MotionManager::Shared().WaitForSamples();
         break;
     default:
         DeliverNotification(event);

@@ -38,7 +38,7 @@ public:
     // The back end's side: whether samples will come, and one sample.
     void SetAccelerometerAvailable(bool available);
     void DeliverSample(const AccelerometerSample& sample);
-    // Blocks until the samples given so far were handled (tests).
+    // Blocks until the samples given so far were handled (the headless back end, tests).
     void WaitForSamples();
 
 private:

@@ -6,7 +6,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
+#include <string>
 #include <sys/time.h>
 
 namespace calvex
@@ -20,6 +23,23 @@ constexpr int64_t kUnixEpochTicks = 621355968000000000;
 {
     RaiseFormatted(SystemExceptionClass("ArgumentOutOfRangeException"), "%s",
                    "Year, Month, and Day parameters describe an un-representable DateTime.");
+}
+
+// The local zone is read again only when TZ changes: without TZ, every tzset() reads the zone file
+// anew, a file-system call each time the local clock is read.
+void RefreshLocalZone()
+{
+    static std::mutex s_Lock;
+    static std::string s_Zone;
+    static bool s_Read = false;
+    const std::lock_guard<std::mutex> hold(s_Lock);
+    const char* zone = std::getenv("TZ");
+    const std::string current = zone != nullptr ? std::string("=") + zone : std::string();
+    if (s_Read && current == s_Zone)
+        return;
+    tzset();
+    s_Zone = current;
+    s_Read = true;
 }
 
 bool IsLeap(int64_t year)
@@ -180,7 +200,7 @@ DateTime DateTime::get_Now()
     time_t seconds = 0;
     int64_t microseconds = 0;
     WallClockNow(seconds, microseconds);
-    tzset();
+    RefreshLocalZone();
     std::tm local{};
     localtime_r(&seconds, &local);
     return DateTime{TicksOfUnixTime(seconds + local.tm_gmtoff, microseconds), DateTimeKind::Local};
@@ -193,7 +213,7 @@ DateTime DateTime::ToUniversalTime() const
     // The local fields, read back by the zone data as an instant.
     std::tm fields = FieldsOf(ticks);
     fields.tm_isdst = -1;
-    tzset();
+    RefreshLocalZone();
     const time_t instant = mktime(&fields);
     const int64_t fraction = ticks % kTicksPerSecond;
     const int64_t utc = TicksOfUnixTime(instant, 0) + fraction;

@@ -27,7 +27,39 @@ uint32_t U32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// The interleaved float samples of a 32-bit float WAV file with `channels` channels; false with a message.
+// Both sides of the first `frames` frames of the stereo WAV at path against expected(i), within
+// 3e-6: false, after naming up to five samples that are off (`what` names the check), when the
+// file cannot be read, is too short or is off; the largest difference otherwise.
+template <typename Expected>
+bool MatchesOnBothSides(const char* path, const char* what, long frames, Expected expected, double& largest)
+{
+    std::vector<float> samples;
+    if (!ReadFloatWav(path, 2, samples))
+        return false;
+    if (samples.size() < size_t(frames) * 2)
+    {
+        std::fprintf(stderr, "%s:0: %zu frames, expected at least %ld\n", path, samples.size() / 2, frames);
+        return false;
+    }
+    constexpr double kTolerance = 3e-6;
+    int failures = 0;
+    largest = 0;
+    for (long i = 0; i < frames; ++i)
+        for (int side = 0; side < 2; ++side)
+        {
+            const double want = expected(i);
+            const double difference = std::fabs(samples[size_t(i) * 2 + side] - want);
+            largest = std::max(largest, difference);
+            if (difference > kTolerance && failures++ < 5)
+                std::fprintf(stderr, "%s:0: %s: sample %ld side %d is %.7f, expected %.7f\n", path, what, i,
+                             side, samples[size_t(i) * 2 + side], want);
+        }
+    if (failures > 0)
+        std::fprintf(stderr, "%s:0: %s: %d samples off\n", path, what, failures);
+    return failures == 0;
+}
+} // namespace
+
 bool ReadFloatWav(const char* path, int channels, std::vector<float>& samples)
 {
     FILE* file = std::fopen(path, "rb");
@@ -79,38 +111,6 @@ bool ReadFloatWav(const char* path, int channels, std::vector<float>& samples)
     std::fprintf(stderr, "%s:0: no data chunk\n", path);
     return false;
 }
-// Both sides of the first `frames` frames of the stereo WAV at path against expected(i), within
-// 3e-6: false, after naming up to five samples that are off (`what` names the check), when the
-// file cannot be read, is too short or is off; the largest difference otherwise.
-template <typename Expected>
-bool MatchesOnBothSides(const char* path, const char* what, long frames, Expected expected, double& largest)
-{
-    std::vector<float> samples;
-    if (!ReadFloatWav(path, 2, samples))
-        return false;
-    if (samples.size() < size_t(frames) * 2)
-    {
-        std::fprintf(stderr, "%s:0: %zu frames, expected at least %ld\n", path, samples.size() / 2, frames);
-        return false;
-    }
-    constexpr double kTolerance = 3e-6;
-    int failures = 0;
-    largest = 0;
-    for (long i = 0; i < frames; ++i)
-        for (int side = 0; side < 2; ++side)
-        {
-            const double want = expected(i);
-            const double difference = std::fabs(samples[size_t(i) * 2 + side] - want);
-            largest = std::max(largest, difference);
-            if (difference > kTolerance && failures++ < 5)
-                std::fprintf(stderr, "%s:0: %s: sample %ld side %d is %.7f, expected %.7f\n", path, what, i,
-                             side, samples[size_t(i) * 2 + side], want);
-        }
-    if (failures > 0)
-        std::fprintf(stderr, "%s:0: %s: %d samples off\n", path, what, failures);
-    return failures == 0;
-}
-} // namespace
 
 int WriteAudioSine(const char* path)
 {
@@ -361,6 +361,20 @@ bool ScriptedExpectation(const std::string& check, long& frames, double (*&expec
         {
             const long n = i - kClickFrame * kFrameSamples;
             return n < kClickSamples ? 0.25 * ClipSample(n) : 0.0;
+        };
+        return true;
+    }
+    if (check == "touchgame")
+    {
+        // The touch game's start: its 0.5 s start-up tone (660 Hz, amplitude 0.8) over the music (220 Hz,
+        // 0.4 played at the music's cap of 0.5), both from the first sample, until the character's first
+        // voice in frame 17.
+        frames = 16L * kFrameSamples;
+        expected = [](long i)
+        {
+            const double t = double(i) / kRate;
+            return (i < kRate / 2 ? 0.8 * std::sin(2 * kPi * 660 * t) : 0.0) +
+                   0.2 * std::sin(2 * kPi * 220 * t);
         };
         return true;
     }

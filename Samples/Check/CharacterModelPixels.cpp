@@ -11,11 +11,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <utility>
 
 namespace
@@ -24,6 +26,9 @@ constexpr double kEdgeMargin = 3;
 constexpr int kTolerance = 2;
 // The engine skips a mesh below this opacity outside the mask pass.
 constexpr double kSkippedOpacity = 0.01;
+// The session probe logs, in the update of frame F + kDrawnFrameLag, the values of the draw in frame F (its
+// PNG's number).
+constexpr int kDrawnFrameLag = 1;
 
 struct Point
 {
@@ -52,12 +57,20 @@ struct ScreenMesh
     std::vector<std::array<Point, 2>> outline;
 };
 
-// The viewer's draw matrix and the camera, from canvas units to the frame's pixels.
+// From canvas units to the frame's pixels.
 class Projection
 {
 public:
-    Projection(const CharacterView& view, const PuppetWriter::PuppetData& data, uint32_t width,
-               uint32_t height)
+    virtual ~Projection() = default;
+    virtual Point ToFrame(double x, double y) const = 0;
+};
+
+// The viewer's draw matrix and the perspective camera.
+class ViewerProjection : public Projection
+{
+public:
+    ViewerProjection(const CharacterView& view, const PuppetWriter::PuppetData& data, uint32_t width,
+                     uint32_t height)
         : m_View(view), m_Width(width), m_Height(height), m_HalfWidth(data.canvasWidth / 2.0),
           m_HalfHeight(data.canvasHeight / 2.0), m_Scale(1.0 / std::max(data.canvasWidth, data.canvasHeight)),
           m_TanHalf(std::tan(view.camera.fieldOfView * std::numbers::pi / 360.0))
@@ -69,7 +82,7 @@ public:
     {
         return {(x - m_HalfWidth) * m_Scale, -(y - m_HalfHeight) * m_Scale};
     }
-    Point ToFrame(double x, double y) const { return PlaneToFrame(OnPlane(x, y)); }
+    Point ToFrame(double x, double y) const override { return PlaneToFrame(OnPlane(x, y)); }
     Point PlaneToFrame(Point local) const
     {
         const LitVector scaled{local.x * m_View.planeScale.x, local.y * m_View.planeScale.y, 0};
@@ -89,6 +102,39 @@ private:
     const CharacterView& m_View;
     uint32_t m_Width, m_Height;
     double m_HalfWidth, m_HalfHeight, m_Scale, m_TanHalf;
+};
+
+// The character's draw matrix on its object's x-z plane and the orthographic camera.
+class SessionProjection : public Projection
+{
+public:
+    SessionProjection(const CharacterSessionView& view, const PuppetWriter::PuppetData& data,
+                      double layoutWidth, uint32_t width, uint32_t height)
+        : m_View(view), m_Width(width), m_Height(height), m_HalfWidth(data.canvasWidth / 2.0),
+          m_HalfHeight(data.canvasHeight / 2.0), m_Scale(layoutWidth / data.canvasWidth / 2.0)
+    {
+    }
+
+    Point ToFrame(double x, double y) const override
+    {
+        return WorldToFrame(CharacterSessionWorldPoint(
+            m_View, {(x - m_HalfWidth) * m_Scale, 0, -(y - m_HalfHeight) * m_Scale}));
+    }
+    Point WorldToFrame(const LitVector& world) const
+    {
+        const LitRotation& r = m_View.camera.rotation;
+        const LitVector relative{world.x - m_View.camera.position.x, world.y - m_View.camera.position.y,
+                                 world.z - m_View.camera.position.z};
+        const LitVector v = LitRotation{-r.x, -r.y, -r.z, r.w}.Rotate(relative);
+        const double aspect = double(m_Width) / double(m_Height);
+        return {(v.x / (m_View.orthographicSize * aspect) + 1.0) * 0.5 * m_Width,
+                (1.0 - v.y / m_View.orthographicSize) * 0.5 * m_Height};
+    }
+
+private:
+    const CharacterSessionView& m_View;
+    uint32_t m_Width, m_Height;
+    double m_HalfWidth, m_HalfHeight, m_Scale;
 };
 
 double Cross(Point o, Point a, Point b)
@@ -422,34 +468,14 @@ Rgb Quantized(const LitColor& c)
 {
     return {Quantized(c.r), Quantized(c.g), Quantized(c.b)};
 }
-} // namespace
-
-bool CheckCharacterModelPixels(const std::string& manifest, const std::string& description,
-                               const std::string& frame, CharacterPixelReport& report, std::string& error)
+// The textures of the description's [[textures]], by number; false with the reason when one is unreadable.
+bool ReadTextures(const PuppetWriter::DescriptionRead& read, const std::string& description,
+                  std::vector<std::shared_ptr<WidgetTexture>>& textures, std::string& error)
 {
-    CharacterView view;
-    if (!ReadCharacterView(manifest, view, error))
-        return false;
-    const PuppetWriter::DescriptionRead read = PuppetWriter::ReadDescription(description);
-    if (read.error)
-    {
-        error = read.error->Describe();
-        return false;
-    }
-    const int frameNumber = FrameNumberOf(frame);
-    if (frameNumber < 1)
-    {
-        error = frame + ": no frame number in the name (frame-00005.png)";
-        return false;
-    }
-    RgbImage image;
-    if (!ReadRgbImage(frame, image, error))
-        return false;
-    const PuppetWriter::PuppetData& data = read.description.data;
     int32_t textureCount = 0;
     for (const PuppetWriter::TextureSource& source : read.description.textures)
         textureCount = std::max(textureCount, source.number + 1);
-    std::vector<std::shared_ptr<WidgetTexture>> textures(static_cast<size_t>(textureCount));
+    textures.assign(static_cast<size_t>(textureCount), nullptr);
     for (const PuppetWriter::TextureSource& source : read.description.textures)
     {
         const std::string path = (std::filesystem::path(description).parent_path() / source.png).string();
@@ -457,23 +483,14 @@ bool CheckCharacterModelPixels(const std::string& manifest, const std::string& d
         if (textures[size_t(source.number)] == nullptr)
             return false;
     }
+    return true;
+}
 
-    CharacterModelReference::ReferenceModel model(data);
-    for (int f = 1; f <= frameNumber; ++f)
-    {
-        for (const CharacterViewRow& row : view.rows)
-            if (row.frame == f)
-                model.SetParameter(row.parameter, row.value);
-        model.Update();
-    }
-
-    const Projection projection(view, data, image.width, image.height);
-    Scene scene;
-    scene.clear = Quantized(view.camera.background);
-    scene.plane = Quantized(view.planeColor);
-    const Point corners[4] = {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}};
-    for (int i = 0; i < 4; ++i)
-        scene.planeCorners[size_t(i)] = projection.PlaneToFrame(corners[i]);
+// The model's draw pass on the frame through the projection, over the scene's clear and plane colours.
+void CheckScene(const CharacterModelReference::ReferenceModel& model, const PuppetWriter::PuppetData& data,
+                const std::vector<std::shared_ptr<WidgetTexture>>& textures, const Projection& projection,
+                Scene& scene, const RgbImage& image, const std::string& frame, CharacterPixelReport& report)
+{
     std::map<std::string, size_t> maskIndex;
     for (const CharacterModelReference::DrawCall& call : model.Draw())
     {
@@ -503,5 +520,131 @@ bool CheckCharacterModelPixels(const std::string& manifest, const std::string& d
     }
     CountBatches(scene, report);
     PixelChecker(scene, image, frame, report).Run();
+}
+
+// The values the session probe logged as drawn at a frame: "session: frame F drawn NAME=V ... parts
+// NAME=O ..."; false when the log has no such line.
+bool ReadDrawnValues(const std::string& log, int frame,
+                     std::vector<std::pair<std::string, double>>& parameters,
+                     std::vector<std::pair<std::string, double>>& parts, std::string& error)
+{
+    std::ifstream in(log);
+    if (!in)
+    {
+        error = log + ": cannot be read";
+        return false;
+    }
+    const std::string prefix = "session: frame " + std::to_string(frame) + " drawn ";
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::istringstream words(line.substr(prefix.size()));
+        std::string word;
+        auto* into = &parameters;
+        while (words >> word)
+        {
+            const size_t equals = word.find('=');
+            if (word == "parts")
+                into = &parts;
+            else if (equals != std::string::npos)
+                into->emplace_back(word.substr(0, equals), std::strtod(word.c_str() + equals + 1, nullptr));
+        }
+        return true;
+    }
+    error = log + ": no line \"" + prefix + "...\"";
+    return false;
+}
+} // namespace
+
+bool CheckCharacterModelPixels(const std::string& manifest, const std::string& description,
+                               const std::string& frame, CharacterPixelReport& report, std::string& error)
+{
+    CharacterView view;
+    if (!ReadCharacterView(manifest, view, error))
+        return false;
+    const PuppetWriter::DescriptionRead read = PuppetWriter::ReadDescription(description);
+    if (read.error)
+    {
+        error = read.error->Describe();
+        return false;
+    }
+    const int frameNumber = FrameNumberOf(frame);
+    if (frameNumber < 1)
+    {
+        error = frame + ": no frame number in the name (frame-00005.png)";
+        return false;
+    }
+    RgbImage image;
+    std::vector<std::shared_ptr<WidgetTexture>> textures;
+    if (!ReadRgbImage(frame, image, error) || !ReadTextures(read, description, textures, error))
+        return false;
+    const PuppetWriter::PuppetData& data = read.description.data;
+    CharacterModelReference::ReferenceModel model(data);
+    for (int f = 1; f <= frameNumber; ++f)
+    {
+        for (const CharacterViewRow& row : view.rows)
+            if (row.frame == f)
+                model.SetParameter(row.parameter, row.value);
+        model.Update();
+    }
+
+    const ViewerProjection projection(view, data, image.width, image.height);
+    Scene scene;
+    scene.clear = Quantized(view.camera.background);
+    scene.plane = Quantized(view.planeColor);
+    const Point corners[4] = {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}};
+    for (int i = 0; i < 4; ++i)
+        scene.planeCorners[size_t(i)] = projection.PlaneToFrame(corners[i]);
+    CheckScene(model, data, textures, projection, scene, image, frame, report);
+    return true;
+}
+
+bool CheckCharacterSessionPixels(const std::string& manifest, const std::string& description,
+                                 const std::string& frame, const std::string& log,
+                                 CharacterPixelReport& report, std::string& error)
+{
+    CharacterSessionView view;
+    if (!ReadCharacterSessionView(manifest, view, error))
+        return false;
+    const PuppetWriter::DescriptionRead read = PuppetWriter::ReadDescription(description);
+    if (read.error)
+    {
+        error = read.error->Describe();
+        return false;
+    }
+    const int frameNumber = FrameNumberOf(frame);
+    if (frameNumber < 1)
+    {
+        error = frame + ": no frame number in the name (frame-00005.png)";
+        return false;
+    }
+    std::vector<std::pair<std::string, double>> parameters, parts;
+    RgbImage image;
+    std::vector<std::shared_ptr<WidgetTexture>> textures;
+    if (!ReadDrawnValues(log, frameNumber + kDrawnFrameLag, parameters, parts, error) ||
+        !ReadRgbImage(frame, image, error) || !ReadTextures(read, description, textures, error))
+        return false;
+    const PuppetWriter::PuppetData& data = read.description.data;
+    CharacterModelReference::ReferenceModel model(data);
+    for (const auto& [id, value] : parameters)
+        model.SetParameter(id, float(value));
+    for (const auto& [id, opacity] : parts)
+        model.SetPartOpacity(id, float(opacity));
+    model.Update();
+
+    double layoutWidth = 2;
+    for (const auto& [key, value] : read.description.character.layout)
+        if (key == "width")
+            layoutWidth = value;
+    const SessionProjection projection(view, data, layoutWidth, image.width, image.height);
+    Scene scene;
+    scene.clear = Quantized(view.camera.background);
+    // No plane: the session's character object has no renderer, so the clear colour shows around it.
+    const Point far{-1e6, -1e6};
+    scene.planeCorners = {far, far, far, far};
+    scene.plane = scene.clear;
+    CheckScene(model, data, textures, projection, scene, image, frame, report);
     return true;
 }

@@ -32,3 +32,14 @@ struct CharacterPixelReport
 // False with the reason when the manifest, the description, a texture or the frame cannot be read.
 bool CheckCharacterModelPixels(const std::string& manifest, const std::string& description,
                                const std::string& frame, CharacterPixelReport& report, std::string& error);
+
+// A frame of the CharacterModel sample's character session (numbered in the PNG's name) against the
+// character worked out without the library from the values the session probe logged as drawn in it (the
+// log's "session: frame F drawn ..." line of the next frame F): every parameter and part opacity it lists
+// set on the character model reference over the description, its meshes through the character's draw
+// matrix (its object's transform x the x-z unit square's half size x a quarter turn about x x the model
+// matrix of the setting's layout width, centred) and the manifest's orthographic camera, over the
+// camera's clear colour; checked and counted as above.
+bool CheckCharacterSessionPixels(const std::string& manifest, const std::string& description,
+                                 const std::string& frame, const std::string& log,
+                                 CharacterPixelReport& report, std::string& error);

@@ -7,6 +7,7 @@
 namespace
 {
 constexpr const char* kViewerScript = "CharacterModelSample.ModelViewer";
+constexpr const char* kCharacterScript = "Puppet.CharacterModelComponent";
 
 // The colour as the engine holds it: float values.
 double AsFloat(double value)
@@ -29,11 +30,15 @@ void ReadTransform(const toml::node& object, const std::string& key, LitVector& 
         *scale = {s[0], s[1], s[2]};
 }
 
-void ReadCamera(const toml::node& object, const toml::node& fields, const std::string& key, LitCamera& camera)
+void ReadCamera(const toml::node& object, const toml::node& fields, const std::string& key, LitCamera& camera,
+                bool orthographic = false)
 {
     ReadTransform(object, key, camera.position, camera.rotation, nullptr);
-    if (const toml::node* ortho = Find(&fields, "orthographic"); ortho != nullptr && ortho->value_or(false))
-        Refuse(ortho, key + ".orthographic", "the checker models a perspective camera only");
+    const toml::node* ortho = Find(&fields, "orthographic");
+    if ((ortho != nullptr && ortho->value_or(false)) != orthographic)
+        Refuse(ortho != nullptr ? ortho : &fields, key + ".orthographic",
+               orthographic ? "the checker models an orthographic camera only"
+                            : "the checker models a perspective camera only");
     if (IntegerOr(&fields, "m_ClearFlags", key, 1) != 2)
         Refuse(&fields, key + ".m_ClearFlags", "the checker needs a camera clearing to its colour (2)");
     if (Find(&fields, "m_BackGroundColor") == nullptr)
@@ -141,15 +146,64 @@ void ReadView(const toml::table& manifest, CharacterView& view)
         Refuse(nullptr, "scenes[0].objects",
                std::string("the checker needs a camera and a ") + kViewerScript);
 }
-} // namespace
+// Every object of the list and of its children, depth first, with its key.
+template <typename Visit> void EachObject(const toml::node* objects, const std::string& key, Visit&& visit)
+{
+    const toml::array* list = objects != nullptr ? objects->as_array() : nullptr;
+    for (size_t o = 0; list != nullptr && o < list->size(); ++o)
+    {
+        const std::string at = key + "[" + std::to_string(o) + "]";
+        visit(*list->get(o), at);
+        EachObject(Find(list->get(o), "children"), at + ".children", visit);
+    }
+}
 
-bool ReadCharacterView(const std::string& manifestPath, CharacterView& view, std::string& error)
+void ReadSession(const toml::table& manifest, CharacterSessionView& view)
+{
+    const toml::array* scenes = manifest["scenes"].as_array();
+    if (scenes == nullptr || scenes->empty())
+        Refuse(nullptr, "scenes", "no scene");
+    bool camera = false, character = false;
+    EachObject(Find(scenes->get(0), "objects"), "scenes[0].objects",
+               [&](const toml::node& object, const std::string& key)
+               {
+                   const toml::node* components = Find(&object, "components");
+                   const toml::array* parts = components != nullptr ? components->as_array() : nullptr;
+                   for (size_t c = 0; parts != nullptr && c < parts->size(); ++c)
+                   {
+                       const toml::node& component = *parts->get(c);
+                       const std::string at = key + ".components[" + std::to_string(c) + "]";
+                       const toml::node* fields = Find(&component, "fields");
+                       if (TextOr(&component, "type", at, "") == "Camera" && fields != nullptr)
+                       {
+                           if (camera)
+                               Refuse(&component, at, "the checker models one camera");
+                           ReadCamera(object, *fields, at + ".fields", view.camera, true);
+                           view.orthographicSize = NumberOr(fields, "orthographic size", at + ".fields", 5);
+                           camera = true;
+                       }
+                       if (TextOr(&component, "script", at, "") == kCharacterScript)
+                       {
+                           if (character)
+                               Refuse(&component, at, "the checker models one character");
+                           ReadTransform(object, key, view.position, view.rotation, &view.scale);
+                           character = true;
+                       }
+                   }
+               });
+    if (!camera || !character)
+        Refuse(nullptr, "scenes[0].objects",
+               std::string("the checker needs a camera and a ") + kCharacterScript);
+}
+
+template <typename View, typename Read>
+bool ReadManifestView(const std::string& manifestPath, View& view, std::string& error, Read read)
 {
     try
     {
         const toml::table manifest = toml::parse_file(manifestPath);
-        view = CharacterView();
-        ReadView(manifest, view);
+        view = View();
+        read(manifest, view);
         return true;
     }
     catch (const ManifestRefusal& refusal)
@@ -163,4 +217,22 @@ bool ReadCharacterView(const std::string& manifestPath, CharacterView& view, std
                 std::string(failure.description());
     }
     return false;
+}
+} // namespace
+
+bool ReadCharacterSessionView(const std::string& manifestPath, CharacterSessionView& view, std::string& error)
+{
+    return ReadManifestView(manifestPath, view, error, ReadSession);
+}
+
+bool ReadCharacterView(const std::string& manifestPath, CharacterView& view, std::string& error)
+{
+    return ReadManifestView(manifestPath, view, error, ReadView);
+}
+
+LitVector CharacterSessionWorldPoint(const CharacterSessionView& view, const LitVector& local)
+{
+    const LitVector turned =
+        view.rotation.Rotate({local.x * view.scale.x, local.y * view.scale.y, local.z * view.scale.z});
+    return {view.position.x + turned.x, view.position.y + turned.y, view.position.z + turned.z};
 }

@@ -29,3 +29,22 @@ struct CharacterView
 
 // False with the reason when the manifest cannot be read or holds what the check does not model.
 bool ReadCharacterView(const std::string& manifestPath, CharacterView& view, std::string& error);
+
+// The CharacterModel sample's character session as its manifest gives it: the one orthographic camera (a
+// child of the UI root, which stays at the origin, so the camera's own position is its world one) and the
+// object carrying the character component, whose mesh the check takes to be the session's x-z unit
+// square (plane-xz.gltf). The character's draw matrix puts canvas point (x, y) at the object's local
+// (s (x - w / 2) / 2, 0, -s (y - h / 2) / 2), s = the layout width over the canvas width w (h its height).
+struct CharacterSessionView
+{
+    LitCamera camera;
+    double orthographicSize = 5;
+    LitVector position;
+    LitRotation rotation;
+    LitVector scale{1, 1, 1};
+};
+
+bool ReadCharacterSessionView(const std::string& manifestPath, CharacterSessionView& view,
+                              std::string& error);
+// A point of the character object's own space in the world.
+LitVector CharacterSessionWorldPoint(const CharacterSessionView& view, const LitVector& local);

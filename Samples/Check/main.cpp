@@ -52,11 +52,17 @@
 // CharacterModelEval.h); with LOG, checks the log's "model: frame" lines
 // against them instead: the same words, numbers within 1e-4 relative or 1e-3
 // absolute; exits 1 with the first difference.
-// orvel-sample-check --character-model-pixels MANIFEST DESCRIPTION FRAME.png:
+// orvel-sample-check --character-model-pixels MANIFEST DESCRIPTION FRAME.png [LOG]:
 // checks a frame of the CharacterModel sample's viewer against the character
 // worked out with the character model reference (see
 // CharacterModelPixels.h); prints how many pixels of each kind it checked,
 // exits 1 with one line per pixel off.
+// With LOG, a frame of the character session instead, from the values the
+// session probe logged as drawn in it (CheckCharacterSessionPixels).
+// orvel-sample-check --character-model-session MANIFEST DESCRIPTION INPUT LOG
+// WAV WIDTHxHEIGHT: checks the character session's voices in the WAV and its
+// face direction and tilt in the log (see CharacterSessionCheck.h); exits 1
+// with the problems.
 // orvel-sample-check --character-model-pose DESCRIPTION LOG: checks the
 // CharacterModel sample's hair pendulum and pose cross-fade lines against a
 // pendulum of its own and the pose's fade rules (see CharacterModelPose.h);
@@ -78,6 +84,7 @@
 #include "Samples/Check/CharacterModelPose.h"
 #include "Samples/Check/CharacterModelReference.h"
 #include "Samples/Check/CharacterModelSummary.h"
+#include "Samples/Check/CharacterSessionCheck.h"
 #include "Samples/Check/ExpectedValues.h"
 #include "Samples/Check/GlyphCheck.h"
 #include "Samples/Check/HumanoidCheck.h"
@@ -119,14 +126,16 @@ constexpr const char* kUsage =
     "       orvel-sample-check --physics-meshes FOLDER\n"
     "       orvel-sample-check --audio-sine WAV | --audio-sources WAV | --audio-codecs WAV |\n"
     "                          --audio-aac WAV STREAM-FILE |\n"
-    "                          --audio-scripted pitch|oneshot|delay|pause|filter|listenerfilter|tone|click "
+    "                          --audio-scripted "
+    "pitch|oneshot|delay|pause|filter|listenerfilter|tone|click|touchgame "
     "WAV\n"
     "       orvel-sample-check --legacy MANIFEST LOG\n"
     "       orvel-sample-check --animator MANIFEST LOG [--pixels PNG-FOLDER]\n"
     "       orvel-sample-check --humanoid MANIFEST LOG\n"
     "       orvel-sample-check --character-model-summary DESCRIPTION\n"
     "       orvel-sample-check --character-model-eval MANIFEST DESCRIPTION [LOG]\n"
-    "       orvel-sample-check --character-model-pixels MANIFEST DESCRIPTION FRAME.png\n"
+    "       orvel-sample-check --character-model-pixels MANIFEST DESCRIPTION FRAME.png [LOG]\n"
+    "       orvel-sample-check --character-model-session MANIFEST DESCRIPTION INPUT LOG WAV WIDTHxHEIGHT\n"
     "       orvel-sample-check --character-model-pose DESCRIPTION LOG\n"
     "       orvel-sample-check --read-prefs STORE | --write-prefs STORE ENTRIES\n";
 constexpr int32_t kTolerance = 2;
@@ -440,11 +449,14 @@ int PrintCharacterModelSummary(const char* description)
         std::printf("%s\n", line.c_str());
     return 0;
 }
-int CheckCharacterModelPixels(char** argv)
+int CheckCharacterModelPixels(int argc, char** argv)
 {
     CharacterPixelReport report;
     std::string error;
-    if (!CheckCharacterModelPixels(argv[2], argv[3], argv[4], report, error))
+    const bool read = argc == 6
+                          ? CheckCharacterSessionPixels(argv[2], argv[3], argv[4], argv[5], report, error)
+                          : CheckCharacterModelPixels(argv[2], argv[3], argv[4], report, error);
+    if (!read)
     {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -586,8 +598,23 @@ int main(int argc, char** argv)
         return PrintCharacterModelSummary(argv[2]);
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--character-model-eval") == 0)
         return CheckCharacterModelEval(argc, argv);
-    if (argc == 5 && std::strcmp(argv[1], "--character-model-pixels") == 0)
-        return CheckCharacterModelPixels(argv);
+    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--character-model-pixels") == 0)
+        return CheckCharacterModelPixels(argc, argv);
+    if (argc == 8 && std::strcmp(argv[1], "--character-model-session") == 0)
+    {
+        int width = 0, height = 0;
+        char end = 0;
+        if (std::sscanf(argv[7], "%dx%d%c", &width, &height, &end) != 2 || width < 1 || height < 1)
+        {
+            std::fprintf(stderr, "%s", kUsage);
+            return 2;
+        }
+        std::string report;
+        const bool passed =
+            CheckCharacterSession(argv[2], argv[3], argv[4], argv[5], argv[6], width, height, report);
+        std::fprintf(passed ? stdout : stderr, "%s\n", report.c_str());
+        return passed ? 0 : 1;
+    }
     if (argc == 4 && std::strcmp(argv[1], "--character-model-pose") == 0)
     {
         std::string report;

@@ -6,7 +6,8 @@
 // humanoid rigs as glTF skins (tall.gltf and short.gltf); with --character,
 // the Character sample's seven-bone skinned figure (character.gltf); with
 // --character-model, the CharacterModel sample's flat-colour textures, its
-// voices and its plane (plane.gltf). The
+// voices and its plane (plane.gltf), and its session's x-z plane and touch
+// effect ring (plane-xz.gltf, ring.png). The
 // build runs it before orvel-build, so the samples keep no binary files.
 #include <stb/stb_image_write.h>
 #include <tiny_gltf.h>
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -219,6 +221,28 @@ bool WriteSine(const std::filesystem::path& path, double hertz, double seconds)
     return std::fclose(file) == 0 && written;
 }
 
+// The character session's plane, the unit square about the origin in the x-z plane (the character lies
+// on its mesh's x-z plane), and its touch effect: a white ring 64 pixels across, 6 thick, with a soft edge.
+bool WriteCharacterSessionAssets(const std::filesystem::path& folder)
+{
+    Shape plane;
+    plane.AddQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.0f);
+    for (size_t i = 0; i < plane.positions.size(); i += 3)
+        std::swap(plane.positions[i + 1], plane.positions[i + 2]);
+    if (!WriteModel(folder / "plane-xz.gltf", "PlaneXZ", {plane}))
+        return false;
+    constexpr int kSize = 64;
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const double r = std::hypot(x + 0.5 - kSize / 2.0, y + 0.5 - kSize / 2.0);
+            const double alpha = std::clamp(3.5 - std::fabs(r - 28.0), 0.0, 1.0);
+            pixels.insert(pixels.end(), {255, 255, 255, uint8_t(std::lround(alpha * 255))});
+        }
+    return stbi_write_png((folder / "ring.png").c_str(), kSize, kSize, 4, pixels.data(), kSize * 4) != 0;
+}
+
 // The CharacterModel sample's textures (Samples/CharacterModel/Sample/character.toml numbers them): one
 // flat colour each, 16 x 16 pixels, opaque but for the glow's half alpha; and the plane its viewer draws
 // the character on, a unit square about the origin facing the camera at -z.
@@ -247,7 +271,9 @@ bool WriteCharacterModelAssets(const std::filesystem::path& folder)
         if (stbi_write_png((folder / texture.name).c_str(), kSize, kSize, 4, pixels.data(), kSize * 4) == 0)
             return false;
     }
-    return WriteSine(folder / "tone-a.wav", 440, 0.5) && WriteSine(folder / "tone-b.wav", 660, 0.3);
+    return WriteSine(folder / "tone-a.wav", 440, 0.5) && WriteSine(folder / "tone-b.wav", 660, 0.3) &&
+           WriteSine(folder / "tone-c.wav", 550, 0.4) && WriteSine(folder / "tone-d.wav", 330, 0.6) &&
+           WriteSine(folder / "tone-e.wav", 495, 0.5) && WriteCharacterSessionAssets(folder);
 }
 
 // The skinned level's arm: a strip one unit wide along x from 0 to 8 in

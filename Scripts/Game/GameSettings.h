@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Calvex/DateTime.h"
+#include "Scripts/EngineAPI/Core/Component.h"
 
 #include <array>
 #include <cstdint>
@@ -28,6 +29,8 @@ struct GameSettings
     static inline bool firstMotionPlayed = false;
     static inline bool secondMotionPlayed = false;
     static inline int32_t characterIndex = 0;
+    // The character component that became active last.
+    static inline calvex::Ref<OrvelEngine::Component> currentCharacter;
     static inline bool bonusReactionPending = false;
     static inline int32_t selectedVariant = 0;
     static inline std::array<int32_t, kItemCount> itemUnlocks = {1, 0, 0, 0, 0, 0, 0, 0, 0};

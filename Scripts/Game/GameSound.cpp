@@ -20,8 +20,11 @@ Ref<GameSound> GameSound::GetInstance()
         return instance;
     Ref<OrvelEngine::GameObject> object =
         calvex::New<OrvelEngine::GameObject>(calvex::String::FromUtf8(kMusicName));
+    // Inactive while it is set up: an awake source plays at once, before it has its clip.
+    object->SetActive(false);
     instance = object->AddComponent<GameSound>();
     musicSource = object->AddComponent<OrvelEngine::AudioSource>();
+    musicSource->set_playOnAwake(false);
     // Loaded by type: a resource of another kind gives no clip.
     Ref<OrvelEngine::Object> clip = OrvelEngine::Resources::Load(
         calvex::String::FromUtf8(kMusicName), OrvelEngine::TypeOf<OrvelEngine::AudioClip>());
@@ -31,6 +34,7 @@ Ref<GameSound> GameSound::GetInstance()
             : nullptr));
     musicSource->set_loop(true);
     musicSource->set_volume(kMusicVolumeCap);
+    object->SetActive(true);
     musicSource->Play();
     OrvelEngine::Object::DontDestroyOnLoad(Ref<OrvelEngine::Object>(object.Get()));
     return instance;

@@ -1,8 +1,10 @@
 #include "Scripts/Game/TouchGameAssembly.h"
 
+#include "Scripts/Game/GameCharacterServices.h"
 #include "Scripts/Game/GameServices.h"
 #include "Scripts/Game/GameSound.h"
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/ItemEffectPlayer.h"
 #include "Scripts/Game/ItemRecord.h"
 #include "Scripts/Game/SceneDataTypes.h"
 #include "Scripts/Game/SceneLoader.h"
@@ -19,6 +21,7 @@ namespace TouchGame
 void RegisterTouchGameAssembly(calvex::AssemblyBuilder& a)
 {
     a.Class<GameServices>(kManagedNamespace, "GameServices");
+    a.Class<GameCharacterServices>(kManagedNamespace, "GameCharacterServices");
     a.Class<TextTableEntry>(kManagedNamespace, "TextTableEntry",
                             calvex::TA::Public | calvex::TA::Serializable);
     a.Class<TextTableAsset>(kManagedNamespace, "TextTableAsset");
@@ -27,6 +30,7 @@ void RegisterTouchGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<SoundPlayer>(kManagedNamespace, "SoundPlayer");
     a.Class<ItemRecord>(kManagedNamespace, "ItemRecord", calvex::TA::Public | calvex::TA::Serializable);
     a.Class<ItemCatalog>(kManagedNamespace, "ItemCatalog");
+    a.Class<ItemEffectPlayer>(kManagedNamespace, "ItemEffectPlayer");
     a.Class<FixedLabelA>(kManagedNamespace, "FixedLabelA");
     a.Class<FixedLabelB>(kManagedNamespace, "FixedLabelB");
     a.Class<FixedLabelPairA>(kManagedNamespace, "FixedLabelPairA");

@@ -1,7 +1,10 @@
 // Feeds arbitrary text to the readers of outside text: the UTF-8 and UTF-16
 // converters (and back again), UTF16String, the command line, the path
-// functions, version and float parsing, and the user-defaults store and
-// journal loaders.
+// functions, version and float parsing, the user-defaults store and
+// journal loaders, and the sortable date-time text (what parses is exactly
+// what formatting the result writes back; anything else gives the minimum).
+#include "Platform/Calvex/Calvex.h"
+#include "Platform/Calvex/DateTime.h"
 #include "Platform/Services/UserDefaults.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -122,6 +125,20 @@ void OpenUserDefaults(const std::string& path)
     UserDefaultsCloseStore();
 }
 
+void ReadDateTime(const std::string& text)
+{
+    {
+        calvex::InvocationScope invocation;
+        const calvex::Ref<calvex::String> format = calvex::String::FromUtf8("s");
+        calvex::DateTime parsed;
+        const bool read = calvex::DateTime::TryParseExact(calvex::String::FromUtf8(text), format, parsed);
+        if (read ? parsed.ToString(format)->ToUtf8() != text
+                 : parsed.ticks != calvex::DateTime::MinValue().ticks)
+            __builtin_trap();
+    }
+    calvex::ScriptingFrameSafePoint();
+}
+
 // The bytes as a store file, then as the journal of a store without one.
 void LoadUserDefaults(const uint8_t* data, size_t size)
 {
@@ -139,6 +156,7 @@ void LoadUserDefaults(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartQuietFuzzing();
+    calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
     return 0;
 }
 
@@ -151,5 +169,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadPaths(text);
     ReadNumbers(terminated);
     LoadUserDefaults(data, size);
+    ReadDateTime(text);
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "MotionViewer.h"
 #include "PoseProbe.h"
 #include "SampleModel.h"
+#include "SessionProbe.h"
+#include "SessionServices.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
 
@@ -23,6 +25,9 @@ void RegisterCharacterModelSample(calvex::AssemblyBuilder& a)
     // The framework's playback of the hair pendulum and the pose group.
     a.Class<CharacterModelSample::SampleModel>("CharacterModelSample", "SampleModel");
     a.Class<CharacterModelSample::PoseProbe>("CharacterModelSample", "PoseProbe");
+    // The character session: its game services and its log.
+    a.Class<CharacterModelSample::SessionServices>("CharacterModelSample", "SessionServices");
+    a.Class<CharacterModelSample::SessionProbe>("CharacterModelSample", "SessionProbe");
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "GameProbe.h"
 
+#include "Scripts/CharacterModel/Character/CharacterModel.h"
 #include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
@@ -47,8 +48,10 @@ void GameProbe::Reflect(calvex::ClassBuilder<GameProbe>& r)
     using calvex::FA::Public;
     r.Field("game", &GameProbe::game, Public);
     r.Field("labels", &GameProbe::labels, Public);
+    r.Field("speechLabel", &GameProbe::speechLabel, Public);
     r.Field("speech", &GameProbe::speech, Public);
     r.Field("sparkle", &GameProbe::sparkle, Public);
+    r.Field("idleInterval", &GameProbe::idleInterval, Public);
     r.Field("logFrame", &GameProbe::logFrame, Public);
     r.Field("lastFrame", &GameProbe::lastFrame, Public);
     r.Native(&GameProbe::m_Frames);
@@ -56,8 +59,35 @@ void GameProbe::Reflect(calvex::ClassBuilder<GameProbe>& r)
     r.Native(&GameProbe::m_Revealed);
     r.Native(&GameProbe::m_Speech);
     r.Native(&GameProbe::m_Sparkle);
+    r.Method<&GameProbe::Awake>("Awake");
+    r.Method<&GameProbe::Start>("Start");
+    r.Method<&GameProbe::OnDestroy>("OnDestroy");
+    r.Method("OnSpeech", &GameProbe::OnSpeech);
     r.Method<&GameProbe::Update>("Update");
     r.Method<&GameProbe::LateUpdate>("LateUpdate");
+}
+
+void GameProbe::Awake()
+{
+    TouchGame::GameSettings::idleInterval = idleInterval;
+}
+
+void GameProbe::Start()
+{
+    Puppet::CharacterModel::AddSpeechHandler(
+        Puppet::CharacterModel::SpeechHandler::Bind<&GameProbe::OnSpeech>(this));
+}
+
+void GameProbe::OnDestroy()
+{
+    Puppet::CharacterModel::RemoveSpeechHandler(
+        Puppet::CharacterModel::SpeechHandler::Bind<&GameProbe::OnSpeech>(this));
+}
+
+void GameProbe::OnSpeech(Ref<calvex::String> line)
+{
+    if (Alive(speechLabel))
+        speechLabel->SetText(line);
 }
 
 void GameProbe::Update()
@@ -69,7 +99,7 @@ void GameProbe::Update()
     {
         const std::string line = OneLine(Utf8(speech->GetText()));
         if (line != m_Speech && !line.empty())
-            Log("speech " + line);
+            Log("speech at frame " + std::to_string(m_Frames) + ": " + line);
         m_Speech = line;
     }
     if (m_Frames == logFrame)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/Game/TextLabels.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
 
@@ -10,7 +11,9 @@ namespace TouchGameSample
 {
 // Logs what the touch game's services made of the start, one "game: " line a fact
 // (Samples/check-touchgame.sh compares them with the run's expected file). It sits on an object of its own,
-// active from the start: at its first frame it logs the system and game language, the settings the
+// active from the start. Standing in for the game's main screen, it shows each line the character speaks
+// on the speech label; as it wakes it sets the settings' idle interval to its own, so that a short run
+// sees the character's first idle. At its first frame it logs the system and game language, the settings the
 // start-up loaded, the season and the day period; in the frame the game object shows, that frame and the
 // game time since the first; before logFrame, each frame the sparkle shows another sprite, that frame, the
 // sprite and the game time; at logFrame every label's text and the music's volume; and each line the
@@ -25,15 +28,21 @@ class GameProbe : public OrvelEngine::MonoBehaviour
 public:
     Ref<OrvelEngine::GameObject> game;
     Ref<calvex::Array<Ref<WidgetKit::UILabel>>> labels;
+    Ref<TouchGame::SpeechLabel> speechLabel;
     Ref<WidgetKit::UILabel> speech;
     Ref<WidgetKit::UISprite> sparkle;
+    float idleInterval;
     int32_t logFrame;
     int32_t lastFrame;
 
+    void Awake();
+    void Start();
+    void OnDestroy();
     void Update();
     void LateUpdate();
 
 private:
+    void OnSpeech(Ref<calvex::String> line);
     void LogStart();
     void LogLabels();
     static void Log(const std::string& line);

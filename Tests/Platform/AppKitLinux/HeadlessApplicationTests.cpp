@@ -2,6 +2,7 @@
 #include "Platform/AppKitLinux/DisplayLink.h"
 #include "Platform/AppKitLinux/GameController.h"
 #include "Platform/AppKitLinux/HeadlessBackend.h"
+#include "Platform/AppKitLinux/MotionManager.h"
 #include "Platform/AppKitLinux/RunLoop.h"
 #include "Platform/AppKitLinux/Screen.h"
 #include "Platform/AppKitLinux/SystemVersion.h"
@@ -10,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -86,12 +91,16 @@ public:
     std::unique_ptr<Window> window;
     std::unique_ptr<DisplayLink> link;
     RecordingView* recording = nullptr;
+    // Called at each tick, after the frame's input.
+    std::function<void()> afterInput;
 
 private:
     // This application's frames are the ticks.
     void Tick()
     {
         Application::Shared().GetBackend()->DeliverInput(RunLoop::Main().GetFrameCount(), *window);
+        if (afterInput)
+            afterInput();
         tickTimes.push_back(GetElapsedSeconds());
         if (int(tickTimes.size()) == m_Ticks)
             RunLoop::Main().Stop();
@@ -169,6 +178,29 @@ TEST(HeadlessApplicationTest, ScriptedInputArrivesBeforeTheTickOfItsFrame)
     EXPECT_EQ(delegate.recording->identities[0], delegate.recording->identities[3]);
     EXPECT_NE(delegate.recording->identities[0], delegate.recording->identities[1]);
     EXPECT_EQ(backend.GetPendingInputCount(), 1u);
+}
+
+// A frame's accelerometer samples are handled before its tick, however slow the handler on the sample
+// thread, so that a headless run reads the same acceleration in the same frame every time.
+TEST(HeadlessApplicationTest, ScriptedAccelerationIsHandledBeforeTheTickOfItsFrame)
+{
+    TickingDelegate delegate(1, 4);
+    HeadlessBackend backend(Config("2 accel 0 0 -1\n"
+                                   "3 accel 1 0 -1\n"
+                                   "3 accel 2 0 -1\n"));
+    std::atomic<int> handled{0};
+    MotionManager::Shared().StartAccelerometerUpdates(
+        [&](const AccelerometerSample&)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ++handled;
+        },
+        0.1f);
+    std::vector<int> counts;
+    delegate.afterInput = [&] { counts.push_back(handled.load()); };
+    ApplicationMain(0, nullptr, delegate, backend);
+    MotionManager::Shared().StopAccelerometerUpdates();
+    EXPECT_EQ(counts, (std::vector<int>{0, 1, 3, 3}));
 }
 
 TEST(WindowTest, TouchesGoToTheViewTheyLandedOnInItsCoordinates)

@@ -23,8 +23,7 @@ protected:
     static void SetUpTestSuite()
     {
         TweenFixture::SetUpTestSuite();
-        if (calvex::FindImage(TouchGame::kAssemblyFileName) == nullptr)
-            calvex::LoadAssembly(TouchGame::GetTouchGameAssemblyEntry());
+        LoadTouchGameAssembly();
     }
     void SetUp() override
     {

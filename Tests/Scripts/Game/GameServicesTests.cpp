@@ -3,14 +3,19 @@
 #include "Tests/Scripts/WidgetKit/KitSceneFixture.h"
 
 #include "Platform/Services/UserDefaults.h"
+#include "Scripts/CharacterModel/Character/CharacterGameServices.h"
 #include "Scripts/EngineAPI/Platform/PlayerPrefs.h"
+#include "Scripts/Game/GameServices.h"
 #include "Scripts/Game/GameSettings.h"
 #include "Scripts/Game/GameSound.h"
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/ItemEffectPlayer.h"
+#include "Scripts/Game/TextTable.h"
 #include "Scripts/Game/TextTableAsset.h"
 #include "Scripts/Game/TimePeriods.h"
 #include "Scripts/Game/TouchGameAssembly.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -81,8 +86,7 @@ protected:
     static void SetUpTestSuite()
     {
         KitSceneFixture::SetUpTestSuite();
-        if (calvex::FindImage(TouchGame::kAssemblyFileName) == nullptr)
-            calvex::LoadAssembly(TouchGame::GetTouchGameAssemblyEntry());
+        LoadTouchGameAssembly();
     }
     void SetUp() override
     {
@@ -113,15 +117,42 @@ protected:
         float se, bgm;
         bool paused;
         float resume;
+        // What the character reads and writes.
+        float idle;
+        bool first, second, bonusReaction;
+        int32_t character, season, period;
+        Ref<OrvelEngine::Component> component;
     };
     static Values Snapshot()
     {
-        return {GameSettings::coins,         GameSettings::selectedVariant, GameSettings::greetingPending,
-                GameSettings::lastBonusTime, GameSettings::itemUnlocks,     GameSettings::seVolume,
-                GameSettings::bgmVolume,     GameSettings::inputPaused,     GameSettings::resumeTime};
+        return {GameSettings::coins,
+                GameSettings::selectedVariant,
+                GameSettings::greetingPending,
+                GameSettings::lastBonusTime,
+                GameSettings::itemUnlocks,
+                GameSettings::seVolume,
+                GameSettings::bgmVolume,
+                GameSettings::inputPaused,
+                GameSettings::resumeTime,
+                GameSettings::idleInterval,
+                GameSettings::firstMotionPlayed,
+                GameSettings::secondMotionPlayed,
+                GameSettings::bonusReactionPending,
+                GameSettings::characterIndex,
+                GameSettings::season,
+                GameSettings::dayPeriod,
+                GameSettings::currentCharacter};
     }
     static void Restore(const Values& v)
     {
+        GameSettings::idleInterval = v.idle;
+        GameSettings::firstMotionPlayed = v.first;
+        GameSettings::secondMotionPlayed = v.second;
+        GameSettings::bonusReactionPending = v.bonusReaction;
+        GameSettings::characterIndex = v.character;
+        GameSettings::season = v.season;
+        GameSettings::dayPeriod = v.period;
+        GameSettings::currentCharacter = v.component;
         GameSettings::coins = v.coins;
         GameSettings::selectedVariant = v.variant;
         GameSettings::greetingPending = v.greeting;
@@ -300,5 +331,77 @@ TEST_F(GameSettingsStore, TextsComeFromTheFirstRowOfTheirKeyInTheLanguagesColumn
         else
             EXPECT_EQ(text.IsNull() ? "null" : text->ToUtf8(), c.text) << c.key << " " << c.language;
     }
+}
+
+// What the game installs before its first scene: the kit's sound volume is the settings' own, and the
+// character's services read and write the settings, the text table, the time periods and the current
+// item-effect player.
+TEST_F(GameSettingsStore, TheServicesInstalledOnLoadAnswerFromTheGamesOwnParts)
+{
+    const Ref<Puppet::CharacterGameServices> before = Puppet::CharacterServices::Get();
+    TouchGame::GameServices::Install();
+    GameSettings::seVolume = 0.25f;
+    EXPECT_EQ(WidgetKit::WidgetTools::GetSoundVolume(), 0.25f);
+    WidgetKit::WidgetTools::SetSoundVolume(0.75f);
+    EXPECT_EQ(GameSettings::seVolume, 0.75f);
+
+    Ref<Puppet::CharacterGameServices> services = Puppet::CharacterServices::Get();
+    GameSettings::idleInterval = 7.5f;
+    EXPECT_EQ(services->GetIdleInterval(), 7.5f);
+    services->SetGreetingPending(0);
+    services->SetFirstStagePlayed(true);
+    services->SetSecondStagePlayed(true);
+    services->SetBonusPending(true);
+    services->SetRecordedSeason(2);
+    services->SetRecordedDayPeriod(3);
+    Ref<OrvelEngine::GameObject> character = Object("Character");
+    Ref<OrvelEngine::Component> component = character->get_transform();
+    services->SetCurrentCharacter(component, 1);
+    EXPECT_EQ(GameSettings::greetingPending, 0);
+    EXPECT_TRUE(GameSettings::firstMotionPlayed && GameSettings::secondMotionPlayed);
+    EXPECT_TRUE(GameSettings::bonusReactionPending);
+    EXPECT_EQ(GameSettings::season, 2);
+    EXPECT_EQ(GameSettings::dayPeriod, 3);
+    EXPECT_EQ(GameSettings::currentCharacter.Get(), component.Get());
+    EXPECT_EQ(services->GetCharacterNumber(), 1);
+    EXPECT_TRUE(services->IsSecondStagePlayed() && services->IsBonusPending());
+    EXPECT_EQ(services->GetSeason(), TouchGame::TimePeriods::GetSeason());
+    EXPECT_EQ(services->GetDayPeriod(), TouchGame::TimePeriods::GetDayPeriod());
+    GameSettings::SetPaused(true);
+    EXPECT_FALSE(services->IsInputReady());
+
+    // The item effects' source is the current player's while it lives.
+    EXPECT_TRUE(services->GetItemEffectSource().IsNull());
+    Ref<OrvelEngine::GameObject> effects = Object("Effects");
+    Ref<OrvelEngine::AudioSource> source = effects->AddComponent<OrvelEngine::AudioSource>();
+    Ref<TouchGame::ItemEffectPlayer> player = effects->AddComponent<TouchGame::ItemEffectPlayer>();
+    player->Start();
+    EXPECT_EQ(services->GetItemEffectSource().Get(), source.Get());
+    OrvelEngine::Object::DestroyImmediate(Ref<OrvelEngine::Object>(player.Get()));
+    EXPECT_TRUE(services->GetItemEffectSource().IsNull());
+    EXPECT_TRUE(TouchGame::ItemEffectPlayer::current.IsNull());
+
+    // Texts come from the game's table, in the settings' language.
+    {
+        ScopedLogCapture log; // no table among the resources here: one error
+        TouchGame::TextTable::GetInstance();
+    }
+    Ref<TouchGame::TextTableAsset> table = calvex::New<TouchGame::TextTableAsset>();
+    table->entries = calvex::New<calvex::List<Ref<TouchGame::TextTableEntry>>>();
+    Ref<TouchGame::TextTableEntry> entry = calvex::New<TouchGame::TextTableEntry>();
+    entry->key = Text("line-greeting");
+    entry->chineseText = Text("ni hao");
+    entry->englishText = Text("Hello@there");
+    entry->japaneseText = Text("konnichiwa");
+    table->entries->Add(entry);
+    TouchGame::TextTable::GetInstance()->asset = table;
+    const int32_t language = GameSettings::language;
+    GameSettings::language = 10;
+    EXPECT_EQ(services->GetText(Text("line-greeting"))->ToUtf8(), "Hello\nthere");
+    GameSettings::language = language;
+
+    TouchGame::GameServices::Uninstall();
+    EXPECT_NE(Puppet::CharacterServices::Get().Get(), services.Get());
+    Puppet::CharacterServices::Install(before);
 }
 } // namespace
