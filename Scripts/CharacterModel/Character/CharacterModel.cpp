@@ -152,7 +152,6 @@ void CharacterModel::Ctor(Ref<CharacterModelComponent> owner)
 {
     random = calvex::Random::New(calvex::Environment::get_TickCount());
     ModelBase::Ctor();
-    debugMode = ModelDebugFlags::LogEnabled;
     if (owner.IsNull())
         calvex::RaiseNullReference("A character needs its component.");
     component = owner;

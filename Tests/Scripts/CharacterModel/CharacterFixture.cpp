@@ -259,16 +259,11 @@ void CharacterFixture::AddCharacter(const std::vector<Motion>& motions)
     AddText("chars/c/setting.json", setting);
 }
 
-Ref<Puppet::CharacterModelComponent> CharacterFixture::MakeCharacter(int32_t number, int32_t managerIndex,
-                                                                     const char* path)
+void CharacterFixture::AddPlaneMesh(Orvel::GameObject& object)
 {
-    Orvel::GameObject* object = MakeObject("Character");
-    m_Objects.push_back(object);
-    object->SetActive(false);
     std::string error;
-    auto* filter = static_cast<MeshFilter*>(AddComponentByName(*object, "MeshFilter", &error));
-    EXPECT_NE(filter, nullptr) << error;
-    EXPECT_NE(AddComponentByName(*object, "AudioSource", &error), nullptr) << error;
+    auto* filter = static_cast<MeshFilter*>(AddComponentByName(object, "MeshFilter", &error));
+    ASSERT_NE(filter, nullptr) << error;
     Ref<OrvelEngine::Mesh> mesh = calvex::New<OrvelEngine::Mesh>();
     auto corners = OrvelEngine::Mesh::Vector3s::New(3);
     (*corners)[0] = {-5, 0, -5};
@@ -277,6 +272,18 @@ Ref<Puppet::CharacterModelComponent> CharacterFixture::MakeCharacter(int32_t num
     mesh->set_vertices(corners);
     Ref<OrvelEngine::MeshFilter>(static_cast<OrvelEngine::MeshFilter*>(GetOrCreateScriptingObject(filter)))
         ->set_mesh(mesh);
+}
+
+Ref<Puppet::CharacterModelComponent> CharacterFixture::MakeCharacter(int32_t number, int32_t managerIndex,
+                                                                     const char* path, bool withMesh)
+{
+    Orvel::GameObject* object = MakeObject("Character");
+    m_Objects.push_back(object);
+    object->SetActive(false);
+    std::string error;
+    EXPECT_NE(AddComponentByName(*object, "AudioSource", &error), nullptr) << error;
+    if (withMesh)
+        AddPlaneMesh(*object);
     auto* script = static_cast<MonoScript*>(
         Object::RegisterWithNewInstanceID(ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
     script->Init("", "CharacterModelComponent", Puppet::kManagedNamespace, Puppet::kAssemblyFileName, false);

@@ -84,9 +84,11 @@ protected:
 
     // Writes the setting with these motions (fades 0), and the files it names.
     void AddCharacter(const std::vector<Motion>& motions);
-    // A started character of that number (its object active, Start run by one frame).
+    // A started character of that number (its object active, Start run by one frame); its object
+    // carries a mesh filter with a mesh unless withMesh is false.
     calvex::Ref<Puppet::CharacterModelComponent> MakeCharacter(int32_t number, int32_t managerIndex = 0,
-                                                               const char* path = "chars/c/setting.json");
+                                                               const char* path = "chars/c/setting.json",
+                                                               bool withMesh = true);
     // One frame at the model clock's millis, with the scene time advanced by dt; then the model's update.
     void Step(Puppet::CharacterModel& character, int64_t millis, double dt = 0.1);
     std::vector<std::string> TakeSpeech();
@@ -99,6 +101,8 @@ protected:
 
 private:
     static void RecordSpeech(calvex::Ref<calvex::String> line);
+    // A 10 x 10 mesh about the object's origin, on the x-z plane.
+    void AddPlaneMesh(Orvel::GameObject& object);
 
     std::vector<Orvel::GameObject*> m_Objects;
     RecordingGfxDevice m_Device{RecordingGfxDevice::Options{}};

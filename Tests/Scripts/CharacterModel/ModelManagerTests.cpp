@@ -138,3 +138,17 @@ TEST_F(CharacterManager, TheDrawMatrixLaysTheCanvasOnTheMeshsXZPlaneAndAModelWit
         EXPECT_EQ(model.drawMatrix.m[i], last.m[i]) << "not drawn: the last draw's matrix stays";
 }
 } // namespace
+
+namespace
+{
+TEST_F(CharacterManager, AnObjectWithoutAMeshFailsTheStartWithANullReference)
+{
+    AddCharacter({{"idle", "idle.mtn", ""}});
+    const Ref<CharacterModelComponent> component = MakeCharacter(0, 0, "chars/c/setting.json", false);
+    EXPECT_TRUE(component->GetModel().IsNull());
+    ASSERT_EQ(Exceptions().size(), 1u);
+    EXPECT_NE(Exceptions()[0].message.find("NullReferenceException"), std::string::npos)
+        << Exceptions()[0].message;
+    EXPECT_TRUE(ModelManager::instance.IsNull()) << "not registered";
+}
+} // namespace
