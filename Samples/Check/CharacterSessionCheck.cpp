@@ -20,9 +20,9 @@ namespace
 // The engine's frame count in the first frame, which the input script numbers 1 and the audio mix 0.
 constexpr int64_t kFirstFrameCount = 1;
 constexpr int64_t kFrameSamples = 1470; // 1/30 s at 44100 Hz
-constexpr double kVoiceTolerance = 1e-4;
+constexpr double kVoiceTolerance = 1e-6;
 constexpr double kSilence = 1e-6;
-constexpr double kFaceTolerance = 1e-4;
+constexpr double kFaceTolerance = 1e-5; // the library steps in single precision
 constexpr double kRestTolerance = 1e-3;
 constexpr size_t kMostProblems = 10;
 

@@ -79,6 +79,26 @@ order = 700
 clip = ["M"]
 )";
 
+// The same canvas in a character session: the orthographic camera of half height 1 at the origin and the
+// character's object turned so that its x-z plane (a unit square, scaled by 2) faces it: the canvas fills
+// the 200 x 200 frame as above, over the clear colour; no plane is drawn.
+constexpr const char* kSessionManifest = R"([[scenes]]
+path = "Assets/A.scene"
+
+[[scenes.objects]]
+name = "UI Root"
+
+[[scenes.objects.children]]
+name = "TouchCamera"
+components = [{ type = "Camera", fields = { orthographic = true, "orthographic size" = 1.0, m_ClearFlags = 2, m_BackGroundColor = { r = 0.0, g = 0.0, b = 0.0, a = 1.0 } } }]
+
+[[scenes.objects]]
+name = "Character"
+rotation = [-0.70710678, 0.0, 0.0, 0.70710678]
+scale = [2.0, 2.0, 2.0]
+components = [{ type = "MonoBehaviour", script = "Puppet.CharacterModelComponent" }]
+)";
+
 using Rgb = std::array<uint8_t, 3>;
 
 class CharacterModelPixelsCheck : public testing::Test
@@ -136,6 +156,31 @@ protected:
         Paint(60, 25, 80, 35, {200, 100, 50});  // C where M covers it; beside M it leaves what lies under
         Write("frame-00001.png", 200, 200, PNG_FORMAT_RGB, m_Frame);
     }
+    // The session's frame: the clear colour where the plane was, and the glow over it.
+    void PaintSessionFrame()
+    {
+        m_Frame.assign(200 * 200 * 3, 0);
+        Paint(60, 20, 80, 40, {250, 250, 250}); // M
+        Paint(10, 10, 50, 50, {200, 100, 50});  // A
+        Paint(30, 30, 70, 70, {50, 50, 50});    // B over the clear colour
+        Paint(30, 30, 50, 50, {250, 150, 100}); // B over A
+        Paint(60, 30, 70, 40, {255, 255, 255}); // B over M
+        Paint(60, 25, 80, 35, {200, 100, 50});  // C where M covers it
+        Write("frame-00001.png", 200, 200, PNG_FORMAT_RGB, m_Frame);
+    }
+    // The session check of frame 1 with the values a probe logged in frame 2.
+    bool CheckSession(const std::string& drawn, CharacterPixelReport& report)
+    {
+        std::ofstream(m_Folder / "session.toml") << kSessionManifest;
+        std::ofstream(m_Folder / "log") << "session: frame 1 drawn P=0 parts p=0.5\n"
+                                        << "session: frame 2 drawn " << drawn << "\n";
+        std::string error;
+        const bool read = CheckCharacterSessionPixels(
+            (m_Folder / "session.toml").string(), (m_Folder / "character.toml").string(),
+            (m_Folder / "frame-00001.png").string(), (m_Folder / "log").string(), report, error);
+        EXPECT_TRUE(read) << error;
+        return read;
+    }
     bool Check(CharacterPixelReport& report)
     {
         std::string error;
@@ -173,6 +218,21 @@ TEST_F(CharacterModelPixelsCheck, AColourOffByMoreThanTwoIsReportedWhereItIs)
     ASSERT_FALSE(report.failures.empty());
     for (const std::string& failure : report.failures)
         EXPECT_NE(failure.find("expected 250,150,100, found 250,147,100"), std::string::npos) << failure;
+}
+
+TEST_F(CharacterModelPixelsCheck, ASessionFrameIsCheckedWithTheValuesLoggedAsDrawnInIt)
+{
+    PaintSessionFrame();
+    CharacterPixelReport report;
+    ASSERT_TRUE(CheckSession("P=0.5 parts p=1", report));
+    EXPECT_TRUE(report.failures.empty()) << report.failures.front();
+    EXPECT_GT(report.centroids, 0);
+    EXPECT_GT(report.outside, 0);
+    EXPECT_GT(report.underMasks, 0);
+    // Logged at half opacity, the part is not what the frame shows; frame 1's own line is not read.
+    CharacterPixelReport faded;
+    ASSERT_TRUE(CheckSession("P=0.5 parts p=0.5", faded));
+    EXPECT_FALSE(faded.failures.empty());
 }
 
 TEST_F(CharacterModelPixelsCheck, AManifestTheCheckDoesNotModelIsRefusedAtItsLine)

@@ -127,7 +127,10 @@ void SessionProbe::LogEffect(int32_t frame)
 
 void SessionProbe::LogDrawn(int32_t frame, Puppet::CharacterModel& model)
 {
-    Puppet::PuppetModel& puppet = *model.GetModel();
+    const Ref<Puppet::PuppetModel> drawn = model.GetModel();
+    if (drawn.IsNull())
+        return;
+    Puppet::PuppetModel& puppet = *drawn;
     std::string line = "drawn";
     for (uint32_t i = 0; !parameters.IsNull() && i < parameters->Length(); ++i)
         line += " " + (*parameters)[i]->ToUtf8() +

@@ -182,7 +182,7 @@ TEST(HeadlessApplicationTest, ScriptedInputArrivesBeforeTheTickOfItsFrame)
 
 // A frame's accelerometer samples are handled before its tick, however slow the handler on the sample
 // thread, so that a headless run reads the same acceleration in the same frame every time.
-TEST(HeadlessApplicationTest, ScriptedAccelerationIsHandledBeforeTheTickOfItsFrame)
+TEST(HeadlessApplicationThreadedTest, ScriptedAccelerationIsHandledBeforeTheTickOfItsFrame)
 {
     TickingDelegate delegate(1, 4);
     HeadlessBackend backend(Config("2 accel 0 0 -1\n"
