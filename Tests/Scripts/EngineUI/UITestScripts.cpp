@@ -1,0 +1,115 @@
+#include "Tests/Scripts/EngineUI/UITestScripts.h"
+
+namespace UITest
+{
+std::vector<std::string>& HookCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void HookProbe::Reflect(calvex::ClassBuilder<HookProbe>&)
+{
+}
+void HookProbe::Awake()
+{
+    HookCalls().push_back("Awake");
+}
+void HookProbe::OnEnable()
+{
+    HookCalls().push_back("OnEnable");
+}
+void HookProbe::Start()
+{
+    HookCalls().push_back("Start");
+}
+void HookProbe::OnDisable()
+{
+    HookCalls().push_back("OnDisable");
+}
+void HookProbe::OnDestroy()
+{
+    HookCalls().push_back("OnDestroy");
+}
+void HookProbe::OnRectTransformDimensionsChange()
+{
+    HookCalls().push_back("OnRectTransformDimensionsChange");
+}
+void HookProbe::OnBeforeTransformParentChanged()
+{
+    HookCalls().push_back("OnBeforeTransformParentChanged");
+}
+void HookProbe::OnTransformParentChanged()
+{
+    HookCalls().push_back("OnTransformParentChanged");
+}
+void HookProbe::OnDidApplyAnimationProperties()
+{
+    HookCalls().push_back("OnDidApplyAnimationProperties");
+}
+void HookProbe::OnCanvasGroupChanged()
+{
+    HookCalls().push_back("OnCanvasGroupChanged");
+}
+void HookProbe::OnCanvasHierarchyChanged()
+{
+    HookCalls().push_back("OnCanvasHierarchyChanged");
+}
+
+void TestQuad::Reflect(calvex::ClassBuilder<TestQuad>& r)
+{
+    r.Native(&TestQuad::populated);
+    r.Native(&TestQuad::forgetClear);
+    r.Method(".ctor", &TestQuad::Ctor);
+}
+
+void TestQuad::Ctor()
+{
+    populated = 0;
+    forgetClear = false;
+    Graphic::Ctor();
+    set_useLegacyMeshGeneration(false);
+}
+
+void TestQuad::OnPopulateMesh(calvex::Ref<OrvelEngine::UI::VertexHelper> vh)
+{
+    ++populated;
+    if (!forgetClear)
+    {
+        Graphic::OnPopulateMesh(vh);
+        return;
+    }
+    const int32_t start = vh->vertexCount();
+    const OrvelEngine::Color32 white{255, 255, 255, 255};
+    vh->AddVertex(OrvelEngine::Vector3{0, 0, 0}, white, OrvelEngine::Vector2{0, 0});
+    vh->AddVertex(OrvelEngine::Vector3{0, 1, 0}, white, OrvelEngine::Vector2{0, 1});
+    vh->AddVertex(OrvelEngine::Vector3{1, 1, 0}, white, OrvelEngine::Vector2{1, 1});
+    vh->AddTriangle(start, start + 1, start + 2);
+}
+
+void CountingEffect::Reflect(calvex::ClassBuilder<CountingEffect>& r)
+{
+    r.Native(&CountingEffect::vertices);
+    r.Native(&CountingEffect::indices);
+    r.Method(".ctor", &CountingEffect::Ctor);
+}
+
+void CountingEffect::Ctor()
+{
+    vertices = indices = -1;
+    BaseMeshEffect::Ctor();
+}
+
+void CountingEffect::ModifyMesh(calvex::Ref<OrvelEngine::UI::VertexHelper> vh)
+{
+    vertices = vh->vertexCount();
+    indices = vh->indexCount();
+}
+
+void RegisterUITestScripts(calvex::AssemblyBuilder& a)
+{
+    a.Class<HookProbe>(kNamespace, "HookProbe");
+    a.Class<TestQuad>(kNamespace, "TestQuad");
+    a.Class<CountingEffect>(kNamespace, "CountingEffect");
+}
+} // namespace UITest

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Scripts/EngineUI/Core/BaseMeshEffect.h"
+#include "Scripts/EngineUI/Core/Graphic.h"
+#include "Scripts/EngineUI/Core/UIComponentBase.h"
+
+#include <string>
+#include <vector>
+
+// "EngineUITestScripts.dll": subclasses of the UI module's classes in a library of their own, as a game
+// derives them, recording what reaches them.
+namespace UITest
+{
+inline constexpr const char* kAssembly = "EngineUITestScripts.dll";
+inline constexpr const char* kNamespace = "UITest";
+
+// Every hook of the component base it receives, by name, in order (process-wide; tests clear it).
+std::vector<std::string>& HookCalls();
+
+class HookProbe : public OrvelEngine::UI::UIComponentBase
+{
+    CALVEX_CLASS(HookProbe, OrvelEngine::UI::UIComponentBase);
+
+public:
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnRectTransformDimensionsChange() override;
+    void OnBeforeTransformParentChanged() override;
+    void OnTransformParentChanged() override;
+    void OnDidApplyAnimationProperties() override;
+    void OnCanvasGroupChanged() override;
+    void OnCanvasHierarchyChanged() override;
+};
+
+// A graphic counting its OnPopulateMesh calls; with forgetClear it adds one quad without clearing first.
+class TestQuad : public OrvelEngine::UI::Graphic
+{
+    CALVEX_CLASS(TestQuad, OrvelEngine::UI::Graphic);
+
+public:
+    void Ctor();
+    void OnPopulateMesh(calvex::Ref<OrvelEngine::UI::VertexHelper> vh) override;
+    using OrvelEngine::UI::Graphic::OnPopulateMesh;
+
+    int32_t populated;
+    bool forgetClear;
+};
+
+// Records the vertex and index counts that reach it.
+class CountingEffect : public OrvelEngine::UI::BaseMeshEffect
+{
+    CALVEX_CLASS(CountingEffect, OrvelEngine::UI::BaseMeshEffect);
+
+public:
+    void Ctor();
+    void ModifyMesh(calvex::Ref<OrvelEngine::UI::VertexHelper> vh) override;
+    using OrvelEngine::UI::BaseMeshEffect::ModifyMesh;
+
+    int32_t vertices;
+    int32_t indices;
+};
+
+void RegisterUITestScripts(calvex::AssemblyBuilder& a);
+} // namespace UITest
