@@ -106,8 +106,49 @@ void CountingEffect::ModifyMesh(calvex::Ref<OrvelEngine::UI::VertexHelper> vh)
     indices = vh->indexCount();
 }
 
+void ElementProbe::Reflect(calvex::ClassBuilder<ElementProbe>& r)
+{
+    r.Implements<OrvelEngine::UI::ICanvasElement>();
+    r.Field("transform", &ElementProbe::transform, calvex::FA::Public);
+    r.Field("queued", &ElementProbe::queued, calvex::FA::Public);
+    r.Native(&ElementProbe::name);
+    r.Native(&ElementProbe::failStage);
+    r.Native(&ElementProbe::queueStage);
+    r.Native(&ElementProbe::nestStage);
+    r.Native(&ElementProbe::destroyed);
+    r.Method(".ctor", &ElementProbe::Ctor);
+}
+
+void ElementProbe::Rebuild(OrvelEngine::UI::CanvasUpdateStage stage)
+{
+    const int32_t s = static_cast<int32_t>(stage);
+    HookCalls().push_back(name + ":" + std::to_string(s));
+    if (s == queueStage)
+        HookCalls().push_back(name +
+                              (OrvelEngine::UI::CanvasUpdateRegistry::RegisterForGraphicRebuild(
+                                   calvex::Ref<OrvelEngine::UI::ICanvasElement>::FromObject(queued.Get()))
+                                   ? " queued"
+                                   : " refused"));
+    if (s == nestStage)
+        OrvelEngine::Canvas::UpdateCanvasesNow();
+    if (s == failStage)
+        calvex::RaiseFormatted(calvex::SystemExceptionClass("InvalidOperationException"), "%s",
+                               "stage failed");
+}
+
+void ElementProbe::LayoutComplete()
+{
+    HookCalls().push_back(name + ":layout done");
+}
+
+void ElementProbe::GraphicUpdateComplete()
+{
+    HookCalls().push_back(name + ":graphic done");
+}
+
 void RegisterUITestScripts(calvex::AssemblyBuilder& a)
 {
+    a.Class<ElementProbe>(kNamespace, "ElementProbe");
     a.Class<HookProbe>(kNamespace, "HookProbe");
     a.Class<TestQuad>(kNamespace, "TestQuad");
     a.Class<CountingEffect>(kNamespace, "CountingEffect");

@@ -63,5 +63,29 @@ public:
     int32_t indices;
 };
 
+// A plain canvas element that logs "name:stage", "name:layout done" and "name:graphic done" to HookCalls;
+// a stage it is told to fail raises, and a stage it is told to queue from registers `queued` for graphics.
+class ElementProbe : public calvex::MObject, public OrvelEngine::UI::ICanvasElement
+{
+    CALVEX_CLASS(ElementProbe, calvex::MObject);
+
+public:
+    void Ctor() { failStage = queueStage = nestStage = -1; }
+    void Rebuild(OrvelEngine::UI::CanvasUpdateStage stage) override;
+    calvex::Ref<OrvelEngine::Transform> get_transform() override { return transform; }
+    void LayoutComplete() override;
+    void GraphicUpdateComplete() override;
+    bool IsDestroyed() override { return destroyed; }
+
+    calvex::Ref<OrvelEngine::Transform> transform;
+    calvex::Ref<ElementProbe> queued;
+    std::string name;
+    int32_t failStage;
+    int32_t queueStage;
+    // A stage that runs the canvas pass again, as Canvas.UpdateCanvasesNow from a rebuild does.
+    int32_t nestStage;
+    bool destroyed = false;
+};
+
 void RegisterUITestScripts(calvex::AssemblyBuilder& a);
 } // namespace UITest
