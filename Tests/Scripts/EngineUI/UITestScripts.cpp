@@ -146,8 +146,31 @@ void ElementProbe::GraphicUpdateComplete()
     HookCalls().push_back(name + ":graphic done");
 }
 
+void TestFilter::Reflect(calvex::ClassBuilder<TestFilter>& r)
+{
+    r.Implements<OrvelEngine::ICanvasRaycastFilter>();
+    r.Native(&TestFilter::answer);
+    r.Native(&TestFilter::asked);
+    r.Method(".ctor", &TestFilter::Ctor);
+    r.Method("IsRaycastLocationValid", &TestFilter::IsRaycastLocationValid);
+}
+
+void TestFilter::Ctor()
+{
+    answer = true;
+    asked = 0;
+    MonoBehaviour::Ctor();
+}
+
+bool TestFilter::IsRaycastLocationValid(OrvelEngine::Vector2, calvex::Ref<OrvelEngine::Camera>)
+{
+    ++asked;
+    return answer;
+}
+
 void RegisterUITestScripts(calvex::AssemblyBuilder& a)
 {
+    a.Class<TestFilter>(kNamespace, "TestFilter");
     a.Class<ElementProbe>(kNamespace, "ElementProbe");
     a.Class<HookProbe>(kNamespace, "HookProbe");
     a.Class<TestQuad>(kNamespace, "TestQuad");

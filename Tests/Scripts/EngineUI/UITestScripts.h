@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/EngineAPI/GUI/ICanvasRaycastFilter.h"
 #include "Scripts/EngineUI/Core/BaseMeshEffect.h"
 #include "Scripts/EngineUI/Core/Graphic.h"
 #include "Scripts/EngineUI/Core/UIComponentBase.h"
@@ -85,6 +86,19 @@ public:
     // A stage that runs the canvas pass again, as Canvas.UpdateCanvasesNow from a rebuild does.
     int32_t nestStage;
     bool destroyed = false;
+};
+
+// A raycast filter answering `answer`, counting the times it is asked.
+class TestFilter : public OrvelEngine::MonoBehaviour, public OrvelEngine::ICanvasRaycastFilter
+{
+    CALVEX_CLASS(TestFilter, OrvelEngine::MonoBehaviour);
+
+public:
+    void Ctor();
+    bool IsRaycastLocationValid(OrvelEngine::Vector2, calvex::Ref<OrvelEngine::Camera>) override;
+
+    bool answer;
+    int32_t asked;
 };
 
 void RegisterUITestScripts(calvex::AssemblyBuilder& a);
