@@ -105,10 +105,8 @@ void Graphic::Ctor()
     m_ColorTweenRunner->Init(Ref<MonoBehaviour>(this));
 }
 
-void Graphic::set_color(Color value)
+void Graphic::StoreColor(Color value)
 {
-    if (SameColor(value, m_Color))
-        return;
     m_Color = value;
     SetVerticesDirty();
 }

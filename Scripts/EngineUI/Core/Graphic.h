@@ -30,7 +30,12 @@ public:
     void Ctor();
 
     Color get_color() { return m_Color; }
-    void set_color(Color value);
+    // An equal colour (all four channels) changes nothing; scripts set colours every frame.
+    void set_color(Color value)
+    {
+        if (value.r != m_Color.r || value.g != m_Color.g || value.b != m_Color.b || value.a != m_Color.a)
+            StoreColor(value);
+    }
     bool get_raycastTarget() { return m_RaycastTarget; }
     void set_raycastTarget(bool value) { m_RaycastTarget = value; }
     bool get_useLegacyMeshGeneration() { return m_UseLegacyMeshGeneration; }
@@ -113,6 +118,7 @@ public:
     bool m_UseLegacyMeshGeneration;
 
 private:
+    void StoreColor(Color value);
     void CacheCanvas();
     void DoMeshGeneration();
     void DoLegacyMeshGeneration();

@@ -18,6 +18,8 @@ void Outline::ModifyMesh(Ref<VertexHelper> vh)
     const PooledList<UIVertex> verts;
     vh->ExpandToTriangleList(verts.Get());
     const int32_t n = verts->Count();
+    // Copies past the mesh limit could never be written: stacked effects stop here, not after growing.
+    VertexHelper::CheckVertexLimit(int64_t(n) * 5);
     ReserveList(*verts.Get(), n * 5);
     const Color32 color = Color32::FromColor(m_ShadowColor);
     const float x = m_ShadowOffset.x, y = m_ShadowOffset.y;

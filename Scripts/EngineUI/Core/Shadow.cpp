@@ -82,6 +82,8 @@ void Shadow::ModifyMesh(Ref<VertexHelper> vh)
         return;
     const PooledList<UIVertex> verts;
     vh->ExpandToTriangleList(verts.Get());
+    // A copy past the mesh limit could never be written: stacked effects stop here, not after growing.
+    VertexHelper::CheckVertexLimit(int64_t(verts->Count()) * 2);
     AppendShadow(verts.Get(), Color32::FromColor(m_ShadowColor), 0, verts->Count(), m_ShadowOffset.x,
                  m_ShadowOffset.y);
     vh->Clear();

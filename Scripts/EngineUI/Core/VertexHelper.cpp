@@ -177,8 +177,7 @@ void VertexHelper::ExpandToTriangleList(const Ref<List<UIVertex>>& stream)
 void VertexHelper::WriteToMesh(const Ref<Mesh>& mesh)
 {
     mesh->Clear();
-    if (vertexCount() >= kMaxVertices)
-        calvex::RaiseFormatted(calvex::SystemExceptionClass("ArgumentException"), "%s", kTooManyVertices);
+    CheckVertexLimit(vertexCount());
     mesh->SetVertices(m_Positions);
     mesh->SetColors(m_Colors);
     mesh->SetUVs(0, m_Uv0S);
@@ -187,5 +186,11 @@ void VertexHelper::WriteToMesh(const Ref<Mesh>& mesh)
     mesh->SetTangents(m_Tangents);
     mesh->SetTriangles(m_Indices, 0);
     mesh->RecalculateBounds();
+}
+
+void VertexHelper::CheckVertexLimit(int64_t count)
+{
+    if (count >= kMaxVertices)
+        calvex::RaiseFormatted(calvex::SystemExceptionClass("ArgumentException"), "%s", kTooManyVertices);
 }
 } // namespace OrvelEngine::UI

@@ -47,6 +47,8 @@ public:
     // One vertex per index into the list, in index order.
     void ExpandToTriangleList(const calvex::Ref<calvex::List<UIVertex>>& stream);
     void WriteToMesh(const calvex::Ref<Mesh>& mesh);
+    // Raises the vertex-limit error for a count of kMaxVertices or more.
+    static void CheckVertexLimit(int64_t count);
 
     calvex::Ref<calvex::List<Vector3>> m_Positions;
     calvex::Ref<calvex::List<Color32>> m_Colors;

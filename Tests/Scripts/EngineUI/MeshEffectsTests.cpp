@@ -135,6 +135,22 @@ TEST_F(MeshEffectsTests, SettersAndDisabledEffects)
     EXPECT_FLOAT_EQ(v[2].uv1.y, v[2].position.y);
 }
 
+// Eight outlines would grow a quad to 6 x 5^8 vertices: the stack stops with the vertex-limit error at the
+// outline that would pass it, logged by the pass, before anything grows that far.
+TEST_F(MeshEffectsTests, StackedOutlinesEndInTheVertexLimit)
+{
+    Ref<OrvelEngine::GameObject> canvas = CanvasObject("Canvas");
+    Ref<OrvelEngine::GameObject> object = ElementObject("Quad", canvas);
+    m_Quad = AddUI<TestQuad>(object, "TestQuad", true);
+    for (int i = 0; i < 8; ++i)
+        AddUI<Outline>(object, "Outline");
+    m_Counter = AddUI<CountingEffect>(object, "CountingEffect", true);
+    RunCanvasPass();
+    ASSERT_EQ(Exceptions().size(), 1u);
+    EXPECT_NE(Exceptions()[0].message.find("64999"), std::string::npos);
+    EXPECT_EQ(m_Counter->vertices, -1) << "the effects after it never ran";
+}
+
 TEST_F(MeshEffectsTests, AnEffectWithoutAGraphicDoesNothing)
 {
     Ref<OrvelEngine::GameObject> object = UIObject("Bare");
