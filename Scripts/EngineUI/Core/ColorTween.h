@@ -6,9 +6,20 @@
 
 // Tween values: start, end, duration, time base and the event each interpolated value goes to. A tween
 // is copied into the coroutine that runs it (TweenRunner), which calls ApplyProgress once a frame.
-// Every tween type offers ApplyProgress(progress), IgnoresTimeScale(), GetDuration() and HasTarget().
 namespace OrvelEngine::UI
 {
+class ITween
+{
+public:
+    virtual ~ITween() = default;
+    // The value at progress clamped to [0, 1], to the callback; nothing without one.
+    virtual void ApplyProgress(float progress) const = 0;
+    virtual bool IgnoresTimeScale() const = 0;
+    virtual float GetDuration() const = 0;
+    // A callback event exists.
+    virtual bool HasTarget() const = 0;
+};
+
 class ColorTweenCallback : public ScriptEventOf<Color>
 {
     CALVEX_CLASS(ColorTweenCallback, ScriptEventOf<Color>);
@@ -34,7 +45,7 @@ enum class ColorTweenMode : int32_t
     Alpha = 2,
 };
 
-struct ColorTween
+struct ColorTween final : ITween
 {
     calvex::Ref<ColorTweenCallback> callback;
     Color startColor{};
@@ -43,16 +54,16 @@ struct ColorTween
     float duration = 0.0f;
     bool ignoreTimeScale = false;
 
-    // The channel-wise interpolation at progress clamped to [0, 1], to the callback; nothing without one.
-    void ApplyProgress(float progress) const;
+    // The channel-wise interpolation; with RGB alpha stays the start's, with Alpha red, green and blue do.
+    void ApplyProgress(float progress) const override;
     // Makes the callback event on first use.
     void AddOnChanged(ColorTweenCallback::Callback function);
-    bool HasTarget() const { return !callback.IsNull(); }
-    bool IgnoresTimeScale() const { return ignoreTimeScale; }
-    float GetDuration() const { return duration; }
+    bool HasTarget() const override { return !callback.IsNull(); }
+    bool IgnoresTimeScale() const override { return ignoreTimeScale; }
+    float GetDuration() const override { return duration; }
 };
 
-struct FloatTween
+struct FloatTween final : ITween
 {
     calvex::Ref<FloatTweenCallback> callback;
     float startValue = 0.0f;
@@ -60,10 +71,10 @@ struct FloatTween
     float duration = 0.0f;
     bool ignoreTimeScale = false;
 
-    void ApplyProgress(float progress) const;
+    void ApplyProgress(float progress) const override;
     void AddOnChanged(FloatTweenCallback::Callback function);
-    bool HasTarget() const { return !callback.IsNull(); }
-    bool IgnoresTimeScale() const { return ignoreTimeScale; }
-    float GetDuration() const { return duration; }
+    bool HasTarget() const override { return !callback.IsNull(); }
+    bool IgnoresTimeScale() const override { return ignoreTimeScale; }
+    float GetDuration() const override { return duration; }
 };
 } // namespace OrvelEngine::UI

@@ -3,9 +3,10 @@
 #include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Core/MonoBehaviour.h"
-#include "Scripts/EngineAPI/Core/Time.h"
-#include "Scripts/EngineAPI/Math/Mathf.h"
+#include "Scripts/EngineUI/Core/ColorTween.h"
 #include "Scripts/EngineUI/Core/UITexts.h"
+
+#include <memory>
 
 // Runs one tween at a time (a ColorTween or a FloatTween) as a coroutine on a host component. A new tween
 // replaces the running one, which stops where it was. On a host whose object is inactive the new tween
@@ -14,6 +15,9 @@
 // ends the coroutine.
 namespace OrvelEngine::UI
 {
+// The coroutine of one tween, which it owns. Not a template, so that its frame is compiled once.
+calvex::Enumerator RunTween(std::unique_ptr<ITween> tween);
+
 template <class T> class TweenRunner : public calvex::MObject
 {
     CALVEX_CLASS(TweenRunner, calvex::MObject)
@@ -51,19 +55,7 @@ public:
     }
 
     // The coroutine of one tween; it holds its own copy of the value.
-    static calvex::Enumerator Run(T tween)
-    {
-        if (!tween.HasTarget())
-            co_return;
-        float elapsed = 0.0f;
-        while (elapsed < tween.GetDuration())
-        {
-            elapsed += tween.IgnoresTimeScale() ? Time::get_unscaledDeltaTime() : Time::get_deltaTime();
-            tween.ApplyProgress(Mathf::Clamp01(elapsed / tween.GetDuration()));
-            co_yield nullptr;
-        }
-        tween.ApplyProgress(1.0f);
-    }
+    static calvex::Enumerator Run(const T& tween) { return RunTween(std::make_unique<T>(tween)); }
 
     calvex::Ref<MonoBehaviour> coroutineHost;
     calvex::Ref<calvex::MObject> runningTween;
