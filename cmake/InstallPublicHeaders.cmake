@@ -8,6 +8,7 @@ set(ORVEL_PUBLIC_HEADER_GLOBS
   Scripts/EngineAPI/*/*.h             # a folder per engine subsystem they front
   Platform/Calvex/Calvex.h            # the object model script classes are written in
   Platform/Calvex/AssemblyLibraryEntry.h # the entry function of a script library
+  Platform/Calvex/FieldFormerNames.h  # former names of stored fields
   Runtime/Core/Utilities/Format.h)    # printf-style text for logs
 
 set(pending "")

@@ -1,5 +1,7 @@
 #include "Scripts/EngineUI/Core/Graphic.h"
 
+#include "Platform/Calvex/FieldFormerNames.h"
+
 #include "Scripts/EngineAPI/Core/Attributes.h"
 #include "Scripts/EngineAPI/GUI/CanvasGroup.h"
 #include "Scripts/EngineAPI/GUI/ICanvasRaycastFilter.h"
@@ -50,6 +52,7 @@ void Graphic::Reflect(calvex::ClassBuilder<Graphic>& r)
     RequireComponent<RectTransform>(r);
     RequireComponent<CanvasRenderer>(r);
     r.Field("m_Material", &Graphic::m_Material, Family).Attr<SerializeField>();
+    calvex::FormerName(r, "m_Mat");
     r.Field("m_Color", &Graphic::m_Color, Private).Attr<SerializeField>();
     r.Field("m_RaycastTarget", &Graphic::m_RaycastTarget, Private).Attr<SerializeField>();
     r.Field("m_RectTransform", &Graphic::m_RectTransform, Private | calvex::FA::NotSerialized);
