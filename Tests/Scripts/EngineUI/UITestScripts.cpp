@@ -168,8 +168,15 @@ bool TestFilter::IsRaycastLocationValid(OrvelEngine::Vector2, calvex::Ref<OrvelE
     return answer;
 }
 
+void OldGraphicData::Reflect(calvex::ClassBuilder<OldGraphicData>& r)
+{
+    r.Field("m_Mat", &OldGraphicData::m_Mat, calvex::FA::Public);
+    r.Field("m_Color", &OldGraphicData::m_Color, calvex::FA::Public);
+}
+
 void RegisterUITestScripts(calvex::AssemblyBuilder& a)
 {
+    a.Class<OldGraphicData>(kNamespace, "OldGraphicData");
     a.Class<TestFilter>(kNamespace, "TestFilter");
     a.Class<ElementProbe>(kNamespace, "ElementProbe");
     a.Class<HookProbe>(kNamespace, "HookProbe");

@@ -101,5 +101,15 @@ public:
     int32_t asked;
 };
 
+// A graphic's data as older stored files hold it: the material under "m_Mat".
+class OldGraphicData : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(OldGraphicData, OrvelEngine::MonoBehaviour);
+
+public:
+    calvex::Ref<OrvelEngine::Material> m_Mat;
+    OrvelEngine::Color m_Color;
+};
+
 void RegisterUITestScripts(calvex::AssemblyBuilder& a);
 } // namespace UITest
