@@ -36,7 +36,12 @@ protected:
     calvex::Ref<OrvelEngine::GameObject> CanvasObject(const char* name);
     calvex::Ref<OrvelEngine::GameObject> ElementObject(const char* name,
                                                        const calvex::Ref<OrvelEngine::GameObject>& parent);
-    static void RunCanvasPass() { OrvelEngine::Canvas::SendWillRenderCanvases(); }
+    // Inside an invocation, as the engine raises the event: a rebuild's raise is caught there.
+    static void RunCanvasPass()
+    {
+        calvex::InvocationScope invocation;
+        OrvelEngine::Canvas::SendWillRenderCanvases();
+    }
     static void SetActive(const calvex::Ref<OrvelEngine::GameObject>& object, bool active);
     static Orvel::GameObject* Native(const calvex::Ref<OrvelEngine::GameObject>& object);
 
