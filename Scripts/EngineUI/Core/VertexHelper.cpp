@@ -33,17 +33,17 @@ void VertexHelper::Reflect(calvex::ClassBuilder<VertexHelper>& r)
     r.Method(".ctor", static_cast<void (VertexHelper::*)()>(&VertexHelper::Ctor));
     r.Method(".ctor", static_cast<void (VertexHelper::*)(Ref<Mesh>)>(&VertexHelper::Ctor));
     r.Method("Dispose", &VertexHelper::Dispose);
-    r.Property("currentVertCount", &VertexHelper::vertexCount);
-    r.Property("currentIndexCount", &VertexHelper::indexCount);
-    r.Method("PopulateUIVertex", &VertexHelper::ReadVertex);
-    r.Method("SetUIVertex", &VertexHelper::WriteVertex);
+    r.Property("vertexCount", &VertexHelper::vertexCount);
+    r.Property("indexCount", &VertexHelper::indexCount);
+    r.Method("ReadVertex", &VertexHelper::ReadVertex);
+    r.Method("WriteVertex", &VertexHelper::WriteVertex);
     r.Method("Clear", &VertexHelper::Clear);
     r.Method("AddTriangle", &VertexHelper::AddTriangle);
-    r.Method("AddUIVertexQuad", &VertexHelper::AddQuad);
-    r.Method("AddUIVertexStream", &VertexHelper::LoadStreams);
-    r.Method("AddUIVertexTriangleStream", &VertexHelper::LoadTriangleList);
-    r.Method("GetUIVertexStream", &VertexHelper::ExpandToTriangleList);
-    r.Method("FillMesh", &VertexHelper::WriteToMesh);
+    r.Method("AddQuad", &VertexHelper::AddQuad);
+    r.Method("LoadStreams", &VertexHelper::LoadStreams);
+    r.Method("LoadTriangleList", &VertexHelper::LoadTriangleList);
+    r.Method("ExpandToTriangleList", &VertexHelper::ExpandToTriangleList);
+    r.Method("WriteToMesh", &VertexHelper::WriteToMesh);
 }
 
 void VertexHelper::Ctor()
