@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptingFields.h"
 
+#include "Platform/Calvex/FieldFormerNames.h"
 #include "Platform/Calvex/Runtime.h"
 
 void GetScriptingClassFields(ScriptingClassPtr klass, dynamic_array<ScriptingFieldPtr>& fields)
@@ -16,6 +17,16 @@ ScriptingFieldPtr GetScriptingFieldByName(ScriptingClassPtr klass, const char* n
 const char* GetScriptingFieldName(ScriptingFieldPtr field)
 {
     return field->name.c_str();
+}
+
+size_t GetScriptingFieldFormerNameCount(ScriptingFieldPtr field)
+{
+    return calvex::FieldFormerNames(*field).size();
+}
+
+const char* GetScriptingFieldFormerName(ScriptingFieldPtr field, size_t index)
+{
+    return calvex::FieldFormerNames(*field)[index].c_str();
 }
 
 ScriptingTypePtr GetScriptingFieldType(ScriptingFieldPtr field)

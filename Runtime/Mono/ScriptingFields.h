@@ -12,6 +12,9 @@ void GetScriptingClassFields(ScriptingClassPtr klass, dynamic_array<ScriptingFie
 // The class first, then its parents.
 ScriptingFieldPtr GetScriptingFieldByName(ScriptingClassPtr klass, const char* name);
 const char* GetScriptingFieldName(ScriptingFieldPtr field);
+// The names the field had in older stored data (none for most fields), as the class registered them.
+size_t GetScriptingFieldFormerNameCount(ScriptingFieldPtr field);
+const char* GetScriptingFieldFormerName(ScriptingFieldPtr field, size_t index);
 ScriptingTypePtr GetScriptingFieldType(ScriptingFieldPtr field);
 ScriptingClassPtr GetScriptingFieldParent(ScriptingFieldPtr field);
 // From the object's start, header included.

@@ -12,6 +12,7 @@
 #include "Runtime/Mono/GUIStyleRecord.h"
 #include "Runtime/Mono/ScriptValueRecords.h"
 #include "Runtime/Mono/ScriptingArrayConversions.h"
+#include "Runtime/Mono/ScriptingFields.h"
 #include "Runtime/Mono/SerializationCommandBuilder.h"
 #include "Runtime/Transfer/BinaryStreamReader.h"
 #include "Runtime/Transfer/BinaryStreamWriter.h"
@@ -157,6 +158,16 @@ inline uint8_t StoredBoolean(uint8_t stored)
     return stored != 0 ? 1 : 0;
 }
 
+// The safe read of one field: under its name, else under the first of its former names the data holds.
+template <typename Transfer, typename T>
+void SafeReadField(Transfer& transfer, T& value, const SerializationCommand& command)
+{
+    transfer.Transfer(value, command.fieldName, command.metaFlags);
+    const size_t formerNames = command.field != nullptr ? GetScriptingFieldFormerNameCount(command.field) : 0;
+    for (size_t i = 0; i < formerNames && !transfer.DidReadLastField(); ++i)
+        transfer.Transfer(value, GetScriptingFieldFormerName(command.field, i), command.metaFlags);
+}
+
 // Numbers and the plain engine value types, read and written in place.
 template <typename Transfer, typename Native>
 void TransferValueCommand(const SerializationCommand& command, CommandExecutionContext& context)
@@ -175,6 +186,8 @@ void TransferValueCommand(const SerializationCommand& command, CommandExecutionC
         Native value{};
         transfer.Transfer(field != nullptr ? *field : value, command.fieldName, command.metaFlags);
     }
+    else if constexpr (kIsSafeReadPass<Transfer>)
+        SafeReadField(transfer, *field, command);
     else
         transfer.Transfer(*field, command.fieldName, command.metaFlags);
     if constexpr (kIsReadPass<Transfer> && std::is_same_v<Native, uint8_t>)
@@ -199,7 +212,7 @@ void TransferStringCommand(const SerializationCommand& command, CommandExecution
     else if constexpr (kIsSafeReadPass<Transfer>)
     {
         TempString text;
-        transfer.Transfer(text, command.fieldName, command.metaFlags);
+        SafeReadField(transfer, text, command);
         if (StoredAndSound(transfer))
             StoreStringField(field, std::string_view(text.c_str()));
     }
@@ -228,7 +241,7 @@ void TransferReferenceCommand(const SerializationCommand& command, CommandExecut
     else if constexpr (kIsSafeReadPass<Transfer>)
     {
         ScriptingObjectPPtr reference;
-        transfer.Transfer(reference, command.fieldName, command.metaFlags);
+        SafeReadField(transfer, reference, command);
         if (StoredAndSound(transfer))
             StoreScriptingReference(field,
                                     ScriptingObjectForInstanceID(reference.instanceID, transfer.GetOptions(),

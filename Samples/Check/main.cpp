@@ -93,6 +93,7 @@
 #include "Samples/Check/PhysicsCheck.h"
 #include "Samples/Check/PhysicsMeshes.h"
 #include "Samples/Check/PixelCheck.h"
+#include "Samples/Check/PixelTable.h"
 #include "Samples/Check/PrefsStore.h"
 #include "Samples/Check/TexelCheck.h"
 #include "Samples/Check/WidgetPicture.h"
@@ -137,7 +138,8 @@ constexpr const char* kUsage =
     "       orvel-sample-check --character-model-pixels MANIFEST DESCRIPTION FRAME.png [LOG]\n"
     "       orvel-sample-check --character-model-session MANIFEST DESCRIPTION INPUT LOG WAV WIDTHxHEIGHT\n"
     "       orvel-sample-check --character-model-pose DESCRIPTION LOG\n"
-    "       orvel-sample-check --read-prefs STORE | --write-prefs STORE ENTRIES\n";
+    "       orvel-sample-check --read-prefs STORE | --write-prefs STORE ENTRIES\n"
+    "       orvel-sample-check --pixel-table PNG-FOLDER TABLE\n";
 constexpr int32_t kTolerance = 2;
 
 // FreeType's coverage and the device's blend of it with the text colour meet within one rounding.
@@ -557,6 +559,9 @@ int main(int argc, char** argv)
     }
     if (argc >= 4 && std::strcmp(argv[1], "--pixels") == 0)
         return CheckFramePixels(argc, argv);
+    // The engine UI bundles' pixel tables.
+    if (argc == 4 && std::strcmp(argv[1], "--pixel-table") == 0)
+        return CheckPixelTable(argv[2], argv[3]);
     if (argc >= 5 && std::strcmp(argv[1], "--texels") == 0)
         return CheckFrameTexels(argc, argv);
     if ((argc == 6 || argc == 8) && std::strcmp(argv[1], "--lit") == 0)

@@ -1,5 +1,6 @@
 #include "Tests/Scripts/ScriptFieldsTestAssembly.h"
 
+#include "Platform/Calvex/FieldFormerNames.h"
 #include "Runtime/Mono/ScriptingClasses.h"
 
 namespace ScriptFieldsTests
@@ -157,6 +158,18 @@ void LayoutBefore::Reflect(ClassBuilder<LayoutBefore>& r)
     r.Field("rec", &LayoutBefore::rec, FA::Public);
     r.Field("text", &LayoutBefore::text, FA::Public);
     r.Field("wide", &LayoutBefore::wide, FA::Public);
+}
+
+void LayoutRenamed::Reflect(ClassBuilder<LayoutRenamed>& r)
+{
+    r.Field("current", &LayoutRenamed::current, FA::Public);
+    calvex::FormerName(r, "older");
+    calvex::FormerName(r, "oldName");
+    r.Field("label", &LayoutRenamed::label, FA::Public);
+    calvex::FormerName(r, "text");
+    // Stored under its own name as well as a former one: its own wins.
+    r.Field("removed", &LayoutRenamed::removed, FA::Public);
+    calvex::FormerName(r, "width");
 }
 
 void LayoutAfter::Reflect(ClassBuilder<LayoutAfter>& r)
@@ -324,6 +337,7 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
     a.Class<RecordV2>(kNamespace, "RecordV2", kSerializable);
     a.Class<LayoutBefore>(kNamespace, "LayoutBefore");
     a.Class<LayoutAfter>(kNamespace, "LayoutAfter");
+    a.Class<LayoutRenamed>(kNamespace, "LayoutRenamed");
     a.Class<Shape>(kNamespace, "Shape");
     a.Class<ShapeWithoutLabel>(kNamespace, "ShapeWithoutLabel");
     a.Class<ShapeWithExtra>(kNamespace, "ShapeWithExtra");

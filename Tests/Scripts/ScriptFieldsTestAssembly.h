@@ -201,6 +201,16 @@ public:
     Ref<calvex::String> text;
     int64_t wide;
 };
+// LayoutBefore's data read through former names registered on the fields themselves.
+class LayoutRenamed : public E::MonoBehaviour
+{
+    CALVEX_CLASS(LayoutRenamed, E::MonoBehaviour);
+
+public:
+    int32_t current;
+    Ref<calvex::String> label;
+    int32_t removed;
+};
 class LayoutAfter : public E::MonoBehaviour
 {
     CALVEX_CLASS(LayoutAfter, E::MonoBehaviour);

@@ -31,11 +31,14 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
+#include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Mono/ScriptingClasses.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -766,16 +769,33 @@ ObjectBuilder::BuiltGameObject ObjectBuilder::BuildGameObject(int32_t file, cons
     Object* gameObject =
         Make(file, m_Files[file].nextLocalID++, Orvel::GameObject::kClassID, nullptr, key, true);
     const toml::node* rect = Find(object, "rect");
-    const int32_t transformClass = rect != nullptr ? UI::RectTransform::kClassID : Transform::kClassID;
+    const toml::array& behaviours = ArrayOf(object, "components", key);
+    const std::vector<int32_t> required = RequiredEngineClasses(behaviours);
+    const bool rectRequired =
+        std::find(required.begin(), required.end(), UI::RectTransform::kClassID) != required.end();
+    const int32_t transformClass =
+        rect != nullptr || rectRequired ? UI::RectTransform::kClassID : Transform::kClassID;
     Object* transform = Make(file, m_Files[file].nextLocalID++, transformClass, nullptr, key, true);
     const int64_t gameObjectID = gameObject->GetInstanceID(), transformID = transform->GetInstanceID();
     m_Names.AddGameObject(file, name, int32_t(gameObjectID), int32_t(transformID), LineOf(node));
     toml::array components{toml::table{{"first", int64_t(transformClass)}, {"second", transformID}}};
 
-    const toml::array& behaviours = ArrayOf(object, "components", key);
     for (size_t i = 0; i < behaviours.size(); ++i)
         BuildComponent(file, behaviours[i], Indexed(key + ".components", i), name, int32_t(gameObjectID),
                        components);
+    for (const int32_t classID : required)
+    {
+        if (classID == UI::RectTransform::kClassID || classID == Transform::kClassID)
+            continue;
+        bool listed = false;
+        for (const toml::node& listedComponent : behaviours)
+            if (const toml::table* table = listedComponent.as_table())
+                if (const toml::node* type = Find(*table, "type"); type != nullptr && type->is_string())
+                    listed = listed || type->as_string()->get() == Object::ClassNameOfID(classID);
+        if (!listed)
+            BuildStoredComponent(file, toml::table{}, key + ".components", int32_t(gameObjectID), classID,
+                                 components);
+    }
 
     toml::array children;
     const toml::array& childTables = ArrayOf(object, "children", key);
@@ -904,6 +924,38 @@ void ObjectBuilder::BuildComponent(int32_t file, const toml::node& node, const s
         m_PendingFills.push_back(PendingFill{behaviour, std::move(stored), key, file});
     components.push_back(toml::table{{"first", int64_t(MonoBehaviour::kClassID)},
                                      {"second", int64_t(behaviour->GetInstanceID())}});
+}
+
+std::vector<int32_t> ObjectBuilder::RequiredEngineClasses(const toml::array& components)
+{
+    std::vector<int32_t> required;
+    for (const toml::node& node : components)
+    {
+        const toml::table* component = node.as_table();
+        const toml::node* script = component != nullptr ? Find(*component, "script") : nullptr;
+        const auto found = script != nullptr && script->is_string()
+                               ? m_Scripts.find(script->as_string()->get())
+                               : m_Scripts.end();
+        const auto* monoScript = found != m_Scripts.end()
+                                     ? static_cast<const MonoScript*>(m_References.LoadObject(found->second))
+                                     : nullptr;
+        ScriptingClassPtr klass = monoScript != nullptr ? monoScript->GetClass() : nullptr;
+        const ScriptingArrayPtr types = klass != nullptr ? GetRequiredComponentTypes(klass) : nullptr;
+        for (uint32_t i = 0; types != nullptr && i < GetScriptingArrayLength(types); ++i)
+        {
+            const ScriptingClassPtr requiredClass =
+                GetScriptingClassFromSystemType(GetScriptingArrayRefElement(types, i));
+            const char* nameSpace =
+                requiredClass != nullptr ? GetScriptingClassNamespace(requiredClass) : nullptr;
+            if (nameSpace == nullptr || std::strcmp(nameSpace, "OrvelEngine") != 0)
+                continue;
+            const int32_t classID = Object::ClassIDOfName(GetScriptingClassName(requiredClass));
+            if (classID >= 0 && IsDerivedFromClassID(classID, Orvel::Component::kClassID) &&
+                std::find(required.begin(), required.end(), classID) == required.end())
+                required.push_back(classID);
+        }
+    }
+    return required;
 }
 
 void ObjectBuilder::BuildStoredComponent(int32_t file, const toml::table& component, const std::string& key,

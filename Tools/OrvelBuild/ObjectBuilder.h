@@ -205,6 +205,10 @@ private:
                                     int32_t father, int depth);
     void BuildComponent(int32_t file, const toml::node& component, const std::string& key,
                         const std::string& objectName, int32_t gameObject, toml::array& components);
+    // The engine component classes the scripts among an object's components require (RequireComponent),
+    // each once, in the order the scripts name them; as AddComponent does, they are added when the
+    // manifest omits them.
+    std::vector<int32_t> RequiredEngineClasses(const toml::array& components);
     // The scene's render settings from its stored fields, the rest at their defaults; first in the level.
     void BuildRenderSettings(int32_t file, const toml::node& node, const std::string& key);
     // A component written from its stored fields (Camera, Light), the rest at their defaults.

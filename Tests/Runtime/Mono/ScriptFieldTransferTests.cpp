@@ -474,6 +474,29 @@ TEST_F(ScriptFieldTransfer, SafeReadFollowsAChangedLayout)
     ClearFieldRenames();
 }
 
+// Former names the class registers on its fields (ClassBuilder::FormerName) are read as the rename table's:
+// the first one the data holds, the field's own name first.
+TEST_F(ScriptFieldTransfer, SafeReadTakesFieldsUnderTheirFormerNames)
+{
+    LayoutBefore* before = MakeInstance<LayoutBefore>("LayoutBefore");
+    before->oldName = 11;
+    before->removed = 12;
+    before->width = -300;
+    before->text = NewString("kept");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    TypeTree stored;
+    bool swapped = false;
+    WriteFile(before, CacheFor(calvex::ClassOf<LayoutBefore>()), false, bytes, stored, swapped);
+
+    LayoutRenamed* after = MakeInstance<LayoutRenamed>("LayoutRenamed");
+    bool corrupted = true;
+    ReadSafe(bytes, stored, false, after, CacheFor(calvex::ClassOf<LayoutRenamed>()), &corrupted);
+    EXPECT_FALSE(corrupted);
+    EXPECT_EQ(after->current, 11) << "the second former name is the one stored";
+    EXPECT_EQ(Text(after->label), "kept") << "a string under its former name";
+    EXPECT_EQ(after->removed, 12) << "its own name comes before a former one";
+}
+
 TEST_F(ScriptFieldTransfer, ReferencesResolveAndMissingOnesReadAsNull)
 {
     MonoScriptCache* cache = CacheFor(calvex::ClassOf<AllKinds>());

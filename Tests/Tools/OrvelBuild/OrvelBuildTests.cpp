@@ -248,6 +248,34 @@ TEST_F(OrvelBuildTest, AScriptLibraryLoadsAfterTheOneItBuildsOnWhereverTheListPu
     EXPECT_NE(ReadAll(m_Folder + "/player.log").find("heir level 3"), std::string::npos);
 }
 
+// A graphic of the engine UI module requires a RectTransform and a CanvasRenderer: an object that lists
+// neither gets both, as AddComponent gives them, and one listing the renderer keeps its one.
+TEST_F(OrvelBuildTest, RequiredComponentsAManifestOmitsAreAdded)
+{
+    const std::string manifest = WriteManifest(
+        "[[assemblies]]\nname = \"OrvelEngine.UI.dll\"\n[[assemblies]]\nname = \"EngineUISample.dll\"\n"
+        "[[scripts]]\nclass = \"ColourQuad\"\nnamespace = \"UISample\"\nassembly = \"EngineUISample.dll\"\n" +
+        kScene +
+        "[[scenes.objects]]\nname = \"Canvas\"\nrect = {}\ncomponents = [{ type = \"Canvas\" }]\n"
+        "children = [{ name = \"Bare\", components = [{ type = \"MonoBehaviour\", script = "
+        "\"UISample.ColourQuad\" }] }, "
+        "{ name = \"Listed\", components = [{ type = \"CanvasRenderer\" }, { type = \"MonoBehaviour\", "
+        "script = "
+        "\"UISample.ColourQuad\" }] }]\n");
+    ExpectBuildsChecksAndPlaysClean(manifest, m_Folder + "/Required", 3);
+    const std::string scene = Dump(m_Folder + "/Required", "level0");
+    const auto objectsOfClass = [&](const std::string& name)
+    {
+        size_t count = 0;
+        for (size_t at = scene.find(" " + name + ","); at != std::string::npos;
+             at = scene.find(" " + name + ",", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(objectsOfClass("RectTransform"), 3u) << "the canvas's and both graphics'\n" << scene;
+    EXPECT_EQ(objectsOfClass("CanvasRenderer"), 2u) << scene;
+}
+
 // A data asset, its fields inline or in a file of their own, named by a component's field and a
 // resource; the player loads it with the scene and the component reads it.
 TEST_F(OrvelBuildTest, AScriptableObjectIsWrittenFromItsFieldsAndReadByTheScriptNamingIt)

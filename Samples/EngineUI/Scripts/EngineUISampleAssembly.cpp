@@ -1,0 +1,18 @@
+#include "ColourQuad.h"
+#include "DrawingDirector.h"
+#include "VertexCounter.h"
+
+#include "Platform/Calvex/AssemblyLibraryEntry.h"
+
+// "EngineUISample.dll": the sample's classes, after the module's classes they derive from.
+namespace
+{
+void RegisterEngineUISample(calvex::AssemblyBuilder& a)
+{
+    a.Class<UISample::ColourQuad>("UISample", "ColourQuad");
+    a.Class<UISample::VertexCounter>("UISample", "VertexCounter");
+    a.Class<UISample::DrawingDirector>("UISample", "DrawingDirector");
+}
+} // namespace
+
+ORVEL_SCRIPT_ASSEMBLY("EngineUISample.dll", &RegisterEngineUISample)

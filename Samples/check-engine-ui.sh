@@ -1,0 +1,53 @@
+#!/bin/sh
+# Plays one bundle of the engine UI sample, built out of tree against the
+# installed SDK by Samples/build-engine-ui.sh (BUILD/engine-ui), with the
+# installed player headless on a virtual clock at 320x240 on the OpenGL ES
+# device of the given level (3 by default), with its input file
+# Samples/EngineUI/BUNDLE-input.txt, writing the frames its pixel table names
+# as PNG files. Fails unless the run logs no error and leaves no object, the
+# lines of Samples/EngineUI/BUNDLE-expected.txt appear in its log in that
+# order, and the pixels of Samples/EngineUI/BUNDLE-pixels.txt (frame, x and y
+# from the bottom left, colour, tolerance) hold.
+# Usage: Samples/check-engine-ui.sh BUILD-FOLDER BUNDLE [3|2]
+set -eu
+case "${1:-}" in
+-h | --help)
+  sed -n '2,/^set -eu/{/^set/d;s/^# \{0,1\}//;p}' "$0"
+  exit 0
+  ;;
+"" | -*)
+  echo "usage: $0 BUILD-FOLDER BUNDLE [3|2]" >&2
+  exit 2
+  ;;
+esac
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+  echo "usage: $0 BUILD-FOLDER BUNDLE [3|2]" >&2
+  exit 2
+fi
+cd "$(dirname "$0")/.."
+. Samples/common-check.sh
+bundle=$2
+check_start "check-engine-ui $bundle" "$1" "${3:-3}"
+sdk="$build/sdk-ui"
+game="$build/engine-ui"
+sample=Samples/EngineUI
+[ -d "$game/Data/$bundle" ] || fail "no bundle $game/Data/$bundle (run Samples/build-engine-ui.sh first)"
+for file in input expected pixels; do
+  [ -f "$sample/$bundle-$file.txt" ] || fail "no $sample/$bundle-$file.txt"
+done
+
+frames=$(sed -e 's/#.*//' "$sample/$bundle-pixels.txt" | awk 'NF { print $1 }' | sort -n -u | paste -sd, -)
+last=$(echo "$frames" | tr ',' '\n' | tail -1)
+"$sdk/bin/orvel-player" "$game/Data/$bundle" --headless --deterministic --size 320x240 --gles-api "$level" \
+  --frames $((last + 2)) --input "$sample/$bundle-input.txt" --png-dir "$work/png" --png-frames "$frames" \
+  --log "$work/log" >"$work/out" || fail "the player failed"
+for line in "log errors: 0" "objects left: 0"; do
+  grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"
+done
+# The expected lines in order, others between them allowed.
+awk 'NR == FNR { want[++n] = $0; next } i < n && $0 == want[i + 1] { i++ }
+  END { if (i < n) { print "missing from the log, in order: \"" want[i + 1] "\""; exit 1 } }' \
+  "$sample/$bundle-expected.txt" "$work/log" >"$work/order" || fail "$(cat "$work/order")"
+"$build/Samples/orvel-sample-check" --pixel-table "$work/png" "$sample/$bundle-pixels.txt" >"$work/pixels" 2>&1 ||
+  fail "the frames are not as expected: $(cat "$work/pixels")"
+echo "check-engine-ui: $bundle on OpenGL ES $level: log lines in order and $(cat "$work/pixels")"
