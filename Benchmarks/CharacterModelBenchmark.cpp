@@ -902,31 +902,44 @@ BENCHMARK(ReadSettingWithNlohmann)->Unit(benchmark::kMicrosecond);
 // The sample's frame with masks, against the same character without clip lists.
 namespace
 {
-// The sample's description read beside flat PNGs of its textures' names in a scratch folder (the build
-// writes the real ones), then with or without its clip lists.
-W::PuppetData SampleCharacter(bool clipped)
+// The sample's description and motions read beside flat PNGs of its textures' names and empty files of
+// its voices' names in a scratch folder (the build writes the real ones), then with or without its clip
+// lists. Null when the description is refused.
+std::optional<W::PuppetData> SampleCharacter(bool clipped)
 {
     static std::optional<W::PuppetData> read;
     if (!read)
     {
         const std::filesystem::path folder =
             std::filesystem::temp_directory_path() / ("orvel-bench-character-" + std::to_string(getpid()));
+        const std::filesystem::path sampleFolder =
+            std::filesystem::path(ORVEL_CHARACTER_MODEL_SAMPLE).parent_path();
         std::filesystem::create_directories(folder);
+        std::filesystem::copy(sampleFolder, folder, std::filesystem::copy_options::recursive);
         const std::vector<uint8_t> white(16 * 16 * 4, 255);
         const toml::table description = toml::parse_file(ORVEL_CHARACTER_MODEL_SAMPLE);
-        if (const toml::array* textures = description["textures"].as_array())
-            for (const toml::node& texture : *textures)
-            {
-                const std::filesystem::path png =
-                    folder / texture.as_table()->get("png")->value_or(std::string());
-                std::filesystem::create_directories(png.parent_path());
-                stbi_write_png(png.c_str(), 16, 16, 4, white.data(), 16 * 4);
-            }
-        std::filesystem::copy_file(ORVEL_CHARACTER_MODEL_SAMPLE, folder / "character.toml");
+        const auto filesNamed = [&](const char* list, const char* key)
+        {
+            std::vector<std::filesystem::path> files;
+            if (const toml::array* entries = description[list].as_array())
+                for (const toml::node& entry : *entries)
+                    if (const std::optional<std::string> name = (*entry.as_table())[key].value<std::string>())
+                        files.push_back(folder / *name);
+            for (const std::filesystem::path& file : files)
+                std::filesystem::create_directories(file.parent_path());
+            return files;
+        };
+        for (const std::filesystem::path& png : filesNamed("textures", "png"))
+            stbi_write_png(png.c_str(), 16, 16, 4, white.data(), 16 * 4);
+        for (const std::filesystem::path& wav : filesNamed("motions", "sound"))
+            std::fclose(std::fopen(wav.c_str(), "wb"));
         const W::DescriptionRead sample = W::ReadDescription((folder / "character.toml").string());
         std::filesystem::remove_all(folder);
         if (sample.error)
-            return {};
+        {
+            std::fprintf(stderr, "%s\n", sample.error->Describe().c_str());
+            return std::nullopt;
+        }
         read = sample.description.data;
     }
     W::PuppetData data = *read;
@@ -945,7 +958,13 @@ void SampleFrame(benchmark::State& state, bool clipped)
         state.SkipWithError("the model's shaders do not compile");
         return;
     }
-    const std::vector<uint8_t> bytes = W::EncodeModel(SampleCharacter(clipped));
+    const std::optional<W::PuppetData> character = SampleCharacter(clipped);
+    if (!character)
+    {
+        state.SkipWithError("the sample's description is refused");
+        return;
+    }
+    const std::vector<uint8_t> bytes = W::EncodeModel(*character);
     Ref<calvex::Array<uint8_t>> file = calvex::Array<uint8_t>::New(static_cast<int64_t>(bytes.size()));
     std::copy(bytes.begin(), bytes.end(), file->Elements());
     Ref<Puppet::EnginePuppetModel> model;
