@@ -16,6 +16,9 @@
 
 namespace
 {
+// Scratch of one call, from the temporary allocator.
+using Instances = dynamic_array<const CombineInstance*>;
+
 constexpr uint32_t kNormalBit = 1u << kVertexChannelNormal;
 constexpr uint32_t kColorBit = 1u << kVertexChannelColor;
 constexpr uint32_t kTangentBit = 1u << kVertexChannelTangent;
@@ -41,8 +44,7 @@ float Determinant3x3(const Matrix4x4f& m)
 }
 
 // The valid instances, or false (after the error) when the output is among them.
-bool CollectInstances(const CombineInstance* instances, size_t count, const Mesh& output,
-                      std::vector<const CombineInstance*>& valid)
+bool CollectInstances(const CombineInstance* instances, size_t count, const Mesh& output, Instances& valid)
 {
     valid.reserve(count);
     for (size_t i = 0; i < count; ++i)
@@ -94,7 +96,7 @@ struct CombinedLayout
     }
 };
 
-void ChooseLayout(const std::vector<const CombineInstance*>& valid, CombinedLayout& out)
+void ChooseLayout(const Instances& valid, CombinedLayout& out)
 {
     for (const CombineInstance* instance : valid)
     {
@@ -249,7 +251,7 @@ bool HasSkin(const Mesh& mesh)
 // One influence record a vertex with every valid mesh's bind poses after the
 // previous ones, so each mesh's bone indices are raised past the poses before
 // it; vertices of meshes without influences get none.
-void WriteSkin(const std::vector<const CombineInstance*>& valid, uint32_t vertexCount, Mesh& output)
+void WriteSkin(const Instances& valid, uint32_t vertexCount, Mesh& output)
 {
     std::vector<BoneInfluence> influences;
     influences.reserve(vertexCount);
@@ -285,7 +287,7 @@ void WriteSkin(const std::vector<const CombineInstance*>& valid, uint32_t vertex
 // The instance's triangles raised by the vertex offset, reversed under a
 // mirroring matrix; read in place for a triangle list, else as the getter
 // gives them.
-void AppendIndices(const CombineInstance& instance, uint32_t vertexOffset, std::vector<uint32_t>& out,
+void AppendIndices(const CombineInstance& instance, uint32_t vertexOffset, dynamic_array<uint32_t>& out,
                    dynamic_array<int32_t>& scratch)
 {
     const Mesh& mesh = *instance.mesh;
@@ -302,7 +304,7 @@ void AppendIndices(const CombineInstance& instance, uint32_t vertexOffset, std::
     else if (size_t(subMesh.range.firstIndexByte) + size_t(count) * 2 <= buffer.size())
     {
         const uint8_t* indices = buffer.data() + subMesh.range.firstIndexByte;
-        out.resize(first + count);
+        out.resize_uninitialized(first + count);
         for (uint32_t i = 0; i < count; ++i)
         {
             uint16_t index;
@@ -314,8 +316,8 @@ void AppendIndices(const CombineInstance& instance, uint32_t vertexOffset, std::
         std::reverse(out.begin() + std::ptrdiff_t(first), out.end());
 }
 
-void WriteVertices(const std::vector<const CombineInstance*>& valid, uint32_t vertexCount, bool useMatrices,
-                   CombinedLayout& layout, Mesh& output)
+void WriteVertices(const Instances& valid, uint32_t vertexCount, bool useMatrices, CombinedLayout& layout,
+                   Mesh& output)
 {
     layout.data = output.ClearForRewrite(vertexCount, layout.channels, layout.formats);
     const VertexData& vertices = output.GetVertexData();
@@ -332,13 +334,13 @@ void WriteVertices(const std::vector<const CombineInstance*>& valid, uint32_t ve
     }
 }
 
-void WriteIndices(const std::vector<const CombineInstance*>& valid, bool mergeSubMeshes, Mesh& output)
+void WriteIndices(const Instances& valid, bool mergeSubMeshes, Mesh& output)
 {
     output.SetSubMeshCount(mergeSubMeshes ? 1 : uint32_t(valid.size()), false);
     size_t total = 0;
     for (const CombineInstance* instance : valid)
         total += instance->mesh->GetSubMesh(size_t(instance->subMesh)).range.indexCount;
-    std::vector<uint32_t> indices;
+    dynamic_array<uint32_t> indices(kMemTempAlloc);
     indices.reserve(mergeSubMeshes ? total : 0);
     dynamic_array<int32_t> scratch(kMemTempAlloc);
     uint32_t offset = 0, subMesh = 0;
@@ -366,7 +368,7 @@ bool CombineMeshes(const CombineInstance* instances, size_t count, Mesh& output,
             Format("Cannot combine into mesh that does not allow access: %s", output.GetName()).c_str());
         return false;
     }
-    std::vector<const CombineInstance*> valid;
+    Instances valid(kMemTempAlloc);
     if (!CollectInstances(instances, count, output, valid))
         return false;
     uint64_t vertexCount = 0;
