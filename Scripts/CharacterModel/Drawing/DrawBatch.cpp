@@ -73,7 +73,7 @@ void DrawBatch::Combine(int64_t meshChanges)
     const OrvelEngine::CombineInstance* now = instances->Elements();
     const bool held = combinedChanges == meshChanges && combined->Length() == count &&
                       std::memcmp(combined->Elements(), now, count * sizeof(*now)) == 0 &&
-                      OrvelEngine::Object::Exists(mesh);
+                      static_cast<bool>(mesh);
     if (held)
         return;
     if (combined->Length() != count)
