@@ -594,6 +594,13 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int
         if (newBytes > 0)
             std::memcpy(buffer.data() + begin, narrowed.data(), newBytes);
     }
+    else if (oldEnd == buffer.size())
+    {
+        // The last range, as when each sub-mesh is set in turn after a clear: resized where it is.
+        buffer.resize_uninitialized(begin + newBytes);
+        if (newBytes > 0)
+            std::memcpy(buffer.data() + begin, narrowed.data(), newBytes);
+    }
     else
     {
         dynamic_array<uint8_t> rebuilt(kMemVertexData);
@@ -943,6 +950,37 @@ void Mesh::Clear(bool keepVertexLayout)
     m_Shared->skin.clear();
     DropDerivedSkin();
     SetChannelsDirty(previous, true);
+}
+
+uint8_t* Mesh::ClearForRewrite(uint32_t count, uint32_t channels,
+                               const ChannelFormatPair formats[kVertexChannelCount])
+{
+    UnshareMeshData();
+    const uint32_t previous = GetChannelMask();
+    m_Shared->subMeshes.clear();
+    m_Shared->subMeshes.push_back(SubMesh());
+    m_Shared->indexBuffer.clear();
+    m_Shapes = BlendShapeData();
+    m_Shared->skin.clear();
+    DropDerivedSkin();
+    // The setters lay a cleared mesh out with every channel in stream 0.
+    VertexData wanted;
+    wanted.ComputeLayout(count, channels, 0, kDefaultStreamMasks, formats);
+    const VertexData& held = m_Shared->vertexData;
+    const bool sameLayout =
+        held.GetVertexCount() == count && held.GetChannelMask() == wanted.GetChannelMask() &&
+        std::equal(held.GetChannels(), held.GetChannels() + kVertexChannelCount, wanted.GetChannels()) &&
+        std::equal(held.GetStreams(), held.GetStreams() + kMaxVertexStreams, wanted.GetStreams()) &&
+        (count == 0 || held.GetDataPtr() != nullptr);
+    if (!sameLayout)
+    {
+        VertexData empty;
+        m_Shared->vertexData.Swap(empty);
+        m_Shared->vertexData.Resize(count, channels, 0, kDefaultStreamMasks, formats);
+    }
+    m_Flags |= kFlagVerticesChanged;
+    SetChannelsDirty(previous | channels, true);
+    return m_Shared->vertexData.GetDataPtr();
 }
 
 SharedMeshData* Mesh::AcquireSharedMeshData() const

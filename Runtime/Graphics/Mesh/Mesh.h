@@ -183,6 +183,15 @@ public:
     void RecalculateBounds();
     const AABB& GetBounds() const;
     void Clear(bool keepVertexLayout);
+    // Clear(false) and then the setters of every channel of the mask, for a
+    // writer that rewrites every vertex (the mesh combiner): count vertices
+    // with the channels in stream 0 in channel order, in the formats given,
+    // one empty sub-mesh, no indices, skin or blend shapes. A mesh already of
+    // that layout keeps its buffer and its bytes; answers the data for the
+    // caller to fill every channel of every vertex before it sets the indices
+    // and asks for bounds.
+    uint8_t* ClearForRewrite(uint32_t count, uint32_t channels,
+                             const ChannelFormatPair formats[kVertexChannelCount]);
     void MarkDynamic() { m_Flags |= kFlagDynamic; }
     bool IsDynamic() const { return (m_Flags & kFlagDynamic) != 0; }
 

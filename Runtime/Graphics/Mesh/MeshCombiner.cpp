@@ -10,11 +10,15 @@
 #include "Runtime/Math/Vector4f.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
+// Scratch of one call, from the temporary allocator.
+using Instances = dynamic_array<const CombineInstance*>;
+
 constexpr uint32_t kNormalBit = 1u << kVertexChannelNormal;
 constexpr uint32_t kColorBit = 1u << kVertexChannelColor;
 constexpr uint32_t kTangentBit = 1u << kVertexChannelTangent;
@@ -28,7 +32,7 @@ void Warn(const std::string& message)
 
 uint32_t TexCoordDimension(const Mesh& mesh, int32_t set)
 {
-    return mesh.GetVertexDataView().layout.channels[kVertexChannelTexCoord0 + set].dimension;
+    return mesh.GetVertexData().GetChannel(kVertexChannelTexCoord0 + set).dimension;
 }
 
 float Determinant3x3(const Matrix4x4f& m)
@@ -40,8 +44,7 @@ float Determinant3x3(const Matrix4x4f& m)
 }
 
 // The valid instances, or false (after the error) when the output is among them.
-bool CollectInstances(const CombineInstance* instances, size_t count, const Mesh& output,
-                      std::vector<const CombineInstance*>& valid)
+bool CollectInstances(const CombineInstance* instances, size_t count, const Mesh& output, Instances& valid)
 {
     valid.reserve(count);
     for (size_t i = 0; i < count; ++i)
@@ -67,7 +70,7 @@ bool CollectInstances(const CombineInstance* instances, size_t count, const Mesh
             Warn(Format("Cannot combine mesh that does not allow access: %s", mesh->GetName()));
         else if (mesh->GetVertexCount() == 0)
             continue;
-        else if (mesh->GetVertexDataView().data == nullptr)
+        else if (mesh->GetVertexData().GetDataPtr() == nullptr)
             Warn(Format("Cannot combine mesh: %s", mesh->GetName()));
         else
             valid.push_back(&instance);
@@ -75,18 +78,25 @@ bool CollectInstances(const CombineInstance* instances, size_t count, const Mesh
     return true;
 }
 
-// The combined channels, built up instance by instance.
-struct CombinedVertices
+// The output's channels (the union of the instances'), their formats, and
+// where each vertex of them lies: every channel interleaved in stream 0.
+struct CombinedLayout
 {
     uint32_t channels = 1u << kVertexChannelPosition;
     uint32_t uvDimension[kTexCoordSets] = {};
-    std::vector<Vector3f> positions, normals;
-    std::vector<Vector4f> tangents;
-    std::vector<ColorRGBA32> colors;
-    std::vector<float> uvs[kTexCoordSets];
+    ChannelFormatPair formats[kVertexChannelCount] = {};
+    uint8_t* data = nullptr;
+    uint32_t stride = 0;
+    const ChannelInfo* placed = nullptr;
+    const VertexStream* streams = nullptr;
+
+    uint8_t* At(int32_t channel, uint32_t vertex) const
+    {
+        return data + size_t(vertex) * stride + placed[channel].offset;
+    }
 };
 
-void ChooseLayout(const std::vector<const CombineInstance*>& valid, CombinedVertices& out)
+void ChooseLayout(const Instances& valid, CombinedLayout& out)
 {
     for (const CombineInstance* instance : valid)
     {
@@ -102,85 +112,135 @@ void ChooseLayout(const std::vector<const CombineInstance*>& valid, CombinedVert
         out.uvDimension[set] = std::max({out.uvDimension[set], previous, 2u});
         previous = out.uvDimension[set];
     }
+    std::copy(kDefaultChannelFormats, kDefaultChannelFormats + kVertexChannelCount, out.formats);
+    for (int32_t set = 0; set < kTexCoordSets; ++set)
+        out.formats[kVertexChannelTexCoord0 + set] =
+            MakeChannelFormatPair(kChannelFormatFloat32, uint8_t(std::max(out.uvDimension[set], 1u)));
 }
 
-void AppendPositionsAndNormals(const CombineInstance& instance, bool useMatrices, CombinedVertices& out)
+// The mesh's channel as Float32 values of at least `dimension` components a
+// vertex: where it holds them so, in place; else converted into scratch by
+// read; a null iterator when the mesh has no such channel.
+template <class T>
+StrideIterator FloatChannel(const Mesh& mesh, int32_t channel, uint8_t dimension, std::vector<T>& scratch,
+                            bool (Mesh::*read)(T*) const)
+{
+    const VertexData& vertices = mesh.GetVertexData();
+    const ChannelInfo& info = vertices.GetChannel(channel);
+    if (info.format == kChannelFormatFloat32 && info.dimension >= dimension)
+        return vertices.MakeStrided(channel, 0);
+    scratch.resize(mesh.GetVertexCount());
+    if (!(mesh.*read)(scratch.data()))
+        return {};
+    return {reinterpret_cast<uint8_t*>(scratch.data()), uint32_t(sizeof(T))};
+}
+
+template <class T> T ReadAt(const StrideIterator& it, uint32_t vertex)
+{
+    T value;
+    std::memcpy(&value, it.pointer + size_t(vertex) * it.stride, sizeof(T));
+    return value;
+}
+
+// Scratch arrays for the rare meshes whose channels are not Float32.
+struct Scratch
+{
+    std::vector<Vector3f> positions, normals;
+    std::vector<Vector4f> tangents;
+};
+
+void WritePositionsAndNormals(const CombineInstance& instance, bool useMatrices, uint32_t first,
+                              const CombinedLayout& out, Scratch& scratch)
 {
     const Mesh& mesh = *instance.mesh;
     const uint32_t n = mesh.GetVertexCount();
-    std::vector<Vector3f> values(n);
-    mesh.GetVertices(values.data());
-    for (const Vector3f& p : values)
-        out.positions.push_back(useMatrices ? instance.transform.MultiplyPoint3(p) : p);
     const Matrix4x4f& m = instance.transform;
+    const StrideIterator positions =
+        FloatChannel(mesh, kVertexChannelPosition, 3, scratch.positions, &Mesh::GetVertices);
+    for (uint32_t v = 0; v < n; ++v)
+    {
+        const Vector3f p = positions.pointer != nullptr ? ReadAt<Vector3f>(positions, v) : Vector3f(0, 0, 0);
+        const Vector3f placed = useMatrices ? m.MultiplyPoint3(p) : p;
+        std::memcpy(out.At(kVertexChannelPosition, first + v), &placed, sizeof(placed));
+    }
     const int scaleKind = useMatrices ? ClassifyMatrixScale(m, kScaleTolerance) : 0;
     const float scale = scaleKind == 1 ? GetMatrixAxisXLength(m) : 1.0f;
     if (out.channels & kNormalBit)
     {
-        if (!mesh.GetNormals(values.data()))
-            std::fill(values.begin(), values.end(), Vector3f(0, 1, 0));
+        const StrideIterator normals =
+            FloatChannel(mesh, kVertexChannelNormal, 3, scratch.normals, &Mesh::GetNormals);
         Matrix3x3f inverseTranspose(m);
         if (scaleKind == 2)
             inverseTranspose.InvertTranspose();
-        for (const Vector3f& v : values)
+        for (uint32_t v = 0; v < n; ++v)
         {
-            if (!useMatrices)
-                out.normals.push_back(v);
-            else if (scaleKind == 2)
-                out.normals.push_back(Normalize(inverseTranspose.MultiplyVector3(v)));
-            else
-                out.normals.push_back(m.MultiplyVector3(v) / scale);
+            Vector3f normal = normals.pointer != nullptr ? ReadAt<Vector3f>(normals, v) : Vector3f(0, 1, 0);
+            if (useMatrices)
+                normal = scaleKind == 2 ? Normalize(inverseTranspose.MultiplyVector3(normal))
+                                        : m.MultiplyVector3(normal) / scale;
+            std::memcpy(out.At(kVertexChannelNormal, first + v), &normal, sizeof(normal));
         }
     }
     if (out.channels & kTangentBit)
     {
-        std::vector<Vector4f> tangents(n);
-        if (!mesh.GetTangents(tangents.data()))
-            std::fill(tangents.begin(), tangents.end(), Vector4f{1, 0, 0, 1});
-        for (const Vector4f& t : tangents)
+        const StrideIterator tangents =
+            FloatChannel(mesh, kVertexChannelTangent, 4, scratch.tangents, &Mesh::GetTangents);
+        for (uint32_t v = 0; v < n; ++v)
         {
-            Vector3f v(t.x, t.y, t.z);
+            const Vector4f t =
+                tangents.pointer != nullptr ? ReadAt<Vector4f>(tangents, v) : Vector4f{1, 0, 0, 1};
+            Vector3f d(t.x, t.y, t.z);
             if (useMatrices)
             {
-                v = m.MultiplyVector3(v) / scale;
+                d = m.MultiplyVector3(d) / scale;
                 if (scaleKind == 2)
-                    v = Normalize(v);
+                    d = Normalize(d);
             }
-            out.tangents.push_back(Vector4f{v.x, v.y, v.z, t.w});
+            const Vector4f placed{d.x, d.y, d.z, t.w};
+            std::memcpy(out.At(kVertexChannelTangent, first + v), &placed, sizeof(placed));
         }
     }
 }
 
-void AppendColorsAndTexCoords(const Mesh& mesh, CombinedVertices& out)
+// Colours (white where the mesh has none or holds them in a format that does
+// not convert) and texture coordinates (a mesh without a set repeats its
+// nearest lower one; zero without any), converted as the getters convert.
+void WriteColorsAndTexCoords(const Mesh& mesh, uint32_t first, const CombinedLayout& out)
 {
     const uint32_t n = mesh.GetVertexCount();
+    const VertexData& vertices = mesh.GetVertexData();
+    ChannelInfo sources[kVertexChannelCount];
+    std::copy(vertices.GetChannels(), vertices.GetChannels() + kVertexChannelCount, sources);
+    uint32_t copied = 0;
     if (out.channels & kColorBit)
     {
-        std::vector<ColorRGBA32> colors(n, ColorRGBA32(255, 255, 255, 255));
-        if ((mesh.GetChannelMask() & kColorBit) != 0)
-            mesh.GetColors32(colors.data());
-        out.colors.insert(out.colors.end(), colors.begin(), colors.end());
+        const uint8_t format = sources[kVertexChannelColor].format;
+        const bool held = vertices.HasChannel(kVertexChannelColor);
+        if (!held || (format != kChannelFormatUNorm8 && format != kChannelFormatFloat32))
+            for (uint32_t v = 0; v < n; ++v)
+                std::memset(out.At(kVertexChannelColor, first + v), 255, 4);
+        copied |= held ? kColorBit : 0;
     }
     for (int32_t set = 0; set < kTexCoordSets; ++set)
     {
-        if ((out.channels & (1u << (kVertexChannelTexCoord0 + set))) == 0)
+        const int32_t channel = kVertexChannelTexCoord0 + set;
+        if ((out.channels & (1u << channel)) == 0)
             continue;
-        const uint32_t dimension = out.uvDimension[set];
-        std::vector<float> values(size_t(n) * dimension, 0.0f);
-        // A mesh without the set repeats its nearest lower one.
-        for (int32_t source = set; source >= 0; --source)
+        int32_t source = set;
+        while (source >= 0 && TexCoordDimension(mesh, source) == 0)
+            --source;
+        if (source < 0)
         {
-            const uint32_t own = TexCoordDimension(mesh, source);
-            if (own == 0)
-                continue;
-            std::vector<float> read(size_t(n) * own);
-            if (mesh.GetUVs(source, int32_t(own), read.data()))
-                for (uint32_t v = 0; v < n; ++v)
-                    std::copy_n(read.begin() + size_t(v) * own, own, values.begin() + size_t(v) * dimension);
-            break;
+            for (uint32_t v = 0; v < n; ++v)
+                std::memset(out.At(channel, first + v), 0, out.uvDimension[set] * sizeof(float));
+            continue;
         }
-        out.uvs[set].insert(out.uvs[set].end(), values.begin(), values.end());
+        sources[channel] = vertices.GetChannel(kVertexChannelTexCoord0 + source);
+        copied |= 1u << channel;
     }
+    if (copied != 0)
+        CopyChannels(n, copied, vertices.GetStreams(), sources, vertices.GetDataPtr(), out.streams,
+                     out.placed, out.data + size_t(first) * out.stride);
 }
 
 bool HasSkin(const Mesh& mesh)
@@ -191,7 +251,7 @@ bool HasSkin(const Mesh& mesh)
 // One influence record a vertex with every valid mesh's bind poses after the
 // previous ones, so each mesh's bone indices are raised past the poses before
 // it; vertices of meshes without influences get none.
-void WriteSkin(const std::vector<const CombineInstance*>& valid, uint32_t vertexCount, Mesh& output)
+void WriteSkin(const Instances& valid, uint32_t vertexCount, Mesh& output)
 {
     std::vector<BoneInfluence> influences;
     influences.reserve(vertexCount);
@@ -224,30 +284,78 @@ void WriteSkin(const std::vector<const CombineInstance*>& valid, uint32_t vertex
     output.SetBoneNameHashes(hashes.data(), uint32_t(hashes.size()), valid[0]->mesh->GetRootBoneNameHash());
 }
 
-void AppendIndices(const CombineInstance& instance, uint32_t vertexOffset, std::vector<uint32_t>& out)
+// The instance's triangles raised by the vertex offset, reversed under a
+// mirroring matrix; read in place for a triangle list, else as the getter
+// gives them.
+void AppendIndices(const CombineInstance& instance, uint32_t vertexOffset, dynamic_array<uint32_t>& out,
+                   dynamic_array<int32_t>& scratch)
 {
-    dynamic_array<int32_t> triangles(kMemTempAlloc);
-    instance.mesh->GetTriangles(uint32_t(instance.subMesh), triangles);
+    const Mesh& mesh = *instance.mesh;
+    const SubMesh& subMesh = mesh.GetSubMesh(size_t(instance.subMesh));
+    const dynamic_array<uint8_t>& buffer = mesh.GetIndexBuffer();
     const size_t first = out.size();
-    for (int32_t index : triangles)
-        out.push_back(uint32_t(index) + vertexOffset);
+    const uint32_t count = subMesh.range.indexCount;
+    if (subMesh.range.topology != kTopologyTriangles)
+    {
+        mesh.GetTriangles(uint32_t(instance.subMesh), scratch);
+        for (int32_t index : scratch)
+            out.push_back(uint32_t(index) + vertexOffset);
+    }
+    else if (size_t(subMesh.range.firstIndexByte) + size_t(count) * 2 <= buffer.size())
+    {
+        const uint8_t* indices = buffer.data() + subMesh.range.firstIndexByte;
+        out.resize_uninitialized(first + count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            uint16_t index;
+            std::memcpy(&index, indices + size_t(i) * 2, 2);
+            out[first + i] = uint32_t(index) + vertexOffset;
+        }
+    }
     if (Determinant3x3(instance.transform) < 0.0f)
         std::reverse(out.begin() + std::ptrdiff_t(first), out.end());
 }
 
-void WriteOutput(const CombinedVertices& vertices, uint32_t vertexCount, Mesh& output)
+void WriteVertices(const Instances& valid, uint32_t vertexCount, bool useMatrices, CombinedLayout& layout,
+                   Mesh& output)
 {
-    output.Clear(false);
-    output.SetVertices(vertices.positions.data(), vertexCount);
-    if (vertices.channels & kNormalBit)
-        output.SetNormals(vertices.normals.data(), vertexCount);
-    if (vertices.channels & kTangentBit)
-        output.SetTangents(vertices.tangents.data(), vertexCount);
-    if (vertices.channels & kColorBit)
-        output.SetColors32(vertices.colors.data(), vertexCount);
-    for (int32_t set = 0; set < kTexCoordSets; ++set)
-        if (!vertices.uvs[set].empty())
-            output.SetUVs(set, vertices.uvs[set].data(), int32_t(vertices.uvDimension[set]), vertexCount);
+    layout.data = output.ClearForRewrite(vertexCount, layout.channels, layout.formats);
+    const VertexData& vertices = output.GetVertexData();
+    layout.stride = vertices.GetStream(0).stride;
+    layout.placed = vertices.GetChannels();
+    layout.streams = vertices.GetStreams();
+    Scratch scratch;
+    uint32_t first = 0;
+    for (const CombineInstance* instance : valid)
+    {
+        WritePositionsAndNormals(*instance, useMatrices, first, layout, scratch);
+        WriteColorsAndTexCoords(*instance->mesh, first, layout);
+        first += instance->mesh->GetVertexCount();
+    }
+}
+
+void WriteIndices(const Instances& valid, bool mergeSubMeshes, Mesh& output)
+{
+    output.SetSubMeshCount(mergeSubMeshes ? 1 : uint32_t(valid.size()), false);
+    size_t total = 0;
+    for (const CombineInstance* instance : valid)
+        total += instance->mesh->GetSubMesh(size_t(instance->subMesh)).range.indexCount;
+    dynamic_array<uint32_t> indices(kMemTempAlloc);
+    indices.reserve(mergeSubMeshes ? total : 0);
+    dynamic_array<int32_t> scratch(kMemTempAlloc);
+    uint32_t offset = 0, subMesh = 0;
+    for (const CombineInstance* instance : valid)
+    {
+        AppendIndices(*instance, offset, indices, scratch);
+        offset += instance->mesh->GetVertexCount();
+        if (!mergeSubMeshes)
+        {
+            output.SetTriangles(indices.data(), uint32_t(indices.size()), subMesh++);
+            indices.clear();
+        }
+    }
+    if (mergeSubMeshes)
+        output.SetTriangles(indices.data(), uint32_t(indices.size()), 0);
 }
 } // namespace
 
@@ -260,7 +368,7 @@ bool CombineMeshes(const CombineInstance* instances, size_t count, Mesh& output,
             Format("Cannot combine into mesh that does not allow access: %s", output.GetName()).c_str());
         return false;
     }
-    std::vector<const CombineInstance*> valid;
+    Instances valid(kMemTempAlloc);
     if (!CollectInstances(instances, count, output, valid))
         return false;
     uint64_t vertexCount = 0;
@@ -275,31 +383,12 @@ bool CombineMeshes(const CombineInstance* instances, size_t count, Mesh& output,
                             .c_str());
         return false;
     }
-    CombinedVertices vertices;
-    ChooseLayout(valid, vertices);
-    for (const CombineInstance* instance : valid)
-    {
-        AppendPositionsAndNormals(*instance, useMatrices, vertices);
-        AppendColorsAndTexCoords(*instance->mesh, vertices);
-    }
-    WriteOutput(vertices, uint32_t(vertexCount), output);
+    CombinedLayout layout;
+    ChooseLayout(valid, layout);
+    WriteVertices(valid, uint32_t(vertexCount), useMatrices, layout, output);
     if (std::any_of(valid.begin(), valid.end(), [](const CombineInstance* i) { return HasSkin(*i->mesh); }))
         WriteSkin(valid, uint32_t(vertexCount), output);
-    output.SetSubMeshCount(mergeSubMeshes ? 1 : uint32_t(valid.size()), false);
-    std::vector<uint32_t> indices;
-    uint32_t offset = 0, subMesh = 0;
-    for (const CombineInstance* instance : valid)
-    {
-        AppendIndices(*instance, offset, indices);
-        offset += instance->mesh->GetVertexCount();
-        if (!mergeSubMeshes)
-        {
-            output.SetTriangles(indices.data(), uint32_t(indices.size()), subMesh++);
-            indices.clear();
-        }
-    }
-    if (mergeSubMeshes)
-        output.SetTriangles(indices.data(), uint32_t(indices.size()), 0);
+    WriteIndices(valid, mergeSubMeshes, output);
     output.RecalculateBounds();
     return true;
 }

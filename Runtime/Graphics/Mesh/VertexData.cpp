@@ -56,11 +56,9 @@ bool IsChannelRecordUsable(const ChannelInfo& channel)
 // Float32 to UNorm8: clamped to [0, 1], rounded half up; NaN gives 0.
 uint8_t FloatToUNorm8(float v)
 {
-    if (!(v >= 0.0f))
-        return 0;
-    if (v > 1.0f)
-        return 255;
-    return uint8_t(v * 255.0f + 0.5f);
+    // Without branches: NaN fails the first test; 1 gives 255.5, cut to 255.
+    const float clamped = std::min(v >= 0.0f ? v : 0.0f, 1.0f);
+    return uint8_t(clamped * 255.0f + 0.5f);
 }
 
 // Float32 to SNorm8. Negative values step one further down, which stored
@@ -165,6 +163,23 @@ void ConvertChannel(uint32_t n, const ChannelInfo& from, const uint8_t* source, 
     const uint32_t components = std::min(from.dimension, to.dimension);
     const uint32_t componentSize = GetChannelFormatSize(to.format);
     const uint32_t zeroBytes = (to.dimension - components) * componentSize;
+    if (from.format == kChannelFormatFloat32 && to.format == kChannelFormatUNorm8)
+    {
+        // Float colours into bytes, as every frame of a mesh built from float colours does: one loop
+        // without the per-component choice of format.
+        for (uint32_t i = 0; i < n; ++i, source += sourceStride, destination += destinationStride)
+        {
+            for (uint32_t c = 0; c < components; ++c)
+            {
+                float value;
+                std::memcpy(&value, source + c * 4, 4);
+                destination[c] = FloatToUNorm8(value);
+            }
+            if (zeroBytes != 0)
+                std::memset(destination + components, 0, zeroBytes);
+        }
+        return;
+    }
     for (uint32_t i = 0; i < n; ++i, source += sourceStride, destination += destinationStride)
     {
         for (uint32_t c = 0; c < components; ++c)

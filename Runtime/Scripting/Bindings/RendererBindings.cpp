@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Mesh/MeshCombiner.h"
 #include "Runtime/Mono/EngineValueTypes.h"
 #include "Runtime/Mono/ScriptingArrays.h"
@@ -112,7 +113,8 @@ void CombineMeshesFromScript(ScriptingObjectPtr self, ScriptingArrayPtr combine,
 {
     Mesh& output = *GetNativeObjectOrThrow<Mesh>(self);
     const uint32_t count = GetScriptingArrayLength(combine);
-    std::vector<CombineInstance> instances(count);
+    dynamic_array<CombineInstance> instances(kMemTempAlloc);
+    instances.resize_uninitialized(count);
     for (uint32_t i = 0; i < count; ++i)
     {
         ScriptCombineInstance element;

@@ -2,6 +2,8 @@
 
 #include "Scripts/CharacterModel/Drawing/ClipContext.h"
 
+#include <cstring>
+
 namespace Puppet
 {
 void DrawBatch::Reflect(calvex::ClassBuilder<DrawBatch>& r)
@@ -18,6 +20,7 @@ void DrawBatch::Reflect(calvex::ClassBuilder<DrawBatch>& r)
     r.Field("instances", &DrawBatch::instances, Public);
     r.Field("combined", &DrawBatch::combined, Public);
     r.Field("vertexCount", &DrawBatch::vertexCount, Public);
+    r.Field("combinedChanges", &DrawBatch::combinedChanges, Public);
     r.Method(".ctor", &DrawBatch::Ctor);
     r.Method("Clear", &DrawBatch::Clear);
     r.Method("Combine", &DrawBatch::Combine);
@@ -31,6 +34,7 @@ void DrawBatch::Ctor()
     optionNumber = -1;
     instances = Instances::New();
     combined = InstanceArray::New(0);
+    combinedChanges = -1;
 }
 
 bool DrawBatch::Holds(const BatchState& state) const
@@ -63,13 +67,19 @@ void DrawBatch::Clear()
     vertexCount = 0;
 }
 
-void DrawBatch::Combine()
+void DrawBatch::Combine(int64_t meshChanges)
 {
-    const int32_t count = instances->Count();
-    if (static_cast<int32_t>(combined->Length()) != count)
-        combined = InstanceArray::New(static_cast<uint32_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-        (*combined)[static_cast<uint32_t>(i)] = instances->At(i);
+    const uint32_t count = static_cast<uint32_t>(instances->Count());
+    const OrvelEngine::CombineInstance* now = instances->Elements();
+    const bool held = combinedChanges == meshChanges && combined->Length() == count &&
+                      std::memcmp(combined->Elements(), now, count * sizeof(*now)) == 0 &&
+                      static_cast<bool>(mesh);
+    if (held)
+        return;
+    if (combined->Length() != count)
+        combined = InstanceArray::New(count);
+    std::copy(now, now + count, combined->Elements());
+    combinedChanges = meshChanges;
     mesh->CombineMeshes(combined, true, true);
 }
 } // namespace Puppet

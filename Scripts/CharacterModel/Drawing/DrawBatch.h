@@ -10,8 +10,9 @@
 // (texture number, texture-settings index, mask phase, culling, blend mode,
 // mask and clip context), combined each frame into one dynamic engine mesh and
 // drawn at once. Batches are kept from frame to frame; a frame that needs
-// fewer leaves the rest empty. A batch never holds more than kMaxVertices
-// vertices, the most one combined mesh takes. Main thread only.
+// fewer leaves the rest empty, and a steady one (the same drawables, no mesh
+// changed) keeps the mesh combined before. A batch never holds more than
+// kMaxVertices vertices, the most one combined mesh takes. Main thread only.
 namespace Puppet
 {
 class ClipContext;
@@ -52,6 +53,9 @@ public:
     calvex::Ref<Instances> instances;
     calvex::Ref<InstanceArray> combined;
     int32_t vertexCount;
+    // The settings' count of drawable-mesh changes when `combined` went into
+    // the mesh; -1 before.
+    int64_t combinedChanges;
 
     // A dynamic mesh, no instances, the state of a culled-off texture 0.
     void Ctor();
@@ -63,7 +67,10 @@ public:
     void Add(const OrvelEngine::CombineInstance& instance, int32_t vertices);
     void Clear();
     bool IsEmpty() const { return instances->Count() == 0; }
-    // Combines this frame's instances into the batch's mesh, each moved by its matrix.
-    void Combine();
+    // Combines this frame's instances into the batch's mesh, each moved by its
+    // matrix, unless the mesh exists and holds them already: it was combined
+    // from the same instances, in order, when the count of the drawables'
+    // mesh changes was meshChanges, as it is now.
+    void Combine(int64_t meshChanges);
 };
 } // namespace Puppet

@@ -25,6 +25,8 @@ void DrawableMesh::Ctor(const calvex::Ref<DrawableId>& drawable)
 
 bool DrawableMesh::NeedsMesh() const
 {
-    return !OrvelEngine::Object::Exists(mesh);
+    // The engine reference's truth value (bound and alive), without a reference to the base class made and
+    // dropped for every drawable of every frame.
+    return !mesh;
 }
 } // namespace Puppet

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // The engine mesh of one drawable, made on its first draw and rewritten in
-// place afterwards: positions every frame, colours only when they change. It
+// place afterwards: positions and colours only when they change. It
 // keeps the mesh's vertex and colour arrays so a steady frame allocates
 // nothing. Main thread only.
 namespace Puppet

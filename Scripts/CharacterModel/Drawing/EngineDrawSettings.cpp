@@ -5,6 +5,7 @@
 #include "Scripts/CharacterModel/Drawing/ModelMaterials.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Puppet
 {
@@ -31,10 +32,24 @@ void Fill(Mesh::Colors& colors, const Color& c)
         colors[i] = c;
 }
 
-void WritePositions(Mesh::Vector3s& vertices, const calvex::Array<float>& points)
+bool SameBits(const Vector3& a, const Vector3& b)
 {
-    for (uint32_t i = 0; i < vertices.Length(); ++i)
-        vertices[i] = Vector3{points[2 * i], points[2 * i + 1], 0.0f};
+    return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
+}
+
+// Writes the points at the depth; whether any position differs from what the array held.
+bool WritePositions(Mesh::Vector3s& vertices, const calvex::Array<float>& points, float depth)
+{
+    Vector3* out = vertices.Elements();
+    const float* xy = points.Elements();
+    bool moved = false;
+    for (uint32_t i = 0, n = vertices.Length(); i < n; ++i)
+    {
+        const Vector3 position{xy[2 * i], xy[2 * i + 1], depth};
+        moved |= !SameBits(out[i], position);
+        out[i] = position;
+    }
+    return moved;
 }
 } // namespace
 
@@ -51,6 +66,7 @@ void EngineDrawSettings::Reflect(calvex::ClassBuilder<EngineDrawSettings>& r)
     r.Field("currentDrawable", &EngineDrawSettings::currentDrawable, Public);
     r.Field("colorChanged", &EngineDrawSettings::colorChanged, Public);
     r.Field("meshCursor", &EngineDrawSettings::meshCursor, Public);
+    r.Field("meshChanges", &EngineDrawSettings::meshChanges, Public);
     r.Method(".ctor", &EngineDrawSettings::Ctor);
     r.Method("SetCurrentClipContext", &EngineDrawSettings::SetCurrentClipContext);
     r.Method("ResetForDraw", &EngineDrawSettings::ResetForDraw);
@@ -117,7 +133,7 @@ void EngineDrawSettings::DrawTexture(int32_t textureNumber, int32_t indexCount,
     EnsureTint(textureNumber);
     const TextureTint& tint = *(*tints)[static_cast<uint32_t>(textureNumber)];
     const Color color{tint.red * baseRed, tint.green * baseGreen, tint.blue * baseBlue, baseAlpha * opacity};
-    const calvex::Ref<DrawableMesh> holder = MeshOf(currentDrawable);
+    const calvex::Ref<DrawableMesh>& holder = MeshOf(currentDrawable);
     const uint32_t vertexCount = points->Length() / 2;
     if (holder->NeedsMesh() || holder->vertices->Length() != vertexCount)
         MakeMesh(*holder, indexCount, *indices, *points, *uvs, color);
@@ -127,7 +143,7 @@ void EngineDrawSettings::DrawTexture(int32_t textureNumber, int32_t indexCount,
         textureNumber,        optionNumber, maskPhase, blendMode, culling, currentClipContext.Get(),
         drawClipContext.Get()};
     BatchFor(state, static_cast<int32_t>(vertexCount))
-        ->Add(holder->combine, static_cast<int32_t>(vertexCount));
+        .Add(holder->combine, static_cast<int32_t>(vertexCount));
     ++drawCount;
 }
 
@@ -144,8 +160,10 @@ void EngineDrawSettings::EndDraw()
         const calvex::Ref<OrvelEngine::Texture>& texture = textures->At(batch->textureNumber);
         if (!OrvelEngine::Object::Exists(texture))
             continue;
-        if (materials->Prepare(self, batch, texture))
-            materials->Draw(batch, drawMatrix, DrawLayer());
+        if (!materials->Prepare(self, batch, texture))
+            continue;
+        batch->Combine(meshChanges);
+        materials->Draw(batch, drawMatrix, DrawLayer());
     }
 }
 
@@ -172,7 +190,7 @@ calvex::Ref<TextureSlot> EngineDrawSettings::MakeTextureSlot()
     return calvex::New<TextureSlot>(calvex::Ref<TextureSettings>(calvex::New<EngineTextureSettings>()));
 }
 
-calvex::Ref<DrawableMesh> EngineDrawSettings::MeshOf(const calvex::Ref<DrawableId>& id)
+const calvex::Ref<DrawableMesh>& EngineDrawSettings::MeshOf(const calvex::Ref<DrawableId>& id)
 {
     const int32_t count = meshes->Count();
     for (int32_t n = 0; n < count; ++n)
@@ -198,8 +216,7 @@ void EngineDrawSettings::MakeMesh(DrawableMesh& holder, int32_t indexCount,
     mesh->MarkDynamic();
     mesh->Optimize();
     const calvex::Ref<Mesh::Vector3s> vertices = Mesh::Vector3s::New(count);
-    WritePositions(*vertices, points);
-    AssignDepth(vertices);
+    WritePositions(*vertices, points, NextDepth());
     const calvex::Ref<Mesh::Vector2s> coordinates = Mesh::Vector2s::New(count);
     for (uint32_t i = 0; i < count && 2 * i + 1 < uvs.Length(); ++i)
         (*coordinates)[i] = Vector2{uvs[2 * i], 1.0f - uvs[2 * i + 1]};
@@ -219,19 +236,24 @@ void EngineDrawSettings::MakeMesh(DrawableMesh& holder, int32_t indexCount,
     holder.combine.set_mesh(mesh);
     holder.vertices = vertices;
     holder.colors = colors;
+    ++meshChanges;
     StoreApplied(holder, color);
 }
 
 void EngineDrawSettings::UpdateMesh(DrawableMesh& holder, const calvex::Array<float>& points,
                                     const Color& color)
 {
-    WritePositions(*holder.vertices, points);
-    AssignDepth(holder.vertices);
-    holder.mesh->set_vertices(holder.vertices);
+    // Unchanged positions are already the mesh's.
+    if (WritePositions(*holder.vertices, points, NextDepth()))
+    {
+        holder.mesh->set_vertices(holder.vertices);
+        ++meshChanges;
+    }
     if (!colorChanged && SameColor(holder, color))
         return;
     Fill(*holder.colors, color);
     holder.mesh->set_colors(holder.colors);
+    ++meshChanges;
     StoreApplied(holder, color);
     colorChanged = false;
 }
@@ -244,7 +266,7 @@ void EngineDrawSettings::StoreApplied(DrawableMesh& holder, const Color& color)
     holder.appliedBlue = color.b;
 }
 
-calvex::Ref<DrawBatch> EngineDrawSettings::BatchFor(const BatchState& state, int32_t vertices)
+DrawBatch& EngineDrawSettings::BatchFor(const BatchState& state, int32_t vertices)
 {
     if (batchIndex < batches->Count())
     {
@@ -255,8 +277,9 @@ calvex::Ref<DrawBatch> EngineDrawSettings::BatchFor(const BatchState& state, int
     }
     if (batchIndex >= batches->Count())
         batches->Add(calvex::New<DrawBatch>());
-    const calvex::Ref<DrawBatch>& batch = batches->At(batchIndex);
-    batch->Store(state);
+    DrawBatch& batch = *batches->At(batchIndex);
+    if (!batch.Holds(state))
+        batch.Store(state);
     return batch;
 }
 } // namespace Puppet

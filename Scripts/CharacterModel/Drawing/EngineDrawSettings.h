@@ -54,6 +54,8 @@ public:
     // Where the current drawable's mesh was found last, so a frame drawing in
     // last frame's order finds each at once.
     int32_t meshCursor;
+    // Raised with every change of a drawable's mesh (made, moved, recoloured).
+    int64_t meshChanges;
 
     void Ctor();
 
@@ -85,8 +87,8 @@ public:
     // null for a negative index.
     calvex::Ref<EngineTextureSettings> GetTextureSettings(int32_t index);
 
-    // The depth of a drawable's vertices, set on every array before upload.
-    virtual void AssignDepth(const calvex::Ref<OrvelEngine::Mesh::Vector3s>& vertices) = 0;
+    // The depth of the next drawable's vertices, given to each drawable in turn.
+    virtual float NextDepth() = 0;
     // The engine layer queued batches go to.
     virtual int32_t DrawLayer() const { return 0; }
 
@@ -94,13 +96,14 @@ protected:
     calvex::Ref<TextureSlot> MakeTextureSlot() override;
 
 private:
-    calvex::Ref<DrawableMesh> MeshOf(const calvex::Ref<DrawableId>& id);
+    // The holder lives in `meshes`: the reference holds until the list next grows.
+    const calvex::Ref<DrawableMesh>& MeshOf(const calvex::Ref<DrawableId>& id);
     void MakeMesh(DrawableMesh& holder, int32_t indexCount, const calvex::Array<uint16_t>& indices,
                   const calvex::Array<float>& points, const calvex::Array<float>& uvs,
                   const OrvelEngine::Color& color);
     void UpdateMesh(DrawableMesh& holder, const calvex::Array<float>& points,
                     const OrvelEngine::Color& color);
     static void StoreApplied(DrawableMesh& holder, const OrvelEngine::Color& color);
-    calvex::Ref<DrawBatch> BatchFor(const BatchState& state, int32_t vertices);
+    DrawBatch& BatchFor(const BatchState& state, int32_t vertices);
 };
 } // namespace Puppet

@@ -31,10 +31,4 @@ void ImmediateDrawContext::EndDraw()
     }
     EngineDrawSettings::EndDraw();
 }
-
-void ImmediateDrawContext::AssignDepth(const calvex::Ref<OrvelEngine::Mesh::Vector3s>& vertices)
-{
-    for (uint32_t i = 0; i < vertices->Length(); ++i)
-        (*vertices)[i].z = 0.0f;
-}
 } // namespace Puppet

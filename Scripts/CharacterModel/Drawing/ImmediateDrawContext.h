@@ -21,6 +21,6 @@ public:
     void Ctor(bool masks);
 
     void EndDraw() override;
-    void AssignDepth(const calvex::Ref<OrvelEngine::Mesh::Vector3s>& vertices) override;
+    float NextDepth() override { return 0.0f; }
 };
 } // namespace Puppet

@@ -201,7 +201,6 @@ void ModelMaterials::Draw(const calvex::Ref<DrawBatch>& batch, const OrvelEngine
 {
     const int32_t flags = OrvelEngine::Application::get_isEditor() ? kEditorMeshHideFlags : 0;
     batch->mesh->set_hideFlags(static_cast<OrvelEngine::HideFlags>(flags));
-    batch->Combine();
     if (immediate)
         OrvelEngine::Graphics::DrawMeshNow(batch->mesh, matrix);
     else

@@ -56,8 +56,8 @@ public:
     // choice is `current` afterwards. False when there is none to draw with.
     bool Prepare(const calvex::Ref<EngineDrawSettings>& settings, const calvex::Ref<DrawBatch>& batch,
                  const calvex::Ref<OrvelEngine::Texture>& texture);
-    // Combines the batch into its mesh, then draws it now (immediate) or
-    // queues it on the layer with the current material and the property block.
+    // Draws the batch's combined mesh now (immediate) or queues it on the
+    // layer with the current material and the property block.
     void Draw(const calvex::Ref<DrawBatch>& batch, const OrvelEngine::Matrix4x4& matrix, int32_t layer);
 
     // Whether the engine is inside a render message now (its stack holds one

@@ -21,10 +21,10 @@ void QueuedDrawContext::BeginDraw()
     depth = 0.0f;
 }
 
-void QueuedDrawContext::AssignDepth(const calvex::Ref<OrvelEngine::Mesh::Vector3s>& vertices)
+float QueuedDrawContext::NextDepth()
 {
-    for (uint32_t i = 0; i < vertices->Length(); ++i)
-        (*vertices)[i].z = depth;
+    const float z = depth;
     depth += kDepthStep;
+    return z;
 }
 } // namespace Puppet

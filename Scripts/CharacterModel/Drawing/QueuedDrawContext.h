@@ -21,7 +21,7 @@ public:
     void Ctor();
 
     void BeginDraw() override;
-    void AssignDepth(const calvex::Ref<OrvelEngine::Mesh::Vector3s>& vertices) override;
+    float NextDepth() override;
     int32_t DrawLayer() const override { return layer; }
 };
 } // namespace Puppet

@@ -27,7 +27,7 @@ public:
     void Ctor(const calvex::Ref<MeshDrawable>& owner);
 
     // The points the mesh is drawn with: model space either way.
-    calvex::Ref<calvex::Array<float>> GetTransformedPoints() const
+    const calvex::Ref<calvex::Array<float>>& GetTransformedPoints() const
     {
         return transformedPoints.IsNull() ? interpolatedPoints : transformedPoints;
     }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,69 @@ TEST_F(EngineDrawSettingsTest, QueuedTheThirdDrawableOfAFrameLiesAtDepthPoint02)
         const Ref<OrvelEngine::Mesh::Vector3s> third = MeshOf(*settings, "c")->mesh->get_vertices();
         EXPECT_NEAR((*third)[1].z, 0.02f, 1e-6f) << "frame " << frame;
         settings->EndDraw();
+    }
+}
+
+// Batches keep their combined meshes through steady frames, so each must still hold what its drawables
+// are: every frame, whether drawables stay, move, change colour, change batch or sit a frame out.
+TEST_F(EngineDrawSettingsTest, EveryFramesCombinedMeshesHoldItsDrawablesAsTheyAre)
+{
+    struct Drawn
+    {
+        const char* id;
+        float x = 0;
+        int32_t texture = 0;
+        float opacity = 1;
+    };
+    const std::vector<std::vector<Drawn>> frames = {
+        {{"a"}, {"b", 2}},
+        {{"a"}, {"b", 2}},                       // steady
+        {{"a"}, {"b", 5, 1}},                    // b moves into a batch of its own
+        {{"a"}, {"b", 5}},                       // back, as in the first frame's batch, but moved
+        {{"a"}, {"b", 5}},                       // steady
+        {{"a"}, {"b", 5, 0, 0.005f}},            // b sits out
+        {{"a"}, {"b", 7}},                       // and comes back moved
+        {{"a", 0, 0, 0.5f}, {"b", 7}},           // a fades
+        {{"a", 0, 0, 0.5f}, {"b", 7}, {"c"}},    // a third joins
+        {{"a", 0, 1}, {"b", 9, 1}, {"c", 0, 1}}, // all in the next batch, b moved; the first stays empty
+        {{"a"}, {"b", 9}, {"c"}},                // the first batch again, as two frames before but for b
+    };
+    Ref<ImmediateDrawContext> settings = Immediate();
+    for (size_t f = 0; f < frames.size(); ++f)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        settings->BeginDraw();
+        // Per texture run (one batch each), the positions and alphas its mesh should hold.
+        std::vector<std::vector<float>> runs;
+        int32_t lastTexture = -1;
+        for (const Drawn& d : frames[f])
+        {
+            Draw(*settings, d.id, {d.x, 0, d.x + 1, 0, d.x, 1}, d.opacity, d.texture);
+            if (d.opacity < EngineDrawSettings::kMinOpacity)
+                continue;
+            if (d.texture != lastTexture)
+                runs.emplace_back();
+            lastTexture = d.texture;
+            runs.back().insert(runs.back().end(), {d.x, d.x + 1, d.x, d.opacity, d.opacity, d.opacity});
+        }
+        settings->EndDraw();
+        std::vector<std::vector<float>> held;
+        for (int32_t i = 0; i < settings->batches->Count(); ++i)
+        {
+            const Ref<DrawBatch>& batch = settings->batches->At(i);
+            if (batch->IsEmpty())
+                continue;
+            const Ref<OrvelEngine::Mesh::Vector3s> vertices = batch->mesh->get_vertices();
+            const Ref<OrvelEngine::Mesh::Colors> colors = batch->mesh->get_colors();
+            std::vector<float>& values = held.emplace_back();
+            for (uint32_t v = 0; v < vertices->Length(); v += 3)
+            {
+                values.insert(values.end(), {(*vertices)[v].x, (*vertices)[v + 1].x, (*vertices)[v + 2].x});
+                for (uint32_t k = 0; k < 3; ++k)
+                    values.push_back(std::round((*colors)[v + k].a * 2.0f) / 2.0f);
+            }
+        }
+        EXPECT_EQ(held, runs);
     }
 }
 

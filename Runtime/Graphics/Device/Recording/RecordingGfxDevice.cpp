@@ -15,8 +15,36 @@ struct RecordingGfxDevice::SurfaceStorage
 {
     int32_t width = 0;
     int32_t height = 0;
+    // RGBA bytes a pixel. A clear only notes its colour (cleared): a target
+    // cleared every frame and never read is not filled every frame; reading
+    // fills it first.
     std::vector<uint8_t> color;
+    bool cleared = false;
+    uint8_t clearPixel[4] = {};
     std::vector<float> depth;
+
+    const std::vector<uint8_t>& Color()
+    {
+        if (cleared)
+            FillColor();
+        return color;
+    }
+
+private:
+    void FillColor()
+    {
+        cleared = false;
+        uint8_t* bytes = color.data();
+        const size_t size = color.size();
+        if (clearPixel[0] == clearPixel[1] && clearPixel[1] == clearPixel[2] &&
+            clearPixel[2] == clearPixel[3])
+        {
+            std::memset(bytes, clearPixel[0], size);
+            return;
+        }
+        for (size_t i = 0; i < size; i += 4)
+            std::memcpy(bytes + i, clearPixel, 4);
+    }
 };
 
 struct RecordingGfxDevice::RecordedBuffer : GfxBuffer
@@ -829,15 +857,16 @@ bool RecordingGfxDevice::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t
     GfxLogScope call(m_CallDepth, m_Log, GfxDeviceOp::ReadPixels);
     if (call.log != nullptr)
         LogRect(*call.log, {x, y, width, height});
-    const SurfaceStorage* storage = StorageOf(GetActiveRenderColorSurface(0));
+    SurfaceStorage* storage = StorageOf(GetActiveRenderColorSurface(0));
     if (storage == nullptr || rgba == nullptr || x < 0 || y < 0 || width < 0 || height < 0 ||
         int64_t(x) + width > storage->width || int64_t(y) + height > storage->height ||
         storage->color.empty())
         return false;
+    const std::vector<uint8_t>& color = storage->Color();
     for (int32_t row = 0; row < height; ++row)
     {
         const size_t from = (size_t(y + row) * size_t(storage->width) + size_t(x)) * 4;
-        std::memcpy(rgba + size_t(row) * size_t(width) * 4, storage->color.data() + from, size_t(width) * 4);
+        std::memcpy(rgba + size_t(row) * size_t(width) * 4, color.data() + from, size_t(width) * 4);
     }
     return true;
 }
@@ -1047,8 +1076,8 @@ void RecordingGfxDevice::FillSurface(const RenderSurfaceBase* surface, int32_t c
     if ((clearFlags & kGfxClearColor) != 0 && !storage->color.empty())
     {
         const uint8_t pixel[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-        for (size_t i = 0; i < storage->color.size(); i += 4)
-            std::memcpy(&storage->color[i], pixel, 4);
+        std::memcpy(storage->clearPixel, pixel, 4);
+        storage->cleared = true;
     }
     if ((clearFlags & kGfxClearDepth) != 0)
         std::fill(storage->depth.begin(), storage->depth.end(), depth);

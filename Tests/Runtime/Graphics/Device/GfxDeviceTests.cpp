@@ -213,6 +213,11 @@ TEST_F(GfxDeviceTest, ClearsAndTargetsDecideWhatPixelsReadBack)
             << "a depth clear leaves colour";
     EXPECT_FALSE(m_Device.ReadPixels(1, 1, 2, 2, pixels)) << "outside the target";
     EXPECT_FALSE(m_Device.ReadPixels(0, 0, -1, 1, pixels));
+    // Cleared again after a read, and twice before the next: the last clear shows.
+    m_Device.Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    m_Device.Clear(kGfxClearColor, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+    ASSERT_TRUE(m_Device.ReadPixels(0, 0, 2, 2, pixels));
+    EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 16), std::vector<uint8_t>(16, 255));
 
     RenderTargetSetup back;
     back.color[0] = m_Device.GetBackBufferColorSurface();

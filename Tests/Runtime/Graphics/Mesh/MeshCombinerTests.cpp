@@ -1,11 +1,14 @@
 #include "Runtime/Graphics/Mesh/MeshCombiner.h"
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,83 @@ TEST_F(MeshCombinerTest, BadInstancesAreSkippedAndBadOutputsLeftAsTheyWere)
     EXPECT_EQ(Messages(),
               (std::vector<std::string>{"Cannot combine into mesh that does not allow access: output"}));
     EXPECT_EQ(output.GetVertexCount(), 4u);
+}
+
+// Whether two meshes hold the same vertex layout and bytes, indices, sub-meshes, bounds and skin.
+void ExpectSameMesh(const Mesh& actual, const Mesh& expected)
+{
+    const VertexData& a = actual.GetVertexData();
+    const VertexData& e = expected.GetVertexData();
+    ASSERT_EQ(a.GetVertexCount(), e.GetVertexCount());
+    for (int32_t c = 0; c < kVertexChannelCount; ++c)
+        EXPECT_EQ(a.GetChannel(c), e.GetChannel(c)) << "channel " << c;
+    for (int32_t s = 0; s < kMaxVertexStreams; ++s)
+        EXPECT_EQ(a.GetStream(s), e.GetStream(s)) << "stream " << s;
+    ASSERT_EQ(a.GetDataSize(), e.GetDataSize());
+    EXPECT_EQ(std::vector<uint8_t>(a.GetDataPtr(), a.GetDataPtr() + a.GetDataSize()),
+              std::vector<uint8_t>(e.GetDataPtr(), e.GetDataPtr() + e.GetDataSize()));
+    EXPECT_EQ(std::vector<uint8_t>(actual.GetIndexBuffer().begin(), actual.GetIndexBuffer().end()),
+              std::vector<uint8_t>(expected.GetIndexBuffer().begin(), expected.GetIndexBuffer().end()));
+    ASSERT_EQ(actual.GetSubMeshCount(), expected.GetSubMeshCount());
+    for (size_t s = 0; s < actual.GetSubMeshCount(); ++s)
+    {
+        const SubMesh& x = actual.GetSubMesh(s);
+        const SubMesh& y = expected.GetSubMesh(s);
+        EXPECT_EQ(std::memcmp(&x.range, &y.range, sizeof(x.range)), 0) << "sub-mesh " << s;
+        EXPECT_EQ(x.localAABB.m_Center, y.localAABB.m_Center);
+        EXPECT_EQ(x.localAABB.m_Extent, y.localAABB.m_Extent);
+    }
+    EXPECT_EQ(actual.GetBounds().m_Center, expected.GetBounds().m_Center);
+    EXPECT_EQ(actual.GetBounds().m_Extent, expected.GetBounds().m_Extent);
+    EXPECT_EQ(actual.GetSkin().size(), expected.GetSkin().size());
+}
+
+// An output combined into before, of the same shape (its buffer rewritten in place) or another (laid out
+// anew), ends as a fresh output does: no byte of what it held shows through.
+TEST_F(MeshCombinerTest, AReusedOutputEndsAsAFreshOne)
+{
+    Mesh tinted, skinned;
+    BuildQuad(tinted, "tinted", 2, false, 3);
+    const std::vector<ColorRGBAf> colors(4, ColorRGBAf(0.2f, 0.4f, 1.5f, -0.1f));
+    ASSERT_TRUE(tinted.SetColors(colors.data(), 4));
+    const std::vector<Vector4f> tangents(4, Vector4f{0, 1, 0, -1});
+    ASSERT_TRUE(tinted.SetTangents(tangents.data(), 4));
+    BuildQuad(skinned, "skinned", 7, true, 1);
+    std::vector<BoneInfluence> influences(4);
+    ASSERT_TRUE(skinned.SetSkin(influences.data(), 4));
+    const Matrix4x4f pose = Scale(1, 1, 1);
+    skinned.SetBindPoses(&pose, 1);
+
+    std::vector<CombineInstance> wanted = Instances(Scale(-2, 1, 3));
+    wanted.push_back({&tinted, 0, Scale(1, 2, 1)});
+    std::vector<CombineInstance> sameShape = Instances(Scale(5, 5, 5));
+    sameShape.push_back({&tinted, 0, Matrix4x4f()});
+    struct Case
+    {
+        const char* name;
+        std::vector<CombineInstance> before;
+        bool mergedBefore;
+    };
+    const Case cases[] = {
+        {"nothing", {}, true},
+        {"the same instances", wanted, true},
+        {"the same shape elsewhere", sameShape, true},
+        {"fewer channels and vertices", {{&second, 0, Matrix4x4f()}}, true},
+        {"a skin", {{&skinned, 0, Matrix4x4f()}, {&first, 0, Matrix4x4f()}}, true},
+        {"a sub-mesh each", sameShape, false},
+    };
+    Mesh fresh;
+    ASSERT_TRUE(CombineMeshes(wanted.data(), wanted.size(), fresh, true, true));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh reused;
+        const bool combined =
+            c.before.empty() || CombineMeshes(c.before.data(), c.before.size(), reused, c.mergedBefore, true);
+        ASSERT_TRUE(combined);
+        ASSERT_TRUE(CombineMeshes(wanted.data(), wanted.size(), reused, true, true));
+        ExpectSameMesh(reused, fresh);
+    }
 }
 
 // 16-bit indices address 65535 vertices: one more would wrap them.
