@@ -6,11 +6,13 @@
 // creating and removing views while the manager walks them); one name has no prefab. Each operation is an
 // opcode byte and its arguments: create, show, hide, remove now or at the next update, HideGroup with any
 // mask, a group mask, refreshes and frames, rows added and removed, and a frame whose delta (a raw float:
-// 0, negative, NaN, huge) moves the effect clock; the prefabs' effects take fuzzed durations, delays and
-// alphas first. Nothing may crash, hang or overrun; a managed raise ends the input. After every
-// operation that raised nothing each view's state is 0 to 3, a hidden view's object is inactive, and the
-// ids of each list's rows are unique.
+// 0, negative, NaN, huge) moves the effect clock, game time and (forwards only) the kit's unscaled time;
+// the prefabs' effects take fuzzed durations, delays and alphas first, the tween's curves may have no keys
+// and the list's grid may lack its template row. Nothing may crash, hang or overrun; a managed raise ends
+// the input. After every operation that raised nothing each view's state is 0 to 3, a hidden view's
+// object is inactive, and the ids of each list's rows are unique.
 #include "Platform/Calvex/Calvex.h"
+#include "Platform/ElapsedTime.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -49,6 +51,7 @@
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -152,6 +155,16 @@ ResourceManager* s_Resources = nullptr;
 double s_Now = 0.0;
 Ref<ViewManager> s_Manager;
 std::vector<Ref<TouchGame::ShowHideEffect>> s_PrefabEffects;
+// The list prefab's template row, renamed away by inputs that want a grid without its template.
+Orvel::GameObject* s_Template = nullptr;
+// The machine clock the time manager reads, so that the kit's tweens (on unscaled time) move with the
+// frames. It only goes forwards, at most an hour a frame, so that a huge delta leaves later frames their
+// precision.
+double s_Clock = 0.0;
+double ClockNow()
+{
+    return s_Clock;
+}
 
 SceneRootList* ActiveRoots()
 {
@@ -180,6 +193,7 @@ void StartScripting()
     calvex::LoadAssembly(calvex::AssemblyEntry{"FuzzScreens.dll", &FuzzAssembly});
     BuildMessageDispatchTable();
     InitializeManagerTableClassIDs();
+    SetElapsedTimeSource(&ClockNow);
     s_Time = MakeManager<TimeManager>();
     s_Calls = MakeManager<DelayedCallManager>();
     GetManagerTable().SetManager(kTimeManagerSlot, s_Time);
@@ -238,6 +252,9 @@ void RunFrame(float delta)
 {
     if (std::isfinite(delta))
         s_Now += delta;
+    if (delta > 0.0f)
+        s_Clock += std::min(double(delta), 3600.0);
+    s_Time->Update();
     s_Time->BeginFrame(s_Now);
     TouchGame::EffectClock::CurrentTime += delta;
     GetBehaviourManager().Update();
@@ -278,7 +295,8 @@ bool Initialize()
     AddScript<WidgetKit::UIWidget>(*clip, "UIWidget", WidgetKit::kAssemblyFileName);
     Orvel::GameObject* grid = Child("Grid", list);
     AddScript<WidgetKit::UIGrid>(*grid, "UIGrid", WidgetKit::kAssemblyFileName)->cellHeight = 60.0f;
-    AddScript<WidgetKit::UIWidget>(*Child("Row", grid), "UIWidget", WidgetKit::kAssemblyFileName);
+    s_Template = Child("Row", grid);
+    AddScript<WidgetKit::UIWidget>(*s_Template, "UIWidget", WidgetKit::kAssemblyFileName);
     AddPrefab(kNames[0], list);
 
     Orvel::GameObject* delayed = Child("Delayed", nullptr);
@@ -325,6 +343,13 @@ void ConfigureEffects()
     tween->scaleIn = (flags & 2) != 0;
     tween->moveIn = (flags & 4) != 0;
     tween->mirrorOffset = (flags & 8) != 0;
+    // Curves without keys, or the kit's default ones.
+    const bool keyless = (flags & 16) != 0;
+    for (Ref<OrvelEngine::AnimationCurve>* curve :
+         {&tween->showMoveCurve, &tween->hideMoveCurve, &tween->showScaleCurve, &tween->hideScaleCurve})
+        *curve =
+            keyless ? calvex::New<OrvelEngine::AnimationCurve>() : WidgetKit::UITweener::NewDefaultCurve();
+    s_Template->SetName((flags & 32) != 0 ? "NoTemplate" : "Row");
 }
 
 void Check()
