@@ -156,6 +156,19 @@ const MethodInfo* FindImplementation(const ClassInfo& klass, const MethodInfo& i
     return nullptr;
 }
 
+// An interface declared by an assembly that is not loaded yet has no class: the class is usable without it
+// (casts to it fail), and the error names the load order to mend.
+void DropUnloadedInterfaces(const ClassInfo& klass, std::vector<InterfaceEntry>& own)
+{
+    const auto unloaded = [](const InterfaceEntry& entry) { return entry.interfaceClass == nullptr; };
+    if (std::none_of(own.begin(), own.end(), unloaded))
+        return;
+    const std::string text = "calvex: " + klass.nameSpace + (klass.nameSpace.empty() ? "" : ".") + klass.name +
+                             " implements an interface whose assembly is not loaded; load that assembly first";
+    LogMessage(text.c_str(), true);
+    own.erase(std::remove_if(own.begin(), own.end(), unloaded), own.end());
+}
+
 void LayOutInterfaces(ClassInfo& klass, size_t inheritedCount)
 {
     for (size_t i = inheritedCount; i < klass.interfaces.size(); ++i)
@@ -182,6 +195,7 @@ void CompleteClass(ClassInfo& klass, const ClassInfo* parent)
     }
     std::vector<InterfaceEntry> own = std::move(klass.interfaces);
     klass.interfaces.clear();
+    DropUnloadedInterfaces(klass, own);
     if (parent != nullptr)
     {
         std::vector<int32_t> offsets = parent->referenceOffsets;

@@ -217,6 +217,45 @@ TEST_F(CalvexLayout, BytesNoRegistrationCoversAreFoundAndReportedInDebugBuilds)
 #endif
 }
 
+// An interface of an assembly nobody loaded: its class is never made.
+class INeverLoaded
+{
+public:
+    virtual void Wave() = 0;
+    static void Reflect(ClassBuilder<INeverLoaded>&) {}
+
+protected:
+    ~INeverLoaded() = default;
+};
+
+class EarlyWaver : public MObject, public INeverLoaded
+{
+    CALVEX_CLASS(EarlyWaver, MObject);
+
+public:
+    void Wave() override {}
+};
+
+void EarlyWaver::Reflect(ClassBuilder<EarlyWaver>& r)
+{
+    r.Implements<INeverLoaded>();
+}
+
+TEST_F(CalvexLayout, AClassWhoseInterfaceIsNotLoadedYetIsMadeWithoutItAndTheErrorSaysSo)
+{
+    s_Logged.clear();
+    const LogHook previous = SetLogHook([](const char* message, bool) { s_Logged.emplace_back(message); });
+    LoadAssembly(AssemblyEntry{"CalvexEarlyTests.dll",
+                               [](AssemblyBuilder& a) { a.Class<EarlyWaver>("Early", "EarlyWaver"); }});
+    SetLogHook(previous);
+
+    const ClassInfo* waver = FindClassInImage(FindImage("CalvexEarlyTests.dll"), "Early", "EarlyWaver");
+    ASSERT_NE(waver, nullptr);
+    EXPECT_TRUE(waver->interfaces.empty());
+    EXPECT_EQ(s_Logged, std::vector<std::string>{"calvex: Early.EarlyWaver implements an interface whose assembly "
+                                                 "is not loaded; load that assembly first"});
+}
+
 TEST(CalvexHeader, ObjectHeaderAndFirstFields)
 {
     static_assert(sizeof(MObject) == 16);

@@ -1,4 +1,5 @@
 #include "Tests/Scripts/Game/Screens/ScreensFixture.h"
+#include "Tests/Scripts/Game/GameTestSupport.h"
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
@@ -82,8 +83,7 @@ void RecordingView::OnFrame()
 void ScreensFixture::SetUpTestSuite()
 {
     TweenFixture::SetUpTestSuite();
-    if (calvex::FindImage(TouchGame::kAssemblyFileName) == nullptr)
-        calvex::LoadAssembly(TouchGame::GetTouchGameAssemblyEntry());
+    LoadTouchGameAssembly();
     if (calvex::FindImage(kTestAssembly) == nullptr)
         calvex::LoadAssembly(calvex::AssemblyEntry{kTestAssembly, &RegisterScreensTests});
 }
