@@ -252,8 +252,9 @@ TEST_F(CalvexLayout, AClassWhoseInterfaceIsNotLoadedYetIsMadeWithoutItAndTheErro
     const ClassInfo* waver = FindClassInImage(FindImage("CalvexEarlyTests.dll"), "Early", "EarlyWaver");
     ASSERT_NE(waver, nullptr);
     EXPECT_TRUE(waver->interfaces.empty());
-    EXPECT_EQ(s_Logged, std::vector<std::string>{"calvex: Early.EarlyWaver implements an interface whose assembly "
-                                                 "is not loaded; load that assembly first"});
+    EXPECT_EQ(s_Logged,
+              std::vector<std::string>{"calvex: Early.EarlyWaver implements an interface whose assembly "
+                                       "is not loaded; load that assembly first"});
 }
 
 TEST(CalvexHeader, ObjectHeaderAndFirstFields)
