@@ -163,8 +163,9 @@ void DropUnloadedInterfaces(const ClassInfo& klass, std::vector<InterfaceEntry>&
     const auto unloaded = [](const InterfaceEntry& entry) { return entry.interfaceClass == nullptr; };
     if (std::none_of(own.begin(), own.end(), unloaded))
         return;
-    const std::string text = "calvex: " + klass.nameSpace + (klass.nameSpace.empty() ? "" : ".") + klass.name +
-                             " implements an interface whose assembly is not loaded; load that assembly first";
+    const std::string text =
+        "calvex: " + klass.nameSpace + (klass.nameSpace.empty() ? "" : ".") + klass.name +
+        " implements an interface whose assembly is not loaded; load that assembly first";
     LogMessage(text.c_str(), true);
     own.erase(std::remove_if(own.begin(), own.end(), unloaded), own.end());
 }
