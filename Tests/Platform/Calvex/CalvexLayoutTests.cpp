@@ -243,18 +243,22 @@ void EarlyWaver::Reflect(ClassBuilder<EarlyWaver>& r)
 
 TEST_F(CalvexLayout, AClassWhoseInterfaceIsNotLoadedYetIsMadeWithoutItAndTheErrorSaysSo)
 {
+    // A repeated run loads an assembly of a new name: a loaded one is not made again.
+    static int runs = 0;
+    const std::string assembly = "CalvexEarlyTests" + std::to_string(++runs) + ".dll";
     s_Logged.clear();
     const LogHook previous = SetLogHook([](const char* message, bool) { s_Logged.emplace_back(message); });
-    LoadAssembly(AssemblyEntry{"CalvexEarlyTests.dll",
+    LoadAssembly(AssemblyEntry{assembly.c_str(),
                                [](AssemblyBuilder& a) { a.Class<EarlyWaver>("Early", "EarlyWaver"); }});
     SetLogHook(previous);
 
-    const ClassInfo* waver = FindClassInImage(FindImage("CalvexEarlyTests.dll"), "Early", "EarlyWaver");
+    const ClassInfo* waver = FindClassInImage(FindImage(assembly.c_str()), "Early", "EarlyWaver");
     ASSERT_NE(waver, nullptr);
     EXPECT_TRUE(waver->interfaces.empty());
     EXPECT_EQ(s_Logged,
               std::vector<std::string>{"calvex: Early.EarlyWaver implements an interface whose assembly "
                                        "is not loaded; load that assembly first"});
+    s_Logged.clear();
 }
 
 TEST(CalvexHeader, ObjectHeaderAndFirstFields)

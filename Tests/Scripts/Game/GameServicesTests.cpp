@@ -369,6 +369,7 @@ TEST_F(GameSettingsStore, TheServicesInstalledOnLoadAnswerFromTheGamesOwnParts)
     EXPECT_EQ(services->GetDayPeriod(), TouchGame::TimePeriods::GetDayPeriod());
     GameSettings::SetPaused(true);
     EXPECT_FALSE(services->IsInputReady());
+    GameSettings::SetPaused(false);
 
     // The item effects' source is the current player's while it lives.
     EXPECT_TRUE(services->GetItemEffectSource().IsNull());
@@ -403,5 +404,6 @@ TEST_F(GameSettingsStore, TheServicesInstalledOnLoadAnswerFromTheGamesOwnParts)
     TouchGame::GameServices::Uninstall();
     EXPECT_NE(Puppet::CharacterServices::Get().Get(), services.Get());
     Puppet::CharacterServices::Install(before);
+    WidgetKit::WidgetTools::SetSoundVolume(1.0f); // the kit keeps the last volume it read as its own
 }
 } // namespace
