@@ -2,53 +2,30 @@
 
 #include "Platform/Calvex/CompositeFormat.h"
 #include "Platform/Calvex/Exception.h"
+#include "Platform/Calvex/StringArguments.h"
 
 #include <string>
 
 namespace calvex
 {
-namespace
-{
-std::u16string_view Checked(const String* text, const char* parameter)
-{
-    if (text == nullptr)
-        RaiseFormatted(SystemExceptionClass("ArgumentNullException"),
-                       "Value cannot be null.\nParameter name: %s", parameter);
-    return text->View();
-}
-
-[[noreturn]] void RaiseOutOfRange(const char* parameter)
-{
-    RaiseFormatted(SystemExceptionClass("ArgumentOutOfRangeException"),
-                   "Argument is out of range.\nParameter name: %s", parameter);
-}
-
-bool IsWhiteSpace(char16_t c)
-{
-    return (c >= u'\t' && c <= u'\r') || c == u' ' || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-} // namespace
-
 Ref<String> StringTrim(const String* text)
 {
-    std::u16string_view units = Checked(text, "this");
-    while (!units.empty() && IsWhiteSpace(units.front()))
+    std::u16string_view units = CheckedStringArgument(text, "this");
+    while (!units.empty() && IsClassLibraryWhiteSpace(units.front()))
         units.remove_prefix(1);
-    while (!units.empty() && IsWhiteSpace(units.back()))
+    while (!units.empty() && IsClassLibraryWhiteSpace(units.back()))
         units.remove_suffix(1);
     return String::FromUtf16(units);
 }
 
 bool StringStartsWith(const String* text, const String* prefix)
 {
-    return Checked(text, "this").starts_with(Checked(prefix, "value"));
+    return CheckedStringArgument(text, "this").starts_with(CheckedStringArgument(prefix, "value"));
 }
 
 Ref<Array<Ref<String>>> StringSplitLines(const String* text)
 {
-    const std::u16string_view units = Checked(text, "this");
+    const std::u16string_view units = CheckedStringArgument(text, "this");
     std::vector<std::u16string_view> pieces;
     size_t start = 0;
     for (size_t end; (end = units.find(u'\n', start)) != std::u16string_view::npos; start = end + 1)
@@ -62,8 +39,8 @@ Ref<Array<Ref<String>>> StringSplitLines(const String* text)
 
 Ref<String> StringReplace(const String* text, const String* oldValue, const String* newValue)
 {
-    const std::u16string_view units = Checked(text, "this");
-    const std::u16string_view from = Checked(oldValue, "oldValue");
+    const std::u16string_view units = CheckedStringArgument(text, "this");
+    const std::u16string_view from = CheckedStringArgument(oldValue, "oldValue");
     if (from.empty())
         RaiseFormatted(SystemExceptionClass("ArgumentException"), "%s",
                        "String cannot be of zero length.\nParameter name: oldValue");
@@ -82,10 +59,10 @@ Ref<String> StringReplace(const String* text, const String* oldValue, const Stri
 
 Ref<String> StringInsert(const String* text, int32_t startIndex, const String* value)
 {
-    const std::u16string_view units = Checked(text, "this");
-    const std::u16string_view inserted = Checked(value, "value");
+    const std::u16string_view units = CheckedStringArgument(text, "this");
+    const std::u16string_view inserted = CheckedStringArgument(value, "value");
     if (startIndex < 0 || static_cast<size_t>(startIndex) > units.size())
-        RaiseOutOfRange("startIndex");
+        RaiseArgumentOutOfRange("startIndex");
     std::u16string out(units.substr(0, startIndex));
     out.append(inserted);
     out.append(units.substr(startIndex));
@@ -94,11 +71,11 @@ Ref<String> StringInsert(const String* text, int32_t startIndex, const String* v
 
 Ref<String> StringRemove(const String* text, int32_t startIndex, int32_t count)
 {
-    const std::u16string_view units = Checked(text, "this");
+    const std::u16string_view units = CheckedStringArgument(text, "this");
     if (startIndex < 0)
-        RaiseOutOfRange("startIndex");
+        RaiseArgumentOutOfRange("startIndex");
     if (count < 0 || static_cast<size_t>(startIndex) + static_cast<size_t>(count) > units.size())
-        RaiseOutOfRange("count");
+        RaiseArgumentOutOfRange("count");
     std::u16string out(units.substr(0, startIndex));
     out.append(units.substr(static_cast<size_t>(startIndex) + static_cast<size_t>(count)));
     return String::FromUtf16(out);
@@ -106,10 +83,10 @@ Ref<String> StringRemove(const String* text, int32_t startIndex, int32_t count)
 
 int32_t StringIndexOf(const String* text, const String* value, int32_t startIndex)
 {
-    const std::u16string_view units = Checked(text, "this");
-    const std::u16string_view wanted = Checked(value, "value");
+    const std::u16string_view units = CheckedStringArgument(text, "this");
+    const std::u16string_view wanted = CheckedStringArgument(value, "value");
     if (startIndex < 0 || static_cast<size_t>(startIndex) > units.size())
-        RaiseOutOfRange("startIndex");
+        RaiseArgumentOutOfRange("startIndex");
     const size_t found = units.find(wanted, static_cast<size_t>(startIndex));
     return found == std::u16string_view::npos ? -1 : static_cast<int32_t>(found);
 }

@@ -1,6 +1,7 @@
 #include "Platform/Calvex/StringSplits.h"
 
 #include "Platform/Calvex/Exception.h"
+#include "Platform/Calvex/StringArguments.h"
 
 #include <string_view>
 #include <vector>
@@ -9,28 +10,6 @@ namespace calvex
 {
 namespace
 {
-std::u16string_view Checked(const String* text, const char* parameter)
-{
-    if (text == nullptr)
-        RaiseFormatted(SystemExceptionClass("ArgumentNullException"),
-                       "Value cannot be null.\nParameter name: %s", parameter);
-    return text->View();
-}
-
-[[noreturn]] void RaiseOutOfRange(const char* parameter)
-{
-    RaiseFormatted(SystemExceptionClass("ArgumentOutOfRangeException"),
-                   "Argument is out of range.\nParameter name: %s", parameter);
-}
-
-// The class library's white space, as Trim takes it.
-bool IsWhiteSpace(char16_t c)
-{
-    return (c >= u'\t' && c <= u'\r') || c == u' ' || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
 Ref<Array<Ref<String>>> ArrayOf(const std::vector<std::u16string_view>& pieces)
 {
     Ref<Array<Ref<String>>> result = Array<Ref<String>>::New(static_cast<int64_t>(pieces.size()));
@@ -43,7 +22,7 @@ Ref<Array<Ref<String>>> ArrayOf(const std::vector<std::u16string_view>& pieces)
 size_t SeparatorAt(std::u16string_view units, size_t at, const std::vector<std::u16string_view>& separators)
 {
     if (separators.empty())
-        return IsWhiteSpace(units[at]) ? 1 : 0;
+        return IsClassLibraryWhiteSpace(units[at]) ? 1 : 0;
     for (std::u16string_view separator : separators)
         if (units.substr(at).starts_with(separator))
             return separator.size();
@@ -54,7 +33,7 @@ size_t SeparatorAt(std::u16string_view units, size_t at, const std::vector<std::
 Ref<Array<Ref<String>>> StringSplit(const String* text, const Array<Ref<String>>* separators,
                                     StringSplitOptions options)
 {
-    const std::u16string_view units = Checked(text, "this");
+    const std::u16string_view units = CheckedStringArgument(text, "this");
     std::vector<std::u16string_view> used;
     if (separators != nullptr)
         for (uint32_t i = 0; i < separators->Length(); ++i)
@@ -87,7 +66,7 @@ Ref<Array<Ref<String>>> StringSplit(const String* text, const Array<Ref<String>>
 
 Ref<Array<Ref<String>>> StringSplitAtLineBreaks(const String* text)
 {
-    const std::u16string_view units = Checked(text, "this");
+    const std::u16string_view units = CheckedStringArgument(text, "this");
     std::vector<std::u16string_view> pieces;
     size_t start = 0;
     for (size_t at = 0; at < units.size(); ++at)
@@ -105,25 +84,25 @@ Ref<Array<Ref<String>>> StringSplitAtLineBreaks(const String* text)
 
 Ref<String> StringSubstring(const String* text, int32_t startIndex)
 {
-    const std::u16string_view units = Checked(text, "this");
+    const std::u16string_view units = CheckedStringArgument(text, "this");
     if (startIndex < 0 || static_cast<size_t>(startIndex) > units.size())
-        RaiseOutOfRange("startIndex");
+        RaiseArgumentOutOfRange("startIndex");
     return String::FromUtf16(units.substr(static_cast<size_t>(startIndex)));
 }
 
 Ref<String> StringSubstring(const String* text, int32_t startIndex, int32_t length)
 {
-    const std::u16string_view units = Checked(text, "this");
+    const std::u16string_view units = CheckedStringArgument(text, "this");
     if (startIndex < 0 || static_cast<size_t>(startIndex) > units.size())
-        RaiseOutOfRange("startIndex");
+        RaiseArgumentOutOfRange("startIndex");
     if (length < 0 || static_cast<size_t>(length) > units.size() - static_cast<size_t>(startIndex))
-        RaiseOutOfRange("length");
+        RaiseArgumentOutOfRange("length");
     return String::FromUtf16(units.substr(static_cast<size_t>(startIndex), static_cast<size_t>(length)));
 }
 
 bool StringContains(const String* text, const String* value)
 {
-    const std::u16string_view units = Checked(text, "this");
-    return units.find(Checked(value, "value")) != std::u16string_view::npos;
+    const std::u16string_view units = CheckedStringArgument(text, "this");
+    return units.find(CheckedStringArgument(value, "value")) != std::u16string_view::npos;
 }
 } // namespace calvex
