@@ -1,7 +1,11 @@
+#include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Scripts/Game/Screens/ScreensFixture.h"
 
+#include "Platform/SoundKitLinux/Channel.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
+#include "Runtime/Scene/DestroyObject.h"
 #include "Scripts/EngineAPI/Audio/AudioClip.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Screens/LayoutTools.h"
@@ -141,5 +145,124 @@ TEST_F(Tools, MusicRestartsOnlyWhenItIsNotPlayingThatClip)
     EXPECT_FALSE(ObjectTools::IsMusicPlaying());
     ObjectTools::PlayMusic(clip);
     EXPECT_EQ(ObjectTools::IsMusicPlaying(), source->get_isPlaying()) << "stopped: played again";
+}
+
+// The music object's source on an audio manager mixing by hand, and a clip of one second.
+class Music : public ScreensFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScreensFixture::SetUp();
+        m_Audio = StartTestAudioManager(skit::FMOD_OUTPUTTYPE_MANUAL, "");
+        ASSERT_NE(m_Audio->GetFMODSystem(), nullptr);
+        m_Wav = TestFilePath("orvel-screens-music-", ".wav");
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::string path = m_Wav + std::to_string(i);
+            const size_t size = WriteMonoWav(path, 44100, 0x4000);
+            auto* native = static_cast<::AudioClip*>(::Object::RegisterWithNewInstanceID(
+                ::Object::Produce(::AudioClip::kClassID, 0, kMemBaseObject, kCreationModeNormal)));
+            native->m_Resource.m_Source = path.c_str();
+            native->m_Resource.m_Size = size;
+            native->m_PreloadAudioData = false;
+            native->m_Frequency = 44100;
+            native->m_Channels = 1;
+            native->m_Length = 1.0f;
+            m_Natives.push_back(native);
+            m_Clips.push_back(Ref<OrvelEngine::AudioClip>(
+                static_cast<OrvelEngine::AudioClip*>(GetOrCreateScriptingObject(native))));
+        }
+        // Added while inactive, so that it does not play at once without a clip.
+        Ref<OrvelEngine::GameObject> music = Object(TouchGame::kMusicName);
+        music->SetActive(false);
+        m_Source = music->AddComponent<OrvelEngine::AudioSource>();
+        m_Source->set_playOnAwake(false);
+        music->SetActive(true);
+    }
+    void TearDown() override
+    {
+        if (m_Source)
+            DestroyObjectImmediate(static_cast<::Object*>(GetCachedPtrFromScriptingObject(m_Source.Get())),
+                                   true);
+        m_Source = nullptr;
+        m_Clips.clear();
+        for (::AudioClip* clip : m_Natives)
+            DestroyObjectInstance(clip);
+        GetManagerTable().SetManager(kAudioManagerSlot, nullptr);
+        DestroyObjectInstance(m_Audio);
+        SetAudioOutputChoice({});
+        for (int i = 0; i < 2; ++i)
+            std::remove((m_Wav + std::to_string(i)).c_str());
+        ScreensFixture::TearDown();
+    }
+
+    ::AudioSource& Native() const
+    {
+        return *static_cast<::AudioSource*>(GetCachedPtrFromScriptingObject(m_Source.Get()));
+    }
+    // The playing channel's position in samples, -1 for none.
+    int64_t Position() const
+    {
+        const SoundChannel& channel = Native().GetMainChannel();
+        unsigned int position = 0;
+        if (channel.IsNull() || channel->GetFMODChannel() == nullptr ||
+            channel->GetFMODChannel()->getPosition(&position, skit::FMOD_TIMEUNIT_PCM) != skit::FMOD_OK)
+            return -1;
+        return position;
+    }
+    // A quarter second of audio after the manager's update.
+    void Mix()
+    {
+        m_Audio->Update();
+        m_Audio->MixManualOutput(0.25);
+    }
+
+    AudioManager* m_Audio = nullptr;
+    std::string m_Wav;
+    std::vector<::AudioClip*> m_Natives;
+    std::vector<Ref<OrvelEngine::AudioClip>> m_Clips;
+    Ref<OrvelEngine::AudioSource> m_Source;
+};
+
+// The clip that plays goes on where it is; stopped, or another clip, starts from its beginning.
+TEST_F(Music, PlayingTheClipThatPlaysLeavesItWhereItIs)
+{
+    ObjectTools::PlayMusic(m_Clips[0]);
+    Mix();
+    Mix();
+    const int64_t played = Position();
+    ASSERT_GT(played, 0) << "half a second in";
+    ASSERT_TRUE(ObjectTools::IsMusicPlaying());
+
+    struct Case
+    {
+        const char* name;
+        bool stopFirst;
+        int clip;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {"the same clip while it plays", false, 0, false},
+        {"the same clip once stopped", true, 0, true},
+        {"another clip while one plays", false, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ObjectTools::PlayMusic(m_Clips[0]);
+        Mix();
+        const int64_t before = Position();
+        ASSERT_GT(before, 0);
+        if (c.stopFirst)
+            ObjectTools::StopMusic();
+        ObjectTools::PlayMusic(m_Clips[size_t(c.clip)]);
+        EXPECT_TRUE(ObjectTools::IsMusicPlaying());
+        EXPECT_EQ(m_Source->get_clip().Get(), m_Clips[size_t(c.clip)].Get());
+        m_Audio->Update();
+        EXPECT_EQ(Position() < before, c.restarts) << Position() << " after " << before;
+        ObjectTools::StopMusic();
+        m_Audio->Update();
+    }
 }
 } // namespace
