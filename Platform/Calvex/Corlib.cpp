@@ -7,6 +7,7 @@
 #include "Platform/Calvex/Enumerator.h"
 #include "Platform/Calvex/Environment.h"
 #include "Platform/Calvex/Exception.h"
+#include "Platform/Calvex/GenericInstances.h"
 #include "Platform/Calvex/HashSet.h"
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/List.h"
@@ -37,11 +38,10 @@ public:
 const ClassInfo* s_Primitives[32];
 const ClassInfo* s_Object = nullptr;
 const ClassInfo* s_ArrayBaseClass = nullptr;
-const ClassInfo* s_ListDefinition = nullptr;
+GenericInstances* s_Lists = nullptr;
 const ClassInfo* s_TypeClass = nullptr;
 std::mutex s_DerivedLock;
 std::map<std::pair<const ClassInfo*, int32_t>, ClassInfo*>* s_ArrayClasses;
-std::map<const ClassInfo*, ClassInfo*>* s_ListClasses;
 std::map<const ClassInfo*, std::unique_ptr<TypeInfo>>* s_ByRefTypes;
 
 template <class T> MObject* ConstructAs(void* memory)
@@ -230,7 +230,6 @@ void RegisterLookedUpClasses(Image& image, const ClassInfo* valueType)
 void RegisterCorlib(Image& image)
 {
     s_ArrayClasses = new std::map<std::pair<const ClassInfo*, int32_t>, ClassInfo*>();
-    s_ListClasses = new std::map<const ClassInfo*, ClassInfo*>();
     s_ByRefTypes = new std::map<const ClassInfo*, std::unique_ptr<TypeInfo>>();
 
     ClassInfo* object = Core(image, "System", "Object", nullptr, TA::Public | TA::Serializable, kTypeObject);
@@ -285,7 +284,7 @@ void RegisterCorlib(Image& image)
     ClassInfo* list = Core(image, "System.Collections.Generic", "List`1", object,
                            TA::Public | TA::Serializable, kTypeGenericInst);
     list->genericDefinition = true;
-    s_ListDefinition = list;
+    s_Lists = new GenericInstances(list, object, &ConstructAs<ListBase>, sizeof(ListBase));
 
     Core(image, "System", "Attribute", object, TA::Public | TA::Abstract | TA::Serializable, kTypeClass);
     RegisterExceptions(image);
@@ -323,30 +322,22 @@ const ClassInfo* ArrayClassOf(const ClassInfo* elementClass, int32_t rank)
 
 const ClassInfo* ListClassOf(const ClassInfo* elementClass)
 {
-    if (elementClass == nullptr || s_ListClasses == nullptr)
+    if (elementClass == nullptr || s_Lists == nullptr)
         return nullptr;
     const ClassInfo* arrayClass = ArrayClassOf(elementClass);
-    std::lock_guard<std::mutex> lock(s_DerivedLock);
-    ClassInfo*& klass = (*s_ListClasses)[elementClass];
-    if (klass != nullptr)
-        return klass;
-    klass = NewClassRecord(nullptr, "System.Collections.Generic", "List`1");
-    klass->image = s_ListDefinition->image;
-    klass->flags = s_ListDefinition->flags;
-    klass->genericDefinitionClass = s_ListDefinition;
-    klass->genericArguments = {elementClass};
-    klass->construct = &ConstructAs<ListBase>;
-    klass->instanceSize = sizeof(ListBase);
-    klass->byValue = TypeInfo{kTypeGenericInst, klass};
-    AddField(*klass, "_defaultCapacity", &CorlibClass(kTypeI4)->byValue, -1,
-             FA::Private | FA::Static | FA::Literal);
-    AddField(*klass, "_items", &arrayClass->byValue, CALVEX_OFFSETOF(ListBase, _items), FA::Private);
-    AddField(*klass, "_size", &CorlibClass(kTypeI4)->byValue, CALVEX_OFFSETOF(ListBase, _size), FA::Private);
-    AddField(*klass, "_version", &CorlibClass(kTypeI4)->byValue, CALVEX_OFFSETOF(ListBase, _version),
-             FA::Private);
-    klass->referenceOffsets.push_back(CALVEX_OFFSETOF(ListBase, _items));
-    klass->parent = s_Object;
-    return klass;
+    return s_Lists->InstanceOf({elementClass},
+                               [&](ClassInfo& klass)
+                               {
+                                   AddField(klass, "_defaultCapacity", &CorlibClass(kTypeI4)->byValue, -1,
+                                            FA::Private | FA::Static | FA::Literal);
+                                   AddField(klass, "_items", &arrayClass->byValue,
+                                            CALVEX_OFFSETOF(ListBase, _items), FA::Private);
+                                   AddField(klass, "_size", &CorlibClass(kTypeI4)->byValue,
+                                            CALVEX_OFFSETOF(ListBase, _size), FA::Private);
+                                   AddField(klass, "_version", &CorlibClass(kTypeI4)->byValue,
+                                            CALVEX_OFFSETOF(ListBase, _version), FA::Private);
+                                   klass.referenceOffsets.push_back(CALVEX_OFFSETOF(ListBase, _items));
+                               });
 }
 
 const TypeInfo* ByRefTypeOf(const ClassInfo* klass)

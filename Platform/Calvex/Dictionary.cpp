@@ -1,22 +1,15 @@
 #include "Platform/Calvex/Dictionary.h"
 
 #include "Platform/Calvex/ClassBuilder.h"
+#include "Platform/Calvex/GenericInstances.h"
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Runtime.h"
 
-#include <map>
-#include <mutex>
-
 namespace calvex
 {
-ClassInfo* NewClassRecord(Image* image, std::string_view nameSpace, std::string_view name);
-
 namespace
 {
-const ClassInfo* s_Definition = nullptr;
-const ClassInfo* s_Object = nullptr;
-std::mutex s_Lock;
-std::map<std::pair<const ClassInfo*, const ClassInfo*>, ClassInfo*>* s_Instances = nullptr;
+GenericInstances* s_Instances = nullptr;
 
 MObject* Construct(void* memory)
 {
@@ -45,14 +38,12 @@ void RaiseNullKey()
 
 void RegisterDictionary(Image& image, const ClassInfo* object)
 {
-    s_Instances = new std::map<std::pair<const ClassInfo*, const ClassInfo*>, ClassInfo*>();
     ClassInfo* definition = DeclareClass(image, "System.Collections.Generic", "Dictionary`2", nullptr,
                                          TA::Public | TA::Serializable);
     definition->parent = object;
     definition->byValue = TypeInfo{kTypeGenericInst, definition};
     definition->genericDefinition = true;
-    s_Definition = definition;
-    s_Object = object;
+    s_Instances = new GenericInstances(definition, object, &Construct, sizeof(DictionaryBase));
 }
 
 const ClassInfo* DictionaryClassOf(const ClassInfo* keyClass, const ClassInfo* valueClass)
@@ -61,25 +52,17 @@ const ClassInfo* DictionaryClassOf(const ClassInfo* keyClass, const ClassInfo* v
         return nullptr;
     const ClassInfo* keyList = ListClassOf(keyClass);
     const ClassInfo* valueList = ListClassOf(valueClass);
-    std::lock_guard<std::mutex> lock(s_Lock);
-    ClassInfo*& klass = (*s_Instances)[{keyClass, valueClass}];
-    if (klass != nullptr)
-        return klass;
-    klass = NewClassRecord(nullptr, "System.Collections.Generic", "Dictionary`2");
-    klass->image = s_Definition->image;
-    klass->flags = s_Definition->flags;
-    klass->genericDefinitionClass = s_Definition;
-    klass->genericArguments = {keyClass, valueClass};
-    klass->construct = &Construct;
-    klass->instanceSize = sizeof(DictionaryBase);
-    klass->byValue = TypeInfo{kTypeGenericInst, klass};
-    AddField(*klass, "_keys", &keyList->byValue, CALVEX_OFFSETOF(DictionaryBase, _keys), FA::Private);
-    AddField(*klass, "_values", &valueList->byValue, CALVEX_OFFSETOF(DictionaryBase, _values), FA::Private);
-    AddField(*klass, "_version", &CorlibClass(kTypeI4)->byValue, CALVEX_OFFSETOF(DictionaryBase, _version),
-             FA::Private);
-    klass->referenceOffsets.push_back(CALVEX_OFFSETOF(DictionaryBase, _keys));
-    klass->referenceOffsets.push_back(CALVEX_OFFSETOF(DictionaryBase, _values));
-    klass->parent = s_Object;
-    return klass;
+    return s_Instances->InstanceOf(
+        {keyClass, valueClass},
+        [&](ClassInfo& klass)
+        {
+            AddField(klass, "_keys", &keyList->byValue, CALVEX_OFFSETOF(DictionaryBase, _keys), FA::Private);
+            AddField(klass, "_values", &valueList->byValue, CALVEX_OFFSETOF(DictionaryBase, _values),
+                     FA::Private);
+            AddField(klass, "_version", &CorlibClass(kTypeI4)->byValue,
+                     CALVEX_OFFSETOF(DictionaryBase, _version), FA::Private);
+            klass.referenceOffsets.push_back(CALVEX_OFFSETOF(DictionaryBase, _keys));
+            klass.referenceOffsets.push_back(CALVEX_OFFSETOF(DictionaryBase, _values));
+        });
 }
 } // namespace calvex

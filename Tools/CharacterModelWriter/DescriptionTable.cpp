@@ -1,6 +1,8 @@
 #include "Tools/CharacterModelWriter/DescriptionTable.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace PuppetWriter
@@ -15,9 +17,44 @@ std::string Indexed(const std::string& key, size_t index)
     return key + "[" + std::to_string(index) + "]";
 }
 
+namespace
+{
+bool IsBareKey(std::string_view key)
+{
+    if (key.empty())
+        return false;
+    for (char c : key)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
+            return false;
+    return true;
+}
+
+// A key that is empty or holds a dot, a space or a control character is written quoted, as the
+// description would write it, so a refusal names one key and never an empty or ambiguous one.
+std::string Quoted(std::string_view key)
+{
+    std::string quoted = "\"";
+    for (char c : key)
+    {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+        {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
+            quoted += escape;
+            continue;
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+} // namespace
+
 std::string Dotted(const std::string& where, std::string_view key)
 {
-    return where.empty() ? std::string(key) : where + "." + std::string(key);
+    const std::string written = IsBareKey(key) ? std::string(key) : Quoted(key);
+    return where.empty() ? written : where + "." + written;
 }
 
 TableReader::TableReader(const std::string& file, const toml::table& table, std::string where,

@@ -144,6 +144,8 @@ TEST_F(ModelDescriptionTest, RefusesWhatTheFileCouldNotHold)
     const size_t next = kBaseLines + 1;
     const RefusalCase cases[] = {
         {"colour = 1\n", next, "parts[0].drawables[0].colour", "unknown key"},
+        {"'' = 1\n", next, "parts[0].drawables[0].\"\"", "unknown key"},
+        {"'a.b\\\"' = 1\n", next, "parts[0].drawables[0].\"a.b\\\\\\\"\"", "unknown key"},
         {"[[parts.drawables]]\nid = \"d\"\ntexture = 0\npixels = [0, 0, 1, 1]\nrect = [0, 0, 1, 1]\n",
          next + 1, "parts[0].drawables[1].id", "duplicate"},
         {"target = \"nowhere\"\n", next, "parts[0].drawables[0].target", "no deformer \"nowhere\""},
