@@ -148,6 +148,10 @@ void UnlockObjectRegistry()
 Object* Object::RegisterWithNewInstanceID(Object* object)
 {
     Mutex::AutoLock lock(RegistryLock());
+    // An object registered already (Produce registers one made with ID 0) moves to its new ID: left under
+    // the old one too, a walk of the registry would reach it there after it is destroyed.
+    if (s_InstanceIDMap->EraseIfHolds(object->m_InstanceID, object))
+        s_Unregistrations.fetch_add(1, std::memory_order_relaxed);
     object->m_InstanceID = DrawInstanceID();
     object->CacheClassID();
     InsertIntoRegistry(object);

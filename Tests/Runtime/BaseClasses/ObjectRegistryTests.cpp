@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Tests/Platform/Calvex/CalvexTestAssembly.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,24 @@ TEST_F(ObjectRegistryTest, DestructionTellsListenersThenLeavesRegistryThenPrepar
     EXPECT_EQ(probe.prepared, 1);
     EXPECT_FALSE(probe.resolvedWhilePrepared);
     EXPECT_EQ(Find(seen.id), nullptr);
+}
+
+TEST_F(ObjectRegistryTest, AnObjectRegisteredAgainLeavesItsOldIDAndIsGoneFromWalksOnceDestroyed)
+{
+    Object* thing = Object::Produce(TestThing::kClassID, 0, kMemBaseObject, kCreationModeNormal);
+    const int32_t produced = thing->GetInstanceID();
+    ASSERT_EQ(Find(produced), thing) << "made with ID 0: registered at once";
+    Object::RegisterWithNewInstanceID(thing);
+    const int32_t moved = thing->GetInstanceID();
+    EXPECT_NE(moved, produced);
+    EXPECT_EQ(Find(produced), nullptr);
+    EXPECT_EQ(Find(moved), thing);
+
+    DestroyObjectInstance(thing);
+    dynamic_array<int32_t> left(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(TestThing::kClassID, left, false);
+    EXPECT_EQ(std::count(left.begin(), left.end(), produced), 0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), moved), 0);
 }
 
 TEST_F(ObjectRegistryTest, ASecondObjectUnderALiveIDIsRefusedAndLeavesTheFirstRegistered)

@@ -154,10 +154,6 @@ protected:
     void SetUp() override
     {
         ScreensFixture::SetUp();
-#if defined(__SANITIZE_ADDRESS__)
-        // Its teardown reads a destroyed clip while the audio manager closes: left to be found.
-        GTEST_SKIP() << "reads a destroyed clip at teardown under the address sanitizer";
-#endif
         m_Audio = StartTestAudioManager(skit::FMOD_OUTPUTTYPE_MANUAL, "");
         ASSERT_NE(m_Audio->GetFMODSystem(), nullptr);
         m_Wav = TestFilePath("orvel-screens-music-", ".wav");
