@@ -70,6 +70,9 @@ void KeyValueEntry::Reflect(calvex::ClassBuilder<KeyValueEntry>& r)
 void KeyValueFile::Reflect(calvex::ClassBuilder<KeyValueFile>& r)
 {
     r.Field("resourceName", &KeyValueFile::resourceName, calvex::FA::Private);
+    r.Native(&KeyValueFile::m_Items);
+    r.Native(&KeyValueFile::m_Index);
+    r.Native(&KeyValueFile::m_Closed);
     r.Method("Load", &KeyValueFile::Load);
     r.Method("Save", &KeyValueFile::Save);
     r.Method("Close", &KeyValueFile::Close);

@@ -146,6 +146,8 @@ void ScreenElementBuilder::Reflect(calvex::ClassBuilder<ScreenElementBuilder>& r
     r.Field("defaultSpritePrefab", &ScreenElementBuilder::defaultSpritePrefab, Public);
     r.Field("defaultDigitsPrefab", &ScreenElementBuilder::defaultDigitsPrefab, Public);
     r.StaticField("Instance", &ScreenElementBuilder::Instance, Public);
+    r.Native(&ScreenElementBuilder::m_Order);
+    r.Native(&ScreenElementBuilder::m_Index);
     r.Method(".ctor", &ScreenElementBuilder::Ctor);
     r.Method("RegisterPrefab", &ScreenElementBuilder::RegisterPrefab);
     r.Method("Sweep", &ScreenElementBuilder::Sweep);
