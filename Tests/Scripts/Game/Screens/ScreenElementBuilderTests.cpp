@@ -32,7 +32,7 @@ protected:
         m_Builder = calvex::New<ScreenElementBuilder>();
         Ref<OrvelEngine::GameObject> label = Object("LabelPrefab");
         AddKit<WidgetKit::UILabel>(label, "UILabel");
-        m_Effect = AddTestScript<HeldEffect>(label, "HeldEffect", "ScreensTests");
+        m_Effect = label->AddComponent<HeldEffect>();
         Ref<OrvelEngine::GameObject> sprite = Object("SpritePrefab");
         AddKit<WidgetKit::UISprite>(sprite, "UISprite");
         Ref<OrvelEngine::GameObject> digits = Object("DigitsPrefab");

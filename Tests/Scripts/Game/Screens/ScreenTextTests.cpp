@@ -207,6 +207,7 @@ protected:
         ScreenText::SetUp();
         Ref<OrvelEngine::GameObject> object = Object("Box");
         m_Label = Label("Text", object);
+        m_Label->pivot = WidgetKit::UIWidget::Pivot::TopLeft;
         m_Label->SetOverflowMethod(UILabel::Overflow::ExpandHeight);
         m_Box = object->AddComponent<UITextMitiLineLabel>();
         m_Box->clipWidth = 300;
