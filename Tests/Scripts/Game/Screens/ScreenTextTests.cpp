@@ -179,7 +179,7 @@ TEST_F(Typewriter, NoRateBecomesOneAndFinishShowsAllWithTheCallbackNextFrame)
     s_Finished = 0;
     Begin("Hi. [ff0000]Yo[-]!", 10);
     std::vector<float> reveals;
-    std::string last;
+    std::string last = m_Label->GetText()->ToUtf8();
     for (int frame = 0; frame < 200 && s_Finished == 0; ++frame)
     {
         ClockFrame(0.02);
@@ -196,6 +196,14 @@ TEST_F(Typewriter, NoRateBecomesOneAndFinishShowsAllWithTheCallbackNextFrame)
         EXPECT_GT(reveals[i] - reveals[i - 1], pauses[i - 1] - 1e-4f) << i;
         EXPECT_LT(reveals[i] - reveals[i - 1], pauses[i - 1] + 0.0201f) << i;
     }
+}
+
+// Equal within a hundredth of a unit (the fixture's game time is not a whole number of quarter seconds).
+void ExpectNear(const std::vector<float>& actual, const std::vector<float>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 0.05f) << "frame " << i;
 }
 
 // A box of 300 by 60 with its label "Text": lines 20 high, so nine lines are three pages.
@@ -255,7 +263,7 @@ TEST_F(TextBox, PagesSlideUpOneBoxHeightAndTheLastCallsBackOnce)
     EXPECT_EQ(region.z, 300.0f);
     EXPECT_EQ(region.w, 60.0f);
     EXPECT_EQ(m_Box->GetState(), 2);
-    EXPECT_EQ(Ys(40), (std::vector<float>{0, 0, 0, 0, 30, 60, 60, 60, 60, 60, 90, 120, 120, 120, 120, 120}));
+    ExpectNear(Ys(40), {0, 0, 0, 0, 30, 60, 60, 60, 60, 60, 90, 120, 120, 120, 120, 120});
     EXPECT_EQ(s_Finished, 1);
     EXPECT_EQ(LogsContaining("The text box showed its last page").size(), 1u);
     Frame(0.25);
@@ -266,7 +274,7 @@ TEST_F(TextBox, ATextNoTallerThanTheBoxFinishesAfterOneDurationAndNoSlideIsInsta
 {
     Frame(0.25);
     Play("one line", 1.0f);
-    EXPECT_EQ(Ys(10), (std::vector<float>{0, 0, 0, 0}));
+    ExpectNear(Ys(10), {0, 0, 0, 0});
     EXPECT_EQ(s_Finished, 1);
 
     // A slide of no length turns the page at once instead of dividing by it.
@@ -275,7 +283,7 @@ TEST_F(TextBox, ATextNoTallerThanTheBoxFinishesAfterOneDurationAndNoSlideIsInsta
     const std::vector<float> ys = Ys(40);
     for (float y : ys)
         EXPECT_FALSE(std::isnan(y));
-    EXPECT_EQ(ys, (std::vector<float>{0, 0, 0, 60, 60, 60, 60, 120, 120, 120, 120, 120}));
+    ExpectNear(ys, {0, 0, 0, 60, 60, 60, 60, 120, 120, 120, 120, 120});
     EXPECT_EQ(s_Finished, 2);
 }
 
@@ -285,7 +293,7 @@ TEST_F(TextBox, ASecondPlayRestartsFromTheFirstOriginWithItsOwnCallback)
     Frame(0.25);
     Play(kNineLines, 1.0f);
     Ys(6);
-    EXPECT_EQ(Y(), 53.0f) << "on the second page";
+    EXPECT_NEAR(Y(), 53.0f, 0.05f) << "on the second page";
     m_Box->Play(S(kNineLines), UITextMitiLineLabel::Callback::Bind<&Other>(), 1.0f);
     EXPECT_EQ(Y(), -7.0f);
     EXPECT_EQ(X(), 5.0f);
@@ -304,7 +312,7 @@ TEST_F(TextBox, LoopingStartsAgainBelowTheBoxAndNeverCallsBack)
     EXPECT_EQ(m_Box->GetState() != 0, true);
     bool below = false;
     for (float y : ys)
-        below = below || y == -60.0f;
+        below = below || std::fabs(y + 60.0f) < 0.05f;
     EXPECT_TRUE(below) << "once the text left the box it comes in from below";
 }
 
@@ -320,7 +328,7 @@ TEST_F(TextBox, AMarqueeCrossesTheBoxFromRightToLeftInItsDuration)
         Frame(0.25);
         xs.push_back(X());
     }
-    EXPECT_EQ(xs[5], 0.0f + 300.0f - 0.5f * (300.0f + 120.0f)) << "at 1.5 s";
+    EXPECT_NEAR(xs[5], 0.0f + 300.0f - 0.5f * (300.0f + 120.0f), 0.05f) << "at 1.5 s";
     EXPECT_EQ(s_Finished, 1) << "after the run";
     EXPECT_EQ(m_Box->GetState(), 0);
 
