@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 using calvex::Ref;
 using TouchGame::ScreenElementBuilder;
@@ -21,7 +22,9 @@ namespace TouchGameSample
 {
 namespace
 {
-int32_t s_Frame = 0;
+// The callbacks that ran since the last LateUpdate (they run in their components' updates, before the
+// probe's own), logged with the frame they ran in.
+std::vector<std::string> s_CalledBack;
 
 std::string Number(double value)
 {
@@ -123,6 +126,7 @@ void ToolsProbe::Reflect(calvex::ClassBuilder<ToolsProbe>& r)
     r.Native(&ToolsProbe::m_MoverTime);
     r.Native(&ToolsProbe::m_CountdownStart);
     r.Native(&ToolsProbe::m_Expired);
+    r.Native(&ToolsProbe::m_CountdownLast);
     r.Method<&ToolsProbe::Update>("Update");
     r.Method<&ToolsProbe::LateUpdate>("LateUpdate");
 }
@@ -139,17 +143,17 @@ void ToolsProbe::Log(const std::string& line)
 
 void ToolsProbe::OnTyped()
 {
-    Log("frame " + std::to_string(s_Frame) + ": typed to the end");
+    s_CalledBack.push_back("typed to the end");
 }
 
 void ToolsProbe::OnPaged()
 {
-    Log("frame " + std::to_string(s_Frame) + ": box past its last page");
+    s_CalledBack.push_back("box past its last page");
 }
 
 void ToolsProbe::OnMarquee()
 {
-    Log("frame " + std::to_string(s_Frame) + ": marquee run over");
+    s_CalledBack.push_back("marquee run over");
 }
 
 void ToolsProbe::RegisterPrefabs()
@@ -318,7 +322,7 @@ void ToolsProbe::StartMachine()
 
 void ToolsProbe::Update()
 {
-    s_Frame = ++m_Frame;
+    ++m_Frame;
     if (m_Frame == 200)
         RegisterPrefabs();
     if (m_Frame >= 200 && m_Frame < 250)
@@ -351,13 +355,17 @@ void ToolsProbe::LateUpdate()
         LogElements();
     if (m_Frame >= 250)
         LogTexts();
-    if (m_Frame >= 290 && !countdown.IsNull() && countdown->IsExpired() != m_Expired)
+    for (const std::string& callback : s_CalledBack)
+        Log("frame " + std::to_string(m_Frame) + ": " + callback);
+    s_CalledBack.clear();
+    if (m_Frame >= 290 && !countdown.IsNull() && !m_Expired)
     {
-        m_Expired = true;
-        Log("frame " + std::to_string(m_Frame) + ": countdown expired after " +
-            Number(OrvelEngine::Time::get_realtimeSinceStartup() - m_CountdownStart) +
-            " s of real time, more than 0.5 " +
-            Bool(OrvelEngine::Time::get_realtimeSinceStartup() - m_CountdownStart > 0.5f));
+        const float since = OrvelEngine::Time::get_realtimeSinceStartup() - m_CountdownStart;
+        m_Expired = countdown->IsExpired();
+        if (m_Expired)
+            Log("frame " + std::to_string(m_Frame) + ": countdown expired after " + Number(since) +
+                " s of real time (not after " + Number(m_CountdownLast) + " s)");
+        m_CountdownLast = since;
     }
     if (m_Frame == 320)
     {

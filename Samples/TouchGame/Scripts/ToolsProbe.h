@@ -75,5 +75,6 @@ private:
     float m_MoverTime = 0.0f;
     float m_CountdownStart = 0.0f;
     bool m_Expired = false;
+    float m_CountdownLast = 0.0f;
 };
 } // namespace TouchGameSample

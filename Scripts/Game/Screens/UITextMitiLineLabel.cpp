@@ -7,6 +7,7 @@
 #include "Scripts/Game/Screens/ScreenTexts.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
+#include "Scripts/WidgetKit/Core/WidgetTools.h"
 
 #include <algorithm>
 #include <string>
@@ -102,7 +103,11 @@ void UITextMitiLineLabel::Play(const Ref<calvex::String>& shown, const Callback&
     textWidth = static_cast<float>(label->GetWidth());
     Ref<WidgetKit::UIPanel> panel = get_gameObject()->GetComponent<WidgetKit::UIPanel>();
     if (panel.IsNull())
+    {
         panel = get_gameObject()->AddComponent<WidgetKit::UIPanel>();
+        // The label found its panel higher up when it started; only this one clips it to the box.
+        WidgetKit::WidgetTools::NotifyParentChanged(get_gameObject());
+    }
     panel->SetClipping(WidgetKit::UIPanel::Clipping::SoftEdge);
     panel->SetClipOffset(Vector2{0.0f, 0.0f});
     const float width = static_cast<float>(clipWidth);
