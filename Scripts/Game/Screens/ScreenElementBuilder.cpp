@@ -148,6 +148,7 @@ void ScreenElementBuilder::Reflect(calvex::ClassBuilder<ScreenElementBuilder>& r
     r.StaticField("Instance", &ScreenElementBuilder::Instance, Public);
     r.Native(&ScreenElementBuilder::m_Order);
     r.Native(&ScreenElementBuilder::m_Index);
+    r.Native(&ScreenElementBuilder::m_Cursor);
     r.Method(".ctor", &ScreenElementBuilder::Ctor);
     r.Method("RegisterPrefab", &ScreenElementBuilder::RegisterPrefab);
     r.Method("Sweep", &ScreenElementBuilder::Sweep);
@@ -174,8 +175,20 @@ int32_t ScreenElementBuilder::RegisterPrefab(const Ref<OrvelEngine::GameObject>&
 
 Ref<ScreenElement> ScreenElementBuilder::Find(const Text& name) const
 {
+    return Ref<ScreenElement>(Lookup(name));
+}
+
+ScreenElement* ScreenElementBuilder::Lookup(const Text& name) const
+{
+    // Screen code names its elements in the same order every frame: the one after the last found is
+    // tried before the names' hash.
+    if (m_Cursor != m_Order.end() && calvex::StringEquals(m_Cursor->name.Get(), name.Get()))
+        return (m_Cursor++)->element.Get();
     const auto found = m_Index.find(name->View());
-    return found == m_Index.end() ? Ref<ScreenElement>() : found->second->element;
+    if (found == m_Index.end())
+        return nullptr;
+    m_Cursor = std::next(found->second);
+    return found->second->element.Get();
 }
 
 Ref<ScreenElement> ScreenElementBuilder::Create(const Text& name, int32_t atX, int32_t atY, int32_t prefab)
@@ -204,6 +217,8 @@ Ref<ScreenElement> ScreenElementBuilder::Create(const Text& name, int32_t atX, i
     element->root->set_localScale(OrvelEngine::Vector3{1.0f, 1.0f, 1.0f});
     if (const auto found = m_Index.find(name->View()); found != m_Index.end())
     {
+        if (m_Cursor == found->second)
+            ++m_Cursor;
         m_Order.erase(found->second);
         m_Index.erase(found);
     }
@@ -227,19 +242,21 @@ void ScreenElementBuilder::Place(ScreenElement& element, int32_t atX, int32_t at
 void ScreenElementBuilder::SetLabel(const Text& name, int32_t atX, int32_t atY, const Text& text,
                                     int32_t prefab)
 {
-    Ref<ScreenElement> element = Find(name);
-    if (element.IsNull())
+    ScreenElement* element = Lookup(name);
+    if (element == nullptr)
     {
-        element = Create(name, atX, atY, prefab);
-        if (element.IsNull())
+        Ref<ScreenElement> made = Create(name, atX, atY, prefab);
+        if (made.IsNull())
             return;
-        WidgetAs<WidgetKit::UILabel>(element->widget)->SetText(text);
-        element->Show();
-        element->root->set_localPosition(
+        WidgetAs<WidgetKit::UILabel>(made->widget)->SetText(text);
+        made->Show();
+        made->root->set_localPosition(
             OrvelEngine::Vector3{static_cast<float>(atX), static_cast<float>(-atY), z});
+        element = made.Get();
     }
-    Ref<WidgetKit::UILabel> label = WidgetAs<WidgetKit::UILabel>(element->widget);
-    if (!(label->GetText() == text))
+    // The widget's kind was checked when the element was made.
+    auto* label = static_cast<WidgetKit::UILabel*>(element->widget.Get());
+    if (!calvex::StringEquals(label->GetText().Get(), text.Get()))
         label->SetText(text);
     Place(*element, atX, atY);
 }
@@ -252,19 +269,20 @@ void ScreenElementBuilder::SetLabel(const Text& name, int32_t atX, int32_t atY, 
 void ScreenElementBuilder::SetSprite(const Text& name, int32_t atX, int32_t atY, const Text& spriteName,
                                      int32_t prefab)
 {
-    Ref<ScreenElement> element = Find(name);
-    if (element.IsNull())
+    ScreenElement* element = Lookup(name);
+    if (element == nullptr)
     {
-        element = Create(name, atX, atY, prefab);
-        if (element.IsNull())
+        Ref<ScreenElement> made = Create(name, atX, atY, prefab);
+        if (made.IsNull())
             return;
-        Ref<WidgetKit::UISprite> sprite = WidgetAs<WidgetKit::UISprite>(element->widget);
+        Ref<WidgetKit::UISprite> sprite = WidgetAs<WidgetKit::UISprite>(made->widget);
         sprite->SetSpriteName(spriteName);
         sprite->SetDepth(depth);
         sprite->SnapToPixels();
-        element->root->set_localPosition(
+        made->root->set_localPosition(
             OrvelEngine::Vector3{static_cast<float>(atX), static_cast<float>(-atY), 0.0f});
-        element->Show();
+        made->Show();
+        element = made.Get();
     }
     element->widget->SetDepth(depth);
     Place(*element, atX, atY);
@@ -307,14 +325,15 @@ void ScreenElementBuilder::SetNumber(const Text& name, int32_t atX, int32_t atY,
 {
     digits = Clamped(digits, 1, kMaxDigits, "digit");
     decimals = Clamped(decimals, 0, kMaxDecimals, "decimal");
-    Ref<ScreenElement> element = Find(name);
-    if (element.IsNull())
+    ScreenElement* element = Lookup(name);
+    if (element == nullptr)
     {
-        element = Create(name, atX, atY, defaultDigitsPrefab);
-        if (element.IsNull())
+        Ref<ScreenElement> made = Create(name, atX, atY, defaultDigitsPrefab);
+        if (made.IsNull())
             return;
-        MakeDigitSlots(*element, prefix, digits + (decimals >= 1 ? decimals + 1 : 0), spacing);
-        element->Show();
+        MakeDigitSlots(*made, prefix, digits + (decimals >= 1 ? decimals + 1 : 0), spacing);
+        made->Show();
+        element = made.Get();
     }
     Place(*element, atX, atY);
     if (value == element->lastNumber)
@@ -359,6 +378,7 @@ void ScreenElementBuilder::ShowNumber(ScreenElement& element, int32_t digits, in
 
 void ScreenElementBuilder::Sweep()
 {
+    m_Cursor = m_Order.begin();
     int32_t queued = 0;
     for (Item& item : m_Order)
     {
@@ -391,6 +411,8 @@ void ScreenElementBuilder::RemoveElement(const Text& name)
         return;
     }
     Ref<ScreenElement> element = found->second->element;
+    if (m_Cursor == found->second)
+        ++m_Cursor;
     m_Order.erase(found->second);
     m_Index.erase(found);
     if (!element->root.IsNull())

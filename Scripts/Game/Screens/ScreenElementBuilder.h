@@ -118,7 +118,11 @@ private:
     // The elements in the order they were made, and by name.
     Order m_Order;
     std::unordered_map<std::u16string, Order::iterator, TextHash, std::equal_to<>> m_Index;
+    // Where the next name is looked for first; the start of the order after each sweep.
+    mutable Order::iterator m_Cursor = m_Order.end();
 
+    // The live element of the name, or null, without a counted reference.
+    ScreenElement* Lookup(const Text& name) const;
     // A new element from the prefab slot under the name (replacing one of that name), or null with one
     // error when the slot is empty.
     Ref<ScreenElement> Create(const Text& name, int32_t atX, int32_t atY, int32_t prefab);
