@@ -249,6 +249,32 @@ TEST_F(ScreenElements, ASweepRemovesAtMostAHundredElements)
     EXPECT_EQ(m_Builder->Count(), 0);
 }
 
+TEST_F(ScreenElements, NamesInAnotherOrderOrAfterARemovalFindTheirOwnElements)
+{
+    const char* names[] = {"a", "b", "c"};
+    for (const char* name : names)
+        m_Builder->SetSprite(S(name), 0, 0, S("item_0"));
+    const Ref<ScreenElement> a = Element("a"), b = Element("b"), c = Element("c");
+    m_Builder->Sweep();
+    for (const char* name : {"c", "a", "b"})
+        m_Builder->SetSprite(S(name), 1, 0, S("item_0"));
+    EXPECT_EQ(m_Builder->Count(), 3);
+    EXPECT_EQ(a->x + b->x + c->x, 3) << "each name moved its own element";
+    m_Builder->Sweep();
+    m_Builder->SetSprite(S("a"), 2, 0, S("item_0"));
+    m_Builder->SetSprite(S("c"), 2, 0, S("item_0"));
+    m_Builder->Sweep();
+    EXPECT_TRUE(Element("b").IsNull());
+    m_Builder->SetSprite(S("a"), 3, 0, S("item_0"));
+    m_Builder->SetSprite(S("b"), 3, 0, S("item_0"));
+    m_Builder->SetSprite(S("c"), 3, 0, S("item_0"));
+    EXPECT_EQ(m_Builder->Count(), 3);
+    EXPECT_EQ(Element("a").Get(), a.Get());
+    EXPECT_EQ(Element("c").Get(), c.Get());
+    EXPECT_NE(Element("b").Get(), b.Get()) << "made again";
+    EXPECT_EQ(a->x + c->x + Element("b")->x, 9);
+}
+
 TEST_F(ScreenElements, TheHostMakesTheBuilderAndSweepsAfterTheFramesUpdates)
 {
     ScreenElementBuilder::Instance = nullptr;
