@@ -3,7 +3,6 @@
 #include "Platform/Calvex/CompositeFormat.h"
 #include "Platform/Calvex/Exception.h"
 #include "Platform/Calvex/PrimitiveTexts.h"
-#include "Platform/Calvex/StringArguments.h"
 #include "Platform/Calvex/StringServices.h"
 #include "Platform/Calvex/StringSplits.h"
 #include "Scripts/EngineAPI/Core/Debug.h"
@@ -94,7 +93,10 @@ void KeyValueFile::CheckOpen() const
 KeyValueEntry* KeyValueFile::Find(const Ref<String>& key)
 {
     CheckOpen();
-    const auto found = m_Index.find(calvex::CheckedStringArgument(key.Get(), "key"));
+    if (key.IsNull())
+        calvex::RaiseFormatted(calvex::SystemExceptionClass("ArgumentNullException"), "%s",
+                               "Value cannot be null.\nParameter name: key");
+    const auto found = m_Index.find(key->View());
     return found == m_Index.end() ? nullptr : m_Items[found->second].entry.Get();
 }
 
