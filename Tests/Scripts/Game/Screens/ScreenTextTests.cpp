@@ -256,6 +256,7 @@ TEST_F(TextBox, PagesSlideUpOneBoxHeightAndTheLastCallsBackOnce)
     EXPECT_EQ(m_Label->GetWidth(), 300);
     Ref<WidgetKit::UIPanel> panel = m_Box->get_gameObject()->GetComponent<WidgetKit::UIPanel>();
     ASSERT_FALSE(panel.IsNull()) << "added when missing";
+    EXPECT_EQ(m_Label->panel.Get(), panel.Get()) << "the label is clipped by the added panel";
     EXPECT_EQ(panel->GetClipping(), WidgetKit::UIPanel::Clipping::SoftEdge);
     const OrvelEngine::Vector4 region = panel->GetBaseClipRegion();
     EXPECT_EQ(region.x, 150.0f);
