@@ -49,15 +49,6 @@ int32_t Clamped(int32_t count, int32_t low, int32_t high, const char* what)
     return clamped;
 }
 
-template <class T> Ref<T> WidgetAs(const Ref<WidgetKit::UIWidget>& widget)
-{
-    if (widget.IsNull())
-        calvex::RaiseNullReference("The screen element's prefab has no widget");
-    if (!calvex::IsInstanceOf(widget.Get(), calvex::ClassOf<T>()))
-        calvex::RaiseInvalidCast(widget->GetClass(), calvex::ClassOf<T>());
-    return Ref<T>(static_cast<T*>(widget.Get()));
-}
-
 std::u16string AsciiText(std::string_view text)
 {
     return std::u16string(text.begin(), text.end());
@@ -191,7 +182,8 @@ ScreenElement* ScreenElementBuilder::Lookup(const Text& name) const
     return found->second->element.Get();
 }
 
-Ref<ScreenElement> ScreenElementBuilder::Create(const Text& name, int32_t atX, int32_t atY, int32_t prefab)
+Ref<ScreenElement> ScreenElementBuilder::Create(const Text& name, int32_t atX, int32_t atY, int32_t prefab,
+                                                const calvex::ClassInfo* widgetKind)
 {
     Ref<ScreenElement> element = calvex::New<ScreenElement>(atX, atY);
     if (prefab < 0 || prefab >= static_cast<int32_t>(prefabs->Length()))
@@ -206,11 +198,23 @@ Ref<ScreenElement> ScreenElementBuilder::Create(const Text& name, int32_t atX, i
     }
     if (ViewManager::Instance.IsNull())
         calvex::RaiseNullReference("There is no view manager for the screen elements");
+    if (layer < 0 || layer >= static_cast<int32_t>(ViewManager::Instance->layers->Length()))
+        calvex::RaiseIndexOutOfRange();
     Ref<OrvelEngine::GameObject> clone = OrvelEngine::Object::CloneSingle(source);
     element->widget = clone->GetComponent<WidgetKit::UIWidget>();
+    // A widget of the wrong kind ends the call before the element is kept, so later calls may rely on it.
+    if (widgetKind != nullptr &&
+        (element->widget.IsNull() || !calvex::IsInstanceOf(element->widget.Get(), widgetKind)))
+    {
+        const calvex::ClassInfo* found = element->widget.IsNull() ? nullptr : element->widget->GetClass();
+        WidgetKit::WidgetTools::Destroy(Ref<OrvelEngine::Object>(clone.Get()));
+        if (found == nullptr)
+            calvex::RaiseNullReference("The screen element's prefab has no widget");
+        calvex::RaiseInvalidCast(found, widgetKind);
+    }
     element->root = clone->get_transform();
     const Ref<OrvelEngine::GameObject>& layerRoot =
-        (*ViewManager::Instance->layers)[static_cast<uint32_t>(std::clamp(layer, 0, kViewLayerCount - 1))];
+        (*ViewManager::Instance->layers)[static_cast<uint32_t>(layer)];
     element->root->set_parent(layerRoot->get_transform());
     element->root->set_localPosition(
         OrvelEngine::Vector3{static_cast<float>(atX), static_cast<float>(-atY), z});
@@ -245,10 +249,10 @@ void ScreenElementBuilder::SetLabel(const Text& name, int32_t atX, int32_t atY, 
     ScreenElement* element = Lookup(name);
     if (element == nullptr)
     {
-        Ref<ScreenElement> made = Create(name, atX, atY, prefab);
+        Ref<ScreenElement> made = Create(name, atX, atY, prefab, calvex::ClassOf<WidgetKit::UILabel>());
         if (made.IsNull())
             return;
-        WidgetAs<WidgetKit::UILabel>(made->widget)->SetText(text);
+        static_cast<WidgetKit::UILabel*>(made->widget.Get())->SetText(text);
         made->Show();
         made->root->set_localPosition(
             OrvelEngine::Vector3{static_cast<float>(atX), static_cast<float>(-atY), z});
@@ -272,10 +276,10 @@ void ScreenElementBuilder::SetSprite(const Text& name, int32_t atX, int32_t atY,
     ScreenElement* element = Lookup(name);
     if (element == nullptr)
     {
-        Ref<ScreenElement> made = Create(name, atX, atY, prefab);
+        Ref<ScreenElement> made = Create(name, atX, atY, prefab, calvex::ClassOf<WidgetKit::UISprite>());
         if (made.IsNull())
             return;
-        Ref<WidgetKit::UISprite> sprite = WidgetAs<WidgetKit::UISprite>(made->widget);
+        Ref<WidgetKit::UISprite> sprite(static_cast<WidgetKit::UISprite*>(made->widget.Get()));
         sprite->SetSpriteName(spriteName);
         sprite->SetDepth(depth);
         sprite->SnapToPixels();
@@ -328,7 +332,7 @@ void ScreenElementBuilder::SetNumber(const Text& name, int32_t atX, int32_t atY,
     ScreenElement* element = Lookup(name);
     if (element == nullptr)
     {
-        Ref<ScreenElement> made = Create(name, atX, atY, defaultDigitsPrefab);
+        Ref<ScreenElement> made = Create(name, atX, atY, defaultDigitsPrefab, nullptr);
         if (made.IsNull())
             return;
         MakeDigitSlots(*made, prefix, digits + (decimals >= 1 ? decimals + 1 : 0), spacing);

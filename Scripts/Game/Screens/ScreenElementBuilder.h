@@ -124,8 +124,9 @@ private:
     // The live element of the name, or null, without a counted reference.
     ScreenElement* Lookup(const Text& name) const;
     // A new element from the prefab slot under the name (replacing one of that name), or null with one
-    // error when the slot is empty.
-    Ref<ScreenElement> Create(const Text& name, int32_t atX, int32_t atY, int32_t prefab);
+    // error when the slot is empty; a widget not of the kind (when given) raises, and nothing is kept.
+    Ref<ScreenElement> Create(const Text& name, int32_t atX, int32_t atY, int32_t prefab,
+                              const calvex::ClassInfo* widgetKind);
     void Place(ScreenElement& element, int32_t atX, int32_t atY);
     void MakeDigitSlots(ScreenElement& element, const Text& prefix, int32_t total, float spacing);
     void ShowNumber(ScreenElement& element, int32_t digits, int32_t decimals, float value);

@@ -226,6 +226,10 @@ TEST_F(ScreenElements, AnEmptySlotIsOneErrorAndAWrongWidgetRaises)
               1u);
     EXPECT_EQ(Raised([&] { m_Builder->SetLabel(S("wrong"), 0, 0, S("x"), 1); }).substr(0, 27),
               "System.InvalidCastException");
+    EXPECT_TRUE(Element("wrong").IsNull()) << "nothing kept, so the next call raises again";
+    EXPECT_EQ(Raised([&] { m_Builder->SetLabel(S("wrong"), 0, 0, S("x"), 1); }).substr(0, 27),
+              "System.InvalidCastException");
+    EXPECT_EQ(m_Builder->Count(), 0);
     EXPECT_EQ(Raised([&] { m_Builder->SetLabel(S("outside"), 0, 0, S("x"), 10); }).substr(0, 33),
               "System.IndexOutOfRangeException: ");
     for (int i = m_Builder->prefabCount; i < ScreenElementBuilder::kPrefabSlots; ++i)
