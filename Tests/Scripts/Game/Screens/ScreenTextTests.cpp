@@ -60,7 +60,7 @@ protected:
     Ref<WidgetKit::UIFont> m_Font;
 };
 
-class Typewriter : public ScreenText
+class TypedText : public ScreenText
 {
 protected:
     void SetUp() override
@@ -100,7 +100,7 @@ protected:
     Ref<TypewriterText> m_Typer;
 };
 
-TEST_F(Typewriter, StepsPauseLongerAfterSentenceEndsAndLineFeeds)
+TEST_F(TypedText, StepsPauseLongerAfterSentenceEndsAndLineFeeds)
 {
     struct Case
     {
@@ -123,7 +123,7 @@ TEST_F(Typewriter, StepsPauseLongerAfterSentenceEndsAndLineFeeds)
     EXPECT_EQ(s_Finished, 1) << "disabled: never again";
 }
 
-TEST_F(Typewriter, ColourTagsShowWholeAndATagCutByTheEndStopsThere)
+TEST_F(TypedText, ColourTagsShowWholeAndATagCutByTheEndStopsThere)
 {
     struct Case
     {
@@ -152,7 +152,7 @@ TEST_F(Typewriter, ColourTagsShowWholeAndATagCutByTheEndStopsThere)
     }
 }
 
-TEST_F(Typewriter, AnEmptyTextCallsBackAtOnceAndLeavesTheLabel)
+TEST_F(TypedText, AnEmptyTextCallsBackAtOnceAndLeavesTheLabel)
 {
     Begin("", 320);
     ClockFrame(0.02);
@@ -161,7 +161,7 @@ TEST_F(Typewriter, AnEmptyTextCallsBackAtOnceAndLeavesTheLabel)
     EXPECT_EQ(m_Label->GetText()->ToUtf8(), "keep");
 }
 
-TEST_F(Typewriter, NoRateBecomesOneAndFinishShowsAllWithTheCallbackNextFrame)
+TEST_F(TypedText, NoRateBecomesOneAndFinishShowsAllWithTheCallbackNextFrame)
 {
     Begin("abcdef", 0);
     EXPECT_EQ(m_Typer->charsPerSecond, 1);
