@@ -21,9 +21,11 @@
 #     variant 42, volumes 7.5 and -1, bonus time "yesterday" are put right at load with one warning
 #     each; then a bonus time in the future becomes the load time.
 #   E, a store cut short: moved aside (nothing deleted) with one error naming it; a new player.
-#   screens, the second bundle TouchGameScreens (BUILD/Samples/TouchGameScreens): its probe's "screens: "
+#   screens, the second bundle TouchGameScreens (BUILD/Samples/TouchGameScreens): its probes' "screens: "
 #     lines are expected-screens.txt's; frames 30 and 45 show the rows before and after one went, frame 12
-#     the items view fading in at the alpha the probe logged.
+#     the items view fading in at the alpha the probe logged, frame 220 the timer's digit sprites as the
+#     probe logged them; the typewriter's logged reveals are each a step's due time apart (at most a frame
+#     later), and the key-value file's save wrote nothing on the player's platform.
 # Usage: Samples/check-touchgame.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -167,7 +169,7 @@ head -c 100 "$work/e/whole" | cmp -s - "$work/e/PlayerPrefs.corrupt" || fail "th
 expect_lines "game: " "$expected/expected-A.txt"
 expect_store "$work/e" "$expected/expected-prefs-A.txt"
 # The screens session (game-screens): the second bundle, TouchGameScreens, whose probe drives the screen
-# framework for 200 frames and logs each view's states, rows, lookups and the rectangle of the first
+# framework for 200 frames (then the screen tools until frame 380) and logs each view's states, rows, lookups and the rectangle of the first
 # "Button" (the items view's template row's, by the rules of the object tools: the screen point of its
 # centre (375 + 200, 667 - 200) less half its collider's 80 x 40).
 # Frames: at 30 the five visible rows' sprites (item_0) down the screen 60 apart from Row_0's centre
@@ -177,8 +179,8 @@ expect_store "$work/e" "$expected/expected-prefs-A.txt"
 run=screens
 rm -rf "$work/png"
 play "$build/Samples/TouchGameScreens" "$work/screens" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- \
-  --png-dir "$work/png" --png-frames 12,30,45
-grep -qx "frames: 200" "$work/out" || fail "the screens session did not quit at frame 200"
+  --png-dir "$work/png" --png-frames 12,30,45,220
+grep -qx "frames: 380" "$work/out" || fail "the screens session did not quit at frame 380"
 expect_lines "screens: " "$expected/expected-screens.txt"
 row=$(colour_of colour item_0)
 button=$(colour_of colour item_1)
@@ -196,5 +198,30 @@ blended=$(sed -n 's/^screens: frame 12: y \([-0-9.]*\) scale \([0-9.]*\) alpha \
 [ -n "$blended" ] || fail "no alpha of frame 12 in expected-screens.txt"
 "$check" --pixels "$work/png/frame-00012.png" "$blended" >"$work/pixels" 2>&1 ||
   fail "the items view fading in, frame 12 of $run: $(cat "$work/pixels")"
+# The timer at (40, 100) under a layer root at the centre: slot i's 20 x 32 digit at (375 + 40 + 24 i, 767),
+# each in its sprite's colour, a hidden one the background.
+digits=$(sed -n 's/^screens: frame 220: .* timer \(.*\)$/\1/p' "$expected/expected-screens.txt")
+[ -n "$digits" ] || fail "no timer slots of frame 220 in expected-screens.txt"
+points="" slot=0
+for sprite in $digits; do
+  case $sprite in
+  -*) colour=$background ;;
+  *) colour=$(colour_of colour "$sprite") ;;
+  esac
+  points="$points $((415 + 24 * slot)),767=$colour"
+  slot=$((slot + 1))
+done
+# shellcheck disable=SC2086 # one argument a point
+"$check" --pixels "$work/png/frame-00220.png" $points >"$work/pixels" 2>&1 ||
+  fail "the timer's digits in frame 220 of $run: $(cat "$work/pixels")"
+# Ten characters a second: a step 0.1 s after the one before, 0.4 s after a full stop or an exclamation mark,
+# and never more than a frame (1/30 s) late.
+sed -n 's/^screens: frame [0-9]*, unscaled \([0-9.]*\): typed "\(.*\)"$/\1 \2/p' "$expected/expected-screens.txt" |
+  awk '{ time = $1; text = substr($0, length($1) + 2)
+    if (NR > 1) { due = (last ~ /[.!?]$/) ? 0.4 : 0.1
+      if (time - previous < due - 1e-4 || time - previous > due + 1 / 30 + 1e-3) { print "step " NR ": " time - previous; bad = 1 } }
+    previous = time; last = text } END { exit bad || NR != 9 }' >"$work/reveals" ||
+  fail "the typewriter's reveals in expected-screens.txt are not a step's due time apart: $(cat "$work/reveals")"
+[ ! -e "$work/screens/Tuning.txt" ] || fail "the key-value file was written on the player's platform"
 echo "check-touchgame: the screens session as expected"
 echo "check-touchgame: runs A to E as expected"

@@ -13,6 +13,7 @@ set(ORVEL_PUBLIC_HEADER_GLOBS
   Platform/Calvex/Interlocked.h
   Platform/Calvex/Monitor.h
   Platform/Calvex/StringSplits.h      # the class library's string splits, substrings and containment
+  Platform/Calvex/PrimitiveTexts.h    #   and its number and boolean texts
   Platform/Calvex/FieldFormerNames.h  # former names of stored fields
   Runtime/Core/Utilities/Format.h)    # printf-style text for logs
 

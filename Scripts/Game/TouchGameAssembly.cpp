@@ -1,15 +1,21 @@
 #include "Scripts/Game/TouchGameAssembly.h"
 
+#include "Scripts/Game/CallbackRelay.h"
+#include "Scripts/Game/ConstantMover.h"
 #include "Scripts/Game/GameCharacterServices.h"
 #include "Scripts/Game/GameServices.h"
 #include "Scripts/Game/GameSound.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/ItemEffectPlayer.h"
 #include "Scripts/Game/ItemRecord.h"
+#include "Scripts/Game/KeyValueFile.h"
+#include "Scripts/Game/RandomSource.h"
+#include "Scripts/Game/RealTimeCountdown.h"
 #include "Scripts/Game/SceneDataTypes.h"
 #include "Scripts/Game/SceneLoader.h"
 #include "Scripts/Game/SoundPlayer.h"
 #include "Scripts/Game/SpriteFrameAnimation.h"
+#include "Scripts/Game/StateMachine.h"
 #include "Scripts/Game/TextLabels.h"
 #include "Scripts/Game/TextTable.h"
 #include "Scripts/Game/TextTableAsset.h"
@@ -39,6 +45,17 @@ void RegisterTouchGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<SpeechLabel>(kManagedNamespace, "SpeechLabel");
     a.Class<SpriteFrameAnimation>(kManagedNamespace, "SpriteFrameAnimation");
     a.Class<SceneLoader>(kManagedNamespace, "SceneLoader");
+    // Tools for screen code.
+    a.Class<KeyValueEntry>(kManagedNamespace, "KeyValueEntry");
+    a.Class<KeyValueFile>(kManagedNamespace, "KeyValueFile");
+    a.Class<ConstantMover>(kManagedNamespace, "ConstantMover");
+    a.Class<RandomSource>(kManagedNamespace, "RandomSource");
+    a.Class<CallbackRelay>(kManagedNamespace, "CallbackRelay");
+    a.Class<RealTimeCountdown>(kManagedNamespace, "RealTimeCountdown");
+    a.Class<MachineEvent>(kManagedNamespace, "MachineEvent");
+    a.Class<MachineState>(kManagedNamespace, "MachineState");
+    a.Class<StateMachine>(kManagedNamespace, "StateMachine");
+    a.Class<StateMachineRunner>(kManagedNamespace, "StateMachineRunner");
     // Types the scene data carries without behaviour.
     a.Class<StageMarker>(kManagedNamespace, "StageMarker");
     a.Class<StageProp>(kManagedNamespace, "StageProp");

@@ -203,9 +203,6 @@ void ScreensProbe::Update()
         Log("hide group 2: " + std::to_string(ViewManager::Instance->HideGroup(2)));
         Log("hide group 0: " + std::to_string(ViewManager::Instance->HideGroup(0)));
         break;
-    case 200:
-        OrvelEngine::Application::Quit();
-        break;
     default:
         break;
     }

@@ -13,7 +13,7 @@ namespace TouchGameSample
 // view made, shown with its rows, a row tapped and removed, hidden, revived and removed; a delayed toast;
 // a clip view and group hides; lookups across the visible views, one parked off screen. Its frames are
 // counted in Update, which runs after the view manager's host; what the frame made of the views is
-// logged in LateUpdate. It quits at frame 200.
+// logged in LateUpdate. From frame 200 the tools probe goes on, and quits.
 class ScreensProbe : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(ScreensProbe, OrvelEngine::MonoBehaviour);

@@ -3,6 +3,7 @@
 // The screens session (game-screens).
 #include "ItemsView.h"
 #include "ScreensProbe.h"
+#include "ToolsProbe.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
 
@@ -15,6 +16,9 @@ void RegisterTouchGameSample(calvex::AssemblyBuilder& a)
     a.Class<TouchGameSample::SampleRow>("TouchGameSample", "SampleRow");
     a.Class<TouchGameSample::ItemsView>("TouchGameSample", "ItemsView");
     a.Class<TouchGameSample::ScreensProbe>("TouchGameSample", "ScreensProbe");
+    // The screen tools, from frame 200.
+    a.Class<TouchGameSample::ProbeState>("TouchGameSample", "ProbeState");
+    a.Class<TouchGameSample::ToolsProbe>("TouchGameSample", "ToolsProbe");
 }
 } // namespace
 

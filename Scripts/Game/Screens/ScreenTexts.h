@@ -31,4 +31,13 @@ inline constexpr const char* kStorageSuffix = "/GameData";
 inline constexpr const char* kRowSeparator = "_";
 inline constexpr const char* kNoGridBefore = "The view has no grid named \"";
 inline constexpr const char* kNoGridAfter = "\" for its item list";
+
+// The scrolling text box's label child.
+inline constexpr const char* kTextBoxLabelName = "Text";
+
+// The screen element builder's messages and the digit sprites' decimal-point suffix ("digit_dot").
+inline constexpr const char* kNoElementPrefab = "No screen element prefab in slot ";
+inline constexpr const char* kNoElementPrefabFor = " for the element ";
+inline constexpr const char* kNoElementToRemove = "No screen element to remove named ";
+inline constexpr const char* kDecimalPointSuffix = "dot";
 } // namespace TouchGame

@@ -7,9 +7,12 @@
 #include "Scripts/Game/Screens/ItemListView.h"
 #include "Scripts/Game/Screens/LayoutTools.h"
 #include "Scripts/Game/Screens/ObjectTools.h"
+#include "Scripts/Game/Screens/ScreenElementBuilder.h"
 #include "Scripts/Game/Screens/ScreenView.h"
 #include "Scripts/Game/Screens/ShowHideEffect.h"
 #include "Scripts/Game/Screens/TweenEffect.h"
+#include "Scripts/Game/Screens/TypewriterText.h"
+#include "Scripts/Game/Screens/UITextMitiLineLabel.h"
 #include "Scripts/Game/Screens/ViewManager.h"
 #include "Scripts/Game/Screens/ViewManagerHost.h"
 
@@ -41,6 +44,10 @@ void RegisterScreenClasses(calvex::AssemblyBuilder& a)
     a.Class<ViewManager>(kManagedNamespace, "ViewManager");
     a.Class<ListItem>(kManagedNamespace, "ListItem");
     a.Class<ItemListView>(kManagedNamespace, "ItemListView");
+    a.Class<ScreenElement>(kManagedNamespace, "ScreenElement");
+    a.Class<ScreenElementBuilder>(kManagedNamespace, "ScreenElementBuilder");
+    a.Class<TypewriterText>(kManagedNamespace, "TypewriterText");
+    a.Class<UITextMitiLineLabel>(kManagedNamespace, "UITextMitiLineLabel");
     a.Class<ViewManagerHost>(kManagedNamespace, "ViewManagerHost");
 }
 } // namespace TouchGame

@@ -10,8 +10,10 @@ void ViewManagerHost::Reflect(calvex::ClassBuilder<ViewManagerHost>& r)
     using calvex::FA::Private;
     r.Field("loader", &ViewManagerHost::loader, Private | calvex::FA::NotSerialized);
     r.Field("manager", &ViewManagerHost::manager, Private | calvex::FA::NotSerialized);
+    r.Field("elements", &ViewManagerHost::elements, Private | calvex::FA::NotSerialized);
     r.Method<&ViewManagerHost::Awake>("Awake");
     r.Method<&ViewManagerHost::Update>("Update");
+    r.Method<&ViewManagerHost::LateUpdate>("LateUpdate");
     r.Method<&ViewManagerHost::OnDestroy>("OnDestroy");
 }
 
@@ -19,6 +21,7 @@ void ViewManagerHost::Awake()
 {
     loader = calvex::New<AssetLoader>();
     manager = calvex::New<ViewManager>();
+    elements = calvex::New<ScreenElementBuilder>();
 }
 
 void ViewManagerHost::Update()
@@ -28,11 +31,18 @@ void ViewManagerHost::Update()
     manager->Update();
 }
 
+void ViewManagerHost::LateUpdate()
+{
+    elements->Sweep();
+}
+
 void ViewManagerHost::OnDestroy()
 {
     if (ViewManager::Instance.Get() == manager.Get())
         ViewManager::Instance = calvex::Ref<ViewManager>();
     if (AssetLoader::Instance.Get() == loader.Get())
         AssetLoader::Instance = calvex::Ref<AssetLoader>();
+    if (ScreenElementBuilder::Instance.Get() == elements.Get())
+        ScreenElementBuilder::Instance = calvex::Ref<ScreenElementBuilder>();
 }
 } // namespace TouchGame

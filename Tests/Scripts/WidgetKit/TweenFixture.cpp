@@ -41,3 +41,9 @@ void TweenFixture::Frame(double seconds)
     m_Now = m_Time->GetFrameTime();
     RunFrame(seconds);
 }
+
+void TweenFixture::StillFrame(double seconds)
+{
+    s_VirtualNow += seconds;
+    RunFrame(0.0);
+}

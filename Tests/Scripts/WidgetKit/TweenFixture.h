@@ -12,4 +12,7 @@ protected:
     void TearDown() override;
 
     void Frame(double seconds);
+    // A frame in which real time since start-up advances by the seconds and game time stands still, as
+    // in a paused game.
+    void StillFrame(double seconds);
 };

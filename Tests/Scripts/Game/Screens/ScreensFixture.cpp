@@ -22,6 +22,7 @@ void RegisterScreensTests(calvex::AssemblyBuilder& a)
 {
     a.Class<RecordingView>("ScreensTests", "RecordingView");
     a.Class<OtherView>("ScreensTests", "OtherView");
+    a.Class<HeldEffect>("ScreensTests", "HeldEffect");
     a.Class<FruitItem>("ScreensTests", "FruitItem");
     a.Class<StoneItem>("ScreensTests", "StoneItem");
 }
@@ -32,6 +33,10 @@ void RecordingView::Reflect(calvex::ClassBuilder<RecordingView>&)
 }
 void OtherView::Reflect(calvex::ClassBuilder<OtherView>&)
 {
+}
+void HeldEffect::Reflect(calvex::ClassBuilder<HeldEffect>& r)
+{
+    r.Field("playing", &HeldEffect::playing, calvex::FA::Public);
 }
 void FruitItem::Reflect(calvex::ClassBuilder<FruitItem>&)
 {

@@ -7,6 +7,7 @@
 #include "Scripts/Game/Screens/EffectClock.h"
 #include "Scripts/Game/Screens/ItemListView.h"
 #include "Scripts/Game/Screens/ScreenView.h"
+#include "Scripts/Game/Screens/ShowHideEffect.h"
 #include "Scripts/Game/Screens/ViewManager.h"
 
 #include <functional>
@@ -36,6 +37,16 @@ public:
 private:
     void Note(const char* what);
     static void RunStep();
+};
+
+// An effect that plays while playing is set.
+class HeldEffect : public TouchGame::ShowHideEffect
+{
+    CALVEX_CLASS(HeldEffect, TouchGame::ShowHideEffect);
+
+public:
+    bool playing;
+    bool IsPlaying() override { return playing; }
 };
 
 class OtherView : public TouchGame::ScreenView
