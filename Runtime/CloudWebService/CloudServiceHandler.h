@@ -92,6 +92,7 @@ public:
     const std::string& GetServiceFolder() const { return m_ServiceFolder; }
     const std::string& GetArchivePath() const { return m_ArchivePath; }
     DataDispatcher& GetDispatcher() { return m_Dispatcher; }
+    WWWRestClient& GetRestClient() { return m_RestClient; }
     CloudEventHandler& GetEventHandler() { return m_EventHandler; }
     size_t GetDownloadCount() const { return m_FileDownloads.size(); }
 
