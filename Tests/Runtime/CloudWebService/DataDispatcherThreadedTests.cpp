@@ -2,8 +2,11 @@
 #include "Runtime/CloudWebService/CloudEvent.h"
 #include "Runtime/CloudWebService/CloudServiceConfig.h"
 #include "Runtime/CloudWebService/DataDispatcher.h"
+#include "Runtime/CloudWebService/RestClient.h"
 #include "Tests/Runtime/CloudWebService/CloudTestSupport.h"
+#include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Files/FileTestSupport.h"
+#include "Tests/Runtime/WebRequest/FakeWebShell.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -333,6 +336,83 @@ TEST_F(DataDispatcherThreaded, StoppedHalfWayTheBlockKeepsItsRemainingEvents)
         bodies.push_back(request.body);
     ASSERT_GE(bodies.size(), 3u);
     EXPECT_EQ(bodies.back(), "{\"header\":{\"s\":1},\"events\":[5]}");
+}
+
+} // namespace
+
+namespace
+{
+
+// Uploads through the web layer over the fake shell: a hostile answer is a failure and the same request goes
+// again.
+class DataDispatcherOverTransfersThreaded : public DataDispatcherThreaded
+{
+protected:
+    int answered = 0;
+    FakeWebShell shell{[this](const FakeRequest&)
+                       {
+                           FakeReply reply;
+                           switch (answered++)
+                           {
+                           case 0: // a 200 that closes before its announced body
+                               reply.pieces = {"{"};
+                               reply.contentLength = 50;
+                               reply.failCode = -1005;
+                               reply.failText = "The network connection was lost.";
+                               break;
+                           case 1: // a status line without a code
+                               reply.headers = {{"Status", "HTTP/1.1"}};
+                               break;
+                           case 2: // an entity tag that must never go back into a request
+                               reply.headers = {{"ETag", std::string(10240, 'e')}};
+                               break;
+                           default:
+                               break;
+                           }
+                           return reply;
+                       }};
+};
+
+TEST_F(DataDispatcherOverTransfersThreaded, HostileAnswersToAnUploadAreRetried)
+{
+    ScopedLogCapture quiet;
+    OrvelEngine::CloudWebService::WWWRestClient web;
+    DataDispatcher sender(web);
+    config.networkRetryDelays = {1};
+    const std::string archive = Path("web");
+    ASSERT_EQ(mkdir(archive.c_str(), 0755), 0);
+    ASSERT_TRUE(sender.Initialize(archive, buffer, sizeof(buffer), &scheduler));
+    ASSERT_EQ(mkdir((archive + "/1.0").c_str(), 0755), 0);
+    WriteTextFile(archive + "/1.0/e", "{\"n\":1}\n");
+    WriteTextFile(archive + "/1.0/s", "{\"s\":1}");
+    ASSERT_TRUE(sender.Start(config));
+    for (int frame = 0; frame < 40 && shell.Requests().size() < 4; ++frame)
+    {
+        Drain(scheduler);
+        shell.Serve();
+        sender.Update();
+        Drain(scheduler);
+        s_Now += 1;
+    }
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        shell.Serve();
+        sender.Update();
+        Drain(scheduler);
+    }
+    ASSERT_EQ(shell.Requests().size(), 4u);
+    std::vector<std::string> retries;
+    for (const auto& request : shell.Requests())
+    {
+        EXPECT_EQ(request->body, "{\"header\":{\"s\":1},\"events\":[{\"n\":1}]}");
+        for (const auto& [name, value] : request->headers)
+            if (name == "data_retry_count")
+                retries.push_back(value);
+    }
+    EXPECT_EQ(retries, (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_FALSE(Exists("web/1.0")) << "accepted at the fourth attempt";
+    sender.Stop();
+    Drain(scheduler);
 }
 
 } // namespace

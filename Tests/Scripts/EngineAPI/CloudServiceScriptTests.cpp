@@ -53,7 +53,8 @@ protected:
         DestroyObjectInstance(m_Services);
         GetManagerTable().SetManager(kCloudWebServicesManagerSlot, nullptr);
         std::system(
-            ("rm -rf '" + std::string(GetPersistentDataFolder().c_str()) + "/Orvel/" + m_Project + "'").c_str());
+            ("rm -rf '" + std::string(GetPersistentDataFolder().c_str()) + "/Orvel/" + m_Project + "'")
+                .c_str());
         ScriptFixture::TearDown();
     }
 
