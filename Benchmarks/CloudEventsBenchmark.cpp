@@ -8,7 +8,6 @@
 #include "Runtime/CloudWebService/CloudJobScheduler.h"
 #include "Runtime/CloudWebService/CloudServiceConfig.h"
 #include "Runtime/CloudWebService/DataDispatcher.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Files/FileSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -53,7 +52,6 @@ void Drain(CloudJobScheduler& scheduler)
 
 void QueueToBlocks(benchmark::State& state)
 {
-    InitializeMemory();
     InitializeFileSystem();
     std::vector<std::string> texts;
     for (int i = 0; i < kEvents; ++i)
