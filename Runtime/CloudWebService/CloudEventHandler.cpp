@@ -60,7 +60,10 @@ bool CloudEventHandler::Start(const std::string& sessionInfo, int32_t maxEventsP
         return false;
     if (state == kStarted)
         return true;
-    m_SessionInfo = sessionInfo;
+    {
+        std::lock_guard<std::mutex> lock(m_SessionLock);
+        m_SessionInfo = sessionInfo;
+    }
     m_MaxEventsPerBlock = maxEventsPerBlock;
     m_FlushIntervalSeconds = flushIntervalSeconds;
     m_FlushPending = 0;
@@ -149,7 +152,10 @@ DataBlock* CloudEventHandler::AcquireBlock()
         if (block.inUse)
             continue;
         block.inUse = true;
-        block.sessionHeader = m_SessionInfo;
+        {
+            std::lock_guard<std::mutex> lock(m_SessionLock);
+            block.sessionHeader = m_SessionInfo;
+        }
         m_CurrentIndex = i;
         return &block;
     }
@@ -199,7 +205,8 @@ void CloudEventHandler::AddEvent(CloudEvent* event)
     }
     else
         close = m_PendingJobs.load() == 1;
-    if (close || (m_MaxEventsPerBlock > 0 && block->events.size() >= size_t(m_MaxEventsPerBlock)))
+    int32_t maxEvents = m_MaxEventsPerBlock.load();
+    if (close || (maxEvents > 0 && block->events.size() >= size_t(maxEvents)))
     {
         m_FlushPending = 0;
         CloseBlock(*block);
@@ -231,7 +238,7 @@ void CloudEventHandler::Update()
         m_SeenKey = armed;
         m_SeenTime = now;
     }
-    if (int64_t(now - m_SeenTime) < m_FlushIntervalSeconds)
+    if (int64_t(now - m_SeenTime) < m_FlushIntervalSeconds.load())
         return;
     m_FlushPending = 0;
     uint32_t slot = uint32_t(armed >> 32);

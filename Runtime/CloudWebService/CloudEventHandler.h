@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace OrvelEngine::CloudWebService
@@ -79,8 +80,10 @@ private:
     }
 
     std::atomic<uint32_t> m_State{kUninitialized};
-    int32_t m_MaxEventsPerBlock = 0;
-    int32_t m_FlushIntervalSeconds = 0;
+    // A start after a pause changes these while queued events are still being added.
+    std::atomic<int32_t> m_MaxEventsPerBlock{0};
+    std::atomic<int32_t> m_FlushIntervalSeconds{0};
+    std::mutex m_SessionLock;
     std::string m_SessionInfo;
     ICloudJobScheduler* m_Scheduler = nullptr;
     IDataProducerListener* m_Listener = nullptr;

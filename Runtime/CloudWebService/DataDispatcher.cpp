@@ -292,7 +292,10 @@ void DataDispatcher::RequestEndedJob(void* data)
     if (dispatcher->IsActive())
         dispatcher->PostRequest();
     else
+    {
         dispatcher->ReleaseCurrentBlock();
+        dispatcher->ResumeIfStarted();
+    }
 }
 
 void DataDispatcher::ReleaseCurrentBlock()
@@ -394,6 +397,14 @@ void DataDispatcher::OnRequestSucceeded()
             block->Save();
     }
     ReleaseCurrentBlock();
+    ResumeIfStarted();
+}
+
+void DataDispatcher::ResumeIfStarted()
+{
+    // A start that came while the block was still held saw no idle dispatcher and scheduled nothing.
+    if (IsActive())
+        DispatchNext();
 }
 
 void DataDispatcher::FinishBlock(DataBlock& block)
@@ -422,12 +433,16 @@ void DataDispatcher::DispatchNext()
 {
     while (m_CurrentBlock == nullptr)
     {
-        DataBlock* block = IsActive() ? FindArchivedBlock() : nullptr;
+        bool active = IsActive();
+        DataBlock* block = active ? FindArchivedBlock() : nullptr;
         if (block == nullptr)
         {
             m_Idle = true;
             m_ContinuousRequests = 0;
-            return;
+            // Started again meanwhile: that start may have seen this scan still busy and scheduled none.
+            if (active || !IsActive())
+                return;
+            continue;
         }
         SendBlock(*block);
     }

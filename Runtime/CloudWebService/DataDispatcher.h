@@ -92,6 +92,7 @@ private:
     DataBlock* FindArchivedBlock();
     void DeleteArchivedFolder(const std::string& name);
     void ReleaseCurrentBlock();
+    void ResumeIfStarted();
 
     std::atomic<uint32_t> m_State{kUninitialized};
     const CloudServiceConfig* m_Config = nullptr;
