@@ -9,5 +9,9 @@ void RegisterCloudWebServiceSubsystem()
 {
     Object::AddClassRegistration(CloudWebServicesManager::kClassID, &RegisterClass_CloudWebServicesManager,
                                  nullptr, nullptr, nullptr);
+}
+
+void AddCloudWebServiceInternalCalls()
+{
     AddInternalCallRegistration(&OrvelEngine::CloudWebService::RegisterCloudServiceBindings);
 }
