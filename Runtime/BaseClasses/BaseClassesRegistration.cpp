@@ -45,7 +45,6 @@ constexpr CoreClass kCoreClasses[] = {
     {130, "NamedObject", 18, true, &RegisterClass_NamedObject},
     {148, "NetworkView", 8, false},
     {258, "LightProbes", 130, false},
-    {301, "CloudWebServicesManager", 6, false},
     {303, "OrvelAnalyticsManager", 6, false},
     {310, "OrvelConnectSettings", 6, false},
 };

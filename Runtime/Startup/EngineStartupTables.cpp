@@ -1,5 +1,6 @@
 #include "Runtime/Startup/EngineStartupTables.h"
 
+#include "Runtime/CloudWebService/CloudWebServiceRegistration.h"
 #include "Runtime/Core/Callbacks/StartupTables.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Runtime/Startup/IncludedClasses.h"
@@ -7,6 +8,7 @@
 
 void InstallEngineStartupTables()
 {
+    AddCloudWebServiceInternalCalls();
     SetStartupTables(
         StartupTables{&RegisterIncludedClasses, &RegisterLinkedModules, &RegisterIncludedInternalCalls});
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioRegistration.h"
 #include "Runtime/BaseClasses/BaseClassesRegistration.h"
 #include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/CloudWebService/CloudWebServiceRegistration.h"
 #include "Runtime/GUI/GUIRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Textures/Procedural/ProceduralRegistration.h"
@@ -46,6 +47,7 @@ void RegisterIncludedClasses()
     RegisterPhysicsSubsystem();
     RegisterNetworkSubsystem();
     RegisterWebRequestSubsystem();
+    RegisterCloudWebServiceSubsystem();
     RegisterAudioSubsystem();
     RegisterAnimationSubsystem();
     RegisterPhysics2DSubsystem();

@@ -1,5 +1,6 @@
 // orvel-web-peer --root DIR [--port N] [--port-file FILE] [--record FILE]
 //                [--route PATH=STATUS[:LOCATION]]... [--cert PEM --key PEM]
+//                [--collector [--fail N=STATUS]...]
 // The web sample's server, on 127.0.0.1 only: GET and HEAD serve the files
 // under DIR; a listed path answers its status (with "Location" when one is
 // given, for a redirect) whatever the method; with a certificate and its key
@@ -7,7 +8,11 @@
 // query, headers by name, body length, the status answered) in the record
 // file. It links no engine code.
 // Once listening it prints "port N" on stdout, then writes N to the port file;
-// it runs until SIGINT or SIGTERM. Exits 1 when it cannot listen, 2 on bad usage.
+// it runs until SIGINT or SIGTERM.
+// With --collector it is the cloud sample's collector too: a POST to /events
+// answers 200, or the status listed for it by its number (--fail 1=500 fails
+// the first), and its record carries the body; /file answers {"v":1} with
+// ETag "v1", and 304 to a request whose If-None-Match is "v1". Exits 1 when it cannot listen, 2 on bad usage.
 #include <CLI/CLI.hpp>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -47,7 +52,50 @@ bool ParseRoute(const std::string& text, std::string& path, Route& route)
     return route.status >= 100;
 }
 
-nlohmann::json RecordOf(const httplib::Request& request, const httplib::Response& response)
+// "N=STATUS", N counted from 1.
+bool ParseFailure(const std::string& text, std::map<int, int>& failures)
+{
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0 || equals > 6 ||
+        text.find_first_not_of("0123456789=") != std::string::npos || text.size() != equals + 4)
+        return false;
+    const int number = std::stoi(text.substr(0, equals));
+    const int status = std::stoi(text.substr(equals + 1));
+    if (number < 1 || status < 100)
+        return false;
+    failures[number] = status;
+    return true;
+}
+
+// The collector's answers, as handlers: the routing before them sees no body yet.
+void AddCollector(httplib::Server& server, const std::map<int, int>& failures, int& posts, std::mutex& mutex)
+{
+    server.Post("/events",
+                [&](const httplib::Request&, httplib::Response& response)
+                {
+                    int number = 0;
+                    {
+                        const std::lock_guard<std::mutex> lock(mutex);
+                        number = ++posts;
+                    }
+                    const auto failure = failures.find(number);
+                    response.status = failure == failures.end() ? 200 : failure->second;
+                    response.set_content(failure == failures.end() ? "{}" : "{\"error\":\"listed\"}",
+                                         "application/json");
+                });
+    server.Get("/file",
+               [](const httplib::Request& request, httplib::Response& response)
+               {
+                   constexpr const char* kTag = "\"v1\"";
+                   response.set_header("ETag", kTag);
+                   if (request.get_header_value("If-None-Match") == kTag)
+                       response.status = 304;
+                   else
+                       response.set_content("{\"v\":1}", "application/json");
+               });
+}
+
+nlohmann::json RecordOf(const httplib::Request& request, const httplib::Response& response, bool withBody)
 {
     nlohmann::json headers = nlohmann::json::object();
     for (const auto& [name, value] : request.headers)
@@ -60,12 +108,15 @@ nlohmann::json RecordOf(const httplib::Request& request, const httplib::Response
     nlohmann::json query = nlohmann::json::object();
     for (const auto& [name, value] : request.params)
         query[name] = value;
-    return {{"method", request.method},
-            {"path", request.path},
-            {"query", query},
-            {"headers", headers},
-            {"bodyLength", request.body.size()},
-            {"status", response.status}};
+    nlohmann::json record = {{"method", request.method},
+                             {"path", request.path},
+                             {"query", query},
+                             {"headers", headers},
+                             {"bodyLength", request.body.size()},
+                             {"status", response.status}};
+    if (withBody)
+        record["body"] = request.body;
+    return record;
 }
 } // namespace
 
@@ -80,6 +131,8 @@ int main(int argc, char** argv)
     std::vector<std::string> routeTexts;
     std::string certFile;
     std::string keyFile;
+    bool collector = false;
+    std::vector<std::string> failureTexts;
     app.add_option("--root", root, "The folder GET and HEAD serve")
         ->required()
         ->check(CLI::ExistingDirectory);
@@ -93,6 +146,9 @@ int main(int argc, char** argv)
         ->check(CLI::ExistingFile)
         ->needs(cert);
     cert->needs("--key");
+    CLI::Option* collecting = app.add_flag("--collector", collector, "Collect /events POSTs and serve /file");
+    app.add_option("--fail", failureTexts, "N=STATUS: the collector's POST number N answers STATUS")
+        ->needs(collecting);
     try
     {
         app.parse(argc, argv);
@@ -115,6 +171,17 @@ int main(int argc, char** argv)
         }
         routes[path] = route;
     }
+    std::map<int, int> failures;
+    for (const std::string& text : failureTexts)
+    {
+        if (!ParseFailure(text, failures))
+        {
+            std::fprintf(stderr, "orvel-web-peer: --fail \"%s\" is not N=STATUS\n", text.c_str());
+            return 2;
+        }
+    }
+    int posts = 0;
+    std::mutex postsMutex;
 
     std::unique_ptr<httplib::Server> server;
     if (certFile.empty())
@@ -146,6 +213,8 @@ int main(int argc, char** argv)
             response.set_content(std::to_string(found->second.status) + "\n", "text/plain");
             return httplib::Server::HandlerResponse::Handled;
         });
+    if (collector)
+        AddCollector(*server, failures, posts, postsMutex);
     std::mutex recordMutex;
     std::ofstream record;
     if (!recordFile.empty())
@@ -162,7 +231,7 @@ int main(int argc, char** argv)
         {
             const std::lock_guard<std::mutex> lock(recordMutex);
             if (record.is_open())
-                record << RecordOf(request, response).dump() << '\n' << std::flush;
+                record << RecordOf(request, response, collector).dump() << '\n' << std::flush;
         });
 
     int bound = port;

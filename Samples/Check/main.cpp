@@ -8,6 +8,8 @@
 // attenuation texture's format code the device got (1 Alpha8, 9 R16), and
 // "--srgb-writes no" says the device wrote the frame without sRGB encoding,
 // so it drew in gamma colour space whatever the manifest chose.
+// orvel-sample-check --spooky128 FILE: prints the SpookyHash V2 of the file's
+// bytes, seeds 0, as 32 hex digits (the cloud sample's block ids).
 // orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...: checks that
 // chosen pixels of a frame show texels of an image file (see TexelCheck.h),
 // each channel within 1.
@@ -74,6 +76,7 @@
 // files of a direct and a --gfx-threaded run (see ThreadedLogComparison.h);
 // exits 1 with the first difference.
 #include "Platform/Calvex/Calvex.h"
+#include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Graphics/Device/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Device/Recording/GfxLog.h"
 #include "Runtime/Graphics/Device/Recording/ThreadedLogComparison.h"
@@ -117,6 +120,7 @@ constexpr const char* kUsage =
     "       orvel-sample-check --pixels FRAME.png X,Y=R,G,B...\n"
     "       orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format 1|9 [--srgb-writes yes|no]\n"
     "       orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...\n"
+    "       orvel-sample-check --spooky128 FILE\n"
     "       orvel-sample-check --widgets MANIFEST FRAME.png [ATLAS-DUMP] [--scene PATH] [--objects "
     "NAME,...]\n"
     "                          [--field NAME=VALUE]... [--caret NAME] [--color NAME=R,G,B]...\n"
@@ -548,6 +552,23 @@ int WritePrefs(const char* path, const char* entriesFile)
     }
     return 0;
 }
+int PrintSpookyHash(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        std::fprintf(stderr, "orvel-sample-check: %s: cannot be read\n", path);
+        return 1;
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    const std::string text = bytes.str();
+    uint64_t hash1 = 0;
+    uint64_t hash2 = 0;
+    SpookyHash::Hash128(text.data(), text.size(), &hash1, &hash2);
+    std::printf("%016" PRIx64 "%016" PRIx64 "\n", hash1, hash2);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -562,6 +583,8 @@ int main(int argc, char** argv)
     // The engine UI bundles' pixel tables.
     if (argc == 4 && std::strcmp(argv[1], "--pixel-table") == 0)
         return CheckPixelTable(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "--spooky128") == 0)
+        return PrintSpookyHash(argv[2]);
     if (argc >= 5 && std::strcmp(argv[1], "--texels") == 0)
         return CheckFrameTexels(argc, argv);
     if ((argc == 6 || argc == 8) && std::strcmp(argv[1], "--lit") == 0)

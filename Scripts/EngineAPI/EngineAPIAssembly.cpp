@@ -11,6 +11,7 @@
 #include "Scripts/EngineAPI/Audio/AudioListener.h"
 #include "Scripts/EngineAPI/Audio/AudioSettings.h"
 #include "Scripts/EngineAPI/Audio/AudioSource.h"
+#include "Scripts/EngineAPI/CloudService.h"
 #include "Scripts/EngineAPI/Core/AttributeHelperEngine.h"
 #include "Scripts/EngineAPI/Core/Attributes.h"
 #include "Scripts/EngineAPI/Core/Debug.h"
@@ -194,6 +195,12 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     Declare<Declared<45>>(a, kEngine, "Resolution");
     Declare<Declared<47>>(a, kEngine, "SerializePrivateVariables");
     a.Class<E::WWW>(kEngine, "WWW");
+    a.Enum<E::CloudServiceType>("OrvelEngine.Cloud.Service", "CloudServiceType");
+    a.Enum<E::CloudEventFlags>("OrvelEngine.Cloud.Service", "CloudEventFlags");
+    a.Class<E::CloudServiceConfig>("OrvelEngine.Cloud.Service", "CloudServiceConfig");
+    a.Class<E::CloudService>("OrvelEngine.Cloud.Service", "CloudService");
+    a.Class<E::OrvelAnalyticsManager>("OrvelEngine.Analytics", "OrvelAnalyticsManager");
+    a.Class<E::OrvelAnalyticsSettings>("OrvelEngine.Connect", "OrvelAnalyticsSettings");
     Declare<Declared<52, E::AsyncOperation>>(a, kIOS, "OnDemandResourcesRequest");
     Declare<Declared<53>>(a, kRendering, "CommandBuffer");
     Declare<Declared<54>>(a, kRendering, "GraphicsDeviceType");

@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/CloudWebService/CloudWebServicesManager.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -413,6 +414,8 @@ void ObjectBuilder::BuildManagers()
     Make(kGlobalManagersFile, kDelayedCallManagerSlot + 1, DelayedCallManager::kClassID, &none, "", false);
     Make(kGlobalManagersFile, kNetworkManagerSlot + 1, NetworkManager::kClassID, &none, "", false);
     Make(kGlobalManagersFile, kMasterServerInterfaceSlot + 1, MasterServerInterface::kClassID, &none, "",
+         false);
+    Make(kGlobalManagersFile, kCloudWebServicesManagerSlot + 1, CloudWebServicesManager::kClassID, &none, "",
          false);
 }
 

@@ -36,6 +36,7 @@ enum class InternalCallOwner
     LegacyAnimation,
     Director,
     NetworkingRound,
+    AnalyticsClient,
 };
 
 struct InternalCallRow

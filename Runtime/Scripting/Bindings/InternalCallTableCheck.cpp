@@ -64,6 +64,7 @@ const char* InternalCallOwnerName(InternalCallOwner owner)
         "legacy states and script API",
         "director playable graphs",
         "networking round",
+        "analytics client",
     };
     return kNames[static_cast<int>(owner)];
 }

@@ -1,4 +1,5 @@
 #include "Platform/Calvex/Calvex.h"
+#include "Runtime/CloudWebService/CloudServiceBindings.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Runtime/Scripting/Bindings/InternalCallTable.h"
@@ -47,6 +48,8 @@ TEST(InternalCallTable, EachChapterListsItsCountOfRowsAndEachRegisteredFormIsOne
 
 TEST(InternalCallTable, EachDeclaredSlotIsOneRowOrAdditionAndBodiesMatchTheirState)
 {
+    // The cloud services add their group at start-up, from the class registration.
+    AddInternalCallRegistration(&OrvelEngine::CloudWebService::RegisterCloudServiceBindings);
     RegisterIncludedInternalCalls();
     std::map<std::string, const InternalCallRow*> rows;
     for (const InternalCallRow& row : InternalCallTable())
@@ -87,14 +90,15 @@ TEST(InternalCallTable, EachDeclaredSlotIsOneRowOrAdditionAndBodiesMatchTheirSta
                 << row.managedForm << ": the body takes " << entry.tag->name();
         }
     }
-    EXPECT_EQ(bound, 737);
+    EXPECT_EQ(bound, 752);
 }
 
 TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
 {
     // Each owner lowers its count as it binds its rows.
     const std::map<InternalCallOwner, int> expected = {
-        {InternalCallOwner::NetworkingRound, 47},
+        {InternalCallOwner::NetworkingRound, 25},
+        {InternalCallOwner::AnalyticsClient, 7},
     };
     std::map<InternalCallOwner, int> found;
     for (const InternalCallRow& row : InternalCallTable())

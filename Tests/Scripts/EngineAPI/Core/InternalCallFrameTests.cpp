@@ -1,6 +1,7 @@
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
+#include "Runtime/Scripting/Bindings/InternalCallTable.h"
 #include "Scripts/EngineAPI/Core/InternalCallSlot.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +42,22 @@ TEST(EngineAPIInternalCalls, EveryCallTheAPIMakesIsRegisteredUnderItsNameWithIts
     const std::vector<DeclaredCall> declared = DeclaredCalls();
     ASSERT_FALSE(declared.empty());
 
+    // A pending row's slot is declared for the script API while its native side is owed by another piece.
+    std::set<std::string> pending;
+    for (const InternalCallRow& row : InternalCallTable())
+        if (row.state == InternalCallState::Pending)
+            pending.insert(row.managedForm);
+
     std::set<std::string> managedForms;
     std::set<std::string> registeredForms;
     for (const DeclaredCall& call : declared)
     {
+        if (pending.contains(call.managedForm))
+        {
+            EXPECT_EQ(calvex::ResolveInternalCall(call.managedForm.c_str()).function, nullptr)
+                << call.managedForm << " is pending but registered";
+            continue;
+        }
         EXPECT_TRUE(managedForms.insert(call.managedForm).second) << "two slots for " << call.managedForm;
         EXPECT_TRUE(registeredForms.insert(call.registeredForm).second)
             << "two calls of one class share the method name of " << call.managedForm;

@@ -1,0 +1,10 @@
+#pragma once
+
+// Adds the cloud web services' class (the manager, class 301); start-up calls
+// it once, before the class registry is set up.
+void RegisterCloudWebServiceSubsystem();
+
+// Adds the script calls of CloudService to the internal-call list. The player
+// starts the scripting runtime, which registers that list, before it sets up
+// the class registry, so this is added with the start-up tables.
+void AddCloudWebServiceInternalCalls();
