@@ -1,0 +1,175 @@
+#include "Runtime/Lighting/ReflectionProbes.h"
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Tests/Runtime/Core/Logging/LogTestSupport.h"
+#include "Tests/Runtime/Scene/SceneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+class ReflectionProbesTest : public SceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        SceneFixture::SetUp();
+        LogCapture::Current() = &m_Log;
+        GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
+    }
+    void TearDown() override
+    {
+        GetManagerTable().SetManager(kQualitySettingsSlot, nullptr);
+        if (m_Quality != nullptr)
+            DestroyObjectInstance(m_Quality);
+        GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
+        LogCapture::Current() = nullptr;
+        SceneFixture::TearDown();
+    }
+    void AllowRealtimeProbes(bool allow)
+    {
+        if (m_Quality == nullptr)
+        {
+            m_Quality = static_cast<QualitySettings*>(
+                ProduceObject<QualitySettings>(kMemBaseObject, kCreationModeNormal));
+            m_Quality->Reset();
+            GetManagerTable().SetManager(kQualitySettingsSlot, m_Quality);
+        }
+        for (QualitySetting& level : m_Quality->m_QualitySettings)
+            level.realtimeReflectionProbes = allow;
+    }
+    static ReflectionProbe BoxProbe(const Vector3f& centre, const Vector3f& size, int32_t importance = 1)
+    {
+        ReflectionProbe probe;
+        probe.position = centre;
+        probe.boxSize = size;
+        probe.importance = importance;
+        return probe;
+    }
+
+    LogCapture m_Log;
+    QualitySettings* m_Quality = nullptr;
+};
+
+TEST_F(ReflectionProbesTest, WithoutProbesEveryObjectGetsTheDefaultData)
+{
+    ReflectionProbes probes;
+    probes.SetDefaultReflection(123456, 0.5f); // resolves to nothing
+    const ReflectionProbeBlendInfo& defaults = probes.GetDefaultBlendData();
+    for (const ReflectionProbeRecord::Probe& entry : defaults.probes)
+    {
+        EXPECT_TRUE(std::isinf(entry.boxExtents.x) && std::isinf(entry.boxExtents.y) &&
+                    std::isinf(entry.boxExtents.z));
+        EXPECT_EQ(entry.boxCenter.x, 0.0f);
+        EXPECT_EQ(entry.textureID, GetBlackCubeTextureID().m_ID);
+        EXPECT_EQ(entry.position.w, 0.0f);
+    }
+    EXPECT_EQ(defaults.blend, 0.0f);
+    ReflectionProbeBlendInfo out;
+    probes.GetProbeBlendInfo(AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1)), nullptr, 1, out);
+    EXPECT_EQ(std::memcmp(&out, &defaults, sizeof(out)), 0);
+}
+
+TEST_F(ReflectionProbesTest, BlendFactorsFollowOverlapImportanceAndContainment)
+{
+    const AABB object(Vector3f(0, 0, 0), Vector3f(1, 1, 1)); // volume 8
+    const struct
+    {
+        const char* name;
+        ReflectionProbe a, b;
+        int32_t usage;
+        int32_t first; // 0: a first, 1: b first
+        float blend;
+    } cases[] = {
+        // a meets the object over x in [0.5, 1] (2 of 8), b over [-1, 0.5] (6 of 8).
+        {"overlaps 2 and 6, equal importance", BoxProbe({2.5f, 0, 0}, {4, 2, 2}),
+         BoxProbe({-2.5f, 0, 0}, {6, 2, 2}), 1, 1, 0.75f},
+        {"more important first, its share", BoxProbe({2.5f, 0, 0}, {4, 2, 2}, 5),
+         BoxProbe({-2.5f, 0, 0}, {6, 2, 2}, 1), 1, 0, 0.25f},
+        {"first inside the second", BoxProbe({0, 0, 0}, {3, 3, 3}), BoxProbe({0, 0, 0}, {4, 4, 4}), 1, 0,
+         1.0f},
+        {"second inside the first", BoxProbe({0.5f, 0, 0}, {2, 2, 2}), BoxProbe({0.5f, 0, 0}, {1, 1, 1}), 1,
+         0, 1.0f - 1.0f / 8.0f},
+    };
+    for (const auto& c : cases)
+    {
+        ReflectionProbes probes;
+        ReflectionProbe a = c.a, b = c.b;
+        probes.RegisterProbe(a);
+        probes.RegisterProbe(b);
+        ReflectionProbeBlendInfo out;
+        probes.GetProbeBlendInfo(object, nullptr, c.usage, out);
+        const ReflectionProbe& first = c.first == 0 ? a : b;
+        EXPECT_FLOAT_EQ(out.probes[0].boxCenter.x, first.position.x) << c.name;
+        EXPECT_NEAR(out.blend, c.blend, 1e-5f) << c.name;
+    }
+}
+
+TEST_F(ReflectionProbesTest, OneProbeAroundTheObjectAndBoxProjection)
+{
+    ReflectionProbes probes;
+    ReflectionProbe around = BoxProbe({0, 0, 0}, {10, 10, 10});
+    around.boxProjection = true;
+    probes.RegisterProbe(around);
+    ReflectionProbeBlendInfo out;
+    const AABB object(Vector3f(4.5f, 0, 0), Vector3f(1, 1, 1));
+    probes.GetProbeBlendInfo(object, nullptr, 2, out);
+    EXPECT_NEAR(out.blend, 0.75f, 1e-5f) << "usage 2: the overlap's share (6 of 8)";
+    probes.GetProbeBlendInfo(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), nullptr, 2, out);
+    EXPECT_FLOAT_EQ(out.blend, 1.0f);
+    probes.GetProbeBlendInfo(object, nullptr, 1, out);
+    EXPECT_FLOAT_EQ(out.blend, 1.0f);
+    EXPECT_FLOAT_EQ(out.probes[0].boxExtents.x, 5.25f) << "grown to hold the object";
+    EXPECT_EQ(out.probes[0].position.w, 1.0f);
+    EXPECT_TRUE(std::isinf(out.probes[1].boxExtents.x)) << "no second probe: the default entry";
+}
+
+TEST_F(ReflectionProbesTest, OneFacePerStepTakesEightFrames)
+{
+    AllowRealtimeProbes(true);
+    ReflectionProbes probes;
+    ReflectionProbe probe = BoxProbe({0, 0, 0}, {4, 4, 4});
+    probe.mode = 1;
+    probe.refreshMode = 0;
+    probes.RegisterProbe(probe);
+    probes.RequestProbeRender(probe, 1, false);
+    EXPECT_EQ(probes.GetQueuedRequestCount(), 8u);
+    probes.RequestProbeRender(probe, 1, false);
+    EXPECT_EQ(probes.GetQueuedRequestCount(), 8u) << "already queued";
+    int32_t frames = 0;
+    bool finished = false;
+    while (!finished && frames < 20)
+    {
+        finished = probes.ProcessProbeRenderRequests();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 8);
+    EXPECT_FALSE(probe.queued);
+    EXPECT_TRUE(probe.hasRealtimeTexture);
+
+    probes.RequestProbeRender(probe, 0, false);
+    EXPECT_EQ(probes.GetQueuedRequestCount(), 3u) << "all faces, then the two filter steps";
+    AllowRealtimeProbes(false);
+    EXPECT_FALSE(probes.ProcessProbeRenderRequests());
+    EXPECT_EQ(probes.GetQueuedRequestCount(), 3u)
+        << "requests wait while the quality level has no real-time probes";
+    probes.UnregisterProbe(probe);
+    EXPECT_EQ(probes.GetQueuedRequestCount(), 0u);
+    EXPECT_EQ(probe.dataIndex, -1);
+}
+
+TEST_F(ReflectionProbesTest, AnUnknownModeLogsAndGivesNoTexture)
+{
+    ReflectionProbes probes;
+    ReflectionProbe probe = BoxProbe({0, 0, 0}, {4, 4, 4});
+    probe.mode = 7;
+    EXPECT_EQ(probes.GetProbeTexture(probe), 0);
+    ASSERT_EQ(m_Log.entries.size(), 1u);
+    EXPECT_EQ(m_Log.entries[0].message, "Unknown probe mode: 7");
+}
+} // namespace
