@@ -1,6 +1,10 @@
 #include "Runtime/Lighting/LightProbes.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/Culling/CameraCullingOutput.h"
+#include "Runtime/Core/Utilities/GrowableBuffer.h"
+#include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/ForwardLights.h"
 #include "Runtime/Lighting/ObjectProbes.h"
 #include "Runtime/Lightmapping/EnlightenSceneMapping.h"
 #include "Runtime/Lightmapping/LightmapSettings.h"
@@ -453,6 +457,33 @@ TEST_F(LightProbesTest, RenderersTakeTheSceneProbesByIndexOrInterpolated)
     renderer->SetProbeAnchor(PPtr<Transform>(anchor->GetTransform()->GetInstanceID()));
     ASSERT_TRUE(GetRendererLightProbe(*renderer, at, out));
     EXPECT_NEAR(out.sh[0], 0.0f, 0.01f) << "the anchor's position, probe 0";
+
+    // The forward block of an object without lights: the light probe in
+    // place of the ambient probe, when the scene's probes can be used.
+    renderer->SetProbeAnchor(PPtr<Transform>());
+    renderer->SetLightProbeIndex(-1);
+    CulledRenderer culled;
+    culled.renderer = renderer;
+    culled.worldBounds = AABB(at, Vector3f(0.1f, 0.1f, 0.1f));
+    ActiveLights lights;
+    ForwardLightsSettings forward;
+    forward.ambientProbe.AddAmbient(ColorRGBAf(0.2f, 0.3f, 0.4f, 1.0f));
+    const struct
+    {
+        uint8_t flags;
+        float c0; // the block's red constant term
+    } cases[] = {{kForwardLightsProbeTetrahedra | kForwardLightsProbePositions, 1300.0f},
+                 {kForwardLightsProbePositions, 0.2f}, // usage 1 needs cells
+                 {0, 0.2f}};
+    for (const auto& c : cases)
+    {
+        forward.flags = c.flags;
+        GrowableBuffer buffer;
+        ASSERT_TRUE(BuildForwardLightsBlock(buffer, nullptr, 0, lights, culled, forward));
+        const auto& block = *reinterpret_cast<const ForwardLightsBlock*>(buffer.GetData());
+        EXPECT_NEAR(block.probe.sh[0], c.c0, 0.01f) << int(c.flags);
+        EXPECT_EQ(block.mainLight, nullptr);
+    }
 
     settings->m_LightProbes = 0;
     EXPECT_FALSE(GetRendererLightProbe(*renderer, at, out));
