@@ -33,7 +33,7 @@ CullingParameters BoxView()
     return parameters;
 }
 
-TEST(CullingGroupTest, RegistryRemovalMovesTheLastGroupIntoTheGap)
+TEST(NativeCullingGroup, RegistryRemovalMovesTheLastGroupIntoTheGap)
 {
     CullingGroupRegistry registry;
     RecordingGroup a, b, c, d;
@@ -55,7 +55,7 @@ TEST(CullingGroupTest, RegistryRemovalMovesTheLastGroupIntoTheGap)
     registry.Remove(c);
 }
 
-TEST(CullingGroupTest, DistanceBandsCountTheThresholdsTheSphereIsBeyond)
+TEST(NativeCullingGroup, DistanceBandsCountTheThresholdsTheSphereIsBeyond)
 {
     CullingGroupRegistry registry;
     RecordingGroup group;
@@ -92,7 +92,7 @@ TEST(CullingGroupTest, DistanceBandsCountTheThresholdsTheSphereIsBeyond)
     registry.Remove(group);
 }
 
-TEST(CullingGroupTest, NewlyVisibleSpheresComeInTheFirstBatchAndTheRestInTheSecond)
+TEST(NativeCullingGroup, NewlyVisibleSpheresComeInTheFirstBatchAndTheRestInTheSecond)
 {
     CullingGroupRegistry registry;
     RecordingGroup group;
@@ -130,7 +130,7 @@ TEST(CullingGroupTest, NewlyVisibleSpheresComeInTheFirstBatchAndTheRestInTheSeco
     registry.Remove(group);
 }
 
-TEST(CullingGroupTest, AnotherCameraClearsVisibilityOrRecomputesBandsAndSendsNothing)
+TEST(NativeCullingGroup, AnotherCameraClearsVisibilityOrRecomputesBandsAndSendsNothing)
 {
     CullingGroupRegistry registry;
     RecordingGroup plain, banded;
@@ -162,7 +162,7 @@ TEST(CullingGroupTest, AnotherCameraClearsVisibilityOrRecomputesBandsAndSendsNot
     registry.Remove(banded);
 }
 
-TEST(CullingGroupTest, ManySpheresAcrossGroupsMatchAPlainLoop)
+TEST(NativeCullingGroup, ManySpheresAcrossGroupsMatchAPlainLoop)
 {
     CullingGroupRegistry registry;
     std::vector<RecordingGroup> groups(5);
