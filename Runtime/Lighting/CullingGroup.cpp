@@ -147,30 +147,34 @@ Vector3f CullingGroup::GetReference() const
     return transform != nullptr ? transform->GetPosition() : m_ReferencePoint;
 }
 
-void CullingGroup::Report(bool visibleOnly)
+void CullingGroup::CollectChanges()
 {
     m_Events.clear();
+    m_LaterEvents.clear();
     for (int32_t i = 0; i < m_SphereCount; ++i)
     {
         const uint8_t current = m_States[i];
-        if (current == m_PreviousStates[i] || (visibleOnly && (current & kCullingGroupVisibleBit) == 0))
+        const uint8_t previous = m_PreviousStates[i];
+        if (current == previous)
             continue;
         CullingGroupEvent event;
         event.index = i;
-        event.previousState = m_PreviousStates[i];
+        event.previousState = previous;
         event.currentState = current;
-        m_Events.push_back(event);
+        ((current & kCullingGroupVisibleBit) != 0 ? m_Events : m_LaterEvents).push_back(event);
         m_PreviousStates[i] = current;
     }
-    SendEvents(m_Events.data(), int32_t(m_Events.size()));
 }
 
 bool CullingGroup::ReportChanges()
 {
+    // One pass sorts the changes into the two batches; the script sees the
+    // newly visible ones first.
+    CollectChanges();
     m_Reporting = true;
-    Report(true);
+    SendEvents(m_Events.data(), int32_t(m_Events.size()));
     if (!m_ReleaseRequested)
-        Report(false);
+        SendEvents(m_LaterEvents.data(), int32_t(m_LaterEvents.size()));
     m_Reporting = false;
     if (!m_ReleaseRequested)
         return false;

@@ -72,7 +72,7 @@ private:
     friend class CullingGroupRegistry;
     friend struct CullingGroupJobs;
 
-    void Report(bool visibleOnly);
+    void CollectChanges();
 
     ScriptingGCHandle m_Managed = 0;
     CullingGroupRegistry* m_Registry = nullptr;
@@ -82,7 +82,8 @@ private:
     int32_t m_SphereCount = 0;
     dynamic_array<uint8_t> m_States = dynamic_array<uint8_t>(kMemCulling);
     dynamic_array<uint8_t> m_PreviousStates = dynamic_array<uint8_t>(kMemCulling);
-    dynamic_array<CullingGroupEvent> m_Events{kMemCulling};
+    dynamic_array<CullingGroupEvent> m_Events{kMemCulling};      // newly visible
+    dynamic_array<CullingGroupEvent> m_LaterEvents{kMemCulling}; // the other changes
     Vector3f m_ReferencePoint{0, 0, 0};
     PPtr<Transform> m_ReferenceTransform;
     dynamic_array<float> m_Bands = dynamic_array<float>(kMemCulling);
