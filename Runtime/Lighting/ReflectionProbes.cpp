@@ -290,6 +290,34 @@ void ReflectionProbes::GetProbeBlendInfo(const AABB& bounds, const Transform* an
     }
 }
 
+int32_t ReflectionProbes::FindNodeProbe(AABB& bounds, const Transform* anchor) const
+{
+    if (anchor != nullptr)
+    {
+        const auto* owner = anchor->GetGameObject();
+        const int32_t gameObject = owner != nullptr ? owner->GetInstanceID() : 0;
+        for (size_t i = 0; i < m_BoxProbes.size(); ++i)
+            if (gameObject != 0 && m_BoxProbes[i]->gameObject == gameObject)
+                return int32_t(i);
+        bounds.m_Center = anchor->GetPosition();
+    }
+    int32_t best = -1;
+    float bestVolume = 0.0f;
+    for (size_t i = 0; i < m_Boxes.size(); ++i)
+    {
+        const float volume = IntersectionVolume(bounds, m_Boxes[i].box);
+        if (volume <= 0.0f)
+            continue;
+        if (best < 0 || m_Boxes[i].importance > m_Boxes[size_t(best)].importance ||
+            (m_Boxes[i].importance == m_Boxes[size_t(best)].importance && volume > bestVolume))
+        {
+            best = int32_t(i);
+            bestVolume = volume;
+        }
+    }
+    return best;
+}
+
 int32_t ReflectionProbes::RequestProbeRender(ReflectionProbe& probe, int32_t timeSlicing, bool force)
 {
     if (probe.queued && !force)

@@ -122,6 +122,13 @@ public:
     void GetProbeBlendInfo(const AABB& bounds, const Transform* anchor, int32_t usage,
                            ReflectionProbeBlendInfo& out) const;
 
+    // The one box probe a render node samples: the probe on the anchor's game
+    // object, else (the bounds centred at the anchor first) the most important
+    // box the bounds meet, then the largest overlap. Its index in the box
+    // data, -1 for none.
+    int32_t FindNodeProbe(AABB& bounds, const Transform* anchor) const;
+    int32_t GetBoxTextureID(int32_t index) const { return m_Boxes[size_t(index)].textureID; }
+
     // Queues the probe's render: returns the frame it was asked in.
     int32_t RequestProbeRender(ReflectionProbe& probe, int32_t timeSlicing, bool force);
     // Per frame: every-frame real-time probes queued, data rebuilt, one step run.

@@ -1,5 +1,9 @@
 #include "Runtime/Lighting/ReflectionProbes.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Lighting/ReflectionProbeLookup.h"
+#include "Runtime/Scene/Transform.h"
+
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -171,5 +175,65 @@ TEST_F(ReflectionProbesTest, AnUnknownModeLogsAndGivesNoTexture)
     EXPECT_EQ(probes.GetProbeTexture(probe), 0);
     ASSERT_EQ(m_Log.entries.size(), 1u);
     EXPECT_EQ(m_Log.entries[0].message, "Unknown probe mode: 7");
+}
+// A render node samples one box probe: the anchor's own probe first, else the
+// most important, then the most overlapping box, found from the anchor's
+// position when the anchor has no probe of its own.
+TEST_F(ReflectionProbesTest, ANodeTakesTheProbeOfItsAnchorOrTheBestBoxAroundIt)
+{
+    const bool made = GetReflectionProbes() == nullptr;
+    if (made)
+        CreateReflectionProbes();
+    ReflectionProbes& probes = *GetReflectionProbes();
+    Orvel::GameObject* holder = MakeObject("Holder");
+    Orvel::GameObject* elsewhere = MakeObject("Elsewhere");
+    elsewhere->GetTransform()->SetPosition(Vector3f(20, 0, 0));
+    ReflectionProbe wide = BoxProbe({0, 0, 0}, {10, 10, 10});
+    ReflectionProbe narrow = BoxProbe({1, 0, 0}, {2, 2, 2});
+    ReflectionProbe important = BoxProbe({20, 0, 0}, {2, 2, 2}, 2);
+    ReflectionProbe far = BoxProbe({20, 0, 0}, {8, 8, 8});
+    ReflectionProbe held = BoxProbe({-100, 0, 0}, {1, 1, 1});
+    held.gameObject = holder->GetInstanceID();
+    for (ReflectionProbe* probe : {&wide, &narrow, &important, &far, &held})
+        probes.RegisterProbe(*probe);
+
+    const struct
+    {
+        const char* what;
+        Vector3f centre;
+        int32_t anchor;
+        const ReflectionProbe* expected;
+        Vector3f centreAfter;
+    } cases[] = {
+        {"the larger overlap", {0.5f, 0, 0}, 0, &wide, {0.5f, 0, 0}},
+        {"importance before overlap", {20, 0, 0}, 0, &important, {20, 0, 0}},
+        {"the anchor's own probe, bounds kept",
+         {0, 0, 0},
+         holder->GetTransform()->GetInstanceID(),
+         &held,
+         {0, 0, 0}},
+        {"found from the anchor's position",
+         {0, 0, 0},
+         elsewhere->GetTransform()->GetInstanceID(),
+         &important,
+         {20, 0, 0}},
+        {"no box met", {0, 50, 0}, 0, nullptr, {0, 50, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AABB bounds(c.centre, Vector3f(1, 1, 1));
+        ReflectionProbeHit hit;
+        const bool found = FindProbeForNode(PPtr<Transform>(c.anchor), bounds, hit);
+        EXPECT_EQ(found, c.expected != nullptr);
+        EXPECT_EQ(hit.index, c.expected != nullptr ? c.expected->dataIndex : -1);
+        EXPECT_EQ(hit.texture, c.expected != nullptr ? uint64_t(uint32_t(probes.GetProbeTexture(*c.expected)))
+                                                     : ~uint64_t(0));
+        EXPECT_EQ(bounds.m_Center, c.centreAfter);
+    }
+    for (ReflectionProbe* probe : {&wide, &narrow, &important, &far, &held})
+        probes.UnregisterProbe(*probe);
+    if (made)
+        DestroyReflectionProbes();
 }
 } // namespace
