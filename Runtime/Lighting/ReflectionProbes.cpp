@@ -1,13 +1,25 @@
 #include "Runtime/Lighting/ReflectionProbes.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Passes/CubemapRendering.h"
 #include "Runtime/Core/Logging/LogString.h"
+#include "Runtime/Core/Utilities/SpookyHash.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/DeviceSupport/HDRDecodeValues.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Scene/DestroyObject.h"
+#include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
 
 #include <algorithm>
@@ -18,6 +30,9 @@
 namespace
 {
 constexpr float kMinimumVolume = 0.00001f;
+// Hidden, not saved, not editable: the manager's own objects.
+constexpr uint32_t kProbeHideFlags = 61;
+constexpr uint32_t kAllFaces = 63;
 
 ReflectionProbes* s_Probes = nullptr;
 
@@ -90,6 +105,25 @@ ReflectionProbes::ReflectionProbes()
     RebuildProbeData();
 }
 
+ReflectionProbes::~ReflectionProbes()
+{
+    for (ReflectionProbe* probe : m_Probes)
+    {
+        DestroyRealtimeTexture(*probe);
+        probe->dataIndex = -1;
+        probe->poolEntry = -1;
+    }
+    for (PoolEntry& entry : m_Pool)
+        for (RenderTexture* texture : {entry.target, entry.filtered})
+        {
+            texture->Release();
+            DestroyObjectInstance(texture);
+        }
+    if (auto* gameObject = static_cast<Orvel::GameObject*>(
+            DereferenceInstanceIDOfClass(m_ProbeCameraObject, Orvel::GameObject::kClassID)))
+        DestroyGameObjectHierarchyImmediate(*gameObject);
+}
+
 void ReflectionProbes::SetDefaultReflection(int32_t textureInstanceID, float intensity)
 {
     m_DefaultReflection = textureInstanceID;
@@ -122,8 +156,11 @@ void ReflectionProbes::UnregisterProbe(ReflectionProbe& probe)
     if (found == m_Probes.end())
         return;
     m_Probes.erase(found);
+    ReleasePoolEntry(probe);
+    DestroyRealtimeTexture(probe);
     probe.dataIndex = -1;
     probe.queued = false;
+    probe.rendering = false;
     const auto forProbe = [&](const Request& request) { return request.probe == &probe; };
     m_Queue.erase(std::remove_if(m_Queue.begin(), m_Queue.end(), forProbe), m_Queue.end());
     m_Immediate.erase(std::remove_if(m_Immediate.begin(), m_Immediate.end(), forProbe), m_Immediate.end());
@@ -318,13 +355,15 @@ int32_t ReflectionProbes::FindNodeProbe(AABB& bounds, const Transform* anchor) c
     return best;
 }
 
-int32_t ReflectionProbes::RequestProbeRender(ReflectionProbe& probe, int32_t timeSlicing, bool force)
+int32_t ReflectionProbes::RequestProbeRender(ReflectionProbe& probe, int32_t timeSlicing, bool force,
+                                             int32_t target)
 {
     if (probe.queued && !force)
         return probe.requestFrame;
     if (!IsRegistered(probe))
         return probe.requestFrame;
     probe.queued = false;
+    probe.targetTexture = target;
     if (timeSlicing == 2)
     {
         const bool waiting = std::any_of(m_Immediate.begin(), m_Immediate.end(),
@@ -386,17 +425,208 @@ bool ReflectionProbes::ProcessProbeRenderRequests()
 void ReflectionProbes::RunRequest(const Request& request)
 {
     ReflectionProbe& probe = *request.probe;
-    probe.rendering = request.type != kSecondFilterAndFinish && request.type != kCompleteRender;
-    if (!probe.rendering)
+    probe.rendering = true;
+    switch (request.type)
+    {
+    case kRenderFaces:
+        RenderFaces(probe, request.faceMask);
+        break;
+    case kFirstFilter:
+        FilterFaces(probe, request.faceMask, false);
+        break;
+    case kSecondFilterAndFinish:
+        FilterFaces(probe, kAllFaces, true);
         FinishProbe(probe);
+        break;
+    case kCompleteRender:
+    {
+        // Each bounce sees the probes as the one before left them.
+        const RenderSettings* settings = GetRenderSettingsIfExists();
+        const int32_t bounces = std::max(settings != nullptr ? settings->m_ReflectionBounces : 1, 1);
+        for (int32_t bounce = 0; bounce < bounces; ++bounce)
+        {
+            RenderFaces(probe, kAllFaces);
+            FilterFaces(probe, kAllFaces, false);
+            FilterFaces(probe, kAllFaces, true);
+            FinishProbe(probe);
+        }
+        break;
+    }
+    }
+}
+
+Camera* ReflectionProbes::GetProbeCamera()
+{
+    auto* gameObject = static_cast<Orvel::GameObject*>(
+        DereferenceInstanceIDOfClass(m_ProbeCameraObject, Orvel::GameObject::kClassID));
+    if (gameObject == nullptr)
+    {
+        gameObject = CreateGameObjectWithHideFlags("Reflection Probes Camera", true, kProbeHideFlags,
+                                                   {"Transform", "Camera"});
+        m_ProbeCameraObject = gameObject != nullptr ? gameObject->GetInstanceID() : 0;
+        if (gameObject == nullptr)
+            return nullptr;
+        if (auto* camera = static_cast<Camera*>(gameObject->FindComponentOfClass(Camera::kClassID)))
+            camera->SetEnabled(false); // it renders only when a probe asks
+    }
+    return static_cast<Camera*>(gameObject->FindComponentOfClass(Camera::kClassID));
+}
+
+ReflectionProbes::PoolEntry* ReflectionProbes::AcquirePoolEntry(ReflectionProbe& probe)
+{
+    if (probe.poolEntry >= 0)
+        return &m_Pool[size_t(probe.poolEntry)];
+    GfxDevice* device = PeekGfxDevice();
+    if (device == nullptr)
+        return nullptr;
+    const int32_t colorSpace = GetActiveColorSpace();
+    const int32_t fields[] = {probe.kind, probe.resolution, probe.hdr ? 1 : 0, colorSpace,
+                              colorSpace == kLinearColorSpace && !probe.hdr ? 1 : 0};
+    uint64_t key[2] = {device->GetDeviceCacheKey(), 0};
+    SpookyHash::Hash128(fields, sizeof(fields), &key[0], &key[1]);
+    for (size_t i = 0; i < m_Pool.size(); ++i)
+        if (!m_Pool[i].inUse && m_Pool[i].key[0] == key[0] && m_Pool[i].key[1] == key[1])
+        {
+            m_Pool[i].inUse = true;
+            probe.poolEntry = int32_t(i);
+            return &m_Pool[i];
+        }
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const auto make = [&]
+    {
+        auto* texture =
+            static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal));
+        Object::RegisterWithNewInstanceID(texture);
+        texture->SetHideFlags(kProbeHideFlags);
+        texture->SetName("Reflection Probe");
+        texture->SetWidth(probe.resolution);
+        texture->SetHeight(probe.resolution);
+        texture->SetDepthFormat(0);
+        texture->SetDimension(probe.kind == 0 ? 4 : 2);
+        texture->SetColorFormat(probe.hdr ? device->GetDefaultHDRRenderTextureFormat()
+                                          : device->GetDefaultRenderTextureFormat());
+        texture->SetSRGB(colorSpace == kLinearColorSpace && !probe.hdr);
+        texture->SetMipMap(caps.shaderLevel > 20);
+        texture->SetGenerateMips(false);
+        return texture;
+    };
+    m_Pool.push_back({{key[0], key[1]}, true, make(), make()});
+    probe.poolEntry = int32_t(m_Pool.size() - 1);
+    return &m_Pool.back();
+}
+
+void ReflectionProbes::ReleasePoolEntry(ReflectionProbe& probe)
+{
+    if (probe.poolEntry >= 0 && size_t(probe.poolEntry) < m_Pool.size())
+        m_Pool[size_t(probe.poolEntry)].inUse = false;
+    probe.poolEntry = -1;
+}
+
+void ReflectionProbes::RenderFaces(ReflectionProbe& probe, uint32_t faceMask)
+{
+    PoolEntry* entry = probe.kind == 0 ? AcquirePoolEntry(probe) : nullptr;
+    Camera* camera = entry != nullptr ? GetProbeCamera() : nullptr;
+    if (camera == nullptr)
+        return;
+    // A single bounce shows no probe in the probes: every box draws black.
+    const RenderSettings* settings = GetRenderSettingsIfExists();
+    const bool oneBounce = settings == nullptr || settings->m_ReflectionBounces <= 1;
+    if (oneBounce)
+        for (BoxEntry& box : m_Boxes)
+            box.textureID = GetBlackCubeTextureID().m_ID;
+
+    Transform* transform = camera->GetGameObject()->GetTransform();
+    transform->SetPosition(probe.position);
+    transform->SetRotation(Quaternionf::Identity());
+    camera->SetOrthographic(false);
+    const auto byte = [](float value) { return std::round(std::clamp(value, 0.0f, 1.0f) * 255.0f) / 255.0f; };
+    const ColorRGBAf& colour = probe.backgroundColor;
+    camera->SetBackgroundColor(ColorRGBAf(byte(colour.r), byte(colour.g), byte(colour.b), 1.0f));
+    camera->SetNear(probe.nearClip);
+    camera->SetFar(probe.farClip);
+    camera->SetClearFlags(uint32_t(probe.clearFlags));
+    camera->SetCullingMask(probe.cullingMask);
+    camera->SetAspect(1.0f);
+
+    QualitySettings* quality = GetQualitySettingsIfExists();
+    float* shadowDistance =
+        quality != nullptr && !quality->GetLevels().empty()
+            ? &quality->m_QualitySettings[size_t(quality->GetCurrentIndex())].shadowDistance
+            : nullptr;
+    const float savedShadowDistance = shadowDistance != nullptr ? *shadowDistance : 0.0f;
+    if (shadowDistance != nullptr)
+        *shadowDistance = probe.shadowDistance;
+    RenderToCubemap(*camera, entry->target, faceMask);
+    if (shadowDistance != nullptr)
+        *shadowDistance = savedShadowDistance;
+    if (oneBounce)
+        RebuildProbeData();
+}
+
+void ReflectionProbes::FilterFaces(ReflectionProbe& probe, uint32_t faceMask, bool last)
+{
+    if (probe.poolEntry < 0)
+        return;
+    PoolEntry& entry = m_Pool[size_t(probe.poolEntry)];
+    if (!entry.target->GetMipMap() || entry.target->GetDataWidth() < 2)
+        return;
+    if (last)
+        ConvolveCubemap(entry.target, entry.filtered, 1, kAllFaces, 2, std::numeric_limits<int32_t>::max(),
+                        true);
+    else
+        ConvolveCubemap(entry.target, entry.filtered, 1, faceMask, 1, 1, false);
+}
+
+void ReflectionProbes::DestroyRealtimeTexture(ReflectionProbe& probe)
+{
+    if (Object* texture = ObjectCast<RenderTexture>(DereferenceInstanceID(probe.realtimeTexture)))
+    {
+        static_cast<RenderTexture*>(texture)->Release();
+        DestroyObjectInstance(texture);
+    }
+    probe.realtimeTexture = 0;
+    probe.hasRealtimeTexture = false;
 }
 
 void ReflectionProbes::FinishProbe(ReflectionProbe& probe)
 {
-    probe.hasRealtimeTexture = true;
+    RenderTexture* result = probe.poolEntry >= 0 ? m_Pool[size_t(probe.poolEntry)].target : nullptr;
+    auto* target = ObjectCast<RenderTexture>(DereferenceInstanceID(probe.targetTexture));
+    if (target != nullptr)
+    {
+        if (result != nullptr)
+            BlendCubemaps(result, result, target, 1.0f);
+        DestroyRealtimeTexture(probe);
+    }
+    else
+    {
+        auto* cube = ObjectCast<RenderTexture>(DereferenceInstanceID(probe.realtimeTexture));
+        if (cube == nullptr && result != nullptr)
+        {
+            cube = static_cast<RenderTexture*>(
+                ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal));
+            Object::RegisterWithNewInstanceID(cube);
+            cube->SetHideFlags(kProbeHideFlags);
+            cube->SetName("Reflection Probe");
+            cube->SetWidth(result->GetDataWidth());
+            cube->SetHeight(result->GetDataHeight());
+            cube->SetDepthFormat(0);
+            cube->SetDimension(result->GetDimension());
+            cube->SetColorFormat(result->GetColorFormat());
+            cube->SetSRGB(result->GetSRGBReadWrite());
+            cube->SetMipMap(result->GetMipMap());
+            cube->SetGenerateMips(false);
+            probe.realtimeTexture = cube->GetInstanceID();
+        }
+        if (cube != nullptr && result != nullptr)
+            BlendCubemaps(result, result, cube, 1.0f);
+        probe.hasRealtimeTexture = true;
+    }
+    // Cleared for a target too: a probe left queued would never render again unforced.
     probe.queued = false;
     probe.requestFrame = CurrentFrame();
     probe.rendering = false;
+    ReleasePoolEntry(probe);
     RebuildProbeData();
 }
 

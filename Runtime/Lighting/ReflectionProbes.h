@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <deque>
 
+class Camera;
+class RenderTexture;
 class Transform;
 
 // One visible reflection probe as the deferred reflections draw it.
@@ -71,7 +73,9 @@ struct ReflectionProbe
     int32_t dataIndex = -1;
     bool rendering = false;
     bool hasRealtimeTexture = false;
-    int32_t realtimeTexture = 0; // instance ID once rendered
+    int32_t realtimeTexture = 0; // instance ID of the manager's cube once rendered
+    int32_t targetTexture = 0;   // instance ID of a cube render texture that takes the result instead
+    int32_t poolEntry = -1;      // the render textures it draws into while rendering
 };
 
 // The global reflection-probe manager: the scene's default reflection and
@@ -96,6 +100,11 @@ public:
     };
 
     ReflectionProbes();
+    // Destroys the probe camera, the pool's render textures and the real-time
+    // cubes it made for registered probes.
+    ~ReflectionProbes();
+    ReflectionProbes(const ReflectionProbes&) = delete;
+    ReflectionProbes& operator=(const ReflectionProbes&) = delete;
 
     void SetDefaultReflection(int32_t textureInstanceID, float intensity);
     int32_t GetDefaultReflection() const { return m_DefaultReflection; }
@@ -129,8 +138,14 @@ public:
     int32_t FindNodeProbe(AABB& bounds, const Transform* anchor) const;
     int32_t GetBoxTextureID(int32_t index) const { return m_Boxes[size_t(index)].textureID; }
 
-    // Queues the probe's render: returns the frame it was asked in.
-    int32_t RequestProbeRender(ReflectionProbe& probe, int32_t timeSlicing, bool force);
+    // Queues the probe's render: returns the frame it was asked in. A target
+    // (instance ID of a cube render texture) takes the result in place of
+    // the probe's own real-time cube.
+    int32_t RequestProbeRender(ReflectionProbe& probe, int32_t timeSlicing, bool force, int32_t target = 0);
+    // The hidden "Reflection Probes Camera", made disabled on first use; null
+    // when the camera class is not registered.
+    Camera* GetProbeCamera();
+    size_t GetPoolSize() const { return m_Pool.size(); }
     // Per frame: every-frame real-time probes queued, data rebuilt, one step run.
     void UpdateReflectionProbes();
     // Runs the immediate requests and one queued step when the quality level
@@ -140,8 +155,21 @@ public:
     size_t GetQueuedRequestCount() const { return m_Queue.size(); }
 
 private:
+    struct PoolEntry
+    {
+        uint64_t key[2];
+        bool inUse;
+        RenderTexture* target;   // the faces are drawn here
+        RenderTexture* filtered; // the second texture of the blur chain
+    };
+
     void RunRequest(const Request& request);
+    void RenderFaces(ReflectionProbe& probe, uint32_t faceMask);
+    void FilterFaces(ReflectionProbe& probe, uint32_t faceMask, bool last);
     void FinishProbe(ReflectionProbe& probe);
+    PoolEntry* AcquirePoolEntry(ReflectionProbe& probe);
+    void ReleasePoolEntry(ReflectionProbe& probe);
+    void DestroyRealtimeTexture(ReflectionProbe& probe);
     bool IsRegistered(const ReflectionProbe& probe) const;
 
     int32_t m_DefaultReflection = 0;
@@ -160,6 +188,8 @@ private:
     dynamic_array<BoxEntry> m_Boxes{kMemRenderer};
     dynamic_array<ReflectionProbe*> m_BoxProbes{kMemRenderer};
     ReflectionProbeBlendInfo m_DefaultBlendData;
+    int32_t m_ProbeCameraObject = 0; // instance ID of the hidden game object
+    dynamic_array<PoolEntry> m_Pool{kMemRenderer};
 };
 
 // Between the render settings' class start-up and clean-up; null otherwise.

@@ -1,8 +1,16 @@
 #include "Runtime/Lighting/ReflectionProbes.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Lighting/ReflectionProbeLookup.h"
 #include "Runtime/Scene/Transform.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Graphics/Textures/RenderTextureTestSupport.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
@@ -235,5 +243,151 @@ TEST_F(ReflectionProbesTest, ANodeTakesTheProbeOfItsAnchorOrTheBestBoxAroundIt)
         probes.UnregisterProbe(*probe);
     if (made)
         DestroyReflectionProbes();
+}
+// Real-time probes rendered on the recording device through the manager's
+// hidden camera.
+int32_t s_FacesCulled = 0;
+void CountCulledFace(const CameraCullingOutput&)
+{
+    ++s_FacesCulled;
+}
+
+GfxDevice* CreateRecordingDevice(int32_t renderer, int32_t, void*)
+{
+    RecordingGfxDevice::Options options;
+    options.renderer = renderer;
+    return OrvelNew<RecordingGfxDevice>(kMemGfxDevice, options);
+}
+
+class ReflectionProbeRenderTest : public CameraFixture
+{
+protected:
+    void SetUp() override
+    {
+        CameraFixture::SetUp();
+        SetGfxDeviceFactory(&CreateRecordingDevice, nullptr);
+        ASSERT_NE(InitializeGfxDevice(0), nullptr);
+        CreateRenderSurfaceMap();
+        CreateRenderBufferManager();
+        GetCallbackRegistry().cullingFinished.Register(&CountCulledFace);
+        s_FacesCulled = 0;
+        m_Quality = static_cast<QualitySettings*>(
+            ProduceObject<QualitySettings>(kMemBaseObject, kCreationModeNormal));
+        m_Quality->Reset();
+        for (QualitySetting& level : m_Quality->m_QualitySettings)
+        {
+            level.realtimeReflectionProbes = true;
+            level.shadowDistance = 40.0f;
+        }
+        GetManagerTable().SetManager(kQualitySettingsSlot, m_Quality);
+    }
+    void TearDown() override
+    {
+        m_Probes.reset();
+        GetManagerTable().SetManager(kQualitySettingsSlot, nullptr);
+        DestroyObjectInstance(m_Quality);
+        GetCallbackRegistry().cullingFinished.Unregister(&CountCulledFace);
+        RenderTexture::SetActive(nullptr);
+        DestroyRenderBufferManager();
+        CameraFixture::TearDown();
+        DestroyGfxDevice();
+        SetGfxDeviceFactory(nullptr, nullptr);
+    }
+    static ReflectionProbe RealtimeProbe()
+    {
+        ReflectionProbe probe;
+        probe.mode = 1;
+        probe.resolution = 16;
+        probe.position = Vector3f(1, 2, 3);
+        probe.nearClip = 0.5f;
+        probe.farClip = 70.0f;
+        probe.shadowDistance = 12.0f;
+        probe.backgroundColor = ColorRGBAf(0.1f, 0.5f, 1.0f, 0.0f);
+        return probe;
+    }
+    // Runs the queue's steps until a probe is finished; the number of steps.
+    int32_t RunUntilFinished()
+    {
+        int32_t steps = 0;
+        while (steps < 20 && !m_Probes->ProcessProbeRenderRequests())
+            ++steps;
+        return steps + 1;
+    }
+
+    ScopedRenderTextureCaps m_Caps;
+    QualitySettings* m_Quality = nullptr;
+    std::unique_ptr<ReflectionProbes> m_Probes = std::make_unique<ReflectionProbes>();
+};
+
+TEST_F(ReflectionProbeRenderTest, TheHiddenCameraDrawsTheFacesIntoAPooledCubeThatTheProbeThenSamples)
+{
+    ReflectionProbe probe = RealtimeProbe();
+    m_Probes->RegisterProbe(probe);
+    EXPECT_EQ(m_Probes->GetProbeTexture(probe), GetBlackCubeTextureID().m_ID) << "nothing rendered yet";
+    m_Probes->RequestProbeRender(probe, 0, false);
+    EXPECT_EQ(RunUntilFinished(), 3);
+    EXPECT_EQ(s_FacesCulled, 6);
+
+    Camera* camera = m_Probes->GetProbeCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetName(), std::string("Reflection Probes Camera"));
+    EXPECT_EQ(camera->GetGameObject()->GetHideFlags(), 61u);
+    EXPECT_FALSE(camera->GetEnabled()) << "it renders only when a probe asks";
+    EXPECT_EQ(camera->GetGameObject()->GetTransform()->GetPosition(), probe.position);
+    EXPECT_EQ(camera->GetNear(), 0.5f);
+    EXPECT_EQ(camera->GetFar(), 70.0f);
+    EXPECT_EQ(camera->GetBackgroundColor().a, 1.0f);
+    EXPECT_FLOAT_EQ(camera->GetBackgroundColor().r, 26.0f / 255.0f) << "rounded to 8 bits";
+    EXPECT_EQ(m_Quality->GetCurrent().shadowDistance, 40.0f) << "the probe's distance only while it renders";
+
+    auto* cube = ObjectCast<RenderTexture>(DereferenceInstanceID(probe.realtimeTexture));
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->GetDimension(), 4);
+    EXPECT_EQ(cube->GetDataWidth(), 16);
+    EXPECT_EQ(m_Probes->GetProbeTexture(probe), cube->GetTextureID().m_ID);
+    EXPECT_EQ(probe.poolEntry, -1) << "the pool entry goes back once finished";
+
+    // The second render reuses the pool's textures and the probe's cube.
+    m_Probes->RequestProbeRender(probe, 2, false);
+    EXPECT_EQ(RunUntilFinished(), 1) << "everything in one step";
+    EXPECT_EQ(m_Probes->GetPoolSize(), 1u);
+    EXPECT_EQ(probe.realtimeTexture, cube->GetInstanceID());
+
+    const int32_t cubeID = probe.realtimeTexture;
+    m_Probes->UnregisterProbe(probe);
+    EXPECT_EQ(ObjectCast<RenderTexture>(DereferenceInstanceID(cubeID)), nullptr)
+        << "an unregistered probe's cube is destroyed";
+    EXPECT_FALSE(probe.hasRealtimeTexture);
+}
+
+// A target texture takes the result; probes of another size get their own pool entry.
+TEST_F(ReflectionProbeRenderTest, ATargetTakesTheResultAndOtherSizesGetTheirOwnPoolEntry)
+{
+    ReflectionProbe a = RealtimeProbe();
+    ReflectionProbe b = RealtimeProbe();
+    b.resolution = 32;
+    m_Probes->RegisterProbe(a);
+    m_Probes->RegisterProbe(b);
+    auto* target =
+        static_cast<RenderTexture*>(ProduceObject<RenderTexture>(kMemBaseObject, kCreationModeNormal));
+    Object::RegisterWithNewInstanceID(target);
+    target->SetWidth(16);
+    target->SetHeight(16);
+    target->SetDimension(4);
+    m_Probes->RequestProbeRender(a, 0, false, target->GetInstanceID());
+    m_Probes->RequestProbeRender(b, 0, false);
+    EXPECT_EQ(RunUntilFinished(), 3);
+    EXPECT_EQ(a.realtimeTexture, 0) << "the target took the result";
+    EXPECT_FALSE(a.hasRealtimeTexture);
+    EXPECT_FALSE(a.queued) << "so the next request renders again";
+    EXPECT_EQ(RunUntilFinished(), 3);
+    EXPECT_EQ(m_Probes->GetPoolSize(), 2u) << "32 texels is another key";
+    EXPECT_TRUE(b.hasRealtimeTexture);
+    m_Probes->RequestProbeRender(b, 0, true);
+    EXPECT_EQ(RunUntilFinished(), 3);
+    EXPECT_EQ(m_Probes->GetPoolSize(), 2u);
+    m_Probes->UnregisterProbe(a);
+    m_Probes->UnregisterProbe(b);
+    DestroyObjectInstance(target);
 }
 } // namespace
