@@ -130,7 +130,9 @@ bool TetrahedralizeProbes(LightProbeCellInput& input, std::string& reason)
     if (exitCode != 0)
     {
         input.tetrahedra.clear();
-        const std::string text = messages.Text();
+        // Its first line names the error; the rest is Qhull's advice on options.
+        std::string text = messages.Text();
+        text = text.substr(0, text.find('\n'));
         reason =
             "Qhull failed (exit code " + std::to_string(exitCode) + ")" + (text.empty() ? "" : ": " + text);
         return false;
