@@ -93,3 +93,6 @@ target_link_libraries(orvel_deps INTERFACE CURL::libcurl)
 # web sample's peer, never the engine.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(OpenSSL REQUIRED COMPONENTS SSL)
+# Qhull (reentrant): the Delaunay tetrahedra of light probes, for the content
+# builder only (Tools/OrvelBuild/ProbeTetrahedralization.h).
+pkg_check_modules(QHULL REQUIRED IMPORTED_TARGET qhull_r)

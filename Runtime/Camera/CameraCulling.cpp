@@ -17,10 +17,12 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/CullingGroup.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/ObjectLightLists.h"
 #include "Runtime/Lighting/RendererCulling.h"
 #include "Runtime/Lighting/ShadowCulling.h"
+#include "Runtime/Lightmapping/LightmapSettings.h"
 #include "Runtime/Math/Frustum.h"
 #include "Runtime/Mono/EngineScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -57,6 +59,14 @@ void SendToGameObject(Camera& camera, const MessageDescriptor& message)
 bool IsActiveAndEnabled(Camera& camera)
 {
     return camera.IsAttached() && camera.GetGameObject()->IsActiveInHierarchy() && camera.GetEnabled();
+}
+LightProbeAvailability SceneLightProbeAvailability()
+{
+    const LightmapSettings* settings = GetLightmapSettingsIfExists();
+    LightProbeAvailability probes;
+    probes.hasTetrahedra = settings != nullptr && settings->HasLightProbeTetrahedra();
+    probes.hasProbes = settings != nullptr && settings->HasLightProbes();
+    return probes;
 }
 } // namespace
 
@@ -448,7 +458,7 @@ void Camera::FillCullingParameters(CullingParameters& parameters) const
 void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
 {
     FillCullingParameters(results.parameters);
-    // Neither precomputed occlusion data nor script culling groups exist: nothing to schedule for them.
+    // No precomputed occlusion data exists: nothing to schedule for it.
     // Renderers activated since the last flush join before the scene is read.
     Renderer::FlushPendingRegistrations(false);
     RendererScene& scene = GetRendererScene();
@@ -488,6 +498,9 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
     results.lightLists.offsets.clear();
     if ((request.flags & 4) != 0)
         CullLights(results);
+    // Script callbacks run from here: after the culling jobs, which read the renderers they may change.
+    if (CullingGroupRegistry* groups = GetCullingGroupRegistry())
+        UpdateCullingGroups(*groups, results.parameters, GetInstanceID(), results.sceneCullingFence);
     SyncFence(results.sceneCullingFence);
     // The gathering reads the renderers, which the handlers below may change: it ends first.
     SyncFence(results.gatherFence);
@@ -543,7 +556,7 @@ void Camera::CullScene(const CullRequest& request, CameraCullingOutput& results)
     if ((request.flags & 4) != 0)
         ScheduleObjectLightLists(results.lightListsFence, results.renderingPath, results.nodes.data(),
                                  int32_t(results.nodes.size()), results.activeLights,
-                                 LightProbeAvailability(), results.lightLists);
+                                 SceneLightProbeAvailability(), results.lightLists);
     // The jobs read the renderers, which anything after culling may change.
     SyncFence(results.lightListsFence);
 }

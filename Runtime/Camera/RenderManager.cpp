@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Culling/CameraCullingOutput.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Graphics/CurrentCameraCalls.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Renderers/Renderer.h"
 
@@ -101,7 +102,9 @@ void RenderManager::RenderOffscreenCameras()
         if (Camera* camera = Resolve(id))
             RenderOne(*camera);
     }
-    // Realtime reflection probes would update here; the build has none.
+    // Real-time reflection probes take their step after the off-screen cameras.
+    if (ReflectionProbes* probes = GetReflectionProbes())
+        probes->UpdateReflectionProbes();
     m_Rendering = false;
     ApplyPendingChanges();
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utilities/GrowableBuffer.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/ObjectLightLists.h"
+#include "Runtime/Lighting/ObjectProbes.h"
 #include "Runtime/Lighting/SharedLightData.h"
 
 #include <algorithm>
@@ -226,5 +227,8 @@ bool BuildForwardLightsBlock(GrowableBuffer& output, const ObjectLightEntry* lis
                                         block.lastAddLightBlend, classes, block.probe);
     if (block.vertexLightCount >= 1)
         BoundaryFade(list, count, listedBeforeRepeat - 1 - (pushedOut ? 1 : 0), block.lastVertexLightBlend);
+    SphericalHarmonicsL2 lightProbe;
+    if (usesProbes && GetRendererLightProbe(*object.renderer, object.worldBounds.m_Center, lightProbe))
+        block.probe.Add(lightProbe);
     return WriteBlock(output, classes);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Extras/HaloManager.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/LightHalo.h"
+#include "Runtime/Lighting/LightPropertyBinding.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Transfer/FieldRenames.h"
@@ -289,6 +290,12 @@ void InitializeLightClass()
 {
     RegisterFieldRename("Light", "m_IndirectIntensity", "m_BounceIntensity");
     RegisterClassMessageHandler(Light::kClassID, kTransformChanged, &HandleTransformChanged, 0);
+    InitializeLightPropertyBinding();
+}
+
+void CleanupLightClass()
+{
+    CleanupLightPropertyBinding();
 }
 
 bool Light::IsValidToRender() const

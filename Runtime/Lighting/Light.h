@@ -97,7 +97,10 @@ private:
 };
 
 void RegisterClass_Light();
+// Also registers the light's animation binding when the animation module is
+// there; the clean-up frees it.
 void InitializeLightClass();
+void CleanupLightClass();
 
 template <typename TransferFunction> void Light::Transfer(TransferFunction& transfer)
 {

@@ -2,11 +2,14 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lightmapping/LightmapSettings.h"
 
 void RegisterLightingSubsystem()
 {
+    Object::AddClassRegistration(LightProbes::kClassID, &RegisterClass_LightProbes, nullptr, nullptr,
+                                 nullptr);
     Object::AddClassRegistration(LightmapSettings::kClassID, &RegisterClass_LightmapSettings,
                                  &RegisterLightmapSettingsCallbacks, nullptr,
                                  &UnregisterLightmapSettingsCallbacks);
@@ -14,5 +17,5 @@ void RegisterLightingSubsystem()
                                  &InitializeRenderSettingsClass, &PostInitializeRenderSettingsClass,
                                  &CleanupRenderSettingsClass);
     Object::AddClassRegistration(Light::kClassID, &RegisterClass_Light, &InitializeLightClass, nullptr,
-                                 nullptr);
+                                 &CleanupLightClass);
 }

@@ -7,26 +7,43 @@ struct AABB;
 struct RendererDrawState;
 struct SphericalHarmonicsL2;
 
-// The per-object probe values the render paths upload for each draw: the
-// object's spherical harmonics and its reflection-probe record. No light or
-// reflection probes are baked in this build, so objects take the ambient
-// probe and the default reflection. Main thread.
+struct CulledRenderer;
+struct Vector3f;
 
-// The object's 27 coefficients: light probes interpolated at its bounds'
-// centre when the renderer takes them (and probes exist), else the ambient
-// probe. The renderer is read from its draw state of the frame.
-void ComputeObjectSH(const RendererDrawState& renderer, const AABB& bounds,
-                     const SphericalHarmonicsL2& ambient, bool hasProbes, SHCoefficientsRecord& out);
+// The per-object probe values the render paths upload for each draw: the
+// object's spherical harmonics and its reflection-probe record. Main thread.
+
+// The scene's light probes for the renderer: usage 2 the probe at its
+// stored index, usage 1 interpolated at its probe anchor's position (else
+// at position) from the cell it was found in last time (updated); the real-
+// time part is scaled by the lightmap settings' indirect output scale.
+// False, out untouched, for other usages or without a probe asset.
+bool GetRendererLightProbe(BaseRenderer& renderer, const Vector3f& position, SphericalHarmonicsL2& out);
+
+// The renderer's light probe at its bounds' centre when useProbes is set and
+// there is one, else the default probe.
+void GetObjectProbe(const CulledRenderer& object, const SphericalHarmonicsL2& defaultProbe, bool useProbes,
+                    SphericalHarmonicsL2& out);
+
+// The object's 27 coefficients for the deferred and pre-pass loops: its light
+// probe when the renderer takes probes (and the scene has them), else the
+// ambient probe.
+void ComputeObjectSH(const CulledRenderer& object, const SphericalHarmonicsL2& ambient, bool hasTetrahedra,
+                     bool hasProbes, SHCoefficientsRecord& out);
 
 // The default reflection record: both probes sample the render settings'
-// default reflection cube (texture 0 without one) with its intensity's
-// decode values, no box (zero extents, position w = 0), blend 1.
+// default reflection cube (the black cube without one) with its
+// intensity's decode values in infinite boxes, position w = 0, blend 0.
 void InitReflectionProbeData(ReflectionProbeRecord& out);
 
-// The object's blended probes: without placed probes the defaults
-// themselves, so a caller knows an unchanged record by its address;
-// otherwise written into scratch.
-const ReflectionProbeRecord& ComputeObjectReflectionProbes(const RendererDrawState& renderer,
-                                                           const AABB& bounds,
+// The renderer's blend of the registered probes when its reflection-probe
+// usage is above 0, else the default data.
+void GetObjectReflectionProbes(const BaseRenderer& renderer, const AABB& bounds,
+                               const ReflectionProbeRecord& defaults, ReflectionProbeRecord& out);
+
+// The object's blended probes: without registered probes (or with usage 0)
+// the defaults themselves, so a caller knows an unchanged record by its
+// address; otherwise written into scratch.
+const ReflectionProbeRecord& ComputeObjectReflectionProbes(const CulledRenderer& object,
                                                            const ReflectionProbeRecord& defaults,
                                                            ReflectionProbeRecord& scratch);

@@ -14,7 +14,8 @@ struct ReflectionProbeHit
     int32_t index = -1;
 };
 
-// The probe for a node's bounds. A probe anchor that resolves places the
-// bounds' centre at the anchor's position first, so every probe choice is
-// made from it. No probes are built here: the answer is always none.
+// The registered box probe a node samples alone (the texture's device ID and
+// the probe's index in the manager's box data). Without a probe on the
+// anchor's own game object, an anchor that resolves places the bounds'
+// centre at its position first, so the choice is made from there.
 bool FindProbeForNode(const PPtr<Transform>& anchor, AABB& bounds, ReflectionProbeHit& hit);

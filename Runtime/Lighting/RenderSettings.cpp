@@ -14,6 +14,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightHalo.h"
 #include "Runtime/Lighting/LightShaderParameters.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Player/Settings/BuiltinResourceManager.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Transfer/FieldRenames.h"
@@ -33,7 +34,6 @@ constexpr int32_t kFogKeywordExp = 21;
 constexpr int32_t kFogKeywordExp2 = 22;
 
 int32_t gFogModeInUse = 0;
-ReflectionProbes* gReflectionProbes = nullptr;
 
 // Resolved whenever the property names are (re)initialised.
 constinit FastPropertyName s_LightTextureB0;
@@ -231,12 +231,10 @@ void RenderSettings::ApplySettings()
         node->light->SetupHalo();
         node->light->SetupFlare();
     }
-    if (gReflectionProbes != nullptr)
-    {
-        gReflectionProbes->defaultReflection =
-            m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection : m_CustomReflection;
-        gReflectionProbes->defaultReflectionIntensity = m_ReflectionIntensity;
-    }
+    if (ReflectionProbes* probes = GetReflectionProbes())
+        probes->SetDefaultReflection(m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection
+                                                                  : m_CustomReflection,
+                                     m_ReflectionIntensity);
 }
 
 void RenderSettings::ApplyHaloTexture() const
@@ -356,11 +354,6 @@ int32_t GetFogModeInUse()
     return gFogModeInUse;
 }
 
-ReflectionProbes* GetReflectionProbes()
-{
-    return gReflectionProbes;
-}
-
 void RegisterClass_RenderSettings()
 {
     if (Object::ClassIDToClassInfo(LevelGameManager::kClassID) == nullptr)
@@ -374,7 +367,7 @@ void InitializeRenderSettingsClass()
     RegisterFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterFieldRename("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     CreateLightList();
-    gReflectionProbes = new ReflectionProbes();
+    CreateReflectionProbes();
     // Once, however often the class starts.
     GetCallbackRegistry().activeSceneChanged.Unregister(&OnActiveSceneChanged);
     GetCallbackRegistry().activeSceneChanged.Register(&OnActiveSceneChanged);
@@ -388,8 +381,7 @@ void PostInitializeRenderSettingsClass()
 void CleanupRenderSettingsClass()
 {
     DestroyLightList();
-    delete gReflectionProbes;
-    gReflectionProbes = nullptr;
+    DestroyReflectionProbes();
     GetCallbackRegistry().activeSceneChanged.Unregister(&OnActiveSceneChanged);
     // Every object, the built-ins too, is gone by the class clean-up.
     ForgetBuiltinTextures();

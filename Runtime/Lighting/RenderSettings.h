@@ -87,15 +87,6 @@ RenderSettings& GetRenderSettings();
 // The fog mode UpdateFog last put in use (0 without fog).
 int32_t GetFogModeInUse();
 
-// The least reflection-probe manager: it keeps the default reflection the
-// render settings hand it. Exists between the class's start-up and clean-up.
-struct ReflectionProbes
-{
-    int32_t defaultReflection = 0; // instance ID of a cube map
-    float defaultReflectionIntensity = 1.0f;
-};
-ReflectionProbes* GetReflectionProbes();
-
 // The class start-up: the initializer makes the light list and the probe
 // manager and has ApplySettings run whenever the active scene changes; the
 // post-initializer (once the device exists) makes the built-in textures; the

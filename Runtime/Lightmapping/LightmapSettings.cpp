@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Transfer/ObjectTransfer.h"
 #include "Runtime/Transfer/TolerantBinaryReader.h"
 #include "Runtime/Transfer/TransferFlags.h"
@@ -124,6 +125,20 @@ void LightmapSettings::AfterLoad(int32_t mode)
         LogString(message.c_str(), 0, "", __LINE__, kLogModeError, GetInstanceID(), 0, nullptr);
     }
     RebuildLightmapTextureIDs();
+}
+
+bool LightmapSettings::HasLightProbes() const
+{
+    const auto* probes =
+        static_cast<const LightProbes*>(DereferenceInstanceIDOfClass(m_LightProbes, LightProbes::kClassID));
+    return probes != nullptr && probes->GetData().GetProbeCount() > 0;
+}
+
+bool LightmapSettings::HasLightProbeTetrahedra() const
+{
+    const auto* probes =
+        static_cast<const LightProbes*>(DereferenceInstanceIDOfClass(m_LightProbes, LightProbes::kClassID));
+    return probes != nullptr && probes->GetData().GetCellCount() > 0;
 }
 
 void LightmapSettings::Reset()

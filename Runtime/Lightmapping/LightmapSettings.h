@@ -93,9 +93,10 @@ public:
     RealtimeLightmapTextureIDs GetRealtimeLightmapTextureIDs(int32_t index) const;
     const std::vector<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
     void SetLightmaps(const std::vector<LightmapData>& lightmaps);
-    // The light-probe asset of this build holds no probes (nor tetrahedra).
-    bool HasLightProbes() const { return false; }
-    bool HasLightProbeTetrahedra() const { return false; }
+    // Whether the light-probe asset named by m_LightProbes has a probe
+    // position / a cell (false without an asset).
+    bool HasLightProbes() const;
+    bool HasLightProbeTetrahedra() const;
 
     // n of 0 or less does nothing; a total past the limit is logged and refused.
     void AppendLightmaps(int32_t scene, const std::vector<LightmapData>& lightmaps);

@@ -29,5 +29,17 @@ struct SphericalHarmonicsL2
     // The irradiance of a directional light; the direction is used as given
     // (callers pass a unit vector).
     void AddDirectionalLight(const Vector3f& direction, const ColorRGBAf& color);
+
+    // Stored as "sh[ 0]" .. "sh[26]": the index right-aligned in two characters.
+    static const char* GetTypeString() { return "SphericalHarmonicsL2"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        static constexpr const char* kNames[kCoefficientCount] = {
+            "sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]", "sh[ 7]", "sh[ 8]",
+            "sh[ 9]", "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]",
+            "sh[18]", "sh[19]", "sh[20]", "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]"};
+        for (int i = 0; i < kCoefficientCount; ++i)
+            transfer.Transfer(sh[i], kNames[i]);
+    }
 };
 static_assert(sizeof(SphericalHarmonicsL2) == 27 * 4);

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Player/ObjectRegistryStartup.h"
 #include "Runtime/Startup/IncludedClasses.h"
 #include "Runtime/Transfer/BinaryStreamReader.h"
@@ -80,6 +81,21 @@ void ReadTolerantly(Object& object, const TypeTree& stored, const dynamic_array<
     object.VirtualTransferSafeRead(reader);
     reader.GetCachedReader().End();
 }
+// Light probes check their cells at load; a query afterwards shows that what
+// was kept cannot lead the walk outside the arrays.
+void ProbeAfterRead(Object& object)
+{
+    if (object.GetClassID() != LightProbes::kClassID)
+        return;
+    auto& probes = static_cast<LightProbes&>(object);
+    probes.AfterLoad(0);
+    int32_t hint = 0;
+    float weights[4];
+    float t = 0.0f;
+    SphericalHarmonicsL2 out;
+    for (const Vector3f& p : {Vector3f(0, 0, 0), Vector3f(0.3f, 0.6f, 0.2f), Vector3f(50, -20, 7)})
+        probes.GetInterpolatedProbe(p, hint, weights, t, out, 1.0f);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -102,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadNatively<SwappedBinaryStreamReader>(*object, bytes);
     ReadTolerantly(*object, *chosen->tree, bytes, 0);
     ReadTolerantly(*object, *chosen->renamed, bytes, kSwapEndianess);
+    ProbeAfterRead(*object);
     DestroyObjectInstance(object);
     return 0;
 }

@@ -100,6 +100,7 @@ constexpr ManifestKey kSceneKeys[] = {
     {"path", "string", "", "The scene's path, as scripts load it (\"Assets/Scenes/Main.scene\")."},
     {"renderSettings", "table", "-", "The scene's render settings: scenes[].renderSettings."},
     {"objects", "array of tables", "-", "The scene's root game objects: scenes[].objects[]."},
+    {"lightProbes", "table", "-", "The scene's light probes: scenes[].lightProbes."},
 };
 constexpr ManifestKey kGameObjectKeys[] = {
     {"name", "string", "\"GameObject\"", "The name; references by name use it."},
@@ -347,6 +348,12 @@ constexpr ManifestKey kCharacterKeys[] = {
      "bilinear, clamped, no mip maps)."},
 };
 
+constexpr ManifestKey kLightProbeKeys[] = {
+    {"positions", "array of [x, y, z]", "",
+     "The probes' world positions; four or more, not all in one plane."},
+    {"sh", "array of arrays of 27 numbers", "",
+     "Each probe's lighting as spherical-harmonics coefficients: 9 for red, then green, then blue."},
+};
 constexpr ManifestKey kRectKeys[] = {
     {"anchorMin", "[x, y]", "[0.5, 0.5]", "The lower-left anchor, a fraction of the parent's rectangle."},
     {"anchorMax", "[x, y]", "[0.5, 0.5]", "The upper-right anchor, a fraction of the parent's rectangle."},
@@ -613,6 +620,9 @@ constexpr ManifestSection kSections[] = {
     {ManifestTable::kCharacter, "[[characters]]",
      "A character model written from its description, and its textures, loaded by path.", kCharacterKeys,
      "[[characters]]\nname = \"hero\"\nsource = \"hero.toml\"\nresources = \"Characters/Hero\""},
+    {ManifestTable::kLightProbes, "scenes[].lightProbes",
+     "Light probes that light the scene's probe-using renderers between and around them.", kLightProbeKeys,
+     "lightProbes = { positions = [[0, 0, 0], [4, 0, 0], [0, 4, 0], [0, 0, 4]], sh = [[0.5, ...], ...] }"},
     {ManifestTable::kRect, "scenes[].objects[].rect", "The layout of a rect transform.", kRectKeys,
      "rect = { anchorMin = [0.0, 0.0], anchorMax = [1.0, 1.0], sizeDelta = [0.0, 0.0] }"},
     {ManifestTable::kAnimationClip, "[[animationClips]]",

@@ -61,6 +61,7 @@ enum class ManifestTable
     kControllerNode,
     kControllerNodeTransition,
     kControllerCondition,
+    kLightProbes,
 };
 
 struct ManifestKey

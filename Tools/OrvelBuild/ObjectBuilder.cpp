@@ -1,4 +1,6 @@
 #include "Tools/OrvelBuild/ObjectBuilder.h"
+#include "Tools/OrvelBuild/LightProbeCells.h"
+#include "Tools/OrvelBuild/ProbeTetrahedralization.h"
 
 #include "Platform/Calvex/AssemblyLibrary.h"
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
@@ -30,7 +32,9 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lightmapping/LightmapSettings.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -678,6 +682,8 @@ void ObjectBuilder::BuildScenes()
         m_Files[level + 1].nextLocalID = 2; // its preload data is local ID 1
         if (const toml::node* settings = Find(scene, "renderSettings"))
             BuildRenderSettings(level, *settings, key + ".renderSettings");
+        if (const toml::node* probes = Find(scene, "lightProbes"))
+            BuildLightProbes(level, *probes, key + ".lightProbes");
         ArrayOf(scene, "objects", key); // refuses objects that are not an array
         toml::array* objects =
             m_Manifest.get_as<toml::array>("scenes")->get(i)->as_table()->get_as<toml::array>("objects");
@@ -711,6 +717,71 @@ void ObjectBuilder::BuildRenderSettings(int32_t file, const toml::node& node, co
     Object* settings = Make(file, m_Files[file].nextLocalID++, RenderSettings::kClassID, nullptr, key, false);
     settings->Reset();
     Fill(*settings, fields, key, {false, false});
+}
+
+void ObjectBuilder::BuildLightProbes(int32_t file, const toml::node& node, const std::string& key)
+{
+    const toml::table& table = TableOf(node, key);
+    CheckKeys(table, ManifestTable::kLightProbes, key);
+    const auto numbers = [&](const toml::node& entry, const std::string& entryKey, size_t count)
+    {
+        if (!entry.is_array() || entry.as_array()->size() != count)
+            FailAt(entry, entryKey, "expected " + std::to_string(count) + " numbers, found " + KindOf(entry));
+        std::vector<float> values;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const toml::node& number = (*entry.as_array())[i];
+            const std::optional<double> real = number.is_boolean() ? std::nullopt : number.value<double>();
+            if (!real)
+                FailAt(number, Indexed(entryKey, i), "expected a number, found " + KindOf(number));
+            if (!std::isfinite(*real) || std::fabs(*real) > std::numeric_limits<float>::max())
+                FailAt(number, Indexed(entryKey, i), "expected a finite number");
+            values.push_back(float(*real));
+        }
+        return values;
+    };
+    const toml::array& positions = ArrayOf(table, "positions", key);
+    if (Find(table, "positions") == nullptr)
+        FailAt(node, key + ".positions", "light probes need their positions");
+    const toml::node* shNode = Find(table, "sh");
+    if (shNode == nullptr)
+        FailAt(node, key + ".sh", "light probes need their coefficients (sh)");
+    const toml::array& sh = ArrayOf(table, "sh", key);
+    if (sh.size() != positions.size())
+        FailAt(*shNode, key + ".sh",
+               "expected one entry per position (" + std::to_string(positions.size()) + "), found " +
+                   std::to_string(sh.size()));
+
+    LightProbeCellInput input;
+    dynamic_array<SphericalHarmonicsL2> records(kMemGI);
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        const std::vector<float> p = numbers(positions[i], Indexed(key + ".positions", i), 3);
+        input.positions.push_back(Vector3f(p[0], p[1], p[2]));
+        const std::vector<float> c =
+            numbers(sh[i], Indexed(key + ".sh", i), SphericalHarmonicsL2::kCoefficientCount);
+        SphericalHarmonicsL2 record;
+        std::copy(c.begin(), c.end(), record.sh);
+        records.push_back(record);
+    }
+
+    LightProbeData data;
+    std::string reason;
+    if (!TetrahedralizeProbes(input, reason) || !BuildLightProbeCells(input, data, reason))
+    {
+        // Probes without cells light nothing, so none are written.
+        Warn(LineOf(node), key, "no light-probe cells: " + reason);
+        data = LightProbeData();
+        records.clear();
+    }
+    auto* probes = static_cast<LightProbes*>(
+        Make(file + 1, m_Files[file + 1].nextLocalID++, LightProbes::kClassID, nullptr, key, false));
+    probes->SetName("LightProbes");
+    probes->SetData(std::move(data), std::move(records));
+    auto* settings = static_cast<LightmapSettings*>(
+        Make(file, m_Files[file].nextLocalID++, LightmapSettings::kClassID, nullptr, key, false));
+    settings->Reset();
+    settings->m_LightProbes = probes->GetInstanceID();
 }
 
 void ObjectBuilder::BuildSceneObject(int32_t file, std::unique_ptr<toml::table> block,

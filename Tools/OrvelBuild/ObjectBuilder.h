@@ -199,6 +199,9 @@ private:
     FieldValues ScriptingManagerValues();
     void BuildScenes();
     // Builds a scene's game object; its tables are released unless a component waits to be filled.
+    // The scene's LightProbes asset (in its shared-assets file) and the
+    // LightmapSettings that name it; positions that make no cells give a warning.
+    void BuildLightProbes(int32_t file, const toml::node& node, const std::string& key);
     void BuildSceneObject(int32_t file, std::unique_ptr<toml::table> block, const toml::node& object,
                           const std::string& key);
     BuiltGameObject BuildGameObject(int32_t file, const toml::node& object, const std::string& key,

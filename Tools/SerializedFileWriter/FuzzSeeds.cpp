@@ -36,6 +36,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lightmapping/LightmapSettings.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector3f.h"
@@ -57,6 +58,7 @@
 #include "Tools/OrvelBuild/AnimatorControllerManifest.h"
 #include "Tools/OrvelBuild/BuildEngine.h"
 #include "Tools/OrvelBuild/ControllerFormWriter.h"
+#include "Tools/OrvelBuild/LightProbeCells.h"
 #include "Tools/OrvelBuild/Manifest.h"
 #include "Tools/OrvelBuild/OrvelBuild.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
@@ -573,6 +575,62 @@ bool WriteGraphicsSettingsEngineClassSeeds(const std::string& folder)
 // counts -1, 0, 3 and 5, a NaN and a negative shadow distance, split
 // fractions out of order; shadow resolutions 7 and -2, a NaN bias), for the
 // engine-class target.
+// Light probes at the corners of one tetrahedron (one inner cell, four outer
+// ones), stored whole and damaged: a corner past the probes, a neighbour past
+// the cells, hull rays short of the positions and a NaN position. Written as a
+// plain record of the same layout, so only the asset's check at load sees them.
+struct StoredLightProbes
+{
+    String name{"Seed"};
+    LightProbeData data;
+    dynamic_array<SphericalHarmonicsL2> baked{kMemDynamicArray};
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "m_Name", 0x1);
+        transfer.Transfer(data, "m_Data");
+        transfer.Transfer(baked, "m_BakedCoefficients");
+    }
+};
+
+bool WriteLightProbesEngineClassSeeds(const std::string& folder)
+{
+    LightProbeCellInput input;
+    input.positions = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    input.tetrahedra = {{0, 1, 2, 3}};
+    input.hull = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+    const struct
+    {
+        const char* name;
+        void (*damage)(LightProbeData&);
+    } seeds[] = {
+        {"engine-class-lightprobes", [](LightProbeData&) {}},
+        {"engine-class-lightprobes-badcorner",
+         [](LightProbeData& d) { d.m_Tetrahedralization.m_Tetrahedra[0].indices[2] = 40; }},
+        {"engine-class-lightprobes-badneighbour",
+         [](LightProbeData& d) { d.m_Tetrahedralization.m_Tetrahedra[3].neighbors[1] = -9; }},
+        {"engine-class-lightprobes-shortrays",
+         [](LightProbeData& d) { d.m_Tetrahedralization.m_HullRays.resize(2); }},
+        {"engine-class-lightprobes-nanposition",
+         [](LightProbeData& d) { d.m_Positions[1].x = std::numeric_limits<float>::quiet_NaN(); }},
+    };
+    bool written = true;
+    for (const auto& seed : seeds)
+    {
+        StoredLightProbes stored;
+        std::string reason;
+        if (!BuildLightProbeCells(input, stored.data, reason))
+            return false;
+        seed.damage(stored.data);
+        stored.baked.resize(4);
+        for (size_t i = 0; i < stored.baked.size(); ++i)
+            stored.baked[i].sh[0] = float(i + 1);
+        std::vector<uint8_t> bytes = StreamBytes(stored);
+        PrefixEngineClassID(bytes, LightProbes::kClassID);
+        written = WriteBytes(folder + "/" + seed.name, bytes) && written;
+    }
+    return written;
+}
+
 bool WriteShadowSettingsEngineClassSeeds(const std::string& folder)
 {
     if (!StartBuildEngine())
@@ -1535,6 +1593,12 @@ int main(int argc, char** argv)
     if (!WriteGraphicsSettingsEngineClassSeeds(folder))
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-graphicssettings*'\n",
+                     folder.c_str());
+        written = false;
+    }
+    if (!WriteLightProbesEngineClassSeeds(folder))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/engine-class-lightprobes*'\n",
                      folder.c_str());
         written = false;
     }

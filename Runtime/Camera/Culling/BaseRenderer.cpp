@@ -78,6 +78,12 @@ void BaseRenderer::SetSortingLayerAndOrder(int32_t layerValue, int16_t order)
     MarkSceneNodeChanged();
 }
 
+void BaseRenderer::SetLightProbeUsage(uint32_t usage)
+{
+    m_LightProbeUsage = usage;
+    MarkSceneNodeChanged();
+}
+
 void BaseRenderer::SetCastShadows(uint8_t mode)
 {
     m_CastShadows = mode;

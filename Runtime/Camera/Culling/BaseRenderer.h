@@ -98,6 +98,11 @@ public:
     uint32_t GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
     // 0 off, 1 blended from the probes around it, 2 from one probe by index.
     uint32_t GetLightProbeUsage() const { return m_LightProbeUsage; }
+    void SetLightProbeUsage(uint32_t usage);
+    // With usage 2 the probe's index, with usage 1 the cell of the probes
+    // found for it last time (-1: none yet); not stored.
+    int32_t GetLightProbeIndex() const { return m_LightProbeIndex; }
+    void SetLightProbeIndex(int32_t index) { m_LightProbeIndex = index; }
     // Upper 16 bits: sorting-layer value + 0x8000; lower: sorting order + 0x8000.
     uint32_t GetSortKey() const { return m_SortKey; }
     void SetSortingLayerAndOrder(int32_t layerValue, int16_t order);
@@ -148,6 +153,7 @@ protected:
     uint32_t m_SortKey = 0x80008000u;
     uint32_t m_LightProbeUsage = 0;
     PPtr<Transform> m_ProbeAnchor;
+    int32_t m_LightProbeIndex = -1;
     int32_t m_SceneHandle = -1;
     uint16_t m_LODGroupIndex = 0;
     uint32_t m_LODMask = 0;

@@ -111,6 +111,7 @@ struct ObjectValueSetters
     ReflectionProbeRecord defaultProbes;
     SphericalHarmonicsL2 ambient;
     bool hasLightProbes = false;
+    bool hasLightProbeTetrahedra = false;
 };
 
 void ApplyObjectValues(const RenderItem& item, ObjectValueSetters& setters)
@@ -121,14 +122,13 @@ void ApplyObjectValues(const RenderItem& item, ObjectValueSetters& setters)
     if (setters.sh != nullptr)
     {
         SHCoefficientsRecord sh;
-        ComputeObjectSH(node.draw, node.worldBounds, setters.ambient, setters.hasLightProbes, sh);
+        ComputeObjectSH(node, setters.ambient, setters.hasLightProbeTetrahedra, setters.hasLightProbes, sh);
         setters.sh->Apply(sh);
     }
     if (setters.probes != nullptr)
     {
         ReflectionProbeRecord scratch;
-        setters.probes->Apply(
-            ComputeObjectReflectionProbes(node.draw, node.worldBounds, setters.defaultProbes, scratch));
+        setters.probes->Apply(ComputeObjectReflectionProbes(node, setters.defaultProbes, scratch));
     }
 }
 
@@ -147,10 +147,11 @@ ReflectionProbeRecord BlackCubeProbes()
     return record;
 }
 
-bool HasLightProbes()
+void ReadLightProbeAvailability(ObjectValueSetters& setters)
 {
     const LightmapSettings* settings = GetLightmapSettingsIfExists();
-    return settings != nullptr && settings->HasLightProbes();
+    setters.hasLightProbes = settings != nullptr && settings->HasLightProbes();
+    setters.hasLightProbeTetrahedra = settings != nullptr && settings->HasLightProbeTetrahedra();
 }
 
 int32_t GBufferFormat(int32_t target)
@@ -275,7 +276,7 @@ void DrawGBufferItem(GBufferFrame& frame, const RenderItem& source, int32_t subS
     const CulledRenderer& node = *item.node;
     GBufferStencilInput input;
     input.lightmapped = (item.lightmapIndices & 0xFFFFu) < kNoLightmapIndex;
-    input.lightProbes = node.draw.UsesLightProbes(setters.hasLightProbes, setters.hasLightProbes);
+    input.lightProbes = node.draw.UsesLightProbes(setters.hasLightProbeTetrahedra, setters.hasLightProbes);
     input.beyondShadowDistance = BeyondShadowDistance(frame, item);
     input.layer = node.layer;
     const int32_t reference = GBufferStencilReference(input, frame.layers) | device.GetStencilRef();
@@ -319,7 +320,7 @@ void DrawGeometryItems(GBufferFrame& frame, const RenderItemList& items,
     SHConstantSetter sh;
     ReflectionProbeSetter probes;
     ObjectValueSetters setters;
-    setters.hasLightProbes = HasLightProbes();
+    ReadLightProbeAvailability(setters);
     if (frame.objectLighting)
     {
         setters.lightmapST = &lightmapST;
@@ -588,7 +589,7 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
     if (reflections != nullptr)
     {
         ReflectionProbesView probes;
-        GetReflectionProbes(probes);
+        GetVisibleReflectionProbes(probes);
         RenderTexture* buffer = RenderDeferredReflections(state, *reflections, probes, frame.hdr);
         ComposeDeferredReflections(state, *reflections, buffer, frame.targets[3], frame.hdr);
     }

@@ -561,6 +561,13 @@ void BuildEntries(ForwardRenderState& state, const ActiveLights& lights, const F
     ForwardLightsSettings lightSettings;
     if (const RenderSettings* renderSettings = GetRenderSettingsIfExists())
         lightSettings.ambientProbe = renderSettings->GetAmbientProbeInUse();
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsIfExists();
+    const uint8_t probeFlags = uint8_t(
+        (lightmapSettings != nullptr && lightmapSettings->HasLightProbeTetrahedra()
+             ? kForwardLightsProbeTetrahedra
+             : 0) |
+        (lightmapSettings != nullptr && lightmapSettings->HasLightProbes() ? kForwardLightsProbePositions
+                                                                           : 0));
 
     uint32_t sharedOffset = kNoSharedBlock;
     for (size_t index = 0; index < items.size(); ++index)
@@ -579,7 +586,7 @@ void BuildEntries(ForwardRenderState& state, const ActiveLights& lights, const F
                                  (uint32_t(subShaderIndex) & kRenderItemNoSubShader));
         const Vesperine::SubShader& subShader = shader->GetSubShader(subShaderIndex);
 
-        lightSettings.flags = uint8_t((lightmapped ? kForwardLightsLightmapped : 0) |
+        lightSettings.flags = uint8_t(probeFlags | (lightmapped ? kForwardLightsLightmapped : 0) |
                                       (vertexLit ? kForwardLightsVertexLitPass : 0) |
                                       (!vertexLit && !subShader.hasForwardAdd ? kForwardLightsNoAddPass : 0));
         lightSettings.pixelLightCount = vertexLit ? 0 : settings.pixelLightCount;
@@ -917,8 +924,8 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
         if (&sh != lastSH)
             shSetter.Apply(sh);
         lastSH = &sh;
-        const ReflectionProbeRecord& probes = ComputeObjectReflectionProbes(
-            item.node->draw, item.node->worldBounds, defaultProbes, probeScratch);
+        const ReflectionProbeRecord& probes =
+            ComputeObjectReflectionProbes(*item.node, defaultProbes, probeScratch);
         if (&probes != lastProbes || &probes != &defaultProbes)
             probeSetter.Apply(probes);
         lastProbes = &probes;

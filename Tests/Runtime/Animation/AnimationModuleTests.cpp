@@ -18,6 +18,9 @@
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 #include "Tests/Runtime/Renderers/RendererTestSupport.h"
 
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightPropertyBinding.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -59,6 +62,28 @@ TEST(AnimationModule, AnswersBetweenStartUpAndShutdownAndTakesTheRendererBinding
     InitializeRendererAnimationBindings();
     EXPECT_EQ(cache->GetCustomBinding(21), nullptr) << "without the module the renderer skips it";
     CleanupRendererAnimationBindings();
+}
+
+TEST(AnimationModule, TakesTheLightBindingUnderItsOwnType)
+{
+    ModuleListsRestore restore;
+    RunModuleCreation();
+    GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    ASSERT_NE(cache, nullptr);
+    InitializeLightPropertyBinding();
+    const IAnimationBinding* binding = cache->GetCustomBinding(25);
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(cache->GetRegistrations().back().classID, Light::kClassID);
+    GenericBinding generic;
+    EXPECT_TRUE(binding->GenerateBinding("m_Color.g", false, generic));
+    BoundCurve bound;
+    EXPECT_EQ(binding->BindValueType(generic, bound), 100002);
+    CleanupLightPropertyBinding();
+    EXPECT_EQ(cache->GetCustomBinding(25), nullptr);
+    RunModuleDestruction();
+    InitializeLightPropertyBinding();
+    EXPECT_EQ(cache->GetCustomBinding(25), nullptr) << "without the module lights are not animatable";
+    CleanupLightPropertyBinding();
 }
 
 // An avatar constant of three named skeleton nodes.

@@ -2,9 +2,11 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Extras/HaloManager.h"
+#include "Runtime/Core/Services/CRC32.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Lighting/LightHalo.h"
+#include "Runtime/Lighting/LightPropertyBinding.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
@@ -459,5 +461,97 @@ TEST_F(LightTest, ThreadedDestroyKeepsTheJobsBlockAndBuffers)
     stop = true;
     job.join();
     EXPECT_GT(seen, 0u);
+}
+} // namespace
+
+namespace
+{
+// Binds one attribute path of the light the way the animation module does.
+BoundCurve BindLightAttribute(const LightPropertyBinding& binding, Light& light, const char* path,
+                              int32_t* valueType = nullptr)
+{
+    GenericBinding generic;
+    EXPECT_TRUE(binding.GenerateBinding(path, false, generic)) << path;
+    BoundCurve bound{&light};
+    const int32_t type = binding.BindValueType(generic, bound);
+    if (valueType != nullptr)
+        *valueType = type;
+    return bound;
+}
+
+TEST_F(LightTest, AnimatedAttributesGoThroughTheLightsClamps)
+{
+    const LightPropertyBinding binding;
+    const struct
+    {
+        const char* path;
+        float value;
+        float stored;
+        int32_t valueType;
+    } cases[] = {
+        {"m_Range", -3.0f, 0.0f, 100002},         {"m_Range", 5.0f, 5.0f, 100002},
+        {"m_SpotAngle", 200.0f, 179.0f, 100002},  {"m_SpotAngle", 0.5f, 1.0f, 100002},
+        {"m_Intensity", 12.0f, 8.0f, 100002},     {"m_Intensity", 0.5f, 0.5f, 100002},
+        {"m_Color.g", 0.25f, 0.25f, 100002},      {"m_Color.a", 0.75f, 0.75f, 100002},
+        {"m_DrawHalo", 0.5f, 1.0f, 100001},       {"m_DrawHalo", 0.0f, 0.0f, 100001},
+        {"m_CookieSize", 3.0f, 3.0f, 100002},     {"m_Shadows.m_Strength", 0.3f, 0.3f, 100002},
+        {"m_Shadows.m_Bias", 0.2f, 0.2f, 100002}, {"m_Shadows.m_NormalBias", 1.5f, 1.5f, 100002},
+    };
+    Light* light = MakeLight();
+    light->GetWritableLightData().m_Type = kLightSpot;
+    for (const auto& c : cases)
+    {
+        int32_t type = 0;
+        const BoundCurve bound = BindLightAttribute(binding, *light, c.path, &type);
+        EXPECT_EQ(type, c.valueType) << c.path;
+        binding.SetFloatValue(bound, c.value);
+        EXPECT_FLOAT_EQ(binding.GetFloatValue(bound), c.stored) << c.path << " " << c.value;
+    }
+    EXPECT_FLOAT_EQ(light->GetColor().g, 0.25f);
+    EXPECT_FLOAT_EQ(light->GetLightData().m_SpotAngle, 1.0f);
+}
+
+TEST_F(LightTest, AnimatedValuesRefreshTheLightExceptShadowValues)
+{
+    HaloManager::Create();
+    SetLightHaloStrength(0.5f);
+    const LightPropertyBinding binding;
+    Light* light = MakeLight();
+    light->GetWritableLightData().m_Range = 4;
+    const BoundCurve halo = BindLightAttribute(binding, *light, "m_DrawHalo");
+    binding.SetFloatValue(halo, 0.5f);
+    EXPECT_NE(light->GetHaloHandle(), 0) << "any non-zero value draws the halo";
+    binding.SetFloatValue(halo, 0.0f);
+    EXPECT_EQ(light->GetHaloHandle(), 0);
+
+    // A colour written behind the light's back shows whether it was refreshed.
+    const ColorRGBAf before = light->GetLightData().finalColor;
+    light->GetWritableLightData().m_Color = ColorRGBAf(0, 1, 0, 1);
+    for (const char* path : {"m_Shadows.m_Bias", "m_Shadows.m_Strength", "m_Shadows.m_NormalBias"})
+    {
+        binding.SetFloatValue(BindLightAttribute(binding, *light, path), 0.1f);
+        EXPECT_EQ(light->GetLightData().finalColor.r, before.r) << path << ": nothing refreshed";
+    }
+    binding.SetFloatValue(BindLightAttribute(binding, *light, "m_Range"), 5.0f);
+    EXPECT_EQ(light->GetLightData().finalColor.r, 0.0f) << "the range refreshes the derived values";
+}
+
+TEST_F(LightTest, OnlyTheTwelveLightPathsBind)
+{
+    const LightPropertyBinding binding;
+    GenericBinding generic;
+    EXPECT_FALSE(binding.GenerateBinding("m_Color.x", false, generic));
+    EXPECT_EQ(generic.attribute, CRC32("m_Color.x", 9)) << "the hash is written all the same";
+    BoundCurve bound;
+    EXPECT_EQ(binding.BindValueType(generic, bound), -1);
+    EXPECT_TRUE(binding.GenerateBinding("m_Intensity", true, generic)) << "the reference flag is not read";
+    generic.isPPtrCurve = 1;
+    EXPECT_EQ(binding.BindValueType(generic, bound), -1) << "a reference curve";
+    Light* light = MakeLight();
+    bound.targetObject = light;
+    bound.targetAttribute = CRC32("m_Color.x", 9);
+    EXPECT_EQ(binding.GetFloatValue(bound), 0.0f);
+    binding.SetFloatValue(bound, 3.0f); // ignored
+    EXPECT_EQ(binding.GetPPtrValue(bound), 0);
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -276,13 +277,13 @@ TEST_F(RenderSettingsTest, ApplyHandsReflectionAndHaloStrengthOn)
     settings->m_ReflectionIntensity = 0.25f;
     settings->m_HaloStrength = 0.75f;
     settings->ApplySettings();
-    EXPECT_EQ(GetReflectionProbes()->defaultReflection, 11);
-    EXPECT_EQ(GetReflectionProbes()->defaultReflectionIntensity, 0.25f);
+    EXPECT_EQ(GetReflectionProbes()->GetDefaultReflection(), 11);
+    EXPECT_EQ(GetReflectionProbes()->GetDefaultReflectionIntensity(), 0.25f);
     EXPECT_EQ(GetLightHaloStrength(), 0.75f);
     EXPECT_EQ(settings->m_SpotCookie, 0) << "no built-in cookie here: none";
     settings->m_DefaultReflectionMode = 1;
     settings->ApplySettings();
-    EXPECT_EQ(GetReflectionProbes()->defaultReflection, 12);
+    EXPECT_EQ(GetReflectionProbes()->GetDefaultReflection(), 12);
 }
 TEST_F(RenderSettingsTest, TheSunIsTheSetLightOrTheBrightestDirectionalOne)
 {

@@ -1367,6 +1367,71 @@ TEST_F(OrvelBuildTest, ALODGroupDrawsTheLevelOfItsHeightOnScreen)
     }
 }
 
+// A scene's light probes become its LightProbes asset (the Delaunay cells
+// over the positions, one record per probe) and the LightmapSettings that
+// name it; the player loads them without an error. Probes that make no cells
+// are a warning naming the table; malformed tables are refused at their line.
+TEST_F(OrvelBuildTest, SceneLightProbesAreTetrahedralisedIntoTheSceneAndBadTablesRefused)
+{
+    const auto records = [](size_t count, size_t numbers)
+    {
+        std::string text = "[";
+        for (size_t i = 0; i < count; ++i)
+        {
+            text += i == 0 ? "[" : ", [";
+            for (size_t k = 0; k < numbers; ++k)
+                text += (k == 0 ? "" : ", ") + std::to_string(0.125 * double(i + 1));
+            text += "]";
+        }
+        return text + "]";
+    };
+    const std::string probes = kScene +
+                               "[scenes.lightProbes]\npositions = [[0, 0, 0], [4, 0, 0], [0, 4, 0], "
+                               "[0, 0, 4], [1, 1, 1]]\nsh = " +
+                               records(5, 27) + "\n";
+    const std::string bundle = m_Folder + "/Probes";
+    ExpectBuildsChecksAndPlaysClean(WriteManifest(probes), bundle, 3);
+    const std::string assets = Dump(bundle, "sharedassets0.assets");
+    EXPECT_NE(assets.find("Object 2: class 258"), std::string::npos) << assets;
+    EXPECT_NE(assets.find("m_Positions (vector) [5]"), std::string::npos) << assets;
+    // Five probes, one inside the other four: four tetrahedra and four outer cells.
+    EXPECT_NE(assets.find("m_Tetrahedra (vector) [8]"), std::string::npos) << assets;
+
+    const std::string flat = WriteManifest(kScene +
+                                           "[scenes.lightProbes]\npositions = [[0, 0, 0], [4, 0, 0], "
+                                           "[0, 4, 0], [4, 4, 0]]\nsh = " +
+                                           records(4, 27) + "\n");
+    const ToolResult warned = Run(flat, m_Folder + "/Flat");
+    EXPECT_EQ(warned.status, 0) << warned.err;
+    EXPECT_EQ(
+        warned.err.rfind(flat + ":3: scenes[0].lightProbes: warning: no light-probe cells: Qhull failed", 0),
+        0u)
+        << warned.err;
+    EXPECT_EQ(std::count(warned.err.begin(), warned.err.end(), '\n'), 1) << warned.err;
+    const std::string few = WriteManifest(
+        kScene + "lightProbes = { positions = [[0, 0, 0], [4, 0, 0]], sh = " + records(2, 27) + " }\n");
+    EXPECT_EQ(Run(few, m_Folder + "/Few").err, few + ":3: scenes[0].lightProbes: warning: no light-probe "
+                                                     "cells: needs at least four probes, found 2\n");
+
+    const std::string head = kScene + "[scenes.lightProbes]\n";
+    const BadManifest cases[] = {
+        {kScene + "lightProbes = 3\n", "3: scenes[0].lightProbes: expected a table, found an integer"},
+        {head + "positions = [[0, 0, 0]]\nsh = " + records(1, 26) + "\n",
+         "5: scenes[0].lightProbes.sh[0]: expected 27 numbers, found an array"},
+        {head + "positions = [[0, 0]]\nsh = " + records(1, 27) + "\n",
+         "4: scenes[0].lightProbes.positions[0]: expected 3 numbers, found an array"},
+        {head + "positions = [[0, 0, \"x\"]]\nsh = " + records(1, 27) + "\n",
+         "4: scenes[0].lightProbes.positions[0][2]: expected a number, found a string"},
+        {head + "positions = [[0, 0, 0]]\nsh = " + records(2, 27) + "\n",
+         "5: scenes[0].lightProbes.sh: expected one entry per position (1), found 2"},
+        {head + "positions = [[0, 0, 0]]\n",
+         "3: scenes[0].lightProbes.sh: light probes need their coefficients (sh)"},
+        {head + "positions = [[0, 0, 0]]\nsh = " + records(1, 27) + "\ncolour = 1\n",
+         "6: scenes[0].lightProbes.colour: "},
+    };
+    ExpectRefused(cases);
+}
+
 // A scene's render settings are written from their stored fields (checked and clamped like a
 // loaded object), in either table form; the player loads and applies them without an error.
 TEST_F(OrvelBuildTest, SceneRenderSettingsAreWrittenFromTheirFieldsAndPlay)

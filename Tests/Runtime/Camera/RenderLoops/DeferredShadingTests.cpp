@@ -21,8 +21,10 @@
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/ObjectProbes.h"
+#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -625,6 +627,14 @@ TEST_F(DeferredShadingTest, EveryObjectDrawsWithItsOwnLightmapScaleOffsetSHAndPr
     } forget;
     InitializeBuiltinTextures();
     ASSERT_NE(GetBlackCubeTextureID().m_ID, 0);
+    // A default reflection of its own (without one it is the black cube), so
+    // the forward defaults differ from the G-buffer's black cube.
+    struct DefaultReflection
+    {
+        DefaultReflection() { CreateReflectionProbes(); }
+        ~DefaultReflection() { GetReflectionProbes()->SetDefaultReflection(0, 1.0f); }
+    } defaultReflection;
+    GetReflectionProbes()->SetDefaultReflection(GetWhiteTexture()->GetInstanceID(), 1.0f);
     ReflectionProbeRecord defaults;
     InitReflectionProbeData(defaults);
     ASSERT_NE(defaults.probes[0].textureID, GetBlackCubeTextureID().m_ID);

@@ -1,8 +1,10 @@
 #include "Tests/Runtime/Mono/ScriptTestSupport.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/Culling/CullingParameters.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Lighting/CullingGroup.h"
 #include "Runtime/Lighting/CullingGroupRelease.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -111,6 +113,29 @@ TEST_F(CullingGroupScripts, SendEventsCallsTheCallbackPerEventAndReadsItAgainEac
 }
 
 // The colour space scripts read, per device, and the render texture the constructor makes with it.
+// A native group made for a script's group reports the spheres a camera's
+// culling changed through the managed callback.
+TEST_F(CullingGroupScripts, NativeGroupsReportTheirChangesToTheScript)
+{
+    Ref<CullingGroup> managed = GroupOver(nullptr);
+    managed->set_onStateChanged(CullingGroup::StateChanged::Bind<&Record>());
+    ::CullingGroup native(static_cast<calvex::MObject*>(managed.Get()));
+    CullingGroupRegistry registry;
+    registry.Add(native);
+    native.SetTargetCamera(5);
+    const Sphere spheres[3] = {{{0, 0, 0}, 1}, {{40, 0, 0}, 1}, {{0, 2, 0}, 1}};
+    native.SetBoundingSpheres(spheres, 3);
+    CullingParameters view;
+    const Plane planes[2] = {{{1, 0, 0}, 10}, {{-1, 0, 0}, 10}};
+    view.SetCullingPlanes(planes, 2);
+    UpdateCullingGroups(registry, view, 5, JobFence());
+    EXPECT_EQ(s_Seen, (std::vector<int32_t>{0, 2}));
+    s_Seen.clear();
+    UpdateCullingGroups(registry, view, 6, JobFence());
+    EXPECT_TRUE(s_Seen.empty()) << "another camera's culling tells nothing";
+    registry.Remove(native);
+}
+
 class ColorSpaceScripts : public ScriptFixture
 {
 protected:
