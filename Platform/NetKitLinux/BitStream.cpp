@@ -29,7 +29,8 @@ uint8_t BitStream::TakeTopBits(uint32_t count)
 
 void BitStream::WriteBits(const uint8_t* input, uint32_t bitCount, bool rightAligned)
 {
-    if (m_BitsUsed % 8 == 0)
+    // Whole bytes at a byte boundary are one copy (none at all for a shorter field).
+    if (bitCount >= 8 && m_BitsUsed % 8 == 0)
     {
         const size_t first = m_BitsUsed / 8;
         if (m_Data.size() < first + bitCount / 8)
@@ -73,7 +74,7 @@ bool BitStream::ReadBits(uint8_t* output, uint32_t bitCount, bool rightAligned)
 {
     if (bitCount > GetNumberOfUnreadBits())
         return false;
-    if (m_ReadOffset % 8 == 0)
+    if (bitCount >= 8 && m_ReadOffset % 8 == 0)
     {
         std::memcpy(output, m_Data.data() + m_ReadOffset / 8, bitCount / 8);
         m_ReadOffset += bitCount / 8 * 8;
