@@ -81,36 +81,44 @@ inline void BitStream::AppendWord(uint64_t value, uint32_t count)
     if (shift != 0)
         value |= static_cast<uint64_t>(m_Data[first]) << 56;
     m_BitsUsed += count;
-    const size_t end = (m_BitsUsed + 7) / 8;
-    // The buffer runs ahead of the bits used, so that most writes are stores.
-    if (m_Data.size() < end)
-        m_Data.resize(end * 2 > 64 ? end * 2 : 64);
-    for (size_t i = first; i < end; ++i, value <<= 8)
-        m_Data[i] = static_cast<uint8_t>(value >> 56);
+    // The buffer runs at least 8 bytes ahead of the bits used: every write is one
+    // 8-byte store, its bits past the field zero.
+    if (m_Data.size() < first + 8)
+        m_Data.resize(first * 2 > 64 ? first * 2 : 64);
+    const uint64_t bigEndian = __builtin_bswap64(value);
+    std::memcpy(m_Data.data() + first, &bigEndian, 8);
 }
 
 inline uint64_t BitStream::TakeWord(uint32_t count)
 {
     const uint32_t shift = m_ReadOffset % 8;
     const size_t first = m_ReadOffset / 8;
-    const size_t end = (m_ReadOffset + count + 7) / 8;
     uint64_t value = 0;
-    for (size_t i = first; i < end; ++i)
-        value |= static_cast<uint64_t>(m_Data[i]) << (56 - 8 * (i - first));
+    if (first + 8 <= m_Data.size())
+    {
+        std::memcpy(&value, m_Data.data() + first, 8);
+        value = __builtin_bswap64(value);
+    }
+    else
+    {
+        const size_t end = (m_ReadOffset + count + 7) / 8;
+        for (size_t i = first; i < end; ++i)
+            value |= static_cast<uint64_t>(m_Data[i]) << (56 - 8 * (i - first));
+    }
     m_ReadOffset += count;
     return (value << shift) & (~uint64_t{0} << (64 - count));
 }
 
 inline void BitStream::WriteBit(bool bit)
 {
-    AppendTopBits(bit ? 0x80 : 0, 1);
+    AppendWord(bit ? uint64_t{1} << 63 : 0, 1);
 }
 
 inline bool BitStream::ReadBit(bool& bit)
 {
     if (m_ReadOffset >= m_BitsUsed)
         return false;
-    bit = TakeTopBits(1) != 0;
+    bit = TakeWord(1) != 0;
     return true;
 }
 

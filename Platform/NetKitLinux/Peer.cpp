@@ -207,6 +207,7 @@ void Peer::ServiceLoop()
         if (!m_Running)
             break;
         enet_host_flush(m_Host);
+        // Waits at most 1 ms for traffic, so that queued work waits no longer.
         ENetEvent event;
         int result = enet_host_service(m_Host, &event, 1);
         while (result > 0)
