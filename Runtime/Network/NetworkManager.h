@@ -1,11 +1,16 @@
 #pragma once
 
+#include "Platform/NetKitLinux/Peer.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Network/ViewIDBatchAllocator.h"
 #include "Runtime/Transfer/ReadPass.h"
 
 #include <compare>
 #include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 class GameObject;
 ORVEL_PPTR_TYPE_NAME(GameObject, "GameObject")
@@ -33,23 +38,75 @@ struct NetworkPrefabGUID
     }
 };
 
-// The network manager (manager slot 13). Its settings: the log level (0 errors,
-// 1 also information, 2 everything), the state sends per second and the
-// prefabs network instantiation finds by GUID (a GUID stored twice keeps its
-// first prefab). Until the connections arrive its quit and per-frame calls
-// do nothing.
+// One connected player: on a server one per client, on a client the server.
+struct NetworkPlayerRecord
+{
+    NetworkPlayer playerID = kNoPlayer;
+    int32_t initIndex = 0;
+    netkit::SystemAddress address;
+    uint32_t receiveGroupMask = 0xFFFFFFFFu;
+    uint32_t sendGroupMask = 0xFFFFFFFFu;
+    bool disconnecting = false;
+    bool proxied = false;
+    std::string guid;
+};
+
+enum NetworkPeerType : int32_t
+{
+    kNetworkDisconnected = 0,
+    kNetworkServer = 1,
+    kNetworkClient = 2,
+};
+
+// The network manager (manager slot 13): it owns the kit's peer, the players
+// and the batches of view IDs, and per frame receives packets and, at the
+// send rate, sends state while a player is connected. Its settings: the log
+// level (0 errors, 1 also information, 2 everything), the state sends per
+// second and the prefabs network instantiation finds by GUID (a GUID stored
+// twice keeps its first prefab).
 class NetworkManager : public GlobalGameManager
 {
 public:
     static constexpr int32_t kClassID = 149;
+    static constexpr uint32_t kConnectAttempts = 12;
+    static constexpr uint32_t kConnectIntervalMs = 500;
 
-    NetworkManager(int32_t label, CreationMode mode) : GlobalGameManager(label, mode) {}
+    NetworkManager(int32_t label, CreationMode mode);
     ~NetworkManager() override = default;
 
     int32_t GetClassID() const override { return kClassID; }
-    void OnQuit() override {}
-    void NetworkUpdate() override {}
+    void PrepareForDestroy() override;
+    // Disconnects unless a script cancelled the quit.
+    void OnQuit() override;
+    void NetworkUpdate() override;
     void Reset() override;
+
+    // Binds port (0: any free one, see GetOwnPort) on bindAddress and becomes
+    // the server, player 0, sending every group. False, logged, when the kit
+    // cannot bind.
+    bool InitializeServer(uint32_t connections, uint16_t port, const std::string& bindAddress = "0.0.0.0");
+    // 0 started (the outcome arrives as a packet), -3 the kit refused.
+    int32_t Connect(const std::string& host, uint16_t port, const std::string& password);
+    // Closes the peer, waiting at most timeoutMs; scripts hear
+    // "OnDisconnectedFromServer" when it was a server or client.
+    void Disconnect(uint32_t timeoutMs, bool resetParameters);
+    void SetIncomingPassword(const std::string& password);
+
+    // True when a state pass is due at now (seconds since start-up): a
+    // player is connected and a send period has passed; the period restarts.
+    bool TakeSendPeriod(float now);
+
+    NetworkPeerType GetPeerType() const { return m_PeerType; }
+    NetworkPlayer GetPlayerID() const { return m_OwnPlayer; }
+    bool HasConnections() const;
+    netkit::SystemAddress GetOwnAddress() const { return m_Peer->GetOwnAddress(); }
+    // 0 while the peer is not active.
+    uint16_t GetOwnPort() const;
+    std::string GetLocalGUID() const { return m_Peer->GetOwnGuid().ToString(); }
+    netkit::Peer& GetPeer() { return *m_Peer; }
+    uint32_t GetSendGroupMask() const { return m_SendGroupMask; }
+    std::vector<NetworkPlayerRecord>& GetPlayerTable() { return m_Players; }
+    const ViewIDBatchAllocator& GetViewIDAllocator() const { return m_ViewIDAllocator; }
 
     int32_t GetDebugLevel() const { return m_DebugLevel; }
     void SetDebugLevel(int32_t level) { m_DebugLevel = level; }
@@ -71,9 +128,30 @@ public:
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
 private:
-    int32_t m_DebugLevel = 0;
+    bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0f;
+    float m_LastSendTime = -1.0f;
+    NetworkPeerType m_PeerType = kNetworkDisconnected;
+    NetworkPlayer m_OwnPlayer = kNoPlayer;
+    NetworkPlayer m_HighestPlayer = 0;
+    int32_t m_MinimumAllocatableViewIDs = 100;
+    std::unique_ptr<netkit::Peer> m_Peer;
+    int32_t m_LevelPrefix = 0;
+    netkit::SystemAddress m_ServerAddress;
+    std::string m_ConnectPassword;
+    std::vector<NetworkPlayerRecord> m_Players;
+    int32_t m_DebugLevel = 0;
+    ViewIDBatchAllocator m_ViewIDAllocator;
+    uint32_t m_SendGroupMask = 0;
     PrefabTable m_AssetToPrefab;
 };
+
+// The network log: errors whenever the level is 0 or more, information from
+// 1, everything from 2, with the object's instance ID (0 without one).
+void LogNetworkError(const Object* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void LogNetworkInfo(const Object* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void LogNetworkFull(const Object* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The kit's time in milliseconds, for message timestamps.
+uint64_t GetNetworkTime();
 
 void RegisterClass_NetworkManager();
