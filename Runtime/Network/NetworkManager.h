@@ -96,6 +96,29 @@ public:
     // player is connected and a send period has passed; the period restarts.
     bool TakeSendPeriod(float now);
 
+    // Acts on one received packet as the peer's message ID asks.
+    void ProcessPacket(const netkit::Packet& packet);
+    // The server's answer to a client's init: a record, a player ID and its
+    // batches of view IDs, then "OnPlayerConnected". A second init from an
+    // address that has a record is refused.
+    void AcceptClientInit(const netkit::Packet& packet);
+    // The client's side: its player ID and batches, a record for the server,
+    // "OnConnectedToServer". A batch count beyond what the message holds
+    // refuses the message.
+    void ReceiveServerInit(const netkit::Packet& packet);
+    void ClientLostServer(int32_t code);
+    void ClientDisconnected(const netkit::SystemAddress& address);
+    const NetworkPlayerRecord* FindPlayer(const netkit::SystemAddress& address) const;
+    NetworkPlayer FindPlayerID(const netkit::SystemAddress& address) const;
+    netkit::SystemAddress GetPlayerAddress(NetworkPlayer player) const;
+    bool IsGroupEnabledFrom(const netkit::SystemAddress& address, int32_t group) const;
+    bool MaySendToPlayer(const netkit::SystemAddress& address, int32_t group) const;
+    std::string GetPlayerIP(NetworkPlayer player) const;
+    uint16_t GetPlayerPort(NetworkPlayer player) const;
+    std::string GetPlayerGUID(NetworkPlayer player) const;
+    // The lowest free index into the views' per-player flags.
+    int32_t AllocateInitIndex();
+
     NetworkPeerType GetPeerType() const { return m_PeerType; }
     NetworkPlayer GetPlayerID() const { return m_OwnPlayer; }
     bool HasConnections() const;
@@ -128,6 +151,8 @@ public:
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
 private:
+    void FailedToConnect(int32_t code, const char* error);
+
     bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0f;
     float m_LastSendTime = -1.0f;
@@ -140,6 +165,7 @@ private:
     netkit::SystemAddress m_ServerAddress;
     std::string m_ConnectPassword;
     std::vector<NetworkPlayerRecord> m_Players;
+    std::vector<bool> m_InitIndexBits;
     int32_t m_DebugLevel = 0;
     ViewIDBatchAllocator m_ViewIDAllocator;
     uint32_t m_SendGroupMask = 0;
