@@ -1,12 +1,17 @@
 // Feeds arbitrary bytes as a packet from a peer to the readers of the legacy
 // networking: the packed view ID, every state-packer read with and without a
 // delta reference (the reference taken from the packet too), the string
-// form and a remote-procedure packet. Every read stays within the packet and
+// form, a remote-procedure packet, and the network manager's dispatch of the
+// packet as a server and as a client. Every read stays within the packet and
 // reports a cut instead of crashing; both packers must append the same
-// reference length for the same values.
+// reference length for the same values; a hostile init never grows the
+// tables beyond one player per sender.
 #include "Platform/NetKitLinux/Peer.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkStatePacker.h"
+#include "Tests/Fuzz/FuzzEngineStart.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -36,6 +41,53 @@ void ReadEverything(NetworkStatePacker& packer)
     packer.SerializeBytes(block, length);
     if (text.size() > netkit::kMaxStringLength)
         std::abort();
+}
+struct Managers
+{
+    NetworkManager* server;
+    NetworkManager* client;
+};
+
+Managers& GetManagers()
+{
+    static Managers managers = []
+    {
+        StartQuietFuzzingWithEngineClasses();
+        const auto produce = []
+        {
+            return static_cast<NetworkManager*>(
+                Object::Produce(NetworkManager::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        };
+        Managers made{produce(), produce()};
+        if (!made.server->InitializeServer(1, 0, "127.0.0.1"))
+            std::abort();
+        return made;
+    }();
+    return managers;
+}
+
+void Dispatch(const uint8_t* data, size_t size)
+{
+    Managers& managers = GetManagers();
+    netkit::Packet packet;
+    packet.systemAddress.binaryAddress = 0x0100007F;
+    packet.systemAddress.port = 4000;
+    packet.data.assign(data, data + size);
+    managers.server->ProcessPacket(packet);
+    managers.server->ProcessPacket(packet);
+    if (managers.server->GetPlayerTable().size() > 1 || managers.server->GetPeerType() != kNetworkServer)
+        std::abort();
+    // An accepted server init replaces the batches with at most one per four bytes it holds.
+    const size_t batchesBefore = managers.client->GetViewIDAllocator().GetOwnBatches().size();
+    managers.client->ProcessPacket(packet);
+    if (managers.client->GetPlayerTable().size() > 1 ||
+        managers.client->GetViewIDAllocator().GetOwnBatches().size() > std::max(batchesBefore, size / 4))
+        std::abort();
+    // The next input starts from a server without players and a client without a server.
+    if (managers.server->FindPlayer(packet.systemAddress) != nullptr)
+        managers.server->ClientDisconnected(packet.systemAddress);
+    if (managers.client->GetPeerType() == kNetworkClient)
+        managers.client->ClientLostServer(19);
 }
 } // namespace
 
@@ -86,5 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         peer.HandleCallPacket(packet, static_cast<uint32_t>(packetSize), netkit::kUnassignedSystemAddress);
     }
+    Dispatch(packet, packetSize);
     return 0;
 }
