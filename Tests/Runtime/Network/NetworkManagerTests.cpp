@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Tests/Runtime/Player/Settings/SettingsTestSupport.h"
 
@@ -255,5 +256,23 @@ TEST_F(NetworkManagerTest, AServerInitIsReadOnlyAsFarAsItHoldsBatches)
     ASSERT_TRUE(server->InitializeServer(1, 0, "127.0.0.1"));
     server->ProcessPacket(init(2, {0, 0, 0, 2, 0, 0, 0, 3}));
     EXPECT_EQ(server->GetPlayerID(), 0);
+}
+TEST_F(NetworkManagerTest, TheLogLevelLetsOutInformationFromOneAndEverythingFromTwo)
+{
+    auto* manager = Produce<NetworkManager>();
+    GetManagerTable().SetManager(kNetworkManagerSlot, manager);
+    for (int32_t level : {-1, 0, 1, 2})
+    {
+        SCOPED_TRACE(level);
+        manager->SetDebugLevel(level);
+        Log().clear();
+        LogNetworkError(manager, "error line");
+        LogNetworkInfo(manager, "info line");
+        LogNetworkFull(manager, "full line");
+        EXPECT_EQ(Logged("error line"), level >= 0);
+        EXPECT_EQ(Logged("info line"), level >= 1);
+        EXPECT_EQ(Logged("full line"), level >= 2);
+    }
+    GetManagerTable().SetManager(kNetworkManagerSlot, nullptr);
 }
 } // namespace
