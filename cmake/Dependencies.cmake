@@ -81,6 +81,10 @@ target_link_libraries(orvel_deps INTERFACE box2d::box2d)
 # config carries relative paths, so pkg-config finds it.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 target_link_libraries(orvel_deps INTERFACE PkgConfig::BULLET)
+# ENet 1.3: the networking kit's UDP transport (reliable and sequenced
+# channels over one host per peer).
+pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+target_link_libraries(orvel_deps INTERFACE PkgConfig::ENET)
 # OpenSSL's libcrypto: the SHA-256 digests a bundle records of its script
 # libraries and the loader checks them by (Platform/Calvex/LibraryDigests.h).
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)

@@ -1,26 +1,183 @@
 #pragma once
 
+#include "Platform/NetKitLinux/Peer.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Network/ViewIDBatchAllocator.h"
+#include "Runtime/Transfer/ReadPass.h"
 
-// The network manager (manager slot 13). Until networking arrives it has nothing to
-// disconnect or process: its quit and per-frame calls do nothing.
+#include <compare>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameObject;
+ORVEL_PPTR_TYPE_NAME(GameObject, "GameObject")
+
+// The GUID of a prefab asset, four words compared in order.
+struct NetworkPrefabGUID
+{
+    uint32_t data[4] = {};
+
+    static const char* GetTypeString() { return "GUID"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(data[0], "data[0]");
+        transfer.Transfer(data[1], "data[1]");
+        transfer.Transfer(data[2], "data[2]");
+        transfer.Transfer(data[3], "data[3]");
+    }
+    friend bool operator==(const NetworkPrefabGUID&, const NetworkPrefabGUID&) = default;
+    friend auto operator<=>(const NetworkPrefabGUID& a, const NetworkPrefabGUID& b)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (a.data[i] != b.data[i])
+                return a.data[i] <=> b.data[i];
+        return std::strong_ordering::equal;
+    }
+};
+
+// One connected player: on a server one per client, on a client the server.
+struct NetworkPlayerRecord
+{
+    NetworkPlayer playerID = kNoPlayer;
+    int32_t initIndex = 0;
+    netkit::SystemAddress address;
+    uint32_t receiveGroupMask = 0xFFFFFFFFu;
+    uint32_t sendGroupMask = 0xFFFFFFFFu;
+    bool disconnecting = false;
+    bool proxied = false;
+    std::string guid;
+};
+
+enum NetworkPeerType : int32_t
+{
+    kNetworkDisconnected = 0,
+    kNetworkServer = 1,
+    kNetworkClient = 2,
+};
+
+// The network manager (manager slot 13): it owns the kit's peer, the players
+// and the batches of view IDs, and per frame receives packets and, at the
+// send rate, sends state while a player is connected. Its settings: the log
+// level (0 errors, 1 also information, 2 everything), the state sends per
+// second and the prefabs network instantiation finds by GUID (a GUID stored
+// twice keeps its first prefab).
 class NetworkManager : public GlobalGameManager
 {
 public:
     static constexpr int32_t kClassID = 149;
+    static constexpr uint32_t kConnectAttempts = 12;
+    static constexpr uint32_t kConnectIntervalMs = 500;
 
-    NetworkManager(int32_t label, CreationMode mode) : GlobalGameManager(label, mode) {}
+    NetworkManager(int32_t label, CreationMode mode);
     ~NetworkManager() override = default;
 
     int32_t GetClassID() const override { return kClassID; }
-    void OnQuit() override {}
-    void NetworkUpdate() override {}
+    void PrepareForDestroy() override;
+    // Disconnects unless a script cancelled the quit.
+    void OnQuit() override;
+    void NetworkUpdate() override;
+    void Reset() override;
+
+    // Binds port (0: any free one, see GetOwnPort) on bindAddress and becomes
+    // the server, player 0, sending every group. False, logged, when the kit
+    // cannot bind.
+    bool InitializeServer(uint32_t connections, uint16_t port, const std::string& bindAddress = "0.0.0.0");
+    // 0 started (the outcome arrives as a packet), -3 the kit refused.
+    int32_t Connect(const std::string& host, uint16_t port, const std::string& password);
+    // Closes the peer, waiting at most timeoutMs; scripts hear
+    // "OnDisconnectedFromServer" when it was a server or client.
+    void Disconnect(uint32_t timeoutMs, bool resetParameters);
+    void SetIncomingPassword(const std::string& password);
+
+    // True when a state pass is due at now (seconds since start-up): a
+    // player is connected and a send period has passed; the period restarts.
+    bool TakeSendPeriod(float now);
+
+    // Acts on one received packet as the peer's message ID asks.
+    void ProcessPacket(const netkit::Packet& packet);
+    // The server's answer to a client's init: a record, a player ID and its
+    // batches of view IDs, then "OnPlayerConnected". A second init from an
+    // address that has a record is refused.
+    void AcceptClientInit(const netkit::Packet& packet);
+    // The client's side: its player ID and batches, a record for the server,
+    // "OnConnectedToServer". A batch count beyond what the message holds
+    // refuses the message.
+    void ReceiveServerInit(const netkit::Packet& packet);
+    void ClientLostServer(int32_t code);
+    void ClientDisconnected(const netkit::SystemAddress& address);
+    const NetworkPlayerRecord* FindPlayer(const netkit::SystemAddress& address) const;
+    NetworkPlayer FindPlayerID(const netkit::SystemAddress& address) const;
+    netkit::SystemAddress GetPlayerAddress(NetworkPlayer player) const;
+    bool IsGroupEnabledFrom(const netkit::SystemAddress& address, int32_t group) const;
+    bool MaySendToPlayer(const netkit::SystemAddress& address, int32_t group) const;
+    std::string GetPlayerIP(NetworkPlayer player) const;
+    uint16_t GetPlayerPort(NetworkPlayer player) const;
+    std::string GetPlayerGUID(NetworkPlayer player) const;
+    // The lowest free index into the views' per-player flags.
+    int32_t AllocateInitIndex();
+
+    NetworkPeerType GetPeerType() const { return m_PeerType; }
+    NetworkPlayer GetPlayerID() const { return m_OwnPlayer; }
+    bool HasConnections() const;
+    netkit::SystemAddress GetOwnAddress() const { return m_Peer->GetOwnAddress(); }
+    // 0 while the peer is not active.
+    uint16_t GetOwnPort() const;
+    std::string GetLocalGUID() const { return m_Peer->GetOwnGuid().ToString(); }
+    netkit::Peer& GetPeer() { return *m_Peer; }
+    uint32_t GetSendGroupMask() const { return m_SendGroupMask; }
+    std::vector<NetworkPlayerRecord>& GetPlayerTable() { return m_Players; }
+    const ViewIDBatchAllocator& GetViewIDAllocator() const { return m_ViewIDAllocator; }
+
+    int32_t GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(int32_t level) { m_DebugLevel = level; }
+    float GetSendRate() const { return m_Sendrate; }
+    void SetSendRate(float rate) { m_Sendrate = rate; }
+    using PrefabTable = std::map<NetworkPrefabGUID, PPtr<GameObject>>;
+    const PrefabTable& GetAssetToPrefab() const { return m_AssetToPrefab; }
+    PrefabTable& GetAssetToPrefab() { return m_AssetToPrefab; }
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
         GlobalGameManager::Transfer(transfer);
+        transfer.Transfer(m_DebugLevel, "m_DebugLevel");
+        transfer.Transfer(m_Sendrate, "m_Sendrate");
+        if constexpr (kIsReadPass<TransferFunction>)
+            m_AssetToPrefab.clear();
+        transfer.Transfer(m_AssetToPrefab, "m_AssetToPrefab", 1);
     }
     ORVEL_DECLARE_OBJECT_SERIALIZE()
+
+private:
+    void FailedToConnect(int32_t code, const char* error);
+
+    bool m_MessageQueueRunning = true;
+    float m_Sendrate = 15.0f;
+    float m_LastSendTime = -1.0f;
+    NetworkPeerType m_PeerType = kNetworkDisconnected;
+    NetworkPlayer m_OwnPlayer = kNoPlayer;
+    NetworkPlayer m_HighestPlayer = 0;
+    int32_t m_MinimumAllocatableViewIDs = 100;
+    std::unique_ptr<netkit::Peer> m_Peer;
+    int32_t m_LevelPrefix = 0;
+    netkit::SystemAddress m_ServerAddress;
+    std::string m_ConnectPassword;
+    std::vector<NetworkPlayerRecord> m_Players;
+    std::vector<bool> m_InitIndexBits;
+    int32_t m_DebugLevel = 0;
+    ViewIDBatchAllocator m_ViewIDAllocator;
+    uint32_t m_SendGroupMask = 0;
+    PrefabTable m_AssetToPrefab;
 };
+
+// The network log: errors whenever the level is 0 or more, information from
+// 1, everything from 2, with the object's instance ID (0 without one).
+void LogNetworkError(const Object* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void LogNetworkInfo(const Object* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void LogNetworkFull(const Object* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The kit's time in milliseconds, for message timestamps.
+uint64_t GetNetworkTime();
 
 void RegisterClass_NetworkManager();

@@ -176,6 +176,16 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         {{"--local-time", "2025-06-20 08:00:00"}, "expected a date and time"},
         {{"--local-time", "+025-06-20T08:00:00"}, "expected a date and time"},
         {{"--local-time", "0000-01-01T00:00:00"}, "expected a date and time"},
+        {{"--network-server", "65536"}, "--network-server: expected PORT or PORT,CONNECTIONS"},
+        {{"--network-server", "-1"}, "expected PORT or PORT,CONNECTIONS"},
+        {{"--network-server", "80,0"}, "expected PORT or PORT,CONNECTIONS"},
+        {{"--network-server", "80,4097"}, "expected PORT or PORT,CONNECTIONS"},
+        {{"--network-server", "80,"}, "expected PORT or PORT,CONNECTIONS"},
+        {{"--network-connect", "127.0.0.1"}, "--network-connect: expected HOST:PORT"},
+        {{"--network-connect", ":80"}, "expected HOST:PORT"},
+        {{"--network-connect", "127.0.0.1:0"}, "expected HOST:PORT"},
+        {{"--network-connect", "127.0.0.1:65536"}, "expected HOST:PORT"},
+        {{"--network-server", "0", "--network-connect", "127.0.0.1:80"}, "excludes"},
     };
     for (const Case& c : cases)
     {
@@ -183,6 +193,29 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         EXPECT_EQ(p.status, kPlayerExitUsage) << c.args[0];
         EXPECT_NE(p.err.find(c.said), std::string::npos) << c.args[0] << ": " << p.err;
     }
+}
+
+TEST(PlayerOptionsTest, TheNetworkOptionsNameAServerOrTheServerToConnectTo)
+{
+    const Parsed none = Parse({});
+    EXPECT_EQ(none.options.networkServerPort, -1);
+    EXPECT_TRUE(none.options.networkConnectHost.empty());
+
+    const Parsed server = Parse({"--network-server", "0", "--network-password", "secret"});
+    ASSERT_EQ(server.status, -1) << server.err;
+    EXPECT_EQ(server.options.networkServerPort, 0);
+    EXPECT_EQ(server.options.networkConnections, 32u);
+    EXPECT_EQ(server.options.networkPassword, "secret");
+
+    const Parsed limited = Parse({"--network-server", "25000,4"});
+    ASSERT_EQ(limited.status, -1) << limited.err;
+    EXPECT_EQ(limited.options.networkServerPort, 25000);
+    EXPECT_EQ(limited.options.networkConnections, 4u);
+
+    const Parsed client = Parse({"--network-connect", "localhost:25000"});
+    ASSERT_EQ(client.status, -1) << client.err;
+    EXPECT_EQ(client.options.networkConnectHost, "localhost");
+    EXPECT_EQ(client.options.networkConnectPort, 25000);
 }
 
 TEST(PlayerOptionsTest, HelpExitsCleanlyAndListsTheOptions)

@@ -117,6 +117,34 @@ bool ParseScreenSize(const std::string& text, int32_t& width, int32_t& height)
     return true;
 }
 
+bool ParseNetworkServer(const std::string& text, int32_t& port, uint32_t& connections)
+{
+    const size_t comma = text.find(',');
+    uint16_t parsedPort = 0;
+    uint32_t parsedConnections = connections;
+    if (!ParseWhole(text.substr(0, comma), parsedPort))
+        return false;
+    constexpr uint32_t kMostConnections = 4096;
+    if (comma != std::string::npos && (!ParseWhole(text.substr(comma + 1), parsedConnections) ||
+                                       parsedConnections == 0 || parsedConnections > kMostConnections))
+        return false;
+    port = parsedPort;
+    connections = parsedConnections;
+    return true;
+}
+
+bool ParseNetworkConnect(const std::string& text, std::string& host, uint16_t& port)
+{
+    const size_t colon = text.rfind(':');
+    uint16_t parsedPort = 0;
+    if (colon == std::string::npos || colon == 0 || !ParseWhole(text.substr(colon + 1), parsedPort) ||
+        parsedPort == 0)
+        return false;
+    host = text.substr(0, colon);
+    port = parsedPort;
+    return true;
+}
+
 bool ParseFrameList(const std::string& text, std::vector<uint64_t>& frames)
 {
     std::vector<uint64_t> parsed;
@@ -234,6 +262,18 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
                    "default: the clock")
         ->check(kSeed);
 
+    std::string networkServer;
+    std::string networkConnect;
+    CLI::Option* server = app.add_option(
+        "--network-server", networkServer,
+        "Start the legacy networking as a server on PORT (0: any free one; the log names it) for at most "
+        "CONNECTIONS players (default 32), after the first frame");
+    app.add_option("--network-connect", networkConnect,
+                   "Connect the legacy networking to the server at HOST:PORT after the first frame")
+        ->excludes(server);
+    app.add_option("--network-password", options.networkPassword,
+                   "The password a server asks of connecting players, or the one a client sends");
+
     app.footer(kEngineSwitchesHelp);
 
     std::ostringstream outStream;
@@ -250,6 +290,17 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
         if (options.hasLocalTime && !ParseLocalTime(localTime, options.localTimeMicroseconds))
             throw CLI::ValidationError(
                 "--local-time", "expected a date and time YYYY-MM-DDTHH:MM:SS, got \"" + localTime + "\"");
+        if (app.count("--network-server") != 0 &&
+            !ParseNetworkServer(networkServer, options.networkServerPort, options.networkConnections))
+            throw CLI::ValidationError("--network-server",
+                                       "expected PORT or PORT,CONNECTIONS (port 0 to 65535, 1 to 4096 "
+                                       "connections), got \"" +
+                                           networkServer + "\"");
+        if (app.count("--network-connect") != 0 &&
+            !ParseNetworkConnect(networkConnect, options.networkConnectHost, options.networkConnectPort))
+            throw CLI::ValidationError("--network-connect",
+                                       "expected HOST:PORT with a port from 1 to 65535, got \"" +
+                                           networkConnect + "\"");
         if (app.count("--png-frames") != 0 && !ParseFrameList(pngFrames, options.pngFrames))
             throw CLI::ValidationError("--png-frames",
                                        "expected frame numbers from 1 separated by commas, got \"" +

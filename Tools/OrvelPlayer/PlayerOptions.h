@@ -10,7 +10,8 @@
 //                [--quiet] [--gfx-api gles|recording|metal] [--gles-api 2|3] [--gfx-log FILE]
 //                [--png-dir DIR] [--png-frames LIST] [--gfx-threaded] [--web-ca-file FILE]
 //                [--local-time YYYY-MM-DDTHH:MM:SS] [--random-seed N] [--verbose] [--version]
-//                [-no-extensions] [-force-clamped] [-force-desktop-glcontext]
+//                [--network-server PORT[,CONNECTIONS] | --network-connect HOST:PORT]
+//                [--network-password TEXT] [-no-extensions] [-force-clamped] [-force-desktop-glcontext]
 // The one-dash switches are the engine's: it reads them from the command
 // line, which the player hands on whole.
 struct PlayerOptions
@@ -39,6 +40,11 @@ struct PlayerOptions
     int64_t localTimeMicroseconds = 0; // the instant --local-time names, on the zone's clock (TZ)
     bool hasRandomSeed = false;        // false: the scripts' generator is seeded from the clock
     uint32_t randomSeed = 0;
+    int32_t networkServerPort = -1;   // -1: no server; 0: any free port
+    uint32_t networkConnections = 32; // the server's incoming links
+    std::string networkConnectHost;   // empty: no connect
+    uint16_t networkConnectPort = 0;
+    std::string networkPassword;        // the server's incoming password, or the one a client sends
     bool noExtensions = false;          // -no-extensions
     bool forceClamped = false;          // -force-clamped
     bool forceDesktopGLContext = false; // -force-desktop-glcontext
@@ -60,6 +66,10 @@ bool ParseScreenSize(const std::string& text, int32_t& width, int32_t& height);
 // "2025-06-20T08:00:00", a local time in the zone's clock (TZ), as the
 // instant it names in microseconds since the Unix epoch.
 bool ParseLocalTime(const std::string& text, int64_t& microseconds);
+// "PORT" or "PORT,CONNECTIONS" (port 0 to 65535, connections from 1 to 4096).
+bool ParseNetworkServer(const std::string& text, int32_t& port, uint32_t& connections);
+// "HOST:PORT" with a non-empty host and a port from 1 to 65535.
+bool ParseNetworkConnect(const std::string& text, std::string& host, uint16_t& port);
 // "1,60,120": frame numbers from 1, separated by commas, sorted and without
 // repeats in frames.
 bool ParseFrameList(const std::string& text, std::vector<uint64_t>& frames);

@@ -20,14 +20,17 @@
 #include "Platform/SDLGameControllers/SDLGameControllers.h"
 #include "Platform/Services/BundleInfo.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/ScriptingRandom.h"
 #include "Runtime/Graphics/Device/GLES/CapsDetectionGLES.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Player/ScreenshotCapture.h"
 #include "Tools/OrvelPlayer/PendingOutputFile.h"
 #include "Tools/OrvelPlayer/PlayerBackend.h"
@@ -348,6 +351,31 @@ bool ChooseAudioOutput(const PlayerOptions& options, bool windowed)
     SetAudioOutputChoice(choice);
     return true;
 }
+// The scripts have no way to start the legacy networking: the options do it
+// once the global managers are loaded. A failure is an error in the log.
+void StartNetworking(const PlayerOptions& options)
+{
+    if (options.networkServerPort < 0 && options.networkConnectHost.empty())
+        return;
+    auto* network = dynamic_cast<NetworkManager*>(GetManagerTable().GetManagerIfExists(kNetworkManagerSlot));
+    if (network == nullptr)
+    {
+        ORVEL_LOG_ERROR("The bundle has no network manager: the network options are ignored");
+        return;
+    }
+    if (options.networkServerPort >= 0)
+    {
+        network->SetIncomingPassword(options.networkPassword);
+        if (network->InitializeServer(options.networkConnections,
+                                      static_cast<uint16_t>(options.networkServerPort)))
+        {
+            const std::string line = "network server on port " + std::to_string(network->GetOwnPort());
+            ORVEL_LOG(line.c_str());
+        }
+        return;
+    }
+    network->Connect(options.networkConnectHost, options.networkConnectPort, options.networkPassword);
+}
 } // namespace
 
 int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary& summary)
@@ -403,6 +431,8 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
             outputs.Commit();
             if (GetShellState().engineQuit)
                 return;
+            if (controller.GetFrameStatistics().frames == 1)
+                StartNetworking(options);
             summary.objectsAlive = CountObjectsAlive();
             const FrameStatistics& stats = controller.GetFrameStatistics();
             const double gameSeconds = GameSeconds();

@@ -1,0 +1,373 @@
+#include "Runtime/Network/NetworkStatePacker.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// The wire forms of the fixed-size kinds.
+void WriteValue(netkit::BitStream& stream, uint8_t value)
+{
+    stream.WriteBits(&value, 8);
+}
+void WriteValue(netkit::BitStream& stream, int16_t value)
+{
+    stream.WriteNetworkOrder(static_cast<uint16_t>(value));
+}
+void WriteValue(netkit::BitStream& stream, int32_t value)
+{
+    stream.WriteNetworkOrder(static_cast<uint32_t>(value));
+}
+void WriteValue(netkit::BitStream& stream, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    stream.WriteNetworkOrder(bits);
+}
+void WriteValue(netkit::BitStream& stream, const NetworkViewID& value)
+{
+    WriteViewID(value, stream); // the caller checked that it has a form
+}
+
+bool HasPackedForm(const NetworkViewID& viewID)
+{
+    if (viewID.m_Type == NetworkViewID::kSceneID)
+        return viewID.m_ID < 16384 && viewID.m_LevelPrefix < 32768;
+    return viewID.m_ID < (1u << 29);
+}
+
+bool ReadValue(netkit::BitStream& stream, uint8_t& value)
+{
+    return stream.ReadBits(&value, 8);
+}
+bool ReadValue(netkit::BitStream& stream, int16_t& value)
+{
+    uint16_t bits = 0;
+    if (!stream.ReadNetworkOrder(bits))
+        return false;
+    value = static_cast<int16_t>(bits);
+    return true;
+}
+bool ReadValue(netkit::BitStream& stream, int32_t& value)
+{
+    uint32_t bits = 0;
+    if (!stream.ReadNetworkOrder(bits))
+        return false;
+    value = static_cast<int32_t>(bits);
+    return true;
+}
+bool ReadValue(netkit::BitStream& stream, float& value)
+{
+    uint32_t bits = 0;
+    if (!stream.ReadNetworkOrder(bits))
+        return false;
+    std::memcpy(&value, &bits, 4);
+    return true;
+}
+bool ReadValue(netkit::BitStream& stream, NetworkViewID& value)
+{
+    return ReadViewID(value, stream);
+}
+
+template <typename T> bool Unchanged(const T& current, const T& previous, float)
+{
+    return current == previous;
+}
+template <> bool Unchanged(const float& current, const float& previous, float maxDelta)
+{
+    return std::fabs(current - previous) <= maxDelta;
+}
+
+// An N-bit field right-aligned from the little-endian memory form of value.
+void WriteField(netkit::BitStream& stream, uint32_t value, uint32_t bits)
+{
+    const uint8_t memory[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                               static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    stream.WriteBits(memory, bits, true);
+}
+
+uint32_t ReadField(netkit::BitStream& stream, uint32_t bits)
+{
+    uint8_t memory[4] = {};
+    stream.ReadBits(memory, bits, true);
+    return memory[0] | (memory[1] << 8) | (memory[2] << 16) | (static_cast<uint32_t>(memory[3]) << 24);
+}
+} // namespace
+
+bool WriteViewID(const NetworkViewID& viewID, netkit::BitStream& stream)
+{
+    if (!HasPackedForm(viewID))
+        return false;
+    const bool scene = viewID.m_Type == NetworkViewID::kSceneID;
+    if (scene && viewID.m_ID < 1024 && viewID.m_LevelPrefix < 16)
+    {
+        stream.WriteBit(false);
+        stream.WriteBit(false);
+        WriteField(stream, viewID.m_LevelPrefix, 4);
+        WriteField(stream, viewID.m_ID, 10);
+    }
+    else if (scene && viewID.m_ID < 16384 && viewID.m_LevelPrefix < 32768)
+    {
+        stream.WriteBit(true);
+        stream.WriteBit(false);
+        stream.WriteBit(false);
+        WriteField(stream, viewID.m_LevelPrefix, 15);
+        WriteField(stream, viewID.m_ID, 14);
+    }
+    else if (!scene && viewID.m_ID < 16384)
+    {
+        stream.WriteBit(false);
+        stream.WriteBit(true);
+        WriteField(stream, viewID.m_ID, 14);
+    }
+    else
+    {
+        stream.WriteBit(true);
+        stream.WriteBit(false);
+        stream.WriteBit(true);
+        WriteField(stream, viewID.m_ID, 29);
+    }
+    return true;
+}
+
+bool ReadViewID(NetworkViewID& viewID, netkit::BitStream& stream)
+{
+    viewID = NetworkViewID{0, 0, 0};
+    if (stream.GetNumberOfUnreadBits() < 16)
+        return false;
+    bool wide = false;
+    bool reserved = false;
+    stream.ReadBit(wide);
+    if (wide)
+    {
+        stream.ReadBit(reserved);
+        if (stream.GetNumberOfUnreadBits() < (reserved ? 62u : 30u))
+            return false;
+    }
+    bool allocated = false;
+    stream.ReadBit(allocated);
+    viewID.m_Type = allocated ? NetworkViewID::kAllocatedID : NetworkViewID::kSceneID;
+    if (reserved)
+        return stream.IgnoreBits(61); // no writer makes this form: step over all of it
+    if (allocated)
+        viewID.m_ID = ReadField(stream, wide ? 29 : 14);
+    else
+    {
+        viewID.m_LevelPrefix = ReadField(stream, wide ? 15 : 4);
+        viewID.m_ID = ReadField(stream, wide ? 14 : 10);
+    }
+    return true;
+}
+
+NetworkStatePacker::NetworkStatePacker(netkit::BitStream& stream, std::vector<uint8_t>* newReference,
+                                       const uint8_t* previous, uint32_t previousSize, bool reading)
+    : m_Stream(stream), m_Previous(previous), m_PreviousSize(previous == nullptr ? 0 : previousSize),
+      m_NewReference(newReference), m_Reading(reading)
+{
+}
+
+NetworkStatePacker::NetworkStatePacker(netkit::BitStream& stream, bool reading)
+    : m_Stream(stream), m_Reading(reading)
+{
+}
+
+template <typename T> T NetworkStatePacker::ReadPrevious()
+{
+    T value{};
+    if (static_cast<uint64_t>(m_ReadPosition) + sizeof(T) <= m_PreviousSize)
+        std::memcpy(&value, m_Previous + m_ReadPosition, sizeof(T));
+    m_ReadPosition += sizeof(T);
+    return value;
+}
+
+std::string NetworkStatePacker::ReadPreviousString()
+{
+    const uint32_t start = m_ReadPosition;
+    const uint32_t length = ReadPrevious<uint32_t>();
+    const uint64_t end = static_cast<uint64_t>(m_ReadPosition) + length;
+    m_ReadPosition = end > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(end);
+    if (static_cast<uint64_t>(start) + 4 > m_PreviousSize || end > m_PreviousSize)
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(m_Previous) + start + 4, length);
+}
+
+void NetworkStatePacker::Append(const void* data, size_t size)
+{
+    if (m_NewReference == nullptr)
+        return;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    // Values of a few bytes go in by push_back, which stays inline while the capacity holds.
+    if (size > 16)
+        m_NewReference->insert(m_NewReference->end(), bytes, bytes + size);
+    else
+        for (size_t i = 0; i < size; ++i)
+            m_NewReference->push_back(bytes[i]);
+}
+
+void NetworkStatePacker::AppendString(const std::string& text)
+{
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    Append(&length, 4);
+    Append(text.data(), text.size());
+}
+
+template <typename T> void NetworkStatePacker::SerializeDelta(T& value, float maxDelta)
+{
+    if (m_NewReference == nullptr)
+    {
+        if (m_Reading)
+            m_Success = ReadValue(m_Stream, value) && m_Success;
+        else
+        {
+            WriteValue(m_Stream, value);
+            m_Changed = true;
+        }
+        return;
+    }
+    const T previous = ReadPrevious<T>();
+    if (m_Reading)
+    {
+        bool sent = false;
+        T received{};
+        if (!m_Stream.ReadBit(sent) || (sent && !ReadValue(m_Stream, received)))
+        {
+            m_Success = false;
+            sent = false;
+        }
+        value = sent ? received : previous;
+        Append(&value, sizeof(T));
+    }
+    else if (Unchanged(value, previous, maxDelta))
+    {
+        m_Stream.WriteBit(false);
+        Append(&previous, sizeof(T));
+    }
+    else
+    {
+        m_Stream.WriteBit(true);
+        WriteValue(m_Stream, value);
+        Append(&value, sizeof(T));
+        m_Changed = true;
+    }
+}
+
+void NetworkStatePacker::SerializeBool(bool& value)
+{
+    const bool delta = m_NewReference != nullptr;
+    const uint8_t previous = delta ? ReadPrevious<uint8_t>() : 0;
+    if (m_Reading)
+    {
+        if (!m_Stream.ReadBit(value))
+            m_Success = false;
+    }
+    else
+    {
+        m_Stream.WriteBit(value);
+        if (!delta || (previous != 0) != value)
+            m_Changed = true;
+    }
+    const uint8_t stored = value ? 1 : 0;
+    Append(&stored, 1);
+}
+
+void NetworkStatePacker::SerializeByte(uint8_t& value)
+{
+    SerializeDelta(value, 0.0f);
+}
+
+void NetworkStatePacker::SerializeShort(int16_t& value)
+{
+    SerializeDelta(value, 0.0f);
+}
+
+void NetworkStatePacker::SerializeInt(int32_t& value)
+{
+    SerializeDelta(value, 0.0f);
+}
+
+void NetworkStatePacker::SerializeFloat(float& value, float maxDelta)
+{
+    SerializeDelta(value, maxDelta);
+}
+
+void NetworkStatePacker::SerializeVector3(Vector3f& value, float maxDelta)
+{
+    SerializeFloat(value.x, maxDelta);
+    SerializeFloat(value.y, maxDelta);
+    SerializeFloat(value.z, maxDelta);
+}
+
+void NetworkStatePacker::SerializeQuaternion(Quaternionf& value, float maxDelta)
+{
+    SerializeFloat(value.x, maxDelta);
+    SerializeFloat(value.y, maxDelta);
+    SerializeFloat(value.z, maxDelta);
+    SerializeFloat(value.w, maxDelta);
+}
+
+void NetworkStatePacker::SerializeViewID(NetworkViewID& value)
+{
+    if (!m_Reading && !HasPackedForm(value))
+    {
+        m_Success = false;
+        return;
+    }
+    SerializeDelta(value, 0.0f);
+}
+
+void NetworkStatePacker::SerializeString(std::string& value)
+{
+    if (!m_Reading && value.size() > netkit::kMaxStringLength)
+        value.resize(netkit::kMaxStringLength);
+    if (m_NewReference == nullptr)
+    {
+        if (m_Reading)
+            netkit::DecodeString(value, m_Stream); // a failed decoding leaves it empty
+        else
+        {
+            netkit::EncodeString(value, m_Stream);
+            m_Changed = true;
+        }
+        return;
+    }
+    const std::string previous = ReadPreviousString();
+    if (m_Reading)
+    {
+        bool sent = false;
+        std::string received;
+        value =
+            m_Stream.ReadBit(sent) && sent && netkit::DecodeString(received, m_Stream) ? received : previous;
+        AppendString(value);
+    }
+    else if (value == previous)
+    {
+        m_Stream.WriteBit(false);
+        AppendString(previous);
+    }
+    else
+    {
+        m_Stream.WriteBit(true);
+        netkit::EncodeString(value, m_Stream);
+        AppendString(value);
+        m_Changed = true;
+    }
+}
+
+void NetworkStatePacker::SerializeBytes(uint8_t* data, uint32_t& length)
+{
+    if (m_Reading)
+    {
+        if (!m_Stream.ReadBytes(data, length))
+        {
+            m_Success = false;
+            return;
+        }
+    }
+    else
+    {
+        m_Stream.WriteBytes(data, length);
+        m_Changed = true;
+    }
+    Append(&length, 4);
+    Append(data, length);
+}
