@@ -4,6 +4,12 @@
 #include "Scripts/Game/GameServices.h"
 #include "Scripts/Game/GameSound.h"
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/BonusPopup.h"
+#include "Scripts/Game/InfoPopup.h"
+#include "Scripts/Game/ItemPopup.h"
+#include "Scripts/Game/MainGameController.h"
+#include "Scripts/Game/PopupBase.h"
+#include "Scripts/Game/VariantSelector.h"
 #include "Scripts/Game/ItemEffectPlayer.h"
 #include "Scripts/Game/ItemRecord.h"
 #include "Scripts/Game/SceneDataTypes.h"
@@ -39,6 +45,19 @@ void RegisterTouchGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<SpeechLabel>(kManagedNamespace, "SpeechLabel");
     a.Class<SpriteFrameAnimation>(kManagedNamespace, "SpriteFrameAnimation");
     a.Class<SceneLoader>(kManagedNamespace, "SceneLoader");
+    // The main screen and its pop-ups.
+    a.Class<PanelSet>(kManagedNamespace, "PanelSet", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<MainGameController>(kManagedNamespace, "MainGameController");
+    a.Class<PopupWidgets>(kManagedNamespace, "PopupWidgets", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<ItemPopup>(kManagedNamespace, "ItemPopup");
+    a.Class<PopupBase>(kManagedNamespace, "PopupBase");
+    a.Class<BonusPopup>(kManagedNamespace, "BonusPopup");
+    a.Class<NoticePopup>(kManagedNamespace, "NoticePopup");
+    a.Class<InfoPictureEntry>(kManagedNamespace, "InfoPictureEntry", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<InfoPictureCatalog>(kManagedNamespace, "InfoPictureCatalog");
+    a.Class<InfoPopup>(kManagedNamespace, "InfoPopup");
+    a.Class<VariantSelector>(kManagedNamespace, "VariantSelector");
+    a.Class<VariantRow>(kManagedNamespace, "VariantRow");
     // Types the scene data carries without behaviour.
     a.Class<StageMarker>(kManagedNamespace, "StageMarker");
     a.Class<StageProp>(kManagedNamespace, "StageProp");
