@@ -75,12 +75,16 @@ inline constexpr const char* kClockMethod = "UpdateClock";
 inline constexpr const char* kVariantShownMessage = "OnVariantShown";
 // Log texts.
 inline constexpr const char* kEmptyItemKeyMessage = "The item on show has no unlock key; nothing is bought.";
-inline constexpr const char* kUnknownItemKeyFormat = "The item key \"%s\" names no unlock slot; nothing is charged.";
-inline constexpr const char* kBadPriceFormat = "The item record \"%s\" has the price \"%s\", which is not a whole "
-                                               "number of coins; its pop-up stays closed.";
+inline constexpr const char* kUnknownItemKeyFormat =
+    "The item key \"%s\" names no unlock slot; nothing is charged.";
+inline constexpr const char* kBadPriceFormat =
+    "The item record \"%s\" has the price \"%s\", which is not a whole "
+    "number of coins; its pop-up stays closed.";
 inline constexpr const char* kUnchargedPurchaseMessage =
     "A purchase could not take its coins (the main screen has no coin label); nothing is unlocked.";
 inline constexpr const char* kSameVariantMessage = "That variant is already on show.";
-inline constexpr const char* kNoVoiceMessage = "A purchase found no voice player or no voice; it goes on without one.";
-inline constexpr const char* kNoCharacterMessage = "A purchase found no character; it goes on without stopping its motions.";
+inline constexpr const char* kNoVoiceMessage =
+    "A purchase found no voice player or no voice; it goes on without one.";
+inline constexpr const char* kNoCharacterMessage =
+    "A purchase found no character; it goes on without stopping its motions.";
 } // namespace TouchGame

@@ -27,6 +27,7 @@ namespace
 constexpr float kInputDelaySeconds = 8.0f;
 // Item 8 is not sold for coins.
 constexpr int32_t kUnsoldType = 8;
+constexpr const char* kWhiteSpace = " \t\r\n\v\f";
 
 Ref<String> Text(const char* key)
 {
@@ -73,12 +74,17 @@ void ItemPopup::Reflect(calvex::ClassBuilder<ItemPopup>& r)
 
 bool ItemPopup::ParsePrice(const Ref<String>& text, int32_t& parsed)
 {
-    const std::string digits = Utf8Of(text);
-    if (digits.empty())
+    const std::string whole = Utf8Of(text);
+    if (whole.empty())
     {
         parsed = 0;
         return true;
     }
+    // White space around the number is allowed, as the runtime's own integer parse allows it.
+    const size_t begin = whole.find_first_not_of(kWhiteSpace);
+    if (begin == std::string::npos)
+        return false;
+    const std::string digits = whole.substr(begin, whole.find_last_not_of(kWhiteSpace) - begin + 1);
     const char* first = digits.data();
     const char* last = first + digits.size();
     if (*first == '+')
@@ -118,7 +124,8 @@ void ItemPopup::OpenBuy(const Ref<String>& name, const Ref<String>& itemKey, con
     if (!ParsePrice(priceText, parsed))
     {
         char message[512];
-        std::snprintf(message, sizeof message, kBadPriceFormat, Utf8Of(name).c_str(), Utf8Of(priceText).c_str());
+        std::snprintf(message, sizeof message, kBadPriceFormat, Utf8Of(name).c_str(),
+                      Utf8Of(priceText).c_str());
         Log(&OrvelEngine::Debug::LogError, message);
         get_gameObject()->SetActive(false);
         return;

@@ -150,7 +150,8 @@ void MainGameController::Reflect(calvex::ClassBuilder<MainGameController>& r)
 Ref<Puppet::CharacterModel> MainGameController::CurrentModel()
 {
     const Ref<OrvelEngine::Component> character = GameSettings::currentCharacter;
-    if (!character || !calvex::IsInstanceOf(character.Get(), calvex::ClassOf<Puppet::CharacterModelComponent>()))
+    if (!character ||
+        !calvex::IsInstanceOf(character.Get(), calvex::ClassOf<Puppet::CharacterModelComponent>()))
         return Ref<Puppet::CharacterModel>();
     return static_cast<Puppet::CharacterModelComponent*>(character.Get())->GetModel();
 }
@@ -223,12 +224,15 @@ void MainGameController::AddCoins(int32_t amount)
         return;
     // Saturated: a balance past the int limits would be undefined, and nothing earns or spends that much.
     const int64_t sum = static_cast<int64_t>(GameSettings::coins) + amount;
-    GameSettings::coins = static_cast<int32_t>(std::clamp<int64_t>(
-        sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    GameSettings::coins = static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    coinLabel->SetText(Decimal(GameSettings::coins));
+    // Without its bar the balance still changes: a purchase must not lose its coins half-way.
+    if (!coinBar)
+        return;
     const Ref<WidgetKit::TweenWidth> pulse =
         WidgetKit::TweenWidth::Begin(coinBar, kCoinBarPulseSeconds, kCoinBarPulseWidth, coinBarCurve);
     pulse->SetOnFinished(WidgetKit::EventDelegate::Handler::Bind<&MainGameController::RestoreCoinBar>(this));
-    coinLabel->SetText(Decimal(GameSettings::coins));
 }
 
 void MainGameController::RestoreCoinBar()
@@ -301,7 +305,8 @@ void MainGameController::TakeBonus()
 void MainGameController::Fade(float seconds)
 {
     panels->fadeOverlay->SetActive(true);
-    const Ref<WidgetKit::TweenAlpha> fade = WidgetKit::TweenAlpha::Begin(panels->fadeOverlay, seconds, 1.0f, 0.0f);
+    const Ref<WidgetKit::TweenAlpha> fade =
+        WidgetKit::TweenAlpha::Begin(panels->fadeOverlay, seconds, 1.0f, 0.0f);
     fade->SetOnFinished(WidgetKit::EventDelegate::Handler::Bind<&MainGameController::HideFadeOverlay>(this));
 }
 
@@ -332,19 +337,46 @@ void MainGameController::OnItemButton(int32_t index)
     if (!buyPopup)
         return;
     buyPopup->get_gameObject()->SetActive(true);
-    buyPopup->OpenBuy(record->GetName(), record->key, record->spriteName, record->priceText, record->description,
-                      record->type);
+    buyPopup->OpenBuy(record->GetName(), record->key, record->spriteName, record->priceText,
+                      record->description, record->type);
 }
 
-void MainGameController::OnItemButton0() { OnItemButton(0); }
-void MainGameController::OnItemButton1() { OnItemButton(1); }
-void MainGameController::OnItemButton2() { OnItemButton(2); }
-void MainGameController::OnItemButton3() { OnItemButton(3); }
-void MainGameController::OnItemButton4() { OnItemButton(4); }
-void MainGameController::OnItemButton5() { OnItemButton(5); }
-void MainGameController::OnItemButton6() { OnItemButton(6); }
-void MainGameController::OnItemButton7() { OnItemButton(7); }
-void MainGameController::OnItemButton8() { OnItemButton(8); }
+void MainGameController::OnItemButton0()
+{
+    OnItemButton(0);
+}
+void MainGameController::OnItemButton1()
+{
+    OnItemButton(1);
+}
+void MainGameController::OnItemButton2()
+{
+    OnItemButton(2);
+}
+void MainGameController::OnItemButton3()
+{
+    OnItemButton(3);
+}
+void MainGameController::OnItemButton4()
+{
+    OnItemButton(4);
+}
+void MainGameController::OnItemButton5()
+{
+    OnItemButton(5);
+}
+void MainGameController::OnItemButton6()
+{
+    OnItemButton(6);
+}
+void MainGameController::OnItemButton7()
+{
+    OnItemButton(7);
+}
+void MainGameController::OnItemButton8()
+{
+    OnItemButton(8);
+}
 
 void MainGameController::ShowInfo(const Ref<String>& pictureId, const Ref<String>& textKey)
 {
@@ -361,15 +393,42 @@ void MainGameController::OnInfoButton(int32_t index)
     ShowInfo(Utf8(kInfoPictureIds[at]), Utf8(kInfoTextKeys[at]));
 }
 
-void MainGameController::OnInfoButton0() { OnInfoButton(0); }
-void MainGameController::OnInfoButton1() { OnInfoButton(1); }
-void MainGameController::OnInfoButton2() { OnInfoButton(2); }
-void MainGameController::OnInfoButton3() { OnInfoButton(3); }
-void MainGameController::OnInfoButton4() { OnInfoButton(4); }
-void MainGameController::OnInfoButton5() { OnInfoButton(5); }
-void MainGameController::OnInfoButton6() { OnInfoButton(6); }
-void MainGameController::OnInfoButton7() { OnInfoButton(7); }
-void MainGameController::OnInfoButton8() { OnInfoButton(8); }
+void MainGameController::OnInfoButton0()
+{
+    OnInfoButton(0);
+}
+void MainGameController::OnInfoButton1()
+{
+    OnInfoButton(1);
+}
+void MainGameController::OnInfoButton2()
+{
+    OnInfoButton(2);
+}
+void MainGameController::OnInfoButton3()
+{
+    OnInfoButton(3);
+}
+void MainGameController::OnInfoButton4()
+{
+    OnInfoButton(4);
+}
+void MainGameController::OnInfoButton5()
+{
+    OnInfoButton(5);
+}
+void MainGameController::OnInfoButton6()
+{
+    OnInfoButton(6);
+}
+void MainGameController::OnInfoButton7()
+{
+    OnInfoButton(7);
+}
+void MainGameController::OnInfoButton8()
+{
+    OnInfoButton(8);
+}
 
 void MainGameController::CloseTopPopup()
 {
@@ -411,10 +470,22 @@ void MainGameController::ClosePausingPanel()
     GameSettings::SetPaused(false);
 }
 
-void MainGameController::ShowPanelA() { panels->ShowPanel(panels->panelA, true); }
-void MainGameController::HidePanelA() { panels->ShowPanel(panels->panelA, false); }
-void MainGameController::ShowPanelB() { panels->ShowPanel(panels->panelB, true); }
-void MainGameController::HidePanelB() { panels->ShowPanel(panels->panelB, false); }
+void MainGameController::ShowPanelA()
+{
+    panels->ShowPanel(panels->panelA, true);
+}
+void MainGameController::HidePanelA()
+{
+    panels->ShowPanel(panels->panelA, false);
+}
+void MainGameController::ShowPanelB()
+{
+    panels->ShowPanel(panels->panelB, true);
+}
+void MainGameController::HidePanelB()
+{
+    panels->ShowPanel(panels->panelB, false);
+}
 
 void MainGameController::OpenInfoList()
 {

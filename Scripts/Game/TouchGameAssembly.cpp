@@ -1,17 +1,16 @@
 #include "Scripts/Game/TouchGameAssembly.h"
 
+#include "Scripts/Game/BonusPopup.h"
 #include "Scripts/Game/GameCharacterServices.h"
 #include "Scripts/Game/GameServices.h"
 #include "Scripts/Game/GameSound.h"
 #include "Scripts/Game/GameTexts.h"
-#include "Scripts/Game/BonusPopup.h"
 #include "Scripts/Game/InfoPopup.h"
+#include "Scripts/Game/ItemEffectPlayer.h"
 #include "Scripts/Game/ItemPopup.h"
+#include "Scripts/Game/ItemRecord.h"
 #include "Scripts/Game/MainGameController.h"
 #include "Scripts/Game/PopupBase.h"
-#include "Scripts/Game/VariantSelector.h"
-#include "Scripts/Game/ItemEffectPlayer.h"
-#include "Scripts/Game/ItemRecord.h"
 #include "Scripts/Game/SceneDataTypes.h"
 #include "Scripts/Game/SceneLoader.h"
 #include "Scripts/Game/SoundPlayer.h"
@@ -19,6 +18,7 @@
 #include "Scripts/Game/TextLabels.h"
 #include "Scripts/Game/TextTable.h"
 #include "Scripts/Game/TextTableAsset.h"
+#include "Scripts/Game/VariantSelector.h"
 // The screen framework.
 #include "Scripts/Game/Screens/ScreensRegistration.h"
 
@@ -53,7 +53,8 @@ void RegisterTouchGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<PopupBase>(kManagedNamespace, "PopupBase");
     a.Class<BonusPopup>(kManagedNamespace, "BonusPopup");
     a.Class<NoticePopup>(kManagedNamespace, "NoticePopup");
-    a.Class<InfoPictureEntry>(kManagedNamespace, "InfoPictureEntry", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<InfoPictureEntry>(kManagedNamespace, "InfoPictureEntry",
+                              calvex::TA::Public | calvex::TA::Serializable);
     a.Class<InfoPictureCatalog>(kManagedNamespace, "InfoPictureCatalog");
     a.Class<InfoPopup>(kManagedNamespace, "InfoPopup");
     a.Class<VariantSelector>(kManagedNamespace, "VariantSelector");

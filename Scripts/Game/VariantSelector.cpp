@@ -1,7 +1,7 @@
 #include "Scripts/Game/VariantSelector.h"
 
-#include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Platform/Calvex/Boxed.h"
+#include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/Game/GameSettings.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/TextTable.h"
@@ -66,7 +66,8 @@ Ref<GameObject> VariantSelector::Select(int32_t index)
 
 void VariantSelector::SelectAndNotify(int32_t index)
 {
-    Select(index)->SendMessage(calvex::String::FromUtf8(kVariantShownMessage), Ref<calvex::MObject>(calvex::Boxed<float>::New(0.5f).Get()),
+    Select(index)->SendMessage(calvex::String::FromUtf8(kVariantShownMessage),
+                               Ref<calvex::MObject>(calvex::Boxed<float>::New(0.5f).Get()),
                                OrvelEngine::SendMessageOptions::DontRequireReceiver);
 }
 

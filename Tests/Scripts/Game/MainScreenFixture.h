@@ -56,11 +56,13 @@ inline int64_t TestWallClock()
 {
     return s_WallClock;
 }
-inline void SetLocalTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second)
+inline void SetLocalTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                         int32_t second)
 {
-    s_WallClock = (calvex::DateTime::Make(year, month, day, hour, minute, second, calvex::DateTimeKind::Utc).ticks -
-                   calvex::DateTime::Make(1970, 1, 1, 0, 0, 0, calvex::DateTimeKind::Utc).ticks) /
-                  10;
+    s_WallClock =
+        (calvex::DateTime::Make(year, month, day, hour, minute, second, calvex::DateTimeKind::Utc).ticks -
+         calvex::DateTime::Make(1970, 1, 1, 0, 0, 0, calvex::DateTimeKind::Utc).ticks) /
+        10;
 }
 
 // The main screen in process: the controller with its labels, bar, panels and the three item pop-ups,
@@ -93,6 +95,9 @@ protected:
         GameSettings::selectedVariant = 0;
         GameSettings::seVolume = 1.0f;
         GameSettings::inputPaused = false;
+        GameSettings::resumeTime = 0.0f;
+        GameSettings::bonusReactionPending = false;
+        GameSettings::lastBonusTime = calvex::DateTime::MinValue();
         GameSettings::language = 10;
         MakeTexts();
         Object("Camera")->AddComponent<OrvelEngine::Camera>();
@@ -100,7 +105,7 @@ protected:
     }
     void TearDown() override
     {
-        if (OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(screen.Get())))
+        if (OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(root.Get())))
             OrvelEngine::Object::DestroyImmediate(Ref<OrvelEngine::Object>(root.Get()));
         calvex::SetWallClockHook(m_PreviousClock);
         unsetenv("TZ");
@@ -117,12 +122,14 @@ protected:
         ScopedLogCapture log; // no table among the resources here
         Ref<TouchGame::TextTableAsset> table = calvex::New<TouchGame::TextTableAsset>();
         table->entries = calvex::New<calvex::List<Ref<TouchGame::TextTableEntry>>>();
-        for (const char* key : {TouchGame::kNotEnoughCoinsKey, TouchGame::kPurchaseDoneKey, TouchGame::kDefaultInfoKey,
-                                "info.0", "item.name.1", TouchGame::kBonusLineKeys[0], TouchGame::kBonusLineKeys[1]})
+        for (const char* key :
+             {TouchGame::kNotEnoughCoinsKey, TouchGame::kPurchaseDoneKey, TouchGame::kDefaultInfoKey,
+              "info.0", "item.name.1", TouchGame::kBonusLineKeys[0], TouchGame::kBonusLineKeys[1]})
         {
             Ref<TouchGame::TextTableEntry> entry = calvex::New<TouchGame::TextTableEntry>();
             entry->key = Text(key);
-            entry->chineseText = entry->englishText = entry->japaneseText = Text((std::string("text of ") + key).c_str());
+            entry->chineseText = entry->englishText = entry->japaneseText =
+                Text((std::string("text of ") + key).c_str());
             table->entries->Add(entry);
         }
         TouchGame::TextTable::GetInstance()->asset = table;
@@ -157,7 +164,8 @@ protected:
         auto* native = static_cast<::AudioClip*>(
             ::Object::Produce(::AudioClip::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         ::Object::RegisterWithNewInstanceID(native);
-        return Ref<OrvelEngine::AudioClip>(static_cast<OrvelEngine::AudioClip*>(GetOrCreateScriptingObject(native)));
+        return Ref<OrvelEngine::AudioClip>(
+            static_cast<OrvelEngine::AudioClip*>(GetOrCreateScriptingObject(native)));
     }
 
     void Build()
@@ -191,7 +199,8 @@ protected:
         screen->infoPopup->picture = AddKit<WidgetKit::UISprite>(Object("Picture", info), "UISprite");
         screen->infoPopup->textLabel = Label("Text", info);
         screen->infoPopup->pictureCatalog = info->AddComponent<TouchGame::InfoPictureCatalog>();
-        screen->infoPopup->pictureCatalog->entries = calvex::New<calvex::List<Ref<TouchGame::InfoPictureEntry>>>();
+        screen->infoPopup->pictureCatalog->entries =
+            calvex::New<calvex::List<Ref<TouchGame::InfoPictureEntry>>>();
         for (const char* id : {"pic.0", "pic.1"})
         {
             Ref<TouchGame::InfoPictureEntry> entry = calvex::New<TouchGame::InfoPictureEntry>();

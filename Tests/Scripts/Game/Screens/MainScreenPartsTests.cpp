@@ -1,5 +1,6 @@
 #include "Tests/Scripts/Game/MainScreenFixture.h"
 
+#include "Scripts/EngineAPI/Physics/BoxCollider.h"
 #include "Scripts/Game/Screens/ItemLockList.h"
 #include "Scripts/Game/Screens/PausedSoundButton.h"
 #include "Scripts/Game/Screens/TapRewardTarget.h"
@@ -21,7 +22,8 @@ using namespace MainScreenTesting;
 class MainScreenParts : public MainScreen
 {
 protected:
-    Ref<TouchGame::VariantSelector> Selector(size_t count, int32_t stored, std::vector<Ref<GameObject>>& objects)
+    Ref<TouchGame::VariantSelector> Selector(size_t count, int32_t stored,
+                                             std::vector<Ref<GameObject>>& objects)
     {
         GameSettings::selectedVariant = stored;
         Ref<GameObject> holder = Object("Variants", root);
@@ -154,6 +156,7 @@ TEST_F(MainScreenParts, TheLockListFollowsTheUnlocks)
     for (int64_t i = 0; i < 9; ++i)
     {
         Ref<GameObject> object = Object("Entry", holder);
+        object->AddComponent<OrvelEngine::BoxCollider>(); // a button is usable through its collider
         list->buttons->At(i) = AddKit<WidgetKit::UIButton>(object, "UIButton");
         Ref<TouchGame::ItemListEntry> entry = object->AddComponent<TouchGame::ItemListEntry>();
         entry->label = Label("Label", object);
@@ -201,7 +204,8 @@ TEST_F(MainScreenParts, VoicesAndButtonSoundsPlayTheirClip)
         int played; // 0 none, 1 audioClip, 2 normalClip
     };
     using T = WidgetKit::UIPlaySound::Trigger;
-    const Case cases[] = {{true, T::Click, 1}, {false, T::Click, 2}, {true, T::Press, 0}, {false, T::Custom, 0}};
+    const Case cases[] = {
+        {true, T::Click, 1}, {false, T::Click, 2}, {true, T::Press, 0}, {false, T::Custom, 0}};
     for (const Case& c : cases)
     {
         Frame(0.2);
@@ -273,7 +277,8 @@ TEST_F(TapTarget, ArmingDuringTheBounceKeepsTheNextTapPaid)
     EXPECT_TRUE(target->marker->get_gameObject()->get_activeSelf());
     for (int i = 0; i < 6; ++i)
         Frame(0.1);
-    EXPECT_FALSE(target->marker->get_gameObject()->get_activeSelf()) << "the running bounce's restore hides it";
+    EXPECT_FALSE(target->marker->get_gameObject()->get_activeSelf())
+        << "the running bounce's restore hides it";
     target->OnClick();
     EXPECT_EQ(GameSettings::coins, 2) << "still armed";
 }
