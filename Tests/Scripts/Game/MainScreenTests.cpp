@@ -112,7 +112,7 @@ TEST_F(MainScreen, APurchaseChargesAndUnlocksTogetherOrNotAtAll)
         EXPECT_EQ(Of(screen->messagePopup)->get_activeSelf(), c.message != nullptr) << c.name;
         if (c.message != nullptr)
             EXPECT_EQ(Shown(screen->messagePopup->widgets->messageLabel), c.message) << c.name;
-        EXPECT_EQ(log.Messages(LogType_Error).size() + log.Messages(LogType_Exception).size(),
+        EXPECT_EQ(log.Messages(kLogTypeError).size() + log.Messages(kLogTypeException).size(),
                   static_cast<size_t>(c.errors))
             << c.name;
         EXPECT_EQ(Of(screen->buyPopup)->get_activeSelf(), !c.unlocked)
@@ -127,7 +127,7 @@ TEST_F(MainScreen, APurchaseWithoutVoiceOrCharacterGoesOnWithWarningsAndWithoutA
     {
         ScopedLogCapture log;
         screen->buyPopup->OnBuyWithCoins();
-        EXPECT_EQ(log.Messages(LogType_Warning).size(), 2u) << "no character, no voice player";
+        EXPECT_EQ(log.Messages(kLogTypeWarning).size(), 2u) << "no character, no voice player";
     }
     EXPECT_EQ(GameSettings::coins, 3);
     EXPECT_EQ(GameSettings::itemUnlocks[3], 1);
@@ -140,7 +140,7 @@ TEST_F(MainScreen, APurchaseWithoutVoiceOrCharacterGoesOnWithWarningsAndWithoutA
     screen->buyPopup->OnBuyWithCoins();
     EXPECT_EQ(GameSettings::coins, 10);
     EXPECT_EQ(GameSettings::itemUnlocks[4], 0) << "no coins taken, nothing unlocked";
-    EXPECT_EQ(log.Messages(LogType_Error).size(), 1u);
+    EXPECT_EQ(log.Messages(kLogTypeError).size(), 1u);
 }
 
 TEST_F(MainScreen, ABadPriceKeepsThePopUpClosedAndThePreviousItemUnsold)
@@ -168,7 +168,7 @@ TEST_F(MainScreen, ABadPriceKeepsThePopUpClosedAndThePreviousItemUnsold)
         screen->buyPopup->OpenBuy(Text("Name"), Text("item5"), Text("sprite"), Text(c.price), Text("about"),
                                   5);
         EXPECT_EQ(Of(screen->buyPopup)->get_activeSelf(), c.opens) << c.price;
-        EXPECT_EQ(log.Messages(LogType_Error).size(), c.opens ? 0u : 1u) << c.price;
+        EXPECT_EQ(log.Messages(kLogTypeError).size(), c.opens ? 0u : 1u) << c.price;
         EXPECT_EQ(screen->buyPopup->price, c.opens ? c.parsed : 3) << c.price;
         EXPECT_EQ(screen->buyPopup->key->ToUtf8(), c.opens ? "item5" : "item1") << c.price;
     }
@@ -178,7 +178,7 @@ TEST_F(MainScreen, ABadPriceKeepsThePopUpClosedAndThePreviousItemUnsold)
     ScopedLogCapture log;
     screen->OnItemButton(6);
     EXPECT_FALSE(Of(screen->buyPopup)->get_activeSelf());
-    EXPECT_EQ(log.Messages(LogType_Error).size(), 1u);
+    EXPECT_EQ(log.Messages(kLogTypeError).size(), 1u);
 }
 
 TEST_F(MainScreen, TheBonusIsDueAnHourAndAHalfAfterItWasTakenAndOffersItEarlyForCoins)
@@ -195,6 +195,7 @@ TEST_F(MainScreen, TheBonusIsDueAnHourAndAHalfAfterItWasTakenAndOffersItEarlyFor
             calvex::DateTime::Make(2025, 6, 20, 10, 0, 0, calvex::DateTimeKind::Local);
         screen->bonusNotReadyMarker->get_gameObject()->SetActive(false);
         screen->bonusButton->SetActive(false);
+        screen->panels->bonusReadyPanel->SetActive(false);
         SetLocalTime(2025, 6, 20, c.hour, c.minute, c.second);
         screen->CheckBonus();
         EXPECT_EQ(screen->bonusButton->get_activeSelf(), c.available) << c.hour << ":" << c.minute;

@@ -137,7 +137,7 @@ TEST_F(MainScreenParts, UsingAnItemFadesInItsVariantOnceAndTheRowsFollowTheLocks
     ScopedLogCapture log;
     fade->set_enabled(false);
     variants->SelectVariant(1);
-    EXPECT_EQ(log.Messages(LogType_Log).size(), 1u) << "the same variant again only logs";
+    EXPECT_EQ(log.Messages(kLogTypeLog).size(), 1u) << "the same variant again only logs";
     EXPECT_FALSE(fade->get_enabled());
 
     variants->get_gameObject()->SetActive(false);
@@ -206,16 +206,23 @@ TEST_F(MainScreenParts, VoicesAndButtonSoundsPlayTheirClip)
     using T = WidgetKit::UIPlaySound::Trigger;
     const Case cases[] = {
         {true, T::Click, 1}, {false, T::Click, 2}, {true, T::Press, 0}, {false, T::Custom, 0}};
+    // The kit remembers only the last clip it played: a marker played before the click is still the last
+    // one after a silent click, and a clip the click played is silent when played again at once.
+    const Ref<OrvelEngine::AudioClip> marker = Clip();
     for (const Case& c : cases)
     {
         Frame(0.2);
         GameSettings::inputPaused = c.paused;
         button->trigger = c.trigger;
+        WidgetKit::WidgetTools::PlaySound(marker);
         button->SendMessage(Text("OnClick"));
-        const bool paused = WidgetKit::WidgetTools::PlaySound(button->audioClip).IsNull();
-        const bool normal = WidgetKit::WidgetTools::PlaySound(button->normalClip).IsNull();
-        EXPECT_EQ(paused ? 1 : normal ? 2 : 0, c.played) << c.paused << " " << static_cast<int>(c.trigger);
+        const Ref<OrvelEngine::AudioClip> expected = c.played == 1   ? button->audioClip
+                                                     : c.played == 2 ? button->normalClip
+                                                                     : marker;
+        EXPECT_TRUE(WidgetKit::WidgetTools::PlaySound(expected).IsNull())
+            << c.paused << " " << static_cast<int>(c.trigger);
     }
+    GameSettings::inputPaused = false;
 }
 
 // The tap target with an idle tween (a scale that loops), armed by hand.
