@@ -1,7 +1,6 @@
 #include "Scripts/Game/MainGameController.h"
 
 #include "Platform/Calvex/DateTime.h"
-#include "Platform/Calvex/PrimitiveTexts.h"
 #include "Scripts/CharacterModel/Character/CharacterModel.h"
 #include "Scripts/CharacterModel/Character/CharacterModelComponent.h"
 #include "Scripts/CharacterModel/CharacterTexts.h"
@@ -43,7 +42,7 @@ Ref<String> Utf8(const char* text)
 
 Ref<String> Decimal(int32_t value)
 {
-    return calvex::Int32::ToString(value);
+    return String::FromUtf8(std::to_string(value));
 }
 
 void SetActive(const Ref<GameObject>& object, bool active)
@@ -389,6 +388,8 @@ void MainGameController::ShowInfo(const Ref<String>& pictureId, const Ref<String
 
 void MainGameController::OnInfoButton(int32_t index)
 {
+    if (index < 0 || static_cast<size_t>(index) >= kInfoPictureIds.size())
+        return;
     const size_t at = static_cast<size_t>(index);
     ShowInfo(Utf8(kInfoPictureIds[at]), Utf8(kInfoTextKeys[at]));
 }

@@ -108,6 +108,7 @@ public:
     void OnItemButton7();
     void OnItemButton8();
     void ShowInfo(const calvex::Ref<calvex::String>& pictureId, const calvex::Ref<calvex::String>& textKey);
+    // Information button 0..8; other indexes show nothing.
     void OnInfoButton(int32_t index);
     void OnInfoButton0();
     void OnInfoButton1();
