@@ -34,7 +34,9 @@ TEST_F(MainScreen, CoinsChangeThroughTheLabelSaturateAndPulseTheBarToItsRestWidt
         screen->AddCoins(c.amount);
         EXPECT_EQ(GameSettings::coins, c.expected) << c.balance << " + " << c.amount;
         if (c.label)
+        {
             EXPECT_EQ(Shown(label), std::to_string(c.expected));
+        }
     }
     // The pulse: up towards 300 and, when it ends, back to the width the bar had at start.
     Frame(0.25);
@@ -111,7 +113,9 @@ TEST_F(MainScreen, APurchaseChargesAndUnlocksTogetherOrNotAtAll)
         EXPECT_EQ(GameSettings::itemUnlocks[2] == 1, c.unlocked) << c.name;
         EXPECT_EQ(Of(screen->messagePopup)->get_activeSelf(), c.message != nullptr) << c.name;
         if (c.message != nullptr)
+        {
             EXPECT_EQ(Shown(screen->messagePopup->widgets->messageLabel), c.message) << c.name;
+        }
         EXPECT_EQ(log.Messages(kLogTypeError).size() + log.Messages(kLogTypeException).size(),
                   static_cast<size_t>(c.errors))
             << c.name;
