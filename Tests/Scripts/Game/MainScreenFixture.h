@@ -19,6 +19,7 @@
 #include "Scripts/Game/ItemPopup.h"
 #include "Scripts/Game/ItemRecord.h"
 #include "Scripts/Game/MainGameController.h"
+#include "Scripts/Game/PopupBase.h"
 #include "Scripts/Game/TextLabels.h"
 #include "Scripts/Game/TextTable.h"
 #include "Scripts/Game/TextTableAsset.h"

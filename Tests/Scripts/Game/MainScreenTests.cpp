@@ -382,4 +382,38 @@ TEST_F(MainScreen, TheGameSavesOnPauseFocusLossQuitAndDestructionOnly)
     OrvelEngine::Object::DestroyImmediate(Ref<OrvelEngine::Object>(screen->get_gameObject().Get()));
     EXPECT_EQ(StoredCoins(), 555) << "destroyed";
 }
+TEST_F(MainScreen, TheTopPopUpClosesFirstAndHoldingPanelsGiveTheInputBack)
+{
+    // The message over the buy pop-up: the first close takes the message only, the second the pop-ups.
+    Of(screen->buyPopup)->SetActive(true);
+    screen->ShowMessage(Text("hello"), false);
+    EXPECT_FALSE(screen->messagePopup->okButton->get_activeSelf()) << "no confirmation asked";
+    screen->CloseTopPopup();
+    EXPECT_FALSE(Of(screen->messagePopup)->get_activeSelf());
+    EXPECT_TRUE(Of(screen->buyPopup)->get_activeSelf());
+    screen->CloseTopPopup();
+    EXPECT_FALSE(Of(screen->buyPopup)->get_activeSelf());
+
+    // The notice holds the input while shown; so does the pausing panel.
+    Ref<GameObject> holder = Object("Notice", root);
+    holder->SetActive(false);
+    Ref<TouchGame::NoticePopup> notice = holder->AddComponent<TouchGame::NoticePopup>();
+    holder->SetActive(true);
+    EXPECT_TRUE(GameSettings::IsPaused());
+    notice->Close();
+    EXPECT_FALSE(holder->get_activeSelf());
+    EXPECT_FALSE(GameSettings::IsPaused());
+    screen->OpenPausingPanel();
+    EXPECT_TRUE(screen->panels->pausingPanel->get_activeSelf());
+    EXPECT_TRUE(GameSettings::IsPaused());
+    screen->ClosePausingPanel();
+    EXPECT_FALSE(screen->panels->pausingPanel->get_activeSelf());
+    EXPECT_FALSE(GameSettings::IsPaused());
+
+    // Panels the scene left out are ignored.
+    screen->ShowPanelA();
+    screen->HidePanelB();
+    screen->ShowSecondaryScreen();
+    EXPECT_TRUE(screen->panels->panelA.IsNull());
+}
 } // namespace
