@@ -181,7 +181,9 @@ void MainGameController::Start()
 
 void MainGameController::OnEnable()
 {
-    coinLabel->SetText(Decimal(GameSettings::coins));
+    // A scene without the coin label still publishes the screen: the coins only change through it.
+    if (coinLabel)
+        coinLabel->SetText(Decimal(GameSettings::coins));
     instance = Ref<MainGameController>(this);
     Puppet::CharacterModel::AddSpeechHandler(
         Puppet::CharacterModel::SpeechHandler::Bind<&MainGameController::OnSpeech>(this));
