@@ -15,11 +15,6 @@ using calvex::Ref;
 using TouchGame::GameSettings;
 using TouchGame::MainGameController;
 
-Ref<calvex::String> S(const char* text)
-{
-    return calvex::NewString(text);
-}
-
 // The main screen over a started character: a coin's reaction plays the season's group at priority 3, and
 // the motion's line reaches the speech balloon through the character's speech event.
 class MainScreenReaction : public CharacterFixture
