@@ -87,8 +87,9 @@ bool ItemPopup::ParsePrice(const Ref<String>& text, int32_t& parsed)
     const std::string digits = whole.substr(begin, whole.find_last_not_of(kWhiteSpace) - begin + 1);
     const char* first = digits.data();
     const char* last = first + digits.size();
-    if (*first == '+')
-        ++first;
+    // One sign at most: from_chars takes a minus but not a plus.
+    if (*first == '+' && ++first != last && *first == '-')
+        return false;
     int32_t value = 0;
     const auto [end, error] = std::from_chars(first, last, value);
     if (error != std::errc() || end != last || first == last)

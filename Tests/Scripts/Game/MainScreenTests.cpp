@@ -163,6 +163,7 @@ TEST_F(MainScreen, ABadPriceKeepsThePopUpClosedAndThePreviousItemUnsold)
                           {"123456789012", false, 0},
                           {"2147483647", true, INT_MAX},
                           {"+7", true, 7},
+                          {"+-7", false, 0},
                           {" 5 ", true, 5}};
     for (const Case& c : cases)
     {
