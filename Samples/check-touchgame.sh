@@ -32,6 +32,7 @@
 #     copy of that store: at 11:30:20 the check (about 1 s after the load) comes before 11:30:25, the bonus
 #     is not ready; at 11:30:25 it is available; at 2025-06-19T12:00:00 (the clock put back) it is not
 #     ready and the load time is stored as the bonus time; 15:07 shows "PM" "15:07", 09:05 "AM" "9:05".
+#     Frames 100 and 120 show the coin bar pulsing and back at rest.
 # Usage: Samples/check-touchgame.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -207,10 +208,19 @@ blended=$(sed -n 's/^screens: frame 12: y \([-0-9.]*\) scale \([0-9.]*\) alpha \
 # The main screen, tapped by its session; then its bonus and clock from copies of the store it left.
 run=main
 main="$build/Samples/TouchGameMain"
-play "$main" "$work/main" 0 2025-06-20T10:00:00 LANG=en_US.UTF-8 -- --input "$expected/session.txt"
+rm -rf "$work/png"
+play "$main" "$work/main" 0 2025-06-20T10:00:00 LANG=en_US.UTF-8 -- --input "$expected/session.txt" \
+  --png-dir "$work/png" --png-frames 100,120
 grep -qx "frames: 930" "$work/out" || fail "the main screen did not quit at frame 930"
 expect_lines "main: " "$expected/expected-main.txt"
 expect_store "$work/main" "$expected/expected-prefs-main.txt"
+# The coin bar's left end is 40 left of the centre and 127 from the top; at rest 200 wide, it pulses towards
+# 300 and back in 0.5 s from the first coin (frame 92): 250 from its left end it is drawn at frame 100, and
+# at frame 120 the background is.
+"$check" --pixels "$work/png/frame-00100.png" "585,127=$(colour_of colour bar)" >"$work/pixels" 2>&1 ||
+  fail "the coin bar's pulse in frame 100 of $run: $(cat "$work/pixels")"
+"$check" --pixels "$work/png/frame-00120.png" "585,127=$background" >"$work/pixels" 2>&1 ||
+  fail "the coin bar back at rest in frame 120 of $run: $(cat "$work/pixels")"
 # play_main_from_store NAME LOCAL-TIME LINE...: the main screen from a copy of the session's store logs each
 # line given.
 play_main_from_store() {
