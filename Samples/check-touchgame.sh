@@ -26,6 +26,15 @@
 #     the items view fading in at the alpha the probe logged, frame 220 the timer's digit sprites as the
 #     probe logged them; the typewriter's logged reveals are each a step's due time apart (at most a frame
 #     later), and the key-value file's save wrote nothing on the player's platform.
+#   main, the main screen (BUILD/Samples/TouchGameMain) on a summer morning (2025-06-20T10:00:00), a new
+#     player in English, tapped by Samples/TouchGame/session.txt: its probe's "main: " lines are
+#     expected-main.txt's (five coins from the tap target, none while it is not armed; the bonus, due
+#     1 h 30 min after the load's 08:00:00, made available by the start tween's check and taken at frame
+#     760; the clock; the character's lines in the balloon), its store expected-prefs-main.txt. From a
+#     copy of that store: at 11:30:20 the check (about 1 s after the load) comes before 11:30:25, the bonus
+#     is not ready; at 11:30:25 it is available; at 2025-06-19T12:00:00 (the clock put back) it is not
+#     ready and the load time is stored as the bonus time; 15:07 shows "PM" "15:07", 09:05 "AM" "9:05".
+#     Frames 100 and 120 show the coin bar pulsing and back at rest.
 # Usage: Samples/check-touchgame.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -223,5 +232,44 @@ sed -n 's/^screens: frame [0-9]*, unscaled \([0-9.]*\): typed "\(.*\)"$/\1 \2/p'
     previous = time; last = text } END { exit bad || NR != 9 }' >"$work/reveals" ||
   fail "the typewriter's reveals in expected-screens.txt are not a step's due time apart: $(cat "$work/reveals")"
 [ ! -e "$work/screens/Tuning.txt" ] || fail "the key-value file was written on the player's platform"
+# The main screen, tapped by its session; then its bonus and clock from copies of the store it left.
+run=main
+main="$build/Samples/TouchGameMain"
+rm -rf "$work/png"
+play "$main" "$work/main" 0 2025-06-20T10:00:00 LANG=en_US.UTF-8 -- --input "$expected/session.txt" \
+  --png-dir "$work/png" --png-frames 100,120
+grep -qx "frames: 930" "$work/out" || fail "the main screen did not quit at frame 930"
+expect_lines "main: " "$expected/expected-main.txt"
+expect_store "$work/main" "$expected/expected-prefs-main.txt"
+# The coin bar's left end is 40 left of the centre and 127 from the top; at rest 200 wide, it pulses towards
+# 300 and back in 0.5 s from the first coin (frame 92): 250 from its left end it is drawn at frame 100, and
+# at frame 120 the background is.
+"$check" --pixels "$work/png/frame-00100.png" "585,127=$(colour_of colour bar)" >"$work/pixels" 2>&1 ||
+  fail "the coin bar's pulse in frame 100 of $run: $(cat "$work/pixels")"
+"$check" --pixels "$work/png/frame-00120.png" "585,127=$background" >"$work/pixels" 2>&1 ||
+  fail "the coin bar back at rest in frame 120 of $run: $(cat "$work/pixels")"
+# play_main_from_store NAME LOCAL-TIME LINE...: the main screen from a copy of the session's store logs each
+# line given.
+play_main_from_store() {
+  run="main, $2"
+  rm -rf "$work/$1"
+  cp -R "$work/main" "$work/$1"
+  play "$main" "$work/$1" 0 "$2" LANG=en_US.UTF-8
+  time=$2
+  shift 2
+  for line in "$@"; do
+    grep -qxF "$line" "$work/log" || fail "no \"$line\" in the log of the main screen at $time"
+  done
+}
+play_main_from_store bonus-early 2025-06-20T11:30:20 "main: frame 32: BonusNotReady shown"
+! grep -q "BonusButton shown" "$work/log" || fail "the bonus was offered before it was due"
+play_main_from_store bonus-due 2025-06-20T11:30:25 "main: frame 32: BonusButton shown"
+play_main_from_store clock-back 2025-06-19T12:00:00 "main: frame 32: BonusNotReady shown" \
+  "main: frame 1: settings coins 5 variant 0 items 1 0 0 0 0 0 0 0 0 bonus time 2025-06-19T12:00:00"
+"$check" --read-prefs "$work/clock-back/PlayerPrefs" | grep -qxF "s bonusTime 2025-06-19T12:00:00" ||
+  fail "the bonus time put back is not stored"
+play_main_from_store afternoon 2025-06-21T15:07:00 "main: frame 18: clock PM 15:07"
+play_main_from_store morning 2025-06-21T09:05:00 "main: frame 18: clock AM 9:05"
+echo "check-touchgame: the main screen's session, bonus and clock as expected"
 echo "check-touchgame: the screens session as expected"
 echo "check-touchgame: runs A to E as expected"

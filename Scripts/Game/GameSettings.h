@@ -8,6 +8,8 @@
 
 namespace TouchGame
 {
+class VariantSelector;
+
 // The game's one record of settings, progress and shared state, process-wide and main-thread only.
 // Load reads the persisted fields from the preferences (a new player starts with 0 coins and item 0
 // unlocked) and Save writes them all back under the fifteen keys of GameTexts.h. Stored values the
@@ -33,6 +35,8 @@ struct GameSettings
     static inline calvex::Ref<OrvelEngine::Component> currentCharacter;
     static inline bool bonusReactionPending = false;
     static inline int32_t selectedVariant = 0;
+    // The scene's variant selector while it exists.
+    static inline calvex::Ref<VariantSelector> variantSelector;
     static inline std::array<int32_t, kItemCount> itemUnlocks = {1, 0, 0, 0, 0, 0, 0, 0, 0};
     static inline float seVolume = 1.0f;
     static inline float bgmVolume = 1.0f;

@@ -49,4 +49,42 @@ inline constexpr std::array<const char*, 7> kSparkleFrames = {
     "sparkle_0", "sparkle_1", "sparkle_2", "sparkle_3", "sparkle_4", "sparkle_5", "sparkle_6"};
 // The scene the scene loader loads.
 inline constexpr const char* kMainSceneName = "Main";
+// The main screen's texts. Text-table keys first: the item pop-up's caption, its two messages, the bonus
+// pop-up's captions and voice lines, the notice pop-up's three texts, the variant rows' caption, the
+// variant screen's and the item lock list's titles, and the information pop-up's default and nine pairs.
+inline constexpr const char* kItemPopupCaptionKey = "popup.confirm";
+inline constexpr const char* kNotEnoughCoinsKey = "popup.short";
+inline constexpr const char* kPurchaseDoneKey = "popup.unlocked";
+inline constexpr std::array<const char*, 2> kBonusPopupCaptionKeys = {"bonus.ready", "bonus.wait"};
+inline constexpr std::array<const char*, 2> kBonusLineKeys = {"line-bonus1", "line-bonus2"};
+inline constexpr std::array<const char*, 3> kNoticeKeys = {"bonus.got", "menu.coins", "popup.cancel"};
+inline constexpr const char* kVariantCaptionKey = "variant.caption";
+inline constexpr const char* kVariantScreenTitleKey = "menu.shop";
+inline constexpr const char* kItemLockListTitleKey = "settings.label.1";
+inline constexpr const char* kDefaultInfoKey = "info.default";
+inline constexpr std::array<const char*, 9> kInfoPictureIds = {"pic.0", "pic.1", "pic.2", "pic.3", "pic.4",
+                                                               "pic.5", "pic.6", "pic.7", "pic.8"};
+inline constexpr std::array<const char*, 9> kInfoTextKeys = {"info.0", "info.1", "info.2", "info.3", "info.4",
+                                                             "info.5", "info.6", "info.7", "info.8"};
+// The clock: its period texts (the second from 12:00) and the separator before the two-digit minute.
+inline constexpr const char* kClockMorning = "AM";
+inline constexpr const char* kClockAfternoon = "PM";
+inline constexpr const char* kClockSeparator = ":";
+// Methods the main screen names by text: the repeating clock, and the message a shown variant gets.
+inline constexpr const char* kClockMethod = "UpdateClock";
+inline constexpr const char* kVariantShownMessage = "OnVariantShown";
+// Log texts.
+inline constexpr const char* kEmptyItemKeyMessage = "The item on show has no unlock key; nothing is bought.";
+inline constexpr const char* kUnknownItemKeyFormat =
+    "The item key \"%s\" names no unlock slot; nothing is charged.";
+inline constexpr const char* kBadPriceFormat =
+    "The item record \"%s\" has the price \"%s\", which is not a whole "
+    "number of coins; its pop-up stays closed.";
+inline constexpr const char* kUnchargedPurchaseMessage =
+    "A purchase could not take its coins (the main screen has no coin label); nothing is unlocked.";
+inline constexpr const char* kSameVariantMessage = "That variant is already on show.";
+inline constexpr const char* kNoVoiceMessage =
+    "A purchase found no voice player or no voice; it goes on without one.";
+inline constexpr const char* kNoCharacterMessage =
+    "A purchase found no character; it goes on without stopping its motions.";
 } // namespace TouchGame

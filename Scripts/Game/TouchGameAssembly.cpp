@@ -1,14 +1,19 @@
 #include "Scripts/Game/TouchGameAssembly.h"
 
+#include "Scripts/Game/BonusPopup.h"
 #include "Scripts/Game/CallbackRelay.h"
 #include "Scripts/Game/ConstantMover.h"
 #include "Scripts/Game/GameCharacterServices.h"
 #include "Scripts/Game/GameServices.h"
 #include "Scripts/Game/GameSound.h"
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/InfoPopup.h"
 #include "Scripts/Game/ItemEffectPlayer.h"
+#include "Scripts/Game/ItemPopup.h"
 #include "Scripts/Game/ItemRecord.h"
 #include "Scripts/Game/KeyValueFile.h"
+#include "Scripts/Game/MainGameController.h"
+#include "Scripts/Game/PopupBase.h"
 #include "Scripts/Game/RandomSource.h"
 #include "Scripts/Game/RealTimeCountdown.h"
 #include "Scripts/Game/SceneDataTypes.h"
@@ -19,6 +24,7 @@
 #include "Scripts/Game/TextLabels.h"
 #include "Scripts/Game/TextTable.h"
 #include "Scripts/Game/TextTableAsset.h"
+#include "Scripts/Game/VariantSelector.h"
 // The screen framework.
 #include "Scripts/Game/Screens/ScreensRegistration.h"
 
@@ -56,6 +62,20 @@ void RegisterTouchGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<MachineState>(kManagedNamespace, "MachineState");
     a.Class<StateMachine>(kManagedNamespace, "StateMachine");
     a.Class<StateMachineRunner>(kManagedNamespace, "StateMachineRunner");
+    // The main screen and its pop-ups.
+    a.Class<PanelSet>(kManagedNamespace, "PanelSet", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<MainGameController>(kManagedNamespace, "MainGameController");
+    a.Class<PopupWidgets>(kManagedNamespace, "PopupWidgets", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<ItemPopup>(kManagedNamespace, "ItemPopup");
+    a.Class<PopupBase>(kManagedNamespace, "PopupBase");
+    a.Class<BonusPopup>(kManagedNamespace, "BonusPopup");
+    a.Class<NoticePopup>(kManagedNamespace, "NoticePopup");
+    a.Class<InfoPictureEntry>(kManagedNamespace, "InfoPictureEntry",
+                              calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<InfoPictureCatalog>(kManagedNamespace, "InfoPictureCatalog");
+    a.Class<InfoPopup>(kManagedNamespace, "InfoPopup");
+    a.Class<VariantSelector>(kManagedNamespace, "VariantSelector");
+    a.Class<VariantRow>(kManagedNamespace, "VariantRow");
     // Types the scene data carries without behaviour.
     a.Class<StageMarker>(kManagedNamespace, "StageMarker");
     a.Class<StageProp>(kManagedNamespace, "StageProp");

@@ -1,5 +1,7 @@
 // The touch game sample's script assembly "TouchGameSample.dll", built on the game "TouchGame.dll".
 #include "GameProbe.h"
+// The main screen's session.
+#include "MainProbe.h"
 // The screens session (game-screens).
 #include "ItemsView.h"
 #include "ScreensProbe.h"
@@ -12,6 +14,7 @@ namespace
 void RegisterTouchGameSample(calvex::AssemblyBuilder& a)
 {
     a.Class<TouchGameSample::GameProbe>("TouchGameSample", "GameProbe");
+    a.Class<TouchGameSample::MainProbe>("TouchGameSample", "MainProbe");
     // The screens session (game-screens).
     a.Class<TouchGameSample::SampleRow>("TouchGameSample", "SampleRow");
     a.Class<TouchGameSample::ItemsView>("TouchGameSample", "ItemsView");

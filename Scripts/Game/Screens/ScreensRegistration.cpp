@@ -5,16 +5,21 @@
 #include "Scripts/Game/Screens/AnimationClipEffect.h"
 #include "Scripts/Game/Screens/EffectClock.h"
 #include "Scripts/Game/Screens/ItemListView.h"
+#include "Scripts/Game/Screens/ItemLockList.h"
 #include "Scripts/Game/Screens/LayoutTools.h"
 #include "Scripts/Game/Screens/ObjectTools.h"
+#include "Scripts/Game/Screens/PausedSoundButton.h"
 #include "Scripts/Game/Screens/ScreenElementBuilder.h"
 #include "Scripts/Game/Screens/ScreenView.h"
 #include "Scripts/Game/Screens/ShowHideEffect.h"
+#include "Scripts/Game/Screens/TapRewardTarget.h"
 #include "Scripts/Game/Screens/TweenEffect.h"
 #include "Scripts/Game/Screens/TypewriterText.h"
 #include "Scripts/Game/Screens/UITextMitiLineLabel.h"
+#include "Scripts/Game/Screens/VariantSelectScreen.h"
 #include "Scripts/Game/Screens/ViewManager.h"
 #include "Scripts/Game/Screens/ViewManagerHost.h"
+#include "Scripts/Game/Screens/VoicePlayer.h"
 
 namespace TouchGame
 {
@@ -49,5 +54,12 @@ void RegisterScreenClasses(calvex::AssemblyBuilder& a)
     a.Class<TypewriterText>(kManagedNamespace, "TypewriterText");
     a.Class<UITextMitiLineLabel>(kManagedNamespace, "UITextMitiLineLabel");
     a.Class<ViewManagerHost>(kManagedNamespace, "ViewManagerHost");
+    // The main screen's item screens, sounds and tap target.
+    a.Class<VariantSelectScreen>(kManagedNamespace, "VariantSelectScreen");
+    a.Class<ItemListEntry>(kManagedNamespace, "ItemListEntry");
+    a.Class<ItemLockList>(kManagedNamespace, "ItemLockList");
+    a.Class<VoicePlayer>(kManagedNamespace, "VoicePlayer");
+    a.Class<PausedSoundButton>(kManagedNamespace, "PausedSoundButton");
+    a.Class<TapRewardTarget>(kManagedNamespace, "TapRewardTarget");
 }
 } // namespace TouchGame

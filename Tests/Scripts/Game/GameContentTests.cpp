@@ -87,8 +87,16 @@ TEST(TouchGameContent, EveryKeyTheGameTheSceneAndTheVoicesNameHasThreeTexts)
     std::set<std::string> keys(TouchGame::kItemNameKeys.begin(), TouchGame::kItemNameKeys.end());
     for (const char* key :
          {TouchGame::kFixedLabelAKey, TouchGame::kFixedLabelBKey, TouchGame::kSettingsSecondLabelKey,
-          TouchGame::kFixedLabelPairAKey, TouchGame::kSettingsThirdLabelKey, TouchGame::kFixedLabelPairBKey})
+          TouchGame::kFixedLabelPairAKey, TouchGame::kSettingsThirdLabelKey, TouchGame::kFixedLabelPairBKey,
+          TouchGame::kItemPopupCaptionKey, TouchGame::kNotEnoughCoinsKey, TouchGame::kPurchaseDoneKey,
+          TouchGame::kVariantCaptionKey, TouchGame::kVariantScreenTitleKey, TouchGame::kItemLockListTitleKey,
+          TouchGame::kDefaultInfoKey})
         keys.insert(key);
+    // The main screen's pop-ups and information buttons.
+    keys.insert(TouchGame::kBonusPopupCaptionKeys.begin(), TouchGame::kBonusPopupCaptionKeys.end());
+    keys.insert(TouchGame::kBonusLineKeys.begin(), TouchGame::kBonusLineKeys.end());
+    keys.insert(TouchGame::kNoticeKeys.begin(), TouchGame::kNoticeKeys.end());
+    keys.insert(TouchGame::kInfoTextKeys.begin(), TouchGame::kInfoTextKeys.end());
     const toml::table manifest = Parse(kSample + "TouchGame.toml.in");
     for (const toml::table* fields : ScriptFields(manifest, "KeyedLabel"))
         keys.insert((*fields)["textKey"].value_or(std::string()));

@@ -1,0 +1,98 @@
+#include "MainProbe.h"
+
+#include "Scripts/EngineAPI/Core/Debug.h"
+#include "Scripts/EngineAPI/Platform/Application.h"
+#include "Scripts/Game/GameSettings.h"
+#include "Scripts/Game/GameTexts.h"
+
+using calvex::Ref;
+
+namespace TouchGameSample
+{
+namespace
+{
+std::string Utf8(const Ref<calvex::String>& text)
+{
+    return text.IsNull() ? std::string() : text->ToUtf8();
+}
+
+template <class T> bool Alive(const Ref<T>& object)
+{
+    return OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(object.Get()));
+}
+
+std::string TextOf(const Ref<WidgetKit::UILabel>& label)
+{
+    return Alive(label) ? Utf8(label->GetText()) : std::string();
+}
+
+void Log(const std::string& line)
+{
+    OrvelEngine::Debug::Log(Ref<calvex::MObject>(calvex::String::FromUtf8("main: " + line).Get()));
+}
+} // namespace
+
+void MainProbe::Reflect(calvex::ClassBuilder<MainProbe>& r)
+{
+    using calvex::FA::Public;
+    r.Field("coinLabel", &MainProbe::coinLabel, Public);
+    r.Field("speech", &MainProbe::speech, Public);
+    r.Field("periodLabel", &MainProbe::periodLabel, Public);
+    r.Field("timeLabel", &MainProbe::timeLabel, Public);
+    r.Field("watched", &MainProbe::watched, Public);
+    r.Field("lastFrame", &MainProbe::lastFrame, Public);
+    r.Native(&MainProbe::m_Frames);
+    r.Native(&MainProbe::m_Settings);
+    r.Native(&MainProbe::m_Coins);
+    r.Native(&MainProbe::m_Speech);
+    r.Native(&MainProbe::m_Clock);
+    r.Native(&MainProbe::m_Shown);
+    r.Method<&MainProbe::Update>("Update");
+    r.Method<&MainProbe::LateUpdate>("LateUpdate");
+}
+
+void MainProbe::Update()
+{
+    ++m_Frames;
+    if (m_Frames == 1)
+        Log("bonus time " + Utf8(TouchGame::GameSettings::lastBonusTime.ToString(
+                                calvex::String::FromUtf8(TouchGame::kBonusTimeFormat))));
+    if (m_Frames == lastFrame)
+        OrvelEngine::Application::Quit();
+}
+
+void MainProbe::LateUpdate()
+{
+    Report("settings", Settings(), m_Settings);
+    Report("coin label", TextOf(coinLabel), m_Coins);
+    Report("clock", TextOf(periodLabel) + " " + TextOf(timeLabel), m_Clock);
+    Report("balloon", TextOf(speech), m_Speech);
+    const uint32_t count = watched.IsNull() ? 0 : watched->Length();
+    m_Shown.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Ref<OrvelEngine::GameObject>& object = (*watched)[i];
+        if (Alive(object))
+            Report(Utf8(object->get_name()), object->get_activeSelf() ? "shown" : "hidden", m_Shown[i]);
+    }
+}
+
+void MainProbe::Report(const std::string& what, const std::string& now, std::string& before)
+{
+    if (now == before)
+        return;
+    before = now;
+    Log("frame " + std::to_string(m_Frames) + ": " + what + " " + now);
+}
+
+std::string MainProbe::Settings() const
+{
+    using TouchGame::GameSettings;
+    std::string items;
+    for (int32_t unlock : GameSettings::itemUnlocks)
+        items += " " + std::to_string(unlock);
+    return "coins " + std::to_string(GameSettings::coins) + " variant " +
+           std::to_string(GameSettings::selectedVariant) + " items" + items + " bonus time " +
+           Utf8(GameSettings::lastBonusTime.ToString(calvex::String::FromUtf8(TouchGame::kBonusTimeFormat)));
+}
+} // namespace TouchGameSample

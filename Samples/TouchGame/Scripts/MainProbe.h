@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/WidgetKit/Core/UILabel.h"
+
+#include <string>
+#include <vector>
+
+namespace TouchGameSample
+{
+// Logs the main screen's session, one "main: frame N: ..." line a change, in the frame it is seen after
+// every Update (Samples/check-touchgame.sh compares them with expected-main.txt): the coins, the unlocks
+// and the variant of the settings, the coin label, the clock's two labels, the balloon's text and each
+// watched object shown or hidden. At its first frame it logs the bonus time the start-up loaded. At
+// lastFrame it quits; the main screen saves on the way out.
+class MainProbe : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(MainProbe, OrvelEngine::MonoBehaviour);
+
+    template <class T> using Ref = calvex::Ref<T>;
+
+public:
+    Ref<WidgetKit::UILabel> coinLabel;
+    Ref<WidgetKit::UILabel> speech;
+    Ref<WidgetKit::UILabel> periodLabel;
+    Ref<WidgetKit::UILabel> timeLabel;
+    Ref<calvex::Array<Ref<OrvelEngine::GameObject>>> watched;
+    int32_t lastFrame;
+
+    void Update();
+    void LateUpdate();
+
+private:
+    void Report(const std::string& what, const std::string& now, std::string& before);
+    std::string Settings() const;
+
+    int32_t m_Frames = 0;
+    std::string m_Settings;
+    std::string m_Coins;
+    std::string m_Speech;
+    std::string m_Clock;
+    std::vector<std::string> m_Shown;
+};
+} // namespace TouchGameSample
