@@ -3,7 +3,24 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/ShadowMapRendering.h"
 #include "Runtime/Lightmapping/LightmapSettings.h"
+
+namespace
+{
+// Lights come with their shadows: the shadow-map renderer lives as long as
+// the light class.
+void InitializeLightsAndShadows()
+{
+    InitializeLightClass();
+    SetShadowMapRenderer(&GetJobShadowMapRenderer());
+}
+
+void CleanupShadows()
+{
+    SetShadowMapRenderer(nullptr);
+}
+} // namespace
 
 void RegisterLightingSubsystem()
 {
@@ -13,6 +30,6 @@ void RegisterLightingSubsystem()
     Object::AddClassRegistration(RenderSettings::kClassID, &RegisterClass_RenderSettings,
                                  &InitializeRenderSettingsClass, &PostInitializeRenderSettingsClass,
                                  &CleanupRenderSettingsClass);
-    Object::AddClassRegistration(Light::kClassID, &RegisterClass_Light, &InitializeLightClass, nullptr,
-                                 nullptr);
+    Object::AddClassRegistration(Light::kClassID, &RegisterClass_Light, &InitializeLightsAndShadows, nullptr,
+                                 &CleanupShadows);
 }
