@@ -33,7 +33,31 @@ std::string ReadText(const std::string& path)
 // shadow falls on the wall right of the quad as the camera sees it. Shadows
 // to 30, the sun's hard unless the light has none; the screen-space mask
 // collects them when asked.
-std::string ShadowsManifest(bool shadows, bool screenSpace)
+// The light: the sun, or a point light left of the camera.
+enum class Lamp
+{
+    kSun,
+    kPoint,
+};
+
+std::string LightObject(Lamp lamp, bool shadows)
+{
+    const std::string type = !shadows ? "0" : lamp == Lamp::kPoint ? "2" : "1";
+    switch (lamp)
+    {
+    case Lamp::kSun:
+        return R"(rotation = [0.0, 0.3007058, 0.0, 0.953717]
+components = [{ type = "Light", fields = { m_Type = 1, m_Intensity = 1.0, m_Shadows = { m_Type = )" +
+               type + R"(, m_Strength = 1.0 } } }])";
+    case Lamp::kPoint:
+        return R"(position = [-3.0, 0.0, 3.0]
+components = [{ type = "Light", fields = { m_Type = 2, m_Intensity = 1.0, m_Range = 30.0, m_RenderMode = 1, m_Shadows = { m_Type = )" +
+               type + R"(, m_Strength = 1.0 } } }])";
+    }
+    return "";
+}
+
+std::string ShadowsManifest(Lamp lamp, bool shadows, bool screenSpace)
 {
     return std::string(R"([bundle]
 identifier = "com.orvel.tests.shadows"
@@ -71,10 +95,9 @@ name = "Camera"
 components = [{ type = "Camera", fields = { "field of view" = 60.0, "near clip plane" = 0.3, "far clip plane" = 100.0, m_RenderingPath = 1, m_ClearFlags = 2, m_BackGroundColor = { r = 0.0, g = 0.0, b = 0.0, a = 1.0 } } }]
 
 [[scenes.objects]]
-name = "Sun"
-rotation = [0.0, 0.3007058, 0.0, 0.953717]
-components = [{ type = "Light", fields = { m_Type = 1, m_Intensity = 1.0, m_Shadows = { m_Type = )" +
-           (shadows ? "1" : "0") + R"(, m_Strength = 1.0 } } }]
+name = "Lamp"
+)" + LightObject(lamp, shadows) +
+           R"(
 
 [[scenes.objects]]
 name = "Wall"
@@ -121,14 +144,15 @@ protected:
     }
 
     // Frame 3 of the scene at the GL ES level.
-    RgbImage Play(bool shadows, bool screenSpace, int32_t level)
+    RgbImage Play(Lamp lamp, bool shadows, bool screenSpace, int32_t level)
     {
-        const std::string folder = m_Folder + "/shadows" + (shadows ? "on" : "off") +
-                                   (screenSpace ? "ss" : "") + std::to_string(level);
+        const std::string folder = m_Folder + "/shadows" + std::to_string(int(lamp)) +
+                                   (shadows ? "on" : "off") + (screenSpace ? "ss" : "") +
+                                   std::to_string(level);
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(std::string(ORVEL_LIT_ASSETS) + "/lit-quad.gltf",
                                    folder + "/lit-quad.gltf");
-        std::ofstream(folder + "/Shadows.toml") << ShadowsManifest(shadows, screenSpace);
+        std::ofstream(folder + "/Shadows.toml") << ShadowsManifest(lamp, shadows, screenSpace);
         const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + folder +
                                     "/Shadows.toml' '" + folder + "/Bundle' >/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0);
@@ -169,28 +193,39 @@ int Luma(const RgbImage& image, uint32_t x, uint32_t y)
 
 // The wall right of the quad is in the quad's shadow: only the ambient
 // light is left there, while the wall left of the quad is lit as without
-// shadows. Direct sampling and the screen-space mask, at both levels; a
-// device that cannot compare depths draws no shadow at all.
+// shadows. The sun sampled directly and through the screen-space mask and a
+// point light's soft cube, at both levels; a device that cannot compare
+// depths draws no shadow at all. (The built-in shader's added lights fall
+// off as point lights do, so a spot light's cone does not light this wall.)
 TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
 {
     // Wall pixels at view height: x = 2.3 and -2.3 at depth 10.
     constexpr uint32_t kShadowedX = 179, kLitX = 77, kRow = 128;
+    const struct
+    {
+        const char* what;
+        Lamp lamp;
+        bool screenSpace;
+    } cases[] = {{"sun, direct", Lamp::kSun, false},
+                 {"sun, screen space", Lamp::kSun, true},
+                 {"point, soft", Lamp::kPoint, false}};
     for (const int32_t level : {3, 2})
-        for (const bool screenSpace : {false, true})
+        for (const auto& c : cases)
         {
-            SCOPED_TRACE("GL ES " + std::to_string(level) + (screenSpace ? ", screen space" : ", direct"));
-            const RgbImage lit = Play(false, screenSpace, level);
-            const RgbImage shadowed = Play(true, screenSpace, level);
-            const int litWall = Luma(lit, kLitX, kRow), rightWall = Luma(lit, kShadowedX, kRow);
-            EXPECT_GT(litWall, 100);
-            EXPECT_NEAR(rightWall, litWall, 2) << "without shadows both sides are lit alike";
-            EXPECT_NEAR(Luma(shadowed, kLitX, kRow), litWall, 2) << "the lit side keeps its colour";
-            std::printf("GL ES %d: the device %s shadows\n", level, DeviceShadows() ? "draws" : "draws no");
+            SCOPED_TRACE("GL ES " + std::to_string(level) + ", " + c.what);
+            const RgbImage lit = Play(c.lamp, false, c.screenSpace, level);
+            const RgbImage shadowed = Play(c.lamp, true, c.screenSpace, level);
+            const int litSide = Luma(lit, kLitX, kRow), shadowSide = Luma(lit, kShadowedX, kRow);
+            EXPECT_GT(litSide, 60);
+            EXPECT_GT(shadowSide, 60);
+            EXPECT_NEAR(Luma(shadowed, kLitX, kRow), litSide, 2) << "the lit side keeps its colour";
+            std::printf("GL ES %d, %s: the device %s shadows\n", level, c.what,
+                        DeviceShadows() ? "draws" : "draws no");
             if (DeviceShadows())
-                EXPECT_LT(Luma(shadowed, kShadowedX, kRow), litWall / 3)
+                EXPECT_LT(Luma(shadowed, kShadowedX, kRow), shadowSide / 2)
                     << "only ambient light in the shadow";
             else
-                EXPECT_NEAR(Luma(shadowed, kShadowedX, kRow), litWall, 2)
+                EXPECT_NEAR(Luma(shadowed, kShadowedX, kRow), shadowSide, 2)
                     << "no shadow without depth compares";
             EXPECT_TRUE(DeviceShadows() || level == 2) << "GL ES 3 devices compare depths";
         }
