@@ -57,7 +57,7 @@ components = [{ type = "Light", fields = { m_Type = 2, m_Intensity = 1.0, m_Rang
     return "";
 }
 
-std::string ShadowsManifest(Lamp lamp, bool shadows, bool screenSpace)
+std::string ShadowsManifest(Lamp lamp, bool shadows, bool screenSpace, int32_t path)
 {
     return std::string(R"([bundle]
 identifier = "com.orvel.tests.shadows"
@@ -92,7 +92,9 @@ renderSettings = { m_Fog = false, m_AmbientMode = 3, m_AmbientIntensity = 1.0, m
 
 [[scenes.objects]]
 name = "Camera"
-components = [{ type = "Camera", fields = { "field of view" = 60.0, "near clip plane" = 0.3, "far clip plane" = 100.0, m_RenderingPath = 1, m_ClearFlags = 2, m_BackGroundColor = { r = 0.0, g = 0.0, b = 0.0, a = 1.0 } } }]
+components = [{ type = "Camera", fields = { "field of view" = 60.0, "near clip plane" = 0.3, "far clip plane" = 100.0, m_RenderingPath = )" +
+           std::to_string(path) +
+           R"(, m_ClearFlags = 2, m_BackGroundColor = { r = 0.0, g = 0.0, b = 0.0, a = 1.0 } } }]
 
 [[scenes.objects]]
 name = "Lamp"
@@ -143,16 +145,16 @@ protected:
         calvex::SetAssemblyTable(nullptr, 0);
     }
 
+    int m_Runs = 0;
+
     // Frame 3 of the scene at the GL ES level.
-    RgbImage Play(Lamp lamp, bool shadows, bool screenSpace, int32_t level)
+    RgbImage Play(Lamp lamp, bool shadows, bool screenSpace, int32_t level, int32_t path)
     {
-        const std::string folder = m_Folder + "/shadows" + std::to_string(int(lamp)) +
-                                   (shadows ? "on" : "off") + (screenSpace ? "ss" : "") +
-                                   std::to_string(level);
+        const std::string folder = m_Folder + "/run" + std::to_string(++m_Runs);
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(std::string(ORVEL_LIT_ASSETS) + "/lit-quad.gltf",
                                    folder + "/lit-quad.gltf");
-        std::ofstream(folder + "/Shadows.toml") << ShadowsManifest(lamp, shadows, screenSpace);
+        std::ofstream(folder + "/Shadows.toml") << ShadowsManifest(lamp, shadows, screenSpace, path);
         const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + folder +
                                     "/Shadows.toml' '" + folder + "/Bundle' >/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0);
@@ -194,7 +196,8 @@ int Luma(const RgbImage& image, uint32_t x, uint32_t y)
 // The wall right of the quad is in the quad's shadow: only the ambient
 // light is left there, while the wall left of the quad is lit as without
 // shadows. The sun sampled directly and through the screen-space mask and a
-// point light's soft cube, at both levels; a device that cannot compare
+// point light's soft cube on the forward path, the sun through the mask on
+// the light pre-pass, at both levels; a device that cannot compare
 // depths draws no shadow at all. (The built-in shader's added lights fall
 // off as point lights do, so a spot light's cone does not light this wall.)
 TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
@@ -206,15 +209,17 @@ TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
         const char* what;
         Lamp lamp;
         bool screenSpace;
-    } cases[] = {{"sun, direct", Lamp::kSun, false},
-                 {"sun, screen space", Lamp::kSun, true},
-                 {"point, soft", Lamp::kPoint, false}};
+        int32_t path; // 1 forward, 2 light pre-pass
+    } cases[] = {{"sun, direct", Lamp::kSun, false, 1},
+                 {"sun, screen space", Lamp::kSun, true, 1},
+                 {"point, soft", Lamp::kPoint, false, 1},
+                 {"sun, screen space, pre-pass", Lamp::kSun, true, 2}};
     for (const int32_t level : {3, 2})
         for (const auto& c : cases)
         {
             SCOPED_TRACE("GL ES " + std::to_string(level) + ", " + c.what);
-            const RgbImage lit = Play(c.lamp, false, c.screenSpace, level);
-            const RgbImage shadowed = Play(c.lamp, true, c.screenSpace, level);
+            const RgbImage lit = Play(c.lamp, false, c.screenSpace, level, c.path);
+            const RgbImage shadowed = Play(c.lamp, true, c.screenSpace, level, c.path);
             const int litSide = Luma(lit, kLitX, kRow), shadowSide = Luma(lit, kShadowedX, kRow);
             EXPECT_GT(litSide, 60);
             EXPECT_GT(shadowSide, 60);
