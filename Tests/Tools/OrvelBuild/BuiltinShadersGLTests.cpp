@@ -33,7 +33,8 @@ TEST(BuiltinShadersGL, EveryProgramLinksAtItsLevelAndTheCubeFiltersSampleCubes)
     // screen-space mask), the lit "Diffuse"'s twenty-eight (forward
     // base in both colour spaces with six shadow samplings, forward add with eight, pre-pass base,
     // pre-pass final in both colour spaces and both light-buffer ranges, vertex lit, two shadow
-    // casters), and at GL ES 3 deferred shading's light pass in two variants and its resolve.
+    // casters), and at GL ES 3 deferred shading's light pass in four variants (both ranges, with and without
+    // the screen-space mask) and its resolve.
     const size_t onePassShaders = GetBuiltinShaderSources().size() - 3;
     const size_t extra = 7 + 7 + 2;
     const struct
@@ -41,7 +42,7 @@ TEST(BuiltinShadersGL, EveryProgramLinksAtItsLevelAndTheCubeFiltersSampleCubes)
         int32_t recordType;
         int32_t level;
         size_t programs;
-    } levels[] = {{kGLES3Record, 2, 2 * (onePassShaders + extra) + 8 + 56 + 6},
+    } levels[] = {{kGLES3Record, 2, 2 * (onePassShaders + extra) + 8 + 56 + 10},
                   {kGLES2Record, 1, 2 * (onePassShaders + extra) + 8 + 56}};
     for (const auto& [recordType, level, programs] : levels)
     {

@@ -8,12 +8,14 @@
 #include "Samples/Check/PixelCheck.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
+#include "Tests/Runtime/Camera/DeferredCapsOverride.h"
 #include "Tools/OrvelPlayer/PlayerRun.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -128,6 +130,18 @@ void NoteDeviceShadows()
     DeviceShadows() = caps.hasRenderTextures && caps.hasDepthTextures && caps.hasShadowCompare;
 }
 
+// Deferred shading on a device that does not offer it: the override, once
+// the engine's graphics are up and before the scene's shaders load.
+std::unique_ptr<DeferredTesting::ScopedDeferredCaps>& Override()
+{
+    static std::unique_ptr<DeferredTesting::ScopedDeferredCaps> s_Override;
+    return s_Override;
+}
+void InstallOverride()
+{
+    Override() = std::make_unique<DeferredTesting::ScopedDeferredCaps>();
+}
+
 class ShadowsGL : public EngineRunTest
 {
 protected:
@@ -169,15 +183,22 @@ protected:
         options.pngDir = folder + "/png";
         options.pngFrames = {3};
         options.logFile = folder + "/log.txt";
+        options.gfxLogFile = folder + "/gfx.txt";
         PlayerSummary summary;
         char name[] = "orvel-player";
         char* argv[] = {name, nullptr};
         SetShellEngine(EngineEntryPointsTable());
         GetCallbackRegistry().initializedEngineGraphics.Register(&NoteDeviceShadows);
+        if (path == 3)
+            GetCallbackRegistry().initializedEngineGraphics.Register(&InstallOverride);
         EXPECT_EQ(RunPlayer(options, 1, argv, summary), kPlayerExitClean);
         GetCallbackRegistry().initializedEngineGraphics.Unregister(&NoteDeviceShadows);
+        GetCallbackRegistry().initializedEngineGraphics.Unregister(&InstallOverride);
+        Override().reset();
         EXPECT_EQ(summary.logErrors, 0u) << ReadText(options.logFile);
         EXPECT_EQ(summary.objectsLeft, 0u);
+        // The path that drew: deferred shading writes its G-buffer's four targets at once.
+        EXPECT_EQ(ReadText(options.gfxLogFile).find("\nSetRenderTargets 4 ") != std::string::npos, path == 3);
         RgbImage image;
         std::string error;
         EXPECT_TRUE(ReadRgbImage(folder + "/png/frame-00003.png", image, error)) << error;
@@ -197,7 +218,7 @@ int Luma(const RgbImage& image, uint32_t x, uint32_t y)
 // light is left there, while the wall left of the quad is lit as without
 // shadows. The sun sampled directly and through the screen-space mask and a
 // point light's soft cube on the forward path, the sun through the mask on
-// the light pre-pass, at both levels; a device that cannot compare
+// the light pre-pass and (GL ES 3) deferred shading, at both levels; a device that cannot compare
 // depths draws no shadow at all. (The built-in shader's added lights fall
 // off as point lights do, so a spot light's cone does not light this wall.)
 TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
@@ -209,14 +230,17 @@ TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
         const char* what;
         Lamp lamp;
         bool screenSpace;
-        int32_t path; // 1 forward, 2 light pre-pass
+        int32_t path; // 1 forward, 2 light pre-pass, 3 deferred shading (GL ES 3 only)
     } cases[] = {{"sun, direct", Lamp::kSun, false, 1},
                  {"sun, screen space", Lamp::kSun, true, 1},
                  {"point, soft", Lamp::kPoint, false, 1},
-                 {"sun, screen space, pre-pass", Lamp::kSun, true, 2}};
+                 {"sun, screen space, pre-pass", Lamp::kSun, true, 2},
+                 {"sun, screen space, deferred", Lamp::kSun, true, 3}};
     for (const int32_t level : {3, 2})
         for (const auto& c : cases)
         {
+            if (c.path == 3 && level == 2)
+                continue; // deferred shading writes four targets at once, which our GL ES 2 programs do not
             SCOPED_TRACE("GL ES " + std::to_string(level) + ", " + c.what);
             const RgbImage lit = Play(c.lamp, false, c.screenSpace, level, c.path);
             const RgbImage shadowed = Play(c.lamp, true, c.screenSpace, level, c.path);
