@@ -97,9 +97,10 @@ def hits(origin, direction, shapes, limit=math.inf):
     return False
 
 
-def cascade_texels(camera_fields, quality, aspect, tile):
-    """Each cascade's far depth and the world size of its texels at most: its slice's bounding sphere over the tile."""
-    count = quality.get("shadowCascades", 1)
+def cascade_texels(camera_fields, quality, screen_space, aspect, tile):
+    """Each cascade's far depth and the world size of its texels at most: its slice's bounding sphere over the tile.
+    Without the screen-space mask the map is sampled directly, through one cascade."""
+    count = quality.get("shadowCascades", 1) if screen_space else 1
     near = camera_fields.get("near clip plane", 0.3)
     distance = quality["shadowDistance"]
     fractions = {1: [0, 1], 2: [0, quality.get("shadowCascade2Split", 1 / 3), 1]}.get(count)
@@ -145,7 +146,8 @@ def main(argv):
     tangent = math.tan(math.radians(camera_fields["field of view"]) / 2)
     aspect = width / height
     towards_sun = -rotate(sun["rotation"], [0, 0, 1])
-    texels = cascade_texels(camera_fields, quality, aspect, tile)
+    screen_space = manifest.get("graphics", {}).get("screenSpaceShadows", False)
+    texels = cascade_texels(camera_fields, quality, screen_space, aspect, tile)
     widths = 3 + sun_fields.get("m_NormalBias", 0.4) + (FILTER_RADIUS if soft else 0)
     margins = [(far, texel * widths + sun_fields.get("m_Bias", 0.05)) for far, texel in texels]
     grown = [(far, casters(objects, margin)) for far, margin in margins]
