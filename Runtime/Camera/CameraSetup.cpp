@@ -4,6 +4,7 @@
 #include "Runtime/Camera/BillboardParams.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CameraCullingOutput.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters/RenderTargetHelpers.h"
 #include "Runtime/Camera/Passes/DepthPass.h"
 #include "Runtime/Camera/Passes/ReplacementPass.h"
@@ -17,7 +18,11 @@
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/ShadowCulling.h"
+#include "Runtime/Lighting/ShadowMapRendering.h"
+#include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Lighting/SkyboxRendering.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
@@ -351,6 +356,21 @@ RenderTexture* GetDepthTarget(PPtr<RenderTexture>& slot, const Camera& camera, i
 }
 } // namespace
 
+namespace
+{
+bool CollectsMainLightShadows(const CameraCullingOutput& output)
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+    const ActiveLights& lights = output.activeLights;
+    if (settings == nullptr || !settings->GetShaderSettings().useScreenSpaceShadows || !lights.hasMainLight ||
+        lights.lights.empty() || !HasShadowMapRenderer() || !ShadowsSupported(kShadowsQueryNeedsDistance))
+        return false;
+    const ActiveLight& main = lights.lights[0];
+    return main.type == kLightDirectional && main.light != nullptr && main.light->m_Shadows.m_Type != 0 &&
+           main.shadowedLight != nullptr;
+}
+} // namespace
+
 void Camera::PrepareDepthTextures(ShaderPassContext& context, CameraCullingOutput& output)
 {
     const int32_t softParticles = GetShaderKeywordIndex("SOFTPARTICLES_ON");
@@ -365,8 +385,10 @@ void Camera::PrepareDepthTextures(ShaderPassContext& context, CameraCullingOutpu
     const GraphicsCaps& caps = GetGraphicsCaps();
     uint32_t needed = m_DepthTextureMode;
     // Deferred paths make the depth-normals texture themselves, and depth
-    // too where the device gives it. Screen-space shadows would add depth
-    // on forward paths once shadow maps are drawn.
+    // too where the device gives it. On forward paths the screen-space
+    // shadow mask of the main light is collected from the camera's depth.
+    if (!deferred && CollectsMainLightShadows(output))
+        needed |= kDepthTextureBit;
     if (deferred)
     {
         needed |= kDepthTextureBit;

@@ -1,5 +1,6 @@
 #include "Runtime/Lighting/ShadowMapDrawing.h"
 
+#include "Runtime/Camera/BillboardParams.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/ForwardRendering.h"
@@ -8,10 +9,12 @@
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
+#include "Runtime/Graphics/Device/DeviceMatricesState.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Lighting/ActiveLight.h"
 #include "Runtime/Lighting/LightShaderParameters.h"
 #include "Runtime/Lighting/ShadowCasterSort.h"
 #include "Runtime/Lighting/ShadowCulling.h"
@@ -35,6 +38,9 @@ constexpr int32_t kSoftShaderLevel = 30;
 constexpr float kSoftNormalBiasScale = 2.5f;
 constexpr int32_t kCullOff = 0;
 constexpr int32_t kCullNone = -1;
+// The light's command buffers run before and after its casters draw.
+constexpr int32_t kLightEventBeforeCasters = 0;
+constexpr int32_t kLightEventAfterCasters = 1;
 // Renderer types whose normals do not follow their geometry (billboards,
 // trails, lines and particles) take no normal offset.
 constexpr uint32_t kFirstFlatRendererType = 5;
@@ -52,10 +58,18 @@ float DepthBias(float bias)
     return GetGraphicsCaps().isGLES ? bias * 2.0f : bias;
 }
 
+// Shaders that clip against the camera's planes clip against the shadow view's.
 void SetView(GfxDevice& device, const Matrix4x4f& projection, const Matrix4x4f& view)
 {
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(view);
+    UpdateCameraWorldClipPlanes(device);
+}
+
+void RunLightEvent(const ShadowMapJobHeader& header, int32_t event, ShaderPassContext& context)
+{
+    if (header.light != nullptr && header.light->light != nullptr)
+        header.light->light->commandBuffers.Execute(event, context);
 }
 
 void ClearMap(GfxDevice& device)
@@ -72,16 +86,20 @@ bool SameLODFadeStep(float a, float b)
     return a == 0.0f || std::fabs(a - b) <= 1e-6f;
 }
 
-void DrawPointLightFaces(ShadowMapJobHeader& header, GfxDevice& device, ShaderPassContext& context)
+void DrawPointLightFaces(ShadowMapJobHeader& header, GfxDevice& device, ShaderPassContext& context,
+                         BillboardParamsScope& billboards)
 {
     const Vector3f& p = header.lightPosition;
     SetBuiltinVectorByName("_LightPositionRange", Vector4f{p.x, p.y, p.z, 1.0f / header.range});
     SetBuiltinVectorByName("_WorldSpaceLightPos0", Vector4f{p.x, p.y, p.z, 1.0f});
     SetBuiltinVectorByName("orvel_LightShadowBias", Vector4f{DepthBias(header.bias), 0, 0, 0});
+    billboards.Set(true, header.faceViews[0], p);
     for (int32_t face = 0; face < 6; ++face)
     {
         RenderTexture::SetActive(header.shadowMap, 0, face);
         ClearMap(device);
+        if (face == 0)
+            RunLightEvent(header, kLightEventBeforeCasters, context);
         SetView(device, header.faceProjections[face], header.faceViews[face]);
         Plane planes[6];
         ExtractProjectionPlanes(header.faceProjections[face] * header.faceViews[face], planes);
@@ -91,12 +109,14 @@ void DrawPointLightFaces(ShadowMapJobHeader& header, GfxDevice& device, ShaderPa
     }
 }
 
-void DrawDirectionalCascades(ShadowMapJobHeader& header, GfxDevice& device, ShaderPassContext& context)
+void DrawDirectionalCascades(ShadowMapJobHeader& header, GfxDevice& device, ShaderPassContext& context,
+                             BillboardParamsScope& billboards)
 {
     const Vector3f& d = header.lightDirection;
     SetBuiltinVectorByName("_WorldSpaceLightPos0", Vector4f{d.x, d.y, d.z, 0.0f});
     RenderTexture::SetActive(header.shadowMap);
     ClearMap(device);
+    RunLightEvent(header, kLightEventBeforeCasters, context);
     const bool softNormals = header.shadowType == kSoftShadows &&
                              GetGraphicsCaps().shaderLevel >= kSoftShaderLevel && UsesScreenSpaceShadows() &&
                              SoftShadowsPossible();
@@ -107,6 +127,7 @@ void DrawDirectionalCascades(ShadowMapJobHeader& header, GfxDevice& device, Shad
         if (!fit.valid)
             continue;
         SetView(device, fit.projection, fit.view);
+        billboards.Set(false, fit.view, fit.shadowCamera.GetPosition());
         const float m22 = device.GetDeviceProjectionMatrix().Get(2, 2);
         SetBuiltinVectorByName("orvel_LightShadowBias",
                                Vector4f{-(header.bias * m22), 1.0f,
@@ -116,13 +137,16 @@ void DrawDirectionalCascades(ShadowMapJobHeader& header, GfxDevice& device, Shad
     }
 }
 
-void DrawSpotView(ShadowMapJobHeader& header, GfxDevice& device, ShaderPassContext& context)
+void DrawSpotView(ShadowMapJobHeader& header, GfxDevice& device, ShaderPassContext& context,
+                  BillboardParamsScope& billboards)
 {
     const Vector3f& p = header.lightPosition;
     SetBuiltinVectorByName("_WorldSpaceLightPos0", Vector4f{p.x, p.y, p.z, 1.0f});
     RenderTexture::SetActive(header.shadowMap);
     ClearMap(device);
+    RunLightEvent(header, kLightEventBeforeCasters, context);
     SetView(device, header.spotProjection, header.spotView);
+    billboards.Set(false, header.spotView, p);
     SetBuiltinVectorByName("orvel_LightShadowBias", Vector4f{DepthBias(header.bias), 0, 0, 0});
     DrawShadowCasters(header, 0, context);
 }
@@ -163,13 +187,17 @@ void DrawShadowMapCommand(GfxDeviceAsyncCommandArg* argument)
     device.SetWireframe(false);
     device.SetUserBackfaceMode(header.lightType == kLightPoint);
     ShaderPassContext& context = header.passContext;
-    if (header.lightType == kLightPoint)
-        DrawPointLightFaces(header, device, context);
-    else if (header.lightType == kLightDirectional)
-        DrawDirectionalCascades(header, device, context);
-    else if (header.lightType == kLightSpot)
-        DrawSpotView(header, device, context);
-    device.SetUserBackfaceMode(false);
+    {
+        BillboardParamsScope billboards(context.keywords, device.GetBuiltinParamValues());
+        if (header.lightType == kLightPoint)
+            DrawPointLightFaces(header, device, context, billboards);
+        else if (header.lightType == kLightDirectional)
+            DrawDirectionalCascades(header, device, context, billboards);
+        else if (header.lightType == kLightSpot)
+            DrawSpotView(header, device, context, billboards);
+        device.SetUserBackfaceMode(false);
+        RunLightEvent(header, kLightEventAfterCasters, context);
+    }
     device.SetWireframe(wireframe);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Runtime/Core/Pools/ThreadSharedObject.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
 
@@ -12,11 +11,13 @@ struct ActiveLight;
 struct CameraCullingOutput;
 struct ShaderPassContext;
 class RenderTexture;
+struct ShadowMapJobHeader;
 
 // Where shadow maps come from: the casters culled for one light and the map
-// drawn from them. With no renderer installed no light has casters, no map
-// is drawn and the forward path draws no shadows. A renderer (and the tests'
-// doubles) installs itself here.
+// drawn from them. The lighting registration installs the one built on
+// ShadowMapJob, ShadowMapDrawing and ScreenSpaceShadows; tests install their
+// doubles. With none installed no light has casters, no map is drawn and the
+// render paths draw no shadows.
 
 // What the passes sample a shadow map with: the world-to-shadow matrix of
 // each cascade, the four split spheres (centre, squared radius), the split
@@ -31,21 +32,16 @@ struct ShadowMapData
     bool screenSpace = false;
 };
 
-// The casters of one light's shadow map; shared with the jobs that draw it
-// and released with the label "TempJobAlloc".
-class ShadowCasterData : public ThreadSharedObject
-{
-};
-
 class ShadowMapRenderer
 {
 public:
     virtual ~ShadowMapRenderer() = default;
-    // The light's casters for receivers within the bounds; null without any.
-    virtual ShadowCasterData* CullCasters(const CameraCullingOutput& culling, const ActiveLight& light,
-                                          const AABB& receivers) = 0;
+    // The light's shadow-map job for receivers within the bounds (made under
+    // kMemTempJobAlloc, released with ReleaseShadowMapJob); null without casters.
+    virtual ShadowMapJobHeader* CullCasters(const CameraCullingOutput& culling, const ActiveLight& light,
+                                            const AABB& receivers) = 0;
     // The light's shadow map from its casters (a temporary texture), its data filled; null on failure.
-    virtual RenderTexture* Render(ShadowCasterData& casters, ShaderPassContext& context,
+    virtual RenderTexture* Render(ShadowMapJobHeader& job, ShaderPassContext& context,
                                   ShadowMapData& data) = 0;
     // The camera's screen-space shadow mask of a directional light drawn
     // from its map; the map goes back to the temporary pool then. Null when
@@ -63,9 +59,15 @@ public:
 void SetShadowMapRenderer(ShadowMapRenderer* renderer);
 bool HasShadowMapRenderer();
 
+// The installed renderer: the jobs of this folder.
+ShadowMapRenderer& GetJobShadowMapRenderer();
+
 // Null without a renderer.
-ShadowCasterData* CullShadowCasters(const CameraCullingOutput& culling, const ActiveLight& light,
-                                    const AABB& receivers);
-RenderTexture* RenderShadowMap(ShadowCasterData& casters, ShaderPassContext& context, ShadowMapData& data);
+ShadowMapJobHeader* CullShadowCasters(const CameraCullingOutput& culling, const ActiveLight& light,
+                                      const AABB& receivers);
+RenderTexture* RenderShadowMap(ShadowMapJobHeader& job, ShaderPassContext& context, ShadowMapData& data);
 RenderTexture* CollectScreenSpaceShadowMap(Camera& camera, const ActiveLight& light, RenderTexture& shadowMap,
                                            int32_t shadowType, ShaderPassContext& context);
+// Waits for the job and releases it through the device, which may still
+// hold it for a queued command; null does nothing.
+void ReleaseShadowMapJob(ShadowMapJobHeader* job);

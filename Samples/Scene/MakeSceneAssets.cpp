@@ -2,6 +2,7 @@
 // (a cube, a quad, two panels as two primitives of one mesh in a .glb, a
 // small tile) and the two images (a PNG checker and a JPEG gradient); with
 // --lit, the lit samples' quad and texture instead (its normals towards the camera); with
+// --shadows, that quad and the Shadows sample's cube and sphere, with normals; with
 // --skinned, the skinned level's two-bone arm; with --humanoid, two 24-bone
 // humanoid rigs as glTF skins (tall.gltf and short.gltf); with --character,
 // the Character sample's seven-bone skinned figure (character.gltf); with
@@ -182,6 +183,67 @@ bool WriteLitAssets(const std::filesystem::path& folder)
     const uint8_t quarters[2 * 2 * 3] = {220, 180, 120, 120, 200, 220, 200, 120, 200, 240, 240, 240};
     return WriteModel(folder / "lit-quad.gltf", "Quad", {quad}) &&
            stbi_write_png((folder / "quarters.png").c_str(), 2, 2, 3, quarters, 2 * 3) != 0;
+}
+
+// Turns each triangle counter-clockwise about its vertices' normal, as glTF's front faces are.
+void FaceAlongNormals(Shape& shape)
+{
+    for (size_t t = 0; t + 2 < shape.indices.size(); t += 3)
+    {
+        const float* p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = &shape.positions[shape.indices[t + k] * 3];
+        const float* n = &shape.normals[shape.indices[t] * 3];
+        const float u[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+        const float v[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+        const float facing = (u[1] * v[2] - u[2] * v[1]) * n[0] + (u[2] * v[0] - u[0] * v[2]) * n[1] +
+                             (u[0] * v[1] - u[1] * v[0]) * n[2];
+        if (facing < 0.0f)
+            std::swap(shape.indices[t + 1], shape.indices[t + 2]);
+    }
+}
+
+// The Shadows sample's casters, with normals for their lighting and shadow bias: a unit cube and a
+// sphere of radius 0.5 (24 x 12 segments), both about the origin.
+bool WriteShadowsAssets(const std::filesystem::path& folder)
+{
+    Shape cube = Cube();
+    for (size_t face = 0; face < cube.positions.size(); face += 4 * 3)
+    {
+        // A face's four corners share the coordinate across it, which names its normal.
+        const float* p = &cube.positions[face];
+        int axis = 0;
+        while (axis < 2 && !(p[axis] == p[3 + axis] && p[axis] == p[6 + axis]))
+            ++axis;
+        float normal[3] = {0.0f, 0.0f, 0.0f};
+        normal[axis] = p[axis] > 0.0f ? 1.0f : -1.0f;
+        for (int corner = 0; corner < 4; ++corner)
+            cube.normals.insert(cube.normals.end(), normal, normal + 3);
+    }
+    Shape sphere;
+    constexpr int kAround = 24, kUp = 12;
+    for (int j = 0; j <= kUp; ++j)
+        for (int i = 0; i <= kAround; ++i)
+        {
+            const double theta = M_PI * j / kUp, phi = 2 * M_PI * i / kAround;
+            const auto n =
+                std::array<float, 3>{float(std::sin(theta) * std::cos(phi)), float(std::cos(theta)),
+                                     float(std::sin(theta) * std::sin(phi))};
+            sphere.positions.insert(sphere.positions.end(), {0.5f * n[0], 0.5f * n[1], 0.5f * n[2]});
+            sphere.normals.insert(sphere.normals.end(), n.begin(), n.end());
+            sphere.uvs.insert(sphere.uvs.end(), {float(i) / kAround, float(j) / kUp});
+        }
+    for (int j = 0; j < kUp; ++j)
+        for (int i = 0; i < kAround; ++i)
+        {
+            const auto a = uint16_t(j * (kAround + 1) + i), b = uint16_t(a + kAround + 1);
+            for (uint16_t index : {a, uint16_t(a + 1), b, uint16_t(a + 1), uint16_t(b + 1), b})
+                sphere.indices.push_back(index);
+        }
+    FaceAlongNormals(cube);
+    FaceAlongNormals(sphere);
+    return WriteModel(folder / "cube.gltf", "Cube", {cube}) &&
+           WriteModel(folder / "sphere.gltf", "Sphere", {sphere});
 }
 
 // A mono 44100 Hz WAV of 32-bit float samples: a sine of amplitude 0.5 at hertz for seconds.
@@ -580,8 +642,8 @@ bool WriteCharacterAssets(const std::filesystem::path& folder)
     return writer.WriteGltfSceneToFile(&model, (folder / "character.gltf").string(), true, true, true, false);
 }
 
-constexpr const char* kUsage =
-    "usage: orvel-scene-assets [--lit | --skinned | --humanoid | --character | --character-model] FOLDER\n";
+constexpr const char* kUsage = "usage: orvel-scene-assets [--lit | --shadows | --skinned | --humanoid | "
+                               "--character | --character-model] FOLDER\n";
 } // namespace
 
 int main(int argc, char** argv)
@@ -590,7 +652,8 @@ int main(int argc, char** argv)
     {
         std::printf(
             "%swrites the Scene sample's meshes and images into FOLDER (with --lit, the lit "
-            "samples' quad and texture; with --skinned, the skinned level's arm; with --humanoid, two "
+            "samples' quad and texture; with --shadows, that quad and the Shadows sample's cube and sphere; "
+            "with --skinned, the skinned level's arm; with --humanoid, two "
             "humanoid rigs; with --character, the Character sample's figure; with --character-model, the "
             "CharacterModel sample's textures, voices and plane)\n",
             kUsage);
@@ -601,7 +664,8 @@ int main(int argc, char** argv)
     const bool humanoid = argc == 3 && std::strcmp(argv[1], "--humanoid") == 0;
     const bool character = argc == 3 && std::strcmp(argv[1], "--character") == 0;
     const bool characterModel = argc == 3 && std::strcmp(argv[1], "--character-model") == 0;
-    if (argc != 2 && !lit && !skinned && !humanoid && !character && !characterModel)
+    const bool shadows = argc == 3 && std::strcmp(argv[1], "--shadows") == 0;
+    if (argc != 2 && !lit && !skinned && !humanoid && !character && !characterModel && !shadows)
     {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
@@ -642,6 +706,15 @@ int main(int argc, char** argv)
         if (!WriteSkinnedAssets(folder))
         {
             std::fprintf(stderr, "%s: cannot write the skinned level's arm\n", folder.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (shadows)
+    {
+        if (!WriteLitAssets(folder) || !WriteShadowsAssets(folder))
+        {
+            std::fprintf(stderr, "%s: cannot write the Shadows sample's meshes\n", folder.c_str());
             return 1;
         }
         return 0;

@@ -13,11 +13,24 @@ enum Channels : unsigned
     kTexcoord = 2,
 };
 
+// How a lit pass samples its light's shadow.
+enum class ShadowSampling
+{
+    kNone,
+    kScreen, // SHADOWS_SCREEN: the camera's screen-space mask
+    kDepth,  // SHADOWS_DEPTH: the light's depth map at _World2Shadow
+    kCube,   // SHADOWS_CUBE: a point light's distances over its range
+};
+
 // The keywords a sub-program is written for.
 struct Variant
 {
     bool gamma = false; // ORVEL_COLORSPACE_GAMMA: the frame is lit in gamma space
     bool hdr = false;   // ORVEL_HDR_ON: the pre-pass light buffer holds light, not 2^-light
+    ShadowSampling shadow = ShadowSampling::kNone;
+    bool native = false;       // SHADOWS_NATIVE: the map compares depths itself
+    bool soft = false;         // SHADOWS_SOFT: several taps filtered
+    bool splitSpheres = false; // SHADOWS_SPLIT_SPHERES: cascades chosen by their spheres
 };
 
 // A GL ES program written once for both levels. The vertex body reads the
@@ -26,6 +39,7 @@ struct Variant
 struct Glsl
 {
     unsigned channels = 0;
+    std::string es2Extensions; // right after the GL ES 2 version line, before any code
     std::string vertexUniforms;
     std::string varyings; // one declaration a line, without its storage word (each stage its precision)
     std::string vertexFunctions;
@@ -70,8 +84,9 @@ std::string Prefixed(const std::string& lines, const char* word)
 // Both stages in one text, as the GL ES device compiles it once per stage.
 std::string GlslText(const Glsl& p, bool es3)
 {
-    std::string text = es3 ? "#version 300 es\n#ifdef VERTEX\nin vec4 in_POSITION0;\n"
-                           : "#version 100\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n";
+    std::string text =
+        es3 ? "#version 300 es\n#ifdef VERTEX\nin vec4 in_POSITION0;\n"
+            : "#version 100\n" + p.es2Extensions + "#ifdef VERTEX\nattribute vec4 _glesVertex;\n";
     if ((p.channels & kNormal) != 0)
         text += es3 ? "in vec3 in_NORMAL0;\n" : "attribute vec3 _glesNormal;\n";
     if ((p.channels & kTexcoord) != 0)
@@ -182,10 +197,25 @@ std::string MetalFragmentBindings(const Metal& p)
 
 std::string KeywordsOf(Variant v)
 {
-    if (!v.gamma && !v.hdr)
-        return "";
-    return std::string("Keywords {") + (v.hdr ? " \"ORVEL_HDR_ON\"" : "") +
-           (v.gamma ? " \"ORVEL_COLORSPACE_GAMMA\"" : "") + " } ";
+    std::string words =
+        std::string(v.hdr ? " \"ORVEL_HDR_ON\"" : "") + (v.gamma ? " \"ORVEL_COLORSPACE_GAMMA\"" : "");
+    if (v.shadow == ShadowSampling::kScreen)
+        words += " \"SHADOWS_SCREEN\"";
+    else if (v.shadow == ShadowSampling::kDepth)
+        words += " \"SHADOWS_DEPTH\"";
+    else if (v.shadow == ShadowSampling::kCube)
+        words += " \"SHADOWS_CUBE\"";
+    words += std::string(v.native ? " \"SHADOWS_NATIVE\"" : "") + (v.soft ? " \"SHADOWS_SOFT\"" : "") +
+             (v.splitSpheres ? " \"SHADOWS_SPLIT_SPHERES\"" : "");
+    return words.empty() ? "" : "Keywords {" + words + " } ";
+}
+
+// Metal devices sample shadows through the screen-space mask only: the
+// depth and cube variants keep their GL ES programs alone, so Metal draws
+// them with the closest variant it has.
+bool HasMetalProgram(Variant v)
+{
+    return v.shadow != ShadowSampling::kDepth && v.shadow != ShadowSampling::kCube && !v.native;
 }
 
 std::string SubProgram(const char* api, const std::string& head, const std::string& text)
@@ -200,7 +230,8 @@ struct PassSource
     const char* state;
     std::vector<Variant> variants;
     Glsl (*glsl)(Variant);
-    Metal (*metal)(Variant);
+    Metal (*metal)(Variant);        // null: no Metal programs
+    bool metalEveryVariant = false; // else only the variants HasMetalProgram allows
 };
 
 // Every variant has GL ES programs for both stages; Metal's vertex program
@@ -219,12 +250,17 @@ std::string PassText(const PassSource& pass)
             fragment += SubProgram(api, KeywordsOf(v), GlslText(glsl, es3));
         }
     }
+    if (pass.metal == nullptr)
+        return std::string("    Pass {\n") + pass.state + vertex + "        }\n" + fragment +
+               "        }\n    }\n";
     const Metal plain = pass.metal(Variant());
     vertex +=
         SubProgram("metal", VertexBindings(plain.channels, true) + ConstantBindings(plain.vertexConstants),
                    MetalVertex(plain));
     for (const Variant& v : pass.variants)
     {
+        if (!pass.metalEveryVariant && !HasMetalProgram(v))
+            continue;
         const Metal metal = pass.metal(v);
         fragment += SubProgram("metal", KeywordsOf(v) + MetalFragmentBindings(metal), MetalFragment(metal));
     }
@@ -288,6 +324,223 @@ Glsl PixelLitGlsl()
     return p;
 }
 
+// ---- Shadows ----
+
+// Texture look-ups both levels spell alike, and the precision a depth
+// compare needs where the GL ES 2 device has it.
+const char kShadowMacros[] = R"(#if __VERSION__ >= 300
+#define SampleCube(t, v) texture(t, v)
+#define SampleShadow(t, c) texture(t, c)
+#define SHADOW_PRECISION highp
+#else
+#define SampleCube(t, v) textureCube(t, v)
+#define SampleShadow(t, c) shadow2DEXT(t, c)
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+#define SHADOW_PRECISION highp
+#else
+#define SHADOW_PRECISION mediump
+#endif
+#endif
+)";
+
+// Native maps on GL ES 2 come with this extension; without it the native
+// variants read the depth and compare it themselves.
+const char kShadowSamplersExtension[] = "#extension GL_EXT_shadow_samplers : enable\n";
+
+// ShadowTap(c): 1 where the map's depth at c.xy lies at or beyond c.z.
+std::string GlslDepthTap(Variant v)
+{
+    std::string text = kShadowMacros;
+    if (v.native)
+        return text + R"(#if __VERSION__ >= 300 || defined(GL_EXT_shadow_samplers)
+uniform SHADOW_PRECISION sampler2DShadow _ShadowMapTexture;
+float ShadowTap(vec3 c) { return SampleShadow(_ShadowMapTexture, c); }
+#else
+uniform SHADOW_PRECISION sampler2D _ShadowMapTexture;
+float ShadowTap(vec3 c) { return step(c.z, texture(_ShadowMapTexture, c.xy).r); }
+#endif
+)";
+    return text + R"(uniform SHADOW_PRECISION sampler2D _ShadowMapTexture;
+float ShadowTap(vec3 c) { return step(c.z, texture(_ShadowMapTexture, c.xy).r); }
+)";
+}
+
+// ShadowFiltered(c): one tap, or with soft shadows 25 equal taps one map
+// texel apart (a texel is twice the offsets' size).
+std::string GlslFilteredTaps(Variant v)
+{
+    if (!v.soft)
+        return "float ShadowFiltered(vec3 c) { return ShadowTap(c); }\n";
+    return R"(float ShadowFiltered(vec3 c)
+{
+    vec2 texel = abs(_ShadowOffsets0.xy) * 2.0;
+    float sum = 0.0;
+    for (int y = -2; y <= 2; ++y)
+        for (int x = -2; x <= 2; ++x)
+            sum += ShadowTap(vec3(c.xy + vec2(float(x), float(y)) * texel, c.z));
+    return sum / 25.0;
+}
+)";
+}
+
+// Shadow(worldPosition): how much of the light reaches the point, at least
+// 1 - strength, fading to all of it towards the shadow distance.
+std::string GlslShadow(Variant v)
+{
+    const char* fade = R"(float ShadowFade(vec3 worldPosition, float visibility)
+{
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    return min(1.0, max(visibility, _LightShadowData.x) + fade);
+}
+)";
+    switch (v.shadow)
+    {
+    case ShadowSampling::kNone:
+        return "float Shadow(vec3 worldPosition) { return 1.0; }\n";
+    case ShadowSampling::kScreen:
+        // The mask already holds the strength and the fade.
+        return "uniform sampler2D _ShadowMapTexture;\nuniform vec4 _ScreenParams;\n"
+               "float Shadow(vec3 worldPosition) { return texture(_ShadowMapTexture, gl_FragCoord.xy / "
+               "_ScreenParams.xy).r; }\n";
+    case ShadowSampling::kDepth:
+        return "uniform mat4 _World2Shadow;\nuniform vec4 _LightShadowData;\nuniform vec4 _ShadowOffsets0;\n"
+               "uniform vec4 _WorldSpaceCameraPos;\n" +
+               GlslDepthTap(v) + GlslFilteredTaps(v) + fade + R"(float Shadow(vec3 worldPosition)
+{
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    return ShadowFade(worldPosition, ShadowFiltered(c.xyz / c.w));
+}
+)";
+    case ShadowSampling::kCube:
+    {
+        std::string text =
+            std::string(kShadowMacros) +
+            "uniform SHADOW_PRECISION samplerCube _ShadowMapTexture;\nuniform vec4 _LightPositionRange;\n"
+            "uniform vec4 _LightShadowData;\nuniform vec4 _WorldSpaceCameraPos;\n" +
+            fade;
+        // The map holds each caster's distance over the range.
+        text += "float CubeTap(vec3 v, float d) { return step(d, SampleCube(_ShadowMapTexture, v).r); }\n";
+        text += v.soft ? R"(float Shadow(vec3 worldPosition)
+{
+    vec3 v = worldPosition - _LightPositionRange.xyz;
+    float d = length(v) * _LightPositionRange.w;
+    float r = length(v) * 0.0078125;
+    float sum = CubeTap(v + vec3(r, r, r), d) + CubeTap(v + vec3(-r, -r, r), d) +
+                CubeTap(v + vec3(-r, r, -r), d) + CubeTap(v + vec3(r, -r, -r), d);
+    return ShadowFade(worldPosition, sum * 0.25);
+}
+)"
+                       : R"(float Shadow(vec3 worldPosition)
+{
+    vec3 v = worldPosition - _LightPositionRange.xyz;
+    return ShadowFade(worldPosition, CubeTap(v, length(v) * _LightPositionRange.w));
+}
+)";
+        return text;
+    }
+    }
+    return "";
+}
+
+Glsl WithShadow(Glsl p, Variant v)
+{
+    if (v.native)
+        p.es2Extensions = kShadowSamplersExtension;
+    p.fragmentFunctions += GlslShadow(v);
+    return p;
+}
+
+// The shadow-caster pass: each vertex moved against its normal by the
+// normal offset (orvel_LightShadowBias z, more where the surface turns from
+// the light) and away from a point or spot light by the depth bias (x); a
+// directional light's bias (x) is in clip depth, and its casters nearer
+// than the map's near plane are pressed onto it (y = 1). With SHADOWS_CUBE
+// the pass writes the distance to the light over its range.
+Glsl ShadowCasterGlsl(Variant v)
+{
+    Glsl p;
+    p.channels = kNormal;
+    p.vertexUniforms =
+        "uniform mat4 _Object2World;\nuniform mat4 orvel_MatrixVP;\nuniform vec4 orvel_LightShadowBias;\n"
+        "uniform vec4 _WorldSpaceLightPos0;\n";
+    p.varyings = "vec3 worldPosition;\n";
+    p.vertexBody = R"(    vec4 world = _Object2World * position;
+    vec3 n = normalize((_Object2World * vec4(normal, 0.0)).xyz);
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - world.xyz * _WorldSpaceLightPos0.w);
+    float facing = dot(n, towards);
+    world.xyz -= n * (orvel_LightShadowBias.z * sqrt(max(0.0, 1.0 - facing * facing)));
+    world.xyz -= towards * (orvel_LightShadowBias.x * (1.0 - orvel_LightShadowBias.y) * _WorldSpaceLightPos0.w);
+    vec4 clip = orvel_MatrixVP * world;
+    clip.z += orvel_LightShadowBias.x * orvel_LightShadowBias.y;
+    clip.z = mix(clip.z, max(clip.z, -clip.w), orvel_LightShadowBias.y);
+    gl_Position = clip;
+    worldPosition = world.xyz;
+)";
+    if (v.shadow == ShadowSampling::kCube)
+    {
+        p.fragmentUniforms = "uniform vec4 _LightPositionRange;\n";
+        p.fragmentBody = "    fragColor = vec4(length(worldPosition - _LightPositionRange.xyz) * "
+                         "_LightPositionRange.w);\n";
+    }
+    else
+        p.fragmentBody = "    fragColor = vec4(0.0);\n";
+    return p;
+}
+
+// The screen-space collection: the camera depth turned back into a world
+// position along the quad's ray (its normal: the view-space ray to the far
+// plane), the cascade that holds it chosen by split distances or spheres,
+// then the map sampled there, once or through the 25-tap filter; beyond the
+// last cascade the light is whole.
+Glsl CollectShadowsGlsl(Variant v)
+{
+    Glsl p;
+    p.channels = kNormal | kTexcoord;
+    if (v.native)
+        p.es2Extensions = kShadowSamplersExtension;
+    p.vertexUniforms = "uniform mat4 glstate_matrix_mvp;\n";
+    p.varyings = "vec2 uv;\nhighp vec3 ray;\n";
+    p.vertexBody = R"(    gl_Position = glstate_matrix_mvp * position;
+    uv = texcoord;
+    ray = normal;
+)";
+    p.fragmentUniforms =
+        "uniform SHADOW_DEPTH_PRECISION sampler2D _CameraDepthTexture;\nuniform vec4 _ZBufferParams;\n"
+        "uniform mat4 _CameraToWorld;\nuniform mat4 _World2Shadow;\nuniform mat4 _World2Shadow1;\n"
+        "uniform mat4 _World2Shadow2;\nuniform mat4 _World2Shadow3;\nuniform vec4 _LightSplitsNear;\n"
+        "uniform vec4 _LightSplitsFar;\nuniform vec4 orvel_ShadowSplitSpheres0;\n"
+        "uniform vec4 orvel_ShadowSplitSpheres1;\nuniform vec4 orvel_ShadowSplitSpheres2;\n"
+        "uniform vec4 orvel_ShadowSplitSpheres3;\nuniform vec4 orvel_ShadowSplitSqRadii;\n"
+        "uniform vec4 _LightShadowData;\nuniform vec4 _ShadowOffsets0;\nuniform vec4 _WorldSpaceCameraPos;\n";
+    p.fragmentFunctions =
+        "#if __VERSION__ >= 300 || defined(GL_FRAGMENT_PRECISION_HIGH)\n#define SHADOW_DEPTH_PRECISION "
+        "highp\n#else\n#define SHADOW_DEPTH_PRECISION mediump\n#endif\n";
+    // The uniforms above name the precision macro, so it comes first.
+    p.fragmentUniforms = p.fragmentFunctions + p.fragmentUniforms;
+    p.fragmentFunctions = GlslDepthTap(v) + GlslFilteredTaps(v);
+    const char* weights = v.splitSpheres ? R"(    vec3 d0 = world.xyz - orvel_ShadowSplitSpheres0.xyz;
+    vec3 d1 = world.xyz - orvel_ShadowSplitSpheres1.xyz;
+    vec3 d2 = world.xyz - orvel_ShadowSplitSpheres2.xyz;
+    vec3 d3 = world.xyz - orvel_ShadowSplitSpheres3.xyz;
+    vec4 weights = vec4(lessThan(vec4(dot(d0, d0), dot(d1, d1), dot(d2, d2), dot(d3, d3)), orvel_ShadowSplitSqRadii));
+    weights.yzw = clamp(weights.yzw - weights.xyz, 0.0, 1.0);
+)"
+                                         : R"(    vec4 z = vec4(view.z);
+    vec4 weights = vec4(greaterThanEqual(z, _LightSplitsNear)) * vec4(lessThan(z, _LightSplitsFar));
+)";
+    p.fragmentBody = std::string(R"(    float depth = texture(_CameraDepthTexture, uv).r;
+    vec3 view = ray / (_ZBufferParams.x * depth + _ZBufferParams.y);
+    vec4 world = _CameraToWorld * vec4(view, 1.0);
+)") + weights + R"(    vec4 c = (_World2Shadow * world) * weights.x + (_World2Shadow1 * world) * weights.y +
+             (_World2Shadow2 * world) * weights.z + (_World2Shadow3 * world) * weights.w;
+    float inside = dot(weights, vec4(1.0));
+    float visibility = inside > 0.0 ? ShadowFiltered(c.xyz) : 1.0;
+    float fade = clamp(length(world.xyz - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    fragColor = vec4(min(1.0, max(visibility, _LightShadowData.x) + fade));
+)";
+    return p;
+}
+
 Glsl ForwardBaseGlsl(Variant v)
 {
     Glsl p = PixelLitGlsl();
@@ -297,13 +550,13 @@ Glsl ForwardBaseGlsl(Variant v)
     p.fragmentFunctions = GlslAmbient(v);
     p.fragmentBody = R"(    vec3 n = normalize(worldNormal);
     vec4 albedo = texture(_MainTex, uv) * _Color;
-    vec3 light = _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, _WorldSpaceLightPos0.xyz)) * Shadow(worldPosition));
     fragColor = vec4(albedo.rgb * (Ambient(n) + light), albedo.a);
 )";
-    return p;
+    return WithShadow(p, v);
 }
 
-Glsl ForwardAddGlsl(Variant)
+Glsl ForwardAddGlsl(Variant v)
 {
     Glsl p = PixelLitGlsl();
     p.fragmentUniforms =
@@ -317,9 +570,9 @@ Glsl ForwardAddGlsl(Variant)
     vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
     float ramp = texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a;
     float falloff = mix(1.0, ramp, _WorldSpaceLightPos0.w);
-    fragColor = vec4(albedo.rgb * _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff), albedo.a);
+    fragColor = vec4(albedo.rgb * _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * Shadow(worldPosition)), albedo.a);
 )";
-    return p;
+    return WithShadow(p, v);
 }
 
 Glsl PrePassBaseGlsl(Variant)
@@ -456,6 +709,25 @@ Metal PixelLitMetal()
     return p;
 }
 
+// The screen-space mask's share of the light at the pixel (1 without it).
+Metal WithScreenShadow(Metal p, Variant v)
+{
+    const bool screen = v.shadow == ShadowSampling::kScreen;
+    if (screen)
+    {
+        p.fragmentConstants.push_back({false, "_ScreenParams"});
+        p.fragmentTextures.push_back("_ShadowMapTexture");
+    }
+    const std::string term = screen
+                                 ? "_ShadowMapTexture.sample(_ShadowMapTextureSampler, input.position.xy / "
+                                   "c._ScreenParams.xy).r"
+                                 : "1.0";
+    const std::string marker = "SHADOW_TERM";
+    for (size_t at = p.fragmentBody.find(marker); at != std::string::npos; at = p.fragmentBody.find(marker))
+        p.fragmentBody.replace(at, marker.size(), term);
+    return p;
+}
+
 Metal ForwardBaseMetal(Variant v)
 {
     Metal p = PixelLitMetal();
@@ -465,13 +737,13 @@ Metal ForwardBaseMetal(Variant v)
     p.fragmentFunctions = MetalAmbient(v);
     p.fragmentBody = R"(    float3 n = normalize(input.worldNormal);
     float4 albedo = _MainTex.sample(_MainTexSampler, input.uv) * c._Color;
-    float3 light = c._LightColor0.rgb * max(0.0, dot(n, c._WorldSpaceLightPos0.xyz));
+    float3 light = c._LightColor0.rgb * (max(0.0, dot(n, c._WorldSpaceLightPos0.xyz)) * SHADOW_TERM);
     return float4(albedo.rgb * (Ambient(c, n) + light), albedo.a);
 )";
-    return p;
+    return WithScreenShadow(p, v);
 }
 
-Metal ForwardAddMetal(Variant)
+Metal ForwardAddMetal(Variant v)
 {
     Metal p = PixelLitMetal();
     p.fragmentConstants = {
@@ -483,9 +755,9 @@ Metal ForwardAddMetal(Variant)
     float3 lightSpace = (c._LightMatrix0 * float4(input.worldPosition, 1.0)).xyz;
     float ramp = _LightTexture0.sample(_LightTexture0Sampler, float2(dot(lightSpace, lightSpace))).a;
     float falloff = mix(1.0, ramp, c._WorldSpaceLightPos0.w);
-    return float4(albedo.rgb * c._LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff), albedo.a);
+    return float4(albedo.rgb * c._LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * SHADOW_TERM), albedo.a);
 )";
-    return p;
+    return WithScreenShadow(p, v);
 }
 
 Metal PrePassBaseMetal(Variant)
@@ -579,6 +851,41 @@ Metal UnlitMetal(Variant)
     return p;
 }
 
+// As the GL ES caster, with Metal's clip depth of 0..1.
+Metal ShadowCasterMetal(Variant v)
+{
+    Metal p;
+    p.channels = kNormal;
+    // Every vertex program's constants start with the object's clip matrix.
+    p.vertexConstants = {{true, "glstate_matrix_mvp"},
+                         {true, "_Object2World"},
+                         {true, "orvel_MatrixVP"},
+                         {false, "orvel_LightShadowBias"},
+                         {false, "_WorldSpaceLightPos0"}};
+    p.outputs = "float3 worldPosition;";
+    p.vertexBody = R"(    float4 world = c._Object2World * input.position;
+    float3 n = normalize((c._Object2World * float4(input.normal, 0.0)).xyz);
+    float3 towards = normalize(c._WorldSpaceLightPos0.xyz - world.xyz * c._WorldSpaceLightPos0.w);
+    float facing = dot(n, towards);
+    world.xyz -= n * (c.orvel_LightShadowBias.z * sqrt(max(0.0, 1.0 - facing * facing)));
+    world.xyz -= towards * (c.orvel_LightShadowBias.x * (1.0 - c.orvel_LightShadowBias.y) * c._WorldSpaceLightPos0.w);
+    float4 clip = c.orvel_MatrixVP * world;
+    clip.z += c.orvel_LightShadowBias.x * c.orvel_LightShadowBias.y;
+    clip.z = mix(clip.z, max(clip.z, 0.0), c.orvel_LightShadowBias.y);
+    output.position = clip;
+    output.worldPosition = world.xyz;
+)";
+    if (v.shadow == ShadowSampling::kCube)
+    {
+        p.fragmentConstants = {{false, "_LightPositionRange"}};
+        p.fragmentBody = "    return float4(length(input.worldPosition - c._LightPositionRange.xyz) * "
+                         "c._LightPositionRange.w);\n";
+    }
+    else
+        p.fragmentBody = "    return float4(0.0);\n";
+    return p;
+}
+
 // ---- The shaders ----
 
 const std::vector<Variant> kPlain = {Variant()};
@@ -591,23 +898,87 @@ constexpr const char kLitProperties[] = "    _Color (\"Main Color\", Color) = (1
 
 const PassSource kVertexPass = {"        Tags { \"LightMode\" = \"Vertex\" }\n", kPlain, VertexLitGlsl,
                                 VertexLitMetal};
+
+// Each shadow sampling of a light, one variant of every colour space given.
+std::vector<Variant> WithShadowVariants(const std::vector<Variant>& spaces, bool cube)
+{
+    std::vector<Variant> variants;
+    for (const Variant& space : spaces)
+    {
+        const auto add = [&](ShadowSampling shadow, bool native, bool soft)
+        {
+            Variant v = space;
+            v.shadow = shadow;
+            v.native = native;
+            v.soft = soft;
+            variants.push_back(v);
+        };
+        add(ShadowSampling::kNone, false, false);
+        add(ShadowSampling::kScreen, false, false);
+        for (const bool native : {false, true})
+            for (const bool soft : {false, true})
+                add(ShadowSampling::kDepth, native, soft);
+        if (cube)
+        {
+            add(ShadowSampling::kCube, false, false);
+            add(ShadowSampling::kCube, false, true);
+        }
+    }
+    return variants;
+}
+
+const PassSource kShadowCasterPass = {"        Tags { \"LightMode\" = \"ShadowCaster\" }\n",
+                                      {Variant(), Variant{false, false, ShadowSampling::kCube}},
+                                      ShadowCasterGlsl,
+                                      ShadowCasterMetal,
+                                      true};
+
+Glsl CollectShadowsSoftGlsl(Variant v)
+{
+    v.soft = true;
+    return CollectShadowsGlsl(v);
+}
+
+// The collection's subshaders: 0 one tap, the one tagged "ShadowmapFilter"
+// = "PCF_5x5" the 25-tap filter; each with native maps or not and cascades
+// chosen by spheres or distances. GL ES programs only.
+std::string CollectShadowsShaderText()
+{
+    std::vector<Variant> variants;
+    for (const bool spheres : {false, true})
+        for (const bool native : {false, true})
+        {
+            Variant v;
+            v.native = native;
+            v.splitSpheres = spheres;
+            variants.push_back(v);
+        }
+    const char* state = "        ZTest Always Cull Off ZWrite Off\n";
+    return "Shader \"Hidden/Internal-PrePassCollectShadows\" {\nSubShader {\n" +
+           PassText({state, variants, CollectShadowsGlsl, nullptr}) +
+           "}\nSubShader {\n    Tags { \"ShadowmapFilter\" = \"PCF_5x5\" }\n" +
+           PassText({state, variants, CollectShadowsSoftGlsl, nullptr}) + "}\n}\n";
+}
 } // namespace
 
 std::vector<BuiltinShaderSource> GetBuiltinLitShaderSources()
 {
     const std::vector<PassSource> diffuse = {
-        {"        Tags { \"LightMode\" = \"ForwardBase\" }\n", kColourSpaces, ForwardBaseGlsl,
-         ForwardBaseMetal},
-        {"        Tags { \"LightMode\" = \"ForwardAdd\" }\n        Blend One One ZWrite Off\n", kPlain,
-         ForwardAddGlsl, ForwardAddMetal},
+        {"        Tags { \"LightMode\" = \"ForwardBase\" }\n", WithShadowVariants(kColourSpaces, false),
+         ForwardBaseGlsl, ForwardBaseMetal},
+        {"        Tags { \"LightMode\" = \"ForwardAdd\" }\n        Blend One One ZWrite Off\n",
+         WithShadowVariants(kPlain, true), ForwardAddGlsl, ForwardAddMetal},
         {"        Tags { \"LightMode\" = \"PrePassBase\" }\n", kPlain, PrePassBaseGlsl, PrePassBaseMetal},
         {"        Tags { \"LightMode\" = \"PrePassFinal\" }\n", kColourSpacesAndRanges, PrePassFinalGlsl,
          PrePassFinalMetal},
         kVertexPass,
+        kShadowCasterPass,
     };
     return {
         {"Normal-Diffuse.shader", ShaderText("Legacy Shaders/Diffuse", kLitProperties, diffuse)},
-        {"Normal-VertexLit.shader", ShaderText("Legacy Shaders/VertexLit", kLitProperties, {kVertexPass})},
+        {"Normal-VertexLit.shader",
+         ShaderText("Legacy Shaders/VertexLit", kLitProperties, {kVertexPass, kShadowCasterPass})},
+        {"Internal-PrePassCollectShadows.shader", CollectShadowsShaderText()},
         {"Unlit-Texture.shader",
          ShaderText("Unlit/Texture", "    _MainTex (\"Base (RGB)\", 2D) = \"white\" {}\n",
                     {{"", kPlain, UnlitGlsl, UnlitMetal}})},

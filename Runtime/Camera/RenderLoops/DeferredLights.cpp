@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/DeferredShading.h"
+#include "Runtime/Camera/RenderLoops/DeferredShadows.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Graphics/CameraUtil.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Lighting/ActiveLight.h"
@@ -140,8 +142,11 @@ void MarkLightVolume(const Camera& camera, const ActiveLight& light, const Light
 
 void RenderDeferredLight(RenderLoopState& state, const ActiveLight& light, Orvel::Material& material,
                          const LightLayerStencilMap& layers, const DeferredLightPass& pass,
-                         const LightPassStates& states)
+                         const LightPassStates& states, RenderTexture* target)
 {
+    // The shadow map first: drawing it writes the light's built-in vectors in the shadow view's terms.
+    RenderTexture* shadowTexture =
+        SetupDeferredLightShadow(state, pass.shadows, light, material, target, GetGlobalPassContext());
     const SharedLightData& data = *light.light;
     const int32_t kind = DeferredLightKind(data);
     const float height = light.screenRect.height;
@@ -166,6 +171,9 @@ void RenderDeferredLight(RenderLoopState& state, const ActiveLight& light, Orvel
         device.SetDepthState(device.CreateDepthState(GfxDepthState{0, volume.depthCompare}));
         DrawLightShape(state.camera, light, volume, channels);
     }
+    if (shadowTexture != nullptr)
+        if (RenderBufferManager* pool = GetRenderBufferManager())
+            pool->ReleaseTempBuffer(shadowTexture);
 }
 
 bool IsDrawn(const ActiveLight& light)
@@ -355,9 +363,9 @@ void RenderDeferredLights(RenderLoopState& state, const ActiveLights& lights, Re
         const size_t first = lights.hasMainLight ? 1 : 0;
         for (size_t i = first; i < lights.lights.size(); ++i)
             if (IsDrawn(lights.lights[i]))
-                RenderDeferredLight(state, lights.lights[i], material, layers, pass, states);
+                RenderDeferredLight(state, lights.lights[i], material, layers, pass, states, target);
         if (lights.hasMainLight && !lights.lights.empty() && IsDrawn(lights.lights[0]))
-            RenderDeferredLight(state, lights.lights[0], material, layers, pass, states);
+            RenderDeferredLight(state, lights.lights[0], material, layers, pass, states, target);
         ResetLightAndShadowKeywords(context);
         device.SetStencilState(states.defaultStencil, 0);
         camera.GetCommandBuffers().Execute(kCameraEventAfterLighting, context);

@@ -88,9 +88,11 @@ const ChannelAssigns* SetupLightStencilPass(int32_t layerBits, int32_t baseRefer
 // How the lights draw: the material's pass, the blend properties (none:
 // left as the shader has them), the target's clear colour when cleared and
 // the camera's shadow fade values (SetDeferredFrameValues).
+struct DeferredShadowLights;
 struct DeferredLightPass
 {
     int32_t passIndex = 0;
+    const DeferredShadowLights* shadows = nullptr; // none: no light draws shadows
     const LightBlend* blend = nullptr;
     bool clearTarget = false;
     ColorRGBAf clearColor;

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredDepthPasses.h"
 #include "Runtime/Camera/RenderLoops/DeferredLights.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflections.h"
+#include "Runtime/Camera/RenderLoops/DeferredShadows.h"
 #include "Runtime/Camera/RenderLoops/ForwardRendering.h"
 #include "Runtime/Camera/RenderLoops/ParallelIntroSort.h"
 #include "Runtime/Camera/RenderLoops/SortableFloat.h"
@@ -504,6 +505,9 @@ void DrawDeferredGeometry(RenderLoopState& state, const RenderItemList& items,
     float farPlane = 0.0f;
     state.camera.GetShadowDistanceAndFar(frame.shadowDistance, farPlane);
     DrawGeometryItems(frame, items, pass.writeStencil ? CreateObjectStencilState() : nullptr);
+    if (pass.receivers != nullptr)
+        *pass.receivers =
+            DeferredReceivers{frame.receivers.min, frame.receivers.max, frame.leftoverReceivers};
 }
 
 Vector4f SetDeferredFrameValues(const RenderLoopState& state)
@@ -575,6 +579,9 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
     context.setsStencilState = false;
     SetDeferredLightmapFade(fade);
     RenderDeferredGBuffer(frame, opaque);
+    DeferredShadowLights shadows;
+    BuildDeferredShadowLights(state, lights, frame.receivers.min, frame.receivers.max,
+                              frame.leftoverReceivers, shadows);
     if (NeedsShadowReceiverDepth(camera, lights))
     {
         RenderShadowReceiverDepth(state, leftovers, frame.targets[0],
@@ -597,8 +604,10 @@ DeferredResult RenderDeferredShading(RenderLoopState& state, RenderItemList& opa
     const LightBlend blend = DeferredLightBlend(frame.hdr);
     lightPass.blend = &blend;
     lightPass.shadowFade = fade;
+    lightPass.shadows = &shadows;
     SetBuiltinVectorByName("orvel_LightmapFade", fade);
     RenderDeferredLights(state, lights, frame.targets[3], *material, layers, lightPass);
+    ReleaseDeferredShadowLights(shadows);
     context.setsStencilState = true;
 
     if (frame.hdr)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 
 #include <cstdint>
+#include <limits>
 
 class ActiveLights;
 namespace Orvel
@@ -92,6 +94,17 @@ enum class DeferredProbeValues
 // object's lightmap scale-offsets and spherical harmonics are uploaded
 // before its draw (only when they change). Items without that sub-shader
 // go to leftovers when given, else are skipped.
+// The bounds of the shadow receivers a geometry pass drew, and whether it
+// left receivers to the forward pass.
+struct DeferredReceivers
+{
+    Vector3f min{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                 std::numeric_limits<float>::infinity()};
+    Vector3f max{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                 -std::numeric_limits<float>::infinity()};
+    bool leftovers = false;
+};
+
 struct DeferredGeometryPass
 {
     int32_t path = 0;
@@ -100,6 +113,7 @@ struct DeferredGeometryPass
     bool objectLighting = false;
     DeferredProbeValues probes = DeferredProbeValues::kNone;
     RenderItemList* leftovers = nullptr;
+    DeferredReceivers* receivers = nullptr; // filled when given
 };
 void DrawDeferredGeometry(RenderLoopState& state, const RenderItemList& items,
                           const LightLayerStencilMap& layers, const DeferredGeometryPass& pass);

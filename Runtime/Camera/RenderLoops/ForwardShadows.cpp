@@ -200,8 +200,7 @@ void ReleaseForwardShadowCasterData(ForwardShadowLight* main, ForwardShadowLight
 {
     const auto release = [](ForwardShadowLight& record)
     {
-        if (record.casters != nullptr)
-            record.casters->ReleaseWithLabel(kMemTempJobAlloc);
+        ReleaseShadowMapJob(record.casters);
         record.casters = nullptr;
     };
     if (main != nullptr)

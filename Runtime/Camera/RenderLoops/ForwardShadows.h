@@ -11,11 +11,11 @@
 
 class RenderLoopState;
 class RenderTexture;
-class ShadowCasterData;
 struct AABB;
 struct ActiveLight;
 struct CameraCullingOutput;
 struct ShaderPassContext;
+struct ShadowMapJobHeader;
 
 // The shadow side of one forward call: every shadow-casting light that
 // lights a shadow-receiving item gets a record with the bounds of its
@@ -32,7 +32,7 @@ struct ForwardShadowLight
     Vector3f receiverMin{kInf, kInf, kInf};
     Vector3f receiverMax{-kInf, -kInf, -kInf};
     const ShadowCache::Entry* cached = nullptr; // the light's entry in the camera's cache
-    ShadowCasterData* casters = nullptr;
+    ShadowMapJobHeader* casters = nullptr;      // the light's shadow-map job
     ShadowMapData data;
 
     void AddReceiver(const AABB& bounds);
@@ -78,7 +78,7 @@ void SetupShadowMapSampling(const RenderLoopState& state, const ForwardShadowLig
 void SetForwardShadowKeywords(ShaderPassContext& context, const ActiveLight& light, bool screenSpace,
                               bool cascades);
 
-// Releases the casters of every record.
+// Releases the shadow-map job of every record.
 void ReleaseForwardShadowCasterData(ForwardShadowLight* main, ForwardShadowLights& additional);
 
 // The record of a light: main when it is that light's, else the additional one; null for none.

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredDepthPasses.h"
 #include "Runtime/Camera/RenderLoops/DeferredLights.h"
+#include "Runtime/Camera/RenderLoops/DeferredShadows.h"
 #include "Runtime/Camera/RenderLoops/ParallelIntroSort.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
@@ -59,7 +60,8 @@ RenderTexture* TakeBuffer(int32_t size, int32_t format, const char* name)
 }
 
 RenderTexture* RenderNormalsSpec(RenderLoopState& state, const RenderItemList& items,
-                                 const LightLayerStencilMap& layers, RenderItemList& leftovers)
+                                 const LightLayerStencilMap& layers, RenderItemList& leftovers,
+                                 DeferredReceivers& receivers)
 {
     RenderTexture* buffer = TakeBuffer(0, 0, "Deferred NormalsSpec");
     if (buffer == nullptr)
@@ -79,6 +81,7 @@ RenderTexture* RenderNormalsSpec(RenderLoopState& state, const RenderItemList& i
     pass.lightMode = kLightModePrePassBase;
     pass.probes = DeferredProbeValues::kPerObject;
     pass.leftovers = &leftovers;
+    pass.receivers = &receivers;
     DrawDeferredGeometry(state, items, layers, pass);
     camera.GetCommandBuffers().Execute(kCameraEventAfterGBuffer, context);
     return buffer;
@@ -99,7 +102,8 @@ void SetDepthAndNormals(RenderTexture* depth, RenderTexture* normalsSpec)
 // The light buffer, or the fake one when no light draws; null without the
 // light material (the final pass then reads the built-in no-light texture).
 RenderTexture* RenderPrePassLights(RenderLoopState& state, const ActiveLights& lights,
-                                   const LightLayerStencilMap& layers, bool hdr, const Vector4f& fade)
+                                   const LightLayerStencilMap& layers, bool hdr, const Vector4f& fade,
+                                   const DeferredShadowLights& shadows)
 {
     Orvel::Material* material = PrePassLightMaterial();
     if (material == nullptr)
@@ -113,6 +117,7 @@ RenderTexture* RenderPrePassLights(RenderLoopState& state, const ActiveLights& l
     pass.clearTarget = buffer != nullptr;
     pass.clearColor = noLight;
     pass.shadowFade = fade;
+    pass.shadows = &shadows;
     // Without a buffer nothing draws, but the lighting events still fire.
     RenderDeferredLights(state, lights, buffer, *material, layers, pass);
     SetDeferredLightmapFade(fade);
@@ -186,7 +191,8 @@ DeferredResult RenderLightPrePass(RenderLoopState& state, RenderItemList& opaque
     context.setsStencilState = false;
     SyncFence(sort);
 
-    RenderTexture* normalsSpec = RenderNormalsSpec(state, opaque, layers, leftovers);
+    DeferredReceivers receivers;
+    RenderTexture* normalsSpec = RenderNormalsSpec(state, opaque, layers, leftovers, receivers);
     if (normalsSpec == nullptr)
     {
         context.setsStencilState = true;
@@ -220,7 +226,10 @@ DeferredResult RenderLightPrePass(RenderLoopState& state, RenderItemList& opaque
         }
     }
     SetDepthAndNormals(depth, normalsSpec);
-    RenderTexture* lightBuffer = RenderPrePassLights(state, lights, layers, hdr, fade);
+    DeferredShadowLights shadows;
+    BuildDeferredShadowLights(state, lights, receivers.min, receivers.max, receivers.leftovers, shadows);
+    RenderTexture* lightBuffer = RenderPrePassLights(state, lights, layers, hdr, fade, shadows);
+    ReleaseDeferredShadowLights(shadows);
     context.setsStencilState = true;
     ClearStencilAfterLighting(camera);
     RenderPrePassFinal(state, opaque, layers, lightBuffer, hdr);

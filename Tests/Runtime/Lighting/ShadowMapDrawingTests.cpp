@@ -1,9 +1,13 @@
 #include "Runtime/Lighting/ShadowMapDrawing.h"
 
+#include "Runtime/Camera/BillboardParams.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBuffers/CommandBufferRecorder.h"
+#include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Culling/CameraCullingOutput.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
@@ -11,6 +15,7 @@
 #include "Runtime/Lighting/ShadowCulling.h"
 #include "Runtime/Lighting/ShadowMapJob.h"
 #include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Tests/Runtime/Camera/PassTestSupport.h"
 #include "Tests/Runtime/Lighting/LightCullingTestSupport.h"
 #include "Tests/Runtime/Lighting/ShadowTestSupport.h"
@@ -144,5 +149,71 @@ TEST_F(ShadowMapDrawingThreaded, EachCascadeDrawsItsCastersIntoItsOwnTile)
     EXPECT_NE(run.log.find("SetViewport 0 0 64 64\n"), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("SetViewport 64 0 64 64\n"), std::string::npos) << run.log;
     EXPECT_GE(run.draws.size(), 3u);
+}
+RenderingCommandBuffer* ClearingBuffer(float shade)
+{
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("light event");
+    CommandBufferRecorder(buffer->GetStream())
+        .ClearTarget(ColorRGBAf(shade, shade, shade, shade), 1, 1.0f, 0);
+    return buffer;
+}
+
+// The light's command buffers of event 0 run once the map is cleared, before
+// its casters, and those of event 1 after them; the billboard view the
+// casters were drawn with is put back.
+TEST_F(ShadowMapDrawingThreaded, TheLightsEventsRunAroundItsCastersAndBillboardsComeBack)
+{
+    LightCullingTesting::LightBlocks blocks;
+    SharedLightData& spot = blocks.Make(kLightSpot, {0, 0, 10}, {0, 0, -1}, 100.0f);
+    spot.m_SpotAngle = 120.0f;
+    spot.Precalc();
+    spot.commandBuffers.Add(0, ClearingBuffer(0.25f));
+    spot.commandBuffers.Add(1, ClearingBuffer(0.75f));
+    auto build = [&](Scene& scene)
+    {
+        Orvel::Material* caster = scene.MakeMaterial(scene.MakeShader(kCaster));
+        scene.AddRenderer({caster->GetInstanceID()});
+    };
+    std::vector<bool> billboardsKept;
+    auto draw = [&](Scene& scene)
+    {
+        const ShadowTesting::ScopedShadowCaps caps;
+        GraphicsCaps& gfxCaps = GetGraphicsCaps();
+        const bool depthFormat = gfxCaps.supportsRenderTextureFormat[kShadowMapFormatDepth];
+        gfxCaps.supportsRenderTextureFormat[kShadowMapFormatDepth] = true;
+        CreateRenderSurfaceMap();
+        CreateRenderBufferManager();
+        BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+        const Vector4f marker{7, 7, 7, 7};
+        builtins.SetVector(kBillboardNormalVector, marker);
+        CameraCullingOutput output;
+        ActiveLight& record = output.activeLights.EmplaceBack();
+        spot.Retain();
+        record.light = &spot;
+        record.type = kLightSpot;
+        auto* header =
+            OrvelNew<ShadowMapJobHeader>(kMemTempJobAlloc, output, record, AABB{{0, 0, 0}, {9, 9, 9}});
+        header->casters.AddRenderNode(*scene.renderers[0], kDynamicRenderers, 0, -1);
+        header->width = header->height = 64;
+        header->format = kShadowMapFormatDepth;
+        ShadowMapJob(*header);
+        RenderTexture* map = DrawShadowMap(*header, GetGlobalPassContext());
+        GetGfxDevice().ReleaseAsyncCommandArg(header);
+        billboardsKept.push_back(builtins.GetVector(kBillboardNormalVector) == marker);
+        GetRenderBufferManager()->ReleaseTempBuffer(map);
+        DestroyRenderBufferManager();
+        gfxCaps.supportsRenderTextureFormat[kShadowMapFormatDepth] = depthFormat;
+    };
+    const PassRun run = RunBoth(build, draw);
+    EXPECT_EQ(billboardsKept, (std::vector<bool>{true, true}));
+    const size_t mapClear = run.log.find("Clear 7 1 1 1 1"), before = run.log.find("Clear 1 0.25"),
+                 firstBias = run.log.find("SetGlobalDepthBias"),
+                 lastBias = run.log.rfind("SetGlobalDepthBias"), after = run.log.find("Clear 1 0.75");
+    ASSERT_NE(mapClear, std::string::npos) << run.log;
+    ASSERT_NE(firstBias, std::string::npos) << run.log;
+    EXPECT_LT(mapClear, before) << run.log;
+    EXPECT_LT(before, firstBias) << run.log;
+    EXPECT_LT(lastBias, after) << run.log;
+    EXPECT_NE(after, std::string::npos) << run.log;
 }
 } // namespace

@@ -27,18 +27,23 @@ TEST(BuiltinShadersGL, EveryProgramLinksAtItsLevelAndTheCubeFiltersSampleCubes)
 {
     ExecuteInitializations(); // the property-name registry
     // Each shader's vertex and fragment program of each pass and variant of the level: one pass
-    // each, the clear's eight, the pre-pass lighting's two, the lit "Diffuse"'s nine (forward base
-    // in both colour spaces, forward add, pre-pass base, pre-pass final in both colour spaces and
-    // both light-buffer ranges, vertex lit), and at GL ES 3 deferred shading's light pass in two
-    // variants and its resolve.
+    // each, the clear's eight, the shadow collection's eight (two subshaders, native maps or not,
+    // cascades by spheres or distances), "VertexLit"'s three (vertex lit, its shadow caster with and
+    // without cube distances), the pre-pass lighting's four (two passes, with and without the
+    // screen-space mask), the lit "Diffuse"'s twenty-eight (forward
+    // base in both colour spaces with six shadow samplings, forward add with eight, pre-pass base,
+    // pre-pass final in both colour spaces and both light-buffer ranges, vertex lit, two shadow
+    // casters), and at GL ES 3 deferred shading's light pass in four variants (both ranges, with and without
+    // the screen-space mask) and its resolve.
     const size_t onePassShaders = GetBuiltinShaderSources().size() - 3;
+    const size_t extra = 7 + 7 + 2;
     const struct
     {
         int32_t recordType;
         int32_t level;
         size_t programs;
-    } levels[] = {{kGLES3Record, 2, 2 * (onePassShaders + 7) + 4 + 18 + 6},
-                  {kGLES2Record, 1, 2 * (onePassShaders + 7) + 4 + 18}};
+    } levels[] = {{kGLES3Record, 2, 2 * (onePassShaders + extra) + 8 + 56 + 10},
+                  {kGLES2Record, 1, 2 * (onePassShaders + extra) + 8 + 56}};
     for (const auto& [recordType, level, programs] : levels)
     {
         SCOPED_TRACE(level);

@@ -3,7 +3,9 @@
 // texture, as the forward passes light; pass 1 resolves the LDR light target
 // into the camera target. The engine sets each light's blend ("_SrcBlend",
 // "_DstBlend"), stencil, cull and depth states. GL ES 3 only: the G-buffer
-// pass writes four targets at once.
+// pass writes four targets at once. The light pass has a "SHADOWS_SCREEN"
+// variant of each range that takes the light through the camera's
+// screen-space shadow mask ("_ShadowMapTexture").
 Shader "Hidden/Internal-DeferredShading" {
 Properties {
     _SrcBlend ("", Float) = 1
@@ -65,6 +67,60 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SHADOWS_SCREEN" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraGBufferTexture0;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _ShadowMapTexture;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The screen-space mask: how much of the light reaches the pixel.
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * texture(_ShadowMapTexture, uv).r);
+    // Multiplied into the LDR light target (blend 2/0), which holds 2^-light.
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
             SubProgram "gles3 " { Keywords { "ORVEL_HDR_ON" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -112,6 +168,60 @@ void main()
     vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
     float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    // Added to the HDR camera target (blend 1/1) as lit colour.
+    fragColor = vec4(texture(_CameraGBufferTexture0, uv).rgb * light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "ORVEL_HDR_ON" "SHADOWS_SCREEN" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraGBufferTexture0;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _ShadowMapTexture;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The screen-space mask: how much of the light reaches the pixel.
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * texture(_ShadowMapTexture, uv).r);
     // Added to the HDR camera target (blend 1/1) as lit colour.
     fragColor = vec4(texture(_CameraGBufferTexture0, uv).rgb * light, 1.0);
 }
@@ -171,6 +281,60 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SHADOWS_SCREEN" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraGBufferTexture0;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _ShadowMapTexture;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The screen-space mask: how much of the light reaches the pixel.
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * texture(_ShadowMapTexture, uv).r);
+    // Multiplied into the LDR light target (blend 2/0), which holds 2^-light.
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
             SubProgram "gles3 " { Keywords { "ORVEL_HDR_ON" } "#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -218,6 +382,60 @@ void main()
     vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
     float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    // Added to the HDR camera target (blend 1/1) as lit colour.
+    fragColor = vec4(texture(_CameraGBufferTexture0, uv).rgb * light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "ORVEL_HDR_ON" "SHADOWS_SCREEN" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraGBufferTexture0;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _ShadowMapTexture;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The screen-space mask: how much of the light reaches the pixel.
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * texture(_ShadowMapTexture, uv).r);
     // Added to the HDR camera target (blend 1/1) as lit colour.
     fragColor = vec4(texture(_CameraGBufferTexture0, uv).rgb * light, 1.0);
 }

@@ -26,7 +26,11 @@
 #include "Runtime/Lighting/ObjectProbes.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/ShadowCache.h"
+#include "Runtime/Lighting/ShadowMapJob.h"
+#include "Runtime/Lighting/ShadowMapRendering.h"
 #include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/Camera/DeferredCapsOverride.h"
@@ -804,6 +808,84 @@ TEST_F(DeferredShadingTest, LeftoversDrawIntoTheCameraDepthWhenADepthTextureOrAM
             EXPECT_EQ(depthDraws, c.depthDraws);
             State().ReleaseTempTextures();
         }
+}
+
+// Stands in for the shadow-map renderer: casters for every light, each map
+// a 16 x 16 temporary texture, a collected mask 32 x 32 (the map goes back).
+class CountingShadowMaps : public ShadowMapRenderer
+{
+public:
+    ShadowMapJobHeader* CullCasters(const CameraCullingOutput& culling, const ActiveLight& light,
+                                    const AABB& receivers) override
+    {
+        ++culled;
+        return OrvelNew<ShadowMapJobHeader>(kMemTempJobAlloc, culling, light, receivers);
+    }
+    RenderTexture* Render(ShadowMapJobHeader&, ShaderPassContext&, ShadowMapData&) override
+    {
+        ++rendered;
+        return GetRenderBufferManager()->GetTempBuffer(16, 16, 1, 0, 0, 0, 1);
+    }
+    RenderTexture* CollectScreenSpace(Camera&, const ActiveLight&, RenderTexture& map, int32_t,
+                                      ShaderPassContext&) override
+    {
+        ++collected;
+        GetRenderBufferManager()->ReleaseTempBuffer(&map);
+        return GetRenderBufferManager()->GetTempBuffer(32, 32, 0, 0, 0, 0, 1);
+    }
+    int culled = 0;
+    int rendered = 0;
+    int collected = 0;
+};
+
+// On both paths a shadowed sun over a receiver draws its map once, collects
+// it into the mask and gives the mask back after the light; a map the
+// camera's cache already holds is neither culled nor drawn again.
+TEST_F(DeferredShadingTest, AShadowedLightDrawsItsMapBeforeItAndGivesAnUncachedMaskBackAfterIt)
+{
+    settings->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).m_Shader =
+        PPtr<Shader>(MakeShader("Tests/PrePassLight", {"", ""})->GetInstanceID());
+    settings->GetShaderSettings().useScreenSpaceShadows = true;
+    QualitySettings* quality = Produce<QualitySettings>();
+    quality->Reset();
+    quality->m_QualitySettings[size_t(quality->m_CurrentQuality)].shadows = 2;
+    GetManagerTable().SetManager(kQualitySettingsSlot, quality);
+    CountingShadowMaps maps;
+    SetShadowMapRenderer(&maps);
+    AddRenderer(MakeMaterial(MakeShader("Tests/BothPaths", {"PrePassBase", "PrePassFinal", "Deferred"})), -4)
+        .SetReceiveShadows(true);
+    SharedLightData* sun = AddMainSun().light;
+    sun->m_Shadows.m_Type = 1;
+    sun->ownerInstanceID = 77;
+    State().cullingOutput = &output;
+    RenderBufferManager& pool = *GetRenderBufferManager();
+    for (const int32_t path : {3, 2})
+    {
+        SCOPED_TRACE(path);
+        camera->SetRenderingPath(path);
+        maps = CountingShadowMaps();
+        const size_t taken = pool.GetTakenCount();
+        RenderItemList leftovers(kMemDynamicArray);
+        ASSERT_EQ(DrawPath(path, leftovers), DeferredResult::kDrawn);
+        State().ReleaseTempTextures();
+        EXPECT_EQ(maps.culled, 1);
+        EXPECT_EQ(maps.rendered, 1);
+        EXPECT_EQ(maps.collected, 1);
+        EXPECT_EQ(pool.GetTakenCount(), taken) << "the mask goes back once the light is drawn";
+    }
+    ShadowCache cache;
+    cache.Insert(77, pool.GetTempBuffer(16, 16, 1, 0, 0, 0, 1), ShadowMapData());
+    State().shadowCache = &cache;
+    maps = CountingShadowMaps();
+    RenderItemList leftovers(kMemDynamicArray);
+    ASSERT_EQ(DrawPath(3, leftovers), DeferredResult::kDrawn);
+    State().ReleaseTempTextures();
+    EXPECT_EQ(maps.culled + maps.rendered + maps.collected, 0);
+    State().shadowCache = nullptr;
+    State().cullingOutput = nullptr;
+    cache.Clear();
+    SetShadowMapRenderer(nullptr);
+    GetManagerTable().SetManager(kQualitySettingsSlot, nullptr);
 }
 
 TEST_F(DeferredShadingTest, ThePrePassLightBufferIsHintedNotToBeKeptOnceTheFinalPassHasReadIt)

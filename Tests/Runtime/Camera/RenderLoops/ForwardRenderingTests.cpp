@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/ShadowCache.h"
+#include "Runtime/Lighting/ShadowMapJob.h"
 #include "Runtime/Lighting/ShadowMapRendering.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -587,23 +588,19 @@ TEST_F(ForwardDrawTest, AnItemOfTwoUsablePassesIsNeverBatchedAndWithoutAdditiona
 class CountingShadowMaps : public ShadowMapRenderer
 {
 public:
-    ShadowCasterData* CullCasters(const CameraCullingOutput&, const ActiveLight&, const AABB&) override
+    ShadowMapJobHeader* CullCasters(const CameraCullingOutput& culling, const ActiveLight& light,
+                                    const AABB& receivers) override
     {
         ++culled;
-        return OrvelNew<Casters>(kMemTempJobAlloc);
+        return OrvelNew<ShadowMapJobHeader>(kMemTempJobAlloc, culling, light, receivers);
     }
-    RenderTexture* Render(ShadowCasterData&, ShaderPassContext&, ShadowMapData&) override
+    RenderTexture* Render(ShadowMapJobHeader&, ShaderPassContext&, ShadowMapData&) override
     {
         ++rendered;
         return GetRenderBufferManager()->GetTempBuffer(16, 16, 1, 0, 0, 0, 1);
     }
     int culled = 0;
     int rendered = 0;
-
-private:
-    class Casters : public ShadowCasterData
-    {
-    };
 };
 
 TEST_F(ForwardDrawTest, TheOpaqueListDrawsItsMainLightsShadowMapOnceAndTheTransparentListDrawsNone)

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/ShadowCache.h"
+#include "Runtime/Lighting/ShadowMapJob.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -27,10 +28,6 @@
 namespace
 {
 using namespace ShaderAssetTesting;
-
-class FakeCasters : public ShadowCasterData
-{
-};
 
 int32_t BoundTextureID(const ShaderPassContext& context, const char* name)
 {
@@ -61,15 +58,15 @@ public:
         Vector4f lightColor; // "_LightColor0" then
         Vector4f splitsFar;  // "_LightSplitsFar" then
     };
-    ShadowCasterData* CullCasters(const CameraCullingOutput&, const ActiveLight& light,
-                                  const AABB& receivers) override
+    ShadowMapJobHeader* CullCasters(const CameraCullingOutput& culling, const ActiveLight& light,
+                                    const AABB& receivers) override
     {
         culled.push_back(receivers);
         if (std::find(withCasters.begin(), withCasters.end(), &light) == withCasters.end())
             return nullptr;
-        return OrvelNew<FakeCasters>(kMemTempJobAlloc);
+        return OrvelNew<ShadowMapJobHeader>(kMemTempJobAlloc, culling, light, receivers);
     }
-    RenderTexture* Render(ShadowCasterData&, ShaderPassContext&, ShadowMapData& data) override
+    RenderTexture* Render(ShadowMapJobHeader&, ShaderPassContext&, ShadowMapData& data) override
     {
         ++rendered;
         data.splits[0] = Vector4f{1, 2, 3, 4};

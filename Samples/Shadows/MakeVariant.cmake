@@ -1,0 +1,30 @@
+# cmake -DSOURCE=Shadows.toml -DOUTPUT=Shadows.toml -DVARIANT=NAME -P MakeVariant.cmake:
+# writes a variant of the Shadows sample's manifest, its sun and path as
+# named: Stable4Soft (four stable cascades, soft shadows), Direct (no
+# screen-space mask, so one cascade sampled directly; soft) or PrePass4 (the
+# light pre-pass, four close cascades, hard shadows).
+file(READ "${SOURCE}" manifest)
+set(variant "${manifest}")
+function(rewrite from to)
+  string(REPLACE "${from}" "${to}" changed "${variant}")
+  if(changed STREQUAL variant)
+    message(FATAL_ERROR "${SOURCE}: no \"${from}\" to rewrite for the ${VARIANT} variant")
+  endif()
+  set(variant "${changed}" PARENT_SCOPE)
+endfunction()
+if(VARIANT STREQUAL "Stable4Soft")
+  rewrite("shadowCascades = 2, shadowProjection = 0," "shadowCascades = 4, shadowProjection = 1,")
+  rewrite("m_Shadows = { m_Type = 1," "m_Shadows = { m_Type = 2,")
+elseif(VARIANT STREQUAL "Direct")
+  rewrite("screenSpaceShadows = true" "screenSpaceShadows = false")
+  rewrite("m_Shadows = { m_Type = 1," "m_Shadows = { m_Type = 2,")
+elseif(VARIANT STREQUAL "PrePass4")
+  rewrite("shadowCascades = 2," "shadowCascades = 4,")
+  rewrite("m_RenderingPath = 1," "m_RenderingPath = 2,")
+else()
+  message(FATAL_ERROR "unknown Shadows variant \"${VARIANT}\"")
+endif()
+string(APPEND variant "
+# The ${VARIANT} variant (written by Samples/Shadows/MakeVariant.cmake).
+")
+file(WRITE "${OUTPUT}" "${variant}")

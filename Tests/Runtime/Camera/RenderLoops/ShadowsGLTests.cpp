@@ -1,0 +1,262 @@
+#include "Tests/Runtime/Player/EngineRunTestSupport.h"
+
+#include "Classes/ShellEngine.h"
+#include "Platform/AppKitLinux/SystemVersion.h"
+#include "Platform/Calvex/Runtime.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Samples/Check/PixelCheck.h"
+#include "Scripts/EngineAPI/EngineAPI.h"
+#include "Tests/Platform/AppKitLinux/SoftwareGL.h"
+#include "Tests/Runtime/Camera/DeferredCapsOverride.h"
+#include "Tools/OrvelPlayer/PlayerRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace
+{
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A camera at the origin looking along +z at a wall of "Legacy Shaders/Diffuse"
+// 10 units away, a smaller quad of the same shader 3 units in front of it,
+// and the sun behind the camera turned 35 degrees about y, so the quad's
+// shadow falls on the wall right of the quad as the camera sees it. Shadows
+// to 30, the sun's hard unless the light has none; the screen-space mask
+// collects them when asked.
+// The light: the sun, or a point light left of the camera.
+enum class Lamp
+{
+    kSun,
+    kPoint,
+};
+
+std::string LightObject(Lamp lamp, bool shadows)
+{
+    const std::string type = !shadows ? "0" : lamp == Lamp::kPoint ? "2" : "1";
+    switch (lamp)
+    {
+    case Lamp::kSun:
+        return R"(rotation = [0.0, 0.3007058, 0.0, 0.953717]
+components = [{ type = "Light", fields = { m_Type = 1, m_Intensity = 1.0, m_Shadows = { m_Type = )" +
+               type + R"(, m_Strength = 1.0 } } }])";
+    case Lamp::kPoint:
+        return R"(position = [-3.0, 0.0, 3.0]
+components = [{ type = "Light", fields = { m_Type = 2, m_Intensity = 1.0, m_Range = 30.0, m_RenderMode = 1, m_Shadows = { m_Type = )" +
+               type + R"(, m_Strength = 1.0 } } }])";
+    }
+    return "";
+}
+
+std::string ShadowsManifest(Lamp lamp, bool shadows, bool screenSpace, int32_t path)
+{
+    return std::string(R"([bundle]
+identifier = "com.orvel.tests.shadows"
+version = "1.0"
+build = "1"
+
+[player]
+companyName = "Orvel"
+productName = "Shadows"
+m_ActiveColorSpace = 0
+
+[graphics]
+screenSpaceShadows = )") +
+           (screenSpace ? "true" : "false") + R"(
+
+[quality]
+m_CurrentQuality = 0
+m_QualitySettings = [{ name = "Shadows", pixelLightCount = 2, shadows = 2, shadowDistance = 30.0, shadowCascades = 1 }]
+
+[[meshes]]
+name = "Quad"
+source = "lit-quad.gltf"
+
+[[materials]]
+name = "Grey"
+shader = "Legacy Shaders/Diffuse"
+colors = { _Color = [0.8, 0.8, 0.8, 1.0] }
+
+[[scenes]]
+path = "Assets/Scenes/Shadows.scene"
+renderSettings = { m_Fog = false, m_AmbientMode = 3, m_AmbientIntensity = 1.0, m_AmbientSkyColor = { r = 0.1, g = 0.1, b = 0.1, a = 1.0 } }
+
+[[scenes.objects]]
+name = "Camera"
+components = [{ type = "Camera", fields = { "field of view" = 60.0, "near clip plane" = 0.3, "far clip plane" = 100.0, m_RenderingPath = )" +
+           std::to_string(path) +
+           R"(, m_ClearFlags = 2, m_BackGroundColor = { r = 0.0, g = 0.0, b = 0.0, a = 1.0 } } }]
+
+[[scenes.objects]]
+name = "Lamp"
+)" + LightObject(lamp, shadows) +
+           R"(
+
+[[scenes.objects]]
+name = "Wall"
+position = [0.0, 0.0, 10.0]
+scale = [12.0, 12.0, 1.0]
+components = [{ type = "MeshFilter", fields = { m_Mesh = "Quad" } }, { type = "MeshRenderer", fields = { m_Materials = ["Grey"] } }]
+
+[[scenes.objects]]
+name = "Caster"
+position = [0.0, 0.0, 7.0]
+scale = [2.0, 2.0, 1.0]
+components = [{ type = "MeshFilter", fields = { m_Mesh = "Quad" } }, { type = "MeshRenderer", fields = { m_Materials = ["Grey"] } }]
+)";
+}
+
+// Whether the device of the last run draws shadows: depth textures it
+// compares (at GL ES 2 only with GL_EXT_shadow_samplers).
+bool& DeviceShadows()
+{
+    static bool s_Shadows = false;
+    return s_Shadows;
+}
+void NoteDeviceShadows()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    DeviceShadows() = caps.hasRenderTextures && caps.hasDepthTextures && caps.hasShadowCompare;
+}
+
+// Deferred shading on a device that does not offer it: the override, once
+// the engine's graphics are up and before the scene's shaders load.
+std::unique_ptr<DeferredTesting::ScopedDeferredCaps>& Override()
+{
+    static std::unique_ptr<DeferredTesting::ScopedDeferredCaps> s_Override;
+    return s_Override;
+}
+void InstallOverride()
+{
+    Override() = std::make_unique<DeferredTesting::ScopedDeferredCaps>();
+}
+
+class ShadowsGL : public EngineRunTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineRunTest::SetUp();
+        PinSoftwareGL();
+        appkit::ComputeSystemVersionFlags();
+        const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry()};
+        calvex::SetAssemblyTable(assemblies, 1);
+    }
+    void TearDown() override
+    {
+        EngineRunTest::TearDown();
+        calvex::SetAssemblyTable(nullptr, 0);
+    }
+
+    int m_Runs = 0;
+
+    // Frame 3 of the scene at the GL ES level.
+    RgbImage Play(Lamp lamp, bool shadows, bool screenSpace, int32_t level, int32_t path)
+    {
+        const std::string folder = m_Folder + "/run" + std::to_string(++m_Runs);
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(std::string(ORVEL_LIT_ASSETS) + "/lit-quad.gltf",
+                                   folder + "/lit-quad.gltf");
+        std::ofstream(folder + "/Shadows.toml") << ShadowsManifest(lamp, shadows, screenSpace, path);
+        const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + folder +
+                                    "/Shadows.toml' '" + folder + "/Bundle' >/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        PlayerOptions options;
+        options.bundleFolder = folder + "/Bundle";
+        options.headless = true;
+        options.frames = 3;
+        options.width = 256;
+        options.height = 256;
+        options.gfxAPI = "gles";
+        options.glesAPI = level;
+        options.pngDir = folder + "/png";
+        options.pngFrames = {3};
+        options.logFile = folder + "/log.txt";
+        options.gfxLogFile = folder + "/gfx.txt";
+        PlayerSummary summary;
+        char name[] = "orvel-player";
+        char* argv[] = {name, nullptr};
+        SetShellEngine(EngineEntryPointsTable());
+        GetCallbackRegistry().initializedEngineGraphics.Register(&NoteDeviceShadows);
+        if (path == 3)
+            GetCallbackRegistry().initializedEngineGraphics.Register(&InstallOverride);
+        EXPECT_EQ(RunPlayer(options, 1, argv, summary), kPlayerExitClean);
+        GetCallbackRegistry().initializedEngineGraphics.Unregister(&NoteDeviceShadows);
+        GetCallbackRegistry().initializedEngineGraphics.Unregister(&InstallOverride);
+        Override().reset();
+        EXPECT_EQ(summary.logErrors, 0u) << ReadText(options.logFile);
+        EXPECT_EQ(summary.objectsLeft, 0u);
+        // The path that drew: deferred shading writes its G-buffer's four targets at once.
+        EXPECT_EQ(ReadText(options.gfxLogFile).find("\nSetRenderTargets 4 ") != std::string::npos, path == 3);
+        RgbImage image;
+        std::string error;
+        EXPECT_TRUE(ReadRgbImage(folder + "/png/frame-00003.png", image, error)) << error;
+        return image;
+    }
+};
+
+int Luma(const RgbImage& image, uint32_t x, uint32_t y)
+{
+    if (image.rgb.empty())
+        return -1;
+    const uint8_t* p = image.At(x, y);
+    return (int(p[0]) + int(p[1]) + int(p[2])) / 3;
+}
+
+// The wall right of the quad is in the quad's shadow: only the ambient
+// light is left there, while the wall left of the quad is lit as without
+// shadows. The sun sampled directly and through the screen-space mask and a
+// point light's soft cube on the forward path, the sun through the mask on
+// the light pre-pass and (GL ES 3) deferred shading, at both levels; a device that cannot compare
+// depths draws no shadow at all. (The built-in shader's added lights fall
+// off as point lights do, so a spot light's cone does not light this wall.)
+TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
+{
+    // Wall pixels at view height: x = 2.3 and -2.3 at depth 10.
+    constexpr uint32_t kShadowedX = 179, kLitX = 77, kRow = 128;
+    const struct
+    {
+        const char* what;
+        Lamp lamp;
+        bool screenSpace;
+        int32_t path; // 1 forward, 2 light pre-pass, 3 deferred shading (GL ES 3 only)
+    } cases[] = {{"sun, direct", Lamp::kSun, false, 1},
+                 {"sun, screen space", Lamp::kSun, true, 1},
+                 {"point, soft", Lamp::kPoint, false, 1},
+                 {"sun, screen space, pre-pass", Lamp::kSun, true, 2},
+                 {"sun, screen space, deferred", Lamp::kSun, true, 3}};
+    for (const int32_t level : {3, 2})
+        for (const auto& c : cases)
+        {
+            if (c.path == 3 && level == 2)
+                continue; // deferred shading writes four targets at once, which our GL ES 2 programs do not
+            SCOPED_TRACE("GL ES " + std::to_string(level) + ", " + c.what);
+            const RgbImage lit = Play(c.lamp, false, c.screenSpace, level, c.path);
+            const RgbImage shadowed = Play(c.lamp, true, c.screenSpace, level, c.path);
+            const int litSide = Luma(lit, kLitX, kRow), shadowSide = Luma(lit, kShadowedX, kRow);
+            EXPECT_GT(litSide, 60);
+            EXPECT_GT(shadowSide, 60);
+            EXPECT_NEAR(Luma(shadowed, kLitX, kRow), litSide, 2) << "the lit side keeps its colour";
+            std::printf("GL ES %d, %s: the device %s shadows\n", level, c.what,
+                        DeviceShadows() ? "draws" : "draws no");
+            if (DeviceShadows())
+                EXPECT_LT(Luma(shadowed, kShadowedX, kRow), shadowSide / 2)
+                    << "only ambient light in the shadow";
+            else
+                EXPECT_NEAR(Luma(shadowed, kShadowedX, kRow), shadowSide, 2)
+                    << "no shadow without depth compares";
+            EXPECT_TRUE(DeviceShadows() || level == 2) << "GL ES 3 devices compare depths";
+        }
+}
+} // namespace
