@@ -1,5 +1,7 @@
 #include "Tests/Scripts/EngineUI/UITestScripts.h"
 
+#include "Tests/Scripts/EngineUI/EventTestScripts.h"
+
 namespace UITest
 {
 std::vector<std::string>& HookCalls()
@@ -182,5 +184,6 @@ void RegisterUITestScripts(calvex::AssemblyBuilder& a)
     a.Class<HookProbe>(kNamespace, "HookProbe");
     a.Class<TestQuad>(kNamespace, "TestQuad");
     a.Class<CountingEffect>(kNamespace, "CountingEffect");
+    RegisterEventTestScripts(a);
 }
 } // namespace UITest
