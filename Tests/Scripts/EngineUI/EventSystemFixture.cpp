@@ -1,9 +1,21 @@
 #include "Tests/Scripts/EngineUI/EventSystemFixture.h"
 
+#include "Platform/ElapsedTime.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Input/KeyNames.h"
 
 using calvex::Ref;
 using OrvelEngine::GameObject;
+
+namespace
+{
+double s_Now = 0.0;
+
+double Now()
+{
+    return s_Now;
+}
+} // namespace
 
 void EventSystemFixture::SetUp()
 {
@@ -11,7 +23,16 @@ void EventSystemFixture::SetUp()
     m_Input = static_cast<InputManager*>(
         Object::RegisterWithNewInstanceID(ProduceObject<InputManager>(kMemBaseObject, kCreationModeNormal)));
     GetManagerTable().SetManager(kInputManagerSlot, m_Input);
+    // As a project's settings name them: only settings stored before they existed gain them on load.
+    m_Input->GetAxes()
+        .push_back(InputAxis("Submit"))
+        ->SetButton(KeyNameToCode("return"), KeyNameToCode("space"));
+    m_Input->GetAxes().push_back(InputAxis("Cancel"))->SetButton(KeyNameToCode("escape"), 0);
     UITest::EventLog().clear();
+    s_Now = 0.0;
+    SetElapsedTimeSource(&Now);
+    m_Time->ResetTime(false);
+    m_Time->Update();
     m_SystemObject = UIObject("EventSystem");
     m_System = AddUI<OrvelEngine::UI::EventSystem>(m_SystemObject, "EventSystem");
     m_Module = AddUI<OrvelEngine::UI::StandaloneInputModule>(m_SystemObject, "StandaloneInputModule");
@@ -26,6 +47,7 @@ void EventSystemFixture::TearDown()
     GetManagerTable().SetManager(kInputManagerSlot, nullptr);
     DestroyObjectInstance(m_Input);
     EngineUIFixture::TearDown();
+    SetElapsedTimeSource(nullptr);
 }
 
 Ref<UITest::EventProbe> EventSystemFixture::Probe(const char* name, const Ref<GameObject>& parent)
@@ -43,6 +65,9 @@ Ref<OrvelEngine::UI::PointerEventRecord> EventSystemFixture::Pointer(int32_t id,
 
 void EventSystemFixture::Frame(double dt)
 {
+    s_Now += dt;
+    m_Time->Update();
+    m_Input->MergeJoystickAxes();
     RunFrame(dt);
     m_Input->NewFrame();
 }
