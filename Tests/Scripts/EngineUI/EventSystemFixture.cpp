@@ -3,6 +3,7 @@
 #include "Platform/ElapsedTime.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/KeyNames.h"
+#include "Runtime/Player/ScreenManager.h"
 
 using calvex::Ref;
 using OrvelEngine::GameObject;
@@ -15,11 +16,27 @@ double Now()
 {
     return s_Now;
 }
+
+class EventScreen : public ScreenManager
+{
+public:
+    bool SetResolutionImmediate(int32_t, int32_t, bool, int32_t) override { return true; }
+    int32_t GetWidth() const override { return EventSystemFixture::kScreenWidth; }
+    int32_t GetHeight() const override { return EventSystemFixture::kScreenHeight; }
+    float GetDPI() const override { return 0.0f; }
+    void ApplyCursorLock(bool) override {}
+    int32_t GetCursorLockState() const override { return 0; }
+    void ApplyCursorVisible(bool) override {}
+};
 } // namespace
 
 void EventSystemFixture::SetUp()
 {
+    m_PreviousHooks = GetPlayerPlatformHooks();
+    m_Hooks.makeScreenManager = []() -> ScreenManager* { return new EventScreen(); };
+    SetPlayerPlatformHooks(&m_Hooks);
     EngineUIFixture::SetUp();
+    CreateScreenManager();
     m_Input = static_cast<InputManager*>(
         Object::RegisterWithNewInstanceID(ProduceObject<InputManager>(kMemBaseObject, kCreationModeNormal)));
     GetManagerTable().SetManager(kInputManagerSlot, m_Input);
@@ -48,6 +65,8 @@ void EventSystemFixture::TearDown()
     DestroyObjectInstance(m_Input);
     EngineUIFixture::TearDown();
     SetElapsedTimeSource(nullptr);
+    DestroyScreenManager();
+    SetPlayerPlatformHooks(m_PreviousHooks);
 }
 
 Ref<UITest::EventProbe> EventSystemFixture::Probe(const char* name, const Ref<GameObject>& parent)
