@@ -108,12 +108,17 @@ bool GraphicRaycaster::NormalisedPosition(Vector2 position, const Ref<Camera>& c
         float height = static_cast<float>(Screen::get_height());
         const int32_t display = m_Canvas->get_targetDisplay();
         const Display::Displays displays = Display::get_allDisplays();
-        // Only an index of the list names a display; a negative one would read before it.
+        // Only an index of the list names a display; a negative one would read before it. A display that
+        // does not know its size (0, as a headless one) would divide by zero: the screen's size stands.
         if (Screen::get_fullScreen() && !displays.IsNull() && display >= 0 &&
             static_cast<uint32_t>(display) < displays->Length())
         {
-            width = static_cast<float>((*displays)[display]->get_systemWidth());
-            height = static_cast<float>((*displays)[display]->get_systemHeight());
+            const Ref<Display>& shown = (*displays)[display];
+            if (shown->get_systemWidth() > 0 && shown->get_systemHeight() > 0)
+            {
+                width = static_cast<float>(shown->get_systemWidth());
+                height = static_cast<float>(shown->get_systemHeight());
+            }
         }
         normalised = Vector2{position.x / width, position.y / height};
     }
