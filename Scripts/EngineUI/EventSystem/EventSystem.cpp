@@ -197,9 +197,73 @@ void EventSystem::SetSelection(Ref<GameObject> selection)
     SetSelection(std::move(selection), get_cachedBaseRecord());
 }
 
+namespace
+{
+// What the ordering asks of a raycaster, read once per cast: its answers do not change during a sort.
+struct RaycasterKeys
+{
+    const calvex::MObject* raycaster;
+    bool hasCamera;
+    float cameraDepth;
+    int32_t sortOrder;
+    int32_t renderOrder;
+};
+
+RaycasterKeys KeysOf(const Ref<RaycasterBase>& raycaster)
+{
+    const Ref<Camera> camera = raycaster->get_eventCamera();
+    const bool hasCamera = camera != nullptr;
+    return RaycasterKeys{raycaster.Object(), hasCamera, hasCamera ? camera->get_depth() : 0.0f,
+                         raycaster->get_sortOrderPriority(), raycaster->get_renderOrderPriority()};
+}
+
+// An entry's keys, small enough to sort by value; `at` is the entry's place in the list.
+struct SortItem
+{
+    const RaycasterKeys* keys; // null for an entry of a raycaster that did not take part
+    int32_t sortingLayer, sortingOrder, depth;
+    float distance, index;
+    int32_t at;
+};
+
+// CompareRaycastEntries over the raycasters' keys read beforehand.
+int32_t CompareItems(const SortItem& a, const SortItem& b, const EventSystem::Results& entries)
+{
+    if (a.keys != b.keys)
+    {
+        if (a.keys == nullptr || b.keys == nullptr)
+            return EventSystem::CompareRaycastEntries(const_cast<EventSystem::Results&>(entries).At(a.at),
+                                                      const_cast<EventSystem::Results&>(entries).At(b.at));
+        if (a.keys->hasCamera && b.keys->hasCamera)
+            if (const int32_t c = CompareFloats(a.keys->cameraDepth, b.keys->cameraDepth); c != 0)
+                return -c;
+        if (const int32_t c = CompareInts(a.keys->sortOrder, b.keys->sortOrder); c != 0)
+            return -c;
+        if (const int32_t c = CompareInts(a.keys->renderOrder, b.keys->renderOrder); c != 0)
+            return -c;
+    }
+    if (a.sortingLayer != b.sortingLayer)
+    {
+        const int32_t c = CompareInts(SortingLayer::GetLayerValueFromID(a.sortingLayer),
+                                      SortingLayer::GetLayerValueFromID(b.sortingLayer));
+        if (c != 0)
+            return -c;
+    }
+    if (const int32_t c = CompareInts(a.sortingOrder, b.sortingOrder); c != 0)
+        return -c;
+    if (const int32_t c = CompareInts(a.depth, b.depth); c != 0)
+        return -c;
+    if (const int32_t c = CompareFloats(a.distance, b.distance); c != 0)
+        return c;
+    return CompareFloats(a.index, b.index);
+}
+} // namespace
+
 void EventSystem::CollectRaycasts(Ref<PointerEventRecord> record, Ref<Results> results)
 {
     results->Clear();
+    static std::vector<RaycasterKeys> keys;
+    keys.clear();
     const auto& raycasters = RaycasterRegistry::All();
     for (size_t i = 0; i < raycasters.size(); ++i)
     {
@@ -207,20 +271,45 @@ void EventSystem::CollectRaycasts(Ref<PointerEventRecord> record, Ref<Results> r
         if (raycaster == nullptr || !raycaster->IsActive())
             continue;
         raycaster->Raycast(record, results);
+        keys.push_back(KeysOf(raycaster));
     }
     if (results->Count() < 2)
         return;
-    RaycastEntry* begin = &results->At(0);
     // Stable: whatever a game's raycaster answers, the sort stays inside the list, and equal hits keep
-    // the order in which they were appended.
-    std::stable_sort(begin, begin + results->Count(),
-                     [](const RaycastEntry& a, const RaycastEntry& b)
-                     { return CompareRaycastEntries(a, b) < 0; });
+    // the order in which they were appended. The keys are sorted, then the entries moved into place.
+    static std::vector<SortItem> items;
+    static std::vector<RaycastEntry> moved;
+    items.clear();
+    const RaycasterKeys* last = nullptr;
+    for (int32_t i = 0; i < results->Count(); ++i)
+    {
+        const RaycastEntry& entry = results->At(i);
+        if (last == nullptr || last->raycaster != entry.raycaster.Object())
+        {
+            last = nullptr;
+            for (const RaycasterKeys& k : keys)
+                if (k.raycaster == entry.raycaster.Object())
+                    last = &k;
+        }
+        items.push_back(SortItem{last, entry.sortingLayer, entry.sortingOrder, entry.depth, entry.distance,
+                                 entry.index, i});
+    }
+    const Results& entries = *results.Get();
+    std::stable_sort(items.begin(), items.end(),
+                     [&entries](const SortItem& a, const SortItem& b)
+                     { return CompareItems(a, b, entries) < 0; });
+    moved.clear();
+    for (const SortItem& item : items)
+        moved.push_back(std::move(results->At(item.at)));
+    for (int32_t i = 0; i < results->Count(); ++i)
+        results->At(i) = std::move(moved[static_cast<size_t>(i)]);
+    moved.clear();
 }
 
 int32_t EventSystem::CompareRaycastEntries(const RaycastEntry& a, const RaycastEntry& b)
 {
-    if (a.raycaster != b.raycaster)
+    // Different objects by identity first: only then does the engine's equality need asking.
+    if (a.raycaster.Object() != b.raycaster.Object() && a.raycaster != b.raycaster)
     {
         const Ref<Camera> cameraA = a.raycaster == nullptr ? nullptr : a.raycaster->get_eventCamera();
         const Ref<Camera> cameraB = b.raycaster == nullptr ? nullptr : b.raycaster->get_eventCamera();
