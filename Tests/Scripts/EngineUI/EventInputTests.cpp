@@ -285,6 +285,17 @@ void LogFired(Ref<calvex::MObject> record)
     UITest::EventLog().push_back(record.IsNull() ? "fired none" : "fired");
 }
 
+Ref<EventTrigger> s_Growing;
+
+// Adds a click entry that would fire this one again.
+void AddWhileFiring(Ref<calvex::MObject>)
+{
+    UITest::EventLog().push_back("adding");
+    Ref<TriggerEntry> entry = calvex::New<TriggerEntry>();
+    entry->callback->AddListener(TriggerCallback::Callback::Bind<&AddWhileFiring>());
+    s_Growing->get_triggers()->Add(entry);
+}
+
 TEST_F(EventInputTests, TheTriggerFiresEveryEntryOfTheKindInListOrder)
 {
     Ref<GameObject> object = UIObject("Trigger");
@@ -309,5 +320,14 @@ TEST_F(EventInputTests, TheTriggerFiresEveryEntryOfTheKindInListOrder)
     EXPECT_EQ(TakeEvents(), (Events{"fired", "fired"}));
     EventDispatch::Send<ISubmittedHandler>(object, record, &EventDispatch::submitted);
     EXPECT_TRUE(TakeEvents().empty());
+
+    trigger->set_triggers(EventTrigger::Entries::New());
+    s_Growing = trigger;
+    AddWhileFiring(nullptr);
+    TakeEvents();
+    EventDispatch::Send<IPointerClickedHandler>(object, record, &EventDispatch::pointerClicked);
+    EXPECT_EQ(TakeEvents(), (Events{"adding"})) << "entries added while firing wait for the next event";
+    EXPECT_EQ(trigger->get_triggers()->Count(), 2);
+    s_Growing = nullptr;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Tests/Scripts/EngineUI/EventTestScripts.h"
 
+#include "Scripts/EngineAPI/Core/Attributes.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineUI/EventSystem/EventSystem.h"
 #include "Tests/Scripts/EngineUI/UITestScripts.h"
@@ -85,8 +86,25 @@ void FakeRaycaster::Raycast(Ref<OrvelEngine::UI::PointerEventRecord>, Ref<Result
     }
 }
 
+void OldModuleData::Reflect(calvex::ClassBuilder<OldModuleData>& r)
+{
+    using calvex::FA::Private;
+    r.Field("m_AllowActivationOnMobileDevice", &OldModuleData::m_AllowActivationOnMobileDevice, Private)
+        .Attr<OrvelEngine::SerializeField>();
+    r.Field("m_AllowActivationOnStandalone", &OldModuleData::m_AllowActivationOnStandalone, Private)
+        .Attr<OrvelEngine::SerializeField>();
+}
+
+void OldRaycasterData::Reflect(calvex::ClassBuilder<OldRaycasterData>& r)
+{
+    r.Field("ignoreReversedGraphics", &OldRaycasterData::ignoreReversedGraphics, calvex::FA::Public);
+    r.Field("blockingObjects", &OldRaycasterData::blockingObjects, calvex::FA::Public);
+}
+
 void RegisterEventTestScripts(calvex::AssemblyBuilder& a)
 {
+    a.Class<OldModuleData>(kNamespace, "OldModuleData");
+    a.Class<OldRaycasterData>(kNamespace, "OldRaycasterData");
     a.Class<EventProbe>(kNamespace, "EventProbe");
     a.Class<PressOnly>(kNamespace, "PressOnly");
     a.Class<FakeRaycaster>(kNamespace, "FakeRaycaster");

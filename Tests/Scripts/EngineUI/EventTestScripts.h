@@ -95,5 +95,24 @@ public:
     std::vector<OrvelEngine::UI::RaycastEntry> hits;
 };
 
+// The event components' data as older stored files hold it, under the fields' former names.
+class OldModuleData : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(OldModuleData, OrvelEngine::MonoBehaviour);
+
+public:
+    bool m_AllowActivationOnMobileDevice;
+    bool m_AllowActivationOnStandalone;
+};
+
+class OldRaycasterData : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(OldRaycasterData, OrvelEngine::MonoBehaviour);
+
+public:
+    bool ignoreReversedGraphics;
+    int32_t blockingObjects;
+};
+
 void RegisterEventTestScripts(calvex::AssemblyBuilder& a);
 } // namespace UITest
