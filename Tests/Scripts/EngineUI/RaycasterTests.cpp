@@ -1,6 +1,10 @@
 #include "Tests/Scripts/EngineUI/EventSystemFixture.h"
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Scripts/EngineAPI/Rendering/Camera.h"
 #include "Scripts/EngineUI/EventSystem/GraphicRaycaster.h"
@@ -127,5 +131,64 @@ TEST_F(RaycasterTests, TheMaskIsTheCamerasCullingMaskAndTheEventMaskAndTheDepthS
         m_Camera->set_depth(c.depth);
         EXPECT_EQ(m_Raycaster->get_depth(), c.expected) << c.depth;
     }
+}
+// The same camera with a 2D raycaster over a 2D world of the fixture's own.
+class Raycaster2DTests : public RaycasterTests
+{
+protected:
+    void SetUp() override
+    {
+        RaycasterTests::SetUp();
+        if (GetPhysics2DManager() == nullptr)
+        {
+            m_OwnManager = new Physics2DManager();
+            SetIPhysics2D(m_OwnManager);
+        }
+        m_Settings = static_cast<Physics2DSettings*>(
+            Object::Produce(Physics2DSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        m_Settings->Reset();
+        GetManagerTable().SetManager(kPhysics2DSettingsSlot, m_Settings);
+        m_Raycaster->set_enabled(false);
+        m_Raycaster2D = AddUI<Physics2DRaycaster>(m_CameraObject, "Physics2DRaycaster");
+    }
+    void TearDown() override
+    {
+        for (int32_t id : m_Boxes)
+            if (::Object* box = Find(id))
+                DestroyObjectImmediate(box, true);
+        m_Boxes.clear();
+        GetManagerTable().SetManager(kPhysics2DSettingsSlot, nullptr);
+        DestroyObjectInstance(m_Settings);
+        if (m_OwnManager != nullptr)
+        {
+            SetIPhysics2D(nullptr);
+            delete m_OwnManager;
+        }
+        RaycasterTests::TearDown();
+    }
+
+    Physics2DSettings* m_Settings = nullptr;
+    Physics2DManager* m_OwnManager = nullptr;
+    Ref<Physics2DRaycaster> m_Raycaster2D;
+};
+
+TEST_F(Raycaster2DTests, A2DHitLiesAtZ0AtTheDistanceOfItsBodyFromTheCamera)
+{
+    Ref<GameObject> box = UIObject("Box2D");
+    m_Boxes.push_back(Native(box)->GetInstanceID());
+    box->get_transform()->set_position(Vector3{-5.0f, 3.0f, 0.0f});
+    AddEngine<OrvelEngine::Component>(box, "BoxCollider2D");
+    const Vector3 over = m_Camera->WorldToScreenPoint(Vector3{-5.0f, 3.0f, 0.0f});
+    Ref<PointerEventRecord> record = calvex::New<PointerEventRecord>(m_System);
+    record->position = Vector2{over.x, over.y};
+    Ref<EventSystem::Results> results = EventSystem::Results::New();
+    m_Raycaster2D->Raycast(record, results);
+    ASSERT_EQ(results->Count(), 1);
+    const RaycastEntry& hit = results->At(0);
+    EXPECT_EQ(hit.m_HitObject, box);
+    EXPECT_NEAR(hit.distance, std::sqrt(134.0f), 1e-3f);
+    EXPECT_EQ(hit.worldPosition.z, 0.0f);
+    EXPECT_EQ(hit.worldNormal.z, 0.0f);
+    EXPECT_EQ(hit.sortingLayer, 0) << "no renderer";
 }
 } // namespace
