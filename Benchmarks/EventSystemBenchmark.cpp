@@ -64,10 +64,11 @@ class ListRaycaster : public RaycasterBase
 public:
     void Raycast(Ref<PointerEventRecord>, Ref<Results> results) override
     {
-        for (RaycastEntry entry : hits)
+        for (const RaycastEntry& entry : hits)
         {
-            entry.index = static_cast<float>(results->Count());
+            const int32_t at = results->Count();
             results->Add(entry);
+            results->At(at).index = static_cast<float>(at);
         }
     }
     Ref<OrvelEngine::Camera> get_eventCamera() override { return nullptr; }
