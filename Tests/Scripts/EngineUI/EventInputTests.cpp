@@ -280,6 +280,27 @@ TEST_F(EventInputTests, RaycastEntriesAreOrderedByCameraThenPrioritiesThenTheirO
     EXPECT_EQ(results->At(2).index, 0.0f);
 }
 
+TEST_F(EventInputTests, WithoutTouchesTheMouseHoversAndScrollsWhatLiesUnderIt)
+{
+    Activate();
+    Ref<EventProbe> wheel = Probe("Wheel");
+    Ref<UITest::FakeRaycaster> raycaster =
+        AddUI<UITest::FakeRaycaster>(UIObject("Caster"), "FakeRaycaster", true);
+    RaycastEntry hit{};
+    hit.m_HitObject = wheel->get_gameObject();
+    raycaster->hits = {hit};
+    Frame();
+    EXPECT_EQ(TakeEvents(), (Events{"PointerEntered Wheel"}));
+    m_Input->SetScrollDelta(Vector2f(0.0f, 1.0f));
+    Frame();
+    EXPECT_EQ(TakeEvents(), (Events{"Scrolled Wheel"}));
+    EXPECT_TRUE(m_System->IsPointerOverObject()) << "the left button's pointer";
+    raycaster->hits.clear();
+    Frame();
+    EXPECT_EQ(TakeEvents(), (Events{"PointerExited Wheel"}));
+    EXPECT_FALSE(m_System->IsPointerOverObject());
+}
+
 void LogFired(Ref<calvex::MObject> record)
 {
     UITest::EventLog().push_back(record.IsNull() ? "fired none" : "fired");
