@@ -1,6 +1,9 @@
 #include "Tests/Scripts/EngineUI/EventSystemFixture.h"
 
+#include "Platform/AppKitLinux/SystemVersion.h"
+#include "Platform/AppKitLinux/View.h"
 #include "Runtime/Input/KeyNames.h"
+#include "Runtime/Platform/iOS/TouchTracker.h"
 #include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineUI/EventSystem/EventDispatch.h"
 #include "Scripts/EngineUI/EventSystem/EventTrigger.h"
@@ -299,6 +302,49 @@ TEST_F(EventInputTests, WithoutTouchesTheMouseHoversAndScrollsWhatLiesUnderIt)
     Frame();
     EXPECT_EQ(TakeEvents(), (Events{"PointerExited Wheel"}));
     EXPECT_FALSE(m_System->IsPointerOverObject());
+}
+
+// Touches through the platform's touch tracker, as the player feeds them, on a view over the whole screen.
+TEST_F(EventInputTests, AFrameWithOnlyIndirectTouchesSkipsThemAndStillLeavesTheMouseOut)
+{
+    appkit::ComputeSystemVersionFlags(); // the player's platform version, which reports touch types
+    InitTouchInput();
+    ResetTouches();
+    Activate();
+    Ref<EventProbe> target = Probe("Target");
+    Ref<UITest::FakeRaycaster> raycaster =
+        AddUI<UITest::FakeRaycaster>(UIObject("Caster"), "FakeRaycaster", true);
+    RaycastEntry hit{};
+    hit.m_HitObject = target->get_gameObject();
+    raycaster->hits = {hit};
+    appkit::View view{appkit::Rect{{0.0f, 0.0f}, {320.0f, 240.0f}}};
+    appkit::TouchSet down;
+    auto touch = [&](appkit::TouchType type, appkit::TouchPhase phase)
+    {
+        auto finger = std::make_shared<appkit::Touch>();
+        finger->view = &view;
+        finger->type = type;
+        finger->phase = phase;
+        finger->windowLocation = {100.0f, 100.0f};
+        finger->previousWindowLocation = finger->windowLocation;
+        finger->timestamp = 1.0;
+        return finger;
+    };
+    const appkit::TouchRef indirect = touch(appkit::TouchType::kIndirect, appkit::TouchPhase::kBegan);
+    down.push_back(indirect);
+    HandleTouchEvent({indirect}, down);
+    ProcessTouchesForFrame();
+    Frame();
+    EXPECT_EQ(TakeEvents(), Events{}) << "an indirect touch is skipped, and the mouse is not processed";
+
+    const appkit::TouchRef direct = touch(appkit::TouchType::kDirect, appkit::TouchPhase::kBegan);
+    down.push_back(direct);
+    HandleTouchEvent({direct}, down);
+    ProcessTouchesForFrame();
+    Frame();
+    EXPECT_EQ(TakeEvents(),
+              (Events{"PointerEntered Target", "PointerPressed Target", "DragPrepared Target"}));
+    ResetTouches();
 }
 
 void LogFired(Ref<calvex::MObject> record)
