@@ -1,6 +1,7 @@
 #include "Tests/Scripts/EngineUI/EventSystemFixture.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/GUI/Canvas.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -9,6 +10,7 @@
 #include "Scripts/EngineAPI/Rendering/Camera.h"
 #include "Scripts/EngineUI/EventSystem/GraphicRaycaster.h"
 #include "Scripts/EngineUI/EventSystem/PhysicsRaycaster.h"
+#include "Tests/Scripts/EngineUI/UITestScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -190,5 +192,104 @@ TEST_F(Raycaster2DTests, A2DHitLiesAtZ0AtTheDistanceOfItsBodyFromTheCamera)
     EXPECT_EQ(hit.worldPosition.z, 0.0f);
     EXPECT_EQ(hit.worldNormal.z, 0.0f);
     EXPECT_EQ(hit.sortingLayer, 0) << "no renderer";
+}
+// A world canvas at z 0 seen by the camera (the scene's main camera), with a graphic raycaster.
+class WorldCanvasTests : public RaycasterTests
+{
+protected:
+    static constexpr uint16_t kMainCameraTag = 5;
+
+    void SetUp() override
+    {
+        RaycasterTests::SetUp();
+        Native(m_CameraObject)->SetTag(kMainCameraTag);
+        m_Raycaster->set_enabled(false);
+        m_CanvasObject = CanvasObject("World");
+        m_Graphics = AddUI<GraphicRaycaster>(m_CanvasObject, "GraphicRaycaster");
+        m_Quad = AddUI<UITest::TestQuad>(ElementObject("Quad", m_CanvasObject), "TestQuad", true);
+        m_Quad->get_rectTransform()->set_sizeDelta(Vector2{4.0f, 4.0f});
+    }
+    // The graphics hit at the middle of the screen.
+    int32_t Hits()
+    {
+        RunCanvasPass();
+        static_cast<::UI::Canvas*>(
+            GetCachedPtrFromScriptingObject(m_CanvasObject->GetComponent<OrvelEngine::Canvas>().Get()))
+            ->UpdateBatches(true);
+        Ref<PointerEventRecord> record = calvex::New<PointerEventRecord>(m_System);
+        record->position = Vector2{kScreenWidth / 2.0f, kScreenHeight / 2.0f};
+        Ref<EventSystem::Results> results = EventSystem::Results::New();
+        m_Graphics->Raycast(record, results);
+        if (results->Count() == 1)
+        {
+            EXPECT_NEAR(results->At(0).distance, 9.7f, 1e-3f) << "from the ray's origin on the near plane";
+        }
+        return results->Count();
+    }
+
+    Ref<GameObject> m_CanvasObject;
+    Ref<GraphicRaycaster> m_Graphics;
+    Ref<UITest::TestQuad> m_Quad;
+};
+
+TEST_F(WorldCanvasTests, CollidersInFrontHideGraphicsOnlyWhenTheyBlock)
+{
+    ASSERT_EQ(m_Graphics->get_eventCamera(), m_Camera);
+    EXPECT_EQ(Hits(), 1);
+    Box("Blocker", -5.0f);
+    EXPECT_EQ(Hits(), 1) << "nothing blocks by default";
+    m_Graphics->set_blockingObjects(BlockingObjects::ThreeD);
+    EXPECT_EQ(Hits(), 0);
+    m_Graphics->set_blockingObjects(BlockingObjects::TwoD);
+    EXPECT_EQ(Hits(), 1) << "a 3D collider does not block 2D blocking";
+}
+
+TEST_F(WorldCanvasTests, AGraphicBehindTheCameraIsSkipped)
+{
+    m_Graphics->set_ignoreReversedGraphics(false);
+    m_CanvasObject->get_transform()->set_position(Vector3{0.0f, 0.0f, -20.0f});
+    EXPECT_EQ(Hits(), 0);
+}
+// A world canvas over a 2D world: a 2D hit sets the blocking distance even when a 3D hit was nearer.
+class WorldCanvas2DTests : public Raycaster2DTests
+{
+};
+
+TEST_F(WorldCanvas2DTests, A2DHitReplacesANearer3DOneWhenBothBlock)
+{
+    Native(m_CameraObject)->SetTag(5); // the main camera's tag
+    m_Raycaster2D->set_enabled(false);
+    Ref<GameObject> canvas = CanvasObject("World");
+    Ref<GraphicRaycaster> graphics = AddUI<GraphicRaycaster>(canvas, "GraphicRaycaster");
+    Ref<UITest::TestQuad> quad = AddUI<UITest::TestQuad>(ElementObject("Quad", canvas), "TestQuad", true);
+    quad->get_rectTransform()->set_sizeDelta(Vector2{40.0f, 40.0f});
+    const Vector3 pointer{240.0f, 120.0f, 0.0f};
+    const OrvelEngine::Ray ray = m_Camera->ScreenPointToRay(pointer);
+    // A 3D box on the ray in front of the canvas, and a 2D box on the ray's line in the plane, farther on
+    // along it than the canvas is.
+    Ref<GameObject> blocker = Box("Blocker", 0.0f);
+    blocker->get_transform()->set_position(ray.GetPoint(4.0f));
+    Ref<GameObject> flat = UIObject("Flat");
+    m_Boxes.push_back(Native(flat)->GetInstanceID());
+    const Vector3 far = ray.GetPoint(60.0f);
+    flat->get_transform()->set_position(Vector3{far.x, far.y, 0.0f});
+    AddEngine<OrvelEngine::Component>(flat, "BoxCollider2D");
+    auto hits = [&]
+    {
+        RunCanvasPass();
+        static_cast<::UI::Canvas*>(
+            GetCachedPtrFromScriptingObject(canvas->GetComponent<OrvelEngine::Canvas>().Get()))
+            ->UpdateBatches(true);
+        Ref<PointerEventRecord> record = calvex::New<PointerEventRecord>(m_System);
+        record->position = Vector2{pointer.x, pointer.y};
+        Ref<EventSystem::Results> results = EventSystem::Results::New();
+        graphics->Raycast(record, results);
+        return results->Count();
+    };
+    EXPECT_EQ(hits(), 1);
+    graphics->set_blockingObjects(BlockingObjects::ThreeD);
+    EXPECT_EQ(hits(), 0) << "the 3D box is in front";
+    graphics->set_blockingObjects(BlockingObjects::All);
+    EXPECT_EQ(hits(), 1) << "the 2D hit, farther than the canvas, replaces the nearer 3D one";
 }
 } // namespace
