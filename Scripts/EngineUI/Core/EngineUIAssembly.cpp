@@ -13,6 +13,8 @@
 #include "Scripts/EngineUI/EventSystem/GraphicRaycaster.h"
 #include "Scripts/EngineUI/EventSystem/PhysicsRaycaster.h"
 #include "Scripts/EngineUI/EventSystem/StandaloneInputModule.h"
+#include "Scripts/EngineUI/Layout/LayoutInterfaces.h"
+#include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
 
 namespace OrvelEngine::UI
 {
@@ -70,6 +72,8 @@ void RegisterEngineUIAssembly(calvex::AssemblyBuilder& a)
     a.Class<Outline>(ns, "Outline");
     a.Class<PositionAsUV1>(ns, "PositionAsUV1");
     RegisterEventSystemClasses(a);
+    RegisterLayoutInterfaces(a);
+    a.Class<LayoutRebuildTask>(ns, "LayoutRebuildTask");
 }
 
 calvex::AssemblyEntry GetEngineUIAssemblyEntry()

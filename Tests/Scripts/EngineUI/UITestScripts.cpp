@@ -1,6 +1,7 @@
 #include "Tests/Scripts/EngineUI/UITestScripts.h"
 
 #include "Tests/Scripts/EngineUI/EventTestScripts.h"
+#include "Tests/Scripts/EngineUI/LayoutTestScripts.h"
 
 namespace UITest
 {
@@ -185,5 +186,6 @@ void RegisterUITestScripts(calvex::AssemblyBuilder& a)
     a.Class<TestQuad>(kNamespace, "TestQuad");
     a.Class<CountingEffect>(kNamespace, "CountingEffect");
     RegisterEventTestScripts(a);
+    RegisterLayoutTestScripts(a);
 }
 } // namespace UITest
