@@ -15,6 +15,7 @@
 #include "Scripts/EngineUI/EventSystem/StandaloneInputModule.h"
 #include "Scripts/EngineUI/Layout/LayoutInterfaces.h"
 #include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
+#include "Scripts/EngineUI/Layout/LinearLayoutGroup.h"
 
 namespace OrvelEngine::UI
 {
@@ -74,6 +75,10 @@ void RegisterEngineUIAssembly(calvex::AssemblyBuilder& a)
     RegisterEventSystemClasses(a);
     RegisterLayoutInterfaces(a);
     a.Class<LayoutRebuildTask>(ns, "LayoutRebuildTask");
+    a.Class<LayoutGroupBase>(ns, "LayoutGroupBase", kAbstract);
+    a.Class<LinearLayoutGroup>(ns, "LinearLayoutGroup", kAbstract);
+    a.Class<HorizontalLayoutGroup>(ns, "HorizontalLayoutGroup");
+    a.Class<VerticalLayoutGroup>(ns, "VerticalLayoutGroup");
 }
 
 calvex::AssemblyEntry GetEngineUIAssemblyEntry()

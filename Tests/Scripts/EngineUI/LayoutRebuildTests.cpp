@@ -1,5 +1,6 @@
 #include "Tests/Scripts/EngineUI/EngineUIFixture.h"
 #include "Tests/Scripts/EngineUI/LayoutTestScripts.h"
+#include "Tests/Scripts/EngineUI/UITestScripts.h"
 
 #include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
 #include "Scripts/EngineUI/Layout/LayoutSizeQuery.h"
@@ -239,5 +240,19 @@ TEST_F(LayoutRebuildTests, DestroyedRootAndReappliedProperties)
     EXPECT_EQ(TasksOut(), 1);
     RunCanvasPass();
     EXPECT_EQ(LayoutLog().size(), 4u);
+}
+// A graphic whose layout changes asks the rebuilder, which queues the group above it.
+TEST_F(LayoutRebuildTests, GraphicLayoutChangesReachTheRebuilder)
+{
+    Ref<GameObject> canvas = CanvasObject("canvas");
+    Group(canvas);
+    Ref<GameObject> element = ElementObject("quad", canvas);
+    Ref<UITest::TestQuad> quad = AddUI<UITest::TestQuad>(element, "TestQuad", true);
+    RunCanvasPass();
+    LayoutLog().clear();
+    quad->SetLayoutDirty();
+    EXPECT_EQ(TasksOut(), 1);
+    RunCanvasPass();
+    EXPECT_THAT(LayoutLog(), ElementsAre("sizeH canvas", "placeH canvas", "sizeV canvas", "placeV canvas"));
 }
 } // namespace
