@@ -13,6 +13,8 @@
 #include "Scripts/EngineUI/EventSystem/GraphicRaycaster.h"
 #include "Scripts/EngineUI/EventSystem/PhysicsRaycaster.h"
 #include "Scripts/EngineUI/EventSystem/StandaloneInputModule.h"
+#include "Scripts/EngineUI/Layout/LayoutElement.h"
+#include "Scripts/EngineUI/Layout/LayoutFitters.h"
 #include "Scripts/EngineUI/Layout/LayoutInterfaces.h"
 #include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
 #include "Scripts/EngineUI/Layout/LinearLayoutGroup.h"
@@ -79,6 +81,9 @@ void RegisterEngineUIAssembly(calvex::AssemblyBuilder& a)
     a.Class<LinearLayoutGroup>(ns, "LinearLayoutGroup", kAbstract);
     a.Class<HorizontalLayoutGroup>(ns, "HorizontalLayoutGroup");
     a.Class<VerticalLayoutGroup>(ns, "VerticalLayoutGroup");
+    a.Class<LayoutElement>(ns, "LayoutElement");
+    a.Class<ContentSizeFitter>(ns, "ContentSizeFitter");
+    a.Class<AspectRatioFitter>(ns, "AspectRatioFitter");
 }
 
 calvex::AssemblyEntry GetEngineUIAssemblyEntry()
