@@ -13,6 +13,7 @@
 #include "Scripts/EngineUI/EventSystem/GraphicRaycaster.h"
 #include "Scripts/EngineUI/EventSystem/PhysicsRaycaster.h"
 #include "Scripts/EngineUI/EventSystem/StandaloneInputModule.h"
+#include "Scripts/EngineUI/Layout/GridLayoutGroup.h"
 #include "Scripts/EngineUI/Layout/LayoutElement.h"
 #include "Scripts/EngineUI/Layout/LayoutFitters.h"
 #include "Scripts/EngineUI/Layout/LayoutInterfaces.h"
@@ -81,6 +82,7 @@ void RegisterEngineUIAssembly(calvex::AssemblyBuilder& a)
     a.Class<LinearLayoutGroup>(ns, "LinearLayoutGroup", kAbstract);
     a.Class<HorizontalLayoutGroup>(ns, "HorizontalLayoutGroup");
     a.Class<VerticalLayoutGroup>(ns, "VerticalLayoutGroup");
+    a.Class<GridLayoutGroup>(ns, "GridLayoutGroup");
     a.Class<LayoutElement>(ns, "LayoutElement");
     a.Class<ContentSizeFitter>(ns, "ContentSizeFitter");
     a.Class<AspectRatioFitter>(ns, "AspectRatioFitter");

@@ -85,10 +85,10 @@ protected:
 
     calvex::Ref<RectOffset> m_Padding;
     int32_t m_ChildAlignment = 0;
+    LayoutDriveTracker m_Tracker;
 
 private:
     calvex::Ref<RectTransform> m_Rect;
-    LayoutDriveTracker m_Tracker;
     Vector2 m_GroupMinSize{0, 0};
     Vector2 m_GroupPreferredSize{0, 0};
     Vector2 m_GroupFlexibleSize{0, 0};
