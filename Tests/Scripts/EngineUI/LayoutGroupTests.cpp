@@ -5,6 +5,8 @@
 #include "Scripts/EngineUI/Layout/LayoutSizeQuery.h"
 #include "Scripts/EngineUI/Layout/LinearLayoutGroup.h"
 
+#include "Platform/Calvex/FieldFormerNames.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -230,5 +232,16 @@ TEST_F(LayoutGroupTests, SettersRequestOnlyOnChange)
     EXPECT_EQ(queued(), 1);
     RunCanvasPass();
     EXPECT_EQ(queued(), 0);
+}
+// Child alignment stored under its former name still loads.
+TEST_F(LayoutGroupTests, ChildAlignmentNamesItsFormerName)
+{
+    const calvex::ClassInfo* klass = calvex::ClassOf<OrvelEngine::UI::LayoutGroupBase>();
+    const calvex::FieldInfo* found = nullptr;
+    for (const auto& field : klass->fields)
+        if (field->name == std::string("m_ChildAlignment"))
+            found = field.get();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(calvex::FieldFormerNames(*found), (std::vector<std::string>{"m_Alignment"}));
 }
 } // namespace
