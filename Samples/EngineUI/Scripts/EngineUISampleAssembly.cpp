@@ -1,5 +1,6 @@
 #include "ColourQuad.h"
 #include "DrawingDirector.h"
+#include "EventProbes.h"
 #include "VertexCounter.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
@@ -12,6 +13,9 @@ void RegisterEngineUISample(calvex::AssemblyBuilder& a)
     a.Class<UISample::ColourQuad>("UISample", "ColourQuad");
     a.Class<UISample::VertexCounter>("UISample", "VertexCounter");
     a.Class<UISample::DrawingDirector>("UISample", "DrawingDirector");
+    a.Class<UISample::PointerProbe>("UISample", "PointerProbe");
+    a.Class<UISample::KeyProbe>("UISample", "KeyProbe");
+    a.Class<UISample::TriggerLog>("UISample", "TriggerLog");
 }
 } // namespace
 

@@ -8,9 +8,55 @@
 #include "Scripts/EngineUI/Core/Shadow.h"
 #include "Scripts/EngineUI/Core/UIComponentBase.h"
 #include "Scripts/EngineUI/Core/VertexHelper.h"
+#include "Scripts/EngineUI/EventSystem/EventSystem.h"
+#include "Scripts/EngineUI/EventSystem/EventTrigger.h"
+#include "Scripts/EngineUI/EventSystem/GraphicRaycaster.h"
+#include "Scripts/EngineUI/EventSystem/PhysicsRaycaster.h"
+#include "Scripts/EngineUI/EventSystem/StandaloneInputModule.h"
+#include "Scripts/EngineUI/Layout/GridLayoutGroup.h"
+#include "Scripts/EngineUI/Layout/LayoutElement.h"
+#include "Scripts/EngineUI/Layout/LayoutFitters.h"
+#include "Scripts/EngineUI/Layout/LayoutInterfaces.h"
+#include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
+#include "Scripts/EngineUI/Layout/LinearLayoutGroup.h"
 
 namespace OrvelEngine::UI
 {
+namespace
+{
+void RegisterEventSystemClasses(calvex::AssemblyBuilder& a)
+{
+    const char* ns = kManagedNamespace;
+    constexpr uint32_t kAbstract = calvex::TA::Public | calvex::TA::Abstract;
+    RegisterEventHandlerInterfaces(a);
+    a.Enum<NavigationDirection>(ns, "NavigationDirection");
+    a.Enum<PointerButton>(ns, "PointerButton");
+    a.Enum<FramePress>(ns, "FramePress");
+    a.Enum<BlockingObjects>(ns, "BlockingObjects");
+    a.Enum<TriggerEventKind>(ns, "TriggerEventKind");
+    a.Class<EventRecordBase>(ns, "EventRecordBase", kAbstract);
+    a.Class<SystemEventRecord>(ns, "SystemEventRecord");
+    a.Class<AxisEventRecord>(ns, "AxisEventRecord");
+    a.Class<RaycasterBase>(ns, "RaycasterBase", kAbstract);
+    a.Struct<RaycastEntry>(ns, "RaycastEntry", &ReflectRaycastEntry);
+    a.Class<PointerEventRecord>(ns, "PointerEventRecord");
+    a.Class<EventSystem>(ns, "EventSystem");
+    a.Class<InputModuleBase>(ns, "InputModuleBase", kAbstract);
+    a.Class<ButtonFrameState>(ns, "ButtonFrameState");
+    a.Class<ButtonEntry>(ns, "ButtonEntry");
+    a.Class<MouseFrameState>(ns, "MouseFrameState");
+    a.Class<PointerModuleBase>(ns, "PointerModuleBase", kAbstract);
+    a.Class<StandaloneInputModule>(ns, "StandaloneInputModule");
+    a.Class<TouchInputModule>(ns, "TouchInputModule");
+    a.Class<PhysicsRaycaster>(ns, "PhysicsRaycaster");
+    a.Class<Physics2DRaycaster>(ns, "Physics2DRaycaster");
+    a.Class<GraphicRaycaster>(ns, "GraphicRaycaster");
+    a.Class<TriggerCallback>(ns, "TriggerCallback", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<TriggerEntry>(ns, "TriggerEntry", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<EventTrigger>(ns, "EventTrigger");
+}
+} // namespace
+
 void RegisterEngineUIAssembly(calvex::AssemblyBuilder& a)
 {
     const char* ns = kManagedNamespace;
@@ -29,6 +75,17 @@ void RegisterEngineUIAssembly(calvex::AssemblyBuilder& a)
     a.Class<Shadow>(ns, "Shadow");
     a.Class<Outline>(ns, "Outline");
     a.Class<PositionAsUV1>(ns, "PositionAsUV1");
+    RegisterEventSystemClasses(a);
+    RegisterLayoutInterfaces(a);
+    a.Class<LayoutRebuildTask>(ns, "LayoutRebuildTask");
+    a.Class<LayoutGroupBase>(ns, "LayoutGroupBase", kAbstract);
+    a.Class<LinearLayoutGroup>(ns, "LinearLayoutGroup", kAbstract);
+    a.Class<HorizontalLayoutGroup>(ns, "HorizontalLayoutGroup");
+    a.Class<VerticalLayoutGroup>(ns, "VerticalLayoutGroup");
+    a.Class<GridLayoutGroup>(ns, "GridLayoutGroup");
+    a.Class<LayoutElement>(ns, "LayoutElement");
+    a.Class<ContentSizeFitter>(ns, "ContentSizeFitter");
+    a.Class<AspectRatioFitter>(ns, "AspectRatioFitter");
 }
 
 calvex::AssemblyEntry GetEngineUIAssemblyEntry()

@@ -7,9 +7,9 @@
 #include "Scripts/EngineAPI/GUI/ICanvasRaycastFilter.h"
 #include "Scripts/EngineAPI/GUI/RectTransformUtility.h"
 #include "Scripts/EngineUI/Core/GraphicRegistry.h"
-#include "Scripts/EngineUI/Core/LayoutRebuildTask.h"
 #include "Scripts/EngineUI/Core/PooledLists.h"
 #include "Scripts/EngineUI/Core/UITexts.h"
+#include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
 
 using calvex::Ref;
 

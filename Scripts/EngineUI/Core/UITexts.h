@@ -17,4 +17,19 @@ inline constexpr const char* kUnregisterDuringRebuild =
     "Trying to remove {0} from its rebuild queue while it is being rebuilt.";
 inline constexpr const char* kTooManyVertices = "A UI mesh may hold at most 64999 vertices.";
 inline constexpr const char* kWorkerMeshName = "UI shared mesh";
+inline constexpr const char* kNoHandlerList = "A list is needed to collect event handlers into (results).";
+// printf format: the record's type, then the type the handler expects.
+inline constexpr const char* kWrongEventRecord = "An event record of type %s was sent where %s is expected.";
+// Around the object's text form.
+inline constexpr const char* kSelectingWhileSelecting = "Selecting ";
+inline constexpr const char* kSelectingWhileSelectingEnd = " while a selection change is already running.";
+inline constexpr const char* kSelectedLabel = "Selected: ";
+inline constexpr const char* kNoModuleText = "No input module is current.";
+// The standalone module's default input names; the engine's default input settings define them.
+inline constexpr const char* kDefaultHorizontalAxis = "Horizontal";
+inline constexpr const char* kDefaultVerticalAxis = "Vertical";
+inline constexpr const char* kDefaultSubmitButton = "Submit";
+inline constexpr const char* kDefaultCancelButton = "Cancel";
+inline constexpr const char* kTouchModuleMouseLabel = "Touch module, the mouse standing in for touch";
+inline constexpr const char* kTouchModuleTouchLabel = "Touch module";
 } // namespace OrvelEngine::UI

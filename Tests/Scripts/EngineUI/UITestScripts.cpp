@@ -1,5 +1,8 @@
 #include "Tests/Scripts/EngineUI/UITestScripts.h"
 
+#include "Tests/Scripts/EngineUI/EventTestScripts.h"
+#include "Tests/Scripts/EngineUI/LayoutTestScripts.h"
+
 namespace UITest
 {
 std::vector<std::string>& HookCalls()
@@ -182,5 +185,7 @@ void RegisterUITestScripts(calvex::AssemblyBuilder& a)
     a.Class<HookProbe>(kNamespace, "HookProbe");
     a.Class<TestQuad>(kNamespace, "TestQuad");
     a.Class<CountingEffect>(kNamespace, "CountingEffect");
+    RegisterEventTestScripts(a);
+    RegisterLayoutTestScripts(a);
 }
 } // namespace UITest

@@ -1,0 +1,355 @@
+#include "Scripts/EngineUI/EventSystem/EventSystem.h"
+
+#include "Platform/Calvex/FieldFormerNames.h"
+#include "Scripts/EngineAPI/Core/Attributes.h"
+#include "Scripts/EngineAPI/Rendering/SortingLayer.h"
+#include "Scripts/EngineUI/Core/UITexts.h"
+#include "Scripts/EngineUI/EventSystem/EventDispatch.h"
+#include "Scripts/EngineUI/EventSystem/InputModuleBase.h"
+#include "Scripts/EngineUI/EventSystem/RaycasterBase.h"
+#include "Scripts/EngineUI/EventSystem/UIText.h"
+
+#include <algorithm>
+#include <cmath>
+
+using calvex::Ref;
+
+namespace OrvelEngine::UI
+{
+namespace
+{
+Ref<EventSystem> s_Primary;
+
+// Three-way, NaN below every number and equal to NaN.
+int32_t CompareFloats(float a, float b)
+{
+    if (a < b)
+        return -1;
+    if (a > b)
+        return 1;
+    const bool aNaN = std::isnan(a), bNaN = std::isnan(b);
+    if (aNaN == bNaN)
+        return 0;
+    return aNaN ? -1 : 1;
+}
+
+int32_t CompareInts(int32_t a, int32_t b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+} // namespace
+
+void EventSystem::Reflect(calvex::ClassBuilder<EventSystem>& r)
+{
+    using calvex::FA::NotSerialized;
+    using calvex::FA::Private;
+    r.Field("m_Modules", &EventSystem::m_Modules, Private | NotSerialized);
+    r.Field("m_CurrentModule", &EventSystem::m_CurrentModule, Private | NotSerialized);
+    r.Field("m_FirstSelected", &EventSystem::m_FirstSelected, Private).Attr<SerializeField>();
+    calvex::FormerName(r, "m_Selected");
+    r.Field("m_NavigationEvents", &EventSystem::m_NavigationEvents, Private).Attr<SerializeField>();
+    r.Field("m_DragThreshold", &EventSystem::m_DragThreshold, Private).Attr<SerializeField>();
+    r.Field("m_CurrentSelection", &EventSystem::m_CurrentSelection, Private | NotSerialized);
+    r.Field("m_SelectionGuard", &EventSystem::m_SelectionGuard, Private | NotSerialized);
+    r.Field("m_CachedBaseRecord", &EventSystem::m_CachedBaseRecord, Private | NotSerialized);
+    r.Method(".ctor", &EventSystem::Ctor);
+    r.Property("primary", &EventSystem::get_primary);
+    r.Property("currentModule", &EventSystem::get_currentModule);
+    r.Property("currentSelection", &EventSystem::get_currentSelection);
+    r.Property("isSelecting", &EventSystem::get_isSelecting);
+    r.Property("navigationEvents", &EventSystem::get_navigationEvents, &EventSystem::set_navigationEvents);
+    r.Property("dragThreshold", &EventSystem::get_dragThreshold, &EventSystem::set_dragThreshold);
+    r.Property("firstSelected", &EventSystem::get_firstSelected, &EventSystem::set_firstSelected);
+    r.Method("RefreshModules", &EventSystem::RefreshModules);
+    r.Method("IsPointerOverObject",
+             static_cast<bool (EventSystem::*)(int32_t)>(&EventSystem::IsPointerOverObject));
+    r.Method("ToString", &EventSystem::ToString, calvex::MA::Public | calvex::MA::Virtual);
+    r.Method<&EventSystem::Update>("Update", calvex::MA::Private);
+}
+
+void EventSystem::Ctor()
+{
+    m_Modules = calvex::List<Ref<InputModuleBase>>::New();
+    m_NavigationEvents = true;
+    m_DragThreshold = 5;
+    UIComponentBase::Ctor();
+}
+
+Ref<EventSystem> EventSystem::get_primary()
+{
+    return s_Primary;
+}
+
+Ref<SystemEventRecord> EventSystem::get_cachedBaseRecord()
+{
+    if (m_CachedBaseRecord.IsNull())
+        m_CachedBaseRecord = calvex::New<SystemEventRecord>(Ref<EventSystem>(this));
+    return m_CachedBaseRecord;
+}
+
+void EventSystem::OnEnable()
+{
+    UIComponentBase::OnEnable();
+    if (s_Primary == nullptr)
+        s_Primary = Ref<EventSystem>(this);
+}
+
+void EventSystem::OnDisable()
+{
+    if (m_CurrentModule != nullptr)
+    {
+        m_CurrentModule->Deactivate();
+        m_CurrentModule = nullptr;
+    }
+    if (s_Primary.Object() == this)
+        s_Primary = nullptr;
+    UIComponentBase::OnDisable();
+}
+
+void EventSystem::RefreshModules()
+{
+    GetComponents<InputModuleBase>(m_Modules);
+    for (int32_t i = m_Modules->Count() - 1; i >= 0; --i)
+    {
+        const Ref<InputModuleBase>& module = m_Modules->At(i);
+        if (module == nullptr || !module->IsActive())
+            m_Modules->RemoveAt(i);
+    }
+}
+
+void EventSystem::SwitchTo(const Ref<InputModuleBase>& module)
+{
+    if (module.Object() == m_CurrentModule.Object())
+        return;
+    if (m_CurrentModule != nullptr)
+        m_CurrentModule->Deactivate();
+    if (module != nullptr)
+        module->Activate();
+    m_CurrentModule = module;
+}
+
+void EventSystem::Update()
+{
+    if (s_Primary.Object() != this)
+        return;
+    // A module's hooks may enable or disable modules, which rebuilds the list: index and count are
+    // read afresh on every pass.
+    for (int32_t i = 0; i < m_Modules->Count(); ++i)
+    {
+        const Ref<InputModuleBase> module = m_Modules->At(i);
+        if (module != nullptr)
+            module->Tick();
+    }
+    bool changed = false;
+    bool found = false;
+    for (int32_t i = 0; i < m_Modules->Count() && !found; ++i)
+    {
+        const Ref<InputModuleBase> module = m_Modules->At(i);
+        if (module == nullptr || !module->IsSupported() || !module->ShouldActivate())
+            continue;
+        found = true;
+        if (module.Object() != m_CurrentModule.Object())
+        {
+            SwitchTo(module);
+            changed = true;
+        }
+    }
+    if (m_CurrentModule == nullptr)
+    {
+        for (int32_t i = 0; i < m_Modules->Count(); ++i)
+        {
+            const Ref<InputModuleBase> module = m_Modules->At(i);
+            if (module != nullptr && module->IsSupported())
+            {
+                SwitchTo(module);
+                changed = true;
+                break;
+            }
+        }
+    }
+    if (!changed && m_CurrentModule != nullptr)
+        m_CurrentModule->Process();
+}
+
+void EventSystem::SetSelection(Ref<GameObject> selection, Ref<SystemEventRecord> record)
+{
+    if (m_SelectionGuard)
+    {
+        const std::string text =
+            std::string(kSelectingWhileSelecting) + ObjectText(selection) + kSelectingWhileSelectingEnd;
+        Debug::LogError(Ref<calvex::MObject>(calvex::NewString(text).Get()), Ref<Object>(this));
+        return;
+    }
+    m_SelectionGuard = true;
+    if (selection == m_CurrentSelection)
+    {
+        m_SelectionGuard = false;
+        return;
+    }
+    EventDispatch::Send<IDeselectedHandler>(m_CurrentSelection, record, &EventDispatch::deselected);
+    m_CurrentSelection = selection;
+    EventDispatch::Send<ISelectedHandler>(m_CurrentSelection, record, &EventDispatch::selected);
+    m_SelectionGuard = false;
+}
+
+void EventSystem::SetSelection(Ref<GameObject> selection)
+{
+    SetSelection(std::move(selection), get_cachedBaseRecord());
+}
+
+namespace
+{
+// What the ordering asks of a raycaster, read once per cast: its answers do not change during a sort.
+struct RaycasterKeys
+{
+    const calvex::MObject* raycaster;
+    bool hasCamera;
+    float cameraDepth;
+    int32_t sortOrder;
+    int32_t renderOrder;
+};
+
+RaycasterKeys KeysOf(const Ref<RaycasterBase>& raycaster)
+{
+    const Ref<Camera> camera = raycaster->get_eventCamera();
+    const bool hasCamera = camera != nullptr;
+    return RaycasterKeys{raycaster.Object(), hasCamera, hasCamera ? camera->get_depth() : 0.0f,
+                         raycaster->get_sortOrderPriority(), raycaster->get_renderOrderPriority()};
+}
+
+// An entry's keys, small enough to sort by value; `at` is the entry's place in the list.
+struct SortItem
+{
+    const RaycasterKeys* keys; // null for an entry of a raycaster that did not take part
+    int32_t sortingLayer, sortingOrder, depth;
+    float distance, index;
+    int32_t at;
+};
+
+// CompareRaycastEntries over the raycasters' keys read beforehand.
+int32_t CompareItems(const SortItem& a, const SortItem& b, const EventSystem::Results& entries)
+{
+    if (a.keys != b.keys)
+    {
+        if (a.keys == nullptr || b.keys == nullptr)
+            return EventSystem::CompareRaycastEntries(const_cast<EventSystem::Results&>(entries).At(a.at),
+                                                      const_cast<EventSystem::Results&>(entries).At(b.at));
+        if (a.keys->hasCamera && b.keys->hasCamera)
+            if (const int32_t c = CompareFloats(a.keys->cameraDepth, b.keys->cameraDepth); c != 0)
+                return -c;
+        if (const int32_t c = CompareInts(a.keys->sortOrder, b.keys->sortOrder); c != 0)
+            return -c;
+        if (const int32_t c = CompareInts(a.keys->renderOrder, b.keys->renderOrder); c != 0)
+            return -c;
+    }
+    if (a.sortingLayer != b.sortingLayer)
+    {
+        const int32_t c = CompareInts(SortingLayer::GetLayerValueFromID(a.sortingLayer),
+                                      SortingLayer::GetLayerValueFromID(b.sortingLayer));
+        if (c != 0)
+            return -c;
+    }
+    if (const int32_t c = CompareInts(a.sortingOrder, b.sortingOrder); c != 0)
+        return -c;
+    if (const int32_t c = CompareInts(a.depth, b.depth); c != 0)
+        return -c;
+    if (const int32_t c = CompareFloats(a.distance, b.distance); c != 0)
+        return c;
+    return CompareFloats(a.index, b.index);
+}
+} // namespace
+
+void EventSystem::CollectRaycasts(Ref<PointerEventRecord> record, Ref<Results> results)
+{
+    results->Clear();
+    static std::vector<RaycasterKeys> keys;
+    keys.clear();
+    const auto& raycasters = RaycasterRegistry::All();
+    for (size_t i = 0; i < raycasters.size(); ++i)
+    {
+        const Ref<RaycasterBase> raycaster = raycasters[i];
+        if (raycaster == nullptr || !raycaster->IsActive())
+            continue;
+        raycaster->Raycast(record, results);
+        keys.push_back(KeysOf(raycaster));
+    }
+    if (results->Count() < 2)
+        return;
+    // Stable: whatever a game's raycaster answers, the sort stays inside the list, and equal hits keep
+    // the order in which they were appended. The keys are sorted, then the entries moved into place.
+    static std::vector<SortItem> items;
+    static std::vector<RaycastEntry> moved;
+    items.clear();
+    const RaycasterKeys* last = nullptr;
+    for (int32_t i = 0; i < results->Count(); ++i)
+    {
+        const RaycastEntry& entry = results->At(i);
+        if (last == nullptr || last->raycaster != entry.raycaster.Object())
+        {
+            last = nullptr;
+            for (const RaycasterKeys& k : keys)
+                if (k.raycaster == entry.raycaster.Object())
+                    last = &k;
+        }
+        items.push_back(SortItem{last, entry.sortingLayer, entry.sortingOrder, entry.depth, entry.distance,
+                                 entry.index, i});
+    }
+    const Results& entries = *results.Get();
+    std::stable_sort(items.begin(), items.end(),
+                     [&entries](const SortItem& a, const SortItem& b)
+                     { return CompareItems(a, b, entries) < 0; });
+    moved.clear();
+    for (const SortItem& item : items)
+        moved.push_back(std::move(results->At(item.at)));
+    for (int32_t i = 0; i < results->Count(); ++i)
+        results->At(i) = std::move(moved[static_cast<size_t>(i)]);
+    moved.clear();
+}
+
+int32_t EventSystem::CompareRaycastEntries(const RaycastEntry& a, const RaycastEntry& b)
+{
+    // Different objects by identity first: only then does the engine's equality need asking.
+    if (a.raycaster.Object() != b.raycaster.Object() && a.raycaster != b.raycaster)
+    {
+        const Ref<Camera> cameraA = a.raycaster == nullptr ? nullptr : a.raycaster->get_eventCamera();
+        const Ref<Camera> cameraB = b.raycaster == nullptr ? nullptr : b.raycaster->get_eventCamera();
+        if (cameraA != nullptr && cameraB != nullptr)
+            if (const int32_t c = CompareFloats(cameraA->get_depth(), cameraB->get_depth()); c != 0)
+                return -c;
+        const int32_t sortA = a.raycaster == nullptr ? INT32_MIN : a.raycaster->get_sortOrderPriority();
+        const int32_t sortB = b.raycaster == nullptr ? INT32_MIN : b.raycaster->get_sortOrderPriority();
+        if (const int32_t c = CompareInts(sortA, sortB); c != 0)
+            return -c;
+        const int32_t renderA = a.raycaster == nullptr ? INT32_MIN : a.raycaster->get_renderOrderPriority();
+        const int32_t renderB = b.raycaster == nullptr ? INT32_MIN : b.raycaster->get_renderOrderPriority();
+        if (const int32_t c = CompareInts(renderA, renderB); c != 0)
+            return -c;
+    }
+    if (a.sortingLayer != b.sortingLayer)
+    {
+        const int32_t c = CompareInts(SortingLayer::GetLayerValueFromID(a.sortingLayer),
+                                      SortingLayer::GetLayerValueFromID(b.sortingLayer));
+        if (c != 0)
+            return -c;
+    }
+    if (const int32_t c = CompareInts(a.sortingOrder, b.sortingOrder); c != 0)
+        return -c;
+    if (const int32_t c = CompareInts(a.depth, b.depth); c != 0)
+        return -c;
+    if (const int32_t c = CompareFloats(a.distance, b.distance); c != 0)
+        return c;
+    return CompareFloats(a.index, b.index);
+}
+
+bool EventSystem::IsPointerOverObject(int32_t pointerId)
+{
+    return m_CurrentModule != nullptr && m_CurrentModule->IsPointerOverObject(pointerId);
+}
+
+Ref<calvex::String> EventSystem::ToString()
+{
+    std::string text = std::string(kSelectedLabel) + ObjectText(m_CurrentSelection) + "\n\n\n";
+    text += m_CurrentModule != nullptr ? TextOf(m_CurrentModule->ToString()) : std::string(kNoModuleText);
+    return calvex::NewString(text);
+}
+} // namespace OrvelEngine::UI

@@ -1,0 +1,242 @@
+#include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
+
+#include "Scripts/EngineAPI/Core/Behaviour.h"
+#include "Scripts/EngineAPI/Core/GameObject.h"
+#include "Scripts/EngineUI/Core/PooledLists.h"
+#include "Scripts/EngineUI/Layout/LayoutInterfaces.h"
+
+#include <string>
+#include <unordered_set>
+
+namespace OrvelEngine::UI
+{
+using calvex::Ref;
+
+namespace
+{
+using ComponentList = PooledList<Ref<Component>>;
+
+void ResetTask(const Ref<LayoutRebuildTask>& task)
+{
+    task->Reset();
+}
+
+ReusePool<LayoutRebuildTask>& Tasks()
+{
+    static ReusePool<LayoutRebuildTask>* pool = []
+    {
+        RectTransform::AddReapplyDrivenPropertiesHandler(RectTransform::ReapplyDrivenPropertiesHandler::Bind<
+                                                         &LayoutRebuildTask::OnDrivenPropertiesReapplied>());
+        return new ReusePool<LayoutRebuildTask>(nullptr, &ResetTask);
+    }();
+    return *pool;
+}
+
+// The roots with a task in the canvas update's layout queue: the queue itself tells tasks apart by
+// identity, a root is queued once by its hash.
+std::unordered_set<int32_t>& QueuedRoots()
+{
+    static std::unordered_set<int32_t> roots;
+    return roots;
+}
+
+bool IsGone(const Ref<RectTransform>& rect)
+{
+    return rect == nullptr;
+}
+
+// The components of r implementing I, without behaviours that are not active and enabled.
+template <class I> void GatherActive(const Ref<RectTransform>& r, const ComponentList& out)
+{
+    const ComponentList all;
+    r->GetComponents<Component>(all.Get());
+    for (int32_t i = 0; i < all->Count(); ++i)
+    {
+        const Ref<Component>& c = all->At(i);
+        if (!calvex::IsInstanceOf(c.Get(), calvex::ClassOf<I>()))
+            continue;
+        if (calvex::IsInstanceOf(c.Get(), calvex::ClassOf<Behaviour>()) &&
+            !static_cast<Behaviour*>(c.Get())->get_isActiveAndEnabled())
+            continue;
+        out->Add(c);
+    }
+}
+
+template <class I> bool HasActive(const Ref<RectTransform>& r)
+{
+    if (IsGone(r))
+        return false;
+    const ComponentList found;
+    GatherActive<I>(r, found);
+    return found->Count() > 0;
+}
+
+Ref<RectTransform> ChildRect(const Ref<RectTransform>& r, int32_t index)
+{
+    const Ref<Transform> child = r->GetChild(index);
+    if (child == nullptr || !calvex::IsInstanceOf(child.Get(), calvex::ClassOf<RectTransform>()))
+        return nullptr;
+    return Ref<RectTransform>(static_cast<RectTransform*>(child.Get()));
+}
+
+Ref<RectTransform> ParentRect(const Ref<RectTransform>& r)
+{
+    const Ref<Transform> parent = r->get_parent();
+    if (parent == nullptr || !calvex::IsInstanceOf(parent.Get(), calvex::ClassOf<RectTransform>()))
+        return nullptr;
+    return Ref<RectTransform>(static_cast<RectTransform*>(parent.Get()));
+}
+
+using SizeAction = void (ILayoutSizeSource::*)();
+using DriverAction = void (ILayoutDriver::*)();
+
+void ComputeSizesRecursive(const Ref<RectTransform>& r, SizeAction action)
+{
+    if (IsGone(r))
+        return;
+    const ComponentList sources;
+    GatherActive<ILayoutSizeSource>(r, sources);
+    if (sources->Count() == 0)
+        return; // nothing here reports a size, so nothing below can reach a group through it
+    for (int32_t i = 0; i < r->get_childCount(); ++i)
+        ComputeSizesRecursive(ChildRect(r, i), action);
+    for (int32_t i = 0; i < sources->Count(); ++i)
+        (Ref<ILayoutSizeSource>::FromObject(sources->At(i).Get()).Get()->*action)();
+}
+
+void ApplyLayoutRecursive(const Ref<RectTransform>& r, DriverAction action)
+{
+    if (IsGone(r))
+        return;
+    const ComponentList drivers;
+    GatherActive<ILayoutDriver>(r, drivers);
+    if (drivers->Count() == 0)
+        return;
+    // An object takes its own size before its groups place the children within it.
+    for (const bool selfPass : {true, false})
+        for (int32_t i = 0; i < drivers->Count(); ++i)
+        {
+            const Ref<Component>& c = drivers->At(i);
+            if (calvex::IsInstanceOf(c.Get(), calvex::ClassOf<ILayoutSelfDriver>()) == selfPass)
+                (Ref<ILayoutDriver>::FromObject(c.Get()).Get()->*action)();
+        }
+    for (int32_t i = 0; i < r->get_childCount(); ++i)
+        ApplyLayoutRecursive(ChildRect(r, i), action);
+}
+
+void QueueRootRebuild(const Ref<RectTransform>& root)
+{
+    if (IsGone(root))
+        return;
+    Ref<LayoutRebuildTask> task = Tasks().Take();
+    task->Bind(root);
+    if (QueuedRoots().count(task->get_targetHash()) != 0 ||
+        !CanvasUpdateRegistry::TryRegisterForLayoutRebuild(Ref<ICanvasElement>::FromObject(task.Get())))
+    {
+        Tasks().Return(std::move(task));
+        return;
+    }
+    QueuedRoots().insert(task->get_targetHash());
+}
+} // namespace
+
+void LayoutRebuildTask::Reflect(calvex::ClassBuilder<LayoutRebuildTask>& r)
+{
+    constexpr uint16_t kVirtual = calvex::MA::Public | calvex::MA::Virtual;
+    r.Implements<ICanvasElement>();
+    r.Field("m_Target", &LayoutRebuildTask::m_Target, calvex::FA::Private | calvex::FA::NotSerialized);
+    r.Field("m_TargetHash", &LayoutRebuildTask::m_TargetHash,
+            calvex::FA::Private | calvex::FA::NotSerialized);
+    r.Property("target", &LayoutRebuildTask::get_target);
+    r.Method("RequestLayoutRebuild", &LayoutRebuildTask::RequestLayoutRebuild);
+    r.Method("RebuildLayoutNow", &LayoutRebuildTask::RebuildLayoutNow);
+    r.Method("Rebuild", &LayoutRebuildTask::Rebuild, kVirtual);
+    r.Method("get_transform", &LayoutRebuildTask::get_transform, kVirtual);
+    r.Method("LayoutComplete", &LayoutRebuildTask::LayoutComplete, kVirtual);
+    r.Method("GraphicUpdateComplete", &LayoutRebuildTask::GraphicUpdateComplete, kVirtual);
+    r.Method("IsDestroyed", &LayoutRebuildTask::IsDestroyed, kVirtual);
+    r.Method("GetHashCode", &LayoutRebuildTask::GetHashCode, kVirtual);
+    r.Method("ToString", &LayoutRebuildTask::ToString, kVirtual);
+}
+
+void LayoutRebuildTask::RequestLayoutRebuild(const Ref<RectTransform>& rect)
+{
+    if (IsGone(rect))
+        return;
+    Ref<RectTransform> root = rect;
+    for (Ref<RectTransform> parent = ParentRect(root); HasActive<ILayoutGroupDriver>(parent);
+         parent = ParentRect(root))
+        root = parent;
+    if (root.Get() == rect.Get() && !HasActive<ILayoutDriver>(rect))
+        return; // nothing on or above the rect lays it out
+    QueueRootRebuild(root);
+}
+
+void LayoutRebuildTask::RebuildLayoutNow(const Ref<RectTransform>& rect)
+{
+    Ref<LayoutRebuildTask> task = Tasks().Take();
+    task->Bind(rect);
+    task->Rebuild(CanvasUpdateStage::Layout);
+    Tasks().Return(std::move(task));
+}
+
+void LayoutRebuildTask::OnDrivenPropertiesReapplied(Ref<RectTransform> rect)
+{
+    RequestLayoutRebuild(rect);
+}
+
+int32_t LayoutRebuildTask::createdTaskCount()
+{
+    return Tasks().createdCount();
+}
+
+int32_t LayoutRebuildTask::idleTaskCount()
+{
+    return Tasks().idleCount();
+}
+
+void LayoutRebuildTask::Bind(const Ref<RectTransform>& rect)
+{
+    m_Target = rect;
+    m_TargetHash = IsGone(rect) ? 0 : rect->GetInstanceID();
+}
+
+void LayoutRebuildTask::Reset()
+{
+    m_Target = nullptr;
+    m_TargetHash = 0;
+}
+
+Ref<calvex::String> LayoutRebuildTask::ToString()
+{
+    std::string text = "(Layout Rebuilder for) ";
+    text += IsGone(m_Target) ? std::string("null") : m_Target->get_name()->ToUtf8();
+    return calvex::NewString(text);
+}
+
+void LayoutRebuildTask::Rebuild(CanvasUpdateStage stage)
+{
+    if (stage != CanvasUpdateStage::Layout)
+        return;
+    ComputeSizesRecursive(m_Target, &ILayoutSizeSource::ComputeHorizontalSizes);
+    ApplyLayoutRecursive(m_Target, &ILayoutDriver::ApplyHorizontalLayout);
+    ComputeSizesRecursive(m_Target, &ILayoutSizeSource::ComputeVerticalSizes);
+    ApplyLayoutRecursive(m_Target, &ILayoutDriver::ApplyVerticalLayout);
+}
+
+Ref<Transform> LayoutRebuildTask::get_transform()
+{
+    return m_Target;
+}
+
+void LayoutRebuildTask::LayoutComplete()
+{
+    QueuedRoots().erase(m_TargetHash);
+    Tasks().Return(Ref<LayoutRebuildTask>(this));
+}
+
+bool LayoutRebuildTask::IsDestroyed()
+{
+    return IsGone(m_Target);
+}
+} // namespace OrvelEngine::UI

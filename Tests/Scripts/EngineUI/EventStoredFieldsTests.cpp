@@ -1,0 +1,106 @@
+#include "Tests/Runtime/Mono/ScriptFieldTestSupport.h"
+#include "Tests/Scripts/EngineUI/EventTestScripts.h"
+#include "Tests/Scripts/EngineUI/UITestScripts.h"
+
+#include "Platform/Calvex/FieldFormerNames.h"
+#include "Scripts/EngineUI/Core/EngineUIAssembly.h"
+#include "Scripts/EngineUI/EventSystem/EventSystem.h"
+#include "Scripts/EngineUI/EventSystem/EventTrigger.h"
+#include "Scripts/EngineUI/EventSystem/GraphicRaycaster.h"
+#include "Scripts/EngineUI/EventSystem/StandaloneInputModule.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using namespace OrvelEngine::UI;
+
+// The field passes over the event components, with the test library's old data beside them.
+class EventStoredFields : public ScriptFieldFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ScriptFieldFixture::SetUpTestSuite();
+        if (calvex::FindImage(kAssemblyFileName) == nullptr)
+            calvex::LoadAssembly(GetEngineUIAssemblyEntry());
+        if (calvex::FindImage(UITest::kAssembly) == nullptr)
+            calvex::LoadAssembly(calvex::AssemblyEntry{UITest::kAssembly, &UITest::RegisterUITestScripts});
+    }
+    void SetUp() override
+    {
+        ScriptFieldFixture::SetUp();
+        OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", "ScriptFieldsTests.dll", kAssemblyFileName,
+                        UITest::kAssembly});
+    }
+    template <class T> T* Instance(const char* className, bool testLibrary)
+    {
+        auto* script = static_cast<MonoScript*>(Object::RegisterWithNewInstanceID(
+            ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
+        script->Init("", className, testLibrary ? UITest::kNamespace : kManagedNamespace,
+                     testLibrary ? UITest::kAssembly : kAssemblyFileName, false);
+        script->AfterLoad(4);
+        MonoBehaviour* behaviour = AddScript(*MakeObject(className), script);
+        return behaviour != nullptr ? static_cast<T*>(behaviour->GetInstance()) : nullptr;
+    }
+    // The old object written as a file and read into the new one.
+    void Carry(calvex::MObject* old, calvex::MObject* into)
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        TypeTree stored;
+        bool swapped = false;
+        WriteFile(old, CacheFor(old->GetClass()), false, bytes, stored, swapped);
+        bool corrupted = true;
+        ReadSafe(bytes, stored, false, into, CacheFor(into->GetClass()), &corrupted);
+        EXPECT_FALSE(corrupted);
+    }
+};
+
+TEST_F(EventStoredFields, DataStoredUnderTheFormerNamesIsRead)
+{
+    auto* old = Instance<UITest::OldModuleData>("OldModuleData", true);
+    ASSERT_NE(old, nullptr);
+    old->m_AllowActivationOnMobileDevice = true;
+    old->m_AllowActivationOnStandalone = true;
+    auto* standalone = Instance<StandaloneInputModule>("StandaloneInputModule", false);
+    auto* touch = Instance<TouchInputModule>("TouchInputModule", false);
+    ASSERT_NE(standalone, nullptr);
+    ASSERT_NE(touch, nullptr);
+    Carry(old, standalone);
+    Carry(old, touch);
+    EXPECT_TRUE(standalone->get_forceModuleActive());
+    EXPECT_TRUE(touch->get_forceModuleActive());
+
+    auto* oldRaycaster = Instance<UITest::OldRaycasterData>("OldRaycasterData", true);
+    oldRaycaster->ignoreReversedGraphics = false;
+    oldRaycaster->blockingObjects = 3;
+    auto* raycaster = Instance<GraphicRaycaster>("GraphicRaycaster", false);
+    ASSERT_NE(raycaster, nullptr);
+    Carry(oldRaycaster, raycaster);
+    EXPECT_FALSE(raycaster->get_ignoreReversedGraphics());
+    EXPECT_EQ(raycaster->get_blockingObjects(), BlockingObjects::All);
+}
+
+// The reference and list fields name their former names too (their round trip needs a scene file).
+TEST_F(EventStoredFields, TheSelectionAndTheTriggerListNameTheirFormerNames)
+{
+    struct Case
+    {
+        const calvex::ClassInfo* klass;
+        const char* field;
+        const char* formerName;
+    };
+    for (const Case& c : {Case{calvex::ClassOf<EventSystem>(), "m_FirstSelected", "m_Selected"},
+                          Case{calvex::ClassOf<EventTrigger>(), "m_Triggers", "delegates"}})
+    {
+        const calvex::FieldInfo* found = nullptr;
+        for (const auto& field : c.klass->fields)
+            if (field->name == std::string(c.field))
+                found = field.get();
+        ASSERT_NE(found, nullptr) << c.field;
+        EXPECT_EQ(calvex::FieldFormerNames(*found), (std::vector<std::string>{c.formerName})) << c.field;
+    }
+}
+} // namespace

@@ -1,0 +1,258 @@
+#include "Tests/Scripts/EngineUI/EngineUIFixture.h"
+#include "Tests/Scripts/EngineUI/LayoutTestScripts.h"
+#include "Tests/Scripts/EngineUI/UITestScripts.h"
+
+#include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
+#include "Scripts/EngineUI/Layout/LayoutSizeQuery.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using calvex::Ref;
+using OrvelEngine::GameObject;
+using OrvelEngine::RectTransform;
+using OrvelEngine::UI::LayoutRebuildTask;
+using OrvelEngine::UI::LayoutSizeQuery;
+using testing::ElementsAre;
+using UITest::GroupProbe;
+using UITest::LayoutLog;
+using UITest::SelfProbe;
+using UITest::SizeProbe;
+
+class LayoutRebuildTests : public EngineUIFixture
+{
+protected:
+    void SetUp() override
+    {
+        EngineUIFixture::SetUp();
+        LayoutLog().clear();
+    }
+    static Ref<RectTransform> Rect(const Ref<GameObject>& object)
+    {
+        return object->GetComponent<RectTransform>();
+    }
+    Ref<SizeProbe> Source(const Ref<GameObject>& object)
+    {
+        return AddUI<SizeProbe>(object, "SizeProbe", true);
+    }
+    Ref<GroupProbe> Group(const Ref<GameObject>& object)
+    {
+        return AddUI<GroupProbe>(object, "GroupProbe", true);
+    }
+    static int32_t TasksOut()
+    {
+        return LayoutRebuildTask::createdTaskCount() - LayoutRebuildTask::idleTaskCount();
+    }
+};
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+struct ResolveCase
+{
+    const char* name;
+    int32_t priorityA;
+    float minA, preferredA;
+    bool enabledA;
+    int32_t priorityB;
+    float minB, preferredB;
+    float minWidth, preferredWidth;
+    int sourceOfMin; // 0 none, 1 A, 2 B
+};
+
+// The highest priority with a value of 0 or more wins, the largest value among equals; a disabled source,
+// a negative or NaN value gives nothing; the preferred size never falls below the min size.
+TEST_F(LayoutRebuildTests, ResolveValueTakesPriorityThenTheLargestValue)
+{
+    const ResolveCase cases[] = {
+        {"element unset, group 40", 1, -1, -1, true, 0, 40, -1, 40, 40, 2},
+        {"element 10 over group 40", 1, 10, -1, true, 0, 40, -1, 10, 10, 1},
+        {"equal priorities, larger wins", 0, -1, 50, true, 0, -1, 80, 0, 80, 0},
+        {"preferred below min", 1, 100, 60, true, 0, -1, -1, 100, 100, 1},
+        {"disabled source ignored", 1, 10, -1, false, 0, 40, -1, 40, 40, 2},
+        {"NaN is no value", 1, kNaN, kNaN, true, 0, 5, 7, 5, 7, 2},
+        {"nothing set", 1, -1, -1, true, 0, -1, -1, 0, 0, 0},
+        {"zero is a value", 5, 0, -1, true, 0, 40, -1, 0, 0, 1},
+    };
+    for (const ResolveCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<GameObject> object = UIObject("object");
+        Ref<SizeProbe> a = Source(object);
+        Ref<SizeProbe> b = Source(object);
+        a->layoutPriority = c.priorityA;
+        a->minWidth = c.minA;
+        a->preferredWidth = c.preferredA;
+        a->set_enabled(c.enabledA);
+        b->layoutPriority = c.priorityB;
+        b->minWidth = c.minB;
+        b->preferredWidth = c.preferredB;
+        EXPECT_EQ(LayoutSizeQuery::MinWidth(Rect(object)), c.minWidth);
+        EXPECT_EQ(LayoutSizeQuery::PreferredWidth(Rect(object)), c.preferredWidth);
+        EXPECT_EQ(LayoutSizeQuery::MinSize(Rect(object), 0), c.minWidth);
+        EXPECT_EQ(LayoutSizeQuery::MinHeight(Rect(object)), 0);
+        Ref<OrvelEngine::Component> source;
+        LayoutSizeQuery::ResolveValue(Rect(object), &LayoutSizeQuery::minWidthOf, 0, source);
+        const OrvelEngine::Component* expected =
+            c.sourceOfMin == 1
+                ? static_cast<OrvelEngine::Component*>(a.Get())
+                : (c.sourceOfMin == 2 ? static_cast<OrvelEngine::Component*>(b.Get()) : nullptr);
+        EXPECT_EQ(source.Get(), expected);
+        OrvelEngine::Object::DestroyImmediate(object);
+    }
+}
+
+// A missing rect reports 0, not the caller's default; an object without sources the default.
+TEST_F(LayoutRebuildTests, ResolveValueOfNoRectIsZero)
+{
+    EXPECT_EQ(LayoutSizeQuery::ResolveValue(nullptr, &LayoutSizeQuery::minWidthOf, 5), 0);
+    Ref<GameObject> object = UIObject("plain");
+    EXPECT_EQ(LayoutSizeQuery::ResolveValue(Rect(object), &LayoutSizeQuery::minWidthOf, 5), 5);
+    EXPECT_EQ(LayoutSizeQuery::FlexibleSize(Rect(object), 1), 0);
+}
+
+// A request from a leaf climbs through the active groups above it; a disabled group stops the climb
+// below itself, and the root queued is the one whose subtree the passes walk.
+TEST_F(LayoutRebuildTests, RequestClimbsToTheOutermostActiveGroup)
+{
+    struct Case
+    {
+        int disabledGroup; // -1 none, else 0 outer .. 2 inner
+        const char* root;
+    } const cases[] = {{-1, "g0"}, {1, "g2"}, {0, "g1"}, {2, "leaf"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.root);
+        LayoutLog().clear();
+        Ref<GameObject> g0 = UIObject("g0");
+        Ref<GameObject> g1 = UIObject("g1", g0);
+        Ref<GameObject> g2 = UIObject("g2", g1);
+        Ref<GameObject> leaf = UIObject("leaf", g2);
+        Ref<GroupProbe> groups[] = {Group(g0), Group(g1), Group(g2)};
+        Source(leaf);
+        AddUI<SelfProbe>(leaf, "SelfProbe", true); // the leaf lays itself out, so it is a root of its own
+        if (c.disabledGroup >= 0)
+            groups[c.disabledGroup]->set_enabled(false);
+        RunCanvasPass();
+        LayoutLog().clear();
+        LayoutRebuildTask::RequestLayoutRebuild(Rect(leaf));
+        EXPECT_EQ(TasksOut(), 1);
+        RunCanvasPass();
+        EXPECT_EQ(TasksOut(), 0);
+        ASSERT_FALSE(LayoutLog().empty());
+        // Sizes go bottom-up: the root reports its horizontal size last before placement starts.
+        std::string lastSize;
+        for (const std::string& line : LayoutLog())
+            if (line.rfind("sizeH ", 0) == 0)
+                lastSize = line.substr(6);
+        EXPECT_EQ(lastSize, c.root);
+        OrvelEngine::Object::DestroyImmediate(g0);
+    }
+}
+
+// Nothing on or above a rect lays it out: no task; two requests for one root make one task, the second
+// going back to the pool at once.
+TEST_F(LayoutRebuildTests, RequestsQueueOneTaskPerRoot)
+{
+    Ref<GameObject> lone = UIObject("lone");
+    Source(lone);
+    LayoutRebuildTask::RequestLayoutRebuild(Rect(lone));
+    LayoutRebuildTask::RequestLayoutRebuild(nullptr);
+    EXPECT_EQ(TasksOut(), 0);
+
+    Ref<GameObject> root = UIObject("root");
+    Ref<GameObject> child = UIObject("child", root);
+    Group(root);
+    RunCanvasPass();
+    LayoutLog().clear();
+    LayoutRebuildTask::RequestLayoutRebuild(Rect(child));
+    LayoutRebuildTask::RequestLayoutRebuild(Rect(root));
+    EXPECT_EQ(TasksOut(), 1);
+    RunCanvasPass();
+    EXPECT_EQ(TasksOut(), 0);
+    EXPECT_THAT(LayoutLog(), ElementsAre("sizeH root", "placeH root", "sizeV root", "placeV root"));
+    // In steady state requests and rebuilds make no new task.
+    const int32_t created = LayoutRebuildTask::createdTaskCount();
+    for (int i = 0; i < 3; ++i)
+        LayoutRebuildTask::RequestLayoutRebuild(Rect(child));
+    RunCanvasPass();
+    EXPECT_EQ(LayoutRebuildTask::createdTaskCount(), created);
+}
+
+// The size passes stop at an object without an active size source, its subtree too; placement still
+// reaches it under an active driver, and an object sizes itself before its groups place the children.
+TEST_F(LayoutRebuildTests, PassesOrderSizesAndDrivers)
+{
+    Ref<GameObject> root = UIObject("root");
+    Ref<GameObject> plain = UIObject("plain", root);
+    Ref<GameObject> hidden = UIObject("hidden", plain);
+    Ref<GameObject> sized = UIObject("sized", root);
+    Group(root);
+    AddUI<SelfProbe>(root, "SelfProbe", true); // added after the group, still runs first
+    AddUI<SelfProbe>(plain, "SelfProbe", true);
+    Source(hidden);
+    Source(sized);
+    RunCanvasPass();
+    LayoutLog().clear();
+    LayoutRebuildTask::RebuildLayoutNow(Rect(root));
+    EXPECT_THAT(LayoutLog(),
+                ElementsAre("sizeH sized", "sizeH root", "selfH root", "placeH root", "selfH plain",
+                            "sizeV sized", "sizeV root", "selfV root", "placeV root", "selfV plain"));
+    EXPECT_EQ(TasksOut(), 0);
+}
+
+// Rebuilding now takes the rect itself as the root, without the climb and without the canvas update.
+TEST_F(LayoutRebuildTests, RebuildNowStaysBelowTheRect)
+{
+    Ref<GameObject> outer = UIObject("outer");
+    Ref<GameObject> inner = UIObject("inner", outer);
+    Group(outer);
+    Group(inner);
+    RunCanvasPass();
+    LayoutLog().clear();
+    LayoutRebuildTask::RebuildLayoutNow(Rect(inner));
+    EXPECT_THAT(LayoutLog(), ElementsAre("sizeH inner", "placeH inner", "sizeV inner", "placeV inner"));
+    LayoutRebuildTask::RebuildLayoutNow(nullptr);
+}
+
+// A task whose root is destroyed before the pass is dropped and still goes back to the pool; the
+// engine's reapply of driven properties requests a rebuild.
+TEST_F(LayoutRebuildTests, DestroyedRootAndReappliedProperties)
+{
+    Ref<GameObject> root = UIObject("root");
+    Group(root);
+    RunCanvasPass();
+    LayoutRebuildTask::RequestLayoutRebuild(Rect(root));
+    EXPECT_EQ(TasksOut(), 1);
+    OrvelEngine::Object::DestroyImmediate(root);
+    RunCanvasPass();
+    EXPECT_EQ(TasksOut(), 0);
+
+    Ref<GameObject> other = UIObject("other");
+    Group(other);
+    RunCanvasPass();
+    LayoutLog().clear();
+    RectTransform::SendReapplyDrivenProperties(Rect(other));
+    EXPECT_EQ(TasksOut(), 1);
+    RunCanvasPass();
+    EXPECT_EQ(LayoutLog().size(), 4u);
+}
+// A graphic whose layout changes asks the rebuilder, which queues the group above it.
+TEST_F(LayoutRebuildTests, GraphicLayoutChangesReachTheRebuilder)
+{
+    Ref<GameObject> canvas = CanvasObject("canvas");
+    Group(canvas);
+    Ref<GameObject> element = ElementObject("quad", canvas);
+    Ref<UITest::TestQuad> quad = AddUI<UITest::TestQuad>(element, "TestQuad", true);
+    RunCanvasPass();
+    LayoutLog().clear();
+    quad->SetLayoutDirty();
+    EXPECT_EQ(TasksOut(), 1);
+    RunCanvasPass();
+    EXPECT_THAT(LayoutLog(), ElementsAre("sizeH canvas", "placeH canvas", "sizeV canvas", "placeV canvas"));
+}
+} // namespace
