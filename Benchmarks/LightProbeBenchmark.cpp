@@ -9,6 +9,7 @@
 // blend.
 #include "Benchmarks/Support/BenchmarkEngineClasses.h"
 #include "Runtime/Lighting/LightProbes.h"
+#include "Tests/Runtime/Lighting/LightProbeGrid.h"
 #include "Tools/OrvelBuild/LightProbeCells.h"
 
 #include <benchmark/benchmark.h>
@@ -23,67 +24,6 @@ namespace
 constexpr int kObjects = 10000;
 constexpr int kCubes = 9; // 10^3 probes
 
-LightProbeCellInput GridInput()
-{
-    LightProbeCellInput input;
-    const int side = kCubes + 1;
-    const auto index = [side](int i, int j, int k) { return i + side * (j + side * k); };
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> jitter(-0.15f, 0.15f);
-    for (int k = 0; k < side; ++k)
-        for (int j = 0; j < side; ++j)
-            for (int i = 0; i < side; ++i)
-            {
-                const bool inner = i > 0 && i < kCubes && j > 0 && j < kCubes && k > 0 && k < kCubes;
-                const float dx = inner ? jitter(random) : 0.0f, dy = inner ? jitter(random) : 0.0f,
-                            dz = inner ? jitter(random) : 0.0f;
-                input.positions.push_back(Vector3f(float(i) + dx, float(j) + dy, float(k) + dz));
-            }
-    static constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    for (int k = 0; k < kCubes; ++k)
-        for (int j = 0; j < kCubes; ++j)
-            for (int i = 0; i < kCubes; ++i)
-                for (const auto& order : kOrders)
-                {
-                    int at[3] = {i, j, k};
-                    std::array<int32_t, 4> t;
-                    t[0] = index(at[0], at[1], at[2]);
-                    for (int step = 0; step < 3; ++step)
-                    {
-                        ++at[order[step]];
-                        t[step + 1] = index(at[0], at[1], at[2]);
-                    }
-                    input.tetrahedra.push_back(t);
-                }
-    std::map<std::array<int32_t, 3>, std::pair<int, std::array<int32_t, 4>>> faces;
-    for (const auto& t : input.tetrahedra)
-        for (int skip = 0; skip < 4; ++skip)
-        {
-            std::array<int32_t, 3> face;
-            int f = 0;
-            for (int c = 0; c < 4; ++c)
-                if (c != skip)
-                    face[f++] = t[c];
-            std::array<int32_t, 3> key = face;
-            std::sort(key.begin(), key.end());
-            auto& entry = faces[key];
-            ++entry.first;
-            entry.second = {face[0], face[1], face[2], t[skip]};
-        }
-    for (const auto& [key, entry] : faces)
-    {
-        if (entry.first != 1)
-            continue;
-        std::array<int32_t, 3> face{entry.second[0], entry.second[1], entry.second[2]};
-        const Vector3f& a = input.positions[face[0]];
-        const Vector3f n = Cross(input.positions[face[1]] - a, input.positions[face[2]] - a);
-        if (Dot(n, input.positions[entry.second[3]] - a) > 0.0f)
-            std::swap(face[1], face[2]);
-        input.hull.push_back(face);
-    }
-    return input;
-}
-
 struct Scene
 {
     Scene()
@@ -93,7 +33,7 @@ struct Scene
             Object::Produce(LightProbes::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         LightProbeData data;
         std::string reason;
-        BuildLightProbeCells(GridInput(), data, reason);
+        BuildLightProbeCells(MakeGridInput(kCubes, 0.15f, 3), data, reason);
         dynamic_array<SphericalHarmonicsL2> records(kMemDynamicArray);
         records.resize(data.GetProbeCount());
         for (size_t i = 0; i < records.size(); ++i)
