@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -133,6 +134,14 @@ TEST_F(RectTransformScripts, CornerArraysShorterThanFourLogAndStayUnchanged)
 
 TEST_F(RectTransformScripts, ReapplyHandlersRunInTheOrderAdded)
 {
+    // The handler list is the process's: a library that ran earlier (the engine UI's layout) may have
+    // added its own, which this test keeps out of its way and puts back.
+    struct SavedHandlers
+    {
+        OrvelEngine::RectTransform::ReapplyDrivenPropertiesHandler saved =
+            std::exchange(OrvelEngine::RectTransform::ReapplyDrivenPropertiesHandlers, {});
+        ~SavedHandlers() { OrvelEngine::RectTransform::ReapplyDrivenPropertiesHandlers = saved; }
+    } savedHandlers;
     const auto rect = MakeRect("Panel");
     Heard().clear();
     OrvelEngine::RectTransform::SendReapplyDrivenProperties(rect);
