@@ -29,7 +29,7 @@ struct Scene
         std::mt19937 random(7);
         std::uniform_real_distribution<float> coordinate(-4.0f, 28.0f);
         for (int i = 0; i < kObjects; ++i)
-            bounds.push_back(AABB(Vector3f(coordinate(random), 0.0f, coordinate(random)), Vector3f(1, 1, 1)));
+            bounds.push_back(AABB{Vector3f(coordinate(random), 0.0f, coordinate(random)), Vector3f(1, 1, 1)});
     }
     std::vector<ReflectionProbe> probes;
     ReflectionProbes manager;

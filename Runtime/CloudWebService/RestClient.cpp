@@ -69,7 +69,8 @@ RestResponse ParseRestResponse(std::string_view headerText, const char* errorTex
         size_t end = headerText.find('\n');
         std::string_view line = headerText.substr(0, end);
         headerText.remove_prefix(end == std::string_view::npos ? headerText.size() : end + 1);
-        if (!line.empty() && line.back() == '\r')
+        // A line may end in more than one carriage return; none belongs to the value.
+        while (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.empty())
             continue;

@@ -89,7 +89,7 @@ AABB Union(const AABB& a, const AABB& b)
 {
     const Vector3f low = Min(a.m_Center - a.m_Extent, b.m_Center - b.m_Extent);
     const Vector3f high = Max(a.m_Center + a.m_Extent, b.m_Center + b.m_Extent);
-    return AABB((low + high) * 0.5f, (high - low) * 0.5f);
+    return AABB{(low + high) * 0.5f, (high - low) * 0.5f};
 }
 
 struct Candidate
@@ -175,8 +175,8 @@ bool ReflectionProbes::IsRegistered(const ReflectionProbe& probe) const
 AABB ReflectionProbes::GetProbeBox(const ReflectionProbe& probe)
 {
     const Vector3f& size = probe.boxSize;
-    return AABB(probe.position + probe.boxOffset,
-                Vector3f(std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)) * 0.5f);
+    return AABB{probe.position + probe.boxOffset,
+                Vector3f(std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)) * 0.5f};
 }
 
 int32_t ReflectionProbes::GetProbeTexture(const ReflectionProbe& probe) const

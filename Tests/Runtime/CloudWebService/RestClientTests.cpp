@@ -50,7 +50,7 @@ TEST(RestResponseParsing, CodesAndStates)
 TEST(RestResponseParsing, HeadersAreUpperCasedWithoutTheirCarriageReturn)
 {
     RestResponse response = ParseRestResponse(
-        "Status: HTTP/1.1 200 OK\r\nContent-Type: a/b\r\netag: \"v1\"\r\nx\r\nX-A: 1\r\nx-a: 2\n", nullptr);
+        "Status: HTTP/1.1 200 OK\r\nContent-Type: a/b\r\r\netag: \"v1\"\r\nx\r\nX-A: 1\r\nx-a: 2\n", nullptr);
     EXPECT_EQ(response.headers["CONTENT-TYPE"], "a/b");
     EXPECT_EQ(response.headers["ETAG"], "\"v1\"");
     EXPECT_EQ(response.headers["X-A"], "2");

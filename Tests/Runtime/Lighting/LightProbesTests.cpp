@@ -464,7 +464,7 @@ TEST_F(LightProbesTest, RenderersTakeTheSceneProbesByIndexOrInterpolated)
     renderer->SetLightProbeIndex(-1);
     CulledRenderer culled;
     culled.renderer = renderer;
-    culled.worldBounds = AABB(at, Vector3f(0.1f, 0.1f, 0.1f));
+    culled.worldBounds = AABB{at, Vector3f(0.1f, 0.1f, 0.1f)};
     ActiveLights lights;
     ForwardLightsSettings forward;
     forward.ambientProbe.AddAmbient(ColorRGBAf(0.2f, 0.3f, 0.4f, 1.0f));

@@ -83,7 +83,7 @@ TEST_F(ReflectionProbesTest, WithoutProbesEveryObjectGetsTheDefaultData)
     }
     EXPECT_EQ(defaults.blend, 0.0f);
     ReflectionProbeBlendInfo out;
-    probes.GetProbeBlendInfo(AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1)), nullptr, 1, out);
+    probes.GetProbeBlendInfo(AABB{Vector3f(1, 2, 3), Vector3f(1, 1, 1)}, nullptr, 1, out);
     EXPECT_EQ(std::memcmp(&out, &defaults, sizeof(out)), 0);
 }
 
@@ -132,7 +132,7 @@ TEST_F(ReflectionProbesTest, OneProbeAroundTheObjectAndBoxProjection)
     const AABB object(Vector3f(4.5f, 0, 0), Vector3f(1, 1, 1));
     probes.GetProbeBlendInfo(object, nullptr, 2, out);
     EXPECT_NEAR(out.blend, 0.75f, 1e-5f) << "usage 2: the overlap's share (6 of 8)";
-    probes.GetProbeBlendInfo(AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), nullptr, 2, out);
+    probes.GetProbeBlendInfo(AABB{Vector3f(0, 0, 0), Vector3f(1, 1, 1)}, nullptr, 2, out);
     EXPECT_FLOAT_EQ(out.blend, 1.0f);
     probes.GetProbeBlendInfo(object, nullptr, 1, out);
     EXPECT_FLOAT_EQ(out.blend, 1.0f);
