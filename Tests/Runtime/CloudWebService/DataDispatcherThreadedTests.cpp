@@ -386,6 +386,8 @@ TEST_F(DataDispatcherOverTransfersThreaded, HostileAnswersToAnUploadAreRetried)
     WriteTextFile(archive + "/1.0/e", "{\"n\":1}\n");
     WriteTextFile(archive + "/1.0/s", "{\"s\":1}");
     ASSERT_TRUE(sender.Start(config));
+    // The fake shell is the test's: its requests are read only once the worker's jobs ran.
+    Drain(scheduler);
     for (int frame = 0; frame < 40 && shell.Requests().size() < 4; ++frame)
     {
         Drain(scheduler);
