@@ -7,6 +7,7 @@
 
 #include "Classes/OrvelWWWConnectionDelegate.h"
 #include "Platform/AppKitLinux/RunLoop.h"
+#include "Platform/Calvex/Heap.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Files/Archive/ArchiveStorageCreator.h"
@@ -71,8 +72,12 @@ protected:
         m_Server.reset();
         SetShellCallbacks(m_SavedShell);
         appkit::RunLoop::Main().Reset();
-        m_Cache.reset();
         ScreensFixture::TearDown();
+        // The transfers the loader held are garbage now: finalized here, while the cache and the file
+        // system their streams read through still stand, not in whatever test collects next.
+        calvex::CollectGarbage();
+        calvex::ScriptingFrameSafePoint();
+        m_Cache.reset();
         DestroyPersistentManager();
         EXPECT_EQ(0, std::system(("rm -rf '" + m_Folder + "'").c_str()));
     }
