@@ -45,6 +45,8 @@ TEST_F(EventDispatchTests, SendCallsEveryEligibleHandlerOfTheTargetInComponentOr
 
 TEST_F(EventDispatchTests, AHandlerThatRaisesIsLoggedAndTheNextOneStillRuns)
 {
+    // Handlers raise here, as a script called from the engine would: inside an invocation.
+    calvex::InvocationScope invocation;
     Ref<UITest::EventProbe> first = Probe("Target");
     first->raiseOn = "PointerPressed";
     AddUI<UITest::EventProbe>(first->get_gameObject(), "EventProbe", true);
@@ -55,6 +57,8 @@ TEST_F(EventDispatchTests, AHandlerThatRaisesIsLoggedAndTheNextOneStillRuns)
 
 TEST_F(EventDispatchTests, AWrongRecordForAPointerKindIsLoggedAsTheHandlersFailure)
 {
+    // Handlers raise here, as a script called from the engine would: inside an invocation.
+    calvex::InvocationScope invocation;
     Ref<UITest::EventProbe> probe = Probe("Target");
     EXPECT_TRUE(EventDispatch::Send<IPointerPressedHandler>(
         probe->get_gameObject(), m_System->get_cachedBaseRecord(), &EventDispatch::pointerPressed));
@@ -154,6 +158,8 @@ TEST_F(EventDispatchTests, RecordsStartEmptyAndThePressTargetKeepsItsPredecessor
 
 TEST_F(EventDispatchTests, SelectionSendsDeselectedThenSelectedAndRefusesNestedChanges)
 {
+    // Handlers raise here, as a script called from the engine would: inside an invocation.
+    calvex::InvocationScope invocation;
     Ref<UITest::EventProbe> a = Probe("A");
     Ref<UITest::EventProbe> b = Probe("B");
     m_System->SetSelection(a->get_gameObject());
