@@ -24,7 +24,7 @@ using OrvelEngine::UI::LinearLayoutGroup;
 using OrvelEngine::UI::VerticalLayoutGroup;
 using UITest::SizeProbe;
 
-struct ChildSpec
+struct ChildSizes
 {
     float minWidth, preferredWidth, flexibleWidth;
     float minHeight, preferredHeight;
@@ -44,24 +44,24 @@ protected:
         return object->GetComponent<RectTransform>();
     }
 
-    // A group object of the given size with one SizeProbe child per spec.
+    // A group object of the given size with one SizeProbe child per entry of sizes.
     template <class G>
-    Ref<G> MakeGroup(const char* className, Vector2 size, const std::vector<ChildSpec>& specs)
+    Ref<G> MakeGroup(const char* className, Vector2 size, const std::vector<ChildSizes>& sizes)
     {
         m_Root = UIObject("group");
         Rect(m_Root)->set_sizeDelta(size);
         Ref<G> group = AddUI<G>(m_Root, className);
         m_Children.clear();
-        for (const ChildSpec& spec : specs)
+        for (const ChildSizes& wanted : sizes)
         {
             Ref<GameObject> child = UIObject("child", m_Root);
             Ref<SizeProbe> probe = AddUI<SizeProbe>(child, "SizeProbe", true);
-            probe->minWidth = spec.minWidth;
-            probe->preferredWidth = spec.preferredWidth;
-            probe->flexibleWidth = spec.flexibleWidth;
-            probe->minHeight = spec.minHeight;
-            probe->preferredHeight = spec.preferredHeight;
-            if (!spec.active)
+            probe->minWidth = wanted.minWidth;
+            probe->preferredWidth = wanted.preferredWidth;
+            probe->flexibleWidth = wanted.flexibleWidth;
+            probe->minHeight = wanted.minHeight;
+            probe->preferredHeight = wanted.preferredHeight;
+            if (!wanted.active)
                 SetActive(child, false);
             m_Children.push_back(child);
         }
