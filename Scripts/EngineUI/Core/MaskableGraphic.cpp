@@ -107,7 +107,9 @@ Rect MaskableGraphic::get_canvasSpaceRect()
 void MaskableGraphic::CullToClipRect(Rect clipRect, bool validRect)
 {
     const Ref<CanvasRenderer> renderer = get_canvasRenderer();
-    if (!renderer->get_hasMoved())
+    // An invalid rectangle culls even a renderer that has not moved: a chain with no canvas space must
+    // not leave its targets drawn unclipped.
+    if (!renderer->get_hasMoved() && (validRect || renderer->get_cull()))
         return;
     const bool cull = !validRect || !clipRect.Overlaps(get_canvasSpaceRect(), true);
     const bool wasCulled = renderer->get_cull();
