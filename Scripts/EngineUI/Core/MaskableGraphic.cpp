@@ -106,7 +106,9 @@ Rect MaskableGraphic::get_canvasSpaceRect()
 
 void MaskableGraphic::CullToClipRect(Rect clipRect, bool validRect)
 {
-    const Ref<CanvasRenderer> renderer = get_canvasRenderer();
+    // Every clipper pass asks every target; the renderer is a required component, so the cached one is used
+    // without the engine's liveness test unless none is cached yet.
+    CanvasRenderer* renderer = m_CanvasRender.IsNull() ? get_canvasRenderer().Get() : m_CanvasRender.Get();
     // An invalid rectangle culls even a renderer that has not moved: a chain with no canvas space must
     // not leave its targets drawn unclipped.
     if (!renderer->get_hasMoved() && (validRect || renderer->get_cull()))

@@ -117,8 +117,8 @@ void Rect2DMask::UpdateClipping()
         m_LastClipRectCanvasSpace = clip;
         m_LastClipRectValid = valid;
     }
-    for (int32_t i = 0; i < m_ClipTargets->Count(); ++i)
-        m_ClipTargets->At(i)->CullToClipRect(m_LastClipRectCanvasSpace, m_LastClipRectValid);
+    for (IRectClippable* target : m_TargetInterfaces)
+        target->CullToClipRect(m_LastClipRectCanvasSpace, m_LastClipRectValid);
 }
 
 void Rect2DMask::AddClippedElement(Ref<IRectClippable> target)
@@ -126,7 +126,10 @@ void Rect2DMask::AddClippedElement(Ref<IRectClippable> target)
     if (target.IsNull())
         return;
     if (IndexOf(m_ClipTargets, target) < 0)
+    {
         m_ClipTargets->Add(target);
+        m_TargetInterfaces.push_back(target.Get());
+    }
     target->ApplyClipRect(m_LastClipRectCanvasSpace, m_LastClipRectValid);
     target->CullToClipRect(m_LastClipRectCanvasSpace, m_LastClipRectValid);
 }
@@ -137,7 +140,10 @@ void Rect2DMask::RemoveClippedElement(Ref<IRectClippable> target)
         return;
     target->ApplyClipRect(Rect{0, 0, 0, 0}, false);
     if (const int32_t index = IndexOf(m_ClipTargets, target); index >= 0)
+    {
         m_ClipTargets->RemoveAt(index);
+        m_TargetInterfaces.erase(m_TargetInterfaces.begin() + index);
+    }
 }
 
 void Rect2DMask::OnEnable()
@@ -151,6 +157,7 @@ void Rect2DMask::OnEnable()
 void Rect2DMask::OnDisable()
 {
     m_ClipTargets->Clear();
+    m_TargetInterfaces.clear();
     m_Clippers->Clear();
     RectClipperRegistry::Unregister(Ref<IRectClipper>::FromObject(this));
     MaskingUtility::BroadcastRectMaskChange(Ref<Component>(this));

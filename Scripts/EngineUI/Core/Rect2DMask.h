@@ -5,6 +5,8 @@
 #include "Scripts/EngineUI/Core/RectClipping.h"
 #include "Scripts/EngineUI/Core/UIComponentBase.h"
 
+#include <vector>
+
 // Clips its object's descendants to its rect without the stencil. The maskable graphics that find it as
 // their nearest active rectangular mask register as its targets; once per canvas update it intersects its
 // canvas-space rect with those of the active rectangular masks above it (up to the first canvas), pushes the
@@ -40,6 +42,9 @@ private:
     calvex::Ref<CanvasRectHelper> m_VertexClipper;
     calvex::Ref<RectTransform> m_RectTransform;
     calvex::Ref<calvex::List<calvex::Ref<IRectClippable>>> m_ClipTargets;
+    // The targets' interfaces resolved once, in the list's order (the list keeps them alive): every update
+    // asks every target.
+    std::vector<IRectClippable*> m_TargetInterfaces;
     bool m_ShouldRecalculateClipRects;
     calvex::Ref<calvex::List<calvex::Ref<Rect2DMask>>> m_Clippers;
     Rect m_LastClipRectCanvasSpace;
