@@ -229,9 +229,13 @@ TEST_F(ImageTests, HitTestsSampleOnlyBelowThresholdOneAndNeedAnOwnSprite)
     image->set_alphaHitThreshold(0.5f);
     EXPECT_TRUE(image->IsRaycastLocationValid(Vector2{5, 5}, nullptr))
         << "a substitute without an own sprite has nothing to map into: the hit stands";
-    image->set_alphaHitThreshold(1.0f);
+    // The test texture's pixels cannot be read: below threshold 1 the sample fails, is logged, and hits.
     image->set_sourceSprite(MakeSprite(16, 16));
-    EXPECT_TRUE(image->IsRaycastLocationValid(Vector2{5, 5}, nullptr)) << "threshold 1 never samples";
+    EXPECT_TRUE(image->IsRaycastLocationValid(Vector2{5, 5}, nullptr));
+    const size_t logged = LogsContaining("could not read its texture").size();
+    image->set_alphaHitThreshold(1.0f);
+    EXPECT_TRUE(image->IsRaycastLocationValid(Vector2{5, 5}, nullptr));
+    EXPECT_EQ(LogsContaining("could not read its texture").size(), logged) << "threshold 1 never samples";
 }
 
 TEST_F(ImageTests, AnUnknownTypeDrawsNothing)

@@ -273,6 +273,12 @@ TEST_F(MaskingTests, RectMasksIntersectTheirChainAndCullWhatLiesOutside)
     RunCanvasPass();
     EXPECT_EQ(s_Culls, 1) << "the event is raised once, on the change";
 
+    // Masks that only touch leave a zero-width intersection: invalid, so the leaf is culled inside either.
+    leaf->get_rectTransform()->set_anchoredPosition(Vector2{0, 0});
+    innerImage->get_rectTransform()->set_anchoredPosition(Vector2{100, 0});
+    RunCanvasPass();
+    EXPECT_TRUE(leaf->get_canvasRenderer()->get_cull());
+
     bool valid = true;
     const Ref<calvex::List<Ref<Rect2DMask>>> none = calvex::List<Ref<Rect2DMask>>::New();
     EXPECT_TRUE(Rect::AreEqual(ClipRectUtility::CombineMaskRects(none, valid), Rect{0, 0, 0, 0}));
