@@ -93,7 +93,7 @@ void MaskDirector::Update()
     }
     // Listening only once the first clipping pass has settled every target.
     if (frame == 5)
-        Find("Gone")->GetComponent<OrvelEngine::UI::MaskableGraphic>()->get_onCullStateChanged()->AddListener(
+        Find("Gone")->GetComponent<OrvelEngine::UI::MaskableGraphic>()->get_onCullChanged()->AddListener(
             OrvelEngine::EventCallbackOf<bool>::Bind<&MaskDirector::OnGoneCulled>(this));
     if (frame == 6)
         RectOf("Gone")->set_anchoredPosition(OrvelEngine::Vector2{120.0f, 10.0f});

@@ -42,15 +42,14 @@ void Rect2DMask::Reflect(calvex::ClassBuilder<Rect2DMask>& r)
     RequireComponent<RectTransform>(r);
     r.Field("m_VertexClipper", &Rect2DMask::m_VertexClipper, Private | NotSerialized);
     r.Field("m_RectTransform", &Rect2DMask::m_RectTransform, Private | NotSerialized);
-    r.Field("m_ClipTargets", &Rect2DMask::m_ClipTargets, Private | NotSerialized);
-    r.Field("m_ShouldRecalculateClipRects", &Rect2DMask::m_ShouldRecalculateClipRects,
-            Private | NotSerialized);
-    r.Field("m_Clippers", &Rect2DMask::m_Clippers, Private | NotSerialized);
-    r.Field("m_LastClipRectCanvasSpace", &Rect2DMask::m_LastClipRectCanvasSpace, Private | NotSerialized);
+    r.Field("m_ClippedElements", &Rect2DMask::m_ClippedElements, Private | NotSerialized);
+    r.Field("m_ClipChainDirty", &Rect2DMask::m_ClipChainDirty, Private | NotSerialized);
+    r.Field("m_ClipChain", &Rect2DMask::m_ClipChain, Private | NotSerialized);
+    r.Field("m_LastClipRect", &Rect2DMask::m_LastClipRect, Private | NotSerialized);
     r.Field("m_LastClipRectValid", &Rect2DMask::m_LastClipRectValid, Private | NotSerialized);
     r.Method(".ctor", &Rect2DMask::Ctor);
     r.Property("rectTransform", &Rect2DMask::get_rectTransform);
-    r.Property("canvasRect", &Rect2DMask::get_canvasSpaceRect);
+    r.Property("canvasSpaceRect", &Rect2DMask::get_canvasSpaceRect);
     r.Method("IsRaycastLocationValid", &Rect2DMask::IsRaycastLocationValid, kVirtual);
     r.Method("UpdateClipping", &Rect2DMask::UpdateClipping, kVirtual);
     r.Method("AddClippedElement", &Rect2DMask::AddClippedElement);
@@ -60,10 +59,10 @@ void Rect2DMask::Reflect(calvex::ClassBuilder<Rect2DMask>& r)
 void Rect2DMask::Ctor()
 {
     m_VertexClipper = calvex::New<CanvasRectHelper>();
-    m_ClipTargets = calvex::List<Ref<IRectClippable>>::New();
-    m_ShouldRecalculateClipRects = false;
-    m_Clippers = calvex::List<Ref<Rect2DMask>>::New();
-    m_LastClipRectCanvasSpace = Rect{0, 0, 0, 0};
+    m_ClippedElements = calvex::List<Ref<IRectClippable>>::New();
+    m_ClipChainDirty = false;
+    m_ClipChain = calvex::List<Ref<Rect2DMask>>::New();
+    m_LastClipRect = Rect{0, 0, 0, 0};
     m_LastClipRectValid = false;
     UIComponentBase::Ctor();
 }
@@ -98,40 +97,40 @@ bool Rect2DMask::ChainHasCanvas()
 
 void Rect2DMask::UpdateClipping()
 {
-    if (m_ShouldRecalculateClipRects)
+    if (m_ClipChainDirty)
     {
-        MaskingUtility::CollectRectMasks(Ref<Rect2DMask>(this), m_Clippers);
-        m_ShouldRecalculateClipRects = false;
+        MaskingUtility::CollectRectMasks(Ref<Rect2DMask>(this), m_ClipChain);
+        m_ClipChainDirty = false;
     }
     bool valid = false;
-    Rect clip = ClipRectUtility::CombineMaskRects(m_Clippers, valid);
+    Rect clip = ClipRectUtility::CombineMaskRects(m_ClipChain, valid);
     if (!ChainHasCanvas())
     {
         clip = Rect{0, 0, 0, 0};
         valid = false;
     }
-    if (!SameRect(clip, m_LastClipRectCanvasSpace))
+    if (!SameRect(clip, m_LastClipRect))
     {
-        for (int32_t i = 0; i < m_ClipTargets->Count(); ++i)
-            m_ClipTargets->At(i)->ApplyClipRect(clip, valid);
-        m_LastClipRectCanvasSpace = clip;
+        for (int32_t i = 0; i < m_ClippedElements->Count(); ++i)
+            m_ClippedElements->At(i)->ApplyClipRect(clip, valid);
+        m_LastClipRect = clip;
         m_LastClipRectValid = valid;
     }
     for (IRectClippable* target : m_TargetInterfaces)
-        target->CullToClipRect(m_LastClipRectCanvasSpace, m_LastClipRectValid);
+        target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
 }
 
 void Rect2DMask::AddClippedElement(Ref<IRectClippable> target)
 {
     if (target.IsNull())
         return;
-    if (IndexOf(m_ClipTargets, target) < 0)
+    if (IndexOf(m_ClippedElements, target) < 0)
     {
-        m_ClipTargets->Add(target);
+        m_ClippedElements->Add(target);
         m_TargetInterfaces.push_back(target.Get());
     }
-    target->ApplyClipRect(m_LastClipRectCanvasSpace, m_LastClipRectValid);
-    target->CullToClipRect(m_LastClipRectCanvasSpace, m_LastClipRectValid);
+    target->ApplyClipRect(m_LastClipRect, m_LastClipRectValid);
+    target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
 }
 
 void Rect2DMask::RemoveClippedElement(Ref<IRectClippable> target)
@@ -139,9 +138,9 @@ void Rect2DMask::RemoveClippedElement(Ref<IRectClippable> target)
     if (target.IsNull())
         return;
     target->ApplyClipRect(Rect{0, 0, 0, 0}, false);
-    if (const int32_t index = IndexOf(m_ClipTargets, target); index >= 0)
+    if (const int32_t index = IndexOf(m_ClippedElements, target); index >= 0)
     {
-        m_ClipTargets->RemoveAt(index);
+        m_ClippedElements->RemoveAt(index);
         m_TargetInterfaces.erase(m_TargetInterfaces.begin() + index);
     }
 }
@@ -149,16 +148,16 @@ void Rect2DMask::RemoveClippedElement(Ref<IRectClippable> target)
 void Rect2DMask::OnEnable()
 {
     UIComponentBase::OnEnable();
-    m_ShouldRecalculateClipRects = true;
+    m_ClipChainDirty = true;
     RectClipperRegistry::Register(Ref<IRectClipper>::FromObject(this));
     MaskingUtility::BroadcastRectMaskChange(Ref<Component>(this));
 }
 
 void Rect2DMask::OnDisable()
 {
-    m_ClipTargets->Clear();
+    m_ClippedElements->Clear();
     m_TargetInterfaces.clear();
-    m_Clippers->Clear();
+    m_ClipChain->Clear();
     RectClipperRegistry::Unregister(Ref<IRectClipper>::FromObject(this));
     MaskingUtility::BroadcastRectMaskChange(Ref<Component>(this));
     UIComponentBase::OnDisable();
@@ -167,12 +166,12 @@ void Rect2DMask::OnDisable()
 void Rect2DMask::OnTransformParentChanged()
 {
     UIComponentBase::OnTransformParentChanged();
-    m_ShouldRecalculateClipRects = true;
+    m_ClipChainDirty = true;
 }
 
 void Rect2DMask::OnCanvasHierarchyChanged()
 {
     UIComponentBase::OnCanvasHierarchyChanged();
-    m_ShouldRecalculateClipRects = true;
+    m_ClipChainDirty = true;
 }
 } // namespace OrvelEngine::UI

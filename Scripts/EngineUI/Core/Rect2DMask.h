@@ -29,7 +29,7 @@ public:
     void UpdateClipping() override;
     void AddClippedElement(calvex::Ref<IRectClippable> target);
     void RemoveClippedElement(calvex::Ref<IRectClippable> target);
-    int32_t ClippedCount() { return m_ClipTargets->Count(); }
+    int32_t ClippedCount() { return m_ClippedElements->Count(); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -41,13 +41,13 @@ private:
 
     calvex::Ref<CanvasRectHelper> m_VertexClipper;
     calvex::Ref<RectTransform> m_RectTransform;
-    calvex::Ref<calvex::List<calvex::Ref<IRectClippable>>> m_ClipTargets;
+    calvex::Ref<calvex::List<calvex::Ref<IRectClippable>>> m_ClippedElements;
     // The targets' interfaces resolved once, in the list's order (the list keeps them alive): every update
     // asks every target.
     std::vector<IRectClippable*> m_TargetInterfaces;
-    bool m_ShouldRecalculateClipRects;
-    calvex::Ref<calvex::List<calvex::Ref<Rect2DMask>>> m_Clippers;
-    Rect m_LastClipRectCanvasSpace;
+    bool m_ClipChainDirty;
+    calvex::Ref<calvex::List<calvex::Ref<Rect2DMask>>> m_ClipChain;
+    Rect m_LastClipRect;
     bool m_LastClipRectValid;
 };
 } // namespace OrvelEngine::UI

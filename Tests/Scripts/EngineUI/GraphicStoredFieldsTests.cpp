@@ -101,7 +101,7 @@ TEST_F(GraphicStoredFields, MaskingFieldsStoredUnderTheirFormerNamesAreRead)
         EXPECT_FALSE(corrupted);
     }
     EXPECT_EQ(image->m_SourceSprite.Get(), old->m_Frame.Get());
-    EXPECT_FALSE(mask->get_showMaskGraphic());
+    EXPECT_FALSE(mask->get_drawMaskGraphic());
     EXPECT_EQ(raw->m_SourceTexture.Get(), old->m_Tex.Get());
 }
 } // namespace

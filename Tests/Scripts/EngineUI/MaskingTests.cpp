@@ -181,7 +181,7 @@ TEST_F(MaskingTests, MasksAtDepthsOneAndTwoWriteAndTestTheirBits)
     EXPECT_FLOAT_EQ(Get(outerWrite, OrvelEngine::kStencilRefProperty), 1.0f);
     EXPECT_FLOAT_EQ(Get(outerWrite, OrvelEngine::kStencilPassProperty), 2.0f);
     EXPECT_FLOAT_EQ(Get(outerWrite, OrvelEngine::kStencilCompareProperty), 8.0f);
-    EXPECT_FLOAT_EQ(Get(outerMask->m_UnmaskMaterial, OrvelEngine::kStencilPassProperty), 1.0f) << "zero";
+    EXPECT_FLOAT_EQ(Get(outerMask->m_StencilPopMaterial, OrvelEngine::kStencilPassProperty), 1.0f) << "zero";
 
     const Ref<Material> childMaterial = child->get_materialForRendering();
     EXPECT_FLOAT_EQ(Get(childMaterial, OrvelEngine::kStencilRefProperty), 1.0f);
@@ -194,14 +194,14 @@ TEST_F(MaskingTests, MasksAtDepthsOneAndTwoWriteAndTestTheirBits)
     EXPECT_FLOAT_EQ(Get(innerWrite, OrvelEngine::kStencilReadMaskProperty), 1.0f);
     EXPECT_FLOAT_EQ(Get(innerWrite, OrvelEngine::kStencilWriteMaskProperty), 3.0f);
     EXPECT_FLOAT_EQ(Get(innerWrite, OrvelEngine::kStencilCompareProperty), 3.0f);
-    EXPECT_FLOAT_EQ(Get(innerMask->m_UnmaskMaterial, OrvelEngine::kStencilRefProperty), 1.0f);
-    EXPECT_FLOAT_EQ(Get(innerMask->m_UnmaskMaterial, OrvelEngine::kStencilWriteMaskProperty), 3.0f);
+    EXPECT_FLOAT_EQ(Get(innerMask->m_StencilPopMaterial, OrvelEngine::kStencilRefProperty), 1.0f);
+    EXPECT_FLOAT_EQ(Get(innerMask->m_StencilPopMaterial, OrvelEngine::kStencilWriteMaskProperty), 3.0f);
 
     const Ref<Material> deepest = grandChild->get_materialForRendering();
     EXPECT_FLOAT_EQ(Get(deepest, OrvelEngine::kStencilRefProperty), 3.0f);
     EXPECT_FLOAT_EQ(Get(deepest, OrvelEngine::kStencilReadMaskProperty), 3.0f);
 
-    outerMask->set_showMaskGraphic(false);
+    outerMask->set_drawMaskGraphic(false);
     EXPECT_FLOAT_EQ(Get(outer->get_materialForRendering(), OrvelEngine::kColourWriteMaskProperty), 0.0f);
 }
 
@@ -261,7 +261,7 @@ TEST_F(MaskingTests, RectMasksIntersectTheirChainAndCullWhatLiesOutside)
     Ref<Rect2DMask> inner = AddUI<Rect2DMask>(innerImage->get_gameObject(), "Rect2DMask");
     Ref<Image> leaf = MakeImage("Leaf", innerImage->get_gameObject(), {0, 0, 10, 10});
     s_Culls = 0;
-    leaf->get_onCullStateChanged()->AddListener(OrvelEngine::EventCallbackOf<bool>::Bind<&CountCull>());
+    leaf->get_onCullChanged()->AddListener(OrvelEngine::EventCallbackOf<bool>::Bind<&CountCull>());
     RunCanvasPass();
     EXPECT_EQ(inner->ClippedCount(), 1) << "the leaf joins the nearest mask only";
     EXPECT_EQ(outer->ClippedCount(), 1) << "the inner mask's image is the outer's target";
