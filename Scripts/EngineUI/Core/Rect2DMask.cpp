@@ -64,6 +64,7 @@ void Rect2DMask::Ctor()
     m_ClipChain = calvex::List<Ref<Rect2DMask>>::New();
     m_LastClipRect = Rect{0, 0, 0, 0};
     m_LastClipRectValid = false;
+    m_CanvasDirty = true;
     UIComponentBase::Ctor();
 }
 
@@ -76,7 +77,7 @@ Ref<RectTransform> Rect2DMask::get_rectTransform()
 
 Rect Rect2DMask::get_canvasSpaceRect()
 {
-    const Ref<Canvas> canvas = NearestCanvas(Ref<Component>(this));
+    const Ref<Canvas>& canvas = CachedCanvas();
     if (canvas == nullptr)
         return Rect{0, 0, 0, 0};
     return m_VertexClipper->RectInCanvasSpace(get_rectTransform(), canvas);
@@ -92,7 +93,19 @@ bool Rect2DMask::IsRaycastLocationValid(Vector2 screenPoint, Ref<Camera> eventCa
 // A chain whose masks have no canvas above them has no space to be intersected in.
 bool Rect2DMask::ChainHasCanvas()
 {
-    return NearestCanvas(Ref<Component>(this)) != nullptr;
+    return CachedCanvas() != nullptr;
+}
+
+// Found again after an enable or a change of parent or canvas hierarchy; a canvas destroyed since reads
+// as none and is looked for again.
+const Ref<Canvas>& Rect2DMask::CachedCanvas()
+{
+    if (m_CanvasDirty || m_Canvas == nullptr)
+    {
+        m_Canvas = NearestCanvas(Ref<Component>(this));
+        m_CanvasDirty = false;
+    }
+    return m_Canvas;
 }
 
 void Rect2DMask::UpdateClipping()
@@ -149,6 +162,7 @@ void Rect2DMask::OnEnable()
 {
     UIComponentBase::OnEnable();
     m_ClipChainDirty = true;
+    m_CanvasDirty = true;
     RectClipperRegistry::Register(Ref<IRectClipper>::FromObject(this));
     MaskingUtility::BroadcastRectMaskChange(Ref<Component>(this));
 }
@@ -167,11 +181,13 @@ void Rect2DMask::OnTransformParentChanged()
 {
     UIComponentBase::OnTransformParentChanged();
     m_ClipChainDirty = true;
+    m_CanvasDirty = true;
 }
 
 void Rect2DMask::OnCanvasHierarchyChanged()
 {
     UIComponentBase::OnCanvasHierarchyChanged();
     m_ClipChainDirty = true;
+    m_CanvasDirty = true;
 }
 } // namespace OrvelEngine::UI

@@ -38,6 +38,7 @@ public:
 
 private:
     bool ChainHasCanvas();
+    const calvex::Ref<Canvas>& CachedCanvas();
 
     calvex::Ref<CanvasRectHelper> m_VertexClipper;
     calvex::Ref<RectTransform> m_RectTransform;
@@ -49,5 +50,7 @@ private:
     calvex::Ref<calvex::List<calvex::Ref<Rect2DMask>>> m_ClipChain;
     Rect m_LastClipRect;
     bool m_LastClipRectValid;
+    calvex::Ref<Canvas> m_Canvas;
+    bool m_CanvasDirty;
 };
 } // namespace OrvelEngine::UI
