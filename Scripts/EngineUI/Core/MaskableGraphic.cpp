@@ -107,6 +107,8 @@ void MaskableGraphic::CullToClipRect(Rect clipRect, bool validRect)
     // Every clipper pass asks every target; the renderer is a required component, so the cached one is used
     // without the engine's liveness test unless none is cached yet.
     CanvasRenderer* renderer = m_CanvasRender.IsNull() ? get_canvasRenderer().Get() : m_CanvasRender.Get();
+    if (renderer == nullptr)
+        return;
     // An invalid rectangle culls even a renderer that has not moved: a chain with no canvas space must
     // not leave its targets drawn unclipped.
     if (!renderer->get_hasMoved() && (validRect || renderer->get_cull()))

@@ -1,5 +1,6 @@
 #include "Tests/Scripts/EngineUI/EngineUIFixture.h"
 
+#include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Scripts/EngineAPI/GUI/RectTransformUtility.h"
@@ -337,5 +338,20 @@ TEST_F(MaskingTests, ScreenPointsMeetTheRectPlaneAndLayoutsMirror)
     RectTransformUtility::SwapLayoutAxes(child, false, false);
     EXPECT_FLOAT_EQ(child->get_pivot().y, 0.75f);
     EXPECT_FLOAT_EQ(child->get_anchorMax().y, 0.9f);
+}
+
+// Destroying a clipped, masked branch at once: its graphics leave their masks while their renderers may
+// already be gone, and nothing raises.
+TEST_F(MaskingTests, ABranchDestroyedAtOnceLeavesItsMasksQuietly)
+{
+    Ref<GameObject> clip = UIObject("Clip", m_Canvas);
+    AddUI<Rect2DMask>(clip, "Rect2DMask");
+    Ref<Image> masked = MakeImage("Masked", clip);
+    MaskOn(masked);
+    MakeImage("Child", masked->get_gameObject());
+    RunCanvasPass();
+    DestroyGameObjectHierarchyImmediate(*Native(clip));
+    RunCanvasPass();
+    EXPECT_EQ(StencilMaterialCache::EntryCount(), 0) << "every copy given back";
 }
 } // namespace
