@@ -352,4 +352,31 @@ TEST_F(ImageTests, RawImagesMapTheirUVRectAndSizeToTheTexture)
     EXPECT_FLOAT_EQ(raw->get_rectTransform()->get_rect().width, 32.0f) << "64 pixels times 0.5";
     EXPECT_FLOAT_EQ(raw->get_rectTransform()->get_rect().height, 64.0f);
 }
+
+// Every type, fill mode and origin from data, amounts NaN and beyond 0-1, borders wider than the rect and
+// pixels per unit down to 1e-6: meshes stay within the helper's limit and hold no NaN position.
+TEST_F(ImageTests, BadDataStillBuildsBoundedMeshes)
+{
+    Ref<Image> image = MakeImage(40, 30);
+    const float amounts[] = {std::nanf(""), -2.0f, 2.0f, 0.3f};
+    for (float ppu : {1e-6f, 100.0f})
+    {
+        image->set_sourceSprite(MakeSprite(16, 16, {30, 30, 30, 30}, ppu));
+        for (int32_t type = 0; type < 6; ++type)
+            for (int32_t mode = 0; mode < 7; ++mode)
+                for (int32_t origin = -2; origin <= 6; ++origin)
+                    for (float amount : amounts)
+                    {
+                        image->m_ImageType = static_cast<ImageType>(type);
+                        image->m_FillMode = static_cast<FillMode>(mode);
+                        image->m_FillStart = origin;
+                        image->m_FillFraction = amount;
+                        const std::vector<UIVertex> vertices = Mesh(image);
+                        ASSERT_LT(vertices.size(), static_cast<size_t>(VertexHelper::kMaxVertices));
+                        for (const UIVertex& v : vertices)
+                            ASSERT_FALSE(std::isnan(v.position.x) || std::isnan(v.position.y))
+                                << type << " " << mode << " " << origin << " " << amount << " " << ppu;
+                    }
+    }
+}
 } // namespace
