@@ -1,6 +1,7 @@
 #include "ColourQuad.h"
 #include "DrawingDirector.h"
 #include "EventProbes.h"
+#include "LayoutDirector.h"
 #include "VertexCounter.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
@@ -16,6 +17,7 @@ void RegisterEngineUISample(calvex::AssemblyBuilder& a)
     a.Class<UISample::PointerProbe>("UISample", "PointerProbe");
     a.Class<UISample::KeyProbe>("UISample", "KeyProbe");
     a.Class<UISample::TriggerLog>("UISample", "TriggerLog");
+    a.Class<UISample::LayoutDirector>("UISample", "LayoutDirector");
 }
 } // namespace
 

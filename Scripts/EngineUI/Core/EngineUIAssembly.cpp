@@ -13,6 +13,7 @@
 #include "Scripts/EngineUI/EventSystem/GraphicRaycaster.h"
 #include "Scripts/EngineUI/EventSystem/PhysicsRaycaster.h"
 #include "Scripts/EngineUI/EventSystem/StandaloneInputModule.h"
+#include "Scripts/EngineUI/Layout/CanvasScaler.h"
 #include "Scripts/EngineUI/Layout/GridLayoutGroup.h"
 #include "Scripts/EngineUI/Layout/LayoutElement.h"
 #include "Scripts/EngineUI/Layout/LayoutFitters.h"
@@ -86,6 +87,7 @@ void RegisterEngineUIAssembly(calvex::AssemblyBuilder& a)
     a.Class<LayoutElement>(ns, "LayoutElement");
     a.Class<ContentSizeFitter>(ns, "ContentSizeFitter");
     a.Class<AspectRatioFitter>(ns, "AspectRatioFitter");
+    a.Class<CanvasScaler>(ns, "CanvasScaler");
 }
 
 calvex::AssemblyEntry GetEngineUIAssemblyEntry()
