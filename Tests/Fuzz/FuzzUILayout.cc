@@ -5,9 +5,9 @@
 // constraints and stored counts of 0 and below; layout elements whose sizes are negative, NaN, infinite or
 // huge; content fitters of any fit on groups and elements, aspect fitters with ratios of 0, NaN, negative
 // and any mode; a canvas scaler of any mode with design resolutions of 0 (as a stored file may hold) or
-// raw. No input may crash, overrun, reach undefined behaviour or hang, and when every float an input
-// gave was finite and moderate, every rect must come out finite. Each input's objects are destroyed
-// before the next.
+// raw. Half the inputs take only small float steps. No input may crash, overrun, reach undefined
+// behaviour or hang, and when every float an input gave was finite and moderate, every rect must come out
+// finite. Each input's objects are destroyed before the next.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -70,9 +70,9 @@ public:
     void ApplyCursorVisible(bool) override {}
 };
 
-// The bytes read in order; past the end every read is 0. Floats are mostly small steps, sometimes one of
-// the values that break arithmetic, sometimes raw bits; `moderate` stays true while every float read was
-// finite and at most kModerate in size.
+// The bytes read in order; past the end every read is 0. Floats are small steps, or while not `tame`
+// sometimes one of the values that break arithmetic or raw bits; `moderate` stays true while every float
+// read was finite and at most kModerate in size.
 class Bytes
 {
 public:
@@ -89,7 +89,7 @@ public:
     {
         const uint8_t kind = Byte();
         float value;
-        if (kind < 192)
+        if (tame || kind < 192)
             value = static_cast<float>(static_cast<int8_t>(Byte())) * 2.5f;
         else if (kind < 240)
         {
@@ -106,6 +106,7 @@ public:
     }
     Vector2 Vector() { return Vector2{Float(), Float()}; }
 
+    bool tame = false;
     bool moderate = true;
 
 private:
@@ -333,6 +334,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string error;
     AddComponentByName(*root, "Canvas", &error);
     const uint8_t head = bytes.Byte();
+    bytes.tame = (head & 2) != 0;
     Ref<CanvasScaler> scaler = (head & 1) != 0 ? AddScaler(bytes, *root) : nullptr;
     std::vector<Orvel::GameObject*> objects{root};
     const int count = bytes.Byte() % (kMaxObjects + 1);
