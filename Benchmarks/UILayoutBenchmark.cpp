@@ -84,7 +84,8 @@ Orvel::GameObject* UIObject(Orvel::GameObject* parent)
 
 Ref<RectTransform> RectOf(Orvel::GameObject* object)
 {
-    return Ref<RectTransform>(static_cast<RectTransform*>(GetOrCreateScriptingObject(object->GetTransform())));
+    return Ref<RectTransform>(
+        static_cast<RectTransform*>(GetOrCreateScriptingObject(object->GetTransform())));
 }
 
 // A vertical group at its preferred sizes (no force-expand), with what the plain passes read.

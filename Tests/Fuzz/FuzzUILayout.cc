@@ -93,7 +93,8 @@ public:
             value = static_cast<float>(static_cast<int8_t>(Byte())) * 2.5f;
         else if (kind < 240)
         {
-            constexpr float kSpecial[] = {0.0f, -0.0f, -1.0f, NAN, INFINITY, -INFINITY, 3e38f, -3e38f, 1e-30f};
+            constexpr float kSpecial[] = {0.0f,      -0.0f, -1.0f,  NAN,   INFINITY,
+                                          -INFINITY, 3e38f, -3e38f, 1e-30f};
             value = kSpecial[kind % 9];
         }
         else
@@ -244,9 +245,9 @@ void AddGroup(Bytes& bytes, Orvel::GameObject& object, uint8_t kind)
         Store(grid, "m_ConstraintCount", static_cast<int32_t>(static_cast<int8_t>(bytes.Byte())));
         return;
     }
-    Ref<LinearLayoutGroup> group = kind == kHorizontal
-                                       ? Ref<LinearLayoutGroup>(AddScript<HorizontalLayoutGroup>(object, kHorizontal))
-                                       : Ref<LinearLayoutGroup>(AddScript<VerticalLayoutGroup>(object, kVertical));
+    Ref<LinearLayoutGroup> group =
+        kind == kHorizontal ? Ref<LinearLayoutGroup>(AddScript<HorizontalLayoutGroup>(object, kHorizontal))
+                            : Ref<LinearLayoutGroup>(AddScript<VerticalLayoutGroup>(object, kVertical));
     if (group == nullptr)
         return;
     SetGroupBase(bytes, *group);
@@ -275,13 +276,15 @@ void AddElement(Bytes& bytes, Orvel::GameObject& object)
 void AddFitters(Bytes& bytes, Orvel::GameObject& object, uint8_t flags)
 {
     if ((flags & 0x20) != 0)
-        if (Ref<ContentSizeFitter> fitter = AddScript<ContentSizeFitter>(object, kContentFitter); fitter != nullptr)
+        if (Ref<ContentSizeFitter> fitter = AddScript<ContentSizeFitter>(object, kContentFitter);
+            fitter != nullptr)
         {
             fitter->set_horizontalFit(static_cast<int8_t>(bytes.Byte()) % 4);
             fitter->set_verticalFit(static_cast<int8_t>(bytes.Byte()) % 4);
         }
     if ((flags & 0x40) != 0)
-        if (Ref<AspectRatioFitter> fitter = AddScript<AspectRatioFitter>(object, kAspectFitter); fitter != nullptr)
+        if (Ref<AspectRatioFitter> fitter = AddScript<AspectRatioFitter>(object, kAspectFitter);
+            fitter != nullptr)
         {
             fitter->set_aspectRatio(bytes.Float());
             fitter->set_aspectMode(static_cast<int8_t>(bytes.Byte()) % 6);

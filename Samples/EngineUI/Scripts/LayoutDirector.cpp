@@ -41,9 +41,9 @@ void LogChildren(int32_t frame, const char* group)
         Ref<RectTransform> rect = child->GetComponent<RectTransform>();
         const OrvelEngine::Rect inner = rect->get_rect();
         const OrvelEngine::Vector3 at = rect->get_localPosition();
-        Log(Format("frame %d: %s/%s (%.1f, %.1f, %.1f, %.1f)", frame, group, child->get_name()->ToUtf8().c_str(),
-                   at.x + inner.x - outer.x, outer.y + outer.height - (at.y + inner.y + inner.height), inner.width,
-                   inner.height));
+        Log(Format("frame %d: %s/%s (%.1f, %.1f, %.1f, %.1f)", frame, group,
+                   child->get_name()->ToUtf8().c_str(), at.x + inner.x - outer.x,
+                   outer.y + outer.height - (at.y + inner.y + inner.height), inner.width, inner.height));
     }
 }
 
@@ -67,8 +67,8 @@ void LogScaled(int32_t frame)
 {
     Ref<RectTransform> rect = RectOf("Scaled");
     Ref<OrvelEngine::Canvas> canvas = rect->GetComponent<OrvelEngine::Canvas>();
-    Log(Format("frame %d: Scaled scale %.4f rect %.1f x %.1f", frame, canvas->get_scaleFactor(), rect->get_rect().width,
-               rect->get_rect().height));
+    Log(Format("frame %d: Scaled scale %.4f rect %.1f x %.1f", frame, canvas->get_scaleFactor(),
+               rect->get_rect().width, rect->get_rect().height));
 }
 
 void LogFrame(int32_t frame)

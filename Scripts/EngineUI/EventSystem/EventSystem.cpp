@@ -385,7 +385,8 @@ bool SortRanked(EventSystem::Results& results, const std::vector<RaycasterKeys>&
         const RaycastEntry& entry = results.At(i);
         if (i == 0 || entry.raycaster.Object() != lastRaycaster)
         {
-            const auto found = std::find_if(keys.begin(), keys.end(), [&entry](const RaycasterKeys& k)
+            const auto found = std::find_if(keys.begin(), keys.end(),
+                                            [&entry](const RaycasterKeys& k)
                                             { return k.raycaster == entry.raycaster.Object(); });
             if (found == keys.end())
                 return false;
@@ -448,12 +449,14 @@ void EventSystem::CollectRaycasts(Ref<PointerEventRecord> record, Ref<Results> r
             lastLayer = entry.sortingLayer;
             lastLayerValue = SortingLayer::GetLayerValueFromID(lastLayer);
         }
-        items.push_back(SortItem{last != nullptr ? *last : RaycasterKeys{entry.raycaster.Object(), false, 0, 0, 0},
-                                 last != nullptr, entry.sortingLayer, lastLayerValue, entry.sortingOrder,
-                                 entry.depth, entry.distance, entry.index, i});
+        items.push_back(
+            SortItem{last != nullptr ? *last : RaycasterKeys{entry.raycaster.Object(), false, 0, 0, 0},
+                     last != nullptr, entry.sortingLayer, lastLayerValue, entry.sortingOrder, entry.depth,
+                     entry.distance, entry.index, i});
     }
     const Results& entries = *results.Get();
-    StableSort(items, [&entries](const SortItem& a, const SortItem& b) { return CompareItems(a, b, entries) < 0; });
+    StableSort(items,
+               [&entries](const SortItem& a, const SortItem& b) { return CompareItems(a, b, entries) < 0; });
     Reorder(*results.Get(), items);
 }
 

@@ -54,15 +54,15 @@ LayoutSizeQuery::AxisSizes LayoutSizeQuery::SizesOf(const Ref<RectTransform>& re
     if (rect == nullptr)
         return AxisSizes{0, 0, 0};
     Best min{0}, preferred{0}, flexible{0};
-    ForEachActiveSource(rect,
-                        [&](const Ref<Component>&, ILayoutSizeSource& s)
-                        {
-                            const int32_t priority = s.get_layoutPriority();
-                            min.Offer(axis == 0 ? s.get_minWidth() : s.get_minHeight(), priority);
-                            preferred.Offer(axis == 0 ? s.get_preferredWidth() : s.get_preferredHeight(),
-                                            priority);
-                            flexible.Offer(axis == 0 ? s.get_flexibleWidth() : s.get_flexibleHeight(), priority);
-                        });
+    ForEachActiveSource(
+        rect,
+        [&](const Ref<Component>&, ILayoutSizeSource& s)
+        {
+            const int32_t priority = s.get_layoutPriority();
+            min.Offer(axis == 0 ? s.get_minWidth() : s.get_minHeight(), priority);
+            preferred.Offer(axis == 0 ? s.get_preferredWidth() : s.get_preferredHeight(), priority);
+            flexible.Offer(axis == 0 ? s.get_flexibleWidth() : s.get_flexibleHeight(), priority);
+        });
     return AxisSizes{min.value, std::max(min.value, preferred.value), flexible.value};
 }
 

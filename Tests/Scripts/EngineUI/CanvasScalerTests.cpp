@@ -90,17 +90,25 @@ TEST_F(CanvasScalerTests, ScreenSizeModeBlendsOrPicksTheRatios)
         int32_t width, height, mismatch;
         float blend, scale;
     } const cases[] = {
-        {1600, 1200, 0, 0, 2},       {1600, 1200, 0, 0.5f, 2},     {1600, 1200, 0, 1, 2},
-        {1600, 1200, 1, 0, 2},       {1600, 1200, 2, 0, 2},        {1136, 640, 0, 0, 1.42f},
-        {1136, 640, 0, 1, 1.06667f}, {1136, 640, 0, 0.5f, 1.2307f}, {1136, 640, 0, 1.5f, 1.06667f},
-        {1136, 640, 0, -1, 1.42f},   {1136, 640, 1, 0.5f, 1.06667f}, {1136, 640, 2, 0.5f, 1.42f},
+        {1600, 1200, 0, 0, 2},
+        {1600, 1200, 0, 0.5f, 2},
+        {1600, 1200, 0, 1, 2},
+        {1600, 1200, 1, 0, 2},
+        {1600, 1200, 2, 0, 2},
+        {1136, 640, 0, 0, 1.42f},
+        {1136, 640, 0, 1, 1.06667f},
+        {1136, 640, 0, 0.5f, 1.2307f},
+        {1136, 640, 0, 1.5f, 1.06667f},
+        {1136, 640, 0, -1, 1.42f},
+        {1136, 640, 1, 0.5f, 1.06667f},
+        {1136, 640, 2, 0.5f, 1.42f},
         // Any other mismatch mode asks for 0, and the canvas keeps its least scale.
         {1136, 640, 3, 0, 0.0001f},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", mismatch " << c.mismatch
-                                        << ", blend " << c.blend);
+        SCOPED_TRACE(testing::Message()
+                     << c.width << " x " << c.height << ", mismatch " << c.mismatch << ", blend " << c.blend);
         s_Screen.width = c.width;
         s_Screen.height = c.height;
         ScreenMode(c.mismatch, c.blend);
@@ -155,9 +163,9 @@ TEST_F(CanvasScalerTests, PhysicalSizeModeUsesTheDensityAndUnit)
         int32_t unit;
         float scale, pixelsPerUnit;
     } const cases[] = {
-        {326, 3, 4.5278f, 75},       {0, 3, 1.3333f, 75},       {326, 0, 128.3465f, 2.6458f},
-        {326, 1, 12.8346f, 26.4583f}, {326, 2, 326, 1.0417f}, {326, 4, 54.3333f, 6.25f},
-        {326, 7, 326, 1.0417f},      {326, -1, 326, 1.0417f},
+        {326, 3, 4.5278f, 75},        {0, 3, 1.3333f, 75},     {326, 0, 128.3465f, 2.6458f},
+        {326, 1, 12.8346f, 26.4583f}, {326, 2, 326, 1.0417f},  {326, 4, 54.3333f, 6.25f},
+        {326, 7, 326, 1.0417f},       {326, -1, 326, 1.0417f},
     };
     m_Scaler->set_scaleMode(2);
     for (const Case& c : cases)

@@ -292,7 +292,7 @@ TEST_F(EventInputTests, CollectedHitsComeOutAsAStableSortLeavesThem)
 {
     Ref<GameObject> object = UIObject("Casters");
     Ref<OrvelEngine::Camera> cameras[2] = {AddEngine<OrvelEngine::Camera>(UIObject("Near"), "Camera"),
-                                            AddEngine<OrvelEngine::Camera>(UIObject("Far"), "Camera")};
+                                           AddEngine<OrvelEngine::Camera>(UIObject("Far"), "Camera")};
     cameras[0]->set_depth(1.0f);
     cameras[1]->set_depth(std::numeric_limits<float>::quiet_NaN());
     std::vector<Ref<UITest::FakeRaycaster>> casters;
@@ -316,7 +316,8 @@ TEST_F(EventInputTests, CollectedHitsComeOutAsAStableSortLeavesThem)
             e.sortingLayer = next(4) == 0 ? 12345 : 0;
             e.sortingOrder = static_cast<int32_t>(next(3)) - 1;
             e.depth = static_cast<int32_t>(next(3));
-            e.distance = next(5) == 0 ? std::numeric_limits<float>::quiet_NaN() : (next(2) == 0 ? -0.0f : 1.0f);
+            e.distance =
+                next(5) == 0 ? std::numeric_limits<float>::quiet_NaN() : (next(2) == 0 ? -0.0f : 1.0f);
             e.worldPosition = OrvelEngine::Vector3{static_cast<float>(i), 0.0f, 0.0f}; // tells hits apart
             caster->hits.push_back(e);
         }
@@ -344,7 +345,8 @@ TEST_F(EventInputTests, CollectedHitsComeOutAsAStableSortLeavesThem)
                 e.index = static_cast<float>(expected.size());
                 expected.push_back(e);
             }
-        std::stable_sort(expected.begin(), expected.end(), [](const RaycastEntry& a, const RaycastEntry& b)
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const RaycastEntry& a, const RaycastEntry& b)
                          { return EventSystem::CompareRaycastEntries(a, b) < 0; });
         m_System->CollectRaycasts(calvex::New<PointerEventRecord>(m_System), results);
         ASSERT_EQ(results->Count(), static_cast<int32_t>(expected.size()));
