@@ -1,9 +1,10 @@
 // The engine UI module's layout against plain passes doing the same engine calls, each pair in the same
 // run: a rebuild (the four passes) of a vertical group of 1,000 children with layout elements, against a
 // loop over the same rect transforms reading the same element sizes, summing them as the group does and
-// placing each child with SetEdgeInsetAndSize; the same for ten nested groups of 100 under one group; and
-// 1,000 rebuild requests for one root in a frame against one request, each followed by the canvas update
-// pass that runs the one queued rebuild (the other 999 requests are refused before they queue).
+// placing each child with SetEdgeInsetAndSize (and, noted only, the same finding each element with
+// GetComponent); the same for ten nested groups of 100 under one group; and 1,000 rebuild requests for
+// one root in a frame against one request, each followed by the canvas update pass that runs the one
+// queued rebuild (the other 999 requests are refused before they queue).
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GUI/Canvas.h"
@@ -228,16 +229,25 @@ void Place(Group& g, const std::vector<Sizes>& sizes, Totals totals, int32_t axi
     }
 }
 
-void ElementAxis(const Group& g, int32_t axis, std::vector<Sizes>& sizes)
+// Where the plain pass finds a child's element: kept beside the group, or looked up on the child's
+// object, as a hand-written layout over the rect transforms alone would.
+enum class Lookup
+{
+    kKept,
+    kOnTheObject
+};
+
+void ElementAxis(const Group& g, int32_t axis, std::vector<Sizes>& sizes, Lookup lookup)
 {
     sizes.clear();
-    for (const Ref<LayoutElement>& e : g.elements)
-        sizes.push_back(ElementSizes(e, axis));
+    for (size_t i = 0; i < g.elements.size(); ++i)
+        sizes.push_back(ElementSizes(
+            lookup == Lookup::kKept ? g.elements[i] : g.children[i]->GetComponent<LayoutElement>(), axis));
 }
 
 // Sizes bottom-up, then placement top-down, widths before heights, as the rebuild orders its passes; a
 // subgroup's sizes are its totals.
-void PlainRebuild(Group& g)
+void PlainRebuild(Group& g, Lookup lookup)
 {
     static std::vector<std::vector<Sizes>> subSizes(kNestedGroups);
     static std::vector<Totals> subTotals(kNestedGroups);
@@ -245,13 +255,13 @@ void PlainRebuild(Group& g)
     for (int32_t axis = 0; axis < 2; ++axis)
     {
         if (g.subgroups.empty())
-            ElementAxis(g, axis, sizes);
+            ElementAxis(g, axis, sizes, lookup);
         else
         {
             sizes.clear();
             for (size_t i = 0; i < g.subgroups.size(); ++i)
             {
-                ElementAxis(*g.subgroups[i], axis, subSizes[i]);
+                ElementAxis(*g.subgroups[i], axis, subSizes[i], lookup);
                 subTotals[i] = GroupTotals(subSizes[i], axis);
                 sizes.push_back(Sizes{subTotals[i].min, subTotals[i].preferred});
             }
@@ -277,10 +287,21 @@ void BM_VerticalGroupPlainPass(benchmark::State& state)
     Scene& scene = GetScene();
     calvex::InvocationScope invocation;
     for (auto _ : state)
-        PlainRebuild(scene.flat);
+        PlainRebuild(scene.flat, Lookup::kKept);
     state.counters["children"] = static_cast<double>(scene.flat.children.size());
 }
 BENCHMARK(BM_VerticalGroupPlainPass);
+
+// The same, finding each child's element with GetComponent once an axis.
+void BM_VerticalGroupPlainPassLookingUp(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    calvex::InvocationScope invocation;
+    for (auto _ : state)
+        PlainRebuild(scene.flat, Lookup::kOnTheObject);
+    state.counters["children"] = static_cast<double>(scene.flat.children.size());
+}
+BENCHMARK(BM_VerticalGroupPlainPassLookingUp);
 
 void BM_NestedGroupsRebuild(benchmark::State& state)
 {
@@ -296,7 +317,7 @@ void BM_NestedGroupsPlainPass(benchmark::State& state)
     Scene& scene = GetScene();
     calvex::InvocationScope invocation;
     for (auto _ : state)
-        PlainRebuild(scene.outer);
+        PlainRebuild(scene.outer, Lookup::kKept);
 }
 BENCHMARK(BM_NestedGroupsPlainPass);
 
