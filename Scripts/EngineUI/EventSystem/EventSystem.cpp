@@ -357,16 +357,28 @@ bool RankRaycasters(const std::vector<RaycasterKeys>& keys, std::vector<int32_t>
     return true;
 }
 
-// Moves the entries into the order the items give, through a buffer kept between casts.
+// Moves the entries into the order the items give (entry i takes the one at items[i].at), in place, one
+// cycle of the permutation at a time: each entry moves once and only those out of place move.
 template <class Item> void Reorder(EventSystem::Results& results, const std::vector<Item>& items)
 {
-    static std::vector<RaycastEntry> moved;
-    moved.clear();
-    for (const Item& item : items)
-        moved.push_back(std::move(results.At(item.at)));
-    for (int32_t i = 0; i < results.Count(); ++i)
-        results.At(i) = std::move(moved[static_cast<size_t>(i)]);
-    moved.clear();
+    static std::vector<bool> placed;
+    placed.assign(items.size(), false);
+    RaycastEntry* entries = &results.At(0);
+    for (size_t start = 0; start < items.size(); ++start)
+    {
+        if (placed[start] || static_cast<size_t>(items[start].at) == start)
+            continue;
+        RaycastEntry held = std::move(entries[start]);
+        size_t i = start;
+        for (size_t from = static_cast<size_t>(items[i].at); from != start;
+             i = from, from = static_cast<size_t>(items[i].at))
+        {
+            entries[i] = std::move(entries[from]);
+            placed[i] = true;
+        }
+        entries[i] = std::move(held);
+        placed[i] = true;
+    }
 }
 
 // The sort when every entry's raycaster took part and the raycasters rank: keys of plain integers and
