@@ -155,6 +155,8 @@ void Canvas::SetScaleFactor(float scale)
 void Canvas::SetReferencePixelsPerUnit(float value)
 {
     Canvas& root = GetRootCanvas();
+    if (std::isnan(value))
+        return; // as the scale factor: std::max would keep a NaN
     value = std::max(value, kMinScaleFactor);
     if (value == root.m_ReferencePixelsPerUnit)
         return;

@@ -172,6 +172,9 @@ ScriptingObjectPtr FindComponentsForScript(const ComponentSearchRequest& request
         return GetOrCreateScriptingObject(FindFirstComponent(*request.gameObject, key, request.recursive,
                                                              request.includeInactive, request.direction));
     dynamic_array<Component*> found(kMemTempAlloc);
+    // Room for one object's components at once: growing from empty reallocated on every second find.
+    if (!request.recursive)
+        found.reserve(request.gameObject->GetComponentCount());
     CollectComponents(*request.gameObject, key, request.recursive, request.includeInactive, request.direction,
                       found);
     ScriptingClassPtr elementClass =

@@ -1,6 +1,7 @@
 #include "ColourQuad.h"
 #include "DrawingDirector.h"
 #include "EventProbes.h"
+#include "LayoutDirector.h"
 #include "MaskDirector.h"
 #include "VertexCounter.h"
 
@@ -18,6 +19,7 @@ void RegisterEngineUISample(calvex::AssemblyBuilder& a)
     a.Class<UISample::KeyProbe>("UISample", "KeyProbe");
     a.Class<UISample::TriggerLog>("UISample", "TriggerLog");
     a.Class<UISample::MaskDirector>("UISample", "MaskDirector");
+    a.Class<UISample::LayoutDirector>("UISample", "LayoutDirector");
 }
 } // namespace
 

@@ -21,6 +21,7 @@
 #include "Scripts/EngineUI/EventSystem/GraphicRaycaster.h"
 #include "Scripts/EngineUI/EventSystem/PhysicsRaycaster.h"
 #include "Scripts/EngineUI/EventSystem/StandaloneInputModule.h"
+#include "Scripts/EngineUI/Layout/CanvasScaler.h"
 #include "Scripts/EngineUI/Layout/GridLayoutGroup.h"
 #include "Scripts/EngineUI/Layout/LayoutElement.h"
 #include "Scripts/EngineUI/Layout/LayoutFitters.h"
@@ -117,6 +118,7 @@ void RegisterEngineUIAssembly(calvex::AssemblyBuilder& a)
     a.Class<ContentSizeFitter>(ns, "ContentSizeFitter");
     a.Class<AspectRatioFitter>(ns, "AspectRatioFitter");
     RegisterMaskingClasses(a);
+    a.Class<CanvasScaler>(ns, "CanvasScaler");
 }
 
 calvex::AssemblyEntry GetEngineUIAssemblyEntry()

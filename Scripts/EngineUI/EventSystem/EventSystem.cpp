@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 using calvex::Ref;
 
@@ -217,38 +220,43 @@ RaycasterKeys KeysOf(const Ref<RaycasterBase>& raycaster)
                          raycaster->get_sortOrderPriority(), raycaster->get_renderOrderPriority()};
 }
 
-// An entry's keys, small enough to sort by value; `at` is the entry's place in the list.
+// An entry's keys, small enough to sort by value, its raycaster's among them; `at` is the entry's place in
+// the list. The sorting layer is read as its value once, not at every comparison.
 struct SortItem
 {
-    const RaycasterKeys* keys; // null for an entry of a raycaster that did not take part
-    int32_t sortingLayer, sortingOrder, depth;
+    RaycasterKeys raycaster;
+    bool known; // false for an entry of a raycaster that did not take part
+    int32_t sortingLayer, layerValue, sortingOrder, depth;
     float distance, index;
     int32_t at;
 };
 
-// CompareRaycastEntries over the raycasters' keys read beforehand.
+// The raycasters' part of CompareRaycastEntries: the camera depth when both have an event camera, then the
+// two priorities, higher first.
+int32_t CompareRaycasters(const RaycasterKeys& a, const RaycasterKeys& b)
+{
+    if (a.hasCamera && b.hasCamera)
+        if (const int32_t c = CompareFloats(a.cameraDepth, b.cameraDepth); c != 0)
+            return -c;
+    if (const int32_t c = CompareInts(a.sortOrder, b.sortOrder); c != 0)
+        return -c;
+    return -CompareInts(a.renderOrder, b.renderOrder);
+}
+
+// CompareRaycastEntries over the keys read beforehand.
 int32_t CompareItems(const SortItem& a, const SortItem& b, const EventSystem::Results& entries)
 {
-    if (a.keys != b.keys)
+    if (a.raycaster.raycaster != b.raycaster.raycaster)
     {
-        if (a.keys == nullptr || b.keys == nullptr)
+        if (!a.known || !b.known)
             return EventSystem::CompareRaycastEntries(const_cast<EventSystem::Results&>(entries).At(a.at),
                                                       const_cast<EventSystem::Results&>(entries).At(b.at));
-        if (a.keys->hasCamera && b.keys->hasCamera)
-            if (const int32_t c = CompareFloats(a.keys->cameraDepth, b.keys->cameraDepth); c != 0)
-                return -c;
-        if (const int32_t c = CompareInts(a.keys->sortOrder, b.keys->sortOrder); c != 0)
-            return -c;
-        if (const int32_t c = CompareInts(a.keys->renderOrder, b.keys->renderOrder); c != 0)
-            return -c;
+        if (const int32_t c = CompareRaycasters(a.raycaster, b.raycaster); c != 0)
+            return c;
     }
     if (a.sortingLayer != b.sortingLayer)
-    {
-        const int32_t c = CompareInts(SortingLayer::GetLayerValueFromID(a.sortingLayer),
-                                      SortingLayer::GetLayerValueFromID(b.sortingLayer));
-        if (c != 0)
+        if (const int32_t c = CompareInts(a.layerValue, b.layerValue); c != 0)
             return -c;
-    }
     if (const int32_t c = CompareInts(a.sortingOrder, b.sortingOrder); c != 0)
         return -c;
     if (const int32_t c = CompareInts(a.depth, b.depth); c != 0)
@@ -256,6 +264,160 @@ int32_t CompareItems(const SortItem& a, const SortItem& b, const EventSystem::Re
     if (const int32_t c = CompareFloats(a.distance, b.distance); c != 0)
         return c;
     return CompareFloats(a.index, b.index);
+}
+
+// A stable merge sort over a scratch buffer kept between casts: it reads and writes only inside the two
+// arrays whatever the comparison answers (a game's priorities may make it no order at all), and
+// allocates nothing once the buffer has grown.
+template <class Less> void StableSort(std::vector<SortItem>& items, Less less)
+{
+    static std::vector<SortItem> scratch;
+    const size_t n = items.size();
+    scratch.resize(n);
+    SortItem* from = items.data();
+    SortItem* to = scratch.data();
+    for (size_t width = 1; width < n; width *= 2)
+    {
+        for (size_t lo = 0; lo < n; lo += 2 * width)
+        {
+            const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+            size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi)
+                to[k++] = less(from[j], from[i]) ? from[j++] : from[i++];
+            while (i < mid)
+                to[k++] = from[i++];
+            while (j < hi)
+                to[k++] = from[j++];
+        }
+        std::swap(from, to);
+    }
+    if (from != items.data())
+        std::copy(from, from + n, items.data());
+}
+// An entry's keys when the raycasters' order is a ranking, packed so that plain unsigned comparisons in
+// turn give CompareItems's order: rank (lower first) and sorting layer value (higher first); sorting order
+// and depth (higher first); distance and index (lower first, NaN below every number); then the place in
+// the list, so that the order is strict and a plain sort gives the stable result.
+struct RankedItem
+{
+    uint64_t raycasterAndLayer, orderAndDepth, distanceAndIndex;
+    int32_t at;
+};
+
+uint64_t Ascending(int32_t value)
+{
+    return static_cast<uint32_t>(value) ^ 0x80000000u;
+}
+
+uint64_t Descending(int32_t value)
+{
+    return ~static_cast<uint32_t>(Ascending(value)) & 0xffffffffu;
+}
+
+// As CompareFloats orders: NaN lowest, -0 equal to 0.
+uint64_t Ascending(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    uint32_t bits;
+    const float normal = value + 0.0f;
+    std::memcpy(&bits, &normal, sizeof(bits));
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+bool RankedBefore(const RankedItem& a, const RankedItem& b)
+{
+    if (a.raycasterAndLayer != b.raycasterAndLayer)
+        return a.raycasterAndLayer < b.raycasterAndLayer;
+    if (a.orderAndDepth != b.orderAndDepth)
+        return a.orderAndDepth < b.orderAndDepth;
+    if (a.distanceAndIndex != b.distanceAndIndex)
+        return a.distanceAndIndex < b.distanceAndIndex;
+    return a.at < b.at;
+}
+
+// Each raycaster's rank: how many come before it. The camera depth counts only between two raycasters with
+// an event camera, so with some but not all of them having one the comparison may be no order at all; then
+// there is no ranking and the answer is false.
+bool RankRaycasters(const std::vector<RaycasterKeys>& keys, std::vector<int32_t>& ranks)
+{
+    ranks.clear();
+    if (keys.empty())
+        return false;
+    for (const RaycasterKeys& k : keys)
+        if (k.hasCamera != keys.front().hasCamera)
+            return false;
+    for (const RaycasterKeys& k : keys)
+    {
+        int32_t before = 0;
+        for (const RaycasterKeys& other : keys)
+            before += CompareRaycasters(other, k) < 0 ? 1 : 0;
+        ranks.push_back(before);
+    }
+    return true;
+}
+
+// Moves the entries into the order the items give (entry i takes the one at items[i].at), in place, one
+// cycle of the permutation at a time: each entry moves once and only those out of place move.
+template <class Item> void Reorder(EventSystem::Results& results, const std::vector<Item>& items)
+{
+    static std::vector<bool> placed;
+    placed.assign(items.size(), false);
+    RaycastEntry* entries = &results.At(0);
+    for (size_t start = 0; start < items.size(); ++start)
+    {
+        if (placed[start] || static_cast<size_t>(items[start].at) == start)
+            continue;
+        RaycastEntry held = std::move(entries[start]);
+        size_t i = start;
+        for (size_t from = static_cast<size_t>(items[i].at); from != start;
+             i = from, from = static_cast<size_t>(items[i].at))
+        {
+            entries[i] = std::move(entries[from]);
+            placed[i] = true;
+        }
+        entries[i] = std::move(held);
+        placed[i] = true;
+    }
+}
+
+// The sort when every entry's raycaster took part and the raycasters rank: keys of plain integers and
+// floats, no pointers followed while sorting. False, having done nothing, otherwise.
+bool SortRanked(EventSystem::Results& results, const std::vector<RaycasterKeys>& keys)
+{
+    static std::vector<int32_t> ranks;
+    static std::vector<RankedItem> items;
+    if (!RankRaycasters(keys, ranks))
+        return false;
+    items.clear();
+    const calvex::MObject* lastRaycaster = nullptr;
+    int32_t lastRank = 0, lastLayer = 0, lastLayerValue = SortingLayer::GetLayerValueFromID(0);
+    for (int32_t i = 0; i < results.Count(); ++i)
+    {
+        const RaycastEntry& entry = results.At(i);
+        if (i == 0 || entry.raycaster.Object() != lastRaycaster)
+        {
+            const auto found = std::find_if(keys.begin(), keys.end(),
+                                            [&entry](const RaycasterKeys& k)
+                                            { return k.raycaster == entry.raycaster.Object(); });
+            if (found == keys.end())
+                return false;
+            lastRaycaster = entry.raycaster.Object();
+            lastRank = ranks[static_cast<size_t>(found - keys.begin())];
+        }
+        if (entry.sortingLayer != lastLayer)
+        {
+            lastLayer = entry.sortingLayer;
+            lastLayerValue = SortingLayer::GetLayerValueFromID(lastLayer);
+        }
+        items.push_back(RankedItem{Ascending(lastRank) << 32 | Descending(lastLayerValue),
+                                   Descending(entry.sortingOrder) << 32 | Descending(entry.depth),
+                                   Ascending(entry.distance) << 32 | Ascending(entry.index), i});
+    }
+    std::sort(items.begin(), items.end(),
+              [](const RankedItem& a, const RankedItem& b) { return RankedBefore(a, b); });
+    Reorder(results, items);
+    return true;
 }
 } // namespace
 
@@ -275,12 +437,15 @@ void EventSystem::CollectRaycasts(Ref<PointerEventRecord> record, Ref<Results> r
     }
     if (results->Count() < 2)
         return;
-    // Stable: whatever a game's raycaster answers, the sort stays inside the list, and equal hits keep
-    // the order in which they were appended. The keys are sorted, then the entries moved into place.
+    // Stable: equal hits keep the order in which they were appended. The keys are sorted, then the
+    // entries moved into place; a raycaster outside the registry or one that makes the raycasters' order
+    // no ranking takes the general merge sort, which stays inside the list whatever the answers.
+    if (SortRanked(*results.Get(), keys))
+        return;
     static std::vector<SortItem> items;
-    static std::vector<RaycastEntry> moved;
     items.clear();
     const RaycasterKeys* last = nullptr;
+    int32_t lastLayer = 0, lastLayerValue = SortingLayer::GetLayerValueFromID(0);
     for (int32_t i = 0; i < results->Count(); ++i)
     {
         const RaycastEntry& entry = results->At(i);
@@ -291,19 +456,20 @@ void EventSystem::CollectRaycasts(Ref<PointerEventRecord> record, Ref<Results> r
                 if (k.raycaster == entry.raycaster.Object())
                     last = &k;
         }
-        items.push_back(SortItem{last, entry.sortingLayer, entry.sortingOrder, entry.depth, entry.distance,
-                                 entry.index, i});
+        if (entry.sortingLayer != lastLayer)
+        {
+            lastLayer = entry.sortingLayer;
+            lastLayerValue = SortingLayer::GetLayerValueFromID(lastLayer);
+        }
+        items.push_back(
+            SortItem{last != nullptr ? *last : RaycasterKeys{entry.raycaster.Object(), false, 0, 0, 0},
+                     last != nullptr, entry.sortingLayer, lastLayerValue, entry.sortingOrder, entry.depth,
+                     entry.distance, entry.index, i});
     }
     const Results& entries = *results.Get();
-    std::stable_sort(items.begin(), items.end(),
-                     [&entries](const SortItem& a, const SortItem& b)
-                     { return CompareItems(a, b, entries) < 0; });
-    moved.clear();
-    for (const SortItem& item : items)
-        moved.push_back(std::move(results->At(item.at)));
-    for (int32_t i = 0; i < results->Count(); ++i)
-        results->At(i) = std::move(moved[static_cast<size_t>(i)]);
-    moved.clear();
+    StableSort(items,
+               [&entries](const SortItem& a, const SortItem& b) { return CompareItems(a, b, entries) < 0; });
+    Reorder(*results.Get(), items);
 }
 
 int32_t EventSystem::CompareRaycastEntries(const RaycastEntry& a, const RaycastEntry& b)

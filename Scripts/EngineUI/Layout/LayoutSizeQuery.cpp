@@ -10,6 +10,62 @@ namespace OrvelEngine::UI
 {
 using calvex::Ref;
 
+namespace
+{
+// The winner so far of one value: the highest priority giving 0 or more, the largest among equals.
+struct Best
+{
+    float value;
+    int32_t priority = std::numeric_limits<int32_t>::min();
+
+    // Whether the candidate won.
+    bool Offer(float candidate, int32_t candidatePriority)
+    {
+        if (candidatePriority < priority || !(candidate >= 0))
+            return false; // negative (or NaN): this source does not set the size
+        if (candidatePriority == priority && !(candidate > value))
+            return false;
+        value = candidate;
+        priority = candidatePriority;
+        return true;
+    }
+};
+
+// The object's active size sources, in component order.
+template <class Visit> void ForEachActiveSource(const Ref<RectTransform>& rect, Visit visit)
+{
+    const PooledList<Ref<Component>> components;
+    rect->GetComponents<Component>(components.Get());
+    for (int32_t i = 0; i < components->Count(); ++i)
+    {
+        const Ref<Component>& c = components->At(i);
+        if (!calvex::IsInstanceOf(c.Get(), calvex::ClassOf<ILayoutSizeSource>()))
+            continue;
+        if (calvex::IsInstanceOf(c.Get(), calvex::ClassOf<Behaviour>()) &&
+            !static_cast<Behaviour*>(c.Get())->get_isActiveAndEnabled())
+            continue;
+        visit(c, *Ref<ILayoutSizeSource>::FromObject(c.Get()).Get());
+    }
+}
+} // namespace
+
+LayoutSizeQuery::AxisSizes LayoutSizeQuery::SizesOf(const Ref<RectTransform>& rect, int32_t axis)
+{
+    if (rect == nullptr)
+        return AxisSizes{0, 0, 0};
+    Best min{0}, preferred{0}, flexible{0};
+    ForEachActiveSource(
+        rect,
+        [&](const Ref<Component>&, ILayoutSizeSource& s)
+        {
+            const int32_t priority = s.get_layoutPriority();
+            min.Offer(axis == 0 ? s.get_minWidth() : s.get_minHeight(), priority);
+            preferred.Offer(axis == 0 ? s.get_preferredWidth() : s.get_preferredHeight(), priority);
+            flexible.Offer(axis == 0 ? s.get_flexibleWidth() : s.get_flexibleHeight(), priority);
+        });
+    return AxisSizes{min.value, std::max(min.value, preferred.value), flexible.value};
+}
+
 float LayoutSizeQuery::MinSize(const Ref<RectTransform>& rect, int32_t axis)
 {
     return axis == 0 ? MinWidth(rect) : MinHeight(rect);
@@ -67,32 +123,16 @@ float LayoutSizeQuery::ResolveValue(const Ref<RectTransform>& rect, Selector sel
     source = nullptr;
     if (rect == nullptr)
         return 0;
-    float best = defaultValue;
-    int32_t bestPriority = std::numeric_limits<int32_t>::min();
-    const PooledList<Ref<Component>> components;
-    rect->GetComponents<Component>(components.Get());
-    for (int32_t i = 0; i < components->Count(); ++i)
-    {
-        const Ref<Component>& c = components->At(i);
-        if (!calvex::IsInstanceOf(c.Get(), calvex::ClassOf<ILayoutSizeSource>()))
-            continue;
-        if (calvex::IsInstanceOf(c.Get(), calvex::ClassOf<Behaviour>()) &&
-            !static_cast<Behaviour*>(c.Get())->get_isActiveAndEnabled())
-            continue;
-        ILayoutSizeSource& s = *Ref<ILayoutSizeSource>::FromObject(c.Get()).Get();
-        const int32_t priority = s.get_layoutPriority();
-        if (priority < bestPriority)
-            continue;
-        const float value = selector(s);
-        if (!(value >= 0))
-            continue; // negative (or NaN): this source does not set the size
-        if (priority > bestPriority || value > best)
-        {
-            best = value;
-            bestPriority = priority;
-            source = c;
-        }
-    }
-    return best;
+    Best best{defaultValue};
+    ForEachActiveSource(rect,
+                        [&](const Ref<Component>& c, ILayoutSizeSource& s)
+                        {
+                            const int32_t priority = s.get_layoutPriority();
+                            if (priority < best.priority)
+                                return;
+                            if (best.Offer(selector(s), priority))
+                                source = c;
+                        });
+    return best.value;
 }
 } // namespace OrvelEngine::UI

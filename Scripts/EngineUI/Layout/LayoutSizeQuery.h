@@ -15,6 +15,14 @@ class LayoutSizeQuery
 {
 public:
     using Selector = float (*)(ILayoutSizeSource& source);
+    struct AxisSizes
+    {
+        float min, preferred, flexible;
+    };
+
+    // The three sizes of an axis at once, from one look at the object's components: what MinSize,
+    // PreferredSize and FlexibleSize answer one by one.
+    static AxisSizes SizesOf(const calvex::Ref<RectTransform>& rect, int32_t axis);
 
     static float MinSize(const calvex::Ref<RectTransform>& rect, int32_t axis);
     static float PreferredSize(const calvex::Ref<RectTransform>& rect, int32_t axis);

@@ -35,8 +35,8 @@ void LinearLayoutGroup::Ctor()
 
 LinearLayoutGroup::ChildSizes LinearLayoutGroup::SizesOf(const Ref<RectTransform>& child, int32_t axis)
 {
-    ChildSizes s{LayoutSizeQuery::MinSize(child, axis), LayoutSizeQuery::PreferredSize(child, axis),
-                 LayoutSizeQuery::FlexibleSize(child, axis)};
+    const LayoutSizeQuery::AxisSizes sizes = LayoutSizeQuery::SizesOf(child, axis);
+    ChildSizes s{sizes.min, sizes.preferred, sizes.flexible};
     if (axis == 0 ? m_ChildForceExpandWidth : m_ChildForceExpandHeight)
         s.flexible = std::max(s.flexible, 1.0f);
     return s;

@@ -44,6 +44,8 @@ TEST_F(CanvasTest, ScaleFactorLimits)
     EXPECT_FLOAT_EQ(canvas->GetScaleFactor(), 0.001f);
     canvas->SetReferencePixelsPerUnit(-3.0f);
     EXPECT_FLOAT_EQ(canvas->GetReferencePixelsPerUnit(), 0.0001f);
+    canvas->SetReferencePixelsPerUnit(NAN);
+    EXPECT_FLOAT_EQ(canvas->GetReferencePixelsPerUnit(), 0.0001f) << "NaN is ignored, as by the scale factor";
 }
 
 TEST_F(CanvasTest, AnOverlayRootFillsTheScreen)

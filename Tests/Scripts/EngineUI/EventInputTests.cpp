@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -281,6 +282,89 @@ TEST_F(EventInputTests, RaycastEntriesAreOrderedByCameraThenPrioritiesThenTheirO
     EXPECT_EQ(results->At(1).distance, 1.0f);
     EXPECT_EQ(results->At(1).index, 1.0f) << "index is the list length at the append";
     EXPECT_EQ(results->At(2).index, 0.0f);
+}
+
+// Many hits of three raycasters with few distinct keys (ties everywhere, NaN distances, two sorting
+// layers): the list comes out as a stable sort by CompareRaycastEntries leaves it, whether no raycaster,
+// every one or only some have an event camera (with only some the comparison need not be an order; then
+// every hit must still be there once).
+TEST_F(EventInputTests, CollectedHitsComeOutAsAStableSortLeavesThem)
+{
+    Ref<GameObject> object = UIObject("Casters");
+    Ref<OrvelEngine::Camera> cameras[2] = {AddEngine<OrvelEngine::Camera>(UIObject("Near"), "Camera"),
+                                           AddEngine<OrvelEngine::Camera>(UIObject("Far"), "Camera")};
+    cameras[0]->set_depth(1.0f);
+    cameras[1]->set_depth(std::numeric_limits<float>::quiet_NaN());
+    std::vector<Ref<UITest::FakeRaycaster>> casters;
+    for (int32_t r = 0; r < 3; ++r)
+    {
+        casters.push_back(AddUI<UITest::FakeRaycaster>(object, "FakeRaycaster", true));
+        casters.back()->sortOrder = r % 2;
+        casters.back()->renderOrder = r;
+    }
+    uint32_t seed = 7;
+    auto next = [&seed](uint32_t range)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    for (const Ref<UITest::FakeRaycaster>& caster : casters)
+        for (int32_t i = 0; i < 120; ++i)
+        {
+            RaycastEntry e{};
+            e.m_HitObject = object;
+            e.sortingLayer = next(4) == 0 ? 12345 : 0;
+            e.sortingOrder = static_cast<int32_t>(next(3)) - 1;
+            e.depth = static_cast<int32_t>(next(3));
+            e.distance =
+                next(5) == 0 ? std::numeric_limits<float>::quiet_NaN() : (next(2) == 0 ? -0.0f : 1.0f);
+            e.worldPosition = OrvelEngine::Vector3{static_cast<float>(i), 0.0f, 0.0f}; // tells hits apart
+            caster->hits.push_back(e);
+        }
+    struct Case
+    {
+        const char* name;
+        bool withCamera[3];
+        bool anOrder;
+    } const cases[] = {
+        {"no cameras", {false, false, false}, true},
+        {"every raycaster with a camera", {true, true, true}, true},
+        {"some with a camera", {true, false, true}, false},
+    };
+    const Ref<EventSystem::Results> results = EventSystem::Results::New();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (size_t r = 0; r < casters.size(); ++r)
+            casters[r]->camera = c.withCamera[r] ? cameras[r % 2] : nullptr;
+        std::vector<RaycastEntry> expected;
+        for (const Ref<UITest::FakeRaycaster>& caster : casters)
+            for (RaycastEntry e : caster->hits)
+            {
+                e.raycaster = caster;
+                e.index = static_cast<float>(expected.size());
+                expected.push_back(e);
+            }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const RaycastEntry& a, const RaycastEntry& b)
+                         { return EventSystem::CompareRaycastEntries(a, b) < 0; });
+        m_System->CollectRaycasts(calvex::New<PointerEventRecord>(m_System), results);
+        ASSERT_EQ(results->Count(), static_cast<int32_t>(expected.size()));
+        std::vector<bool> seen(expected.size());
+        for (int32_t i = 0; i < results->Count(); ++i)
+        {
+            const RaycastEntry& got = results->At(i);
+            if (c.anOrder)
+            {
+                EXPECT_EQ(got.raycaster, expected[static_cast<size_t>(i)].raycaster) << i;
+                EXPECT_EQ(got.index, expected[static_cast<size_t>(i)].index) << i;
+            }
+            const size_t at = static_cast<size_t>(got.index);
+            ASSERT_LT(at, seen.size());
+            EXPECT_FALSE(seen[at]) << "hit " << at << " twice";
+            seen[at] = true;
+        }
+    }
 }
 
 TEST_F(EventInputTests, WithoutTouchesTheMouseHoversAndScrollsWhatLiesUnderIt)

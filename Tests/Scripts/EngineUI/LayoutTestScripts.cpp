@@ -82,10 +82,16 @@ void SelfProbe::ApplyVerticalLayout()
     LayoutLog().push_back("selfV " + NameOf(*this));
 }
 
+void OldGroupData::Reflect(calvex::ClassBuilder<OldGroupData>& r)
+{
+    r.Field("m_Alignment", &OldGroupData::m_Alignment, calvex::FA::Public);
+}
+
 void RegisterLayoutTestScripts(calvex::AssemblyBuilder& a)
 {
     a.Class<SizeProbe>(kNamespace, "SizeProbe");
     a.Class<GroupProbe>(kNamespace, "GroupProbe");
     a.Class<SelfProbe>(kNamespace, "SelfProbe");
+    a.Class<OldGroupData>(kNamespace, "OldGroupData");
 }
 } // namespace UITest

@@ -61,5 +61,14 @@ public:
     void ApplyVerticalLayout() override;
 };
 
+// A group's child alignment as older stored files hold it, under its former name.
+class OldGroupData : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(OldGroupData, OrvelEngine::MonoBehaviour);
+
+public:
+    int32_t m_Alignment;
+};
+
 void RegisterLayoutTestScripts(calvex::AssemblyBuilder& a);
 } // namespace UITest
