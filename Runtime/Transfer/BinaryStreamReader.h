@@ -105,7 +105,7 @@ public:
 
 template <typename Derived, bool kSwap>
 template <typename T>
-void BinaryStreamReaderBase<Derived, kSwap>::Transfer(T& value, const char*, uint32_t)
+void BinaryStreamReaderBase<Derived, kSwap>::Transfer(T& value, const char*, uint32_t metaFlags)
 {
     if constexpr (SerializePrimitive<T>)
         ReadPrimitive(value);
@@ -156,4 +156,6 @@ void BinaryStreamReaderBase<Derived, kSwap>::Transfer(T& value, const char*, uin
     }
     else
         value.Transfer(static_cast<Derived&>(*this));
+    if (metaFlags & kAlignBytesFlag)
+        m_Cache.Align();
 }

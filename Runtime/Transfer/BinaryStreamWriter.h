@@ -5,8 +5,9 @@
 #include "Runtime/Transfer/TransferFlags.h"
 
 // The write pass: fields go to the cached writer in platform (little-endian)
-// order with no implicit padding; arrays and strings are an i32 count and
-// their elements, strings and raw byte blocks are aligned after their bytes.
+// order; arrays and strings are an i32 count and their elements, strings and
+// raw byte blocks are aligned after their bytes, and so is a field marked
+// kAlignBytesFlag, as its type tree says.
 // The caller starts the writer on a sink, runs the transfer and ends it.
 class BinaryStreamWriter
 {
@@ -46,7 +47,7 @@ private:
     int32_t m_TargetPlatform;
 };
 
-template <typename T> void BinaryStreamWriter::Transfer(T& value, const char*, uint32_t)
+template <typename T> void BinaryStreamWriter::Transfer(T& value, const char*, uint32_t metaFlags)
 {
     if constexpr (SerializePrimitive<T>)
         m_Cache.WriteValue(value);
@@ -78,4 +79,6 @@ template <typename T> void BinaryStreamWriter::Transfer(T& value, const char*, u
     }
     else
         value.Transfer(*this);
+    if (metaFlags & kAlignBytesFlag)
+        m_Cache.Align();
 }

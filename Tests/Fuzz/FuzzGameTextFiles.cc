@@ -37,6 +37,7 @@
 #include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
+#include "Tests/Fuzz/FuzzGameStart.h"
 
 #include <cmath>
 #include <cstddef>
@@ -50,6 +51,9 @@
 namespace
 {
 using calvex::Ref;
+using FuzzGame::AddScript;
+using FuzzGame::Child;
+using FuzzGame::MakeManager;
 using OrvelEngine::PlayerPrefs;
 using TouchGame::KeyValueFile;
 using TouchGame::PrefArrays;
@@ -62,7 +66,6 @@ void Check(bool condition)
 
 TimeManager* s_Time = nullptr;
 DelayedCallManager* s_Calls = nullptr;
-SceneRootList* s_Roots = nullptr;
 double s_Clock = 0.0;
 double s_Now = 0.0;
 Ref<WidgetKit::UILabel> s_Line;
@@ -73,40 +76,6 @@ Ref<TouchGame::UITextMitiLineLabel> s_Box;
 double ClockNow()
 {
     return s_Clock;
-}
-
-SceneRootList* ActiveRoots()
-{
-    return s_Roots;
-}
-
-template <typename T> T* MakeManager()
-{
-    return static_cast<T*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<T>(kMemBaseObject, kCreationModeNormal)));
-}
-
-template <class T> Ref<T> AddScript(Orvel::GameObject& object, const char* className, const char* assembly)
-{
-    auto* script = MakeManager<MonoScript>();
-    script->Init("", className, "", assembly, false);
-    script->AfterLoad(4);
-    std::string error;
-    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(object, MonoBehaviour::kClassID, error));
-    if (behaviour == nullptr)
-        std::abort();
-    behaviour->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
-    if (behaviour->GetInstance() == nullptr)
-        std::abort();
-    return Ref<T>(static_cast<T*>(behaviour->GetInstance()));
-}
-
-Orvel::GameObject* Child(const char* name, Orvel::GameObject* parent)
-{
-    Orvel::GameObject* object = CreateGameObjectWithTransform(name);
-    if (parent != nullptr)
-        object->GetTransform()->SetParentWithFlags(parent->GetTransform(), 0);
-    return object;
 }
 
 void Frame(double seconds)
@@ -124,32 +93,9 @@ void Frame(double seconds)
 bool Initialize()
 {
     StartQuietFuzzingWithEngineClasses();
-    RegisterIncludedInternalCalls();
-    calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
-    calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
-    calvex::LoadAssembly(WidgetKit::GetWidgetKitAssemblyEntry());
-    calvex::LoadAssembly(Puppet::GetCharacterModelAssemblyEntry());
-    calvex::LoadAssembly(TouchGame::GetTouchGameAssemblyEntry());
-    BuildMessageDispatchTable();
-    InitializeManagerTableClassIDs();
-    SetElapsedTimeSource(&ClockNow);
-    s_Time = MakeManager<TimeManager>();
-    s_Calls = MakeManager<DelayedCallManager>();
-    GetManagerTable().SetManager(kTimeManagerSlot, s_Time);
-    GetManagerTable().SetManager(kDelayedCallManagerSlot, s_Calls);
-    GetManagerTable().SetManager(kInputManagerSlot, MakeManager<InputManager>());
-    auto* manager = MakeManager<MonoManager>();
-    StringVector names(kMemTempAlloc);
-    for (const char* name : {"OrvelEngine.dll", WidgetKit::kAssemblyFileName, "CharacterModel.dll",
-                             TouchGame::kAssemblyFileName})
-        names.push_back(String(name));
-    manager->SetAssemblyNames(names);
-    manager->AfterLoad(0);
-    GetManagerTable().SetManager(kMonoManagerSlot, manager);
-    SetScriptComponentSupport(&GetScriptingComponentSupport());
-    s_Roots = new SceneRootList();
-    SetSceneRootListProviders(&ActiveRoots, nullptr);
-    s_Time->BeginFrame(0.0);
+    const FuzzGame::GameManagers managers = FuzzGame::StartGameScripting(&ClockNow);
+    s_Time = managers.time;
+    s_Calls = managers.calls;
 
     Orvel::GameObject* line = Child("Line", nullptr);
     s_Line = AddScript<WidgetKit::UILabel>(*line, "UILabel", WidgetKit::kAssemblyFileName);

@@ -44,6 +44,7 @@
 #include "Scripts/WidgetKit/Core/UISprite.h"
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
+#include "Tests/Fuzz/FuzzGameStart.h"
 
 #include <algorithm>
 #include <array>
@@ -57,6 +58,9 @@
 namespace
 {
 using calvex::Ref;
+using FuzzGame::AddScript;
+using FuzzGame::Child;
+using FuzzGame::MakeManager;
 using TouchGame::GameSettings;
 using TouchGame::MainGameController;
 
@@ -103,7 +107,6 @@ Input s_Input;
 PlayerPlatformHooks s_Hooks{};
 TimeManager* s_Time = nullptr;
 DelayedCallManager* s_Calls = nullptr;
-SceneRootList* s_Roots = nullptr;
 double s_Now = 0.0;
 double s_Clock = 0.0;
 Orvel::GameObject* s_Root = nullptr;
@@ -128,62 +131,6 @@ double ClockNow()
     return s_Clock;
 }
 
-SceneRootList* ActiveRoots()
-{
-    return s_Roots;
-}
-
-template <typename T> T* MakeManager()
-{
-    return static_cast<T*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<T>(kMemBaseObject, kCreationModeNormal)));
-}
-
-void StartScripting()
-{
-    RegisterIncludedInternalCalls();
-    calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
-    calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
-    calvex::LoadAssembly(WidgetKit::GetWidgetKitAssemblyEntry());
-    calvex::LoadAssembly(Puppet::GetCharacterModelAssemblyEntry());
-    calvex::LoadAssembly(TouchGame::GetTouchGameAssemblyEntry());
-    BuildMessageDispatchTable();
-    InitializeManagerTableClassIDs();
-    SetElapsedTimeSource(&ClockNow);
-    s_Time = MakeManager<TimeManager>();
-    s_Calls = MakeManager<DelayedCallManager>();
-    GetManagerTable().SetManager(kTimeManagerSlot, s_Time);
-    GetManagerTable().SetManager(kDelayedCallManagerSlot, s_Calls);
-    GetManagerTable().SetManager(kInputManagerSlot, MakeManager<InputManager>());
-    auto* manager = MakeManager<MonoManager>();
-    StringVector names(kMemTempAlloc);
-    for (const char* name : {"OrvelEngine.dll", WidgetKit::kAssemblyFileName, "CharacterModel.dll",
-                             TouchGame::kAssemblyFileName})
-        names.push_back(String(name));
-    manager->SetAssemblyNames(names);
-    manager->AfterLoad(0);
-    GetManagerTable().SetManager(kMonoManagerSlot, manager);
-    SetScriptComponentSupport(&GetScriptingComponentSupport());
-    s_Roots = new SceneRootList();
-    SetSceneRootListProviders(&ActiveRoots, nullptr);
-    s_Time->BeginFrame(0.0);
-}
-
-template <class T> Ref<T> AddScript(Orvel::GameObject& object, const char* className, const char* assembly)
-{
-    auto* script = MakeManager<MonoScript>();
-    script->Init("", className, "", assembly, false);
-    script->AfterLoad(4);
-    std::string error;
-    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(object, MonoBehaviour::kClassID, error));
-    if (behaviour == nullptr)
-        std::abort();
-    behaviour->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
-    if (behaviour->GetInstance() == nullptr)
-        std::abort();
-    return Ref<T>(static_cast<T*>(behaviour->GetInstance()));
-}
-
 template <class T> Ref<T> Game(Orvel::GameObject& object, const char* className)
 {
     return AddScript<T>(object, className, TouchGame::kAssemblyFileName);
@@ -192,14 +139,6 @@ template <class T> Ref<T> Game(Orvel::GameObject& object, const char* className)
 template <class T> Ref<T> Kit(Orvel::GameObject& object, const char* className)
 {
     return AddScript<T>(object, className, WidgetKit::kAssemblyFileName);
-}
-
-Orvel::GameObject* Child(const char* name, Orvel::GameObject* parent)
-{
-    Orvel::GameObject* object = CreateGameObjectWithTransform(name);
-    if (parent != nullptr)
-        object->GetTransform()->SetParentWithFlags(parent->GetTransform(), 0);
-    return object;
 }
 
 Ref<OrvelEngine::GameObject> Managed(Orvel::GameObject* object)
@@ -258,7 +197,9 @@ bool Initialize()
     options.width = 750;
     options.height = 1334;
     SetGfxDevice(new RecordingGfxDevice(options));
-    StartScripting();
+    const FuzzGame::GameManagers managers = FuzzGame::StartGameScripting(&ClockNow);
+    s_Time = managers.time;
+    s_Calls = managers.calls;
 
     calvex::InvocationScope invocation;
     s_Root = Child("Main", nullptr);

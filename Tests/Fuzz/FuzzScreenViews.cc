@@ -50,6 +50,7 @@
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
+#include "Tests/Fuzz/FuzzGameStart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,6 +130,9 @@ void ListView::Reflect(calvex::ClassBuilder<ListView>& r)
 namespace
 {
 using calvex::Ref;
+using FuzzGame::AddScript;
+using FuzzGame::Child;
+using FuzzGame::MakeManager;
 using FuzzScreens::ListView;
 using TouchGame::ScreenView;
 using TouchGame::ViewManager;
@@ -150,7 +154,6 @@ public:
 PlayerPlatformHooks s_Hooks{};
 TimeManager* s_Time = nullptr;
 DelayedCallManager* s_Calls = nullptr;
-SceneRootList* s_Roots = nullptr;
 ResourceManager* s_Resources = nullptr;
 double s_Now = 0.0;
 Ref<ViewManager> s_Manager;
@@ -166,76 +169,9 @@ double ClockNow()
     return s_Clock;
 }
 
-SceneRootList* ActiveRoots()
-{
-    return s_Roots;
-}
-
-template <typename T> T* MakeManager()
-{
-    return static_cast<T*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<T>(kMemBaseObject, kCreationModeNormal)));
-}
-
 void FuzzAssembly(calvex::AssemblyBuilder& a)
 {
     a.Class<ListView>("FuzzScreens", "ListView");
-}
-
-void StartScripting()
-{
-    RegisterIncludedInternalCalls();
-    calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
-    calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
-    calvex::LoadAssembly(WidgetKit::GetWidgetKitAssemblyEntry());
-    calvex::LoadAssembly(Puppet::GetCharacterModelAssemblyEntry());
-    calvex::LoadAssembly(TouchGame::GetTouchGameAssemblyEntry());
-    calvex::LoadAssembly(calvex::AssemblyEntry{"FuzzScreens.dll", &FuzzAssembly});
-    BuildMessageDispatchTable();
-    InitializeManagerTableClassIDs();
-    SetElapsedTimeSource(&ClockNow);
-    s_Time = MakeManager<TimeManager>();
-    s_Calls = MakeManager<DelayedCallManager>();
-    GetManagerTable().SetManager(kTimeManagerSlot, s_Time);
-    GetManagerTable().SetManager(kDelayedCallManagerSlot, s_Calls);
-    GetManagerTable().SetManager(kInputManagerSlot, MakeManager<InputManager>());
-    s_Resources = MakeManager<ResourceManager>();
-    GetManagerTable().SetManager(kResourceManagerSlot, s_Resources);
-    auto* manager = MakeManager<MonoManager>();
-    StringVector names(kMemTempAlloc);
-    for (const char* name : {"OrvelEngine.dll", WidgetKit::kAssemblyFileName, "CharacterModel.dll",
-                             TouchGame::kAssemblyFileName})
-        names.push_back(String(name));
-    manager->SetAssemblyNames(names);
-    manager->AfterLoad(0);
-    GetManagerTable().SetManager(kMonoManagerSlot, manager);
-    SetScriptComponentSupport(&GetScriptingComponentSupport());
-    s_Roots = new SceneRootList();
-    SetSceneRootListProviders(&ActiveRoots, nullptr);
-    s_Time->BeginFrame(0.0);
-}
-
-template <class T> Ref<T> AddScript(Orvel::GameObject& object, const char* className, const char* assembly)
-{
-    auto* script = MakeManager<MonoScript>();
-    script->Init("", className, "", assembly, false);
-    script->AfterLoad(4);
-    std::string error;
-    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(object, MonoBehaviour::kClassID, error));
-    if (behaviour == nullptr)
-        std::abort();
-    behaviour->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
-    if (behaviour->GetInstance() == nullptr)
-        std::abort();
-    return Ref<T>(static_cast<T*>(behaviour->GetInstance()));
-}
-
-Orvel::GameObject* Child(const char* name, Orvel::GameObject* parent)
-{
-    Orvel::GameObject* object = CreateGameObjectWithTransform(name);
-    if (parent != nullptr)
-        object->GetTransform()->SetParentWithFlags(parent->GetTransform(), 0);
-    return object;
 }
 
 void AddPrefab(const char* path, Orvel::GameObject* prefab)
@@ -278,7 +214,12 @@ bool Initialize()
     options.width = 750;
     options.height = 1334;
     SetGfxDevice(new RecordingGfxDevice(options));
-    StartScripting();
+    const calvex::AssemblyEntry own{"FuzzScreens.dll", &FuzzAssembly};
+    const FuzzGame::GameManagers managers = FuzzGame::StartGameScripting(&ClockNow, &own);
+    s_Time = managers.time;
+    s_Calls = managers.calls;
+    s_Resources = MakeManager<ResourceManager>();
+    GetManagerTable().SetManager(kResourceManagerSlot, s_Resources);
 
     Orvel::GameObject* layers = Child(TouchGame::kViewLayersName, nullptr);
     AddScript<WidgetKit::UIPanel>(*layers, "UIPanel", WidgetKit::kAssemblyFileName);

@@ -396,6 +396,39 @@ struct Misaligned
     }
 };
 
+// Two flags whose last one asks for alignment, the way stored settings end their booleans.
+struct FlagsEndingAligned
+{
+    bool a = false;
+    bool b = false;
+    static const char* GetTypeString() { return "FlagsEndingAligned"; }
+    template <typename F> void Transfer(F& transfer)
+    {
+        transfer.Transfer(a, "a");
+        transfer.Transfer(b, "b", kAlignBytesFlag);
+    }
+};
+
+// `lead` single bytes, a flagged byte, the aligned flags, then the field that is read.
+struct FlaggedAlignment
+{
+    int32_t lead = 0;
+    int8_t flagged = 0;
+    FlagsEndingAligned flags;
+    int32_t m_Last = 0;
+    template <typename F> void Transfer(F& transfer)
+    {
+        for (int32_t i = 0; i < lead; ++i)
+        {
+            int8_t pad = 1;
+            transfer.Transfer(pad, i == 0 ? "p0" : i == 1 ? "p1" : "p2");
+        }
+        transfer.Transfer(flagged, "flagged", kAlignBytesFlag);
+        transfer.Transfer(flags, "flags");
+        transfer.Transfer(m_Last, "m_Last");
+    }
+};
+
 struct Named
 {
     int32_t id = 0;
@@ -484,6 +517,33 @@ TEST_F(TolerantReading, SkippingAlignedStructsLandsOnTheNextFieldFromEveryRemain
         LastOnly current;
         EXPECT_TRUE(ReadStoredAs(stored, current));
         EXPECT_EQ(current.m_Last, stored.m_Last);
+    }
+}
+
+// The write and fast read passes pad after a flagged field as its type tree
+// says, so a reader going by the tree finds every later field.
+TEST_F(TolerantReading, FlaggedFieldsArePaddedAsTheirTypeTreeSays)
+{
+    for (int32_t lead = 0; lead < 4; ++lead)
+    {
+        SCOPED_TRACE(lead);
+        FlaggedAlignment stored;
+        stored.lead = lead;
+        stored.flagged = 7;
+        stored.flags.b = true;
+        stored.m_Last = 0x5A5A1234 + lead;
+        // lead bytes and the flagged byte round to 4 or 8; two flags round to 4; then the int.
+        EXPECT_EQ(WriteToBytes(stored).size(), (lead < 3 ? 4u : 8u) + 4u + 4u);
+        LastOnly current;
+        EXPECT_TRUE(ReadStoredAs(stored, current));
+        EXPECT_EQ(current.m_Last, stored.m_Last);
+
+        FlaggedAlignment fast;
+        fast.lead = lead;
+        EXPECT_TRUE(ReadFromBytes<BinaryStreamReader>(fast, WriteToBytes(stored)));
+        EXPECT_EQ(fast.flagged, 7);
+        EXPECT_TRUE(fast.flags.b);
+        EXPECT_EQ(fast.m_Last, stored.m_Last);
     }
 }
 
