@@ -1,11 +1,18 @@
 #include "Scripts/EngineUI/Core/EngineUIAssembly.h"
 
 #include "Scripts/EngineUI/Core/BaseMeshEffect.h"
+#include "Scripts/EngineUI/Core/Button.h"
 #include "Scripts/EngineUI/Core/CanvasUpdateRegistry.h"
 #include "Scripts/EngineUI/Core/ColorTween.h"
 #include "Scripts/EngineUI/Core/Graphic.h"
 #include "Scripts/EngineUI/Core/Outline.h"
+#include "Scripts/EngineUI/Core/ScrollRect.h"
+#include "Scripts/EngineUI/Core/Scrollbar.h"
+#include "Scripts/EngineUI/Core/Selectable.h"
 #include "Scripts/EngineUI/Core/Shadow.h"
+#include "Scripts/EngineUI/Core/Slider.h"
+#include "Scripts/EngineUI/Core/Toggle.h"
+#include "Scripts/EngineUI/Core/ToggleGroup.h"
 #include "Scripts/EngineUI/Core/UIComponentBase.h"
 #include "Scripts/EngineUI/Core/VertexHelper.h"
 #include "Scripts/EngineUI/EventSystem/EventSystem.h"
@@ -55,6 +62,37 @@ void RegisterEventSystemClasses(calvex::AssemblyBuilder& a)
     a.Class<TriggerEntry>(ns, "TriggerEntry", calvex::TA::Public | calvex::TA::Serializable);
     a.Class<EventTrigger>(ns, "EventTrigger");
 }
+
+// The interactive controls and the records they keep.
+void RegisterControlClasses(calvex::AssemblyBuilder& a)
+{
+    const char* ns = kManagedNamespace;
+    constexpr uint32_t kSerializable = calvex::TA::Public | calvex::TA::Serializable;
+    a.Enum<NavigationMode>(ns, "NavigationMode");
+    a.Enum<SelectableTransition>(ns, "SelectableTransition");
+    a.Enum<SelectionState>(ns, "SelectionState");
+    a.Enum<ToggleTransition>(ns, "ToggleTransition");
+    a.Enum<SliderDirection>(ns, "SliderDirection");
+    a.Enum<ScrollbarDirection>(ns, "ScrollbarDirection");
+    a.Enum<ScrollMovement>(ns, "ScrollMovement");
+    a.Enum<ScrollbarVisibility>(ns, "ScrollbarVisibility");
+    a.Struct<TransitionColors>(ns, "TransitionColors", &ReflectTransitionColors);
+    a.Struct<Navigation>(ns, "Navigation", &ReflectNavigation);
+    a.Struct<SpriteState>(ns, "SpriteState", &ReflectSpriteState);
+    a.Class<AnimationTriggerNames>(ns, "AnimationTriggerNames", kSerializable);
+    a.Class<Selectable>(ns, "Selectable");
+    a.Class<ButtonClickedEvent>(ns, "ButtonClickedEvent", kSerializable);
+    a.Class<Button>(ns, "Button");
+    a.Class<ToggleStateEvent>(ns, "ToggleStateEvent", kSerializable);
+    a.Class<Toggle>(ns, "Toggle");
+    a.Class<ToggleGroup>(ns, "ToggleGroup");
+    a.Class<SliderValueEvent>(ns, "SliderValueEvent", kSerializable);
+    a.Class<Slider>(ns, "Slider");
+    a.Class<ScrollbarValueEvent>(ns, "ScrollbarValueEvent", kSerializable);
+    a.Class<Scrollbar>(ns, "Scrollbar");
+    a.Class<ScrollPositionEvent>(ns, "ScrollPositionEvent", kSerializable);
+    a.Class<ScrollRect>(ns, "ScrollRect");
+}
 } // namespace
 
 void RegisterEngineUIAssembly(calvex::AssemblyBuilder& a)
@@ -86,6 +124,7 @@ void RegisterEngineUIAssembly(calvex::AssemblyBuilder& a)
     a.Class<LayoutElement>(ns, "LayoutElement");
     a.Class<ContentSizeFitter>(ns, "ContentSizeFitter");
     a.Class<AspectRatioFitter>(ns, "AspectRatioFitter");
+    RegisterControlClasses(a);
 }
 
 calvex::AssemblyEntry GetEngineUIAssemblyEntry()
