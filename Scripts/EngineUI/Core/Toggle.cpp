@@ -48,9 +48,10 @@ void Toggle::Ctor()
     Selectable::Ctor();
 }
 
+// Joining stores the group: storing it first would leave the toggle a member of the old group and never
+// turn the new group's other members off.
 void Toggle::set_group(Ref<ToggleGroup> value)
 {
-    m_Group = value;
     JoinGroup(value, true);
     ShowState(true);
 }
