@@ -2,6 +2,8 @@
 
 #include "Tools/OrvelBuild/BuiltinLitShaders.h"
 
+#include "Scripts/EngineAPI/GUI/UIStencilProperties.h"
+
 #include <iterator>
 #include <string>
 #include <utility>
@@ -958,7 +960,8 @@ const MetalPrograms kFontMetal = {
 };
 // The canvas UI's shader ("UI/UI-Default.shader"): _MainTex plus _TextureSampleAdd (white for Alpha8
 // textures, whose colour channels read 0) times the vertex colour; with _UseClipRect set, fragments whose
-// canvas-space position lies outside _ClipRect (x min, y min, x max, y max) are transparent.
+// canvas-space position lies outside _ClipRect (x min, y min, x max, y max) are transparent; with _AlphaClip
+// set (the stencil materials of masks), fragments below alpha 0.001 are discarded and write no stencil.
 const char kUIDefaultES3[] = R"(#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -983,6 +986,7 @@ uniform sampler2D _MainTex;
 uniform vec4 _TextureSampleAdd;
 uniform float _UseClipRect;
 uniform highp vec4 _ClipRect;
+uniform float _AlphaClip;
 in vec4 colour;
 in vec2 uv;
 in highp vec2 canvasPosition;
@@ -997,6 +1001,8 @@ void main()
         if (!all(inside))
             fragColor.a = 0.0;
     }
+    if (_AlphaClip > 0.5 && fragColor.a < 0.001)
+        discard;
 }
 #endif
 )";
@@ -1025,6 +1031,7 @@ uniform sampler2D _MainTex;
 uniform vec4 _TextureSampleAdd;
 uniform float _UseClipRect;
 uniform vec4 _ClipRect;
+uniform float _AlphaClip;
 varying vec4 colour;
 varying vec2 uv;
 varying vec2 canvasPosition;
@@ -1038,6 +1045,8 @@ void main()
         if (!all(inside))
             gl_FragColor.a = 0.0;
     }
+    if (_AlphaClip > 0.5 && gl_FragColor.a < 0.001)
+        discard;
 }
 #endif
 )";
@@ -1156,7 +1165,7 @@ vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexC
 const char kUIDefaultMetalFragment[] = R"(#include <metal_stdlib>
 using namespace metal;
 struct VertexOutput { float4 position [[position]]; float4 colour; float2 uv; float2 canvasPosition; };
-struct FragmentConstants { float4 _TextureSampleAdd; float _UseClipRect; float4 _ClipRect; };
+struct FragmentConstants { float4 _TextureSampleAdd; float _UseClipRect; float4 _ClipRect; float _AlphaClip; };
 fragment half4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentConstants& constants [[buffer(0)]],
                            texture2d<half> _MainTex [[texture(0)]], sampler _MainTexSampler [[sampler(0)]])
 {
@@ -1166,6 +1175,8 @@ fragment half4 xlatMtlMain(VertexOutput input [[stage_in]], constant FragmentCon
     const float4 r = constants._ClipRect;
     if (constants._UseClipRect > 0.5 && !(p.x >= r.x && p.y >= r.y && p.x <= r.z && p.y <= r.w))
         colour.a = 0.0h;
+    if (constants._AlphaClip > 0.5 && colour.a < 0.001h)
+        discard_fragment();
     return colour;
 }
 )";
@@ -1174,18 +1185,30 @@ const MetalPrograms kUIDefaultMetal = {
     "Bind \"vertex\" ATTR0 Bind \"color\" ATTR1 Bind \"texcoord\" ATTR2 ConstBuffer \"$Globals\" 80 Matrix 0 "
     "[glstate_matrix_mvp] Vector 64 [_MainTex_ST] BindCB \"$Globals\" 0 ",
     kUIDefaultMetalVertex,
-    "SetTexture 0 [_MainTex] 2D 0 ConstBuffer \"$Globals\" 48 Vector 0 [_TextureSampleAdd] Float 16 "
-    "[_UseClipRect] Vector 32 [_ClipRect] BindCB \"$Globals\" 0 ",
+    "SetTexture 0 [_MainTex] 2D 0 ConstBuffer \"$Globals\" 64 Vector 0 [_TextureSampleAdd] Float 16 "
+    "[_UseClipRect] Vector 32 [_ClipRect] Float 48 [_AlphaClip] BindCB \"$Globals\" 0 ",
     kUIDefaultMetalFragment,
 };
 
 std::string UIDefaultShaderSource()
 {
-    return "Shader \"UI/Default\" {\nProperties {\n"
-           "    [PerRendererData] _MainTex (\"Sprite Texture\", 2D) = \"white\" {}\n}\n"
+    using namespace OrvelEngine;
+    const auto name = [](const char* property) { return std::string(" [") + property + "]"; };
+    return std::string("Shader \"UI/Default\" {\nProperties {\n"
+                       "    [PerRendererData] _MainTex (\"Sprite Texture\", 2D) = \"white\" {}\n") +
+           "    " + kStencilCompareProperty + " (\"Stencil Comparison\", Float) = 8\n" + "    " +
+           kStencilRefProperty + " (\"Stencil ID\", Float) = 0\n" + "    " + kStencilPassProperty +
+           " (\"Stencil Operation\", Float) = 0\n" + "    " + kStencilWriteMaskProperty +
+           " (\"Stencil Write Mask\", Float) = 255\n" + "    " + kStencilReadMaskProperty +
+           " (\"Stencil Read Mask\", Float) = 255\n" + "    " + kColourWriteMaskProperty +
+           " (\"Colour Mask\", Float) = 15\n" + "    " + kAlphaClipProperty +
+           " (\"Alpha Clip\", Float) = 0\n}\n"
            "SubShader {\n    Tags { \"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\" }\n"
            "    Pass {\n        Cull Off ZWrite Off ZTest [orvel_GUIZTestMode] Blend SrcAlpha "
-           "OneMinusSrcAlpha\n" +
+           "OneMinusSrcAlpha\n        Stencil { Ref" +
+           name(kStencilRefProperty) + " Comp" + name(kStencilCompareProperty) + " Pass" +
+           name(kStencilPassProperty) + " ReadMask" + name(kStencilReadMaskProperty) + " WriteMask" +
+           name(kStencilWriteMaskProperty) + " }\n        ColorMask" + name(kColourWriteMaskProperty) + "\n" +
            Programs(kUIDefaultES3, kUIDefaultES2,
                     "Bind \"vertex\" vertex Bind \"color\" color Bind \"texcoord\" texcoord0 ",
                     &kUIDefaultMetal) +

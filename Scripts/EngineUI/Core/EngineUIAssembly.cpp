@@ -5,12 +5,20 @@
 #include "Scripts/EngineUI/Core/CanvasUpdateRegistry.h"
 #include "Scripts/EngineUI/Core/ColorTween.h"
 #include "Scripts/EngineUI/Core/Graphic.h"
+#include "Scripts/EngineUI/Core/Image.h"
+#include "Scripts/EngineUI/Core/Mask.h"
+#include "Scripts/EngineUI/Core/MaskableGraphic.h"
+#include "Scripts/EngineUI/Core/MaskingUtility.h"
 #include "Scripts/EngineUI/Core/Outline.h"
+#include "Scripts/EngineUI/Core/RawImage.h"
+#include "Scripts/EngineUI/Core/Rect2DMask.h"
+#include "Scripts/EngineUI/Core/RectClipping.h"
 #include "Scripts/EngineUI/Core/ScrollRect.h"
 #include "Scripts/EngineUI/Core/Scrollbar.h"
 #include "Scripts/EngineUI/Core/Selectable.h"
 #include "Scripts/EngineUI/Core/Shadow.h"
 #include "Scripts/EngineUI/Core/Slider.h"
+#include "Scripts/EngineUI/Core/StencilMaterialCache.h"
 #include "Scripts/EngineUI/Core/Toggle.h"
 #include "Scripts/EngineUI/Core/ToggleGroup.h"
 #include "Scripts/EngineUI/Core/UIComponentBase.h"
@@ -93,6 +101,29 @@ void RegisterControlClasses(calvex::AssemblyBuilder& a)
     a.Class<ScrollPositionEvent>(ns, "ScrollPositionEvent", kSerializable);
     a.Class<ScrollRect>(ns, "ScrollRect");
 }
+
+// Images and masks, after the graphic and layout interfaces they build on.
+void RegisterMaskingClasses(calvex::AssemblyBuilder& a)
+{
+    const char* ns = kManagedNamespace;
+    a.Interface<IRectClipper>(ns, "IRectClipper");
+    a.Interface<IRectClippable>(ns, "IRectClippable");
+    a.Interface<IStencilMaskable>(ns, "IStencilMaskable");
+    a.Class<StencilMaterialEntry>(ns, "StencilMaterialEntry");
+    a.Class<StencilMaterialCache>(ns, "StencilMaterialCache");
+    a.Class<RectClipperRegistry>(ns, "RectClipperRegistry");
+    a.Class<ClipRectUtility>(ns, "ClipRectUtility");
+    a.Class<CanvasRectHelper>(ns, "CanvasRectHelper");
+    a.Class<MaskingUtility>(ns, "MaskingUtility");
+    a.Class<CullChangedEvent>(ns, "CullChangedEvent");
+    a.Class<MaskableGraphic>(ns, "MaskableGraphic", calvex::TA::Public | calvex::TA::Abstract);
+    a.Class<Mask>(ns, "Mask");
+    a.Class<Rect2DMask>(ns, "Rect2DMask");
+    a.Class<RawImage>(ns, "RawImage");
+    a.Enum<ImageType>(ns, "ImageType");
+    a.Enum<FillMode>(ns, "FillMode");
+    a.Class<Image>(ns, "Image");
+}
 } // namespace
 
 void RegisterEngineUIAssembly(calvex::AssemblyBuilder& a)
@@ -124,6 +155,7 @@ void RegisterEngineUIAssembly(calvex::AssemblyBuilder& a)
     a.Class<LayoutElement>(ns, "LayoutElement");
     a.Class<ContentSizeFitter>(ns, "ContentSizeFitter");
     a.Class<AspectRatioFitter>(ns, "AspectRatioFitter");
+    RegisterMaskingClasses(a);
     RegisterControlClasses(a);
 }
 

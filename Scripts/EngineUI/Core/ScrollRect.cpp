@@ -2,6 +2,7 @@
 
 #include "Scripts/EngineAPI/Core/Attributes.h"
 #include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/EngineAPI/GUI/RectTransformUtility.h"
 #include "Scripts/EngineAPI/GUI/Canvas.h"
 #include "Scripts/EngineAPI/Math/Mathf.h"
 #include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
@@ -370,7 +371,7 @@ void ScrollRect::OnDragStarted(Ref<PointerEventRecord> record)
         return;
     RefreshBounds();
     m_PointerStart = Vector2{0.0f, 0.0f};
-    ScreenPointToRectLocal(get_viewArea(), record->position, record->get_pressCamera(), m_PointerStart);
+    RectTransformUtility::ScreenPointToLocalPoint(get_viewArea(), record->position, record->get_pressCamera(), m_PointerStart);
     m_ContentStart = m_Content->get_anchoredPosition();
     m_Dragging = true;
 }
@@ -380,7 +381,7 @@ void ScrollRect::OnDragged(Ref<PointerEventRecord> record)
     if (record->pressedButton != PointerButton::Left || !IsActive())
         return;
     Vector2 local;
-    if (!ScreenPointToRectLocal(get_viewArea(), record->position, record->get_pressCamera(), local))
+    if (!RectTransformUtility::ScreenPointToLocalPoint(get_viewArea(), record->position, record->get_pressCamera(), local))
         return;
     RefreshBounds();
     Vector2 position = Vector2::Add(m_ContentStart, Vector2::Subtract(local, m_PointerStart));

@@ -171,7 +171,7 @@ void Scrollbar::OnDragStarted(Ref<PointerEventRecord> record)
     m_DragOffset = Vector2{0.0f, 0.0f};
     Vector2 local;
     if (RectTransformUtility::RectangleContainsScreenPoint(m_Handle, record->position, record->get_hoverCamera()) &&
-        ScreenPointToRectLocal(m_Handle, record->position, record->get_pressCamera(), local))
+        RectTransformUtility::ScreenPointToLocalPoint(m_Handle, record->position, record->get_pressCamera(), local))
         m_DragOffset = Vector2::Subtract(local, m_Handle->get_rect().get_center());
 }
 
@@ -191,7 +191,7 @@ void Scrollbar::DragToPointer(const Ref<PointerEventRecord>& record)
     if (record->pressedButton != PointerButton::Left || m_Track == nullptr || m_Handle == nullptr)
         return;
     Vector2 local;
-    if (!ScreenPointToRectLocal(m_Track, record->position, record->get_pressCamera(), local))
+    if (!RectTransformUtility::ScreenPointToLocalPoint(m_Track, record->position, record->get_pressCamera(), local))
         return;
     const Rect track = m_Track->get_rect();
     const Vector2 slack = Vector2::Multiply(Vector2::Subtract(m_Handle->get_rect().get_size(), m_Handle->get_sizeDelta()), 0.5f);
@@ -236,7 +236,7 @@ bool Scrollbar::RepeatStep(const Ref<PointerEventRecord>& record)
     Vector2 local;
     if (m_Handle != nullptr &&
         !RectTransformUtility::RectangleContainsScreenPoint(m_Handle, record->position, record->get_hoverCamera()) &&
-        ScreenPointToRectLocal(m_Handle, record->position, record->get_pressCamera(), local))
+        RectTransformUtility::ScreenPointToLocalPoint(m_Handle, record->position, record->get_pressCamera(), local))
     {
         const float toward = Along(local, get_axis()) < 0.0f ? -m_Size : m_Size;
         set_value(get_value() + (get_reversed() ? -toward : toward));
@@ -327,9 +327,9 @@ void Scrollbar::ChangeDirection(ScrollbarDirection direction, bool includeRectLa
         return;
     const Ref<RectTransform> own = AsRectTransform(Component::get_transform());
     if (get_axis() != oldAxis)
-        SwapLayoutAxes(own);
+        RectTransformUtility::SwapLayoutAxes(own, true, true);
     if (get_reversed() != oldReversed)
-        MirrorLayoutOnAxis(own, get_axis());
+        RectTransformUtility::MirrorLayoutOnAxis(own, get_axis(), true, true);
 }
 
 void Scrollbar::OnEnable()

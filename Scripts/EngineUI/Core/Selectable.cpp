@@ -65,6 +65,8 @@ void Selectable::Reflect(calvex::ClassBuilder<Selectable>& r)
     r.Property("animationTriggers", &Selectable::get_animationTriggers, &Selectable::set_animationTriggers);
     r.Property("transitionGraphic", &Selectable::get_transitionGraphic, &Selectable::set_transitionGraphic);
     r.Property("interactable", &Selectable::get_interactable, &Selectable::set_interactable);
+    r.Property("targetImage", &Selectable::get_targetImage, &Selectable::set_targetImage);
+    r.Property("ownAnimator", &Selectable::get_ownAnimator);
     r.Property("storedState", &Selectable::get_storedState);
     r.Method("CanInteract", &Selectable::CanInteract, kVirtual);
     r.Method("ClearStateInstantly", &Selectable::ClearStateInstantly, kVirtual);
@@ -337,29 +339,6 @@ Ref<RectTransform> AsRectTransform(const Ref<Transform>& transform)
     return Ref<RectTransform>(static_cast<RectTransform*>(transform.Get()));
 }
 
-bool ScreenPointToRectLocal(const Ref<RectTransform>& rect, Vector2 screenPoint, const Ref<Camera>& camera,
-                            Vector2& localPoint)
-{
-    localPoint = Vector2{0.0f, 0.0f};
-    if (rect == nullptr)
-        return false;
-    const Ray ray = camera != nullptr ? camera->ScreenPointToRay(Vector3{screenPoint.x, screenPoint.y, 0.0f})
-                                      : Ray(Vector3{screenPoint.x, screenPoint.y, -100.0f}, Vector3::AxisZ());
-    const Vector3 normal = Quaternion::RotateVector(rect->get_rotation(), Vector3::NegAxisZ());
-    const float facing = Vector3::Dot(ray.direction, normal);
-    if (std::fabs(facing) < 1e-6f)
-        return false;
-    const float distance = Vector3::Dot(Vector3::Subtract(rect->get_position(), ray.origin), normal) / facing;
-    const Vector3 world = Vector3::Add(ray.origin, Vector3::Multiply(ray.direction, distance));
-    const Vector3 local = rect->InverseTransformPoint(world);
-    localPoint = Vector2{local.x, local.y};
-    return true;
-}
-
-void SwapLayoutAxes(const Ref<RectTransform>&) {}
-
-void MirrorLayoutOnAxis(const Ref<RectTransform>&, int32_t) {}
-
 Vector3 RectEdgePoint(const Ref<RectTransform>& rect, Vector2 direction)
 {
     if (rect == nullptr)
@@ -551,8 +530,24 @@ void Selectable::OnDisable()
     UIComponentBase::OnDisable();
 }
 
-// Placeholder until images exist: the swap shows nothing yet.
-void Selectable::SwapSprite(const Ref<Sprite>&) {}
+Ref<Image> Selectable::get_targetImage()
+{
+    if (m_TransitionGraphic == nullptr || !calvex::IsInstanceOf(m_TransitionGraphic.Get(), calvex::ClassOf<Image>()))
+        return nullptr;
+    return Ref<Image>(static_cast<Image*>(m_TransitionGraphic.Get()));
+}
+
+void Selectable::set_targetImage(Ref<Image> value)
+{
+    m_TransitionGraphic = Ref<Graphic>(value.Get());
+}
+
+void Selectable::SwapSprite(const Ref<Sprite>& sprite)
+{
+    const Ref<Image> image = get_targetImage();
+    if (image != nullptr)
+        image->set_substituteSprite(sprite);
+}
 
 void Selectable::OnDidApplyAnimationProperties()
 {

@@ -4,6 +4,7 @@
 #include "Scripts/EngineAPI/GUI/CanvasGroup.h"
 #include "Scripts/EngineUI/Core/AnimationTriggerNames.h"
 #include "Scripts/EngineUI/Core/Graphic.h"
+#include "Scripts/EngineUI/Core/Image.h"
 #include "Scripts/EngineUI/Core/Navigation.h"
 #include "Scripts/EngineUI/Core/SpriteState.h"
 #include "Scripts/EngineUI/Core/TransitionColors.h"
@@ -33,8 +34,6 @@ enum class SelectionState : int32_t
     Pressed = 2,
     Disabled = 3,
 };
-
-class Image;
 
 class Selectable : public UIComponentBase,
                    public IMovedHandler,
@@ -137,13 +136,6 @@ private:
 // The point on the rect's edge in the local direction (the larger component scaled to ±1); the origin for
 // no rect.
 Vector3 RectEdgePoint(const calvex::Ref<RectTransform>& rect, Vector2 direction);
-// The screen point on the rect's plane, in the rect's local space; false (and the zero point) when there
-// is no rect or the ray misses its plane.
-bool ScreenPointToRectLocal(const calvex::Ref<RectTransform>& rect, Vector2 screenPoint,
-                            const calvex::Ref<Camera>& camera, Vector2& localPoint);
-// A control's layout turned to the other axis, or mirrored on one, keeping positions, children included.
-void SwapLayoutAxes(const calvex::Ref<RectTransform>& rect);
-void MirrorLayoutOnAxis(const calvex::Ref<RectTransform>& rect, int32_t axis);
 // The object's transform as a rect transform, or none.
 calvex::Ref<RectTransform> AsRectTransform(const calvex::Ref<Transform>& transform);
 } // namespace OrvelEngine::UI

@@ -46,6 +46,7 @@ void Slider::Reflect(calvex::ClassBuilder<Slider>& r)
     r.Field("m_IntegersOnly", &Slider::m_IntegersOnly, Private).Attr<SerializeField>();
     r.Field("m_Value", &Slider::m_Value, Private).Attr<SerializeField>();
     r.Field("m_OnValueChanged", &Slider::m_OnValueChanged, Private).Attr<SerializeField>();
+    r.Field("m_FillImage", &Slider::m_FillImage, kRuntime);
     r.Field("m_FillTransform", &Slider::m_FillTransform, kRuntime);
     r.Field("m_FillContainer", &Slider::m_FillContainer, kRuntime);
     r.Field("m_HandleTransform", &Slider::m_HandleTransform, kRuntime);
@@ -180,12 +181,14 @@ void Slider::RefreshContainers()
     if (m_Fill != nullptr)
     {
         m_FillTransform = m_Fill->get_transform();
+        m_FillImage = m_Fill->GetComponent<Image>();
         if (const Ref<RectTransform> parent = AsRectTransform(m_FillTransform->get_parent()); parent != nullptr)
             m_FillContainer = parent;
     }
     else
     {
         m_FillContainer = nullptr;
+        m_FillImage = nullptr;
     }
     if (m_Handle != nullptr)
     {
@@ -201,7 +204,7 @@ void Slider::RefreshContainers()
 
 bool Slider::FillIsFilledImage()
 {
-    return false;
+    return m_FillImage != nullptr && m_FillImage->get_imageType() == ImageType::Filled;
 }
 
 void Slider::PlaceFillAndHandle()
@@ -212,7 +215,9 @@ void Slider::PlaceFillAndHandle()
     {
         Vector2 anchorMin{0.0f, 0.0f};
         Vector2 anchorMax{1.0f, 1.0f};
-        if (!FillIsFilledImage())
+        if (FillIsFilledImage())
+            m_FillImage->set_fillFraction(fraction);
+        else
         {
             if (get_reversed())
                 Along(anchorMin, axis) = 1.0f - fraction;
@@ -248,7 +253,7 @@ void Slider::DragToPointer(const Ref<PointerEventRecord>& record, const Ref<Came
     if (!(Along(size, axis) > 0.0f))
         return;
     Vector2 local;
-    if (!ScreenPointToRectLocal(clickRect, record->position, camera, local))
+    if (!RectTransformUtility::ScreenPointToLocalPoint(clickRect, record->position, camera, local))
         return;
     Vector2 point = Vector2::Subtract(Vector2::Subtract(local, area.get_position()), m_DragOffset);
     const float t = Mathf::Clamp01(Along(point, axis) / Along(size, axis));
@@ -265,7 +270,7 @@ void Slider::OnPointerPressed(Ref<PointerEventRecord> record)
         RectTransformUtility::RectangleContainsScreenPoint(m_Handle, record->position, record->get_hoverCamera()))
     {
         Vector2 local;
-        if (ScreenPointToRectLocal(m_Handle, record->position, record->get_pressCamera(), local))
+        if (RectTransformUtility::ScreenPointToLocalPoint(m_Handle, record->position, record->get_pressCamera(), local))
             m_DragOffset = local;
     }
     else
@@ -362,9 +367,9 @@ void Slider::ChangeDirection(SliderDirection direction, bool includeRectLayouts)
         return;
     const Ref<RectTransform> own = AsRectTransform(Component::get_transform());
     if (get_axis() != oldAxis)
-        SwapLayoutAxes(own);
+        RectTransformUtility::SwapLayoutAxes(own, true, true);
     if (get_reversed() != oldReversed)
-        MirrorLayoutOnAxis(own, get_axis());
+        RectTransformUtility::MirrorLayoutOnAxis(own, get_axis(), true, true);
 }
 
 void Slider::OnEnable()
@@ -391,7 +396,10 @@ void Slider::OnDidApplyAnimationProperties()
     {
         Vector2 anchorMin = m_Fill->get_anchorMin();
         Vector2 anchorMax = m_Fill->get_anchorMax();
-        oldFraction = get_reversed() ? 1.0f - Along(anchorMin, axis) : Along(anchorMax, axis);
+        if (FillIsFilledImage())
+            oldFraction = m_FillImage->get_fillFraction();
+        else
+            oldFraction = get_reversed() ? 1.0f - Along(anchorMin, axis) : Along(anchorMax, axis);
     }
     else if (m_HandleContainer != nullptr && m_Handle != nullptr)
     {

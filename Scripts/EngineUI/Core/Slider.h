@@ -86,6 +86,7 @@ public:
     bool m_IntegersOnly;
     float m_Value;
     calvex::Ref<SliderValueEvent> m_OnValueChanged;
+    calvex::Ref<Image> m_FillImage;
     calvex::Ref<Transform> m_FillTransform;
     calvex::Ref<RectTransform> m_FillContainer;
     calvex::Ref<Transform> m_HandleTransform;

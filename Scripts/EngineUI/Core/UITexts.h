@@ -39,4 +39,22 @@ inline constexpr const char* kDefaultSubmitButton = "Submit";
 inline constexpr const char* kDefaultCancelButton = "Cancel";
 inline constexpr const char* kTouchModuleMouseLabel = "Touch module, the mouse standing in for touch";
 inline constexpr const char* kTouchModuleTouchLabel = "Touch module";
+// The stencil material cache: the warning is the prefix, the base material's name and one sentence.
+inline constexpr const char* kStencilMissingPrefix = "A stencil material cannot be made from ";
+inline constexpr const char* kStencilMissingRef = ": its shader has no stencil reference property.";
+inline constexpr const char* kStencilMissingPass = ": its shader has no stencil operation property.";
+inline constexpr const char* kStencilMissingCompare = ": its shader has no stencil comparison property.";
+inline constexpr const char* kStencilMissingReadMask = ": its shader has no stencil read-mask property.";
+inline constexpr const char* kStencilMissingWriteMask = ": its shader has no stencil write-mask property.";
+inline constexpr const char* kStencilMissingColourMask = ": its shader has no colour-mask property.";
+// printf format: reference, operation, comparison, write mask, read mask, colour mask, alpha clip, name.
+inline constexpr const char* kStencilCopyName = "Stencil Id:%d, Op:%d, Comp:%d, WriteMask:%d, ReadMask:%d, "
+                                                "ColorMask:%d, AlphaClip:%d (%s)";
+inline constexpr const char* kObsoleteStencilAdd = "Use Material.Add instead.";
+inline constexpr const char* kMasksTooDeep =
+    "A mask nested eight or more masks deep has no stencil bit left: it masks nothing.";
+inline constexpr const char* kUnreadableHitTexture =
+    "The image's alpha hit test could not read its texture (";
+inline constexpr const char* kUnreadableHitTextureEnd =
+    "); make the texture readable or set the alpha hit threshold to 1.";
 } // namespace OrvelEngine::UI
