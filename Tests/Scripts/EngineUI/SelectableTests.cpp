@@ -1,6 +1,9 @@
 #include "Tests/Scripts/EngineUI/ControlsFixture.h"
 
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Scene/DestroyObject.h"
 #include "Scripts/EngineUI/Core/Button.h"
+#include "Scripts/EngineUI/Core/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +146,58 @@ TEST_F(SelectableTests, CanvasGroupsAndEnablingDecideTheDisabledLook)
     s->set_interactable(false);
     s->set_enabled(true);
     EXPECT_NEAR(Shown(self).a, 2.0f * 128.0f / 255.0f, 1e-4f) << "enabling applies the look instantly";
+}
+
+// The sprite swap shows the look's sprite on the image in place of its own; none restores its own.
+TEST_F(SelectableTests, SpriteSwapSetsTheImagesSubstituteSprite)
+{
+    std::vector<Sprite*> natives;
+    auto sprite = [&natives] {
+        auto* native = static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        natives.push_back(native);
+        return Ref<OrvelEngine::Sprite>(static_cast<OrvelEngine::Sprite*>(GetOrCreateScriptingObject(native)));
+    };
+    Ref<GameObject> object = ElementObject("Swapped", m_Canvas);
+    Ref<Image> image = AddUI<Image>(object, "Image");
+    Ref<OrvelEngine::Sprite> own = sprite();
+    image->set_sourceSprite(own);
+    Ref<Selectable> s = AddUI<Selectable>(object, "Selectable");
+    EXPECT_EQ(s->get_targetImage().Get(), image.Get());
+    SpriteState state{sprite(), sprite(), sprite()};
+    s->set_spriteState(state);
+    s->set_transition(SelectableTransition::SpriteSwap);
+    struct Step
+    {
+        const char* event;
+        OrvelEngine::Sprite* shown;
+    } steps[] = {
+        {"enter", state.m_HighlightedSprite.Get()}, {"press", state.m_PressedSprite.Get()},
+        {"lock", state.m_DisabledSprite.Get()},     {"unlock", state.m_PressedSprite.Get()},
+        {"release", state.m_HighlightedSprite.Get()}, {"exit", nullptr},
+        {"disable", nullptr},
+    };
+    for (const Step& step : steps)
+    {
+        const std::string e = step.event;
+        if (e == "enter")
+            s->OnPointerEntered(PointerAt(0, 0));
+        else if (e == "press")
+            s->OnPointerPressed(PointerAt(0, 0, object));
+        else if (e == "lock" || e == "unlock")
+            s->set_interactable(e == "unlock");
+        else if (e == "release")
+            s->OnPointerReleased(PointerAt(0, 0, object));
+        else if (e == "exit")
+        {
+            m_System->SetSelection(nullptr);
+            s->OnPointerExited(PointerAt(0, 0));
+        }
+        else
+            s->set_enabled(false);
+        EXPECT_EQ(image->get_substituteSprite().Get(), step.shown == nullptr ? own.Get() : step.shown) << e;
+    }
+    for (Sprite* native : natives)
+        DestroyObjectInstance(native);
 }
 
 // The trigger transition asks nothing of a missing animator or an empty name; no transition shows nothing.

@@ -1,5 +1,6 @@
 #include "Tests/Scripts/EngineUI/ControlsFixture.h"
 
+#include "Scripts/EngineUI/Core/Image.h"
 #include "Scripts/EngineUI/Core/Slider.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,24 @@ TEST_F(SliderTests, DragsFollowThePointerAlongTheArea)
     RunCanvasPass();
     EXPECT_FLOAT_EQ(m_Fill->get_anchorMin().x, 0.5f);
     EXPECT_FLOAT_EQ(m_Fill->get_anchorMax().x, 1.0f);
+}
+
+// A filled image as the fill takes the fraction and stays stretched over its area.
+TEST_F(SliderTests, AFilledFillImageTakesTheFraction)
+{
+    Ref<GameObject> area = Placed("FilledArea", 10, 0, 180, 20, m_Slider->get_gameObject());
+    Ref<GameObject> fill = ElementObject("Filled", area);
+    Ref<Image> image = AddUI<Image>(fill, "Image");
+    image->set_imageType(ImageType::Filled);
+    m_Slider->set_fill(RectOf(fill));
+    m_Slider->set_value(0.3f);
+    EXPECT_FLOAT_EQ(image->get_fillFraction(), 0.3f);
+    EXPECT_FLOAT_EQ(RectOf(fill)->get_anchorMax().x, 1.0f);
+    TakeAnnounced();
+    image->set_fillFraction(0.6f);
+    m_Slider->OnDidApplyAnimationProperties();
+    EXPECT_EQ(TakeAnnounced(), (Values{"0.3"})) << "the shown fraction differed: announced";
+    EXPECT_FLOAT_EQ(image->get_fillFraction(), 0.3f);
 }
 
 TEST_F(SliderTests, KeysStepAlongTheAxisAndNavigateAcross)
