@@ -1,4 +1,5 @@
 #include "ColourQuad.h"
+#include "ControlsDirector.h"
 #include "DrawingDirector.h"
 #include "EventProbes.h"
 #include "VertexCounter.h"
@@ -16,6 +17,7 @@ void RegisterEngineUISample(calvex::AssemblyBuilder& a)
     a.Class<UISample::PointerProbe>("UISample", "PointerProbe");
     a.Class<UISample::KeyProbe>("UISample", "KeyProbe");
     a.Class<UISample::TriggerLog>("UISample", "TriggerLog");
+    a.Class<UISample::ControlsDirector>("UISample", "ControlsDirector");
 }
 } // namespace
 

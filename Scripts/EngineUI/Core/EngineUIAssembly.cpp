@@ -84,9 +84,10 @@ void RegisterControlClasses(calvex::AssemblyBuilder& a)
     a.Enum<ScrollbarDirection>(ns, "ScrollbarDirection");
     a.Enum<ScrollMovement>(ns, "ScrollMovement");
     a.Enum<ScrollbarVisibility>(ns, "ScrollbarVisibility");
-    a.Struct<TransitionColors>(ns, "TransitionColors", &ReflectTransitionColors);
-    a.Struct<Navigation>(ns, "Navigation", &ReflectNavigation);
-    a.Struct<SpriteState>(ns, "SpriteState", &ReflectSpriteState);
+    constexpr uint32_t kRecord = calvex::TA::Public | calvex::TA::Sealed | calvex::TA::Serializable;
+    a.Struct<TransitionColors>(ns, "TransitionColors", &ReflectTransitionColors, kRecord);
+    a.Struct<Navigation>(ns, "Navigation", &ReflectNavigation, kRecord);
+    a.Struct<SpriteState>(ns, "SpriteState", &ReflectSpriteState, kRecord);
     a.Class<AnimationTriggerNames>(ns, "AnimationTriggerNames", kSerializable);
     a.Class<Selectable>(ns, "Selectable");
     a.Class<ButtonClickedEvent>(ns, "ButtonClickedEvent", kSerializable);
