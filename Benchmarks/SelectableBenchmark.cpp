@@ -130,7 +130,8 @@ Scene MakeScene()
     Ref<OrvelEngine::RectTransform> contentRect = RectOf(content);
     contentRect->set_sizeDelta(Vector2{100.0f, 10.0f * kChildren});
     for (int i = 0; i < kChildren; ++i)
-        RectOf(UIObject("Item", content))->set_anchoredPosition(Vector2{0.0f, -10.0f * static_cast<float>(i)});
+        RectOf(UIObject("Item", content))
+            ->set_anchoredPosition(Vector2{0.0f, -10.0f * static_cast<float>(i)});
     scene.scroll->set_content(contentRect);
     scene.scroll->set_inertia(false);
     Orvel::GameObject* buttonObject = UIObject("Button", canvasObject);
@@ -139,7 +140,8 @@ Scene MakeScene()
     scene.button = AddScript<Button>(*buttonObject, Script("Button", kManagedNamespace));
     Orvel::GameObject* bareObject = UIObject("Bare", canvasObject);
     AddScript<BarePress>(*bareObject, Script("BarePress", "SelectableBench"));
-    scene.bare = Ref<OrvelEngine::GameObject>(static_cast<OrvelEngine::GameObject*>(GetOrCreateScriptingObject(bareObject)));
+    scene.bare = Ref<OrvelEngine::GameObject>(
+        static_cast<OrvelEngine::GameObject*>(GetOrCreateScriptingObject(bareObject)));
     OrvelEngine::Canvas::SendWillRenderCanvases();
     Orvel::GameObject* systemObject = UIObject("EventSystem", nullptr);
     scene.system = AddScript<EventSystem>(*systemObject, Script("EventSystem", kManagedNamespace));

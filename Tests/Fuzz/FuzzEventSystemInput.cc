@@ -37,8 +37,8 @@
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/GUI/Canvas.h"
 #include "Scripts/EngineAPI/Rendering/Camera.h"
-#include "Scripts/EngineUI/Core/EngineUIAssembly.h"
 #include "Scripts/EngineUI/Core/Button.h"
+#include "Scripts/EngineUI/Core/EngineUIAssembly.h"
 #include "Scripts/EngineUI/Core/Graphic.h"
 #include "Scripts/EngineUI/Core/ScrollRect.h"
 #include "Scripts/EngineUI/Core/Slider.h"
@@ -50,10 +50,10 @@
 #include "Scripts/EngineUI/EventSystem/StandaloneInputModule.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -476,8 +476,8 @@ void AddControl(Orvel::GameObject& object, Bytes& bytes, Controls& controls, boo
             slider->set_max(max);
             slider->set_integersOnly((bytes.Byte() & 1) != 0);
             slider->set_direction(static_cast<SliderDirection>(bytes.Byte() % 4));
-            slider->set_handle(Ref<OrvelEngine::RectTransform>(
-                static_cast<OrvelEngine::RectTransform*>(Managed<OrvelEngine::Component>(object.GetTransform()).Get())));
+            slider->set_handle(Ref<OrvelEngine::RectTransform>(static_cast<OrvelEngine::RectTransform*>(
+                Managed<OrvelEngine::Component>(object.GetTransform()).Get())));
             controls.sliders.emplace_back(slider, rectFinite && Finite({min, max}));
             controls.selectables.push_back(slider);
         }
@@ -508,7 +508,8 @@ void AddControl(Orvel::GameObject& object, Bytes& bytes, Controls& controls, boo
                 scroll->set_verticalScrollbar(controls.scrollbars[bytes.Byte() % controls.scrollbars.size()]);
             // A growing speed stays finite over the few frames an input runs only when it is not raised
             // past the float range; rates above 1 are left to the crash checks.
-            const bool finite = rectFinite && Finite({elasticity, rate, sensitivity}) && std::fabs(rate) <= 1.0f;
+            const bool finite =
+                rectFinite && Finite({elasticity, rate, sensitivity}) && std::fabs(rate) <= 1.0f;
             controls.scrolls.emplace_back(scroll, finite);
         }
         break;

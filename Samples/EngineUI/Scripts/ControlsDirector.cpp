@@ -90,7 +90,8 @@ void ControlsDirector::Update()
         return;
     m_SelectionLogged = true;
     m_LastSelection = selection;
-    Write(selection == nullptr ? std::string("selection none") : "selection " + selection->get_name()->ToUtf8());
+    Write(selection == nullptr ? std::string("selection none")
+                               : "selection " + selection->get_name()->ToUtf8());
 }
 
 void ControlsDirector::LateUpdate()

@@ -5,7 +5,8 @@
 #include "Scripts/EngineUI/Core/Slider.h"
 #include "Scripts/EngineUI/Core/Toggle.h"
 
-// The controls bundle's director: in Start it finds the controls by name and listens to the toggles ("T1 true") and the slider
+// The controls bundle's director: in Start it finds the controls by name and listens to the toggles ("T1
+// true") and the slider
 // ("slider 4"), it logs each change of selection ("selection OK"), the slider handle's centre when it
 // moves ("handle x 142") and, at the frames the check reads, the scroll view's content position, scroll
 // position and bar. Say is what OK's click listener calls.

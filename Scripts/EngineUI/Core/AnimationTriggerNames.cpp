@@ -20,7 +20,8 @@ void AnimationTriggerNames::Reflect(calvex::ClassBuilder<AnimationTriggerNames>&
     r.Field("m_DisabledTrigger", &AnimationTriggerNames::m_DisabledTrigger, Private).Attr<SerializeField>();
     calvex::FormerName(r, "disabledTrigger");
     r.Method(".ctor", &AnimationTriggerNames::Ctor);
-    r.Property("normalTrigger", &AnimationTriggerNames::get_normalTrigger, &AnimationTriggerNames::set_normalTrigger);
+    r.Property("normalTrigger", &AnimationTriggerNames::get_normalTrigger,
+               &AnimationTriggerNames::set_normalTrigger);
     r.Property("highlightedTrigger", &AnimationTriggerNames::get_highlightedTrigger,
                &AnimationTriggerNames::set_highlightedTrigger);
     r.Property("pressedTrigger", &AnimationTriggerNames::get_pressedTrigger,

@@ -17,7 +17,10 @@ public:
     calvex::Ref<calvex::String> get_normalTrigger() { return m_NormalTrigger; }
     void set_normalTrigger(calvex::Ref<calvex::String> value) { m_NormalTrigger = std::move(value); }
     calvex::Ref<calvex::String> get_highlightedTrigger() { return m_HighlightedTrigger; }
-    void set_highlightedTrigger(calvex::Ref<calvex::String> value) { m_HighlightedTrigger = std::move(value); }
+    void set_highlightedTrigger(calvex::Ref<calvex::String> value)
+    {
+        m_HighlightedTrigger = std::move(value);
+    }
     calvex::Ref<calvex::String> get_pressedTrigger() { return m_PressedTrigger; }
     void set_pressedTrigger(calvex::Ref<calvex::String> value) { m_PressedTrigger = std::move(value); }
     calvex::Ref<calvex::String> get_disabledTrigger() { return m_DisabledTrigger; }

@@ -2,8 +2,8 @@
 
 #include "Scripts/EngineAPI/Core/Attributes.h"
 #include "Scripts/EngineAPI/Core/Time.h"
-#include "Scripts/EngineAPI/GUI/RectTransformUtility.h"
 #include "Scripts/EngineAPI/GUI/Canvas.h"
+#include "Scripts/EngineAPI/GUI/RectTransformUtility.h"
 #include "Scripts/EngineAPI/Math/Mathf.h"
 #include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
 
@@ -88,7 +88,8 @@ void ScrollRect::Reflect(calvex::ClassBuilder<ScrollRect>& r)
     r.Property("decelerationRate", &ScrollRect::get_decelerationRate, &ScrollRect::set_decelerationRate);
     r.Property("scrollSensitivity", &ScrollRect::get_scrollSensitivity, &ScrollRect::set_scrollSensitivity);
     r.Property("viewport", &ScrollRect::get_viewport, &ScrollRect::set_viewport);
-    r.Property("horizontalScrollbar", &ScrollRect::get_horizontalScrollbar, &ScrollRect::set_horizontalScrollbar);
+    r.Property("horizontalScrollbar", &ScrollRect::get_horizontalScrollbar,
+               &ScrollRect::set_horizontalScrollbar);
     r.Property("verticalScrollbar", &ScrollRect::get_verticalScrollbar, &ScrollRect::set_verticalScrollbar);
     r.Property("horizontalBarMode", &ScrollRect::get_horizontalBarMode, &ScrollRect::set_horizontalBarMode);
     r.Property("verticalBarMode", &ScrollRect::get_verticalBarMode, &ScrollRect::set_verticalBarMode);
@@ -263,8 +264,8 @@ void ScrollRect::RefreshBounds()
         if (!(excess > 0.0f))
             continue;
         // Grown around the pivot: a content smaller than the view acts as large as the view.
-        const float centre =
-            (Along(m_ContentBounds.min, axis) + Along(m_ContentBounds.max, axis)) * 0.5f - excess * (Along(p, axis) - 0.5f);
+        const float centre = (Along(m_ContentBounds.min, axis) + Along(m_ContentBounds.max, axis)) * 0.5f -
+                             excess * (Along(p, axis) - 0.5f);
         Along(m_ContentBounds.min, axis) = centre - Along(view, axis) * 0.5f;
         Along(m_ContentBounds.max, axis) = centre + Along(view, axis) * 0.5f;
     }
@@ -311,7 +312,8 @@ float ScrollRect::ScrollPosition(int32_t axis)
     Vector2 contentMin = m_ContentBounds.min;
     if (Along(contentSize, axis) <= Along(viewSize, axis))
         return Along(viewMin, axis) > Along(contentMin, axis) ? 1.0f : 0.0f;
-    return (Along(viewMin, axis) - Along(contentMin, axis)) / (Along(contentSize, axis) - Along(viewSize, axis));
+    return (Along(viewMin, axis) - Along(contentMin, axis)) /
+           (Along(contentSize, axis) - Along(viewSize, axis));
 }
 
 void ScrollRect::ScrollTo(float value, int32_t axis)
@@ -371,7 +373,8 @@ void ScrollRect::OnDragStarted(Ref<PointerEventRecord> record)
         return;
     RefreshBounds();
     m_PointerStart = Vector2{0.0f, 0.0f};
-    RectTransformUtility::ScreenPointToLocalPoint(get_viewArea(), record->position, record->get_pressCamera(), m_PointerStart);
+    RectTransformUtility::ScreenPointToLocalPoint(get_viewArea(), record->position, record->get_pressCamera(),
+                                                  m_PointerStart);
     m_ContentStart = m_Content->get_anchoredPosition();
     m_Dragging = true;
 }
@@ -381,7 +384,8 @@ void ScrollRect::OnDragged(Ref<PointerEventRecord> record)
     if (record->pressedButton != PointerButton::Left || !IsActive())
         return;
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPoint(get_viewArea(), record->position, record->get_pressCamera(), local))
+    if (!RectTransformUtility::ScreenPointToLocalPoint(get_viewArea(), record->position,
+                                                       record->get_pressCamera(), local))
         return;
     RefreshBounds();
     Vector2 position = Vector2::Add(m_ContentStart, Vector2::Subtract(local, m_PointerStart));
@@ -450,8 +454,9 @@ void ScrollRect::LateUpdate()
             float& velocity = Along(m_Velocity, axis);
             if (m_Movement == ScrollMovement::Elastic && Along(offset, axis) != 0.0f)
             {
-                Along(position, axis) = Mathf::DampTowards(Along(a, axis), Along(a, axis) + Along(offset, axis), velocity,
-                                                           m_Elasticity, std::numeric_limits<float>::infinity(), dt);
+                Along(position, axis) =
+                    Mathf::DampTowards(Along(a, axis), Along(a, axis) + Along(offset, axis), velocity,
+                                       m_Elasticity, std::numeric_limits<float>::infinity(), dt);
             }
             else if (m_Inertia)
             {
@@ -478,7 +483,8 @@ void ScrollRect::LateUpdate()
     // A frame of no time says nothing of the speed: dividing by it would make the content position NaN.
     if (m_Dragging && m_Inertia && dt > 0.0f)
     {
-        const Vector2 measured = Vector2::Divide(Vector2::Subtract(m_Content->get_anchoredPosition(), m_PreviousPosition), dt);
+        const Vector2 measured =
+            Vector2::Divide(Vector2::Subtract(m_Content->get_anchoredPosition(), m_PreviousPosition), dt);
         m_Velocity = Vector2::Lerp(m_Velocity, measured, dt * 10.0f);
     }
     if (!(m_ViewBounds == m_PreviousViewBounds) || !(m_ContentBounds == m_PreviousContentBounds) ||
@@ -504,12 +510,14 @@ void ScrollRect::SyncScrollbars(Vector2 offset)
     const Vector2 viewSize = m_ViewBounds.Size();
     if (m_HorizontalScrollbar != nullptr)
     {
-        m_HorizontalScrollbar->set_size(contentSize.x > 0.0f ? Mathf::Clamp01((viewSize.x - std::fabs(offset.x)) / contentSize.x) : 1.0f);
+        m_HorizontalScrollbar->set_size(
+            contentSize.x > 0.0f ? Mathf::Clamp01((viewSize.x - std::fabs(offset.x)) / contentSize.x) : 1.0f);
         m_HorizontalScrollbar->set_value(get_horizontalScrollPosition());
     }
     if (m_VerticalScrollbar != nullptr)
     {
-        m_VerticalScrollbar->set_size(contentSize.y > 0.0f ? Mathf::Clamp01((viewSize.y - std::fabs(offset.y)) / contentSize.y) : 1.0f);
+        m_VerticalScrollbar->set_size(
+            contentSize.y > 0.0f ? Mathf::Clamp01((viewSize.y - std::fabs(offset.y)) / contentSize.y) : 1.0f);
         m_VerticalScrollbar->set_value(get_verticalScrollPosition());
     }
 }
@@ -536,11 +544,16 @@ void ScrollRect::ShowOrHideBars()
 
 void ScrollRect::CheckBarLayout()
 {
-    m_HorizontalBarRect = m_HorizontalScrollbar != nullptr ? AsRectTransform(m_HorizontalScrollbar->Component::get_transform()) : nullptr;
-    m_VerticalBarRect = m_VerticalScrollbar != nullptr ? AsRectTransform(m_VerticalScrollbar->Component::get_transform()) : nullptr;
+    m_HorizontalBarRect = m_HorizontalScrollbar != nullptr
+                              ? AsRectTransform(m_HorizontalScrollbar->Component::get_transform())
+                              : nullptr;
+    m_VerticalBarRect = m_VerticalScrollbar != nullptr
+                            ? AsRectTransform(m_VerticalScrollbar->Component::get_transform())
+                            : nullptr;
     const Transform* own = Component::get_transform().Get();
     const bool viewIsChild = ParentOf(get_viewArea()).Get() == own;
-    const bool horizontalIsChild = m_HorizontalBarRect == nullptr || ParentOf(m_HorizontalBarRect).Get() == own;
+    const bool horizontalIsChild =
+        m_HorizontalBarRect == nullptr || ParentOf(m_HorizontalBarRect).Get() == own;
     const bool verticalIsChild = m_VerticalBarRect == nullptr || ParentOf(m_VerticalBarRect).Get() == own;
     const bool allChildren = viewIsChild && horizontalIsChild && verticalIsChild;
     m_ShrinkForHorizontalBar = allChildren && m_HorizontalBarRect != nullptr &&

@@ -99,7 +99,10 @@ public:
     calvex::Ref<ScrollPositionEvent> get_onValueChanged() { return m_OnValueChanged; }
     Vector2 get_velocity() { return m_Velocity; }
     void set_velocity(Vector2 value) { m_Velocity = value; }
-    Vector2 get_scrollPosition() { return Vector2{get_horizontalScrollPosition(), get_verticalScrollPosition()}; }
+    Vector2 get_scrollPosition()
+    {
+        return Vector2{get_horizontalScrollPosition(), get_verticalScrollPosition()};
+    }
     void set_scrollPosition(Vector2 value);
     float get_horizontalScrollPosition() { return ScrollPosition(0); }
     void set_horizontalScrollPosition(float value) { ScrollTo(value, 0); }

@@ -170,8 +170,10 @@ void Scrollbar::OnDragStarted(Ref<PointerEventRecord> record)
         return;
     m_DragOffset = Vector2{0.0f, 0.0f};
     Vector2 local;
-    if (RectTransformUtility::RectangleContainsScreenPoint(m_Handle, record->position, record->get_hoverCamera()) &&
-        RectTransformUtility::ScreenPointToLocalPoint(m_Handle, record->position, record->get_pressCamera(), local))
+    if (RectTransformUtility::RectangleContainsScreenPoint(m_Handle, record->position,
+                                                           record->get_hoverCamera()) &&
+        RectTransformUtility::ScreenPointToLocalPoint(m_Handle, record->position, record->get_pressCamera(),
+                                                      local))
         m_DragOffset = Vector2::Subtract(local, m_Handle->get_rect().get_center());
 }
 
@@ -191,12 +193,14 @@ void Scrollbar::DragToPointer(const Ref<PointerEventRecord>& record)
     if (record->pressedButton != PointerButton::Left || m_Track == nullptr || m_Handle == nullptr)
         return;
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPoint(m_Track, record->position, record->get_pressCamera(), local))
+    if (!RectTransformUtility::ScreenPointToLocalPoint(m_Track, record->position, record->get_pressCamera(),
+                                                       local))
         return;
     const Rect track = m_Track->get_rect();
-    const Vector2 slack = Vector2::Multiply(Vector2::Subtract(m_Handle->get_rect().get_size(), m_Handle->get_sizeDelta()), 0.5f);
-    const Vector2 corner =
-        Vector2::Subtract(Vector2::Subtract(Vector2::Subtract(local, m_DragOffset), track.get_position()), slack);
+    const Vector2 slack = Vector2::Multiply(
+        Vector2::Subtract(m_Handle->get_rect().get_size(), m_Handle->get_sizeDelta()), 0.5f);
+    const Vector2 corner = Vector2::Subtract(
+        Vector2::Subtract(Vector2::Subtract(local, m_DragOffset), track.get_position()), slack);
     const float remaining = (get_axis() == 0 ? track.width : track.height) * (1.0f - m_Size);
     if (!(remaining > 0.0f))
         return;
@@ -235,8 +239,10 @@ bool Scrollbar::RepeatStep(const Ref<PointerEventRecord>& record)
     }
     Vector2 local;
     if (m_Handle != nullptr &&
-        !RectTransformUtility::RectangleContainsScreenPoint(m_Handle, record->position, record->get_hoverCamera()) &&
-        RectTransformUtility::ScreenPointToLocalPoint(m_Handle, record->position, record->get_pressCamera(), local))
+        !RectTransformUtility::RectangleContainsScreenPoint(m_Handle, record->position,
+                                                            record->get_hoverCamera()) &&
+        RectTransformUtility::ScreenPointToLocalPoint(m_Handle, record->position, record->get_pressCamera(),
+                                                      local))
     {
         const float toward = Along(local, get_axis()) < 0.0f ? -m_Size : m_Size;
         set_value(get_value() + (get_reversed() ? -toward : toward));

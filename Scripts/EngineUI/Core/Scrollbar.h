@@ -50,8 +50,18 @@ public:
     void set_steps(int32_t value);
     float get_keyStep() { return m_Steps > 1 ? 1.0f / static_cast<float>(m_Steps - 1) : 0.1f; }
     calvex::Ref<ScrollbarValueEvent> get_onValueChanged() { return m_OnValueChanged; }
-    int32_t get_axis() { return m_Direction == ScrollbarDirection::LeftToRight || m_Direction == ScrollbarDirection::RightToLeft ? 0 : 1; }
-    bool get_reversed() { return m_Direction == ScrollbarDirection::RightToLeft || m_Direction == ScrollbarDirection::TopToBottom; }
+    int32_t get_axis()
+    {
+        return m_Direction == ScrollbarDirection::LeftToRight ||
+                       m_Direction == ScrollbarDirection::RightToLeft
+                   ? 0
+                   : 1;
+    }
+    bool get_reversed()
+    {
+        return m_Direction == ScrollbarDirection::RightToLeft ||
+               m_Direction == ScrollbarDirection::TopToBottom;
+    }
 
     void Set(float input) { Set(input, true); }
     void Set(float input, bool sendCallback);

@@ -391,7 +391,8 @@ Ref<Selectable> Selectable::FindNeighbourLeft()
         return m_Navigation.m_SelectOnLeft;
     if (!m_Navigation.AllowsHorizontal())
         return nullptr;
-    return FindNeighbourInDirection(Quaternion::RotateVector(get_transform()->get_rotation(), Vector3::NegAxisX()));
+    return FindNeighbourInDirection(
+        Quaternion::RotateVector(get_transform()->get_rotation(), Vector3::NegAxisX()));
 }
 
 Ref<Selectable> Selectable::FindNeighbourRight()
@@ -400,7 +401,8 @@ Ref<Selectable> Selectable::FindNeighbourRight()
         return m_Navigation.m_SelectOnRight;
     if (!m_Navigation.AllowsHorizontal())
         return nullptr;
-    return FindNeighbourInDirection(Quaternion::RotateVector(get_transform()->get_rotation(), Vector3::AxisX()));
+    return FindNeighbourInDirection(
+        Quaternion::RotateVector(get_transform()->get_rotation(), Vector3::AxisX()));
 }
 
 Ref<Selectable> Selectable::FindNeighbourUp()
@@ -409,7 +411,8 @@ Ref<Selectable> Selectable::FindNeighbourUp()
         return m_Navigation.m_SelectOnUp;
     if (!m_Navigation.AllowsVertical())
         return nullptr;
-    return FindNeighbourInDirection(Quaternion::RotateVector(get_transform()->get_rotation(), Vector3::AxisY()));
+    return FindNeighbourInDirection(
+        Quaternion::RotateVector(get_transform()->get_rotation(), Vector3::AxisY()));
 }
 
 Ref<Selectable> Selectable::FindNeighbourDown()
@@ -418,7 +421,8 @@ Ref<Selectable> Selectable::FindNeighbourDown()
         return m_Navigation.m_SelectOnDown;
     if (!m_Navigation.AllowsVertical())
         return nullptr;
-    return FindNeighbourInDirection(Quaternion::RotateVector(get_transform()->get_rotation(), Vector3::NegAxisY()));
+    return FindNeighbourInDirection(
+        Quaternion::RotateVector(get_transform()->get_rotation(), Vector3::NegAxisY()));
 }
 
 void Selectable::NavigateTo(const Ref<AxisEventRecord>& record, const Ref<Selectable>& target)
@@ -532,7 +536,8 @@ void Selectable::OnDisable()
 
 Ref<Image> Selectable::get_targetImage()
 {
-    if (m_TransitionGraphic == nullptr || !calvex::IsInstanceOf(m_TransitionGraphic.Get(), calvex::ClassOf<Image>()))
+    if (m_TransitionGraphic == nullptr ||
+        !calvex::IsInstanceOf(m_TransitionGraphic.Get(), calvex::ClassOf<Image>()))
         return nullptr;
     return Ref<Image>(static_cast<Image*>(m_TransitionGraphic.Get()));
 }

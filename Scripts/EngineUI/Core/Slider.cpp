@@ -182,7 +182,8 @@ void Slider::RefreshContainers()
     {
         m_FillTransform = m_Fill->get_transform();
         m_FillImage = m_Fill->GetComponent<Image>();
-        if (const Ref<RectTransform> parent = AsRectTransform(m_FillTransform->get_parent()); parent != nullptr)
+        if (const Ref<RectTransform> parent = AsRectTransform(m_FillTransform->get_parent());
+            parent != nullptr)
             m_FillContainer = parent;
     }
     else
@@ -193,7 +194,8 @@ void Slider::RefreshContainers()
     if (m_Handle != nullptr)
     {
         m_HandleTransform = m_Handle->get_transform();
-        if (const Ref<RectTransform> parent = AsRectTransform(m_HandleTransform->get_parent()); parent != nullptr)
+        if (const Ref<RectTransform> parent = AsRectTransform(m_HandleTransform->get_parent());
+            parent != nullptr)
             m_HandleContainer = parent;
     }
     else
@@ -267,10 +269,12 @@ void Slider::OnPointerPressed(Ref<PointerEventRecord> record)
     Selectable::OnPointerPressed(record);
     m_DragOffset = Vector2{0.0f, 0.0f};
     if (m_HandleContainer != nullptr && m_Handle != nullptr &&
-        RectTransformUtility::RectangleContainsScreenPoint(m_Handle, record->position, record->get_hoverCamera()))
+        RectTransformUtility::RectangleContainsScreenPoint(m_Handle, record->position,
+                                                           record->get_hoverCamera()))
     {
         Vector2 local;
-        if (RectTransformUtility::ScreenPointToLocalPoint(m_Handle, record->position, record->get_pressCamera(), local))
+        if (RectTransformUtility::ScreenPointToLocalPoint(m_Handle, record->position,
+                                                          record->get_pressCamera(), local))
             m_DragOffset = local;
     }
     else

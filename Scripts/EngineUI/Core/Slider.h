@@ -52,8 +52,15 @@ public:
     void set_fraction(float value);
     float get_keyStep();
     calvex::Ref<SliderValueEvent> get_onValueChanged() { return m_OnValueChanged; }
-    int32_t get_axis() { return m_Direction == SliderDirection::LeftToRight || m_Direction == SliderDirection::RightToLeft ? 0 : 1; }
-    bool get_reversed() { return m_Direction == SliderDirection::RightToLeft || m_Direction == SliderDirection::TopToBottom; }
+    int32_t get_axis()
+    {
+        return m_Direction == SliderDirection::LeftToRight || m_Direction == SliderDirection::RightToLeft ? 0
+                                                                                                          : 1;
+    }
+    bool get_reversed()
+    {
+        return m_Direction == SliderDirection::RightToLeft || m_Direction == SliderDirection::TopToBottom;
+    }
 
     void Set(float input) { Set(input, true); }
     virtual void Set(float input, bool sendCallback);

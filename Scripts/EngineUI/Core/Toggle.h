@@ -25,7 +25,10 @@ public:
     void Ctor() { ScriptEventOf<bool>::Ctor(); }
 };
 
-class Toggle : public Selectable, public IPointerClickedHandler, public ISubmittedHandler, public ICanvasElement
+class Toggle : public Selectable,
+               public IPointerClickedHandler,
+               public ISubmittedHandler,
+               public ICanvasElement
 {
     CALVEX_CLASS(Toggle, Selectable);
 

@@ -26,7 +26,8 @@ Ref<GameObject> ControlsFixture::Placed(const char* name, float x, float y, floa
 {
     Ref<GameObject> object = ElementObject(name, parent.IsNull() ? m_Canvas : parent);
     AddUI<UITest::TestQuad>(object, "TestQuad", true);
-    auto rect = Ref<OrvelEngine::RectTransform>(static_cast<OrvelEngine::RectTransform*>(object->get_transform().Get()));
+    auto rect = Ref<OrvelEngine::RectTransform>(
+        static_cast<OrvelEngine::RectTransform*>(object->get_transform().Get()));
     rect->set_anchorMin(Vector2{0.0f, 0.0f});
     rect->set_anchorMax(Vector2{0.0f, 0.0f});
     rect->set_pivot(Vector2{0.5f, 0.5f});

@@ -26,8 +26,9 @@ protected:
     // covers the screen), with a test quad.
     calvex::Ref<OrvelEngine::GameObject> Placed(const char* name, float x, float y, float w, float h,
                                                 const calvex::Ref<OrvelEngine::GameObject>& parent = {});
-    template <class T> calvex::Ref<T> Control(const char* className, const char* name, float x, float y,
-                                              float w = 20.0f, float h = 20.0f)
+    template <class T>
+    calvex::Ref<T> Control(const char* className, const char* name, float x, float y, float w = 20.0f,
+                           float h = 20.0f)
     {
         return AddUI<T>(Placed(name, x, y, w, h), className);
     }
@@ -35,7 +36,7 @@ protected:
     static OrvelEngine::Color Shown(const calvex::Ref<OrvelEngine::GameObject>& object);
     // A group whose switches have no setter, loaded as a file would set them.
     calvex::Ref<OrvelEngine::CanvasGroup> Group(const calvex::Ref<OrvelEngine::GameObject>& object,
-                                               bool interactable, bool ignoreParents);
+                                                bool interactable, bool ignoreParents);
     // A left-button pointer record at a screen point, pressed on the object.
     calvex::Ref<OrvelEngine::UI::PointerEventRecord>
     PointerAt(float x, float y, const calvex::Ref<OrvelEngine::GameObject>& pressed = {},

@@ -189,7 +189,8 @@ TEST_F(ScrollRectTests, BarsHideWhenTheContentFitsAndShrinkTheViewAsChildren)
 
     // A viewport and a bar inside the scroll view: the view makes room for the bar and its gap.
     Ref<RectTransform> viewport = RectOf(Placed("Viewport", 0, 0, 60, 100, m_Scroll->get_gameObject()));
-    Ref<Scrollbar> inner = AddUI<Scrollbar>(Placed("Inner", 50, 0, 10, 100, m_Scroll->get_gameObject()), "Scrollbar");
+    Ref<Scrollbar> inner =
+        AddUI<Scrollbar>(Placed("Inner", 50, 0, 10, 100, m_Scroll->get_gameObject()), "Scrollbar");
     Ref<ScrollRect> scroll = m_Scroll;
     scroll->set_enabled(false);
     scroll->set_viewport(viewport);

@@ -30,7 +30,8 @@ protected:
         m_Handle->set_anchoredPosition(Vector2{0.0f, 0.0f});
         m_Bar->set_handle(m_Handle);
         m_Bar->set_size(0.25f);
-        m_Bar->get_onValueChanged()->AddListener(ScrollbarValueEvent::Callback::Bind<&ControlsFixture::AnnounceFloat>());
+        m_Bar->get_onValueChanged()->AddListener(
+            ScrollbarValueEvent::Callback::Bind<&ControlsFixture::AnnounceFloat>());
     }
 
     Ref<Scrollbar> m_Bar;
@@ -46,7 +47,8 @@ TEST_F(ScrollbarTests, StepsSizesAndRepeatedSets)
     m_Bar->set_value(0.3f);
     m_Bar->set_value(0.5f);
     m_Bar->set_value(0.5f);
-    EXPECT_EQ(TakeAnnounced(), (Values{"0.25", "0.25", "0.5"})) << "between steps every set announces; on one once";
+    EXPECT_EQ(TakeAnnounced(), (Values{"0.25", "0.25", "0.5"}))
+        << "between steps every set announces; on one once";
     m_Bar->set_steps(0);
     m_Bar->set_value(0.7f);
     m_Bar->set_value(0.7f);

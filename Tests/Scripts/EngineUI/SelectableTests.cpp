@@ -131,12 +131,14 @@ TEST_F(SelectableTests, CanvasGroupsAndEnablingDecideTheDisabledLook)
     s->OnCanvasGroupChanged();
     EXPECT_TRUE(s->CanInteract()) << "the walk stops at the group ignoring its parents";
 
-    s->set_colors([] {
-        TransitionColors c = TransitionColors::get_defaultColors();
-        c.m_NormalColor = Color{0.5f, 0.5f, 0.5f, 1.0f};
-        c.m_ColorMultiplier = 2.0f;
-        return c;
-    }());
+    s->set_colors(
+        []
+        {
+            TransitionColors c = TransitionColors::get_defaultColors();
+            c.m_NormalColor = Color{0.5f, 0.5f, 0.5f, 1.0f};
+            c.m_ColorMultiplier = 2.0f;
+            return c;
+        }());
     Frame(0.2);
     EXPECT_FLOAT_EQ(Shown(self).r, 1.0f) << "0.5 times the multiplier";
     EXPECT_FLOAT_EQ(Shown(self).a, 2.0f) << "the multiplier scales alpha too";
@@ -152,10 +154,13 @@ TEST_F(SelectableTests, CanvasGroupsAndEnablingDecideTheDisabledLook)
 TEST_F(SelectableTests, SpriteSwapSetsTheImagesSubstituteSprite)
 {
     std::vector<Sprite*> natives;
-    auto sprite = [&natives] {
-        auto* native = static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    auto sprite = [&natives]
+    {
+        auto* native =
+            static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         natives.push_back(native);
-        return Ref<OrvelEngine::Sprite>(static_cast<OrvelEngine::Sprite*>(GetOrCreateScriptingObject(native)));
+        return Ref<OrvelEngine::Sprite>(
+            static_cast<OrvelEngine::Sprite*>(GetOrCreateScriptingObject(native)));
     };
     Ref<GameObject> object = ElementObject("Swapped", m_Canvas);
     Ref<Image> image = AddUI<Image>(object, "Image");
@@ -171,9 +176,12 @@ TEST_F(SelectableTests, SpriteSwapSetsTheImagesSubstituteSprite)
         const char* event;
         OrvelEngine::Sprite* shown;
     } steps[] = {
-        {"enter", state.m_HighlightedSprite.Get()}, {"press", state.m_PressedSprite.Get()},
-        {"lock", state.m_DisabledSprite.Get()},     {"unlock", state.m_PressedSprite.Get()},
-        {"release", state.m_HighlightedSprite.Get()}, {"exit", nullptr},
+        {"enter", state.m_HighlightedSprite.Get()},
+        {"press", state.m_PressedSprite.Get()},
+        {"lock", state.m_DisabledSprite.Get()},
+        {"unlock", state.m_PressedSprite.Get()},
+        {"release", state.m_HighlightedSprite.Get()},
+        {"exit", nullptr},
         {"disable", nullptr},
     };
     for (const Step& step : steps)

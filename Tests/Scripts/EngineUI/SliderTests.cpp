@@ -40,7 +40,8 @@ protected:
         m_Fill->set_anchoredPosition(Vector2{0.0f, 0.0f});
         m_Slider->set_handle(m_Handle);
         m_Slider->set_fill(m_Fill);
-        m_Slider->get_onValueChanged()->AddListener(SliderValueEvent::Callback::Bind<&ControlsFixture::AnnounceFloat>());
+        m_Slider->get_onValueChanged()->AddListener(
+            SliderValueEvent::Callback::Bind<&ControlsFixture::AnnounceFloat>());
     }
     float HandleCentreX()
     {

@@ -51,7 +51,8 @@ protected:
 TEST_F(ToggleTests, GroupsKeepOneOnUnlessAllOffIsAllowed)
 {
     t[1]->OnPointerClicked(PointerAt(0, 0, t[1]->get_gameObject()));
-    EXPECT_EQ(TakeAnnounced(), (Values{"1", "false", "2", "true"})) << "the other goes off first, each its event";
+    EXPECT_EQ(TakeAnnounced(), (Values{"1", "false", "2", "true"}))
+        << "the other goes off first, each its event";
     EXPECT_FALSE(t[0]->get_isOn());
 
     t[1]->OnSubmitted(calvex::New<SystemEventRecord>(m_System));
@@ -109,10 +110,12 @@ TEST_F(ToggleTests, JoiningAndLeavingGroups)
     lone->set_isOn(true);
     TakeAnnounced();
     lone->set_group(m_Group);
-    EXPECT_EQ(TakeAnnounced(), (Values{"1", "false", "2", "false"})) << "an on toggle joining turns the others off";
+    EXPECT_EQ(TakeAnnounced(), (Values{"1", "false", "2", "false"}))
+        << "an on toggle joining turns the others off";
     EXPECT_EQ(other->get_members()->Count(), 0);
 
-    EXPECT_NE(Raised([&] { other->TurnOthersOff(lone); }).find("ArgumentException: Toggle"), std::string::npos);
+    EXPECT_NE(Raised([&] { other->TurnOthersOff(lone); }).find("ArgumentException: Toggle"),
+              std::string::npos);
     EXPECT_NE(Raised([&] { other->TurnOthersOff(nullptr); }).find("ArgumentException"), std::string::npos);
 }
 
