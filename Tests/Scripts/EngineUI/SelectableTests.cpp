@@ -216,7 +216,10 @@ TEST_F(SelectableTests, TransitionsWithoutTheirTargetsDoNothing)
     s->set_transition(SelectableTransition::AnimationTrigger);
     s->get_animationTriggers()->set_pressedTrigger(calvex::NewString(""));
     s->OnPointerEntered(PointerAt(15, 15));
-    s->OnPointerPressed(PointerAt(15, 15, self));
+    Ref<OrvelEngine::Animator> animator = AddEngine<OrvelEngine::Animator>(self, "Animator");
+    ASSERT_FALSE(animator.IsNull());
+    EXPECT_EQ(s->get_ownAnimator().Get(), animator.Get());
+    s->OnPointerPressed(PointerAt(15, 15, self)) /* an animator without a controller */;
     s->set_transition(SelectableTransition::None);
     s->set_interactable(false);
     Frame(0.2);
@@ -309,6 +312,12 @@ TEST_F(SelectableTests, NavigationModesAndExplicitLinks)
     EXPECT_TRUE(a->FindNeighbourLeft() == nullptr);
     right->OnMoved(Move(NavigationDirection::Left));
     EXPECT_EQ(m_System->get_currentSelection(), a->get_gameObject());
+
+    // The selected one destroyed: the selection is none and moves from elsewhere skip it.
+    OrvelEngine::Object::DestroyImmediate(Ref<OrvelEngine::Object>(a->get_gameObject().Get()));
+    Frame();
+    EXPECT_TRUE(m_System->get_currentSelection() == nullptr);
+    EXPECT_EQ(Selectable::get_enabledSelectables()->Count(), 1) << "only Right is left enabled";
 }
 
 void CountClick()
