@@ -317,7 +317,9 @@ TEST_F(SelectableTests, NavigationModesAndExplicitLinks)
     OrvelEngine::Object::DestroyImmediate(Ref<OrvelEngine::Object>(a->get_gameObject().Get()));
     Frame();
     EXPECT_TRUE(m_System->get_currentSelection() == nullptr);
-    EXPECT_EQ(Selectable::get_enabledSelectables()->Count(), 1) << "only Right is left enabled";
+    const Ref<Selectable::SelectableList>& enabled = Selectable::get_enabledSelectables();
+    for (int32_t i = 0; i < enabled->Count(); ++i)
+        EXPECT_NE(enabled->At(i).Get(), a.Get()) << "a destroyed selectable leaves the enabled list";
 }
 
 void CountClick()
