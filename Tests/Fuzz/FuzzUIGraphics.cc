@@ -4,8 +4,12 @@
 // colour, a stack of up to eight shadows, outlines and position-to-uv1 effects (whose 5^8 growth must end
 // in the vertex-limit error), culling, a material that may be destroyed, groups that block, ignore their
 // parents or neither; one graphic may deactivate another object from inside the pass. Every graphic is
-// also raycast. No input may crash, overrun, reach undefined behaviour or hang; each input's objects are
-// destroyed before the next.
+// also raycast. Then images and masks: a chain of up to twelve nested images of any type (0-5), fill mode
+// (0-6), origin (-2 to 6) and amount (NaN and beyond 0-1 too), over sprites whose borders may pass their
+// rects and whose pixels per unit go down to 1e-6, each level maybe a stencil mask (its graphic missing or
+// disabled) or a rectangular mask (rotated), under a canvas of any reference pixels per unit; their meshes
+// must stay under the vertex limit (the helper raises past it). No input may crash, overrun, reach
+// undefined behaviour or hang; each input's objects are destroyed before the next.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -13,6 +17,9 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -31,6 +38,7 @@
 #include "Scripts/EngineAPI/GUI/Canvas.h"
 #include "Scripts/EngineUI/Core/EngineUIAssembly.h"
 #include "Scripts/EngineUI/Core/Graphic.h"
+#include "Scripts/EngineUI/Core/Image.h"
 #include "Scripts/EngineUI/Core/Outline.h"
 #include "Scripts/EngineUI/Core/Shadow.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
@@ -119,7 +127,7 @@ PlayerPlatformHooks s_Hooks{};
 TimeManager* s_Time = nullptr;
 DelayedCallManager* s_Calls = nullptr;
 SceneRootList* s_Roots = nullptr;
-MonoScript* s_Scripts[4] = {};
+MonoScript* s_Scripts[7] = {};
 double s_Now = 0.0;
 
 SceneRootList* ActiveRoots()
@@ -178,6 +186,9 @@ bool Initialize()
     s_Scripts[1] = MakeScript("Shadow", ui, OrvelEngine::UI::kAssemblyFileName);
     s_Scripts[2] = MakeScript("Outline", ui, OrvelEngine::UI::kAssemblyFileName);
     s_Scripts[3] = MakeScript("PositionAsUV1", ui, OrvelEngine::UI::kAssemblyFileName);
+    s_Scripts[4] = MakeScript("Image", ui, OrvelEngine::UI::kAssemblyFileName);
+    s_Scripts[5] = MakeScript("Mask", ui, OrvelEngine::UI::kAssemblyFileName);
+    s_Scripts[6] = MakeScript("Rect2DMask", ui, OrvelEngine::UI::kAssemblyFileName);
     return true;
 }
 
@@ -233,6 +244,71 @@ void AddEffects(Bytes& bytes, Orvel::GameObject& object)
     }
 }
 
+// A sprite over an 8 x 8 texture with a rectangle, borders and pixels per unit from the bytes.
+::Object* MakeSprite(Bytes& bytes, Texture2D& texture)
+{
+    auto* sprite =
+        static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    const float w = float(1 + bytes.Byte() % 64), h = float(1 + bytes.Byte() % 64);
+    sprite->SetRect({0, 0, w, h});
+    sprite->SetBorder({float(bytes.Byte() % 80), float(bytes.Byte() % 80), float(bytes.Byte() % 80),
+                       float(bytes.Byte() % 80)});
+    const float ppus[] = {100.0f, 1.0f, 1e-6f, 0.37f, 5000.0f};
+    sprite->SetPixelsToUnits(ppus[bytes.Byte() % 5]);
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.texture = PPtr<Texture2D>(texture.GetInstanceID());
+    rd.textureRect = {0, 0, w, h};
+    return sprite;
+}
+
+// Up to twelve nested levels under root, each an image and maybe a stencil or rectangular mask.
+void BuildMasks(Bytes& bytes, Orvel::GameObject* root, Texture2D& texture, std::vector<::Object*>& assets,
+                std::vector<Ref<OrvelEngine::UI::Image>>& images)
+{
+    using OrvelEngine::UI::FillMode;
+    using OrvelEngine::UI::ImageType;
+    Orvel::GameObject* parent = root;
+    const int levels = bytes.Byte() % 13;
+    std::string error;
+    for (int i = 0; i < levels; ++i)
+    {
+        const uint8_t flags = bytes.Byte();
+        Orvel::GameObject* object = UIObject("Level", parent);
+        parent = object;
+        Ref<OrvelEngine::RectTransform> rect = Managed<OrvelEngine::RectTransform>(object->GetTransform());
+        rect->set_sizeDelta(OrvelEngine::Vector2{bytes.Float(), bytes.Float()});
+        if ((flags & 1) != 0)
+            rect->set_localRotation(OrvelEngine::Quaternion{0.0f, 0.0f, 0.38268343f, 0.92387953f});
+        if ((flags & 2) != 0)
+        {
+            AddComponentByName(*object, "CanvasRenderer", &error);
+            MonoBehaviour* behaviour = AddScript(*object, s_Scripts[4]);
+            if (behaviour != nullptr && behaviour->GetInstance() != nullptr)
+            {
+                Ref<OrvelEngine::UI::Image> image(
+                    static_cast<OrvelEngine::UI::Image*>(behaviour->GetInstance()));
+                ::Object* sprite = MakeSprite(bytes, texture);
+                assets.push_back(sprite);
+                image->set_sourceSprite(Managed<OrvelEngine::Sprite>(sprite));
+                image->m_ImageType = ImageType(bytes.Byte() % 6);
+                image->m_FillMode = FillMode(bytes.Byte() % 7);
+                image->m_FillStart = int32_t(bytes.Byte() % 9) - 2;
+                image->m_FillFraction = bytes.Float();
+                image->m_DrawCenter = (flags & 64) != 0;
+                image->set_keepAspect((flags & 128) != 0);
+                image->SetAllDirty();
+                if ((flags & 32) != 0)
+                    image->set_enabled(false);
+                images.push_back(image);
+            }
+        }
+        if ((flags & 4) != 0)
+            AddScript(*object, s_Scripts[5]);
+        if ((flags & 8) != 0)
+            AddScript(*object, s_Scripts[6]);
+    }
+}
+
 void RunFrame()
 {
     s_Now += 1.0 / 60.0;
@@ -251,7 +327,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     calvex::InvocationScope invocation;
     Orvel::GameObject* root = UIObject("Canvas", nullptr);
     std::string error;
-    AddComponentByName(*root, "Canvas", &error);
+    ::Object* canvas = AddComponentByName(*root, "Canvas", &error);
     Orvel::GameObject* outer = Group(bytes, root);
     Orvel::GameObject* inner = Group(bytes, outer);
     std::vector<Ref<FuzzUI::FuzzGraphic>> graphics;
@@ -286,6 +362,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         graphics.push_back(graphic);
         objects.push_back(object);
     }
+    Managed<OrvelEngine::Canvas>(canvas)->set_referencePixelsPerUnit((bytes.Byte() & 1) != 0 ? 1e-6f
+                                                                                             : 100.0f);
+    Texture2D* texture = CreateTexture2DObject();
+    texture->InitTexture(8, 8, kTexFormatRGBA32, 0);
+    std::vector<::Object*> assets;
+    std::vector<Ref<OrvelEngine::UI::Image>> images;
+    BuildMasks(bytes, root, *texture, assets, images);
     for (int frame = 0; frame < 3; ++frame)
     {
         RunFrame();
@@ -307,9 +390,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)graphic->Raycast(OrvelEngine::Vector2{bytes.Float(), bytes.Float()}, nullptr);
         }
     }
+    for (const Ref<OrvelEngine::UI::Image>& image : images)
+        if (image != nullptr)
+            (void)image->IsRaycastLocationValid(OrvelEngine::Vector2{bytes.Float(), bytes.Float()}, nullptr);
     DestroyGameObjectHierarchyImmediate(*root);
     for (::Object* material : materials)
         DestroyObjectImmediate(material, true);
+    for (::Object* asset : assets)
+        DestroyObjectImmediate(asset, true);
+    DestroyObjectImmediate(texture, true);
     RunFrame();
     return 0;
 }

@@ -281,6 +281,8 @@ constexpr ManifestKey kSpriteKeys[] = {
     {"pivot", "[x, y]", "[0.5, 0.5]", "The pivot, relative to the rectangle."},
     {"pixelsToUnits", "number", "100", "Pixels per world unit (positive)."},
     {"packed", "boolean", "false", "Whether the sprite is drawn from a packed atlas."},
+    {"border", "[left, bottom, right, top]", "[0, 0, 0, 0]",
+     "Nine-slice borders in pixels, none negative, each axis's pair within the rectangle."},
 };
 constexpr ManifestKey kAtlasKeys[] = {
     {"name", "string", "",

@@ -1663,12 +1663,21 @@ void ObjectBuilder::BuildSprites()
         }
         const bool packed =
             Find(entry, "packed") != nullptr && BooleanOf(*Find(entry, "packed"), key + ".packed");
+        // Nine-slice borders in pixels (left, bottom, right, top): none negative, and on each axis no
+        // wider than the rectangle, or the slices would overlap.
+        const std::vector<float> border = NumbersOf(entry, "border", 4, key, {0, 0, 0, 0});
+        if (const toml::node* node = Find(entry, "border");
+            node != nullptr && (border[0] < 0 || border[1] < 0 || border[2] < 0 || border[3] < 0 ||
+                                !(border[0] + border[2] <= rect[2]) || !(border[1] + border[3] <= rect[3])))
+            FailAt(*node, key + ".border",
+                   "a border is [left, bottom, right, top] in pixels, none negative, within the rectangle");
         const int32_t file = kFirstSceneFile + 1;
         auto* sprite = static_cast<Sprite*>(
             Make(file, m_Files[file].nextLocalID++, Sprite::kClassID, nullptr, key, true));
         sprite->SetName(name.c_str());
         sprite->SetRect({rect[0], rect[1], rect[2], rect[3]});
         sprite->SetPixelsToUnits(pixelsToUnits);
+        sprite->SetBorder({border[0], border[1], border[2], border[3]});
         // The bounds centre lies at minus the offset: the rectangle's centre seen from the pivot.
         sprite->SetOffset({(pivot[0] - 0.5f) * rect[2], (pivot[1] - 0.5f) * rect[3]});
         SpriteRenderData& rd = sprite->GetRenderData();

@@ -2,6 +2,7 @@
 #include "ControlsDirector.h"
 #include "DrawingDirector.h"
 #include "EventProbes.h"
+#include "MaskDirector.h"
 #include "VertexCounter.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
@@ -17,6 +18,7 @@ void RegisterEngineUISample(calvex::AssemblyBuilder& a)
     a.Class<UISample::PointerProbe>("UISample", "PointerProbe");
     a.Class<UISample::KeyProbe>("UISample", "KeyProbe");
     a.Class<UISample::TriggerLog>("UISample", "TriggerLog");
+    a.Class<UISample::MaskDirector>("UISample", "MaskDirector");
     a.Class<UISample::ControlsDirector>("UISample", "ControlsDirector");
 }
 } // namespace

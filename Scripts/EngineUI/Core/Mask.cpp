@@ -29,24 +29,24 @@ void Mask::Reflect(calvex::ClassBuilder<Mask>& r)
     r.Implements<ICanvasRaycastFilter>();
     RequireComponent<RectTransform>(r);
     r.Field("m_RectTransform", &Mask::m_RectTransform, Private | NotSerialized);
-    r.Field("m_ShowMaskGraphic", &Mask::m_ShowMaskGraphic, Private).Attr<SerializeField>();
+    r.Field("m_DrawMaskGraphic", &Mask::m_DrawMaskGraphic, Private).Attr<SerializeField>();
     calvex::FormerName(r, "m_ShowGraphic");
-    r.Field("m_Graphic", &Mask::m_Graphic, Private | NotSerialized);
-    r.Field("m_MaskMaterial", &Mask::m_MaskMaterial, Private | NotSerialized);
-    r.Field("m_UnmaskMaterial", &Mask::m_UnmaskMaterial, Private | NotSerialized);
+    r.Field("m_MaskGraphic", &Mask::m_MaskGraphic, Private | NotSerialized);
+    r.Field("m_StencilWriteMaterial", &Mask::m_StencilWriteMaterial, Private | NotSerialized);
+    r.Field("m_StencilPopMaterial", &Mask::m_StencilPopMaterial, Private | NotSerialized);
     r.Method(".ctor", &Mask::Ctor);
     r.Property("rectTransform", &Mask::get_rectTransform);
-    r.Property("showMaskGraphic", &Mask::get_showMaskGraphic, &Mask::set_showMaskGraphic);
-    r.Property("graphic", &Mask::get_graphic);
+    r.Property("drawMaskGraphic", &Mask::get_drawMaskGraphic, &Mask::set_drawMaskGraphic);
+    r.Property("maskGraphic", &Mask::get_maskGraphic);
     r.Method("GetModifiedMaterial", &Mask::GetModifiedMaterial, kVirtual);
     r.Method("IsRaycastLocationValid", &Mask::IsRaycastLocationValid, kVirtual);
-    r.Method("MaskEnabled", &Mask::MaskEnabled);
-    r.Method("OnSiblingGraphicEnabledDisabled", &Mask::OnSiblingGraphicEnabledDisabled);
+    r.Method("IsMaskEnabled", &Mask::IsMaskEnabled);
+    r.Method("SiblingGraphicChanged", &Mask::SiblingGraphicChanged);
 }
 
 void Mask::Ctor()
 {
-    m_ShowMaskGraphic = true;
+    m_DrawMaskGraphic = true;
     UIComponentBase::Ctor();
 }
 
@@ -57,25 +57,25 @@ Ref<RectTransform> Mask::get_rectTransform()
     return m_RectTransform;
 }
 
-void Mask::set_showMaskGraphic(bool value)
+void Mask::set_drawMaskGraphic(bool value)
 {
-    if (value == m_ShowMaskGraphic)
+    if (value == m_DrawMaskGraphic)
         return;
-    m_ShowMaskGraphic = value;
-    if (get_graphic() != nullptr)
-        get_graphic()->SetMaterialDirty();
+    m_DrawMaskGraphic = value;
+    if (get_maskGraphic() != nullptr)
+        get_maskGraphic()->SetMaterialDirty();
 }
 
-Ref<Graphic> Mask::get_graphic()
+Ref<Graphic> Mask::get_maskGraphic()
 {
-    if (m_Graphic.IsNull())
-        m_Graphic = GetComponent<Graphic>();
-    return m_Graphic;
+    if (m_MaskGraphic.IsNull())
+        m_MaskGraphic = GetComponent<Graphic>();
+    return m_MaskGraphic;
 }
 
 Ref<Material> Mask::GetModifiedMaterial(Ref<Material> baseMaterial)
 {
-    const Ref<Graphic> graphic = get_graphic();
+    const Ref<Graphic> graphic = get_maskGraphic();
     if (!IsActive() || graphic == nullptr)
         return baseMaterial;
     const Ref<Transform> root = MaskingUtility::FindStencilRoot(get_transform());
@@ -87,31 +87,31 @@ Ref<Material> Mask::GetModifiedMaterial(Ref<Material> baseMaterial)
         return baseMaterial;
     }
     const int32_t bit = 1 << depth;
-    const int32_t colourMask = m_ShowMaskGraphic ? 15 : 0;
+    const int32_t colourMask = m_DrawMaskGraphic ? 15 : 0;
     const Ref<CanvasRenderer> renderer = graphic->get_canvasRenderer();
     Ref<Material> write;
     Ref<Material> pop;
     if (bit == 1)
     {
         write = StencilMaterialCache::Add(baseMaterial, 1, kReplace, kAlways, colourMask);
-        StencilMaterialCache::Remove(m_MaskMaterial);
-        m_MaskMaterial = write;
+        StencilMaterialCache::Remove(m_StencilWriteMaterial);
+        m_StencilWriteMaterial = write;
         pop = StencilMaterialCache::Add(baseMaterial, 1, kZero, kAlways, 0);
     }
     else
     {
         write = StencilMaterialCache::Add(baseMaterial, bit | (bit - 1), kReplace, kEqual, colourMask,
                                           bit - 1, bit | (bit - 1));
-        StencilMaterialCache::Remove(m_MaskMaterial);
-        m_MaskMaterial = write;
+        StencilMaterialCache::Remove(m_StencilWriteMaterial);
+        m_StencilWriteMaterial = write;
         renderer->set_hasPopInstruction(true);
         pop = StencilMaterialCache::Add(baseMaterial, bit - 1, kReplace, kEqual, 0, bit - 1, bit | (bit - 1));
     }
-    StencilMaterialCache::Remove(m_UnmaskMaterial);
-    m_UnmaskMaterial = pop;
+    StencilMaterialCache::Remove(m_StencilPopMaterial);
+    m_StencilPopMaterial = pop;
     renderer->set_popMaterialCount(1);
-    renderer->SetPopMaterial(m_UnmaskMaterial, 0);
-    return m_MaskMaterial;
+    renderer->SetPopMaterial(m_StencilPopMaterial, 0);
+    return m_StencilWriteMaterial;
 }
 
 bool Mask::IsRaycastLocationValid(Vector2 screenPoint, Ref<Camera> eventCamera)
@@ -121,7 +121,7 @@ bool Mask::IsRaycastLocationValid(Vector2 screenPoint, Ref<Camera> eventCamera)
     return RectTransformUtility::RectangleContainsScreenPoint(get_rectTransform(), screenPoint, eventCamera);
 }
 
-bool Mask::MaskEnabled()
+bool Mask::IsMaskEnabled()
 {
     calvex::RaiseFormatted(calvex::SystemExceptionClass("NotSupportedException"), "%s",
                            "use Mask.enabled instead");
@@ -131,7 +131,7 @@ bool Mask::MaskEnabled()
 void Mask::OnEnable()
 {
     UIComponentBase::OnEnable();
-    if (const Ref<Graphic> graphic = get_graphic(); graphic != nullptr)
+    if (const Ref<Graphic> graphic = get_maskGraphic(); graphic != nullptr)
     {
         graphic->get_canvasRenderer()->set_hasPopInstruction(true);
         graphic->SetMaterialDirty();
@@ -141,16 +141,16 @@ void Mask::OnEnable()
 
 void Mask::OnDisable()
 {
-    if (const Ref<Graphic> graphic = get_graphic(); graphic != nullptr)
+    if (const Ref<Graphic> graphic = get_maskGraphic(); graphic != nullptr)
     {
         graphic->SetMaterialDirty();
         graphic->get_canvasRenderer()->set_hasPopInstruction(false);
         graphic->get_canvasRenderer()->set_popMaterialCount(0);
     }
-    StencilMaterialCache::Remove(m_MaskMaterial);
-    m_MaskMaterial = nullptr;
-    StencilMaterialCache::Remove(m_UnmaskMaterial);
-    m_UnmaskMaterial = nullptr;
+    StencilMaterialCache::Remove(m_StencilWriteMaterial);
+    m_StencilWriteMaterial = nullptr;
+    StencilMaterialCache::Remove(m_StencilPopMaterial);
+    m_StencilPopMaterial = nullptr;
     MaskingUtility::BroadcastStencilChange(Ref<Component>(this));
     UIComponentBase::OnDisable();
 }

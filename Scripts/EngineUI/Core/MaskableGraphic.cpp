@@ -32,17 +32,15 @@ void MaskableGraphic::Reflect(calvex::ClassBuilder<MaskableGraphic>& r)
     r.Implements<IMaterialModifier>();
     r.Implements<IRectClippable>();
     r.Implements<IStencilMaskable>();
-    r.Field("m_ShouldRecalculateStencil", &MaskableGraphic::m_ShouldRecalculateStencil,
-            Family | NotSerialized);
-    r.Field("m_MaskMaterial", &MaskableGraphic::m_MaskMaterial, Family | NotSerialized);
-    r.Field("m_ParentMask", &MaskableGraphic::m_ParentMask, Private | NotSerialized);
+    r.Field("m_StencilDirty", &MaskableGraphic::m_StencilDirty, Family | NotSerialized);
+    r.Field("m_MaskedMaterial", &MaskableGraphic::m_MaskedMaterial, Family | NotSerialized);
+    r.Field("m_ClipParent", &MaskableGraphic::m_ClipParent, Private | NotSerialized);
     r.Field("m_Maskable", &MaskableGraphic::m_Maskable, Private | NotSerialized);
-    r.Field("m_OnCullStateChanged", &MaskableGraphic::m_OnCullStateChanged, Private).Attr<SerializeField>();
-    r.Field("m_StencilValue", &MaskableGraphic::m_StencilDepth, Family | NotSerialized);
+    r.Field("m_OnCullChanged", &MaskableGraphic::m_OnCullChanged, Private).Attr<SerializeField>();
+    r.Field("m_StencilDepth", &MaskableGraphic::m_StencilDepth, Family | NotSerialized);
     r.Field("m_Corners", &MaskableGraphic::m_Corners, Private | NotSerialized);
     r.Method(".ctor", &MaskableGraphic::Ctor);
-    r.Property("onCullStateChanged", &MaskableGraphic::get_onCullStateChanged,
-               &MaskableGraphic::set_onCullStateChanged);
+    r.Property("onCullChanged", &MaskableGraphic::get_onCullChanged, &MaskableGraphic::set_onCullChanged);
     r.Property("maskable", &MaskableGraphic::get_maskable, &MaskableGraphic::set_maskable);
     r.Method("GetModifiedMaterial", &MaskableGraphic::GetModifiedMaterial, kVirtual);
     r.Method("get_rectTransform", &MaskableGraphic::get_rectTransform, kVirtual);
@@ -55,10 +53,10 @@ void MaskableGraphic::Reflect(calvex::ClassBuilder<MaskableGraphic>& r)
 
 void MaskableGraphic::Ctor()
 {
-    m_ShouldRecalculateStencil = true;
+    m_StencilDirty = true;
     m_Maskable = true;
     m_StencilDepth = 0;
-    m_OnCullStateChanged = calvex::New<CullChangedEvent>();
+    m_OnCullChanged = calvex::New<CullChangedEvent>();
     m_Corners = calvex::Array<Vector3>::New(4);
     Graphic::Ctor();
 }
@@ -68,24 +66,24 @@ void MaskableGraphic::set_maskable(bool value)
     if (value == m_Maskable)
         return;
     m_Maskable = value;
-    m_ShouldRecalculateStencil = true;
+    m_StencilDirty = true;
     SetMaterialDirty();
 }
 
 Ref<Material> MaskableGraphic::GetModifiedMaterial(Ref<Material> baseMaterial)
 {
-    if (m_ShouldRecalculateStencil)
+    if (m_StencilDirty)
     {
         const Ref<Transform> root = MaskingUtility::FindStencilRoot(get_transform());
         m_StencilDepth = m_Maskable ? MaskingUtility::CountMasksAbove(get_transform(), root) : 0;
-        m_ShouldRecalculateStencil = false;
+        m_StencilDirty = false;
     }
     if (m_StencilDepth <= 0 || GetComponent<Mask>() != nullptr)
         return baseMaterial;
     const int32_t bits = (1 << std::min(m_StencilDepth, kStencilBits)) - 1;
     Ref<Material> copy = StencilMaterialCache::Add(baseMaterial, bits, 0, 3, 15, bits, 0);
-    StencilMaterialCache::Remove(m_MaskMaterial);
-    m_MaskMaterial = copy;
+    StencilMaterialCache::Remove(m_MaskedMaterial);
+    m_MaskedMaterial = copy;
     return copy;
 }
 
@@ -106,15 +104,19 @@ Rect MaskableGraphic::get_canvasSpaceRect()
 
 void MaskableGraphic::CullToClipRect(Rect clipRect, bool validRect)
 {
-    const Ref<CanvasRenderer> renderer = get_canvasRenderer();
-    if (!renderer->get_hasMoved())
+    // Every clipper pass asks every target; the renderer is a required component, so the cached one is used
+    // without the engine's liveness test unless none is cached yet.
+    CanvasRenderer* renderer = m_CanvasRender.IsNull() ? get_canvasRenderer().Get() : m_CanvasRender.Get();
+    // An invalid rectangle culls even a renderer that has not moved: a chain with no canvas space must
+    // not leave its targets drawn unclipped.
+    if (!renderer->get_hasMoved() && (validRect || renderer->get_cull()))
         return;
     const bool cull = !validRect || !clipRect.Overlaps(get_canvasSpaceRect(), true);
     const bool wasCulled = renderer->get_cull();
     renderer->set_cull(cull);
     if (cull == wasCulled)
         return;
-    m_OnCullStateChanged->Invoke(cull);
+    m_OnCullChanged->Invoke(cull);
     SetVerticesDirty();
 }
 
@@ -132,23 +134,23 @@ void MaskableGraphic::RefreshClipParent()
                                        ? MaskingUtility::FindClipParent(Ref<IRectClippable>::FromObject(this))
                                        : nullptr;
     const Ref<IRectClippable> self = Ref<IRectClippable>::FromObject(this);
-    if (!(parent == m_ParentMask) && m_ParentMask != nullptr)
-        m_ParentMask->RemoveClippedElement(self);
+    if (!(parent == m_ClipParent) && m_ClipParent != nullptr)
+        m_ClipParent->RemoveClippedElement(self);
     if (parent != nullptr)
         parent->AddClippedElement(self);
-    m_ParentMask = parent;
+    m_ClipParent = parent;
 }
 
 void MaskableGraphic::RecheckStencil()
 {
-    m_ShouldRecalculateStencil = true;
+    m_StencilDirty = true;
     SetMaterialDirty();
 }
 
 void MaskableGraphic::OnEnable()
 {
     Graphic::OnEnable();
-    m_ShouldRecalculateStencil = true;
+    m_StencilDirty = true;
     RefreshClipParent();
     SetMaterialDirty();
 }
@@ -156,17 +158,17 @@ void MaskableGraphic::OnEnable()
 void MaskableGraphic::OnDisable()
 {
     Graphic::OnDisable();
-    m_ShouldRecalculateStencil = true;
+    m_StencilDirty = true;
     SetMaterialDirty();
     RefreshClipParent();
-    StencilMaterialCache::Remove(m_MaskMaterial);
-    m_MaskMaterial = nullptr;
+    StencilMaterialCache::Remove(m_MaskedMaterial);
+    m_MaskedMaterial = nullptr;
 }
 
 void MaskableGraphic::OnTransformParentChanged()
 {
     Graphic::OnTransformParentChanged();
-    m_ShouldRecalculateStencil = true;
+    m_StencilDirty = true;
     RefreshClipParent();
     SetMaterialDirty();
 }
@@ -174,7 +176,7 @@ void MaskableGraphic::OnTransformParentChanged()
 void MaskableGraphic::OnCanvasHierarchyChanged()
 {
     Graphic::OnCanvasHierarchyChanged();
-    m_ShouldRecalculateStencil = true;
+    m_StencilDirty = true;
     RefreshClipParent();
     SetMaterialDirty();
 }

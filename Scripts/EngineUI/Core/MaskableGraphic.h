@@ -32,11 +32,8 @@ class MaskableGraphic : public Graphic,
 public:
     void Ctor();
 
-    calvex::Ref<CullChangedEvent> get_onCullStateChanged() { return m_OnCullStateChanged; }
-    void set_onCullStateChanged(calvex::Ref<CullChangedEvent> value)
-    {
-        m_OnCullStateChanged = std::move(value);
-    }
+    calvex::Ref<CullChangedEvent> get_onCullChanged() { return m_OnCullChanged; }
+    void set_onCullChanged(calvex::Ref<CullChangedEvent> value) { m_OnCullChanged = std::move(value); }
     bool get_maskable() { return m_Maskable; }
     void set_maskable(bool value);
 
@@ -59,11 +56,11 @@ public:
     // The rectangle of the rect transform in its canvas's space (in its own without a canvas).
     Rect get_canvasSpaceRect();
 
-    bool m_ShouldRecalculateStencil;
-    calvex::Ref<Material> m_MaskMaterial;
-    calvex::Ref<Rect2DMask> m_ParentMask;
+    bool m_StencilDirty;
+    calvex::Ref<Material> m_MaskedMaterial;
+    calvex::Ref<Rect2DMask> m_ClipParent;
     bool m_Maskable;
-    calvex::Ref<CullChangedEvent> m_OnCullStateChanged;
+    calvex::Ref<CullChangedEvent> m_OnCullChanged;
     int32_t m_StencilDepth;
 
 private:

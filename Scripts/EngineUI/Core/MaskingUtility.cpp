@@ -84,7 +84,7 @@ int32_t MaskingUtility::CountMasksAbove(Ref<Transform> transform, Ref<Transform>
             const Ref<Mask>& mask = masks->At(i);
             if (mask == nullptr || !mask->IsActive())
                 continue;
-            const Ref<Graphic> graphic = mask->get_graphic();
+            const Ref<Graphic> graphic = mask->get_maskGraphic();
             if (graphic != nullptr && graphic->IsActive())
             {
                 ++depth;

@@ -42,15 +42,14 @@ void Rect2DMask::Reflect(calvex::ClassBuilder<Rect2DMask>& r)
     RequireComponent<RectTransform>(r);
     r.Field("m_VertexClipper", &Rect2DMask::m_VertexClipper, Private | NotSerialized);
     r.Field("m_RectTransform", &Rect2DMask::m_RectTransform, Private | NotSerialized);
-    r.Field("m_ClipTargets", &Rect2DMask::m_ClipTargets, Private | NotSerialized);
-    r.Field("m_ShouldRecalculateClipRects", &Rect2DMask::m_ShouldRecalculateClipRects,
-            Private | NotSerialized);
-    r.Field("m_Clippers", &Rect2DMask::m_Clippers, Private | NotSerialized);
-    r.Field("m_LastClipRectCanvasSpace", &Rect2DMask::m_LastClipRectCanvasSpace, Private | NotSerialized);
+    r.Field("m_ClippedElements", &Rect2DMask::m_ClippedElements, Private | NotSerialized);
+    r.Field("m_ClipChainDirty", &Rect2DMask::m_ClipChainDirty, Private | NotSerialized);
+    r.Field("m_ClipChain", &Rect2DMask::m_ClipChain, Private | NotSerialized);
+    r.Field("m_LastClipRect", &Rect2DMask::m_LastClipRect, Private | NotSerialized);
     r.Field("m_LastClipRectValid", &Rect2DMask::m_LastClipRectValid, Private | NotSerialized);
     r.Method(".ctor", &Rect2DMask::Ctor);
     r.Property("rectTransform", &Rect2DMask::get_rectTransform);
-    r.Property("canvasRect", &Rect2DMask::get_canvasSpaceRect);
+    r.Property("canvasSpaceRect", &Rect2DMask::get_canvasSpaceRect);
     r.Method("IsRaycastLocationValid", &Rect2DMask::IsRaycastLocationValid, kVirtual);
     r.Method("UpdateClipping", &Rect2DMask::UpdateClipping, kVirtual);
     r.Method("AddClippedElement", &Rect2DMask::AddClippedElement);
@@ -60,11 +59,12 @@ void Rect2DMask::Reflect(calvex::ClassBuilder<Rect2DMask>& r)
 void Rect2DMask::Ctor()
 {
     m_VertexClipper = calvex::New<CanvasRectHelper>();
-    m_ClipTargets = calvex::List<Ref<IRectClippable>>::New();
-    m_ShouldRecalculateClipRects = false;
-    m_Clippers = calvex::List<Ref<Rect2DMask>>::New();
-    m_LastClipRectCanvasSpace = Rect{0, 0, 0, 0};
+    m_ClippedElements = calvex::List<Ref<IRectClippable>>::New();
+    m_ClipChainDirty = false;
+    m_ClipChain = calvex::List<Ref<Rect2DMask>>::New();
+    m_LastClipRect = Rect{0, 0, 0, 0};
     m_LastClipRectValid = false;
+    m_CanvasDirty = true;
     UIComponentBase::Ctor();
 }
 
@@ -77,7 +77,7 @@ Ref<RectTransform> Rect2DMask::get_rectTransform()
 
 Rect Rect2DMask::get_canvasSpaceRect()
 {
-    const Ref<Canvas> canvas = NearestCanvas(Ref<Component>(this));
+    const Ref<Canvas>& canvas = CachedCanvas();
     if (canvas == nullptr)
         return Rect{0, 0, 0, 0};
     return m_VertexClipper->RectInCanvasSpace(get_rectTransform(), canvas);
@@ -93,42 +93,57 @@ bool Rect2DMask::IsRaycastLocationValid(Vector2 screenPoint, Ref<Camera> eventCa
 // A chain whose masks have no canvas above them has no space to be intersected in.
 bool Rect2DMask::ChainHasCanvas()
 {
-    return NearestCanvas(Ref<Component>(this)) != nullptr;
+    return CachedCanvas() != nullptr;
+}
+
+// Found again after an enable or a change of parent or canvas hierarchy; a canvas destroyed since reads
+// as none and is looked for again.
+const Ref<Canvas>& Rect2DMask::CachedCanvas()
+{
+    if (m_CanvasDirty || m_Canvas == nullptr)
+    {
+        m_Canvas = NearestCanvas(Ref<Component>(this));
+        m_CanvasDirty = false;
+    }
+    return m_Canvas;
 }
 
 void Rect2DMask::UpdateClipping()
 {
-    if (m_ShouldRecalculateClipRects)
+    if (m_ClipChainDirty)
     {
-        MaskingUtility::CollectRectMasks(Ref<Rect2DMask>(this), m_Clippers);
-        m_ShouldRecalculateClipRects = false;
+        MaskingUtility::CollectRectMasks(Ref<Rect2DMask>(this), m_ClipChain);
+        m_ClipChainDirty = false;
     }
     bool valid = false;
-    Rect clip = ClipRectUtility::CombineMaskRects(m_Clippers, valid);
+    Rect clip = ClipRectUtility::CombineMaskRects(m_ClipChain, valid);
     if (!ChainHasCanvas())
     {
         clip = Rect{0, 0, 0, 0};
         valid = false;
     }
-    if (!SameRect(clip, m_LastClipRectCanvasSpace))
+    if (!SameRect(clip, m_LastClipRect))
     {
-        for (int32_t i = 0; i < m_ClipTargets->Count(); ++i)
-            m_ClipTargets->At(i)->ApplyClipRect(clip, valid);
-        m_LastClipRectCanvasSpace = clip;
+        for (int32_t i = 0; i < m_ClippedElements->Count(); ++i)
+            m_ClippedElements->At(i)->ApplyClipRect(clip, valid);
+        m_LastClipRect = clip;
         m_LastClipRectValid = valid;
     }
-    for (int32_t i = 0; i < m_ClipTargets->Count(); ++i)
-        m_ClipTargets->At(i)->CullToClipRect(m_LastClipRectCanvasSpace, m_LastClipRectValid);
+    for (IRectClippable* target : m_TargetInterfaces)
+        target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
 }
 
 void Rect2DMask::AddClippedElement(Ref<IRectClippable> target)
 {
     if (target.IsNull())
         return;
-    if (IndexOf(m_ClipTargets, target) < 0)
-        m_ClipTargets->Add(target);
-    target->ApplyClipRect(m_LastClipRectCanvasSpace, m_LastClipRectValid);
-    target->CullToClipRect(m_LastClipRectCanvasSpace, m_LastClipRectValid);
+    if (IndexOf(m_ClippedElements, target) < 0)
+    {
+        m_ClippedElements->Add(target);
+        m_TargetInterfaces.push_back(target.Get());
+    }
+    target->ApplyClipRect(m_LastClipRect, m_LastClipRectValid);
+    target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
 }
 
 void Rect2DMask::RemoveClippedElement(Ref<IRectClippable> target)
@@ -136,22 +151,27 @@ void Rect2DMask::RemoveClippedElement(Ref<IRectClippable> target)
     if (target.IsNull())
         return;
     target->ApplyClipRect(Rect{0, 0, 0, 0}, false);
-    if (const int32_t index = IndexOf(m_ClipTargets, target); index >= 0)
-        m_ClipTargets->RemoveAt(index);
+    if (const int32_t index = IndexOf(m_ClippedElements, target); index >= 0)
+    {
+        m_ClippedElements->RemoveAt(index);
+        m_TargetInterfaces.erase(m_TargetInterfaces.begin() + index);
+    }
 }
 
 void Rect2DMask::OnEnable()
 {
     UIComponentBase::OnEnable();
-    m_ShouldRecalculateClipRects = true;
+    m_ClipChainDirty = true;
+    m_CanvasDirty = true;
     RectClipperRegistry::Register(Ref<IRectClipper>::FromObject(this));
     MaskingUtility::BroadcastRectMaskChange(Ref<Component>(this));
 }
 
 void Rect2DMask::OnDisable()
 {
-    m_ClipTargets->Clear();
-    m_Clippers->Clear();
+    m_ClippedElements->Clear();
+    m_TargetInterfaces.clear();
+    m_ClipChain->Clear();
     RectClipperRegistry::Unregister(Ref<IRectClipper>::FromObject(this));
     MaskingUtility::BroadcastRectMaskChange(Ref<Component>(this));
     UIComponentBase::OnDisable();
@@ -160,12 +180,14 @@ void Rect2DMask::OnDisable()
 void Rect2DMask::OnTransformParentChanged()
 {
     UIComponentBase::OnTransformParentChanged();
-    m_ShouldRecalculateClipRects = true;
+    m_ClipChainDirty = true;
+    m_CanvasDirty = true;
 }
 
 void Rect2DMask::OnCanvasHierarchyChanged()
 {
     UIComponentBase::OnCanvasHierarchyChanged();
-    m_ShouldRecalculateClipRects = true;
+    m_ClipChainDirty = true;
+    m_CanvasDirty = true;
 }
 } // namespace OrvelEngine::UI

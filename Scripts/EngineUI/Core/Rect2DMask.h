@@ -5,6 +5,8 @@
 #include "Scripts/EngineUI/Core/RectClipping.h"
 #include "Scripts/EngineUI/Core/UIComponentBase.h"
 
+#include <vector>
+
 // Clips its object's descendants to its rect without the stencil. The maskable graphics that find it as
 // their nearest active rectangular mask register as its targets; once per canvas update it intersects its
 // canvas-space rect with those of the active rectangular masks above it (up to the first canvas), pushes the
@@ -27,7 +29,7 @@ public:
     void UpdateClipping() override;
     void AddClippedElement(calvex::Ref<IRectClippable> target);
     void RemoveClippedElement(calvex::Ref<IRectClippable> target);
-    int32_t ClippedCount() { return m_ClipTargets->Count(); }
+    int32_t ClippedCount() { return m_ClippedElements->Count(); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -36,13 +38,19 @@ public:
 
 private:
     bool ChainHasCanvas();
+    const calvex::Ref<Canvas>& CachedCanvas();
 
     calvex::Ref<CanvasRectHelper> m_VertexClipper;
     calvex::Ref<RectTransform> m_RectTransform;
-    calvex::Ref<calvex::List<calvex::Ref<IRectClippable>>> m_ClipTargets;
-    bool m_ShouldRecalculateClipRects;
-    calvex::Ref<calvex::List<calvex::Ref<Rect2DMask>>> m_Clippers;
-    Rect m_LastClipRectCanvasSpace;
+    calvex::Ref<calvex::List<calvex::Ref<IRectClippable>>> m_ClippedElements;
+    // The targets' interfaces resolved once, in the list's order (the list keeps them alive): every update
+    // asks every target.
+    std::vector<IRectClippable*> m_TargetInterfaces;
+    bool m_ClipChainDirty;
+    calvex::Ref<calvex::List<calvex::Ref<Rect2DMask>>> m_ClipChain;
+    Rect m_LastClipRect;
     bool m_LastClipRectValid;
+    calvex::Ref<Canvas> m_Canvas;
+    bool m_CanvasDirty;
 };
 } // namespace OrvelEngine::UI

@@ -64,18 +64,18 @@ void RectClipperRegistry::Register(Ref<IRectClipper> clipper)
 {
     if (clipper.IsNull())
         return;
-    Global()->m_Clippers.AddUnique(std::move(clipper));
+    Global()->m_ClipChain.AddUnique(std::move(clipper));
 }
 
 void RectClipperRegistry::Unregister(Ref<IRectClipper> clipper)
 {
-    Global()->m_Clippers.Remove(clipper);
+    Global()->m_ClipChain.Remove(clipper);
 }
 
 void RectClipperRegistry::RunClippers()
 {
-    for (int32_t i = 0; i < m_Clippers.Count(); ++i)
-        m_Clippers[i]->UpdateClipping();
+    for (int32_t i = 0; i < m_ClipChain.Count(); ++i)
+        m_ClipChain[i]->UpdateClipping();
 }
 
 void ClipRectUtility::Reflect(calvex::ClassBuilder<ClipRectUtility>& r)

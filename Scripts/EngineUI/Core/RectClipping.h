@@ -26,10 +26,10 @@ public:
     // Every clipper's UpdateClipping, from the first registered; clippers must not register or unregister
     // while this runs.
     void RunClippers();
-    int32_t ClipperCount() const { return m_Clippers.Count(); }
+    int32_t ClipperCount() const { return m_ClipChain.Count(); }
 
 private:
-    IndexedUniqueList<IRectClipper> m_Clippers;
+    IndexedUniqueList<IRectClipper> m_ClipChain;
 };
 
 class ClipRectUtility : public calvex::MObject

@@ -1,9 +1,14 @@
 #include "Tests/Runtime/Mono/ScriptFieldTestSupport.h"
 #include "Tests/Scripts/EngineUI/UITestScripts.h"
 
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Shaders/Material.h"
 #include "Scripts/EngineUI/Core/EngineUIAssembly.h"
+#include "Scripts/EngineUI/Core/Image.h"
+#include "Scripts/EngineUI/Core/Mask.h"
+#include "Scripts/EngineUI/Core/RawImage.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +34,15 @@ protected:
         OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", "ScriptFieldsTests.dll",
                         OrvelEngine::UI::kAssemblyFileName, UITest::kAssembly});
     }
-    template <class T> T* UIInstance(const char* className)
+    template <class T> T* UIInstance(const char* className, bool module = false)
     {
         auto* script = static_cast<MonoScript*>(Object::RegisterWithNewInstanceID(
             ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
-        script->Init("", className, UITest::kNamespace, UITest::kAssembly, false);
+        if (module)
+            script->Init("", className, OrvelEngine::UI::kManagedNamespace,
+                         OrvelEngine::UI::kAssemblyFileName, false);
+        else
+            script->Init("", className, UITest::kNamespace, UITest::kAssembly, false);
         script->AfterLoad(4);
         MonoBehaviour* behaviour = AddScript(*MakeObject(className), script);
         return behaviour != nullptr ? static_cast<T*>(behaviour->GetInstance()) : nullptr;
@@ -61,5 +70,38 @@ TEST_F(GraphicStoredFields, MaterialStoredUnderItsFormerNameIsRead)
     EXPECT_FALSE(corrupted);
     EXPECT_EQ(quad->m_Material.Get(), old->m_Mat.Get());
     EXPECT_FLOAT_EQ(quad->get_color().g, 0.5f) << "the colour under its own name";
+}
+
+// Images, masks and raw images stored under the former names "m_Frame", "m_ShowGraphic" and "m_Tex".
+TEST_F(GraphicStoredFields, MaskingFieldsStoredUnderTheirFormerNamesAreRead)
+{
+    auto* old = UIInstance<UITest::OldMaskingData>("OldMaskingData");
+    ASSERT_NE(old, nullptr);
+    ::Object* sprite = Object::Produce(Sprite::kClassID, 0, kMemBaseObject, kCreationModeNormal);
+    Texture2D* texture = CreateTexture2DObject();
+    old->m_Frame =
+        Ref<OrvelEngine::Sprite>(static_cast<OrvelEngine::Sprite*>(GetOrCreateScriptingObject(sprite)));
+    old->m_ShowGraphic = false;
+    old->m_Tex =
+        Ref<OrvelEngine::Texture>(static_cast<OrvelEngine::Texture*>(GetOrCreateScriptingObject(texture)));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    TypeTree stored;
+    bool swapped = false;
+    WriteFile(old, CacheFor(old->GetClass()), false, bytes, stored, swapped);
+
+    auto* image = UIInstance<OrvelEngine::UI::Image>("Image", true);
+    auto* mask = UIInstance<OrvelEngine::UI::Mask>("Mask", true);
+    auto* raw = UIInstance<OrvelEngine::UI::RawImage>("RawImage", true);
+    ASSERT_TRUE(image != nullptr && mask != nullptr && raw != nullptr);
+    for (calvex::MObject* target : {static_cast<calvex::MObject*>(image), static_cast<calvex::MObject*>(mask),
+                                    static_cast<calvex::MObject*>(raw)})
+    {
+        bool corrupted = true;
+        ReadSafe(bytes, stored, false, target, CacheFor(target->GetClass()), &corrupted);
+        EXPECT_FALSE(corrupted);
+    }
+    EXPECT_EQ(image->m_SourceSprite.Get(), old->m_Frame.Get());
+    EXPECT_FALSE(mask->get_drawMaskGraphic());
+    EXPECT_EQ(raw->m_SourceTexture.Get(), old->m_Tex.Get());
 }
 } // namespace

@@ -5,9 +5,11 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Scripts/EngineUI/Core/Image.h"
+#include "Scripts/EngineUI/Core/RawImage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -21,6 +23,7 @@ using OrvelEngine::Vector3;
 using OrvelEngine::UI::FillMode;
 using OrvelEngine::UI::Image;
 using OrvelEngine::UI::ImageType;
+using OrvelEngine::UI::RawImage;
 using OrvelEngine::UI::VertexHelper;
 
 class ImageTests : public EngineUIFixture
@@ -226,9 +229,13 @@ TEST_F(ImageTests, HitTestsSampleOnlyBelowThresholdOneAndNeedAnOwnSprite)
     image->set_alphaHitThreshold(0.5f);
     EXPECT_TRUE(image->IsRaycastLocationValid(Vector2{5, 5}, nullptr))
         << "a substitute without an own sprite has nothing to map into: the hit stands";
-    image->set_alphaHitThreshold(1.0f);
+    // The test texture's pixels cannot be read: below threshold 1 the sample fails, is logged, and hits.
     image->set_sourceSprite(MakeSprite(16, 16));
-    EXPECT_TRUE(image->IsRaycastLocationValid(Vector2{5, 5}, nullptr)) << "threshold 1 never samples";
+    EXPECT_TRUE(image->IsRaycastLocationValid(Vector2{5, 5}, nullptr));
+    const size_t logged = LogsContaining("could not read its texture").size();
+    image->set_alphaHitThreshold(1.0f);
+    EXPECT_TRUE(image->IsRaycastLocationValid(Vector2{5, 5}, nullptr));
+    EXPECT_EQ(LogsContaining("could not read its texture").size(), logged) << "threshold 1 never samples";
 }
 
 TEST_F(ImageTests, AnUnknownTypeDrawsNothing)
@@ -237,5 +244,112 @@ TEST_F(ImageTests, AnUnknownTypeDrawsNothing)
     image->set_sourceSprite(MakeSprite(16, 16));
     image->m_ImageType = static_cast<ImageType>(7);
     EXPECT_TRUE(Mesh(image).empty());
+}
+
+// Fills of a 100 x 100 white sprite image: how many quads each cut leaves and where the wedges start.
+TEST_F(ImageTests, FillsCutTheRightQuadsAndWedges)
+{
+    Ref<Image> image = MakeImage(100, 100);
+    image->set_sourceSprite(MakeSprite(64, 64));
+    image->set_imageType(ImageType::Filled);
+    struct Case
+    {
+        FillMode mode;
+        int32_t origin;
+        float amount;
+        size_t vertices;
+    };
+    const Case cases[] = {
+        {FillMode::Radial360, 0, 0.0005f, 0}, {FillMode::Horizontal, 0, 0.0f, 0},
+        {FillMode::Radial360, 0, 1.0f, 4},    {FillMode::Radial90, 0, 1.0f, 4},
+        {FillMode::Radial360, 0, 0.3f, 8},    {FillMode::Radial360, 0, 0.1f, 4},
+        {FillMode::Radial180, 0, 0.75f, 8},   {FillMode::Radial360, 0, 0.9f, 16},
+        {FillMode::Radial90, 0, 0.5f, 4},
+    };
+    for (const Case& c : cases)
+    {
+        image->set_fillMode(c.mode);
+        image->set_fillStart(c.origin);
+        image->set_fillFraction(c.amount);
+        EXPECT_EQ(Mesh(image).size(), c.vertices) << int(c.mode) << " at " << c.amount;
+    }
+
+    // Radial 90 from the bottom left, clockwise, half way: the upper-left triangle, point 3 on point 2.
+    image->set_fillMode(FillMode::Radial90);
+    image->set_fillFraction(0.5f);
+    std::vector<UIVertex> v = Mesh(image);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_NEAR(v[3].position.x, v[2].position.x, 1e-4f);
+    EXPECT_NEAR(v[3].position.y, v[2].position.y, 1e-4f);
+    EXPECT_NEAR(v[2].position.x, 100.0f, 1e-4f);
+
+    // Radial 360 at 0.1 from the bottom: a wedge of the lower-left quarter starting at the bottom middle.
+    image->set_fillMode(FillMode::Radial360);
+    image->set_fillFraction(0.1f);
+    v = Mesh(image);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_NEAR(v[2].position.x, 50.0f, 1e-4f) << "the quarter's centre corner";
+    EXPECT_NEAR(v[3].position.x, 50.0f, 1e-4f) << "the wedge starts at the bottom middle";
+    EXPECT_NEAR(v[3].position.y, 0.0f, 1e-4f);
+    // From origin 1 (the right) the wedge lies in the lower-right quarter, from the right edge's middle.
+    image->set_fillStart(1);
+    v = Mesh(image);
+    ASSERT_EQ(v.size(), 4u);
+    float minX = 100;
+    for (const UIVertex& vertex : v)
+        minX = std::min(minX, vertex.position.x);
+    EXPECT_NEAR(minX, 50.0f, 1e-3f);
+
+    // A bar from the right at a quarter keeps the right quarter of the rect and of the UVs.
+    image->set_fillMode(FillMode::Horizontal);
+    image->set_fillStart(1);
+    image->set_fillFraction(0.25f);
+    v = Mesh(image);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_FLOAT_EQ(v[0].position.x, 75.0f);
+    EXPECT_FLOAT_EQ(v[0].uv0.x, 0.75f * 64.0f / 64.0f);
+}
+
+// Origins from data outside their range wrap onto a corner instead of indexing past the quad.
+TEST_F(ImageTests, FillOriginsOutsideTheirRangeStayInsideTheQuad)
+{
+    Ref<Image> image = MakeImage(100, 100);
+    image->set_sourceSprite(MakeSprite(64, 64));
+    image->set_imageType(ImageType::Filled);
+    for (FillMode mode : {FillMode::Radial90, FillMode::Radial180, FillMode::Radial360})
+        for (int32_t origin : {-2, 5, 6})
+        {
+            image->m_FillMode = mode;
+            image->m_FillStart = origin;
+            image->m_FillFraction = 0.4f;
+            for (const UIVertex& vertex : Mesh(image))
+            {
+                EXPECT_GE(vertex.position.x, -1e-3f);
+                EXPECT_LE(vertex.position.x, 100.001f);
+            }
+        }
+}
+
+TEST_F(ImageTests, RawImagesMapTheirUVRectAndSizeToTheTexture)
+{
+    Ref<RawImage> raw = AddUI<RawImage>(ElementObject("Raw", m_Canvas), "RawImage");
+    EXPECT_EQ(raw->get_sourceTexture().Get(), nullptr);
+    EXPECT_TRUE(Rect::AreEqual(raw->get_textureRegion(), Rect{0, 0, 1, 1}));
+    raw->set_sourceTexture(
+        Ref<OrvelEngine::Texture>(static_cast<OrvelEngine::Texture*>(GetOrCreateScriptingObject(m_Texture))));
+    raw->set_textureRegion(Rect{0.25f, 0, 0.5f, 1});
+    raw->get_rectTransform()->set_sizeDelta(Vector2{40, 40});
+    Ref<VertexHelper> helper = calvex::New<VertexHelper>();
+    raw->OnPopulateMesh(helper);
+    ASSERT_EQ(helper->vertexCount(), 4);
+    UIVertex left{}, right{};
+    helper->ReadVertex(left, 0);
+    helper->ReadVertex(right, 2);
+    EXPECT_FLOAT_EQ(left.uv0.x, 0.25f);
+    EXPECT_FLOAT_EQ(right.uv0.x, 0.75f);
+    helper->Dispose();
+    raw->SetNativeSize();
+    EXPECT_FLOAT_EQ(raw->get_rectTransform()->get_rect().width, 32.0f) << "64 pixels times 0.5";
+    EXPECT_FLOAT_EQ(raw->get_rectTransform()->get_rect().height, 64.0f);
 }
 } // namespace

@@ -172,6 +172,13 @@ bool TestFilter::IsRaycastLocationValid(OrvelEngine::Vector2, calvex::Ref<OrvelE
     return answer;
 }
 
+void OldMaskingData::Reflect(calvex::ClassBuilder<OldMaskingData>& r)
+{
+    r.Field("m_Frame", &OldMaskingData::m_Frame, calvex::FA::Public);
+    r.Field("m_ShowGraphic", &OldMaskingData::m_ShowGraphic, calvex::FA::Public);
+    r.Field("m_Tex", &OldMaskingData::m_Tex, calvex::FA::Public);
+}
+
 void OldGraphicData::Reflect(calvex::ClassBuilder<OldGraphicData>& r)
 {
     r.Field("m_Mat", &OldGraphicData::m_Mat, calvex::FA::Public);
@@ -181,6 +188,7 @@ void OldGraphicData::Reflect(calvex::ClassBuilder<OldGraphicData>& r)
 void RegisterUITestScripts(calvex::AssemblyBuilder& a)
 {
     a.Class<OldGraphicData>(kNamespace, "OldGraphicData");
+    a.Class<OldMaskingData>(kNamespace, "OldMaskingData");
     a.Class<TestFilter>(kNamespace, "TestFilter");
     a.Class<ElementProbe>(kNamespace, "ElementProbe");
     a.Class<HookProbe>(kNamespace, "HookProbe");

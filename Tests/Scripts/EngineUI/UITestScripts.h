@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scripts/EngineAPI/Rendering/Sprite.h"
+
 #include "Scripts/EngineAPI/GUI/ICanvasRaycastFilter.h"
 #include "Scripts/EngineUI/Core/BaseMeshEffect.h"
 #include "Scripts/EngineUI/Core/Graphic.h"
@@ -109,6 +111,17 @@ class OldGraphicData : public OrvelEngine::MonoBehaviour
 public:
     calvex::Ref<OrvelEngine::Material> m_Mat;
     OrvelEngine::Color m_Color;
+};
+
+// Data of an image, a mask and a raw image stored under their fields' former names.
+class OldMaskingData : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(OldMaskingData, OrvelEngine::MonoBehaviour);
+
+public:
+    calvex::Ref<OrvelEngine::Sprite> m_Frame;
+    bool m_ShowGraphic;
+    calvex::Ref<OrvelEngine::Texture> m_Tex;
 };
 
 void RegisterUITestScripts(calvex::AssemblyBuilder& a);

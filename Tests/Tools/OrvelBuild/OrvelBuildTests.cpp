@@ -2542,6 +2542,30 @@ TEST_F(TextureImportTest, SpritesAreCutFromTexturesAndNamedBySpriteRenderers)
     }
 }
 
+// Nine-slice borders: each bad value is refused at the line of its key; a border that exactly fills the
+// rectangle is allowed.
+TEST_F(TextureImportTest, SpriteBordersOutsideTheirRectangleAreRefusedAtTheirLine)
+{
+    WriteImages();
+    const std::string prefix = kScene +
+                               "[[textures]]\nname = \"Photo\"\nsource = \"photo.png\"\n"
+                               "[[sprites]]\nname = \"X\"\ntexture = \"Photo\"\nrect = [0, 0, 4, 2]\n";
+    const int line = int(std::count(prefix.begin(), prefix.end(), '\n')) + 1;
+    const char* bad[] = {
+        "border = [-1, 0, 0, 0]", "border = [0, 0, 0, -0.5]", "border = [3, 0, 2, 0]",
+        "border = [0, 2, 0, 1]",  "border = [0, 0, 5, 0]",    "border = [1, 1, 1]",
+    };
+    for (const char* border : bad)
+    {
+        const ToolResult failed = Run(WriteManifest(prefix + border + "\n"), m_Folder + "/Bad");
+        EXPECT_EQ(failed.status, 1) << border;
+        EXPECT_NE(failed.err.find(":" + std::to_string(line) + ": sprites[0].border: "), std::string::npos)
+            << border << failed.err;
+    }
+    const ToolResult built = Run(WriteManifest(prefix + "border = [2, 1, 2, 1]\n"), m_Folder + "/Good");
+    EXPECT_EQ(built.status, 0) << built.err;
+}
+
 std::string PhysicsMatrix(size_t count)
 {
     std::string text = "m_LayerCollisionMatrix = [";
