@@ -139,6 +139,22 @@ TEST_F(SliderTests, AFilledFillImageTakesTheFraction)
     EXPECT_FLOAT_EQ(image->get_fillFraction(), 0.3f);
 }
 
+// Turning the slider upright swaps its layout's axes; reversing it mirrors its children on the axis.
+TEST_F(SliderTests, ChangingDirectionWithTheLayoutTurnsTheRects)
+{
+    Ref<RectTransform> own = RectOf(m_Slider->get_gameObject());
+    m_Slider->ChangeDirection(SliderDirection::BottomToTop, true);
+    EXPECT_FLOAT_EQ(own->get_sizeDelta().x, 20.0f);
+    EXPECT_FLOAT_EQ(own->get_sizeDelta().y, 200.0f);
+    EXPECT_FLOAT_EQ(m_Handle->get_sizeDelta().y, 20.0f) << "children swapped too";
+    m_Handle->set_pivot(Vector2{0.5f, 0.25f});
+    m_Slider->ChangeDirection(SliderDirection::TopToBottom, true);
+    EXPECT_FLOAT_EQ(m_Handle->get_pivot().y, 0.75f);
+    m_Slider->ChangeDirection(SliderDirection::LeftToRight, false);
+    EXPECT_FLOAT_EQ(own->get_sizeDelta().x, 20.0f) << "without the layout only the direction changes";
+    EXPECT_EQ(m_Slider->get_direction(), SliderDirection::LeftToRight);
+}
+
 TEST_F(SliderTests, KeysStepAlongTheAxisAndNavigateAcross)
 {
     Ref<Selectable> above = Control<Selectable>("Selectable", "Above", 60, 200);
