@@ -6,7 +6,10 @@
 // deactivate or destroy an object, change the selection from inside a selection change and send again up
 // the hierarchy. Each frame has touches of any phase and order (fingers 0-127, raw positions), keys,
 // axes and a mouse position. No input may crash, overrun, reach undefined behaviour or hang, and after
-// every frame the selection guard is clear. Each input's objects are destroyed before the next.
+// every frame the selection guard is clear. Graphics may also carry a control (button, toggle in a group
+// that a handler may destroy, slider, scrollbar, scroll view) with raw ranges, sizes, steps, elasticities
+// and deceleration rates, and explicit navigation links to objects handlers destroy; a control's value
+// must stay finite wherever its inputs were. Each input's objects are destroyed before the next.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -34,14 +37,20 @@
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/EngineAPI/GUI/Canvas.h"
 #include "Scripts/EngineAPI/Rendering/Camera.h"
+#include "Scripts/EngineUI/Core/Button.h"
 #include "Scripts/EngineUI/Core/EngineUIAssembly.h"
 #include "Scripts/EngineUI/Core/Graphic.h"
+#include "Scripts/EngineUI/Core/ScrollRect.h"
+#include "Scripts/EngineUI/Core/Slider.h"
+#include "Scripts/EngineUI/Core/Toggle.h"
+#include "Scripts/EngineUI/Core/ToggleGroup.h"
 #include "Scripts/EngineUI/EventSystem/EventDispatch.h"
 #include "Scripts/EngineUI/EventSystem/EventSystem.h"
 #include "Scripts/EngineUI/EventSystem/GraphicRaycaster.h"
 #include "Scripts/EngineUI/EventSystem/StandaloneInputModule.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -253,6 +262,12 @@ enum Script
     kStandaloneScript,
     kTouchModuleScript,
     kGraphicRaycasterScript,
+    kButtonScript,
+    kToggleScript,
+    kSliderScript,
+    kScrollbarScript,
+    kScrollRectScript,
+    kToggleGroupScript,
     kScriptCount
 };
 MonoScript* s_Scripts[kScriptCount] = {};
@@ -336,6 +351,12 @@ bool Initialize()
     s_Scripts[kStandaloneScript] = MakeScript("StandaloneInputModule", ui, kAssemblyFileName);
     s_Scripts[kTouchModuleScript] = MakeScript("TouchInputModule", ui, kAssemblyFileName);
     s_Scripts[kGraphicRaycasterScript] = MakeScript("GraphicRaycaster", ui, kAssemblyFileName);
+    s_Scripts[kButtonScript] = MakeScript("Button", ui, kAssemblyFileName);
+    s_Scripts[kToggleScript] = MakeScript("Toggle", ui, kAssemblyFileName);
+    s_Scripts[kSliderScript] = MakeScript("Slider", ui, kAssemblyFileName);
+    s_Scripts[kScrollbarScript] = MakeScript("Scrollbar", ui, kAssemblyFileName);
+    s_Scripts[kScrollRectScript] = MakeScript("ScrollRect", ui, kAssemblyFileName);
+    s_Scripts[kToggleGroupScript] = MakeScript("ToggleGroup", ui, kAssemblyFileName);
     return true;
 }
 
@@ -412,6 +433,126 @@ void AddRaycaster(Orvel::GameObject& object, Bytes& bytes, const std::vector<Orv
     }
 }
 
+// The controls of one input, and whether each one's numbers were all finite.
+struct Controls
+{
+    Ref<ToggleGroup> group;
+    std::vector<Ref<Selectable>> selectables;
+    std::vector<std::pair<Ref<Slider>, bool>> sliders;
+    std::vector<Ref<Scrollbar>> scrollbars;
+    std::vector<std::pair<Ref<ScrollRect>, bool>> scrolls;
+};
+
+bool Finite(std::initializer_list<float> values)
+{
+    for (float v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+// A control on the graphic's object, its numbers raw from the bytes; rectFinite says whether the rect was.
+void AddControl(Orvel::GameObject& object, Bytes& bytes, Controls& controls, bool rectFinite)
+{
+    switch (bytes.Byte() % 5)
+    {
+    case 0:
+        if (Ref<Button> button = AddScript<Button>(object, kButtonScript); button != nullptr)
+            controls.selectables.push_back(button);
+        break;
+    case 1:
+        if (Ref<Toggle> toggle = AddScript<Toggle>(object, kToggleScript); toggle != nullptr)
+        {
+            toggle->set_group(controls.group);
+            toggle->set_isOn((bytes.Byte() & 1) != 0);
+            controls.selectables.push_back(toggle);
+        }
+        break;
+    case 2:
+        if (Ref<Slider> slider = AddScript<Slider>(object, kSliderScript); slider != nullptr)
+        {
+            const float min = bytes.Float(), max = bytes.Float();
+            slider->set_min(min);
+            slider->set_max(max);
+            slider->set_integersOnly((bytes.Byte() & 1) != 0);
+            slider->set_direction(static_cast<SliderDirection>(bytes.Byte() % 4));
+            slider->set_handle(Ref<OrvelEngine::RectTransform>(static_cast<OrvelEngine::RectTransform*>(
+                Managed<OrvelEngine::Component>(object.GetTransform()).Get())));
+            controls.sliders.emplace_back(slider, rectFinite && Finite({min, max}));
+            controls.selectables.push_back(slider);
+        }
+        break;
+    case 3:
+        if (Ref<Scrollbar> bar = AddScript<Scrollbar>(object, kScrollbarScript); bar != nullptr)
+        {
+            bar->set_size(bytes.Float());
+            bar->set_steps(static_cast<int32_t>(bytes.Word()));
+            bar->set_direction(static_cast<ScrollbarDirection>(bytes.Byte() % 4));
+            controls.scrollbars.push_back(bar);
+            controls.selectables.push_back(bar);
+        }
+        break;
+    default:
+        if (Ref<ScrollRect> scroll = AddScript<ScrollRect>(object, kScrollRectScript); scroll != nullptr)
+        {
+            Orvel::GameObject* content = UIObject("Content", &object);
+            scroll->set_content(Ref<OrvelEngine::RectTransform>(static_cast<OrvelEngine::RectTransform*>(
+                Managed<OrvelEngine::Component>(content->GetTransform()).Get())));
+            const float elasticity = bytes.Float(), rate = bytes.Float(), sensitivity = bytes.Float();
+            scroll->set_movementType(static_cast<ScrollMovement>(bytes.Byte() % 3));
+            scroll->set_elasticity(elasticity);
+            scroll->set_decelerationRate(rate);
+            scroll->set_scrollSensitivity(sensitivity);
+            scroll->set_inertia((bytes.Byte() & 1) != 0);
+            if (!controls.scrollbars.empty())
+                scroll->set_verticalScrollbar(controls.scrollbars[bytes.Byte() % controls.scrollbars.size()]);
+            // A growing speed stays finite over the few frames an input runs only when it is not raised
+            // past the float range; rates above 1 are left to the crash checks.
+            const bool finite =
+                rectFinite && Finite({elasticity, rate, sensitivity}) && std::fabs(rate) <= 1.0f;
+            controls.scrolls.emplace_back(scroll, finite);
+        }
+        break;
+    }
+}
+
+void LinkNavigation(Bytes& bytes, Controls& controls)
+{
+    for (const Ref<Selectable>& selectable : controls.selectables)
+    {
+        if ((bytes.Byte() & 1) == 0 || controls.selectables.empty())
+            continue;
+        Navigation navigation = selectable->get_navigation();
+        navigation.m_Mode = static_cast<NavigationMode>(bytes.Byte() % 5);
+        navigation.m_SelectOnLeft = controls.selectables[bytes.Byte() % controls.selectables.size()];
+        navigation.m_SelectOnRight = controls.selectables[bytes.Byte() % controls.selectables.size()];
+        selectable->set_navigation(navigation);
+    }
+}
+
+void CheckControls(const Controls& controls)
+{
+    for (const auto& [slider, finite] : controls.sliders)
+        if (finite && slider != nullptr && !std::isfinite(slider->get_value()))
+            std::abort(); // a slider's value went non-finite from finite inputs
+    // A NaN given to a scrollbar stays NaN; any other value stays within [0, 1].
+    auto inUnit = [](float v) { return std::isnan(v) || (v >= 0.0f && v <= 1.0f); };
+    for (const Ref<Scrollbar>& bar : controls.scrollbars)
+        if (bar != nullptr && !(inUnit(bar->get_value()) && inUnit(bar->get_size())))
+            std::abort(); // a scrollbar left [0, 1]
+    for (const auto& [scroll, finite] : controls.scrolls)
+    {
+        if (scroll == nullptr)
+            continue;
+        scroll->LateUpdate();
+        const OrvelEngine::Vector2 at = scroll->get_content() == nullptr
+                                            ? OrvelEngine::Vector2{0.0f, 0.0f}
+                                            : scroll->get_content()->get_anchoredPosition();
+        if (finite && !Finite({at.x, at.y, scroll->get_velocity().x, scroll->get_velocity().y}))
+            std::abort(); // a scroll view's content went non-finite from finite inputs
+    }
+}
+
 void ReadFrameInput(Bytes& bytes)
 {
     s_Touches.clear();
@@ -461,6 +602,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::vector<Orvel::GameObject*> targets;
     std::vector<Ref<FuzzEvents::FuzzHandler>> handlers;
+    // The toggles' group, which handlers may destroy; it reads its bytes after the graphics, so that
+    // inputs without controls read as before.
+    Controls controls;
+    Orvel::GameObject* groupObject = UIObject("Group", canvasObject);
+    controls.group = AddScript<ToggleGroup>(*groupObject, kToggleGroupScript);
     const int count = bytes.Byte() % 9;
     for (int i = 0; i < count; ++i)
     {
@@ -472,13 +618,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string error;
         AddComponentByName(*object, "CanvasRenderer", &error);
         Ref<FuzzEvents::FuzzGraphic> graphic = AddScript<FuzzEvents::FuzzGraphic>(*object, kGraphicScript);
+        bool rectFinite = true;
         if (graphic != nullptr)
         {
             Ref<OrvelEngine::RectTransform> rect = graphic->get_rectTransform();
-            rect->set_sizeDelta(OrvelEngine::Vector2{bytes.Float(), bytes.Float()});
-            rect->set_anchoredPosition(OrvelEngine::Vector2{bytes.Float(), bytes.Float()});
+            const OrvelEngine::Vector2 size{bytes.Float(), bytes.Float()}, at{bytes.Float(), bytes.Float()};
+            rect->set_sizeDelta(size);
+            rect->set_anchoredPosition(at);
+            rectFinite = Finite({size.x, size.y, at.x, at.y});
             graphic->set_raycastTarget((flags & 4) == 0);
         }
+        if ((flags & 16) != 0)
+            AddControl(*object, bytes, controls, rectFinite && (flags & 2) == 0);
         if ((flags & 8) == 0)
         {
             Ref<FuzzEvents::FuzzHandler> handler =
@@ -491,6 +642,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
         targets.push_back(object);
+    }
+    if (!controls.selectables.empty())
+    {
+        targets.push_back(groupObject);
+        if (controls.group != nullptr)
+            controls.group->set_allowAllOff((bytes.Byte() & 1) != 0);
+        LinkNavigation(bytes, controls);
     }
     for (const Ref<FuzzEvents::FuzzHandler>& handler : handlers)
         if (!targets.empty())
@@ -531,6 +689,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s_Input->NewFrame();
         if (system != nullptr && system->get_isSelecting())
             std::abort(); // a selection change left its guard set
+        CheckControls(controls);
     }
     s_Touches.clear();
     for (Orvel::GameObject* root : roots)

@@ -2,6 +2,7 @@
 
 #include "Platform/Calvex/Metadata.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Tools/OrvelBuild/FieldEncoder.h"
 
 namespace
@@ -116,6 +117,12 @@ int32_t ObjectNames::FindPart(const Entry& entry, const std::string& referred, b
         return entry.gameObject;
     if ((referred == "Transform" || referred == "Component") && accept(entry.transform))
         return entry.transform;
+    // An object made with a rect answers a RectTransform field with its transform.
+    const int32_t referredID = Object::ClassIDOfName(referred.c_str());
+    if (const Object* transform = DereferenceInstanceID(entry.transform);
+        transform != nullptr && referredID > 0 && IsDerivedFromClassID(transform->GetClassID(), referredID) &&
+        accept(entry.transform))
+        return entry.transform;
     for (int32_t at = entry.firstBehaviour; at >= 0; at = m_Behaviours[size_t(at)].next)
     {
         const Behaviour& behaviour = m_Behaviours[size_t(at)];
@@ -125,7 +132,6 @@ int32_t ObjectNames::FindPart(const Entry& entry, const std::string& referred, b
     auto [at, end] = m_Components.equal_range(entry.gameObject);
     if (at == end)
         return 0;
-    const int32_t referredID = Object::ClassIDOfName(referred.c_str());
     for (; at != end; ++at)
         if (IsDerivedFromClassID(at->second.classID, referredID) && accept(at->second.component))
             return at->second.component;

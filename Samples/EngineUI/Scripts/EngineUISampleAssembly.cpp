@@ -1,4 +1,5 @@
 #include "ColourQuad.h"
+#include "ControlsDirector.h"
 #include "DrawingDirector.h"
 #include "EventProbes.h"
 #include "LayoutDirector.h"
@@ -20,6 +21,7 @@ void RegisterEngineUISample(calvex::AssemblyBuilder& a)
     a.Class<UISample::TriggerLog>("UISample", "TriggerLog");
     a.Class<UISample::MaskDirector>("UISample", "MaskDirector");
     a.Class<UISample::LayoutDirector>("UISample", "LayoutDirector");
+    a.Class<UISample::ControlsDirector>("UISample", "ControlsDirector");
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "Scripts/EngineUI/Core/EngineUIAssembly.h"
 
 #include "Scripts/EngineUI/Core/BaseMeshEffect.h"
+#include "Scripts/EngineUI/Core/Button.h"
 #include "Scripts/EngineUI/Core/CanvasUpdateRegistry.h"
 #include "Scripts/EngineUI/Core/ColorTween.h"
 #include "Scripts/EngineUI/Core/Graphic.h"
@@ -12,8 +13,14 @@
 #include "Scripts/EngineUI/Core/RawImage.h"
 #include "Scripts/EngineUI/Core/Rect2DMask.h"
 #include "Scripts/EngineUI/Core/RectClipping.h"
+#include "Scripts/EngineUI/Core/ScrollRect.h"
+#include "Scripts/EngineUI/Core/Scrollbar.h"
+#include "Scripts/EngineUI/Core/Selectable.h"
 #include "Scripts/EngineUI/Core/Shadow.h"
+#include "Scripts/EngineUI/Core/Slider.h"
 #include "Scripts/EngineUI/Core/StencilMaterialCache.h"
+#include "Scripts/EngineUI/Core/Toggle.h"
+#include "Scripts/EngineUI/Core/ToggleGroup.h"
 #include "Scripts/EngineUI/Core/UIComponentBase.h"
 #include "Scripts/EngineUI/Core/VertexHelper.h"
 #include "Scripts/EngineUI/EventSystem/EventSystem.h"
@@ -64,6 +71,39 @@ void RegisterEventSystemClasses(calvex::AssemblyBuilder& a)
     a.Class<TriggerEntry>(ns, "TriggerEntry", calvex::TA::Public | calvex::TA::Serializable);
     a.Class<EventTrigger>(ns, "EventTrigger");
 }
+
+// The interactive controls and the records they keep.
+void RegisterControlClasses(calvex::AssemblyBuilder& a)
+{
+    const char* ns = kManagedNamespace;
+    constexpr uint32_t kSerializable = calvex::TA::Public | calvex::TA::Serializable;
+    a.Enum<NavigationMode>(ns, "NavigationMode");
+    a.Enum<SelectableTransition>(ns, "SelectableTransition");
+    a.Enum<SelectionState>(ns, "SelectionState");
+    a.Enum<ToggleTransition>(ns, "ToggleTransition");
+    a.Enum<SliderDirection>(ns, "SliderDirection");
+    a.Enum<ScrollbarDirection>(ns, "ScrollbarDirection");
+    a.Enum<ScrollMovement>(ns, "ScrollMovement");
+    a.Enum<ScrollbarVisibility>(ns, "ScrollbarVisibility");
+    constexpr uint32_t kRecord = calvex::TA::Public | calvex::TA::Sealed | calvex::TA::Serializable;
+    a.Struct<TransitionColors>(ns, "TransitionColors", &ReflectTransitionColors, kRecord);
+    a.Struct<Navigation>(ns, "Navigation", &ReflectNavigation, kRecord);
+    a.Struct<SpriteState>(ns, "SpriteState", &ReflectSpriteState, kRecord);
+    a.Class<AnimationTriggerNames>(ns, "AnimationTriggerNames", kSerializable);
+    a.Class<Selectable>(ns, "Selectable");
+    a.Class<ButtonClickedEvent>(ns, "ButtonClickedEvent", kSerializable);
+    a.Class<Button>(ns, "Button");
+    a.Class<ToggleStateEvent>(ns, "ToggleStateEvent", kSerializable);
+    a.Class<Toggle>(ns, "Toggle");
+    a.Class<ToggleGroup>(ns, "ToggleGroup");
+    a.Class<SliderValueEvent>(ns, "SliderValueEvent", kSerializable);
+    a.Class<Slider>(ns, "Slider");
+    a.Class<ScrollbarValueEvent>(ns, "ScrollbarValueEvent", kSerializable);
+    a.Class<Scrollbar>(ns, "Scrollbar");
+    a.Class<ScrollPositionEvent>(ns, "ScrollPositionEvent", kSerializable);
+    a.Class<ScrollRect>(ns, "ScrollRect");
+}
+
 // Images and masks, after the graphic and layout interfaces they build on.
 void RegisterMaskingClasses(calvex::AssemblyBuilder& a)
 {
@@ -119,6 +159,7 @@ void RegisterEngineUIAssembly(calvex::AssemblyBuilder& a)
     a.Class<AspectRatioFitter>(ns, "AspectRatioFitter");
     RegisterMaskingClasses(a);
     a.Class<CanvasScaler>(ns, "CanvasScaler");
+    RegisterControlClasses(a);
 }
 
 calvex::AssemblyEntry GetEngineUIAssemblyEntry()

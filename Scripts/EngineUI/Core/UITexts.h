@@ -17,6 +17,13 @@ inline constexpr const char* kUnregisterDuringRebuild =
     "Trying to remove {0} from its rebuild queue while it is being rebuilt.";
 inline constexpr const char* kTooManyVertices = "A UI mesh may hold at most 64999 vertices.";
 inline constexpr const char* kWorkerMeshName = "UI shared mesh";
+// The default trigger names of a selectable's animation transition.
+inline constexpr const char* kNormalTrigger = "ToNormal";
+inline constexpr const char* kHighlightedTrigger = "ToHighlighted";
+inline constexpr const char* kPressedTrigger = "ToPressed";
+inline constexpr const char* kDisabledTrigger = "ToDisabled";
+// printf format: the toggle's text form, then the group's.
+inline constexpr const char* kToggleNotInGroup = "Toggle %s is not part of ToggleGroup %s";
 inline constexpr const char* kNoHandlerList = "A list is needed to collect event handlers into (results).";
 // printf format: the record's type, then the type the handler expects.
 inline constexpr const char* kWrongEventRecord = "An event record of type %s was sent where %s is expected.";

@@ -1,5 +1,6 @@
 #include "Tests/Scripts/EngineUI/UITestScripts.h"
 
+#include "Tests/Scripts/EngineUI/ControlTestScripts.h"
 #include "Tests/Scripts/EngineUI/EventTestScripts.h"
 #include "Tests/Scripts/EngineUI/LayoutTestScripts.h"
 
@@ -195,5 +196,6 @@ void RegisterUITestScripts(calvex::AssemblyBuilder& a)
     a.Class<CountingEffect>(kNamespace, "CountingEffect");
     RegisterEventTestScripts(a);
     RegisterLayoutTestScripts(a);
+    RegisterControlTestScripts(a);
 }
 } // namespace UITest
