@@ -185,10 +185,12 @@ expect_store "$work/e" "$expected/expected-prefs-A.txt"
 # (375, 667 - (200 - 60)), the sixth row's place empty, row 2's button (item_1) 200 right of its sprite;
 # at 45, after row 2 went, row 3 where row 2 was and row 4's old place empty; at 12, Row_0's sprite under
 # the view's scale and move of that frame, blended over the background at the alpha the probe logged.
+# At 220 the timer's digits, at 270 the text boxes' clip edges. After frame 370, the text box paged to its end,
+# the game clock stops (time scale 0): the mover stands while real time runs on.
 run=screens
 rm -rf "$work/png"
 play "$build/Samples/TouchGameScreens" "$work/screens" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- \
-  --png-dir "$work/png" --png-frames 12,30,45,220
+  --png-dir "$work/png" --png-frames 12,30,45,220,270 --time-scale-after 370=0
 grep -qx "frames: 380" "$work/out" || fail "the screens session did not quit at frame 380"
 expect_lines "screens: " "$expected/expected-screens.txt"
 row=$(colour_of colour item_0)
@@ -223,6 +225,13 @@ done
 # shellcheck disable=SC2086 # one argument a point
 "$check" --pixels "$work/png/frame-00220.png" $points >"$work/pixels" 2>&1 ||
   fail "the timer's digits in frame 220 of $run: $(cat "$work/pixels")"
+# The text boxes clip their labels at frame 270 (white text, 20 a line): the paged box, 300 x 60 with its top
+# left at (75, 967), shows its first three lines, the third's "h" at (92, 1016), and cuts the fourth off at its
+# bottom edge, where the "f" of "four" would be at (78, 1036); the marquee, 300 wide from x = 75, shows "The
+# mar" up to its right edge, the "r" at (367, 1126), and cuts off the "q" beyond it at (385, 1130).
+"$check" --pixels "$work/png/frame-00270.png" "92,1016=255,255,255" "78,1036=$background" \
+  "367,1126=255,255,255" "385,1130=$background" >"$work/pixels" 2>&1 ||
+  fail "the text boxes' clip edges in frame 270 of $run: $(cat "$work/pixels")"
 # Ten characters a second: a step 0.1 s after the one before, 0.4 s after a full stop or an exclamation mark,
 # and never more than a frame (1/30 s) late.
 sed -n 's/^screens: frame [0-9]*, unscaled \([0-9.]*\): typed "\(.*\)"$/\1 \2/p' "$expected/expected-screens.txt" |

@@ -320,6 +320,10 @@ bool IsSubclassOf(const ClassInfo* klass, const ClassInfo* candidate) noexcept
         return false;
     if (candidate->primitiveKind == kTypeObject)
         return true;
+    // A class's parents are classes, and it lists every interface it or a parent implements: component
+    // searches by interface ask this of every component, so the walk up is skipped.
+    if (candidate->IsInterface() && !klass->IsInterface())
+        return FindInterface(klass, candidate) != nullptr;
     for (const ClassInfo* c = klass; c != nullptr; c = c->parent)
         if (c == candidate)
             return true;

@@ -84,6 +84,8 @@ public:
     double GetUnscaledDeltaTime() const { return m_UnscaledDeltaTime; }
     double GetRealtimeSinceStartup() const;
     float GetTimeScale() const { return m_TimeScale; }
+    // Games keep the stored setting; the player's test runs change it between frames (finite, 0 or more).
+    void SetTimeScale(float scale) { m_TimeScale = scale; }
     float GetMaximumDeltaTime() const { return m_MaximumTimestep; }
     int32_t GetFrameCount() const { return m_FrameCount; }
     int32_t GetRenderFrameCount() const { return m_RenderFrameCount; }

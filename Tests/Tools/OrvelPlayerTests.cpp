@@ -78,6 +78,8 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
                             ORVEL_SAMPLE_MANIFEST,
                             "--random-seed",
                             "4294967295",
+                            "--time-scale-after",
+                            "300=0",
                             "-no-extensions",
                             "-force-clamped",
                             "-force-desktop-glcontext"});
@@ -99,6 +101,8 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
     EXPECT_EQ(p.options.webCAFile, ORVEL_SAMPLE_MANIFEST);
     EXPECT_TRUE(p.options.hasRandomSeed);
     EXPECT_EQ(p.options.randomSeed, 4294967295u);
+    EXPECT_EQ(p.options.timeScaleAfterFrame, 300u);
+    EXPECT_EQ(p.options.timeScale, 0.0f);
     EXPECT_TRUE(p.options.noExtensions);
     EXPECT_TRUE(p.options.forceClamped);
     EXPECT_TRUE(p.options.forceDesktopGLContext);
@@ -116,6 +120,7 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
     EXPECT_TRUE(defaults.options.webCAFile.empty()) << "the system's certificate authorities";
     EXPECT_FALSE(defaults.options.hasRandomSeed) << "seeded from the clock";
     EXPECT_FALSE(defaults.options.hasLocalTime) << "the machine's clock";
+    EXPECT_EQ(defaults.options.timeScaleAfterFrame, 0u) << "the bundle's time scale throughout";
     EXPECT_FALSE(defaults.options.noExtensions || defaults.options.forceClamped ||
                  defaults.options.forceDesktopGLContext);
     // Anywhere on the line, as the engine finds them.
@@ -186,6 +191,15 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         {{"--network-connect", "127.0.0.1:0"}, "expected HOST:PORT"},
         {{"--network-connect", "127.0.0.1:65536"}, "expected HOST:PORT"},
         {{"--network-server", "0", "--network-connect", "127.0.0.1:80"}, "excludes"},
+        {{"--time-scale-after", "300"}, "--time-scale-after: expected N=S"},
+        {{"--time-scale-after", "0=1"}, "expected N=S"},
+        {{"--time-scale-after", "=1"}, "expected N=S"},
+        {{"--time-scale-after", "300="}, "expected N=S"},
+        {{"--time-scale-after", "300=-0.5"}, "expected N=S"},
+        {{"--time-scale-after", "300=nan"}, "expected N=S"},
+        {{"--time-scale-after", "300=inf"}, "expected N=S"},
+        {{"--time-scale-after", "300=1e39"}, "expected N=S"},
+        {{"--time-scale-after", "300=0.5x"}, "expected N=S"},
     };
     for (const Case& c : cases)
     {
@@ -222,10 +236,26 @@ TEST(PlayerOptionsTest, HelpExitsCleanlyAndListsTheOptions)
 {
     const Parsed p = Parse({"--help"});
     EXPECT_EQ(p.status, kPlayerExitClean);
-    for (const char* option : {"--headless", "--window", "--frames", "--size", "--input", "--deterministic",
-                               "--log", "--quit-after-seconds", "--quiet", "--gfx-api", "--gles-api",
-                               "--gfx-log", "--png-dir", "--png-frames", "--local-time", "--random-seed",
-                               "-no-extensions", "-force-clamped", "-force-desktop-glcontext"})
+    for (const char* option : {"--headless",
+                               "--window",
+                               "--frames",
+                               "--size",
+                               "--input",
+                               "--deterministic",
+                               "--log",
+                               "--quit-after-seconds",
+                               "--quiet",
+                               "--gfx-api",
+                               "--gles-api",
+                               "--gfx-log",
+                               "--png-dir",
+                               "--png-frames",
+                               "--local-time",
+                               "--random-seed",
+                               "--time-scale-after",
+                               "-no-extensions",
+                               "-force-clamped",
+                               "-force-desktop-glcontext"})
         EXPECT_NE(p.out.find(option), std::string::npos) << option;
 }
 

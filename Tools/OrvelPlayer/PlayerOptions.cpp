@@ -193,6 +193,29 @@ bool ParseLocalTime(const std::string& text, int64_t& microseconds)
     return true;
 }
 
+bool ParseTimeScaleAfter(const std::string& text, uint64_t& frame, float& scale)
+{
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos)
+        return false;
+    const std::string frameText = text.substr(0, equals), scaleText = text.substr(equals + 1);
+    uint64_t parsedFrame = 0;
+    const auto [frameEnd, frameError] =
+        std::from_chars(frameText.data(), frameText.data() + frameText.size(), parsedFrame);
+    if (frameText.empty() || frameError != std::errc() || frameEnd != frameText.data() + frameText.size() ||
+        parsedFrame == 0)
+        return false;
+    float parsedScale = 0.0f;
+    const auto [scaleEnd, scaleError] =
+        std::from_chars(scaleText.data(), scaleText.data() + scaleText.size(), parsedScale);
+    if (scaleText.empty() || scaleError != std::errc() || scaleEnd != scaleText.data() + scaleText.size() ||
+        !std::isfinite(parsedScale) || parsedScale < 0.0f)
+        return false;
+    frame = parsedFrame;
+    scale = parsedScale;
+    return true;
+}
+
 int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& out,
                        std::string& err)
 {
@@ -261,6 +284,10 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
                    "Seed the scripts' random generator with N (0 to 4294967295) before the first scene; "
                    "default: the clock")
         ->check(kSeed);
+    std::string timeScaleAfter;
+    app.add_option("--time-scale-after", timeScaleAfter,
+                   "After frame N the game clock runs at S times real time (S finite, 0 or more; 0 stops "
+                   "it), as if the bundle's time setting said so; default: the bundle's setting throughout");
 
     std::string networkServer;
     std::string networkConnect;
@@ -301,6 +328,12 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
             throw CLI::ValidationError("--network-connect",
                                        "expected HOST:PORT with a port from 1 to 65535, got \"" +
                                            networkConnect + "\"");
+        if (app.count("--time-scale-after") != 0 &&
+            !ParseTimeScaleAfter(timeScaleAfter, options.timeScaleAfterFrame, options.timeScale))
+            throw CLI::ValidationError("--time-scale-after",
+                                       "expected N=S with a frame N from 1 and a finite time scale S of 0 "
+                                       "or more, got \"" +
+                                           timeScaleAfter + "\"");
         if (app.count("--png-frames") != 0 && !ParseFrameList(pngFrames, options.pngFrames))
             throw CLI::ValidationError("--png-frames",
                                        "expected frame numbers from 1 separated by commas, got \"" +

@@ -9,7 +9,8 @@
 //                [--input FILE] [--deterministic] [--log FILE] [--quit-after-seconds S]
 //                [--quiet] [--gfx-api gles|recording|metal] [--gles-api 2|3] [--gfx-log FILE]
 //                [--png-dir DIR] [--png-frames LIST] [--gfx-threaded] [--web-ca-file FILE]
-//                [--local-time YYYY-MM-DDTHH:MM:SS] [--random-seed N] [--verbose] [--version]
+//                [--local-time YYYY-MM-DDTHH:MM:SS] [--random-seed N] [--time-scale-after N=S]
+//                [--verbose] [--version]
 //                [--network-server PORT[,CONNECTIONS] | --network-connect HOST:PORT]
 //                [--network-password TEXT] [-no-extensions] [-force-clamped] [-force-desktop-glcontext]
 // The one-dash switches are the engine's: it reads them from the command
@@ -40,6 +41,8 @@ struct PlayerOptions
     int64_t localTimeMicroseconds = 0; // the instant --local-time names, on the zone's clock (TZ)
     bool hasRandomSeed = false;        // false: the scripts' generator is seeded from the clock
     uint32_t randomSeed = 0;
+    uint64_t timeScaleAfterFrame = 0; // 0: the time scale stays the bundle's
+    float timeScale = 1.0f;           // the game clock's from the frame after it on
     int32_t networkServerPort = -1;   // -1: no server; 0: any free port
     uint32_t networkConnections = 32; // the server's incoming links
     std::string networkConnectHost;   // empty: no connect
@@ -73,3 +76,5 @@ bool ParseNetworkConnect(const std::string& text, std::string& host, uint16_t& p
 // "1,60,120": frame numbers from 1, separated by commas, sorted and without
 // repeats in frames.
 bool ParseFrameList(const std::string& text, std::vector<uint64_t>& frames);
+// "300=0": a frame from 1 and a finite time scale of 0 or more.
+bool ParseTimeScaleAfter(const std::string& text, uint64_t& frame, float& scale);

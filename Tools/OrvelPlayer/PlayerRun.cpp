@@ -441,6 +441,10 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
             const bool timeDone = options.quitAfterSeconds > 0.0 && gameSeconds >= options.quitAfterSeconds;
             const bool lastFrame = framesDone || timeDone;
             capture.AfterFrame(stats.frames, lastFrame);
+            if (TimeManager* time = GetTimeManagerPtr(); time != nullptr &&
+                                                         options.timeScaleAfterFrame != 0 &&
+                                                         stats.frames == options.timeScaleAfterFrame)
+                time->SetTimeScale(options.timeScale);
             if (lastFrame)
                 appkit::RunLoop::Main().Stop();
         });

@@ -1,4 +1,5 @@
 #include "Platform/Calvex/List.h"
+#include "Platform/Calvex/Runtime.h"
 #include "Platform/Calvex/Types.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GUI/Canvas.h"
@@ -217,9 +218,10 @@ template <class T> struct StreamList
         list = static_cast<calvex::ListBase*>(object);
         if (list == nullptr)
             RaiseArgumentException("The %s list is null.", name);
+        // The element's value size is its array's element size, without the array class's locked lookup:
+        // the meshes of a canvas pass make these conversions by the thousand.
         const calvex::ClassInfo* element = list->ElementClass();
-        const calvex::ClassInfo* array = element != nullptr ? calvex::ArrayClassOf(element) : nullptr;
-        if (array == nullptr || array->elementSize != int32_t(sizeof(T)))
+        if (element == nullptr || calvex::ValueSizeOf(element) != int32_t(sizeof(T)))
             RaiseArgumentException("The %s list holds elements of another size.", name);
         count = list->Items() != nullptr
                     ? std::min<int32_t>(std::max(list->Count(), 0), int32_t(list->Items()->Length()))

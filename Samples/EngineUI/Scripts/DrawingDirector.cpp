@@ -26,11 +26,6 @@ Ref<OrvelEngine::GameObject> Find(const char* name)
     return OrvelEngine::GameObject::Find(calvex::NewString(name));
 }
 
-Ref<ColourQuad> Quad(const char* name)
-{
-    return Find(name)->GetComponent<ColourQuad>();
-}
-
 void LogCanvasCount(const char* name)
 {
     Ref<OrvelEngine::Canvas> canvas = Find(name)->GetComponent<OrvelEngine::Canvas>();
@@ -39,9 +34,8 @@ void LogCanvasCount(const char* name)
 }
 
 // A raycast at the centre of the element's rect, which is anchored and pivoted at the screen's bottom left.
-void LogRaycast(const char* name)
+void LogRaycast(const char* name, const Ref<OrvelEngine::UI::Graphic>& quad)
 {
-    Ref<ColourQuad> quad = Quad(name);
     Ref<OrvelEngine::RectTransform> rect = quad->get_rectTransform();
     const OrvelEngine::Vector2 at = rect->get_anchoredPosition();
     const OrvelEngine::Vector2 size = rect->get_sizeDelta();
@@ -52,6 +46,12 @@ void LogRaycast(const char* name)
 
 void DrawingDirector::Reflect(calvex::ClassBuilder<DrawingDirector>& r)
 {
+    using calvex::FA::Public;
+    r.Field("red", &DrawingDirector::red, Public);
+    r.Field("fader", &DrawingDirector::fader, Public);
+    r.Field("negative", &DrawingDirector::negative, Public);
+    r.Field("flat", &DrawingDirector::flat, Public);
+    r.Field("flat2", &DrawingDirector::flat2, Public);
     r.Method(".ctor", &DrawingDirector::Ctor);
     r.Method<&DrawingDirector::Update>("Update");
 }
@@ -59,7 +59,6 @@ void DrawingDirector::Reflect(calvex::ClassBuilder<DrawingDirector>& r)
 void DrawingDirector::Update()
 {
     const int32_t frame = OrvelEngine::Time::get_frameCount();
-    Ref<ColourQuad> red = Quad("Red");
     // The same colour every frame queues nothing; three sets in one frame rebuild once.
     red->set_color(red->get_color());
     if (frame == 5)
@@ -71,19 +70,22 @@ void DrawingDirector::Update()
         LogCanvasCount("Over");
     }
     if (frame == 3)
-        for (const char* name : {"Red", "Flat", "Flat2"})
-            LogRaycast(name);
-    if (frame == 4 || frame == 6)
-        Log(Format("Red populated %d", red->populated));
+    {
+        LogRaycast("Red", red);
+        LogRaycast("Flat", flat);
+        LogRaycast("Flat2", flat2);
+    }
+    if ((frame == 4 || frame == 6) && calvex::IsInstanceOf(red.Get(), calvex::ClassOf<ColourQuad>()))
+        Log(Format("Red populated %d", static_cast<ColourQuad*>(red.Get())->populated));
     if (frame == 7)
-        Quad("Negative")->set_enabled(false);
+        negative->set_enabled(false);
     if (frame == 8)
         LogCanvasCount("Canvas");
     if (frame == 10)
-        Quad("Fader")->CrossFadeColor(Color{0, 0, 0, 1}, 0.2f, true, true);
+        fader->CrossFadeColor(Color{0, 0, 0, 1}, 0.2f, true, true);
     if (frame == 20)
     {
-        const Color c = Quad("Fader")->get_color();
+        const Color c = fader->get_color();
         Log(Format("Fader color %.2f %.2f %.2f %.2f", c.r, c.g, c.b, c.a));
     }
 }

@@ -124,6 +124,7 @@ void ToolsProbe::Reflect(calvex::ClassBuilder<ToolsProbe>& r)
     r.Native(&ToolsProbe::m_MarqueeLogged);
     r.Native(&ToolsProbe::m_MoverStart);
     r.Native(&ToolsProbe::m_MoverTime);
+    r.Native(&ToolsProbe::m_MoverRealTime);
     r.Native(&ToolsProbe::m_CountdownStart);
     r.Native(&ToolsProbe::m_Expired);
     r.Native(&ToolsProbe::m_CountdownLast);
@@ -337,10 +338,14 @@ void ToolsProbe::Update()
         StartMachine();
     else if (m_Frame > 280 && m_Frame <= 286)
         runner->Update();
-    if (m_Frame == 290)
+    if (m_Frame == 290 || m_Frame == kStillFrom)
     {
         m_MoverStart = OrvelEngine::GameObject::Find(Text("Mover"))->get_transform()->get_position();
         m_MoverTime = OrvelEngine::Time::get_time();
+        m_MoverRealTime = OrvelEngine::Time::get_unscaledTime();
+    }
+    if (m_Frame == 290)
+    {
         countdown = calvex::New<TouchGame::RealTimeCountdown>();
         countdown->Begin(0.5f);
         m_CountdownStart = OrvelEngine::Time::get_realtimeSinceStartup();
@@ -367,13 +372,19 @@ void ToolsProbe::LateUpdate()
                 " s of real time (not after " + Number(m_CountdownLast) + " s)");
         m_CountdownLast = since;
     }
-    if (m_Frame == 320)
-    {
-        const OrvelEngine::Vector3 p =
-            OrvelEngine::GameObject::Find(Text("Mover"))->get_transform()->get_position();
-        const float seconds = OrvelEngine::Time::get_time() - m_MoverTime;
-        Log("frame 320: mover moved " + Number(p.x - m_MoverStart.x) + " " + Number(p.y - m_MoverStart.y) +
-            " " + Number(p.z - m_MoverStart.z) + " in " + Number(seconds) + " s of game time");
-    }
+    if (m_Frame == 320 || m_Frame == kLastFrame - 1)
+        LogMover(m_Frame == 320 ? "" : "with the clock stopped, ");
+}
+
+void ToolsProbe::LogMover(const char* when)
+{
+    const OrvelEngine::Vector3 p =
+        OrvelEngine::GameObject::Find(Text("Mover"))->get_transform()->get_position();
+    const float seconds = OrvelEngine::Time::get_time() - m_MoverTime;
+    const float real = OrvelEngine::Time::get_unscaledTime() - m_MoverRealTime;
+    Log("frame " + std::to_string(m_Frame) + ": " + when + "mover moved " + Number(p.x - m_MoverStart.x) +
+        " " + Number(p.y - m_MoverStart.y) + " " + Number(p.z - m_MoverStart.z) + " in " + Number(seconds) +
+        " s of game time, " + Number(real) + " s of real time, time scale " +
+        Number(OrvelEngine::Time::get_timeScale()));
 }
 } // namespace TouchGameSample

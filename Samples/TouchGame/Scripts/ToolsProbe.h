@@ -44,6 +44,9 @@ class ToolsProbe : public OrvelEngine::MonoBehaviour
 
 public:
     static constexpr int32_t kLastFrame = 380;
+    // The check stops the game clock after this frame (the player's --time-scale-after), once the text box
+    // has paged to its end: the mover then stands while real time runs on.
+    static constexpr int32_t kStillFrom = 370;
 
     Ref<TouchGame::StateMachineRunner> runner;
     Ref<TouchGame::RealTimeCountdown> countdown;
@@ -64,6 +67,7 @@ private:
     void ReadTuning();
     void StoreArrays();
     void StartMachine();
+    void LogMover(const char* when);
 
     int32_t m_Frame = 0;
     float m_ElementsStart = 0.0f;
@@ -73,6 +77,7 @@ private:
     bool m_MarqueeLogged = false;
     OrvelEngine::Vector3 m_MoverStart{};
     float m_MoverTime = 0.0f;
+    float m_MoverRealTime = 0.0f;
     float m_CountdownStart = 0.0f;
     bool m_Expired = false;
     float m_CountdownLast = 0.0f;

@@ -215,7 +215,8 @@ Ref<Texture> Graphic::get_mainTexture()
 
 void Graphic::Rebuild(CanvasUpdateStage stage)
 {
-    if (get_canvasRenderer()->get_cull() || stage != CanvasUpdateStage::PreRender)
+    // The stage first: the pass calls every queued graphic once a stage, and only one stage has work.
+    if (stage != CanvasUpdateStage::PreRender || get_canvasRenderer()->get_cull())
         return;
     if (m_VertsDirty)
     {

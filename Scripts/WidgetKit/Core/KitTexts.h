@@ -157,6 +157,8 @@ inline constexpr const char* kFillLimitWarning =
 inline constexpr const char* kDefaultShaderName = "Widget Kit/Default";
 inline constexpr const char* kPremultipliedMarker = "Premultiplied";
 inline constexpr const char* kPremultipliedShaderName = "Widget Kit/Premultiplied Default";
+// The engine's font shader, which bitmap fonts' materials use: the kit carries its clip and mask variants.
+inline constexpr const char* kFontShaderName = "GUI/Text Shader";
 // A clip variant's name: the prefix, the base name, the separator and the number of nested clipping
 // panels (1 to 4); the mask variant's: the prefix, the base name and the mask suffix.
 inline constexpr const char* kHiddenShaderPrefix = "Hidden/";

@@ -13,12 +13,15 @@ function(orvel_widget_kit_shaders)
       list(APPEND shaders ${folder}/${base}${variant}.shader)
     endforeach()
   endforeach()
+  foreach(variant -Clip1 -Clip2 -Clip3 -Clip4 -Mask)
+    list(APPEND shaders ${folder}/Text${variant}.shader)
+  endforeach()
   set(templates ${here}/Widget.shader.in ${here}/Widget.gles3.in ${here}/Widget.gles2.in
     ${here}/Widget.metal-vertex.in ${here}/Widget.metal-fragment.in ${here}/ClipMath.glsl)
   set(embed ${CMAKE_SOURCE_DIR}/Tools/OrvelBuild/Shaders/EmbedShaders.cmake)
   add_custom_command(OUTPUT ${shaders} ${table}
     COMMAND ${CMAKE_COMMAND} -DFOLDER=${here} -DOUTPUT_DIR=${folder} "-DDEFAULT_NAME=Widget Kit/Default"
-      "-DPREMULTIPLIED_NAME=Widget Kit/Premultiplied Default" -DHIDDEN_PREFIX=Hidden/
+      "-DPREMULTIPLIED_NAME=Widget Kit/Premultiplied Default" "-DTEXT_NAME=GUI/Text Shader" -DHIDDEN_PREFIX=Hidden/
       "-DMASK_SUFFIX= (Texture Mask)" -P ${here}/ShaderVariants.cmake
     COMMAND ${CMAKE_COMMAND} "-DSOURCES=${shaders}" -DOUTPUT=${table} -P ${embed}
     DEPENDS ${templates} ${here}/ShaderVariants.cmake ${embed}

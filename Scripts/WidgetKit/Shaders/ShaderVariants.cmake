@@ -1,8 +1,11 @@
-# cmake -DFOLDER=DIR -DOUTPUT_DIR=DIR -DDEFAULT_NAME=... -DPREMULTIPLIED_NAME=... -DHIDDEN_PREFIX=...
-#   -DMASK_SUFFIX=... -P ShaderVariants.cmake
+# cmake -DFOLDER=DIR -DOUTPUT_DIR=DIR -DDEFAULT_NAME=... -DPREMULTIPLIED_NAME=... -DTEXT_NAME=...
+#   -DHIDDEN_PREFIX=... -DMASK_SUFFIX=... -P ShaderVariants.cmake
 # Writes the kit's shaders from one template (Widget.*.in, with ClipMath.glsl): for the default and
 # the premultiplied base, the base itself, its variants under 1 to 4 nested clipping panels and its
-# clip-mask variant, as <Base>.shader, <Base>-Clip<N>.shader and <Base>-Mask.shader. What differs
+# clip-mask variant, as <Base>.shader, <Base>-Clip<N>.shader and <Base>-Mask.shader. The engine's font
+# shader (TEXT_NAME, the vertex colour with the texture's alpha as coverage) is the builder's; the kit
+# adds only its clip and mask variants, as Text-Clip<N>.shader and Text-Mask.shader, so that clipped
+# labels are drawn as unclipped ones are. What differs
 # between variants (the clip uniforms, varyings and the statements of each level, and the Metal
 # constant buffer's layout) is made here, so each program's text and the clip math exist once.
 foreach(part shader gles3 gles2 metal-vertex metal-fragment)
@@ -34,8 +37,9 @@ function(clip_statements levels mask position uniform out read)
   set(clip_fragment "${fragment}" PARENT_SCOPE)
 endfunction()
 
-# One shader file: levels nested clips (0 to 4), or the mask variant.
-function(write_variant file name premultiplied levels mask)
+# One shader file: levels nested clips (0 to 4), or the mask variant; coverage: the texture gives only the
+# alpha (a font's), the colour is the vertex colour's.
+function(write_variant file name premultiplied levels mask coverage)
   set(SHADER_NAME "${name}")
   if(premultiplied)
     set(BLEND "One OneMinusSrcAlpha")
@@ -46,7 +50,7 @@ function(write_variant file name premultiplied levels mask)
   if(mask)
     set(MASK_PROPERTY "\n    _WidgetClipTexture (\"Clip mask\", 2D) = \"white\" {}")
   endif()
-  set(DEFINES "#define TEXTURE_MASK ${mask}\n#define PREMULTIPLIED ${premultiplied}")
+  set(DEFINES "#define TEXTURE_MASK ${mask}\n#define PREMULTIPLIED ${premultiplied}\n#define COVERAGE ${coverage}")
   # Varyings: one per clip level, or the mask's position.
   set(varyings ${levels})
   if(mask)
@@ -120,9 +124,13 @@ foreach(base Default Premultiplied)
     set(name "${PREMULTIPLIED_NAME}")
     set(premultiplied 1)
   endif()
-  write_variant(${base}.shader "${name}" ${premultiplied} 0 0)
+  write_variant(${base}.shader "${name}" ${premultiplied} 0 0 0)
   foreach(levels RANGE 1 4)
-    write_variant(${base}-Clip${levels}.shader "${HIDDEN_PREFIX}${name} ${levels}" ${premultiplied} ${levels} 0)
+    write_variant(${base}-Clip${levels}.shader "${HIDDEN_PREFIX}${name} ${levels}" ${premultiplied} ${levels} 0 0)
   endforeach()
-  write_variant(${base}-Mask.shader "${HIDDEN_PREFIX}${name}${MASK_SUFFIX}" ${premultiplied} 0 1)
+  write_variant(${base}-Mask.shader "${HIDDEN_PREFIX}${name}${MASK_SUFFIX}" ${premultiplied} 0 1 0)
 endforeach()
+foreach(levels RANGE 1 4)
+  write_variant(Text-Clip${levels}.shader "${HIDDEN_PREFIX}${TEXT_NAME} ${levels}" 0 ${levels} 0 1)
+endforeach()
+write_variant(Text-Mask.shader "${HIDDEN_PREFIX}${TEXT_NAME}${MASK_SUFFIX}" 0 0 1 1)

@@ -1,6 +1,7 @@
 #include "Tests/Scripts/EngineUI/EngineUIFixture.h"
 #include "Tests/Scripts/EngineUI/UITestScripts.h"
 
+#include "Platform/ElapsedTime.h"
 #include "Scripts/EngineUI/Core/ColorTween.h"
 #include "Scripts/EngineUI/Core/TweenRunner.h"
 
@@ -20,6 +21,14 @@ using OrvelEngine::UI::FloatTweenCallback;
 using OrvelEngine::UI::TweenRunner;
 using testing::ElementsAre;
 using testing::FloatEq;
+using testing::FloatNear;
+using testing::Pointwise;
+
+double s_VirtualNow = 0.0;
+double VirtualNow()
+{
+    return s_VirtualNow;
+}
 
 std::vector<float> s_Values;
 std::vector<Color> s_Colors;
@@ -44,6 +53,28 @@ protected:
         m_Runner = calvex::New<TweenRunner<FloatTween>>();
         m_Runner->Init(AddUI<OrvelEngine::MonoBehaviour>(m_Host, "HookProbe", true));
         RunFrame(0.1);
+    }
+    void TearDown() override
+    {
+        SetElapsedTimeSource(nullptr);
+        EngineUIFixture::TearDown();
+    }
+    // A frame as the player runs it: real time moves by the seconds, the time manager measures it and moves
+    // game time by its time scale.
+    void MeasuredFrame(double seconds)
+    {
+        s_VirtualNow += seconds;
+        m_Time->Update();
+        m_Now = m_Time->GetFrameTime();
+        RunFrame(seconds * m_Time->GetTimeScale());
+    }
+    void StartMeasuring()
+    {
+        s_VirtualNow = 0.0;
+        SetElapsedTimeSource(&VirtualNow);
+        m_Time->ResetTime(false);
+        m_Time->Update();
+        m_Now = m_Time->GetFrameTime();
     }
     static FloatTween Tween(float start, float target, float duration)
     {
@@ -90,6 +121,38 @@ TEST_F(TweenTests, ANewTweenReplacesTheRunningOne)
     orphan->StartTween(Tween(0.0f, 1.0f, 1.0f));
     EXPECT_EQ(LogsContaining("without a coroutine host").size(), 1u);
     EXPECT_EQ(s_Values.size(), 1u);
+}
+
+// With the game's time scale 0 a tween on game time stands at its start, one on unscaled time runs on
+// real time to its end; a time scale of 0.5 halves the game-time one's steps.
+TEST_F(TweenTests, AtTimeScaleZeroOnlyTheTweenOnUnscaledTimeRuns)
+{
+    StartMeasuring();
+    m_Time->SetTimeScale(0.0f);
+    MeasuredFrame(0.1);
+    for (const bool unscaled : {false, true})
+    {
+        SCOPED_TRACE(unscaled ? "unscaled" : "game time");
+        s_Values.clear();
+        FloatTween tween = Tween(0.0f, 1.0f, 0.25f);
+        tween.ignoreTimeScale = unscaled;
+        m_Runner->StartTween(tween);
+        for (int i = 0; i < 5; ++i)
+            MeasuredFrame(0.1);
+        if (unscaled)
+            EXPECT_THAT(s_Values, ElementsAre(FloatEq(0.4f), FloatEq(0.8f), FloatEq(1.0f), FloatEq(1.0f)));
+        else
+            EXPECT_THAT(s_Values, ElementsAre(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f)) << "still at its start";
+    }
+    s_Values.clear();
+    m_Time->SetTimeScale(0.5f);
+    m_Runner->StartTween(Tween(0.0f, 1.0f, 0.25f));
+    for (int i = 0; i < 6; ++i)
+        MeasuredFrame(0.1);
+    // The first step takes the last frame's delta, one of time scale 0; the end comes on the fifth or sixth
+    // frame as the sums of 0.05 round, and the step after it applies 1 again.
+    EXPECT_THAT(s_Values,
+                Pointwise(FloatNear(1e-4f), std::vector<float>{0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 1.0f}));
 }
 
 TEST_F(TweenTests, ColourModesKeepTheChannelsTheyDoNotTween)

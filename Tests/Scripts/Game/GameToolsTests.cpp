@@ -194,7 +194,7 @@ TEST_F(GameTools, EventsTheMachineRefusesAreMarkedAndRefusedOnesAreIgnored)
         "System.NullReferenceException:");
 }
 
-TEST_F(GameTools, AMoverGoesTenUnitsASecondOfGameTimeOnEachAxisAndHoldsWhenItStands)
+TEST_F(GameTools, AMoverGoesTenUnitsASecondOfGameTimeOnEachAxisAndHoldsAtTimeScaleZero)
 {
     Ref<OrvelEngine::GameObject> object = Object("Mover");
     Ref<TouchGame::ConstantMover> mover = object->AddComponent<TouchGame::ConstantMover>();
@@ -209,6 +209,20 @@ TEST_F(GameTools, AMoverGoesTenUnitsASecondOfGameTimeOnEachAxisAndHoldsWhenItSta
     for (int i = 0; i < 5; ++i)
         StillFrame(0.1);
     EXPECT_EQ(object->get_transform()->get_position().x, moved.x) << "no game time, no move";
+    m_Time->SetTimeScale(0.0f);
+    Frame(0.1); // the clock measures the real time the still frames took too
+    const double unscaled = m_Time->GetUnscaledTime();
+    for (int i = 0; i < 5; ++i)
+        Frame(0.1);
+    EXPECT_NEAR(m_Time->GetUnscaledTime() - unscaled, 0.5, 1e-6) << "real time runs on";
+    const OrvelEngine::Vector3 still = object->get_transform()->get_position();
+    EXPECT_EQ(still.x, moved.x) << "at time scale 0";
+    EXPECT_EQ(still.y, moved.y);
+    EXPECT_EQ(still.z, moved.z);
+    m_Time->SetTimeScale(0.5f);
+    for (int i = 0; i < 5; ++i)
+        Frame(0.1);
+    EXPECT_NEAR(object->get_transform()->get_position().y - moved.y, 2.5f, 1e-3f) << "at half speed";
 }
 
 TEST_F(GameTools, ACountdownExpiresOnlyAfterItsEndInRealTime)

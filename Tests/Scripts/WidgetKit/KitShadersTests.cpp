@@ -84,8 +84,9 @@ std::string MaskVariantName(const char* base)
 }
 
 // The kit carries, for its default and its premultiplied shader, the base, the variants for 1 to 4 nested
-// clips and the mask variant, by the names the draw call looks up; each compiles as the builder compiles
-// it, its GL ES programs linking on Mesa.
+// clips and the mask variant, and those variants of the engine's font shader (whose base the builder
+// has), by the names the draw call looks up; each compiles as the builder compiles it, its GL ES programs
+// linking on Mesa.
 TEST(KitShaders, TheLibraryCarriesEveryVariantByItsNameAndEachCompilesAndLinks)
 {
     ExecuteInitializations(); // the property-name registry
@@ -97,6 +98,9 @@ TEST(KitShaders, TheLibraryCarriesEveryVariantByItsNameAndEachCompilesAndLinks)
             expected.insert(ClipVariantName(base, levels));
         expected.insert(MaskVariantName(base));
     }
+    for (int levels = 1; levels <= WidgetKit::kMaxClipLevels; ++levels)
+        expected.insert(ClipVariantName(WidgetKit::kFontShaderName, levels));
+    expected.insert(MaskVariantName(WidgetKit::kFontShaderName));
     EXPECT_NE(std::string(WidgetKit::kPremultipliedShaderName).find(WidgetKit::kPremultipliedMarker),
               std::string::npos);
     EXPECT_EQ(std::string(WidgetKit::kDefaultShaderName).find(WidgetKit::kPremultipliedMarker),
@@ -150,6 +154,8 @@ struct ClipCase
     bool premultiplied;
     bool mask;
     std::vector<ClipLevel> levels;
+    // Drawn over a font's texture: coverage in alpha, colour channels 0.
+    bool fontTexture = false;
 };
 
 // The clip alpha the levels give at a position p of the draw call's own panel, each level's rectangle
@@ -175,15 +181,16 @@ constexpr int kSize = 32;
 constexpr std::array<float, 4> kVertexColour = {1.0f, 0.5f, 0.25f, 0.8f};
 
 // A kit shader's GL ES program of the level drawn over a 32 x 32 target on Mesa: a quad over the whole
-// target whose positions are the clip space's, a white texture, the vertex colour above, the clip
-// levels' properties set by their kit names, and the mask (left half transparent) for the mask variant.
+// target whose positions are the clip space's, a white texture (a font's, black and opaque, when the case
+// asks), the vertex colour above, the clip levels' properties set by their kit names, and the mask (left
+// half transparent) for the mask variant.
 class KitShaderDraw
 {
 public:
     explicit KitShaderDraw(int32_t level) : m_Level(level) {}
     ~KitShaderDraw()
     {
-        glDeleteTextures(2, m_Textures);
+        glDeleteTextures(3, m_Textures);
         glDeleteTextures(1, &m_Target);
         glDeleteFramebuffers(1, &m_Framebuffer);
     }
@@ -208,7 +215,7 @@ public:
             glUniform4fv(glGetUniformLocation(program, WidgetKit::kClipArgsNames[k]), 1, args.data());
         }
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, m_Textures[0]);
+        glBindTexture(GL_TEXTURE_2D, m_Textures[c.fontTexture ? 2 : 0]);
         glUniform1i(glGetUniformLocation(program, "_MainTex"), 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, m_Textures[1]);
@@ -240,14 +247,17 @@ public:
 private:
     bool MakeTarget()
     {
-        glGenTextures(2, m_Textures);
+        glGenTextures(3, m_Textures);
         const uint8_t white[4] = {255, 255, 255, 255};
         const uint8_t mask[8] = {255, 255, 255, 0, 255, 255, 255, 255};
-        for (int i = 0; i < 2; ++i)
+        const uint8_t font[4] = {0, 0, 0, 255};
+        for (int i = 0; i < 3; ++i)
         {
             glBindTexture(GL_TEXTURE_2D, m_Textures[i]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, i == 0 ? 1 : 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         i == 0 ? white : mask);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, i == 1 ? 2 : 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         i == 0   ? white
+                         : i == 1 ? mask
+                                  : font);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -302,7 +312,7 @@ private:
 
     const int32_t m_Level;
     GLTestContext m_Context;
-    GLuint m_Textures[2] = {};
+    GLuint m_Textures[3] = {};
     GLuint m_Target = 0;
     GLuint m_Framebuffer = 0;
 };
@@ -315,13 +325,15 @@ std::string Describe(const std::array<uint8_t, 4>& pixel)
 
 // Every pixel of each variant at both GL ES levels: the vertex colour with its alpha (premultiplied: all
 // four channels) scaled by each level's clip at the pixel's centre, within 2 of 255; the mask variant by
-// the mask's alpha where the level's square maps onto it. A few pixels are named besides: outside a soft
-// edge, either side of the point four pixels inside it, and at the centre.
+// the mask's alpha where the level's square maps onto it. The font shader's variants over a font's texture
+// take the vertex colour and the texture's coverage, so a clipped label keeps its colour. A few pixels are
+// named besides: outside a soft edge, either side of the point four pixels inside it, and at the centre.
 TEST(KitShaders, EveryVariantScalesTheColourByTheClipOfEachNestedLevelAtGLES3AndGLES2)
 {
     ExecuteInitializations();
     const char* base = WidgetKit::kDefaultShaderName;
     const char* premultiplied = WidgetKit::kPremultipliedShaderName;
+    const char* font = WidgetKit::kFontShaderName;
     // 16 pixels a unit: a region from pixel 4 to 28 across whose left and right edges soften over 8
     // pixels, alpha 0.5 four pixels inside them.
     const ClipLevel soft{0.0f, 0.0f, 0.75f, 0.75f, 0.5f, 0.0f, 0.0f};
@@ -339,6 +351,9 @@ TEST(KitShaders, EveryVariantScalesTheColourByTheClipOfEachNestedLevelAtGLES3And
         {ClipVariantName(premultiplied, 2), true, false, {soft, turned}},
         {MaskVariantName(base), false, true, {maskSquare}},
         {MaskVariantName(premultiplied), true, true, {maskSquare}},
+        {ClipVariantName(font, 1), false, false, {soft}, true},
+        {ClipVariantName(font, 4), false, false, {soft, turned, wide, small}, true},
+        {MaskVariantName(font), false, true, {maskSquare}, true},
     };
     for (const int32_t level : {2, 1})
     {

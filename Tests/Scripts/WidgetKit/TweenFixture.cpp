@@ -37,9 +37,9 @@ void TweenFixture::Frame(double seconds)
 {
     s_VirtualNow += seconds;
     m_Time->Update();
-    // The update moved game time too; the frame then runs on from there by the seconds.
+    // The update moved game time too (by the time scale); the frame then runs on from there as far.
     m_Now = m_Time->GetFrameTime();
-    RunFrame(seconds);
+    RunFrame(seconds * m_Time->GetTimeScale());
 }
 
 void TweenFixture::StillFrame(double seconds)

@@ -4,7 +4,7 @@
 
 // The kit's scene with the tweens' seams installed (another suite may have
 // emptied them) and frames whose unscaled clock, the tweens' own, advances
-// by the given seconds, and game time too.
+// by the given seconds, and game time too (times the time manager's time scale).
 class TweenFixture : public KitSceneFixture
 {
 protected:
