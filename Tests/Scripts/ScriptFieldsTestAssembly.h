@@ -349,6 +349,18 @@ public:
     E::LayerMask g2;
 };
 
+// Refers to other script components by their own class, as a component and
+// from an array, wherever they lie in a file.
+class ShapeHolder : public E::MonoBehaviour
+{
+    CALVEX_CLASS(ShapeHolder, E::MonoBehaviour);
+
+public:
+    Ref<Shape> shape;
+    Ref<E::Component> component;
+    Ref<Array<Ref<Shape>>> shapes;
+};
+
 // A class whose name is longer than any fixed buffer of a reference's type name.
 class LongNamed : public E::MonoBehaviour
 {
