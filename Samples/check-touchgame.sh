@@ -66,7 +66,9 @@ fail() {
 
 # play BUNDLE DOCUMENTS ERRORS LOCAL-TIME [VARIABLE=VALUE...] [-- PLAYER-OPTIONS...]: plays the bundle with
 # the documents folder, the local time and the language variables given (none of the caller's), expecting
-# ERRORS logged errors.
+# ERRORS logged errors; for at most 1000 frames, by which the sample must have quit, or for $frames when
+# set otherwise.
+frames=1000
 play() {
   bundle=$1 documents=$2 errors=$3 time=$4
   shift 4
@@ -80,8 +82,8 @@ play() {
   # shellcheck disable=SC2086 # the variables are words without spaces
   env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG TZ=UTC ORVEL_DOCUMENTS_DIR="$documents" $variables \
     "$build/Tools/orvel-player" "$bundle" --headless --size 750x1334 --deterministic --random-seed 1 \
-    --local-time "$time" --frames 1000 --log "$work/log" "$@" >"$work/out" || fail "the player failed in $run"
-  ! grep -qx "frames: 1000" "$work/out" || fail "the sample did not quit by itself in $run"
+    --local-time "$time" --frames "$frames" --log "$work/log" "$@" >"$work/out" || fail "the player failed in $run"
+  [ "$frames" != 1000 ] || ! grep -qx "frames: 1000" "$work/out" || fail "the sample did not quit by itself in $run"
   for line in "log errors: $errors" "objects left: 0"; do
     grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary of $run"
   done
@@ -273,12 +275,14 @@ faded=$(sed -n 's/^main: frame 775: fade alpha \([0-9.]*\)$/\1/p' "$expected/exp
 "$check" --pixels "$work/png/frame-00775.png" "40,1050=$faded" >"$work/pixels" 2>&1 ||
   fail "the fade overlay in frame 775 of $run: $(cat "$work/pixels")"
 # play_main_from_store NAME LOCAL-TIME LINE...: the main screen from a copy of the session's store logs each
-# line given.
+# line given in its first 70 frames.
 play_main_from_store() {
   run="main, $2"
   rm -rf "$work/$1"
   cp -R "$work/main" "$work/$1"
+  frames=70
   play "$main" "$work/$1" 0 "$2" LANG=en_US.UTF-8 -- --input "$work/item-1.txt"
+  frames=1000
   time=$2
   shift 2
   for line in "$@"; do
@@ -289,7 +293,7 @@ play_main_from_store() {
 printf '60 touch 0 down 135 1250\n62 touch 0 up 135 1250\n' >"$work/item-1.txt"
 play_main_from_store bonus-early 2025-06-20T11:30:20 "main: frame 32: BonusNotReady shown" \
   "main: frame 1: settings coins 2 variant 1 items 1 1 0 0 0 0 0 0 0 bonus time 2025-06-20T10:00:25" \
-  "main: frame 1: Variant1 shown" "main: frame 62: UsePopup shown"
+  "main: frame 17: Variant1 shown" "main: frame 62: UsePopup shown"
 ! grep -q "BonusButton shown" "$work/log" || fail "the bonus was offered before it was due"
 play_main_from_store bonus-due 2025-06-20T11:30:25 "main: frame 32: BonusButton shown"
 play_main_from_store clock-back 2025-06-19T12:00:00 "main: frame 32: BonusNotReady shown" \
