@@ -20,7 +20,8 @@ ScriptingObjectPtr ScriptingObjectForInstanceID(int32_t instanceID, uint32_t tra
     if (instanceID == 0)
         return nullptr;
     const bool loadingThread = (transferOptions & kLoadingOnPreloadThread) != 0;
-    Object* object = loadingThread ? ResolveInstanceIDDuringLoad(instanceID, true) : DereferenceInstanceID(instanceID);
+    Object* object =
+        loadingThread ? ResolveInstanceIDDuringLoad(instanceID, true) : DereferenceInstanceID(instanceID);
     ScriptingObjectPtr found = GetOrCreateScriptingObject(object);
     // A script component further down the file has no instance until its own read binds one: it is bound
     // now, so the reference is not lost.

@@ -13,8 +13,8 @@ namespace TouchGameSample
 // every Update (Samples/check-touchgame.sh compares them with expected-main.txt): the coins, the unlocks
 // and the variant of the settings, the coin label, the clock's two labels, the balloon's text, each
 // watched object shown or hidden, each watched label's text, the controller's information state,
-// whether the input is held, and the fade overlay's alpha in each of alphaFrames. At its first frame it logs the bonus time the start-up loaded. At
-// lastFrame it quits; the main screen saves on the way out.
+// whether the input is held, and the fade overlay's alpha in each of alphaFrames. At its first frame it logs
+// the bonus time the start-up loaded. At lastFrame it quits; the main screen saves on the way out.
 class MainProbe : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(MainProbe, OrvelEngine::MonoBehaviour);

@@ -74,7 +74,8 @@ void VariantSelectScreen::SelectVariant(int32_t index)
         OrvelEngine::Debug::Log(Ref<calvex::MObject>(calvex::String::FromUtf8(kSameVariantMessage).Get()));
         return;
     }
-    // Through the controller's fade, which shows the overlay first: a tween on the hidden overlay draws nothing.
+    // Through the controller's fade, which shows the overlay first: a tween on the hidden overlay draws
+    // nothing.
     MainGameController::instance->Fade(kVariantFadeSeconds);
     for (int32_t i = 0; i < rows->GetLength(); ++i)
         rows->At(i)->SetSelectedMark(i == index);

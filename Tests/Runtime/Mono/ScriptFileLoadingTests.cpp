@@ -16,8 +16,8 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
-#include <utility>
 #include <thread>
+#include <utility>
 
 using namespace persisttest;
 
@@ -461,10 +461,13 @@ TEST_F(ScriptFileLoadingThreaded, AReferenceToAScriptComponentFurtherDownTheFile
             dynamic_array<uint8_t> first(kMemTempAlloc);
             dynamic_array<uint8_t> second(kMemTempAlloc);
             dynamic_array<uint8_t> holder(kMemTempAlloc);
-            ASSERT_TRUE(StoreComponent(calvex::ClassOf<Shape>(), &FillShape<4>, shapeScript, shapeTree, first));
-            ASSERT_TRUE(StoreComponent(calvex::ClassOf<Shape>(), &FillShape<5>, shapeScript, shapeTree, second));
+            ASSERT_TRUE(
+                StoreComponent(calvex::ClassOf<Shape>(), &FillShape<4>, shapeScript, shapeTree, first));
+            ASSERT_TRUE(
+                StoreComponent(calvex::ClassOf<Shape>(), &FillShape<5>, shapeScript, shapeTree, second));
             ASSERT_TRUE(StoreComponent(calvex::ClassOf<ShapeHolder>(), &FillHolder, holderScript, holderTree,
-                                       holder, {{kFirstShapeStandIn, firstID}, {kSecondShapeStandIn, secondID}}));
+                                       holder,
+                                       {{kFirstShapeStandIn, firstID}, {kSecondShapeStandIn, secondID}}));
             writer.AddType(-1, &shapeTree);
             writer.AddScriptType(0, shapeScript);
             writer.AddType(-2, &holderTree);
@@ -472,7 +475,8 @@ TEST_F(ScriptFileLoadingThreaded, AReferenceToAScriptComponentFurtherDownTheFile
             writer.AddObject(holderID, -2, MonoBehaviour::kClassID, holder.data(), holder.size(), 1);
             writer.AddObject(firstID, -1, MonoBehaviour::kClassID, first.data(), first.size(), 0);
             writer.AddObject(secondID, -1, MonoBehaviour::kClassID, second.data(), second.size(), 0);
-            const std::string path = Write(writer, ("forward-" + std::to_string(written++) + ".assets").c_str());
+            const std::string path =
+                Write(writer, ("forward-" + std::to_string(written++) + ".assets").c_str());
             m_Errors.clear();
 
             const int32_t holderInstanceID = Manager().InstanceIDForPathAndLocalID(path.c_str(), holderID);
@@ -493,8 +497,8 @@ TEST_F(ScriptFileLoadingThreaded, AReferenceToAScriptComponentFurtherDownTheFile
                     {
                         Manager().Lock();
                         LoadProgress progress;
-                        EXPECT_EQ(Manager().LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1, true,
-                                                                       progress),
+                        EXPECT_EQ(Manager().LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1,
+                                                                       true, progress),
                                   0);
                         Manager().Unlock();
                     });
