@@ -38,7 +38,8 @@
 #     ready and the load time is stored as the bonus time; 15:07 shows "PM" "15:07", 09:05 "AM" "9:05";
 #     each of these runs opens item 1's use pop-up. Frames 100 and 120 show the coin bar pulsing and back
 #     at rest, 100 and 400 the coin label's digit as FreeType renders it, 400 the message pop-up, 700
-#     variant 1's backdrop and 775 the fade overlay at the alpha the probe logged.
+#     variant 1's backdrop and 775 the fade overlay at the alpha the probe logged. Its sound holds the tones
+#     of expected-tones-main.txt (the taps, the purchase's voice, the bonus pop-up's line) over the music.
 # Usage: Samples/check-touchgame.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -243,10 +244,14 @@ run=main
 main="$build/Samples/TouchGameMain"
 rm -rf "$work/png"
 play "$main" "$work/main" 0 2025-06-20T10:00:00 LANG=en_US.UTF-8 -- --input "$expected/session.txt" \
-  --png-dir "$work/png" --png-frames 100,120,400,700,775
+  --png-dir "$work/png" --png-frames 100,120,400,700,775 --audio-wav "$work/main.wav"
 grep -qx "frames: 930" "$work/out" || fail "the main screen did not quit at frame 930"
 expect_lines "main: " "$expected/expected-main.txt"
 expect_store "$work/main" "$expected/expected-prefs-main.txt"
+# Every tone of expected-tones-main.txt, and none else of the content's tones, at its amplitude x volume in
+# each frame's samples.
+"$check" --tones "$work/main.wav" "$expected/Content/content.toml" "$expected/expected-tones-main.txt" \
+  >"$work/tones" 2>&1 || fail "the tones of $run: $(cat "$work/tones")"
 # The coin bar's left end is 40 left of the centre and 127 from the top; at rest 200 wide, it pulses towards
 # 300 and back in 0.5 s from the first coin (frame 92): 250 from its left end it is drawn at frame 100, and
 # at frame 120 the background is.
