@@ -283,6 +283,7 @@ void ShapeHolder::Reflect(ClassBuilder<ShapeHolder>& r)
     r.Field("shape", &ShapeHolder::shape, FA::Public);
     r.Field("component", &ShapeHolder::component, FA::Public);
     r.Field("shapes", &ShapeHolder::shapes, FA::Public);
+    r.Field("record", &ShapeHolder::record, FA::Public);
 }
 
 void LongNamed::Reflect(ClassBuilder<LongNamed>&)

@@ -349,8 +349,8 @@ public:
     E::LayerMask g2;
 };
 
-// Refers to other script components by their own class, as a component and
-// from an array, wherever they lie in a file.
+// Refers to other script components by their own class, as a component, from
+// an array and from a nested record, wherever they lie in a file.
 class ShapeHolder : public E::MonoBehaviour
 {
     CALVEX_CLASS(ShapeHolder, E::MonoBehaviour);
@@ -359,6 +359,7 @@ public:
     Ref<Shape> shape;
     Ref<E::Component> component;
     Ref<Array<Ref<Shape>>> shapes;
+    Ref<Record> record;
 };
 
 // A class whose name is longer than any fixed buffer of a reference's type name.

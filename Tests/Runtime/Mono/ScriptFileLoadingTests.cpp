@@ -45,6 +45,12 @@ protected:
         CreateMessageDispatchTable();
         Object::CallClassInitializers();
         BuildMessageDispatchTable();
+        MakeMonoManager();
+    }
+
+    // The manager of the three assemblies (destroying every object destroys it too).
+    void MakeMonoManager()
+    {
         m_Manager = static_cast<MonoManager*>(Object::RegisterWithNewInstanceID(
             ProduceObject<MonoManager>(kMemBaseObject, kCreationModeNormal)));
         StringVector names(kMemTempAlloc);
@@ -411,7 +417,7 @@ Ref<Shape> ShapeStandIn(int32_t instanceID)
     return shape;
 }
 
-// shape names the first shape; component, shapes[0] and shapes[1] the second, the first.
+// shape and record.icon name the first shape; component, shapes[0] and shapes[1] the second, the first.
 void FillHolder(calvex::MObject* instance)
 {
     auto* holder = static_cast<ShapeHolder*>(instance);
@@ -422,6 +428,8 @@ void FillHolder(calvex::MObject* instance)
     holder->shapes = Array<Ref<Shape>>::New(2);
     (*holder->shapes)[0] = second;
     (*holder->shapes)[1] = first;
+    holder->record = calvex::New<Record>();
+    holder->record->icon = first;
 }
 
 template <int Count> void FillShape(calvex::MObject* instance)
@@ -431,7 +439,7 @@ template <int Count> void FillShape(calvex::MObject* instance)
 } // namespace
 
 // A script component's field naming a script component further down the file (by its own class, as a
-// component and from an array) holds that component's instance, the one its own
+// component, from an array and from a nested record) holds that component's instance, the one its own
 // read fills, however the file is loaded and wherever the scripts lie.
 TEST_F(ScriptFileLoadingThreaded, AReferenceToAScriptComponentFurtherDownTheFileHoldsThatComponent)
 {
@@ -525,7 +533,11 @@ TEST_F(ScriptFileLoadingThreaded, AReferenceToAScriptComponentFurtherDownTheFile
             ASSERT_EQ(fields->shapes->Length(), 2u);
             EXPECT_EQ((*fields->shapes)[0].Get(), secondShape);
             EXPECT_EQ((*fields->shapes)[1].Get(), firstShape);
+            ASSERT_TRUE(fields->record);
+            EXPECT_EQ(fields->record->icon.Get(), firstShape);
             EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
             DestroyAllObjects();
+            // Nested records are serialized only for the assemblies a manager names.
+            MakeMonoManager();
         }
 }
