@@ -28,13 +28,18 @@
 #     later), and the key-value file's save wrote nothing on the player's platform.
 #   main, the main screen (BUILD/Samples/TouchGameMain) on a summer morning (2025-06-20T10:00:00), a new
 #     player in English, tapped by Samples/TouchGame/session.txt: its probe's "main: " lines are
-#     expected-main.txt's (five coins from the tap target, none while it is not armed; the bonus, due
-#     1 h 30 min after the load's 08:00:00, made available by the start tween's check and taken at frame
-#     760; the clock; the character's lines in the balloon), its store expected-prefs-main.txt. From a
+#     expected-main.txt's (five coins from the tap target, none while it is not armed; item 1 bought,
+#     item 2 refused for want of coins, item 1 used to show variant 1; information 0 and back twice; the
+#     bonus, due 1 h 30 min after the load's 08:00:00, made available by the start tween's check, taken
+#     at frame 760, and its pop-up holding the input; the clock; the character's lines in the balloon),
+#     its store expected-prefs-main.txt. From a
 #     copy of that store: at 11:30:20 the check (about 1 s after the load) comes before 11:30:25, the bonus
 #     is not ready; at 11:30:25 it is available; at 2025-06-19T12:00:00 (the clock put back) it is not
-#     ready and the load time is stored as the bonus time; 15:07 shows "PM" "15:07", 09:05 "AM" "9:05".
-#     Frames 100 and 120 show the coin bar pulsing and back at rest.
+#     ready and the load time is stored as the bonus time; 15:07 shows "PM" "15:07", 09:05 "AM" "9:05";
+#     each of these runs opens item 1's use pop-up. Frames 100 and 120 show the coin bar pulsing and back
+#     at rest, 100 and 400 the coin label's digit as FreeType renders it, 400 the message pop-up, 700
+#     variant 1's backdrop and 775 the fade overlay at the alpha the probe logged. Its sound holds the tones
+#     of expected-tones-main.txt (the taps, the purchase's voice, the bonus pop-up's line) over the music.
 # Usage: Samples/check-touchgame.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -62,7 +67,9 @@ fail() {
 
 # play BUNDLE DOCUMENTS ERRORS LOCAL-TIME [VARIABLE=VALUE...] [-- PLAYER-OPTIONS...]: plays the bundle with
 # the documents folder, the local time and the language variables given (none of the caller's), expecting
-# ERRORS logged errors.
+# ERRORS logged errors; for at most 1000 frames, by which the sample must have quit, or for $frames when
+# set otherwise.
+frames=1000
 play() {
   bundle=$1 documents=$2 errors=$3 time=$4
   shift 4
@@ -76,8 +83,8 @@ play() {
   # shellcheck disable=SC2086 # the variables are words without spaces
   env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG TZ=UTC ORVEL_DOCUMENTS_DIR="$documents" $variables \
     "$build/Tools/orvel-player" "$bundle" --headless --size 750x1334 --deterministic --random-seed 1 \
-    --local-time "$time" --frames 1000 --log "$work/log" "$@" >"$work/out" || fail "the player failed in $run"
-  ! grep -qx "frames: 1000" "$work/out" || fail "the sample did not quit by itself in $run"
+    --local-time "$time" --frames "$frames" --log "$work/log" "$@" >"$work/out" || fail "the player failed in $run"
+  [ "$frames" != 1000 ] || ! grep -qx "frames: 1000" "$work/out" || fail "the sample did not quit by itself in $run"
   for line in "log errors: $errors" "objects left: 0"; do
     grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary of $run"
   done
@@ -246,10 +253,14 @@ run=main
 main="$build/Samples/TouchGameMain"
 rm -rf "$work/png"
 play "$main" "$work/main" 0 2025-06-20T10:00:00 LANG=en_US.UTF-8 -- --input "$expected/session.txt" \
-  --png-dir "$work/png" --png-frames 100,120
+  --png-dir "$work/png" --png-frames 100,120,400,700,775 --audio-wav "$work/main.wav"
 grep -qx "frames: 930" "$work/out" || fail "the main screen did not quit at frame 930"
 expect_lines "main: " "$expected/expected-main.txt"
 expect_store "$work/main" "$expected/expected-prefs-main.txt"
+# Every tone of expected-tones-main.txt, and none else of the content's tones, at its amplitude x volume in
+# each frame's samples.
+"$check" --tones "$work/main.wav" "$expected/Content/content.toml" "$expected/expected-tones-main.txt" \
+  >"$work/tones" 2>&1 || fail "the tones of $run: $(cat "$work/tones")"
 # The coin bar's left end is 40 left of the centre and 127 from the top; at rest 200 wide, it pulses towards
 # 300 and back in 0.5 s from the first coin (frame 92): 250 from its left end it is drawn at frame 100, and
 # at frame 120 the background is.
@@ -257,24 +268,50 @@ expect_store "$work/main" "$expected/expected-prefs-main.txt"
   fail "the coin bar's pulse in frame 100 of $run: $(cat "$work/pixels")"
 "$check" --pixels "$work/png/frame-00120.png" "585,127=$background" >"$work/pixels" 2>&1 ||
   fail "the coin bar back at rest in frame 120 of $run: $(cat "$work/pixels")"
+# The coin label's digit (its centre at (175, 80)) as FreeType renders DejaVu Sans at 24: "1" at frame 100,
+# "2" at frame 400, after the purchase.
+"$check" --glyph "$work/png/frame-00100.png" "$font" 49 24 160,64,190,96 255,255,255 "$background" \
+  >"$work/glyph" 2>&1 || fail "the coin label's 1 in frame 100 of $run: $(cat "$work/glyph")"
+"$check" --glyph "$work/png/frame-00400.png" "$font" 50 24 160,64,190,96 255,255,255 "$background" \
+  >"$work/glyph" 2>&1 || fail "the coin label's 2 in frame 400 of $run: $(cat "$work/glyph")"
+# The purchase's message pop-up (460 x 260, its centre 150 below the screen's) at frame 400; variant 1's
+# backdrop (600 x 200, 300 above the centre) left of the information list at frame 700; the bonus fade's
+# overlay over the background at frame 775, black at the alpha the probe logged.
+"$check" --pixels "$work/png/frame-00400.png" "160,700=$(colour_of colour message)" >"$work/pixels" 2>&1 ||
+  fail "the message pop-up in frame 400 of $run: $(cat "$work/pixels")"
+"$check" --pixels "$work/png/frame-00700.png" "100,420=$(colour_of colour backdrop)" >"$work/pixels" 2>&1 ||
+  fail "variant 1's backdrop in frame 700 of $run: $(cat "$work/pixels")"
+faded=$(sed -n 's/^main: frame 775: fade alpha \([0-9.]*\)$/\1/p' "$expected/expected-main.txt" | awk -v back="$background" '{
+    split(back, b, ",")
+    for (i = 1; i <= 3; ++i) printf "%d%s", b[i] * (1 - $1) + 0.5, i < 3 ? "," : "\n"
+  }')
+[ -n "$faded" ] || fail "no fade alpha of frame 775 in expected-main.txt"
+"$check" --pixels "$work/png/frame-00775.png" "40,1050=$faded" >"$work/pixels" 2>&1 ||
+  fail "the fade overlay in frame 775 of $run: $(cat "$work/pixels")"
 # play_main_from_store NAME LOCAL-TIME LINE...: the main screen from a copy of the session's store logs each
-# line given.
+# line given in its first 70 frames.
 play_main_from_store() {
   run="main, $2"
   rm -rf "$work/$1"
   cp -R "$work/main" "$work/$1"
-  play "$main" "$work/$1" 0 "$2" LANG=en_US.UTF-8
+  frames=70
+  play "$main" "$work/$1" 0 "$2" LANG=en_US.UTF-8 -- --input "$work/item-1.txt"
+  frames=1000
   time=$2
   shift 2
   for line in "$@"; do
     grep -qxF "$line" "$work/log" || fail "no \"$line\" in the log of the main screen at $time"
   done
 }
-play_main_from_store bonus-early 2025-06-20T11:30:20 "main: frame 32: BonusNotReady shown"
+# Each run taps item 1, which the store holds unlocked: the use pop-up opens.
+printf '60 touch 0 down 135 1250\n62 touch 0 up 135 1250\n' >"$work/item-1.txt"
+play_main_from_store bonus-early 2025-06-20T11:30:20 "main: frame 32: BonusNotReady shown" \
+  "main: frame 1: settings coins 2 variant 1 items 1 1 0 0 0 0 0 0 0 bonus time 2025-06-20T10:00:25" \
+  "main: frame 17: Variant1 shown" "main: frame 62: UsePopup shown"
 ! grep -q "BonusButton shown" "$work/log" || fail "the bonus was offered before it was due"
 play_main_from_store bonus-due 2025-06-20T11:30:25 "main: frame 32: BonusButton shown"
 play_main_from_store clock-back 2025-06-19T12:00:00 "main: frame 32: BonusNotReady shown" \
-  "main: frame 1: settings coins 5 variant 0 items 1 0 0 0 0 0 0 0 0 bonus time 2025-06-19T12:00:00"
+  "main: frame 1: settings coins 2 variant 1 items 1 1 0 0 0 0 0 0 0 bonus time 2025-06-19T12:00:00"
 "$check" --read-prefs "$work/clock-back/PlayerPrefs" | grep -qxF "s bonusTime 2025-06-19T12:00:00" ||
   fail "the bonus time put back is not stored"
 play_main_from_store afternoon 2025-06-21T15:07:00 "main: frame 18: clock PM 15:07"

@@ -200,6 +200,23 @@ void MonoBehaviour::BindScriptBeforeRead(MonoScript* script)
     m_BoundBeforeRead = m_ScriptCache != nullptr ? 1 : 0;
 }
 
+ScriptingObjectPtr MonoBehaviour::BindInstanceForReference(bool onLoadingThread)
+{
+    if (ScriptingObjectPtr instance = GetInstance())
+        return instance;
+    // Bound already without an instance: the class is missing, which its own read reports.
+    if (m_ScriptCache != nullptr || m_Script.IsNull())
+        return nullptr;
+    // Looking an unread script up on the loading thread notes it, and the loader reads the script and then
+    // the referring object once more, which comes back here with the script's class known.
+    MonoScript* script =
+        DynamicCastMonoScript(ResolveInstanceIDDuringLoad(m_Script.GetInstanceID(), onLoadingThread));
+    if (script == nullptr || script->GetScriptCache() == nullptr)
+        return nullptr;
+    BindScriptBeforeRead(script);
+    return GetInstance();
+}
+
 void MonoBehaviour::CheckMissingScript() const
 {
     if (GetClass() != nullptr || !IsPlayModeActive())

@@ -71,6 +71,11 @@ public:
     // the component's data, which then keeps that binding (the reader found
     // the script to compare layouts; the read need not look it up again).
     void BindScriptBeforeRead(MonoScript* script);
+    // The instance a reference read from a file takes: a component whose own data is not read yet (it lies
+    // further down the file) is bound to its script here, once the script has been read, and its read then
+    // fills this same instance. Null when the script is not read yet or has no usable class.
+    ScriptingObjectPtr BindInstanceForReference(bool onLoadingThread);
+    bool IsBoundBeforeRead() const { return m_BoundBeforeRead != 0; }
     void CreateScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script);
     // Binds a class directly (script components added from code, scriptable objects).
     void CreateInstanceForClass(ScriptingClassPtr klass, ScriptingObjectPtr instance);

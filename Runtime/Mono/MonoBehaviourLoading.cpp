@@ -29,7 +29,8 @@ Object* ScriptToCompare(Object& component, uint32_t findFlags, uint64_t& layoutS
 {
     const MonoBehaviour& behaviour = AsBehaviour(component);
     const int32_t scriptID = behaviour.GetScript().GetInstanceID();
-    if (scriptID == 0 || behaviour.GetScriptCache() != nullptr)
+    // One bound ahead of its read (a reference to it was read first) still reads by its stored layout.
+    if (scriptID == 0 || (behaviour.GetScriptCache() != nullptr && !behaviour.IsBoundBeforeRead()))
         return nullptr;
     MonoScript* script = DynamicCastMonoScript(FindObjectForLoading(scriptID, findFlags));
     const MonoScriptCache* cache = script != nullptr ? script->GetScriptCache() : nullptr;

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/SerializationCommandHandlers.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingClasses.h"
 #include "Runtime/Mono/ScriptingExceptionLogging.h"
 #include "Runtime/Mono/ScriptingGenericList.h"
@@ -18,11 +19,14 @@ ScriptingObjectPtr ScriptingObjectForInstanceID(int32_t instanceID, uint32_t tra
 {
     if (instanceID == 0)
         return nullptr;
-    ScriptingObjectPtr found = nullptr;
-    if ((transferOptions & kLoadingOnPreloadThread) == 0)
-        found = ScriptingObjectFromInstanceID(instanceID);
-    else if (Object* object = ResolveInstanceIDDuringLoad(instanceID, true))
-        found = GetOrCreateScriptingObject(object);
+    const bool loadingThread = (transferOptions & kLoadingOnPreloadThread) != 0;
+    Object* object =
+        loadingThread ? ResolveInstanceIDDuringLoad(instanceID, true) : DereferenceInstanceID(instanceID);
+    ScriptingObjectPtr found = GetOrCreateScriptingObject(object);
+    // A script component further down the file has no instance until its own read binds one: it is bound
+    // now, so the reference is not lost.
+    if (found == nullptr && object != nullptr && object->GetClassID() == MonoBehaviour::kClassID)
+        found = static_cast<MonoBehaviour*>(object)->BindInstanceForReference(loadingThread);
     if (found == nullptr || expected == nullptr ||
         ScriptingClassIsSubclassOf(GetScriptingClassOfObject(found), expected))
         return found;

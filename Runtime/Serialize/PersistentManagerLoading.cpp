@@ -158,24 +158,26 @@ void PersistentManager::ReadPendingObject(SerializedAssetFile& file, int32_t fil
 
 // A script component takes its class from its script as its data is read, and reads its fields into an
 // instance of it. A script only produced so far has no class yet, so the component's stored fields would
-// be skipped: reads cannot nest, so the script is read after the component, and the component once more.
+// be skipped, and so would a reference to another script component of that script: reads cannot nest, so
+// the script is read after the component, and the component once more. Each round reads a script not read
+// before, so the rounds end.
 void PersistentManager::ReadObjectData(SerializedAssetFile& file, int32_t fileIndex, int64_t localID,
                                        bool persistent, Object& object, const TypeTree** storedTree,
                                        bool* tolerantRead)
 {
-    m_UnreadScript = 0;
-    m_CurrentFile = fileIndex;
-    file.ReadObject(localID, 1, persistent, storedTree, tolerantRead, object);
-    m_CurrentFile = -1;
-    const int32_t script = std::exchange(m_UnreadScript, 0);
-    if (script == 0 || !IsDerivedFromClassID(object.GetCachedClassID(), kScriptComponentClassID))
-        return;
-    if (LoadObjectFromFile(script) == nullptr || FindLoadedPendingObject(script) == nullptr)
-        return;
-    m_CurrentFile = fileIndex;
-    file.ReadObject(localID, 1, persistent, storedTree, tolerantRead, object);
-    m_CurrentFile = -1;
-    m_UnreadScript = 0;
+    const bool scriptComponent = IsDerivedFromClassID(object.GetCachedClassID(), kScriptComponentClassID);
+    for (;;)
+    {
+        m_UnreadScript = 0;
+        m_CurrentFile = fileIndex;
+        file.ReadObject(localID, 1, persistent, storedTree, tolerantRead, object);
+        m_CurrentFile = -1;
+        const int32_t script = std::exchange(m_UnreadScript, 0);
+        if (script == 0 || !scriptComponent)
+            return;
+        if (LoadObjectFromFile(script) == nullptr || FindLoadedPendingObject(script) == nullptr)
+            return;
+    }
 }
 
 void PersistentManager::MarkPendingObjectLoaded(int32_t instanceID, const TypeTree* storedTree,

@@ -727,10 +727,11 @@ bool SerializedAssetFile::StoredLayoutMatches(SerializedTypeEntry& type, const O
 
 // A script component's layout is its script class's, known once the stored
 // script reference resolves. Only a component produced with that reference
-// and not bound yet is compared: where the layouts match it is bound to that
-// script here, and the read keeps the binding, so the comparison holds for
-// the data read. Everything else (a missing or unloaded script, an unusable
-// class, a component already bound) is read tolerantly, as before.
+// and not bound yet (or bound ahead of its read, for a reference to it) is
+// compared: where the layouts match it is bound to that script here, and the
+// read keeps the binding, so the comparison holds for the data read.
+// Everything else (a missing or unloaded script, an unusable class, a
+// component already bound and read) is read tolerantly, as before.
 bool SerializedAssetFile::ScriptLayoutMatches(SerializedTypeEntry& type, Object& behaviour, int32_t mode)
 {
     const ScriptComponentLoading* scripts = GetScriptComponentLoading();

@@ -36,6 +36,8 @@
 // orvel-sample-check --audio-sine WAV | --audio-sources WAV | --audio-codecs WAV |
 // --audio-aac WAV STREAM-FILE | --audio-scripted CHECK WAV: writes the Audio
 // sample's sine, and checks its --audio-wav runs (see AudioCheck.h).
+// orvel-sample-check --tones WAV CONTENT SCHEDULE: checks the tones of an --audio-wav run against a
+// schedule of starts (see ToneCheck.h).
 // orvel-sample-check --legacy MANIFEST LOG: checks the Legacy sample's pose
 // lines in a player log against its clip's curves (see LegacyCheck.h).
 // orvel-sample-check --animator MANIFEST LOG [--pixels PNG-FOLDER]: checks the
@@ -99,6 +101,7 @@
 #include "Samples/Check/PixelTable.h"
 #include "Samples/Check/PrefsStore.h"
 #include "Samples/Check/TexelCheck.h"
+#include "Samples/Check/ToneCheck.h"
 #include "Samples/Check/WidgetPicture.h"
 #include "Samples/Check/WidgetScene.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
@@ -134,6 +137,7 @@ constexpr const char* kUsage =
     "                          --audio-scripted "
     "pitch|oneshot|delay|pause|filter|listenerfilter|tone|click|touchgame "
     "WAV\n"
+    "       orvel-sample-check --tones WAV CONTENT SCHEDULE\n"
     "       orvel-sample-check --legacy MANIFEST LOG\n"
     "       orvel-sample-check --animator MANIFEST LOG [--pixels PNG-FOLDER]\n"
     "       orvel-sample-check --humanoid MANIFEST LOG\n"
@@ -664,6 +668,8 @@ int main(int argc, char** argv)
         return CheckAudioAAC(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--audio-scripted") == 0)
         return CheckAudioScripted(argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--tones") == 0)
+        return CheckTones(argv[2], argv[3], argv[4]);
     if (argc != 2)
     {
         std::fprintf(stderr, "%s", kUsage);

@@ -133,9 +133,10 @@ public:
     void ShowSecondaryScreen();
     void UpdateClock();
     void OnSpeech(calvex::Ref<calvex::String> text);
+    // Shows the fade overlay fading out over the seconds given, and hides it when done.
+    void Fade(float seconds);
 
 private:
-    void Fade(float seconds);
     void HideFadeOverlay();
     void RestoreCoinBar();
 };

@@ -278,6 +278,14 @@ void PlainRuns::Reflect(ClassBuilder<PlainRuns>& r)
 #undef FIELD
 }
 
+void ShapeHolder::Reflect(ClassBuilder<ShapeHolder>& r)
+{
+    r.Field("shape", &ShapeHolder::shape, FA::Public);
+    r.Field("component", &ShapeHolder::component, FA::Public);
+    r.Field("shapes", &ShapeHolder::shapes, FA::Public);
+    r.Field("record", &ShapeHolder::record, FA::Public);
+}
+
 void LongNamed::Reflect(ClassBuilder<LongNamed>&)
 {
 }
@@ -347,6 +355,7 @@ void RegisterAssembly(calvex::AssemblyBuilder& a)
     a.Class<ShapeWithTextCount>(kNamespace, "ShapeWithTextCount");
     a.Class<TwentyFields>(kNamespace, "TwentyFields");
     a.Class<PlainRuns>(kNamespace, "PlainRuns");
+    a.Class<ShapeHolder>(kNamespace, "ShapeHolder");
     a.Class<LongNamed>(kNamespace, LongClassName());
     a.Class<HoldsLongNamed>(kNamespace, "HoldsLongNamed");
 }

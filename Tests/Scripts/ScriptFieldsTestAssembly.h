@@ -349,6 +349,19 @@ public:
     E::LayerMask g2;
 };
 
+// Refers to other script components by their own class, as a component, from
+// an array and from a nested record, wherever they lie in a file.
+class ShapeHolder : public E::MonoBehaviour
+{
+    CALVEX_CLASS(ShapeHolder, E::MonoBehaviour);
+
+public:
+    Ref<Shape> shape;
+    Ref<E::Component> component;
+    Ref<Array<Ref<Shape>>> shapes;
+    Ref<Record> record;
+};
+
 // A class whose name is longer than any fixed buffer of a reference's type name.
 class LongNamed : public E::MonoBehaviour
 {

@@ -158,7 +158,7 @@ int32_t ObjectNames::Resolve(int32_t file, const toml::node& name, const std::st
 {
     unknown = false;
     if (const toml::table* part = name.as_table())
-        return ResolvePart(file, *part, ReferredClass(referenceType), key);
+        return ResolvePart(file, *part, ReferredClass(referenceType), key, final, unknown);
     if (!name.is_string())
         FailAt(name, key, "a reference is the name of a game object or asset (\"\" for none)");
     const std::string& text = name.as_string()->get();
@@ -187,7 +187,7 @@ int32_t ObjectNames::Resolve(int32_t file, const toml::node& name, const std::st
 }
 
 int32_t ObjectNames::ResolvePart(int32_t file, const toml::table& part, const std::string& referred,
-                                 const std::string& key) const
+                                 const std::string& key, bool final, bool& unknown) const
 {
     const toml::node* object = part.get("object");
     const toml::node* component = part.get("component");
@@ -196,6 +196,12 @@ int32_t ObjectNames::ResolvePart(int32_t file, const toml::table& part, const st
         FailAt(part, key, "a reference to a component is { object = \"name\", component = \"class\" }");
     const std::string& className = component->as_string()->get();
     const Entry* entry = FindGameObject(file, *object, key + ".object");
+    // The object may come further down the file, and is known in the final pass.
+    if (entry == nullptr && !final)
+    {
+        unknown = true;
+        return 0;
+    }
     if (entry == nullptr)
         FailAt(*object, key + ".object",
                "no game object here is named \"" + object->as_string()->get() + "\"");

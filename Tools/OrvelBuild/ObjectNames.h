@@ -48,7 +48,7 @@ public:
 
 private:
     int32_t ResolvePart(int32_t file, const toml::table& part, const std::string& referred,
-                        const std::string& key) const;
+                        const std::string& key, bool final, bool& unknown) const;
 
     struct ObjectAsset
     {

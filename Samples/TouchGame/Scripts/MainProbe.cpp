@@ -1,5 +1,7 @@
 #include "MainProbe.h"
 
+#include <cstdio>
+
 #include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
 #include "Scripts/Game/GameSettings.h"
@@ -39,14 +41,21 @@ void MainProbe::Reflect(calvex::ClassBuilder<MainProbe>& r)
     r.Field("speech", &MainProbe::speech, Public);
     r.Field("periodLabel", &MainProbe::periodLabel, Public);
     r.Field("timeLabel", &MainProbe::timeLabel, Public);
+    r.Field("controller", &MainProbe::controller, Public);
     r.Field("watched", &MainProbe::watched, Public);
+    r.Field("labels", &MainProbe::labels, Public);
+    r.Field("fade", &MainProbe::fade, Public);
+    r.Field("alphaFrames", &MainProbe::alphaFrames, Public);
     r.Field("lastFrame", &MainProbe::lastFrame, Public);
     r.Native(&MainProbe::m_Frames);
     r.Native(&MainProbe::m_Settings);
     r.Native(&MainProbe::m_Coins);
     r.Native(&MainProbe::m_Speech);
     r.Native(&MainProbe::m_Clock);
+    r.Native(&MainProbe::m_InfoState);
+    r.Native(&MainProbe::m_Input);
     r.Native(&MainProbe::m_Shown);
+    r.Native(&MainProbe::m_Labels);
     r.Method<&MainProbe::Update>("Update");
     r.Method<&MainProbe::LateUpdate>("LateUpdate");
 }
@@ -67,6 +76,9 @@ void MainProbe::LateUpdate()
     Report("coin label", TextOf(coinLabel), m_Coins);
     Report("clock", TextOf(periodLabel) + " " + TextOf(timeLabel), m_Clock);
     Report("balloon", TextOf(speech), m_Speech);
+    if (Alive(controller))
+        Report("information state", std::to_string(controller->infoState), m_InfoState);
+    Report("input", TouchGame::GameSettings::IsPaused() ? "held" : "open", m_Input);
     const uint32_t count = watched.IsNull() ? 0 : watched->Length();
     m_Shown.resize(count);
     for (uint32_t i = 0; i < count; ++i)
@@ -74,6 +86,21 @@ void MainProbe::LateUpdate()
         const Ref<OrvelEngine::GameObject>& object = (*watched)[i];
         if (Alive(object))
             Report(Utf8(object->get_name()), object->get_activeSelf() ? "shown" : "hidden", m_Shown[i]);
+    }
+    for (uint32_t i = 0; Alive(fade) && !alphaFrames.IsNull() && i < alphaFrames->Length(); ++i)
+        if ((*alphaFrames)[i] == m_Frames)
+        {
+            char alpha[32];
+            std::snprintf(alpha, sizeof alpha, "%.3f", fade->GetAlpha());
+            Log("frame " + std::to_string(m_Frames) + ": fade alpha " + alpha);
+        }
+    const uint32_t labelCount = labels.IsNull() ? 0 : labels->Length();
+    m_Labels.resize(labelCount);
+    for (uint32_t i = 0; i < labelCount; ++i)
+    {
+        const Ref<WidgetKit::UILabel>& label = (*labels)[i];
+        if (Alive(label))
+            Report(Utf8(label->get_gameObject()->get_name()) + " text", TextOf(label), m_Labels[i]);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/Game/MainGameController.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
 
 #include <string>
@@ -10,9 +11,10 @@ namespace TouchGameSample
 {
 // Logs the main screen's session, one "main: frame N: ..." line a change, in the frame it is seen after
 // every Update (Samples/check-touchgame.sh compares them with expected-main.txt): the coins, the unlocks
-// and the variant of the settings, the coin label, the clock's two labels, the balloon's text and each
-// watched object shown or hidden. At its first frame it logs the bonus time the start-up loaded. At
-// lastFrame it quits; the main screen saves on the way out.
+// and the variant of the settings, the coin label, the clock's two labels, the balloon's text, each
+// watched object shown or hidden, each watched label's text, the controller's information state,
+// whether the input is held, and the fade overlay's alpha in each of alphaFrames. At its first frame it logs
+// the bonus time the start-up loaded. At lastFrame it quits; the main screen saves on the way out.
 class MainProbe : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(MainProbe, OrvelEngine::MonoBehaviour);
@@ -24,7 +26,11 @@ public:
     Ref<WidgetKit::UILabel> speech;
     Ref<WidgetKit::UILabel> periodLabel;
     Ref<WidgetKit::UILabel> timeLabel;
+    Ref<TouchGame::MainGameController> controller;
     Ref<calvex::Array<Ref<OrvelEngine::GameObject>>> watched;
+    Ref<calvex::Array<Ref<WidgetKit::UILabel>>> labels;
+    Ref<WidgetKit::UIWidget> fade;
+    Ref<calvex::Array<int32_t>> alphaFrames;
     int32_t lastFrame;
 
     void Update();
@@ -39,6 +45,9 @@ private:
     std::string m_Coins;
     std::string m_Speech;
     std::string m_Clock;
+    std::string m_InfoState;
+    std::string m_Input;
     std::vector<std::string> m_Shown;
+    std::vector<std::string> m_Labels;
 };
 } // namespace TouchGameSample

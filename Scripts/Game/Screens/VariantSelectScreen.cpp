@@ -9,12 +9,16 @@
 #include "Scripts/Game/TextTable.h"
 #include "Scripts/Game/VariantSelector.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
-#include "Scripts/WidgetKit/Tweens/TweenAlpha.h"
 
 using calvex::Ref;
 
 namespace TouchGame
 {
+namespace
+{
+constexpr float kVariantFadeSeconds = 3.0f;
+} // namespace
+
 void VariantSelectScreen::Reflect(calvex::ClassBuilder<VariantSelectScreen>& r)
 {
     r.Field("rows", &VariantSelectScreen::rows, calvex::FA::Public);
@@ -70,7 +74,9 @@ void VariantSelectScreen::SelectVariant(int32_t index)
         OrvelEngine::Debug::Log(Ref<calvex::MObject>(calvex::String::FromUtf8(kSameVariantMessage).Get()));
         return;
     }
-    WidgetKit::TweenAlpha::Begin(MainGameController::instance->panels->fadeOverlay, 3.0f, 1.0f, 0.0f);
+    // Through the controller's fade, which shows the overlay first: a tween on the hidden overlay draws
+    // nothing.
+    MainGameController::instance->Fade(kVariantFadeSeconds);
     for (int32_t i = 0; i < rows->GetLength(); ++i)
         rows->At(i)->SetSelectedMark(i == index);
     if (GameSettings::variantSelector)

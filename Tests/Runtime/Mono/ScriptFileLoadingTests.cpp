@@ -8,13 +8,16 @@
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Tests/Scripts/ScriptCoreTestAssembly.h"
 #include "Tests/Scripts/ScriptFieldsTestAssembly.h"
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <thread>
+#include <utility>
 
 using namespace persisttest;
 
@@ -42,6 +45,12 @@ protected:
         CreateMessageDispatchTable();
         Object::CallClassInitializers();
         BuildMessageDispatchTable();
+        MakeMonoManager();
+    }
+
+    // The manager of the three assemblies (destroying every object destroys it too).
+    void MakeMonoManager()
+    {
         m_Manager = static_cast<MonoManager*>(Object::RegisterWithNewInstanceID(
             ProduceObject<MonoManager>(kMemBaseObject, kCreationModeNormal)));
         StringVector names(kMemTempAlloc);
@@ -82,8 +91,10 @@ protected:
 
     // The stored tree and bytes of a component of klass whose fields fill sets, its script
     // referred to as the object scriptLocalID of the same file.
+    // references: the stand-in IDs fill's objects carry, each written as a local ID of the same file.
     static bool StoreComponent(ScriptingClassPtr klass, void (*fill)(calvex::MObject* instance),
-                               int64_t scriptLocalID, TypeTree& tree, dynamic_array<uint8_t>& bytes)
+                               int64_t scriptLocalID, TypeTree& tree, dynamic_array<uint8_t>& bytes,
+                               std::initializer_list<std::pair<int32_t, int64_t>> references = {})
     {
         constexpr int32_t kScriptStandIn = 900001;
         MonoBehaviour stored(kMemBaseObject, kCreationModeLoadingThread);
@@ -95,6 +106,8 @@ protected:
         {
             FakePersistentManager fake;
             fake.AddStoredObject(kScriptStandIn, FileReference{0, scriptLocalID});
+            for (const auto& [standIn, localID] : references)
+                fake.AddStoredObject(standIn, FileReference{0, localID});
             GenerateObjectTypeTree(static_cast<Object&>(stored), tree, 0);
             MemoryCacheWriter sink(bytes);
             BinaryStreamWriter stream(kReadWriteFromSerializedFile);
@@ -390,4 +403,141 @@ TEST_F(ScriptFileLoadingThreaded, AComponentReadBeforeItsScriptKeepsItsStoredFie
                 EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
                 DestroyAllObjects();
             }
+}
+
+namespace
+{
+constexpr int32_t kFirstShapeStandIn = 900004;
+constexpr int32_t kSecondShapeStandIn = 900005;
+
+Ref<Shape> ShapeStandIn(int32_t instanceID)
+{
+    Ref<Shape> shape = calvex::New<Shape>();
+    SetInstanceIDOnScriptingObject(shape.Get(), instanceID);
+    return shape;
+}
+
+// shape and record.icon name the first shape; component, shapes[0] and shapes[1] the second, the first.
+void FillHolder(calvex::MObject* instance)
+{
+    auto* holder = static_cast<ShapeHolder*>(instance);
+    Ref<Shape> first = ShapeStandIn(kFirstShapeStandIn);
+    Ref<Shape> second = ShapeStandIn(kSecondShapeStandIn);
+    holder->shape = first;
+    holder->component = second;
+    holder->shapes = Array<Ref<Shape>>::New(2);
+    (*holder->shapes)[0] = second;
+    (*holder->shapes)[1] = first;
+    holder->record = calvex::New<Record>();
+    holder->record->icon = first;
+}
+
+template <int Count> void FillShape(calvex::MObject* instance)
+{
+    static_cast<Shape*>(instance)->count = Count;
+}
+} // namespace
+
+// A script component's field naming a script component further down the file (by its own class, as a
+// component, from an array and from a nested record) holds that component's instance, the one its own
+// read fills, however the file is loaded and wherever the scripts lie.
+TEST_F(ScriptFileLoadingThreaded, AReferenceToAScriptComponentFurtherDownTheFileHoldsThatComponent)
+{
+    int written = 0;
+    for (bool scriptsStoredFirst : {true, false})
+        for (LoadWay way : {LoadWay::kOnDemand, LoadWay::kOperation, LoadWay::kWholeFile})
+        {
+            SCOPED_TRACE(testing::Message() << "scripts stored " << (scriptsStoredFirst ? "first" : "last")
+                                            << ", load way " << static_cast<int>(way));
+            // The holder, then the two shapes it names; the scripts before or after all three.
+            const int64_t shapeScript = scriptsStoredFirst ? 1 : 6;
+            const int64_t holderScript = scriptsStoredFirst ? 2 : 7;
+            const int64_t holderID = 3;
+            const int64_t firstID = 4;
+            const int64_t secondID = 5;
+            SerializedFileWriter writer{SerializedFileWriteSettings()};
+            AddShapeScript(writer, shapeScript);
+            {
+                MonoScript script(kMemBaseObject, kCreationModeLoadingThread);
+                script.SetClassName("ShapeHolder");
+                script.SetNamespace("FieldTests");
+                script.SetAssemblyName("ScriptFieldsTests.dll");
+                writer.AddObject(holderScript, script);
+            }
+            TypeTree shapeTree(kMemTypeTree);
+            TypeTree holderTree(kMemTypeTree);
+            dynamic_array<uint8_t> first(kMemTempAlloc);
+            dynamic_array<uint8_t> second(kMemTempAlloc);
+            dynamic_array<uint8_t> holder(kMemTempAlloc);
+            ASSERT_TRUE(
+                StoreComponent(calvex::ClassOf<Shape>(), &FillShape<4>, shapeScript, shapeTree, first));
+            ASSERT_TRUE(
+                StoreComponent(calvex::ClassOf<Shape>(), &FillShape<5>, shapeScript, shapeTree, second));
+            ASSERT_TRUE(StoreComponent(calvex::ClassOf<ShapeHolder>(), &FillHolder, holderScript, holderTree,
+                                       holder,
+                                       {{kFirstShapeStandIn, firstID}, {kSecondShapeStandIn, secondID}}));
+            writer.AddType(-1, &shapeTree);
+            writer.AddScriptType(0, shapeScript);
+            writer.AddType(-2, &holderTree);
+            writer.AddScriptType(0, holderScript);
+            writer.AddObject(holderID, -2, MonoBehaviour::kClassID, holder.data(), holder.size(), 1);
+            writer.AddObject(firstID, -1, MonoBehaviour::kClassID, first.data(), first.size(), 0);
+            writer.AddObject(secondID, -1, MonoBehaviour::kClassID, second.data(), second.size(), 0);
+            const std::string path =
+                Write(writer, ("forward-" + std::to_string(written++) + ".assets").c_str());
+            m_Errors.clear();
+
+            const int32_t holderInstanceID = Manager().InstanceIDForPathAndLocalID(path.c_str(), holderID);
+            if (way == LoadWay::kOperation)
+            {
+                auto* operation = new LoadOperation(&holderInstanceID, 1);
+                LoadOnLoadingThread([&] { operation->Perform(); });
+                while (!operation->IntegrateTimeSliced(100))
+                {
+                }
+                operation->IntegrateMainThread();
+                operation->Release();
+            }
+            else if (way == LoadWay::kWholeFile)
+            {
+                LoadOnLoadingThread(
+                    [&]
+                    {
+                        Manager().Lock();
+                        LoadProgress progress;
+                        EXPECT_EQ(Manager().LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1,
+                                                                       true, progress),
+                                  0);
+                        Manager().Unlock();
+                    });
+                Manager().IntegratePendingObjects();
+            }
+            MonoBehaviour* loadedHolder = Load(path, holderID);
+            ASSERT_NE(loadedHolder, nullptr);
+            auto* fields = static_cast<ShapeHolder*>(loadedHolder->GetInstance());
+            ASSERT_NE(fields, nullptr);
+            MonoBehaviour* loadedFirst = Load(path, firstID);
+            MonoBehaviour* loadedSecond = Load(path, secondID);
+            ASSERT_NE(loadedFirst, nullptr);
+            ASSERT_NE(loadedSecond, nullptr);
+            EXPECT_EQ(Manager().GetPendingObjectCount(), 0u);
+            auto* firstShape = static_cast<Shape*>(loadedFirst->GetInstance());
+            auto* secondShape = static_cast<Shape*>(loadedSecond->GetInstance());
+            ASSERT_NE(firstShape, nullptr);
+            ASSERT_NE(secondShape, nullptr);
+            EXPECT_EQ(firstShape->count, 4) << "the instance the reference holds got the shape's own fields";
+            EXPECT_EQ(secondShape->count, 5);
+            EXPECT_EQ(fields->shape.Get(), firstShape);
+            EXPECT_EQ(fields->component.Get(), secondShape);
+            ASSERT_TRUE(fields->shapes);
+            ASSERT_EQ(fields->shapes->Length(), 2u);
+            EXPECT_EQ((*fields->shapes)[0].Get(), secondShape);
+            EXPECT_EQ((*fields->shapes)[1].Get(), firstShape);
+            ASSERT_TRUE(fields->record);
+            EXPECT_EQ(fields->record->icon.Get(), firstShape);
+            EXPECT_TRUE(m_Errors.empty()) << m_Errors.front();
+            DestroyAllObjects();
+            // Nested records are serialized only for the assemblies a manager names.
+            MakeMonoManager();
+        }
 }

@@ -130,6 +130,10 @@ TEST_F(ObjectNamesTest, AComponentIsNamedByItsGameObjectAndClass)
     EXPECT_EQ(names.Resolve(3, part("Hero", "Spinner"), "PPtr<$Object>", "field", true, unknown), 14);
     EXPECT_EQ(names.Resolve(3, part("Hero", "Transform"), "PPtr<$Component>", "field", true, unknown), 12);
     EXPECT_EQ(names.Resolve(3, part("Hero", "Mover"), "PPtr<$Mover>", "field", true, unknown), 16);
+    EXPECT_FALSE(unknown);
+    // An object not named yet may come further down the file: known only to the final pass.
+    EXPECT_EQ(names.Resolve(3, part("Nobody", "Mover"), "PPtr<$Object>", "field", false, unknown), 0);
+    EXPECT_TRUE(unknown);
 
     const struct
     {

@@ -131,6 +131,7 @@ TEST_F(MainScreenParts, UsingAnItemFadesInItsVariantOnceAndTheRowsFollowTheLocks
     Ref<WidgetKit::TweenAlpha> fade = screen->panels->fadeOverlay->GetComponent<WidgetKit::TweenAlpha>();
     ASSERT_FALSE(fade.IsNull());
     EXPECT_FLOAT_EQ(fade->duration, 3.0f);
+    EXPECT_TRUE(screen->panels->fadeOverlay->get_activeSelf()) << "the variant shows under the overlay";
     variants->RefreshLocks();
     EXPECT_EQ(Marks(variants, true), "001111111");
 
