@@ -33,5 +33,5 @@ SphericalHarmonicsL2 ProjectCubemapIrradiance(const CubemapFaces& cube);
 class Cubemap;
 // The cube's first mip of each face as colours from 0 to 1, linear where the
 // texture holds sRGB colours (a probe holds linear light). False when the
-// faces cannot be read back (a compressed format).
+// faces cannot be converted back to colours.
 bool ReadCubemapFaces(Cubemap& cube, CubemapFaces& faces);

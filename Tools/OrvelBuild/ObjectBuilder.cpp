@@ -714,17 +714,18 @@ void ObjectBuilder::BuildRenderSettings(int32_t file, const toml::node& node, co
     const toml::table& table = TableOf(node, key);
     CheckEnumFields(table, "RenderSettings", key);
     // The custom reflection names a cube map, which is made after the scenes: it is set once it is.
-    toml::table values = table;
     const toml::node* reflection = Find(table, "m_CustomReflection");
-    if (reflection != nullptr && reflection->is_string())
-        values.erase("m_CustomReflection");
-    FieldValues fields(values, key);
-    fields.AddTable(values);
+    if (reflection != nullptr && !reflection->is_string())
+        reflection = nullptr;
+    FieldValues fields(table, key);
+    for (const auto& [name, value] : table)
+        if (&value != reflection)
+            fields.Add(name.str(), value, ".", name.str());
     auto* settings = static_cast<RenderSettings*>(
         Make(file, m_Files[file].nextLocalID++, RenderSettings::kClassID, nullptr, key, false));
     settings->Reset();
     Fill(*settings, fields, key, {false, false});
-    if (reflection != nullptr && reflection->is_string())
+    if (reflection != nullptr)
         m_TextureReferences.push_back({&settings->m_CustomReflection, reflection->as_string()->get(),
                                        *reflection->source().path, LineOf(*reflection),
                                        key + ".m_CustomReflection"});
@@ -836,7 +837,7 @@ void ObjectBuilder::BakeLightProbes()
             fail("no cube map \"" + bake.cubemap + "\" under [[textures]]");
         CubemapFaces faces;
         if (!ReadCubemapFaces(*cube, faces))
-            fail("the cube map \"" + bake.cubemap + "\" is compressed: bake from an uncompressed one");
+            fail("the cube map \"" + bake.cubemap + "\" cannot be read back to bake from");
         const SphericalHarmonicsL2 record = ProjectCubemapIrradiance(faces);
         dynamic_array<SphericalHarmonicsL2> records(kMemGI);
         records.resize(bake.probes->GetBakedCoefficients().size(), record);
