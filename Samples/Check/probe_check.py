@@ -27,7 +27,6 @@ import png
 
 TOLERANCE = 2
 MINIMUM_FACE = 40  # checked pixels a seen face needs
-BASIS_NAMES = 9
 
 
 def rotate(q, v):
