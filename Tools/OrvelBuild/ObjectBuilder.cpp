@@ -727,7 +727,7 @@ void ObjectBuilder::BuildRenderSettings(int32_t file, const toml::node& node, co
     Fill(*settings, fields, key, {false, false});
     if (reflection != nullptr)
         m_TextureReferences.push_back({&settings->m_CustomReflection, reflection->as_string()->get(),
-                                       *reflection->source().path, LineOf(*reflection),
+                                       FileOf(*reflection), LineOf(*reflection),
                                        key + ".m_CustomReflection"});
 }
 
@@ -814,8 +814,7 @@ void ObjectBuilder::BuildLightProbes(int32_t file, const toml::node& node, const
     const bool baked = bakeNode != nullptr && !records.empty();
     probes->SetData(std::move(data), std::move(records));
     if (baked)
-        m_ProbeBakes.push_back(
-            {probes, cubemap, *bakeNode->source().path, LineOf(*bakeNode), key + ".bakeFrom"});
+        m_ProbeBakes.push_back({probes, cubemap, FileOf(*bakeNode), LineOf(*bakeNode), key + ".bakeFrom"});
     auto* settings = static_cast<LightmapSettings*>(
         Make(file, m_Files[file].nextLocalID++, LightmapSettings::kClassID, nullptr, key, false));
     settings->Reset();
