@@ -36,6 +36,7 @@ constexpr uint32_t kProbeHideFlags = 61;
 constexpr uint32_t kAllFaces = 63;
 
 ReflectionProbes* s_Probes = nullptr;
+int32_t s_RendersInProgress = 0;
 
 const Texture* ResolveTexture(int32_t instanceID)
 {
@@ -601,6 +602,7 @@ void ReflectionProbes::RenderFaces(ReflectionProbe& probe, uint32_t faceMask)
     const float savedShadowDistance = shadowDistance != nullptr ? *shadowDistance : 0.0f;
     if (shadowDistance != nullptr)
         *shadowDistance = probe.shadowDistance;
+    ++s_RendersInProgress;
     if (probe.kind == 0)
         RenderToCubemap(*camera, entry->target, faceMask);
     else
@@ -609,6 +611,7 @@ void ReflectionProbes::RenderFaces(ReflectionProbe& probe, uint32_t faceMask)
         camera->StandaloneRender(0, nullptr, nullptr);
         camera->SetTargetTexture(nullptr);
     }
+    --s_RendersInProgress;
     if (shadowDistance != nullptr)
         *shadowDistance = savedShadowDistance;
     if (oneBounce)
@@ -689,6 +692,11 @@ void ReflectionProbes::FinishProbe(ReflectionProbe& probe)
     probe.rendering = false;
     ReleasePoolEntry(probe);
     RebuildProbeData();
+}
+
+int32_t GetReflectionProbeRendersInProgress()
+{
+    return s_RendersInProgress;
 }
 
 ReflectionProbes* GetReflectionProbes()

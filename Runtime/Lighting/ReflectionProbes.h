@@ -224,6 +224,9 @@ private:
 
 // Between the render settings' class start-up and clean-up; null otherwise.
 ReflectionProbes* GetReflectionProbes();
+// How many probe renders are drawing now, so what draws during a frame can
+// tell a probe's view from a player camera's.
+int32_t GetReflectionProbeRendersInProgress();
 void CreateReflectionProbes();
 void DestroyReflectionProbes();
 

@@ -247,9 +247,11 @@ TEST_F(ReflectionProbesTest, ANodeTakesTheProbeOfItsAnchorOrTheBestBoxAroundIt)
 // Real-time probes rendered on the recording device through the manager's
 // hidden camera.
 int32_t s_FacesCulled = 0;
+int32_t s_RendersSeen = 0; // probe renders in progress while the last face was culled
 void CountCulledFace(const CameraCullingOutput&)
 {
     ++s_FacesCulled;
+    s_RendersSeen = GetReflectionProbeRendersInProgress();
 }
 
 GfxDevice* CreateRecordingDevice(int32_t renderer, int32_t, void*)
@@ -327,6 +329,8 @@ TEST_F(ReflectionProbeRenderTest, TheHiddenCameraDrawsTheFacesIntoAPooledCubeTha
     m_Probes->RequestProbeRender(probe, 0, false);
     EXPECT_EQ(RunUntilFinished(), 3);
     EXPECT_EQ(s_FacesCulled, 6);
+    EXPECT_EQ(s_RendersSeen, 1) << "counted while it draws";
+    EXPECT_EQ(GetReflectionProbeRendersInProgress(), 0);
 
     Camera* camera = m_Probes->GetProbeCamera();
     ASSERT_NE(camera, nullptr);
