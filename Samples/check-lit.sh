@@ -19,11 +19,14 @@
 # With "linear" it plays the Lit sample with linear colour space chosen: lit
 # and blended in linear where the device writes sRGB (the checker is told from
 # the device log), in gamma on the GL ES device, which offers no sRGB writes.
+# With "animated" it plays the animated Lit sample for 40 frames, whose sun
+# plays a clip dimming it: frames 1, 15 and 40 must each have the colours of
+# the clip's values at that frame's time (30 frames a second).
 # With "builtin" it plays the Builtin sample instead (textured quads of the
 # built-in shaders "Legacy Shaders/Diffuse", "Legacy Shaders/VertexLit" and
 # "Unlit/Texture"), with "prepass" its light pre-pass variant, and with
 # "vertexlit" its variant on the vertex-lit path (rendering path 0).
-# Usage: Samples/check-lit.sh BUILD-FOLDER GLES-LEVEL [builtin] [inverted|prepass|linear|vertexlit] [threaded]
+# Usage: Samples/check-lit.sh BUILD-FOLDER GLES-LEVEL [builtin] [inverted|prepass|linear|vertexlit|animated] [threaded]
 set -eu
 cd "$(dirname "$0")/.."
 build=$(cd "$1" && pwd)
@@ -32,6 +35,9 @@ sample=Lit
 suffix=""
 variant=""
 threaded=""
+frames=3
+checked=3
+pngFrames=1,3
 shift 2
 for option in "$@"; do
   case $option in
@@ -54,6 +60,13 @@ for option in "$@"; do
   vertexlit)
     variant="$variant vertexlit"
     suffix=VertexLit
+    ;;
+  animated)
+    variant="$variant animated"
+    suffix=Animated
+    frames=40
+    checked="1 15 40"
+    pngFrames=1,15,40
     ;;
   threaded)
     variant="$variant threaded"
@@ -81,8 +94,9 @@ fail() {
   exit 1
 }
 
-"$build/Tools/orvel-player" "$bundle" --headless --frames 3 --size 256x256 --gles-api "$level" \
-  --png-dir "$work/png" --png-frames 1,3 --gfx-log "$work/gfx" --log "$work/log" $threaded >"$work/out" ||
+"$build/Tools/orvel-player" "$bundle" --headless --frames "$frames" --size 256x256 --gles-api "$level" \
+  --png-dir "$work/png" --png-frames "$pngFrames" --gfx-log "$work/gfx" --log "$work/log" \
+  $threaded >"$work/out" ||
   fail "the player failed"
 for line in "log errors: 0" "objects left: 0"; do
   grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"
@@ -106,7 +120,10 @@ case $variant in
     >/dev/null || fail "frame 1 is not as expected"
   ;;
 esac
-"$build/Samples/orvel-sample-check" --lit "$manifest" "$work/png/frame-00003.png" \
-  --attenuation-format "$formats" --srgb-writes $srgb >"$work/report" || fail "frame 3 is not as expected"
+for frame in $checked; do
+  "$build/Samples/orvel-sample-check" --lit "$manifest" "$work/png/frame-$(printf %05d "$frame").png" \
+    --attenuation-format "$formats" --srgb-writes $srgb --frame "$frame" >"$work/report" ||
+    fail "frame $frame is not as expected"
+done
 echo "check-lit: GL ES $level$variant, attenuation format $formats, sRGB writes $srgb:"
 sed 's/^/  /' "$work/report"

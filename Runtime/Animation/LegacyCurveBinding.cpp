@@ -1,9 +1,11 @@
 #include "Runtime/Animation/LegacyCurveBinding.h"
 
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Interfaces/IAnimationBinding.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingClasses.h"
 #include "Runtime/Mono/ScriptingObjects.h"
@@ -136,6 +138,29 @@ TypeTreeIterator FindField(TypeTreeIterator node, const std::string& path)
         start = dot + 1;
     }
     return node;
+}
+
+// The binding registered for the class, when it claims the attribute.
+bool BindCustomCurve(int32_t classID, Object& target, const char* attribute, LegacyBoundCurve& bound)
+{
+    const GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    if (cache == nullptr)
+        return false;
+    for (const GenericAnimationBindingCache::Registration& registration : cache->GetRegistrations())
+    {
+        const IAnimationBinding* custom =
+            registration.classID == classID ? cache->GetCustomBinding(registration.customType) : nullptr;
+        GenericBinding binding;
+        if (custom == nullptr || !custom->GenerateBinding(attribute, false, binding))
+            continue;
+        BoundCurve curve{&target};
+        custom->BindValueType(binding, curve);
+        bound.kind = LegacyBoundCurve::kCustom;
+        bound.target = const_cast<IAnimationBinding*>(custom);
+        bound.customAttribute = curve.targetAttribute;
+        return true;
+    }
+    return false;
 }
 
 bool BindStoredField(Object& target, const char* attribute, LegacyBoundCurve& bound)
@@ -278,7 +303,8 @@ bool BindLegacyCurve(int32_t classID, Object& target, const char* attribute, Leg
         bound_ = true;
     }
     else
-        bound_ = BindStoredField(target, attribute, bound);
+        bound_ =
+            BindCustomCurve(classID, target, attribute, bound) || BindStoredField(target, attribute, bound);
     if (!bound_)
     {
         bound = LegacyBoundCurve{};
@@ -311,6 +337,10 @@ bool WriteBoundFloat(const LegacyBoundCurve& bound, float value)
         return true;
     case LegacyBoundCurve::kActive:
         static_cast<Orvel::GameObject*>(bound.target)->SetActive(IsActiveValue(value));
+        return true;
+    case LegacyBoundCurve::kCustom:
+        static_cast<const IAnimationBinding*>(bound.target)
+            ->SetFloatValue(BoundCurve{bound.targetObject, bound.customAttribute}, value);
         return true;
     case LegacyBoundCurve::kMaterialFloat:
     case LegacyBoundCurve::kMaterialVector:

@@ -27,6 +27,7 @@ struct LegacyBoundCurve
         kMaterialFloat = 11,  // property ID << 4
         kMaterialVector = 12, // property ID << 4, component << 28
         kMaterialScaleOffset = 13,
+        kCustom = 14, // through the IAnimationBinding registered for the class (target), customAttribute
     };
     // With kinds 5 and 6: the field lies in the script component's managed object, target holding its
     // offset there. The object is looked up at each write, so one the script gets anew is never missed.
@@ -38,6 +39,8 @@ struct LegacyBoundCurve
     // The managed object's class at the binding (kInManagedPart): an object of another class has other
     // fields at that offset and gets nothing.
     const void* managedClass = nullptr;
+    // kCustom: the binding's number for the attribute.
+    uint32_t customAttribute = 0;
 
     uint32_t GetKind() const { return kind & 0xF; }
 };
@@ -63,8 +66,10 @@ private:
 // for class 21 (material properties), else the component): transform position, rotation and scale, the
 // active flag, blend-shape weights ("blendShape.<channel>"), material properties ("[index]." before the
 // property for another material; ".x"-".w", ".r"-".a", ".scale.x", ".offset.y" and so on for components),
-// else a "."-separated path of stored fields of kind float, bool (or a byte flagged as one) or an object
-// reference to a material or sprite; a script component's float and bool fields of its managed part too.
+// the attributes a binding registered for the class claims (a light's values, which it keeps apart from
+// the object and must refresh), else a "."-separated path of stored fields of kind float, bool (or a byte
+// flagged as one) or an object reference to a material or sprite; a script component's float and bool
+// fields of its managed part too.
 // False (nothing bound) for anything else, a material index above 2147483647 included.
 bool BindLegacyCurve(int32_t classID, Object& target, const char* attribute, LegacyBoundCurve& bound);
 

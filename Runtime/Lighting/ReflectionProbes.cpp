@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters/ImageFilters.h"
 #include "Runtime/Camera/Passes/CubemapRendering.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
@@ -35,6 +36,7 @@ constexpr uint32_t kProbeHideFlags = 61;
 constexpr uint32_t kAllFaces = 63;
 
 ReflectionProbes* s_Probes = nullptr;
+int32_t s_RendersInProgress = 0;
 
 const Texture* ResolveTexture(int32_t instanceID)
 {
@@ -179,6 +181,12 @@ AABB ReflectionProbes::GetProbeBox(const ReflectionProbe& probe)
                 Vector3f(std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)) * 0.5f};
 }
 
+int32_t ReflectionProbes::GetPlaneTexture(const ReflectionProbe& probe) const
+{
+    const int32_t id = GetProbeTexture(probe);
+    return id == GetBlackCubeTextureID().m_ID ? GetBlackTextureID().m_ID : id;
+}
+
 int32_t ReflectionProbes::GetProbeTexture(const ReflectionProbe& probe) const
 {
     int32_t instanceID = 0;
@@ -228,11 +236,19 @@ void ReflectionProbes::RebuildProbeData()
 
     m_Boxes.clear();
     m_BoxProbes.clear();
+    m_PlaneTransforms.clear();
+    m_Planes.clear();
     for (ReflectionProbe* probe : m_Probes)
     {
         if (probe->kind != 0)
         {
-            probe->dataIndex = -1;
+            probe->dataIndex = int32_t(m_Planes.size());
+            const Vector3f x = RotateVectorByQuat(probe->rotation, Vector3f(1, 0, 0));
+            const Vector3f y = RotateVectorByQuat(probe->rotation, Vector3f(0, 1, 0));
+            m_PlaneTransforms.push_back(
+                {probe->position, RotateVectorByQuat(probe->rotation, Vector3f(0, 0, 1))});
+            m_Planes.push_back({x / std::max(probe->scale.x, 0.01f), y / std::max(probe->scale.y, 0.01f),
+                                GetPlaneTexture(*probe), GetProbeHDRDecode(*probe)});
             continue;
         }
         probe->dataIndex = int32_t(m_Boxes.size());
@@ -522,23 +538,54 @@ void ReflectionProbes::ReleasePoolEntry(ReflectionProbe& probe)
     probe.poolEntry = -1;
 }
 
+void ReflectionProbes::PlaceBoxCamera(Camera& camera, const ReflectionProbe& probe)
+{
+    Transform* transform = camera.GetGameObject()->GetTransform();
+    transform->SetPosition(probe.position);
+    transform->SetRotation(Quaternionf::Identity());
+    camera.SetOrthographic(false);
+    camera.SetAspect(1.0f);
+}
+
+// In front of the plane by the near clip, looking back at it upside down (a
+// mirror's view), the plane's extent filling the frame.
+void ReflectionProbes::PlacePlaneCamera(Camera& camera, const ReflectionProbe& probe)
+{
+    const Vector3f forward = RotateVectorByQuat(probe.rotation, Vector3f(0, 0, 1));
+    const Vector3f up = RotateVectorByQuat(probe.rotation, Vector3f(0, 1, 0));
+    Transform* transform = camera.GetGameObject()->GetTransform();
+    transform->SetPosition(probe.position + forward * probe.nearClip);
+    Quaternionf rotation = Quaternionf::Identity();
+    LookRotationToQuaternion(-forward, -up, rotation);
+    transform->SetRotation(rotation);
+    camera.SetOrthographic(true);
+    const float size = std::max(probe.scale.y, 0.01f);
+    camera.SetOrthographicSize(size);
+    camera.SetAspect(std::max(probe.scale.x, 0.01f) / size);
+    camera.SetNormalizedViewportRect(Rectf{0, 0, 1, 1});
+}
+
 void ReflectionProbes::RenderFaces(ReflectionProbe& probe, uint32_t faceMask)
 {
-    PoolEntry* entry = probe.kind == 0 ? AcquirePoolEntry(probe) : nullptr;
+    PoolEntry* entry = AcquirePoolEntry(probe);
     Camera* camera = entry != nullptr ? GetProbeCamera() : nullptr;
     if (camera == nullptr)
         return;
-    // A single bounce shows no probe in the probes: every box draws black.
+    // A single bounce shows no probe in the probes: every probe draws black.
     const RenderSettings* settings = GetRenderSettingsIfExists();
     const bool oneBounce = settings == nullptr || settings->m_ReflectionBounces <= 1;
     if (oneBounce)
+    {
         for (BoxEntry& box : m_Boxes)
             box.textureID = GetBlackCubeTextureID().m_ID;
+        for (PlaneEntry& plane : m_Planes)
+            plane.textureID = GetBlackTextureID().m_ID;
+    }
 
-    Transform* transform = camera->GetGameObject()->GetTransform();
-    transform->SetPosition(probe.position);
-    transform->SetRotation(Quaternionf::Identity());
-    camera->SetOrthographic(false);
+    if (probe.kind == 0)
+        PlaceBoxCamera(*camera, probe);
+    else
+        PlacePlaneCamera(*camera, probe);
     const auto byte = [](float value) { return std::round(std::clamp(value, 0.0f, 1.0f) * 255.0f) / 255.0f; };
     const ColorRGBAf& colour = probe.backgroundColor;
     camera->SetBackgroundColor(ColorRGBAf(byte(colour.r), byte(colour.g), byte(colour.b), 1.0f));
@@ -546,7 +593,6 @@ void ReflectionProbes::RenderFaces(ReflectionProbe& probe, uint32_t faceMask)
     camera->SetFar(probe.farClip);
     camera->SetClearFlags(uint32_t(probe.clearFlags));
     camera->SetCullingMask(probe.cullingMask);
-    camera->SetAspect(1.0f);
 
     QualitySettings* quality = GetQualitySettingsIfExists();
     float* shadowDistance =
@@ -556,7 +602,16 @@ void ReflectionProbes::RenderFaces(ReflectionProbe& probe, uint32_t faceMask)
     const float savedShadowDistance = shadowDistance != nullptr ? *shadowDistance : 0.0f;
     if (shadowDistance != nullptr)
         *shadowDistance = probe.shadowDistance;
-    RenderToCubemap(*camera, entry->target, faceMask);
+    ++s_RendersInProgress;
+    if (probe.kind == 0)
+        RenderToCubemap(*camera, entry->target, faceMask);
+    else
+    {
+        camera->SetTargetTexture(entry->target);
+        camera->StandaloneRender(0, nullptr, nullptr);
+        camera->SetTargetTexture(nullptr);
+    }
+    --s_RendersInProgress;
     if (shadowDistance != nullptr)
         *shadowDistance = savedShadowDistance;
     if (oneBounce)
@@ -568,7 +623,8 @@ void ReflectionProbes::FilterFaces(ReflectionProbe& probe, uint32_t faceMask, bo
     if (probe.poolEntry < 0)
         return;
     PoolEntry& entry = m_Pool[size_t(probe.poolEntry)];
-    if (!entry.target->GetMipMap() || entry.target->GetDataWidth() < 2)
+    // The mip filter blurs across cube faces; a planar probe's 2D target is taken as drawn.
+    if (probe.kind != 0 || !entry.target->GetMipMap() || entry.target->GetDataWidth() < 2)
         return;
     if (last)
         ConvolveCubemap(entry.target, entry.filtered, 1, kAllFaces, 2, std::numeric_limits<int32_t>::max(),
@@ -588,6 +644,14 @@ void ReflectionProbes::DestroyRealtimeTexture(ReflectionProbe& probe)
     probe.hasRealtimeTexture = false;
 }
 
+void ReflectionProbes::CopyResult(const ReflectionProbe& probe, RenderTexture* result, RenderTexture* into)
+{
+    if (probe.kind == 0)
+        BlendCubemaps(result, result, into, 1.0f);
+    else
+        ImageFilters::CopyToTexture(result, into);
+}
+
 void ReflectionProbes::FinishProbe(ReflectionProbe& probe)
 {
     RenderTexture* result = probe.poolEntry >= 0 ? m_Pool[size_t(probe.poolEntry)].target : nullptr;
@@ -595,7 +659,7 @@ void ReflectionProbes::FinishProbe(ReflectionProbe& probe)
     if (target != nullptr)
     {
         if (result != nullptr)
-            BlendCubemaps(result, result, target, 1.0f);
+            CopyResult(probe, result, target);
         DestroyRealtimeTexture(probe);
     }
     else
@@ -619,7 +683,7 @@ void ReflectionProbes::FinishProbe(ReflectionProbe& probe)
             probe.realtimeTexture = cube->GetInstanceID();
         }
         if (cube != nullptr && result != nullptr)
-            BlendCubemaps(result, result, cube, 1.0f);
+            CopyResult(probe, result, cube);
         probe.hasRealtimeTexture = true;
     }
     // Cleared for a target too: a probe left queued would never render again unforced.
@@ -628,6 +692,11 @@ void ReflectionProbes::FinishProbe(ReflectionProbe& probe)
     probe.rendering = false;
     ReleasePoolEntry(probe);
     RebuildProbeData();
+}
+
+int32_t GetReflectionProbeRendersInProgress()
+{
+    return s_RendersInProgress;
 }
 
 ReflectionProbes* GetReflectionProbes()

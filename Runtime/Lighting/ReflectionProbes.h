@@ -4,6 +4,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 
@@ -53,6 +54,9 @@ struct ReflectionProbe
     int32_t importance = 1;
     int32_t gameObject = 0; // instance ID of the game object it sits on (renderer anchors find it there)
     Vector3f position{0, 0, 0};
+    // The probe transform's rotation and lossy scale: a planar probe's plane and its extent.
+    Quaternionf rotation = Quaternionf::Identity();
+    Vector3f scale{1, 1, 1};
     Vector3f boxSize{10, 10, 10};
     Vector3f boxOffset{0, 0, 0};
     float nearClip = 0.3f;
@@ -138,6 +142,24 @@ public:
     int32_t FindNodeProbe(AABB& bounds, const Transform* anchor) const;
     int32_t GetBoxTextureID(int32_t index) const { return m_Boxes[size_t(index)].textureID; }
 
+    // A planar probe's entries, at its data index: its transform's position
+    // and forward axis, and its plane (the x and y axes over the scale along
+    // them, at least 0.01) with what it samples.
+    struct PlaneTransform
+    {
+        Vector3f position;
+        Vector3f forward;
+    };
+    struct PlaneEntry
+    {
+        Vector3f xAxis;
+        Vector3f yAxis;
+        int32_t textureID;
+        Vector4f hdrDecode;
+    };
+    const dynamic_array<PlaneTransform>& GetPlaneTransforms() const { return m_PlaneTransforms; }
+    const dynamic_array<PlaneEntry>& GetPlanes() const { return m_Planes; }
+
     // Queues the probe's render: returns the frame it was asked in. A target
     // (instance ID of a cube render texture) takes the result in place of
     // the probe's own real-time cube.
@@ -165,8 +187,14 @@ private:
 
     void RunRequest(const Request& request);
     void RenderFaces(ReflectionProbe& probe, uint32_t faceMask);
+    void PlaceBoxCamera(Camera& camera, const ReflectionProbe& probe);
+    void PlacePlaneCamera(Camera& camera, const ReflectionProbe& probe);
     void FilterFaces(ReflectionProbe& probe, uint32_t faceMask, bool last);
     void FinishProbe(ReflectionProbe& probe);
+    // Cubes by a cube blend at factor 1, a planar probe's 2D target by a copy.
+    static void CopyResult(const ReflectionProbe& probe, RenderTexture* result, RenderTexture* into);
+    // The probe's texture, the built-in black 2D texture in place of the black cube.
+    int32_t GetPlaneTexture(const ReflectionProbe& probe) const;
     PoolEntry* AcquirePoolEntry(ReflectionProbe& probe);
     void ReleasePoolEntry(ReflectionProbe& probe);
     void DestroyRealtimeTexture(ReflectionProbe& probe);
@@ -187,6 +215,8 @@ private:
     };
     dynamic_array<BoxEntry> m_Boxes{kMemRenderer};
     dynamic_array<ReflectionProbe*> m_BoxProbes{kMemRenderer};
+    dynamic_array<PlaneTransform> m_PlaneTransforms{kMemRenderer};
+    dynamic_array<PlaneEntry> m_Planes{kMemRenderer};
     ReflectionProbeBlendInfo m_DefaultBlendData;
     int32_t m_ProbeCameraObject = 0; // instance ID of the hidden game object
     dynamic_array<PoolEntry> m_Pool{kMemRenderer};
@@ -194,6 +224,9 @@ private:
 
 // Between the render settings' class start-up and clean-up; null otherwise.
 ReflectionProbes* GetReflectionProbes();
+// How many probe renders are drawing now, so what draws during a frame can
+// tell a probe's view from a player camera's.
+int32_t GetReflectionProbeRendersInProgress();
 void CreateReflectionProbes();
 void DestroyReflectionProbes();
 

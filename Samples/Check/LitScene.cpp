@@ -4,6 +4,8 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -225,6 +227,13 @@ void ReadCamera(const toml::node& object, const toml::node& fields, const std::s
                "and deferred shading (3) only");
 }
 
+// Each channel x intensity, in float, as given (gamma encoded).
+LitColor LightColor(const LitColor& color, float intensity)
+{
+    return {double(float(color.r) * intensity), double(float(color.g) * intensity),
+            double(float(color.b) * intensity), double(float(color.a) * intensity)};
+}
+
 void ReadLight(const std::string& name, const toml::node& object, const toml::node& fields,
                const std::string& key, LitScene& scene)
 {
@@ -236,13 +245,10 @@ void ReadLight(const std::string& name, const toml::node& object, const toml::no
     if (light.type != 1 && light.type != 2)
         Refuse(Find(fields, "m_Type"), key + ".m_Type",
                "the checker models directional (1) and point (2) lights");
-    const float intensity = float(NumberOr(fields, "m_Intensity", key, 1));
-    LitColor color{1, 1, 1, 1};
+    light.givenIntensity = float(NumberOr(fields, "m_Intensity", key, 1));
     if (const toml::node* c = Find(fields, "m_Color"))
-        color = ColorTable(*c, key + ".m_Color");
-    // Each channel x intensity, in float, as given (gamma encoded).
-    light.color = {double(float(color.r) * intensity), double(float(color.g) * intensity),
-                   double(float(color.b) * intensity), double(float(color.a) * intensity)};
+        light.givenColor = ColorTable(*c, key + ".m_Color");
+    light.color = LightColor(light.givenColor, light.givenIntensity);
     light.range = double(float(NumberOr(fields, "m_Range", key, 10)));
     light.renderMode = int32_t(IntegerOr(fields, "m_RenderMode", key, 0));
     if (light.type == 2 && light.renderMode != 1)
@@ -287,7 +293,9 @@ void ReadObject(const toml::node& object, const std::string& key, const Material
     const toml::node* filter = nullptr;
     const toml::node* renderer = nullptr;
     const toml::node* inverter = nullptr;
+    const toml::node* animation = nullptr;
     const int camerasBefore = cameras;
+    const size_t lightsBefore = scene.lights.size();
     for (size_t i = 0; list != nullptr && i < list->size(); ++i)
     {
         const toml::node& component = *list->get(i);
@@ -308,6 +316,8 @@ void ReadObject(const toml::node& object, const std::string& key, const Material
             filter = &fields;
         else if (type == "MeshRenderer")
             renderer = &fields;
+        else if (type == "Animation")
+            animation = &component;
         else if (type == "MonoBehaviour" && Find(component, "script") != nullptr &&
                  TextAt(component, "script", at) == "Lit.ColourInverter")
             inverter = &component;
@@ -317,6 +327,14 @@ void ReadObject(const toml::node& object, const std::string& key, const Material
     if (inverter != nullptr && cameras == camerasBefore)
         Refuse(inverter, key, "the inverting image filter works only on the camera's game object");
     scene.inverted = scene.inverted || inverter != nullptr;
+    if (animation != nullptr)
+    {
+        const toml::node* fields = Find(*animation, "fields");
+        const toml::node* automatic = fields != nullptr ? Find(*fields, "m_PlayAutomatically") : nullptr;
+        if (scene.lights.size() == lightsBefore || automatic == nullptr || !automatic->value_or(false))
+            Refuse(animation, key, "the checker models clips a light's object plays automatically only");
+        scene.lights.back().clip = TextAt(*fields, "m_Animation", key + ".Animation.fields");
+    }
     if (filter != nullptr)
         ReadQuad(name, object, *filter, renderer, key, materials, meshes, scene);
     else if (renderer != nullptr)
@@ -340,7 +358,73 @@ void ReadRenderSettings(const toml::node& sceneEntry, LitScene& scene)
     scene.ambientIntensity = double(float(NumberOr(*settings, "m_AmbientIntensity", key, 1)));
 }
 
-void ReadScene(const toml::table& manifest, const std::filesystem::path& folder, LitScene& scene)
+// The curve's value at time: the line through its two keys, held before the first and after the last.
+double LineAt(const toml::node& curve, const std::string& key, double time)
+{
+    const toml::node* keys = Find(curve, "keys");
+    const toml::array* list = keys != nullptr ? keys->as_array() : nullptr;
+    if (list == nullptr || list->size() != 2)
+        Refuse(keys != nullptr ? keys : &curve, key + ".keys", "the checker models curves of two keys");
+    const toml::node &a = *list->get(0), &b = *list->get(1);
+    const double t0 = NumberOr(a, "time", key + ".keys[0]", 0), t1 = NumberOr(b, "time", key + ".keys[1]", 0);
+    const double v0 = NumberOr(a, "value", key + ".keys[0]", 0),
+                 v1 = NumberOr(b, "value", key + ".keys[1]", 0);
+    if (!(t1 > t0))
+        Refuse(&b, key + ".keys[1].time", "the second key must come after the first");
+    const double slope = (v1 - v0) / (t1 - t0);
+    for (const auto& [at, name] : {std::pair{&a, "outSlope"}, std::pair{&b, "inSlope"}})
+        if (std::fabs(NumberOr(*at, name, key, 0) - slope) > 1e-6)
+            Refuse(at, key + "." + name, "the checker models lines: give the slope " + std::to_string(slope));
+    return v0 + slope * (std::clamp(time, t0, t1) - t0);
+}
+
+// Each animated light's colour from its clip's curves at time.
+void AnimateLights(const toml::table& manifest, double time, LitScene& scene)
+{
+    const toml::array* clips = manifest["animationClips"].as_array();
+    for (LitLight& light : scene.lights)
+    {
+        if (light.clip.empty())
+            continue;
+        const toml::node* clip = nullptr;
+        size_t index = 0;
+        for (size_t i = 0; clips != nullptr && i < clips->size(); ++i)
+            if (const toml::node* name = Find(*clips->get(i), "name");
+                name != nullptr && name->value_or(std::string()) == light.clip)
+                clip = clips->get(index = i);
+        if (clip == nullptr)
+            Refuse(&manifest, "animationClips", "no clip \"" + light.clip + "\"");
+        const std::string key = "animationClips[" + std::to_string(index) + "]";
+        LitColor color = light.givenColor;
+        float intensity = light.givenIntensity;
+        const toml::node* curves = Find(*clip, "float");
+        const toml::array* list = curves != nullptr ? curves->as_array() : nullptr;
+        for (size_t i = 0; list != nullptr && i < list->size(); ++i)
+        {
+            const toml::node& curve = *list->get(i);
+            const std::string at = key + ".float[" + std::to_string(i) + "]";
+            const std::string attribute = TextAt(curve, "attribute", at);
+            if (TextAt(curve, "type", at) != "Light" ||
+                (Find(curve, "path") != nullptr && TextAt(curve, "path", at) != ""))
+                Refuse(&curve, at, "the checker models curves of the light's own Light");
+            const double value = LineAt(curve, at, time);
+            if (attribute == "m_Intensity")
+                intensity = float(value);
+            else if (attribute == "m_Color.r" || attribute == "m_Color.g" || attribute == "m_Color.b" ||
+                     attribute == "m_Color.a")
+                (attribute.back() == 'r'   ? color.r
+                 : attribute.back() == 'g' ? color.g
+                 : attribute.back() == 'b' ? color.b
+                                           : color.a) = double(float(value));
+            else
+                Refuse(Find(curve, "attribute"), at + ".attribute",
+                       "the checker models m_Intensity and m_Color");
+        }
+        light.color = LightColor(color, intensity);
+    }
+}
+
+void ReadScene(const toml::table& manifest, const std::filesystem::path& folder, LitScene& scene, double time)
 {
     if (const toml::node* player = manifest.get("player"))
     {
@@ -364,6 +448,7 @@ void ReadScene(const toml::table& manifest, const std::filesystem::path& folder,
                    cameras);
     if (cameras == 0)
         Refuse(&first, "scenes[0].objects", "the scene has no camera");
+    AnimateLights(manifest, time, scene);
 }
 } // namespace
 
@@ -375,13 +460,13 @@ LitVector LitRotation::Rotate(const LitVector& v) const
             v.z + w * t.z + (x * t.y - y * t.x)};
 }
 
-bool ReadLitScene(const std::string& manifestPath, LitScene& scene, std::string& error)
+bool ReadLitScene(const std::string& manifestPath, LitScene& scene, std::string& error, double time)
 {
     try
     {
         const toml::table manifest = toml::parse_file(manifestPath);
         scene = LitScene();
-        ReadScene(manifest, std::filesystem::path(manifestPath).parent_path(), scene);
+        ReadScene(manifest, std::filesystem::path(manifestPath).parent_path(), scene, time);
         return true;
     }
     catch (const Refusal& refusal)

@@ -57,6 +57,11 @@ struct LitLight
     double range = 10;
     int32_t renderMode = 0;
     uint32_t cullingMask = 0xFFFFFFFFu;
+    // As given, before a clip animates them.
+    LitColor givenColor{1, 1, 1, 1};
+    float givenIntensity = 1;
+    // The clip its game object's Animation component plays automatically ("" for none).
+    std::string clip;
 };
 
 // How a quad's shader lights it, by the shader's name.
@@ -101,5 +106,9 @@ struct LitScene
 };
 
 // False with the reason (file:line: key: message) when the manifest cannot be
-// read or holds something the checker does not model.
-bool ReadLitScene(const std::string& manifestPath, LitScene& scene, std::string& error);
+// read or holds something the checker does not model. A light whose object
+// plays a clip automatically takes the clip's values at time (seconds of
+// playing): its "m_Intensity" and "m_Color.r/g/b/a" curves, each of two keys
+// whose slopes are the line's (the checker models that line, held past its
+// keys).
+bool ReadLitScene(const std::string& manifestPath, LitScene& scene, std::string& error, double time = 0);

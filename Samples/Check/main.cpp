@@ -7,7 +7,8 @@
 // colours worked out from its manifest (see LitExpectation.h); N is the
 // attenuation texture's format code the device got (1 Alpha8, 9 R16), and
 // "--srgb-writes no" says the device wrote the frame without sRGB encoding,
-// so it drew in gamma colour space whatever the manifest chose.
+// so it drew in gamma colour space whatever the manifest chose; "--frame N"
+// gives the frame's number, at which a light's clip is evaluated.
 // orvel-sample-check --spooky128 FILE: prints the SpookyHash V2 of the file's
 // bytes, seeds 0, as 32 hex digits (the cloud sample's block ids).
 // orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...: checks that
@@ -112,6 +113,7 @@
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -121,7 +123,8 @@ namespace
 constexpr const char* kUsage =
     "usage: orvel-sample-check MANIFEST\n"
     "       orvel-sample-check --pixels FRAME.png X,Y=R,G,B...\n"
-    "       orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format 1|9 [--srgb-writes yes|no]\n"
+    "       orvel-sample-check --lit MANIFEST FRAME.png --attenuation-format 1|9 [--srgb-writes yes|no] "
+    "[--frame N]\n"
     "       orvel-sample-check --texels FRAME.png IMAGE X,Y=TX,TY...\n"
     "       orvel-sample-check --spooky128 FILE\n"
     "       orvel-sample-check --widgets MANIFEST FRAME.png [ATLAS-DUMP] [--scene PATH] [--objects "
@@ -385,16 +388,32 @@ int CheckPhysics(char** argv)
 int CheckLitSample(int argc, char** argv)
 {
     const std::string format = argv[5];
-    const std::string srgb = argc == 8 ? argv[7] : "yes";
-    if (std::strcmp(argv[4], "--attenuation-format") != 0 || (format != "1" && format != "9") ||
-        (argc == 8 && (std::strcmp(argv[6], "--srgb-writes") != 0 || (srgb != "yes" && srgb != "no"))))
+    std::string srgb = "yes";
+    int32_t frameNumber = 0;
+    bool usable = std::strcmp(argv[4], "--attenuation-format") == 0 && (format == "1" || format == "9");
+    for (int i = 6; usable && i + 1 < argc; i += 2)
+    {
+        if (std::strcmp(argv[i], "--srgb-writes") == 0)
+            srgb = argv[i + 1];
+        else if (std::strcmp(argv[i], "--frame") == 0)
+            frameNumber = std::atoi(argv[i + 1]);
+        else
+            usable = false;
+    }
+    if (!usable || (srgb != "yes" && srgb != "no") || frameNumber < 0)
     {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
     LitScene scene;
     std::string error;
-    if (!ReadLitScene(argv[2], scene, error))
+    // A clip played automatically is drawn at the game time its frame's step reached: 0 in frame 1,
+    // where the scene loads; then the first step after the load, 0.02 s; then the headless clock's
+    // steps: a sixtieth of a second to the next refresh, and a thirtieth (every second refresh) after.
+    const double time = frameNumber <= 1   ? 0.0
+                        : frameNumber == 2 ? 0.02
+                                           : 0.02 + 1.0 / 60.0 + double(frameNumber - 3) / 30.0;
+    if (!ReadLitScene(argv[2], scene, error, time))
     {
         std::fprintf(stderr, "orvel-sample-check: %s\n", error.c_str());
         return 1;
@@ -591,7 +610,7 @@ int main(int argc, char** argv)
         return PrintSpookyHash(argv[2]);
     if (argc >= 5 && std::strcmp(argv[1], "--texels") == 0)
         return CheckFrameTexels(argc, argv);
-    if ((argc == 6 || argc == 8) && std::strcmp(argv[1], "--lit") == 0)
+    if ((argc == 6 || argc == 8 || argc == 10) && std::strcmp(argv[1], "--lit") == 0)
         return CheckLitSample(argc, argv);
     if (argc >= 4 && std::strcmp(argv[1], "--widgets") == 0)
         return CheckWidgetSample(argc, argv);

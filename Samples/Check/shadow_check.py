@@ -148,8 +148,9 @@ def main(argv):
     towards_sun = -rotate(sun["rotation"], [0, 0, 1])
     screen_space = manifest.get("graphics", {}).get("screenSpaceShadows", False)
     texels = cascade_texels(camera_fields, quality, screen_space, aspect, tile)
-    widths = 3 + sun_fields.get("m_NormalBias", 0.4) + (FILTER_RADIUS if soft else 0)
-    margins = [(far, texel * widths + sun_fields.get("m_Bias", 0.05)) for far, texel in texels]
+    shadows = sun_fields["m_Shadows"]
+    widths = 3 + shadows.get("m_NormalBias", 0.4) + (FILTER_RADIUS if soft else 0)
+    margins = [(far, texel * widths + shadows.get("m_Bias", 0.05)) for far, texel in texels]
     grown = [(far, casters(objects, margin)) for far, margin in margins]
     shrunk = [(far, casters(objects, -margin)) for far, margin in margins]
     distance = quality["shadowDistance"]

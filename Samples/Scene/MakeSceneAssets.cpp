@@ -3,6 +3,7 @@
 // small tile) and the two images (a PNG checker and a JPEG gradient); with
 // --lit, the lit samples' quad and texture instead (its normals towards the camera); with
 // --shadows, that quad and the Shadows sample's cube and sphere, with normals; with
+// --probes, that quad and cube and the Probes sample's two cube maps' faces; with
 // --skinned, the skinned level's two-bone arm; with --humanoid, two 24-bone
 // humanoid rigs as glTF skins (tall.gltf and short.gltf); with --character,
 // the Character sample's seven-bone skinned figure (character.gltf); with
@@ -244,6 +245,52 @@ bool WriteShadowsAssets(const std::filesystem::path& folder)
     FaceAlongNormals(sphere);
     return WriteModel(folder / "cube.gltf", "Cube", {cube}) &&
            WriteModel(folder / "sphere.gltf", "Sphere", {sphere});
+}
+
+// The direction a cube map's sampler sees a texel along: faces +X, -X, +Y, -Y, +Z, -Z; the
+// engine stores an image's bottom row first and the sampler's t = -1 at the first stored row.
+std::array<double, 3> CubeTexelDirection(int face, int column, int rowFromTop, int side)
+{
+    const double s = 2.0 * (column + 0.5) / side - 1.0;
+    const double t = 2.0 * (side - 1 - rowFromTop + 0.5) / side - 1.0;
+    const std::array<std::array<double, 3>, 6> d = {
+        {{1, -t, -s}, {-1, -t, s}, {s, 1, t}, {s, -1, -t}, {s, -t, 1}, {-s, -t, -1}}};
+    const double length =
+        std::sqrt(d[face][0] * d[face][0] + d[face][1] * d[face][1] + d[face][2] * d[face][2]);
+    return {d[face][0] / length, d[face][1] / length, d[face][2] / length};
+}
+
+// The Probes sample's cube maps, 16 texels a side: "sky-0.png" .. "sky-5.png", a gradient
+// from a dark blue-grey below to a pale sky above, warmer towards +x, whose light the second
+// group's probes are baked from; and "room-0.png" .. "room-5.png", six flat colours, the
+// mirror's default reflection.
+bool WriteProbesAssets(const std::filesystem::path& folder)
+{
+    constexpr int kSide = 16;
+    constexpr uint8_t kRoom[6][3] = {{220, 60, 60},  {60, 200, 80},  {70, 90, 230},
+                                     {230, 210, 60}, {60, 210, 220}, {210, 70, 210}};
+    for (int face = 0; face < 6; ++face)
+    {
+        std::vector<uint8_t> sky(kSide * kSide * 3), room(kSide * kSide * 3);
+        for (int row = 0; row < kSide; ++row)
+            for (int column = 0; column < kSide; ++column)
+            {
+                const std::array<double, 3> d = CubeTexelDirection(face, column, row, kSide);
+                const double up = 0.5 * (d[1] + 1.0);
+                const double colour[3] = {0.15 + 0.55 * up + 0.15 * d[0], 0.2 + 0.6 * up + 0.05 * d[0],
+                                          0.3 + 0.6 * up - 0.1 * d[0]};
+                for (int c = 0; c < 3; ++c)
+                {
+                    sky[(row * kSide + column) * 3 + c] = uint8_t(std::lround(255.0 * colour[c]));
+                    room[(row * kSide + column) * 3 + c] = kRoom[face][c];
+                }
+            }
+        const std::string name = std::to_string(face) + ".png";
+        if (stbi_write_png((folder / ("sky-" + name)).c_str(), kSide, kSide, 3, sky.data(), kSide * 3) == 0 ||
+            stbi_write_png((folder / ("room-" + name)).c_str(), kSide, kSide, 3, room.data(), kSide * 3) == 0)
+            return false;
+    }
+    return true;
 }
 
 // A mono 44100 Hz WAV of 32-bit float samples: a sine of amplitude 0.5 at hertz for seconds.
@@ -642,8 +689,9 @@ bool WriteCharacterAssets(const std::filesystem::path& folder)
     return writer.WriteGltfSceneToFile(&model, (folder / "character.gltf").string(), true, true, true, false);
 }
 
-constexpr const char* kUsage = "usage: orvel-scene-assets [--lit | --shadows | --skinned | --humanoid | "
-                               "--character | --character-model] FOLDER\n";
+constexpr const char* kUsage =
+    "usage: orvel-scene-assets [--lit | --shadows | --probes | --skinned | --humanoid | "
+    "--character | --character-model] FOLDER\n";
 } // namespace
 
 int main(int argc, char** argv)
@@ -653,6 +701,8 @@ int main(int argc, char** argv)
         std::printf(
             "%swrites the Scene sample's meshes and images into FOLDER (with --lit, the lit "
             "samples' quad and texture; with --shadows, that quad and the Shadows sample's cube and sphere; "
+            "with --probes, that quad "
+            "and cube and the Probes sample's cube maps; "
             "with --skinned, the skinned level's arm; with --humanoid, two "
             "humanoid rigs; with --character, the Character sample's figure; with --character-model, the "
             "CharacterModel sample's textures, voices and plane)\n",
@@ -665,7 +715,8 @@ int main(int argc, char** argv)
     const bool character = argc == 3 && std::strcmp(argv[1], "--character") == 0;
     const bool characterModel = argc == 3 && std::strcmp(argv[1], "--character-model") == 0;
     const bool shadows = argc == 3 && std::strcmp(argv[1], "--shadows") == 0;
-    if (argc != 2 && !lit && !skinned && !humanoid && !character && !characterModel && !shadows)
+    const bool probes = argc == 3 && std::strcmp(argv[1], "--probes") == 0;
+    if (argc != 2 && !lit && !skinned && !humanoid && !character && !characterModel && !shadows && !probes)
     {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
@@ -715,6 +766,16 @@ int main(int argc, char** argv)
         if (!WriteLitAssets(folder) || !WriteShadowsAssets(folder))
         {
             std::fprintf(stderr, "%s: cannot write the Shadows sample's meshes\n", folder.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (probes)
+    {
+        if (!WriteLitAssets(folder) || !WriteShadowsAssets(folder) || !WriteProbesAssets(folder))
+        {
+            std::fprintf(stderr, "%s: cannot write the Probes sample's meshes and cube maps\n",
+                         folder.c_str());
             return 1;
         }
         return 0;

@@ -1,6 +1,6 @@
 # cmake -DSOURCE=Shadows.toml -DOUTPUT=Shadows.toml -DVARIANT=NAME -P MakeVariant.cmake:
 # writes a variant of the Shadows sample's manifest, its sun and path as
-# named: Stable4Soft (four stable cascades, soft shadows), Direct (no
+# named: Stable4Soft (four stable cascades, soft shadows, depth bias 0.08), Direct (no
 # screen-space mask, so one cascade sampled directly; soft) or PrePass4 (the
 # light pre-pass, four close cascades, hard shadows).
 file(READ "${SOURCE}" manifest)
@@ -14,7 +14,9 @@ function(rewrite from to)
 endfunction()
 if(VARIANT STREQUAL "Stable4Soft")
   rewrite("shadowCascades = 2, shadowProjection = 0," "shadowCascades = 4, shadowProjection = 1,")
-  rewrite("m_Shadows = { m_Type = 1," "m_Shadows = { m_Type = 2,")
+  # The filter's outer taps lie 2 to 2.8 texels from the pixel; in the far cascade's texels the ground's
+  # slope towards the sun outruns the default depth bias (0.05) there, so the sun's bias is larger.
+  rewrite("m_Shadows = { m_Type = 1," "m_Shadows = { m_Type = 2, m_Bias = 0.08,")
 elseif(VARIANT STREQUAL "Direct")
   rewrite("screenSpaceShadows = true" "screenSpaceShadows = false")
   rewrite("m_Shadows = { m_Type = 1," "m_Shadows = { m_Type = 2,")

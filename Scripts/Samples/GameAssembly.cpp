@@ -23,6 +23,7 @@
 #include "Scripts/Samples/PoseLogger.h"
 #include "Scripts/Samples/Quitter.h"
 #include "Scripts/Samples/RayProbe.h"
+#include "Scripts/Samples/SceneSwitcher.h"
 #include "Scripts/Samples/ShapeDrawer.h"
 #include "Scripts/Samples/Signals.h"
 #include "Scripts/Samples/Spawner.h"
@@ -57,6 +58,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<PixelPainter>("Pixels", "PixelPainter");
     a.Class<TextureSwapper>("Scene", "TextureSwapper");
     a.Class<ColourInverter>("Lit", "ColourInverter");
+    a.Class<SceneSwitcher>("Probes", "SceneSwitcher");
     a.Class<TourApp>("Tour", "TourApp");
     a.Class<TourDrawing>("Tour", "TourDrawing");
     a.Class<PoseLogger>("Physics2D", "PoseLogger");

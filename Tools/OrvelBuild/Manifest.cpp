@@ -125,13 +125,17 @@ size_t LineOf(const toml::node& value)
     return source.begin.line + (source.path != nullptr ? ShiftOfSource(*source.path) : 0);
 }
 
+std::string FileOf(const toml::node& value)
+{
+    const auto& path = value.source().path;
+    return path != nullptr ? std::string(FileOfSource(*path)) : std::string();
+}
+
 void FailAt(const toml::node& value, const std::string& key, const std::string& message,
             const toml::node* fallback)
 {
     const toml::node& where = LineOf(value) == 0 && fallback != nullptr ? *fallback : value;
-    const auto& path = where.source().path;
-    throw ManifestError(path != nullptr ? std::string(FileOfSource(*path)) : std::string(), LineOf(where),
-                        key, message);
+    throw ManifestError(FileOf(where), LineOf(where), key, message);
 }
 
 const toml::node* Find(const toml::table& table, std::string_view key)

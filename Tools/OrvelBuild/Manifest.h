@@ -41,6 +41,8 @@ toml::table ParseManifestPart(std::string_view text, const std::string& path, si
 
 // The line of a manifest value in its file; values the builder makes itself have none (0).
 size_t LineOf(const toml::node& value);
+// The file a manifest value was read from ("" for values the builder makes itself).
+std::string FileOf(const toml::node& value);
 // Throws the error for a manifest value, at its line (or at fallback's where the value has none).
 [[noreturn]] void FailAt(const toml::node& value, const std::string& key, const std::string& message,
                          const toml::node* fallback = nullptr);

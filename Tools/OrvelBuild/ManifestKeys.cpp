@@ -353,8 +353,11 @@ constexpr ManifestKey kCharacterKeys[] = {
 constexpr ManifestKey kLightProbeKeys[] = {
     {"positions", "array of [x, y, z]", "",
      "The probes' world positions; four or more, not all in one plane."},
-    {"sh", "array of arrays of 27 numbers", "",
+    {"sh", "array of arrays of 27 numbers", "-",
      "Each probe's lighting as spherical-harmonics coefficients: 9 for red, then green, then blue."},
+    {"bakeFrom", "string", "-",
+     "In place of sh: a cube map under [[textures]] whose light every probe takes, projected "
+     "(uncompressed)."},
 };
 constexpr ManifestKey kRectKeys[] = {
     {"anchorMin", "[x, y]", "[0.5, 0.5]", "The lower-left anchor, a fraction of the parent's rectangle."},

@@ -1,4 +1,5 @@
 #include "Tools/OrvelBuild/ObjectBuilder.h"
+#include "Tools/OrvelBuild/CubemapIrradiance.h"
 #include "Tools/OrvelBuild/LightProbeCells.h"
 #include "Tools/OrvelBuild/ProbeTetrahedralization.h"
 
@@ -712,11 +713,36 @@ void ObjectBuilder::BuildRenderSettings(int32_t file, const toml::node& node, co
     // Without the table the loader makes the same defaults, so nothing is written then.
     const toml::table& table = TableOf(node, key);
     CheckEnumFields(table, "RenderSettings", key);
+    // The custom reflection names a cube map, which is made after the scenes: it is set once it is.
+    const toml::node* reflection = Find(table, "m_CustomReflection");
+    if (reflection != nullptr && !reflection->is_string())
+        reflection = nullptr;
     FieldValues fields(table, key);
-    fields.AddTable(table);
-    Object* settings = Make(file, m_Files[file].nextLocalID++, RenderSettings::kClassID, nullptr, key, false);
+    for (const auto& [name, value] : table)
+        if (&value != reflection)
+            fields.Add(name.str(), value, ".", name.str());
+    auto* settings = static_cast<RenderSettings*>(
+        Make(file, m_Files[file].nextLocalID++, RenderSettings::kClassID, nullptr, key, false));
     settings->Reset();
     Fill(*settings, fields, key, {false, false});
+    if (reflection != nullptr)
+        m_TextureReferences.push_back({&settings->m_CustomReflection, reflection->as_string()->get(),
+                                       FileOf(*reflection), LineOf(*reflection),
+                                       key + ".m_CustomReflection"});
+}
+
+void ObjectBuilder::ResolveTextureReferences()
+{
+    for (const PendingTextureReference& reference : m_TextureReferences)
+    {
+        const auto asset = m_Assets.find(reference.texture);
+        if (asset == m_Assets.end() ||
+            DereferenceInstanceIDOfClass(asset->second, Cubemap::kClassID) == nullptr)
+            throw ManifestError(reference.file, reference.line, reference.key,
+                                "no cube map \"" + reference.texture + "\" under [[textures]]");
+        *reference.field = asset->second;
+    }
+    m_TextureReferences.clear();
 }
 
 void ObjectBuilder::BuildLightProbes(int32_t file, const toml::node& node, const std::string& key)
@@ -744,13 +770,18 @@ void ObjectBuilder::BuildLightProbes(int32_t file, const toml::node& node, const
     if (Find(table, "positions") == nullptr)
         FailAt(node, key + ".positions", "light probes need their positions");
     const toml::node* shNode = Find(table, "sh");
-    if (shNode == nullptr)
-        FailAt(node, key + ".sh", "light probes need their coefficients (sh)");
+    const toml::node* bakeNode = Find(table, "bakeFrom");
+    if (shNode != nullptr && bakeNode != nullptr)
+        FailAt(*bakeNode, key + ".bakeFrom",
+               "light probes take their coefficients from sh or bakeFrom, not both");
+    if (shNode == nullptr && bakeNode == nullptr)
+        FailAt(node, key + ".sh", "light probes need their coefficients (sh or bakeFrom)");
     const toml::array& sh = ArrayOf(table, "sh", key);
-    if (sh.size() != positions.size())
+    if (shNode != nullptr && sh.size() != positions.size())
         FailAt(*shNode, key + ".sh",
                "expected one entry per position (" + std::to_string(positions.size()) + "), found " +
                    std::to_string(sh.size()));
+    const std::string cubemap = bakeNode != nullptr ? TextOf(table, "bakeFrom", key, nullptr) : "";
 
     LightProbeCellInput input;
     dynamic_array<SphericalHarmonicsL2> records(kMemGI);
@@ -758,10 +789,13 @@ void ObjectBuilder::BuildLightProbes(int32_t file, const toml::node& node, const
     {
         const std::vector<float> p = numbers(positions[i], Indexed(key + ".positions", i), 3);
         input.positions.push_back(Vector3f(p[0], p[1], p[2]));
-        const std::vector<float> c =
-            numbers(sh[i], Indexed(key + ".sh", i), SphericalHarmonicsL2::kCoefficientCount);
         SphericalHarmonicsL2 record;
-        std::copy(c.begin(), c.end(), record.sh);
+        if (shNode != nullptr)
+        {
+            const std::vector<float> c =
+                numbers(sh[i], Indexed(key + ".sh", i), SphericalHarmonicsL2::kCoefficientCount);
+            std::copy(c.begin(), c.end(), record.sh);
+        }
         records.push_back(record);
     }
 
@@ -777,11 +811,39 @@ void ObjectBuilder::BuildLightProbes(int32_t file, const toml::node& node, const
     auto* probes = static_cast<LightProbes*>(
         Make(file + 1, m_Files[file + 1].nextLocalID++, LightProbes::kClassID, nullptr, key, false));
     probes->SetName("LightProbes");
+    const bool baked = bakeNode != nullptr && !records.empty();
     probes->SetData(std::move(data), std::move(records));
+    if (baked)
+        m_ProbeBakes.push_back({probes, cubemap, FileOf(*bakeNode), LineOf(*bakeNode), key + ".bakeFrom"});
     auto* settings = static_cast<LightmapSettings*>(
         Make(file, m_Files[file].nextLocalID++, LightmapSettings::kClassID, nullptr, key, false));
     settings->Reset();
     settings->m_LightProbes = probes->GetInstanceID();
+}
+
+void ObjectBuilder::BakeLightProbes()
+{
+    for (const PendingProbeBake& bake : m_ProbeBakes)
+    {
+        const auto fail = [&](const std::string& message)
+        { throw ManifestError(bake.file, bake.line, bake.key, message); };
+        const auto asset = m_Assets.find(bake.cubemap);
+        auto* cube =
+            asset != m_Assets.end()
+                ? static_cast<Cubemap*>(DereferenceInstanceIDOfClass(asset->second, Cubemap::kClassID))
+                : nullptr;
+        if (cube == nullptr)
+            fail("no cube map \"" + bake.cubemap + "\" under [[textures]]");
+        CubemapFaces faces;
+        if (!ReadCubemapFaces(*cube, faces))
+            fail("the cube map \"" + bake.cubemap + "\" cannot be read back to bake from");
+        const SphericalHarmonicsL2 record = ProjectCubemapIrradiance(faces);
+        dynamic_array<SphericalHarmonicsL2> records(kMemGI);
+        records.resize(bake.probes->GetBakedCoefficients().size(), record);
+        LightProbeData data = bake.probes->GetData();
+        bake.probes->SetData(std::move(data), std::move(records));
+    }
+    m_ProbeBakes.clear();
 }
 
 void ObjectBuilder::BuildSceneObject(int32_t file, std::unique_ptr<toml::table> block,
@@ -1890,6 +1952,8 @@ void ObjectBuilder::BuildAll()
     BuildBuiltinShaders();
     BuildShaders();
     BuildTextures();
+    BakeLightProbes();
+    ResolveTextureReferences();
     BuildAudioClips();
     BuildMeshes();
     BuildAvatars(kFirstSceneFile + 1);

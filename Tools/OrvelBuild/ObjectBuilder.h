@@ -27,6 +27,7 @@ struct AudioClipImport;
 class BuildSettings;
 struct ControllerSource;
 class GlslCheck;
+class LightProbes;
 class MonoScript;
 class Object;
 class TagManager;
@@ -163,6 +164,24 @@ private:
         std::string key;
         int32_t file;
     };
+    // Light probes whose records come from a cube map, made once the textures are.
+    struct PendingProbeBake
+    {
+        LightProbes* probes;
+        std::string cubemap;
+        std::string file;
+        size_t line;
+        std::string key;
+    };
+    // A field naming a cube map by name, set once the textures are made.
+    struct PendingTextureReference
+    {
+        int32_t* field;
+        std::string texture;
+        std::string file;
+        size_t line;
+        std::string key;
+    };
 
     void BuildAll();
     const toml::table* Section(const char* name);
@@ -202,6 +221,9 @@ private:
     // The scene's LightProbes asset (in its shared-assets file) and the
     // LightmapSettings that name it; positions that make no cells give a warning.
     void BuildLightProbes(int32_t file, const toml::node& node, const std::string& key);
+    // Gives every probe of each `bakeFrom` table the irradiance of its cube map.
+    void BakeLightProbes();
+    void ResolveTextureReferences();
     void BuildSceneObject(int32_t file, std::unique_ptr<toml::table> block, const toml::node& object,
                           const std::string& key);
     BuiltGameObject BuildGameObject(int32_t file, const toml::node& object, const std::string& key,
@@ -377,6 +399,8 @@ private:
     ObjectNames m_Names; // for script fields that refer to objects by name
     // Script components whose fields name objects made after them: filled again once all are made.
     std::vector<PendingFill> m_PendingFills;
+    std::vector<PendingProbeBake> m_ProbeBakes;
+    std::vector<PendingTextureReference> m_TextureReferences;
     // What the characters list under their folders, for BuildResources.
     struct CharacterResource
     {

@@ -115,22 +115,25 @@ struct ObjectValueSetters
     bool hasLightProbeTetrahedra = false;
 };
 
-void ApplyObjectValues(const RenderItem& item, ObjectValueSetters& setters)
+// Answers whether probe values changed, which a pass already set does not hold.
+bool ApplyObjectValues(const RenderItem& item, ObjectValueSetters& setters)
 {
     const CulledRenderer& node = *item.node;
     if (setters.lightmapST != nullptr)
         setters.lightmapST->Apply(item);
+    bool changed = false;
     if (setters.sh != nullptr)
     {
         SHCoefficientsRecord sh;
         ComputeObjectSH(node, setters.ambient, setters.hasLightProbeTetrahedra, setters.hasLightProbes, sh);
-        setters.sh->Apply(sh);
+        changed = setters.sh->Apply(sh);
     }
     if (setters.probes != nullptr)
     {
         ReflectionProbeRecord scratch;
-        setters.probes->Apply(ComputeObjectReflectionProbes(node, setters.defaultProbes, scratch));
+        changed |= setters.probes->Apply(ComputeObjectReflectionProbes(node, setters.defaultProbes, scratch));
     }
+    return changed;
 }
 
 // Both probes sample the built-in black cube: the reflections pass adds the
@@ -272,7 +275,7 @@ void DrawGBufferItem(GBufferFrame& frame, const RenderItem& source, int32_t subS
     }
     else if (shader.batchingMode == Vesperine::kBatchingDisabledForLODFading && item.node->lodFade != 0.0f)
         batch.Flush();
-    ApplyObjectValues(item, setters);
+    changed |= ApplyObjectValues(item, setters);
 
     const CulledRenderer& node = *item.node;
     GBufferStencilInput input;

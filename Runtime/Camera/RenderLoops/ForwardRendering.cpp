@@ -895,10 +895,10 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
         const float lodFade = item.lodFade;
         const bool canBatch = !item.shader->IsBatchingDisabled(lodFade);
         const bool separate = item.staticBatchKey == 0 && (entry.IsMultiPass() || noBatching);
-        const bool reuse = lightMode != kLightModeForwardAdd && hasLastKey &&
-                           !RenderItemDrawKey::Differs(key, lastKey) && lastBlock != nullptr &&
-                           (&block == lastBlock || SameLights(block, *lastBlock)) &&
-                           entry.pass == lastPass.pass && receiver == lastReceiver;
+        bool reuse = lightMode != kLightModeForwardAdd && hasLastKey &&
+                     !RenderItemDrawKey::Differs(key, lastKey) && lastBlock != nullptr &&
+                     (&block == lastBlock || SameLights(block, *lastBlock)) && entry.pass == lastPass.pass &&
+                     receiver == lastReceiver;
         if (reuse)
         {
             if (separate || !canBatch)
@@ -921,14 +921,15 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
         const SHCoefficientsRecord& sh = lightMode == kLightModeForwardBase
                                              ? *reinterpret_cast<const SHCoefficientsRecord*>(block.probe.sh)
                                              : ambientSH;
-        if (&sh != lastSH)
-            shSetter.Apply(sh);
+        bool newValues = &sh != lastSH && shSetter.Apply(sh);
         lastSH = &sh;
         const ReflectionProbeRecord& probes =
             ComputeObjectReflectionProbes(*item.node, defaultProbes, probeScratch);
         if (&probes != lastProbes || &probes != &defaultProbes)
-            probeSetter.Apply(probes);
+            newValues |= probeSetter.Apply(probes);
         lastProbes = &probes;
+        // A pass set for the draws before reads the old probe values: set it again.
+        reuse = reuse && !newValues;
 
         if (lightMode == kLightModeForwardAdd)
         {

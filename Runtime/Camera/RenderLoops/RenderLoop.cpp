@@ -227,13 +227,14 @@ void ReflectionProbeSetter::Init(ShaderPropertySheet& sheet, BatchRenderer* batc
     Upload();
 }
 
-void ReflectionProbeSetter::Apply(const ReflectionProbeRecord& record)
+bool ReflectionProbeSetter::Apply(const ReflectionProbeRecord& record)
 {
     if (std::memcmp(&record, &m_Last, sizeof(record)) == 0)
-        return;
+        return false;
     FlushPendingDraws(m_Batch);
     m_Last = record;
     Upload();
+    return true;
 }
 
 void ReflectionProbeSetter::Upload()
@@ -267,13 +268,14 @@ void SHConstantSetter::Init(ShaderPropertySheet& sheet, BatchRenderer* batch)
     Upload();
 }
 
-void SHConstantSetter::Apply(const SHCoefficientsRecord& record)
+bool SHConstantSetter::Apply(const SHCoefficientsRecord& record)
 {
     if (std::memcmp(&record, &m_Last, sizeof(record)) == 0)
-        return;
+        return false;
     FlushPendingDraws(m_Batch);
     m_Last = record;
     Upload();
+    return true;
 }
 
 void SHConstantSetter::Upload()

@@ -152,12 +152,14 @@ struct SHCoefficientsRecord
 // the device's built-in vectors. Each keeps the last record it uploaded and
 // uploads again only when the bytes change, flushing the batch (when one is
 // given and holds draws) first so collected draws keep the old values.
+// Apply answers whether it uploaded: a pass already set must then be set
+// again to take the new values.
 class ReflectionProbeSetter
 {
 public:
     // Clears the kept record and uploads it once.
     void Init(ShaderPropertySheet& sheet, BatchRenderer* batch);
-    void Apply(const ReflectionProbeRecord& record);
+    bool Apply(const ReflectionProbeRecord& record);
 
 private:
     void Upload();
@@ -172,7 +174,7 @@ class SHConstantSetter
 public:
     // Zeroes the kept record and uploads it once.
     void Init(ShaderPropertySheet& sheet, BatchRenderer* batch);
-    void Apply(const SHCoefficientsRecord& record);
+    bool Apply(const SHCoefficientsRecord& record);
 
 private:
     void Upload();

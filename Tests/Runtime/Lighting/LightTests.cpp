@@ -1,5 +1,7 @@
 #include "Runtime/Lighting/Light.h"
 
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/LegacyCurveBinding.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Extras/HaloManager.h"
 #include "Runtime/Core/Services/CRC32.h"
@@ -477,6 +479,32 @@ BoundCurve BindLightAttribute(const LightPropertyBinding& binding, Light& light,
     if (valueType != nullptr)
         *valueType = type;
     return bound;
+}
+
+// A legacy clip's curve of a light goes through the binding registered for
+// lights: the light keeps its values apart from the object, where no
+// stored-field offset reaches, and must refresh what it derives from them.
+TEST_F(LightTest, LegacyClipCurvesWriteThroughTheLightsBinding)
+{
+    const bool ownCache = GetGenericAnimationBindingCache() == nullptr;
+    if (ownCache)
+        GenericAnimationBindingCache::Create();
+    GenericAnimationBindingCache& cache = *GetGenericAnimationBindingCache();
+    auto* before = const_cast<IAnimationBinding*>(cache.GetCustomBinding(25));
+    LightPropertyBinding binding;
+    cache.RegisterIAnimationBinding(Light::kClassID, 25, &binding);
+    Light* light = MakeLight();
+    LegacyBoundCurve bound;
+    ASSERT_TRUE(BindLegacyCurve(Light::kClassID, *light, "m_Intensity", bound));
+    EXPECT_EQ(bound.GetKind(), LegacyBoundCurve::kCustom);
+    EXPECT_TRUE(WriteBoundFloat(bound, 0.5f));
+    EXPECT_FLOAT_EQ(light->GetLightData().m_Intensity, 0.5f);
+    ASSERT_TRUE(BindLegacyCurve(Light::kClassID, *light, "m_Color.g", bound));
+    EXPECT_TRUE(WriteBoundFloat(bound, 0.25f));
+    EXPECT_FLOAT_EQ(light->GetColor().g, 0.25f);
+    cache.RegisterIAnimationBinding(Light::kClassID, 25, before);
+    if (ownCache)
+        GenericAnimationBindingCache::Destroy();
 }
 
 TEST_F(LightTest, AnimatedAttributesGoThroughTheLightsClamps)

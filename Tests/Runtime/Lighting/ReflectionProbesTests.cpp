@@ -247,9 +247,11 @@ TEST_F(ReflectionProbesTest, ANodeTakesTheProbeOfItsAnchorOrTheBestBoxAroundIt)
 // Real-time probes rendered on the recording device through the manager's
 // hidden camera.
 int32_t s_FacesCulled = 0;
+int32_t s_RendersSeen = 0; // probe renders in progress while the last face was culled
 void CountCulledFace(const CameraCullingOutput&)
 {
     ++s_FacesCulled;
+    s_RendersSeen = GetReflectionProbeRendersInProgress();
 }
 
 GfxDevice* CreateRecordingDevice(int32_t renderer, int32_t, void*)
@@ -327,6 +329,8 @@ TEST_F(ReflectionProbeRenderTest, TheHiddenCameraDrawsTheFacesIntoAPooledCubeTha
     m_Probes->RequestProbeRender(probe, 0, false);
     EXPECT_EQ(RunUntilFinished(), 3);
     EXPECT_EQ(s_FacesCulled, 6);
+    EXPECT_EQ(s_RendersSeen, 1) << "counted while it draws";
+    EXPECT_EQ(GetReflectionProbeRendersInProgress(), 0);
 
     Camera* camera = m_Probes->GetProbeCamera();
     ASSERT_NE(camera, nullptr);
@@ -358,6 +362,49 @@ TEST_F(ReflectionProbeRenderTest, TheHiddenCameraDrawsTheFacesIntoAPooledCubeTha
     EXPECT_EQ(ObjectCast<RenderTexture>(DereferenceInstanceID(cubeID)), nullptr)
         << "an unregistered probe's cube is destroyed";
     EXPECT_FALSE(probe.hasRealtimeTexture);
+}
+
+// A planar probe keeps its plane (axes over their scale) and is drawn once
+// into a 2D texture by the hidden camera made orthographic: in front of the
+// plane by the near clip, looking back at it upside down, its extent filling
+// the frame.
+TEST_F(ReflectionProbeRenderTest, APlanarProbeIsDrawnOnceIntoA2DTextureFromInFrontOfItsPlane)
+{
+    ReflectionProbe probe = RealtimeProbe();
+    probe.kind = 1;
+    probe.rotation = AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707963f); // forward along +x
+    probe.scale = Vector3f(4, 2, 1);
+    m_Probes->RegisterProbe(probe);
+    ASSERT_EQ(m_Probes->GetPlanes().size(), 1u);
+    EXPECT_EQ(probe.dataIndex, 0);
+    const ReflectionProbes::PlaneEntry& plane = m_Probes->GetPlanes()[0];
+    EXPECT_NEAR(plane.xAxis.z, -0.25f, 1e-6f);
+    EXPECT_NEAR(plane.yAxis.y, 0.5f, 1e-6f);
+    EXPECT_EQ(plane.textureID, GetBlackTextureID().m_ID) << "nothing rendered yet: the black 2D texture";
+    EXPECT_NEAR(m_Probes->GetPlaneTransforms()[0].forward.x, 1.0f, 1e-6f);
+
+    m_Probes->RequestProbeRender(probe, 0, false);
+    EXPECT_EQ(RunUntilFinished(), 3);
+    EXPECT_EQ(s_FacesCulled, 1) << "drawn once, no cube faces";
+    Camera* camera = m_Probes->GetProbeCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->GetOrthographic());
+    EXPECT_EQ(camera->GetOrthographicSize(), 2.0f);
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 2.0f);
+    const Transform& transform = *camera->GetGameObject()->GetTransform();
+    const Vector3f at = transform.GetPosition();
+    EXPECT_NEAR(at.x, 1.5f, 1e-5f);
+    EXPECT_NEAR(at.y, 2.0f, 1e-5f);
+    const Vector3f looking = RotateVectorByQuat(transform.GetRotation(), Vector3f(0, 0, 1));
+    const Vector3f up = RotateVectorByQuat(transform.GetRotation(), Vector3f(0, 1, 0));
+    EXPECT_NEAR(looking.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(up.y, -1.0f, 1e-5f);
+
+    auto* texture = ObjectCast<RenderTexture>(DereferenceInstanceID(probe.realtimeTexture));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetDimension(), 2);
+    EXPECT_EQ(m_Probes->GetPlanes()[0].textureID, texture->GetTextureID().m_ID);
+    m_Probes->UnregisterProbe(probe);
 }
 
 // A target texture takes the result; probes of another size get their own pool entry.

@@ -1425,9 +1425,70 @@ TEST_F(OrvelBuildTest, SceneLightProbesAreTetrahedralisedIntoTheSceneAndBadTable
         {head + "positions = [[0, 0, 0]]\nsh = " + records(2, 27) + "\n",
          "5: scenes[0].lightProbes.sh: expected one entry per position (1), found 2"},
         {head + "positions = [[0, 0, 0]]\n",
-         "3: scenes[0].lightProbes.sh: light probes need their coefficients (sh)"},
+         "3: scenes[0].lightProbes.sh: light probes need their coefficients (sh or bakeFrom)"},
         {head + "positions = [[0, 0, 0]]\nsh = " + records(1, 27) + "\ncolour = 1\n",
          "6: scenes[0].lightProbes.colour: "},
+    };
+    ExpectRefused(cases);
+}
+
+// Probes baked from a cube map all take its irradiance, and a scene's custom
+// reflection names a cube map; both are made once the textures are, and a name
+// that is no cube map is refused at its line.
+TEST_F(OrvelBuildTest, SceneProbesBakeFromACubeMapAndTheCustomReflectionNamesOne)
+{
+    const std::vector<uint8_t> png = WritePngFixture({16, 16, PNG_COLOR_TYPE_RGB_ALPHA, 8});
+    std::ofstream(m_Folder + "/face.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const auto cube = [](const char* name, const char* extra)
+    {
+        return std::string("[[textures]]\nname = \"") + name +
+               "\"\nfaces = [\"face.png\", \"face.png\", \"face.png\", \"face.png\", \"face.png\", "
+               "\"face.png\"]\nmipmaps = false\n" +
+               extra;
+    };
+    const std::string positions = "positions = [[0, 0, 0], [4, 0, 0], [0, 4, 0], [0, 0, 4], [1, 1, 1]]";
+    const std::string scene =
+        "[[scenes]]\npath = \"Assets/A.scene\"\nrenderSettings = { m_DefaultReflectionMode "
+        "= 1, m_CustomReflection = \"Sky\" }\n";
+    const std::string good =
+        scene + "lightProbes = { " + positions + ", bakeFrom = \"Sky\" }\n" + cube("Sky", "");
+    const std::string bundle = m_Folder + "/Baked";
+    ExpectBuildsChecksAndPlaysClean(WriteManifest(good), bundle, 3);
+    const std::string assets = Dump(bundle, "sharedassets0.assets");
+    EXPECT_NE(assets.find("m_BakedCoefficients (vector) [5]"), std::string::npos) << assets;
+    // Every probe holds the same record, and it is not empty.
+    const size_t first = assets.find("sh[ 0] (float) = ");
+    ASSERT_NE(first, std::string::npos) << assets;
+    const std::string value = assets.substr(first, assets.find('\n', first) - first);
+    EXPECT_NE(value, "sh[ 0] (float) = 0");
+    size_t same = 0;
+    for (size_t at = assets.find(value); at != std::string::npos; at = assets.find(value, at + 1))
+        ++same;
+    EXPECT_EQ(same, 5u) << assets;
+    // The reflection alone (the level's light-probe settings do not dump).
+    const std::string reflected = m_Folder + "/Reflected";
+    ExpectBuildsChecksAndPlaysClean(WriteManifest(scene + cube("Sky", "")), reflected, 3);
+    const std::string level = Dump(reflected, "level0");
+    EXPECT_NE(
+        level.find("m_CustomReflection (PPtr<Cubemap>)\n    m_FileID (int) = 1\n    m_PathID (SInt64) = "),
+        std::string::npos)
+        << level;
+    EXPECT_EQ(level.find("m_CustomReflection (PPtr<Cubemap>)\n    m_FileID (int) = 0\n"), std::string::npos)
+        << level;
+
+    const BadManifest cases[] = {
+        {scene + "lightProbes = { " + positions + ", bakeFrom = \"Sky\", sh = [] }\n" + cube("Sky", ""),
+         "4: scenes[0].lightProbes.bakeFrom: light probes take their coefficients from sh or bakeFrom, not "
+         "both"},
+        {scene + "lightProbes = { " + positions + ", bakeFrom = \"Sea\" }\n" + cube("Sky", ""),
+         "4: scenes[0].lightProbes.bakeFrom: no cube map \"Sea\" under [[textures]]"},
+        {scene + "lightProbes = { " + positions + ", bakeFrom = \"Flat\" }\n" + cube("Sky", "") +
+             "[[textures]]\nname = \"Flat\"\nsource = \"face.png\"\n",
+         "4: scenes[0].lightProbes.bakeFrom: no cube map \"Flat\" under [[textures]]"},
+        {"[[scenes]]\npath = \"Assets/A.scene\"\nrenderSettings = { m_CustomReflection = \"Sea\" }\n" +
+             cube("Sky", ""),
+         "3: scenes[0].renderSettings.m_CustomReflection: no cube map \"Sea\" under [[textures]]"},
     };
     ExpectRefused(cases);
 }

@@ -338,7 +338,7 @@ TEST_F(RenderLoopTest, ProbeSettersWriteTheShaderVectorsAndUploadOnlyChangedReco
     SHCoefficientsRecord record;
     for (int i = 0; i < 27; ++i)
         record.coefficients[i] = float(i + 1);
-    sh.Apply(record);
+    EXPECT_TRUE(sh.Apply(record)) << "new values: a pass set before must be set again";
     const auto vectorOf = [&sheet](const char* name)
     {
         const int32_t index =
@@ -361,7 +361,7 @@ TEST_F(RenderLoopTest, ProbeSettersWriteTheShaderVectorsAndUploadOnlyChangedReco
 
     // The same bytes again change nothing, even values written meanwhile.
     sheet.SetVector(FastPropertyName{PropertyNameToID("orvel_SHC")}, Vector4f{0, 0, 0, 0}, false);
-    sh.Apply(record);
+    EXPECT_FALSE(sh.Apply(record));
     EXPECT_EQ(vectorOf("orvel_SHC"), (Vector4f{0, 0, 0, 0}));
 
     ReflectionProbeSetter probes;
@@ -373,7 +373,7 @@ TEST_F(RenderLoopTest, ProbeSettersWriteTheShaderVectorsAndUploadOnlyChangedReco
     probe.probes[1].boxExtents = Vector3f(2, 2, 2);
     probe.probes[1].position = Vector4f{4, 3, 2, 1};
     probe.blend = 0.25f;
-    probes.Apply(probe);
+    EXPECT_TRUE(probes.Apply(probe));
     EXPECT_EQ(vectorOf("orvel_SpecCube0_BoxMin"), (Vector4f{0, 1, 2, 0.25f}));
     EXPECT_EQ(vectorOf("orvel_SpecCube0_BoxMax"), (Vector4f{2, 3, 4, 1}));
     EXPECT_EQ(vectorOf("orvel_SpecCube1_BoxMin"), (Vector4f{3, 3, 3, 1}));
