@@ -1,6 +1,7 @@
 #include "Platform/Calvex/Random.h"
 
 #include "Platform/Calvex/ClassBuilder.h"
+#include "Platform/Calvex/Environment.h"
 #include "Platform/Calvex/Exception.h"
 #include "Platform/Calvex/Heap.h"
 
@@ -21,6 +22,11 @@ MObject* ConstructRandom(void* memory)
     return ::new (memory) Random(NoInit{});
 }
 } // namespace
+
+Ref<Random> Random::New()
+{
+    return New(Environment::get_TickCount());
+}
 
 Ref<Random> Random::New(int32_t seed)
 {

@@ -19,7 +19,9 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/CloudWebService/AnalyticsManager.h"
 #include "Runtime/CloudWebService/CloudWebServicesManager.h"
+#include "Runtime/CloudWebService/ConnectSettings.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -421,6 +423,24 @@ void ObjectBuilder::BuildManagers()
          false);
     Make(kGlobalManagersFile, kCloudWebServicesManagerSlot + 1, CloudWebServicesManager::kClassID, &none, "",
          false);
+    Make(kGlobalManagersFile, kAnalyticsManagerSlot + 1, OrvelAnalyticsManager::kClassID, &none, "", false);
+    BuildConnectSettings();
+}
+
+// Always written, so a game without [connect] runs with analytics off.
+void ObjectBuilder::BuildConnectSettings()
+{
+    const toml::table& connect = *Section("connect");
+    CheckKeys(connect, ManifestTable::kConnect, "connect");
+    auto* settings = static_cast<OrvelConnectSettings*>(Make(kGlobalManagersFile, kConnectSettingsSlot + 1,
+                                                             OrvelConnectSettings::kClassID, nullptr,
+                                                             "connect", false));
+    OrvelAnalyticsSettings& analytics = settings->GetAnalyticsSettings();
+    analytics.m_Enabled = FlagOf(connect, "enabled", "connect", false);
+    analytics.m_InitializeOnStartup = FlagOf(connect, "initializeOnStartup", "connect", true);
+    analytics.m_TestMode = FlagOf(connect, "testMode", "connect", false);
+    analytics.m_TestEventUrl = String(TextOf(connect, "testEventUrl", "connect", ""));
+    analytics.m_TestConfigUrl = String(TextOf(connect, "testConfigUrl", "connect", ""));
 }
 
 // Each listed assembly is built in, or a script library: the file its path names, else the library of
