@@ -69,6 +69,7 @@
 #include "Runtime/Transfer/MemoryCacheReader.h"
 #include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Runtime/Transfer/ObjectTransfer.h"
+#include "Scripts/Analytics/AnalyticsTexts.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Tools/OrvelBuild/AtlasImport.h"
 #include "Tools/OrvelBuild/AudioClipImport.h"
@@ -597,6 +598,20 @@ void ObjectBuilder::BuildScripts()
             orders[(engine ? 0 : 2) + (phase == "after" ? 1 : 0)].push_back(methodIndex);
         }
     }
+    // Every game starts the analytics client, which starts only as the connect settings say.
+    const int64_t analyticsClass = static_cast<int64_t>(classInfos.size());
+    const int64_t autoStart = static_cast<int64_t>(methodInfos.size());
+    assemblyNames.push_back(OrvelEngine::Analytics::Texts::kAssemblyFileName);
+    namespaceNames.push_back(OrvelEngine::Analytics::Texts::kNamespace);
+    classInfos.push_back(toml::table{{"m_AssemblyNameIndex", static_cast<int64_t>(assemblyNames.size() - 1)},
+                                     {"m_NamespaceIndex", static_cast<int64_t>(namespaceNames.size() - 1)},
+                                     {"m_ClassName", "AnalyticsFacade"},
+                                     {"m_NumOfMethods", int64_t(1)},
+                                     {"m_MethodIndex", autoStart},
+                                     {"m_IsOrvelClass", true}});
+    methodInfos.push_back(
+        toml::table{{"m_ClassIndex", analyticsClass}, {"m_MethodName", "AutoStart"}, {"m_OrderNumber", autoStart}});
+    orders[1].push_back(autoStart);
     Fill(*scriptingManager, ScriptingManagerValues(), "scripts", {true, false});
     for (size_t i = 0; i < m_ScriptObjects.size(); ++i)
     {
