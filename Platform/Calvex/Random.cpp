@@ -1,7 +1,6 @@
 #include "Platform/Calvex/Random.h"
 
 #include "Platform/Calvex/ClassBuilder.h"
-#include "Platform/Calvex/Environment.h"
 #include "Platform/Calvex/Exception.h"
 #include "Platform/Calvex/Heap.h"
 
@@ -22,11 +21,6 @@ MObject* ConstructRandom(void* memory)
     return ::new (memory) Random(NoInit{});
 }
 } // namespace
-
-Ref<Random> Random::New()
-{
-    return New(Environment::get_TickCount());
-}
 
 Ref<Random> Random::New(int32_t seed)
 {

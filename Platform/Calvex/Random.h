@@ -23,8 +23,6 @@ public:
     void NextBytes(Array<uint8_t>* buffer);
 
     static Ref<Random> New(int32_t seed);
-    // new Random(): seeded from Environment.TickCount.
-    static Ref<Random> New();
 
     int32_t _inext;
     int32_t _inextp;

@@ -42,7 +42,8 @@ void AnalyticsPlatformInfo::Reflect(calvex::ClassBuilder<AnalyticsPlatformInfo>&
 
 void AnalyticsPlatformInfo::Ctor()
 {
-    m_Random = calvex::Random::New();
+    // new Random(): the class library seeds it from the tick count.
+    m_Random = calvex::Random::New(calvex::Environment::get_TickCount());
 }
 
 Ref<String> AnalyticsPlatformInfo::GetAppVersion()

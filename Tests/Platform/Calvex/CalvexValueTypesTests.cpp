@@ -38,7 +38,9 @@ TEST_F(CalvexValueTypes, DecimalTextKeepsItsScaleBothWays)
         const std::optional<calvex::Decimal> value = calvex::Decimal::Parse(c.text);
         ASSERT_EQ(value.has_value(), c.written != nullptr) << c.text;
         if (value)
+        {
             EXPECT_EQ(value->ToString(), c.written) << c.text;
+        }
     }
     EXPECT_EQ(calvex::Decimal::FromInt64(INT64_MIN).ToString(), "-9223372036854775808");
     EXPECT_FALSE(calvex::Decimal::FromParts(1, 0, 0, false, 29).has_value());

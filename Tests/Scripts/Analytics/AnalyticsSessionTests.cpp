@@ -59,7 +59,7 @@ TEST_F(AnalyticsSessions, AFirstRunStartsASessionWithItsBeginDeviceProfileAndSce
     EXPECT_EQ(events[1][Texts::kKeyMemory], "2048");
     EXPECT_EQ(events[2][Texts::kKeyName], Texts::kSceneEventName);
     EXPECT_EQ(events[2][Texts::kKeyParameters],
-              (nlohmann::json{{Texts::kKeySceneIndex, 0}, {Texts::kKeySceneCount, 3}, {Texts::kKeySceneName, "Main"}}));
+              (nlohmann::ordered_json{{Texts::kKeySceneIndex, 0}, {Texts::kKeySceneCount, 3}, {Texts::kKeySceneName, "Main"}}));
     const auto header = nlohmann::ordered_json::parse(Recorded().sessionHeader);
     EXPECT_EQ(header[Texts::kKeyAppId], "p1");
     EXPECT_EQ(header[Texts::kKeySessionId], 1000);
@@ -163,7 +163,7 @@ TEST_F(AnalyticsSessions, NamedEventParametersAreCountedSizedAndTyped)
     EXPECT_EQ(session->ReportNamedEvent(Text("e"), primitives), AnalyticsOutcome::Done);
     const auto events = Events();
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[1][Texts::kKeyParameters], (nlohmann::json{{"n", nullptr}, {"f", 1.5}, {"m", 2.5}}));
+    EXPECT_EQ(events[1][Texts::kKeyParameters], (nlohmann::ordered_json{{"n", nullptr}, {"f", 1.5}, {"m", 2.5}}));
 }
 
 TEST_F(AnalyticsSessions, TheHourlyWindowLimitsNamedEventsAndRestartsAfterAnHour)
@@ -286,7 +286,9 @@ TEST_F(AnalyticsSessions, TheConfigurationRequestEncodesTheAppIdAndSendsBackOnly
         StartedSession();
         EXPECT_EQ(Recorded().configHeaders.count(Texts::kHeaderIfNoneMatch), c.sentBack ? 1u : 0u) << c.etag;
         if (c.sentBack)
+        {
             EXPECT_EQ(Recorded().configHeaders[Texts::kHeaderIfNoneMatch], c.etag);
+        }
     }
 
     Recorded() = {};

@@ -97,7 +97,9 @@ TEST_F(JsonTextScripts, TextThatIsNotJsonReportsFailureAndLeavesTheValue)
         Ref<MObject> value = Str("untouched");
         EXPECT_EQ(JsonText::Parse(c.text, value), c.parses) << c.text.substr(0, 20);
         if (!c.parses)
+        {
             EXPECT_EQ(static_cast<calvex::String*>(value.Get())->ToUtf8(), "untouched");
+        }
     }
 }
 } // namespace
