@@ -679,9 +679,11 @@ Object* ObjectBuilder::MakeScriptingManager()
 
 FieldValues ObjectBuilder::ScriptingManagerValues()
 {
-    toml::array assemblyNames{"OrvelEngine.dll"};
+    // The built-in assemblies first: the engine API and the analytics client every game starts.
+    const std::string analytics = OrvelEngine::Analytics::Texts::kAssemblyFileName;
+    toml::array assemblyNames{"OrvelEngine.dll", analytics};
     for (const std::string& name : m_AssemblyNames)
-        if (name != "OrvelEngine.dll")
+        if (name != "OrvelEngine.dll" && name != analytics)
             assemblyNames.push_back(name);
     toml::array scriptReferences;
     for (int32_t id : m_ScriptIDs)
