@@ -1,5 +1,6 @@
 #include "Scripts/Analytics/AnalyticsPlatformInfo.h"
 
+#include "Platform/Calvex/Guid.h"
 #include "Scripts/Analytics/AnalyticsTexts.h"
 #include "Scripts/Analytics/ValueTexts.h"
 #include "Scripts/EngineAPI/CloudService.h"
@@ -42,8 +43,13 @@ void AnalyticsPlatformInfo::Reflect(calvex::ClassBuilder<AnalyticsPlatformInfo>&
 
 void AnalyticsPlatformInfo::Ctor()
 {
-    // new Random(): the class library seeds it from the tick count.
-    m_Random = calvex::Random::New(calvex::Environment::get_TickCount());
+    // The class library seeds new Random() from the tick count alone; the player's clock starts each run
+    // at the same count, which would give every run the same session identifiers.
+    const calvex::Guid noise = calvex::Guid::NewGuid();
+    int32_t seed = calvex::Environment::get_TickCount();
+    for (int i = 0; i < 4; ++i)
+        seed ^= int32_t(uint32_t(noise.bytes[size_t(i)]) << (8 * i));
+    m_Random = calvex::Random::New(seed);
 }
 
 Ref<String> AnalyticsPlatformInfo::GetAppVersion()
