@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 using calvex::Boxed;
@@ -153,6 +154,7 @@ public:
     bool key(string_t& value) override
     {
         m_Stack.back().key = calvex::String::FromUtf8(value);
+        m_Stack.back().keyText = std::move(value);
         return true;
     }
     bool end_object() override { return Close(); }
@@ -169,6 +171,10 @@ private:
         Ref<MObject> container;
         Ref<calvex::String> key;
         bool isObject;
+        std::string keyText;
+        // Each key's place, so a large object is built in linear time (the dictionary's own
+        // lookup walks its keys).
+        std::unordered_map<std::string, int32_t> places;
     };
     std::vector<Open_> m_Stack;
 
@@ -183,17 +189,33 @@ private:
         }
         Open_& top = m_Stack.back();
         if (top.isObject)
-            static_cast<JsonText::Object*>(top.container.Get())->Set(top.key, value);
+            PutMember(top, std::move(value));
         else
             static_cast<JsonText::Array*>(top.container.Get())->Add(value);
         return true;
+    }
+    // A repeated key keeps its first place and takes the last value, as the dictionary's indexer does.
+    static void PutMember(Open_& top, Ref<MObject> value)
+    {
+        auto* object = static_cast<JsonText::Object*>(top.container.Get());
+        const auto [place, added] = top.places.try_emplace(std::move(top.keyText), object->Count());
+        if (!added)
+            static_cast<JsonText::Array*>(object->_values.Get())->At(place->second) = std::move(value);
+        else if (object->Count() == 0)
+            object->Add(top.key, value);
+        else
+        {
+            static_cast<calvex::List<Ref<calvex::String>>*>(object->_keys.Get())->Add(top.key);
+            static_cast<JsonText::Array*>(object->_values.Get())->Add(value);
+            ++object->_version;
+        }
     }
     bool Open(Ref<MObject> container)
     {
         if (int(m_Stack.size()) >= JsonText::kMaxDepth)
             return false;
         const bool isObject = container->GetClass() == calvex::ClassOf<JsonText::Object>();
-        m_Stack.push_back({std::move(container), {}, isObject});
+        m_Stack.push_back({std::move(container), {}, isObject, {}, {}});
         return true;
     }
     bool Close()

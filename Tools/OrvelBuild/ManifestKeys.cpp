@@ -266,7 +266,7 @@ constexpr ManifestKey kMeshKeys[] = {
 };
 constexpr ManifestKey kConnectKeys[] = {
     {"enabled", "boolean", "false", "The analytics client reports."},
-    {"initializeOnStartup", "boolean", "true", "The client starts with the game."},
+    {"initializeOnStartup", "boolean", "true", "Stored with the settings; no script call reads it."},
     {"testMode", "boolean", "false", "The client starts even when not enabled, with the test URLs."},
     {"testEventUrl", "string", "\"\"", "The events' endpoint in test mode."},
     {"testConfigUrl", "string", "\"\"", "The remote configuration's base URL in test mode."},
