@@ -37,7 +37,8 @@ void SetUpOnce()
     calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
     calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
     calvex::LoadAssembly(OrvelEngine::Analytics::GetAnalyticsAssemblyEntry());
-    calvex::LoadAssembly(calvex::AssemblyEntry{AnalyticsTest::kAssembly, &AnalyticsTest::RegisterAnalyticsTestScripts});
+    calvex::LoadAssembly(
+        calvex::AssemblyEntry{AnalyticsTest::kAssembly, &AnalyticsTest::RegisterAnalyticsTestScripts});
     AnalyticsTest::InstallClock();
 }
 
@@ -52,9 +53,10 @@ void ReportNamedEventToQueuedJson(benchmark::State& state)
     calvex::InvocationScope invocation;
     Ref<AnalyticsSession> session = calvex::New<AnalyticsSession>(
         Ref<OrvelEngine::Analytics::IAnalyticsPlatformInfo>(calvex::New<AnalyticsTest::FixedPlatform>()));
-    session->Start(calvex::String::FromUtf8("p1"),
-                   Ref<OrvelEngine::Analytics::ICloudServiceAdapter>(calvex::New<AnalyticsTest::RecordingAdapter>()),
-                   nullptr, nullptr);
+    session->Start(
+        calvex::String::FromUtf8("p1"),
+        Ref<OrvelEngine::Analytics::ICloudServiceAdapter>(calvex::New<AnalyticsTest::RecordingAdapter>()),
+        nullptr, nullptr);
     session->m_Config->m_NamedEventsPerHour = INT_MAX;
     Ref<Fields> parameters = Fields::New();
     for (int i = 0; i < 10; ++i)

@@ -1,6 +1,5 @@
 #include "Platform/Calvex/Decimal.h"
 
-
 #include <algorithm>
 
 namespace calvex
@@ -45,7 +44,8 @@ Decimal Decimal::FromInt64(int64_t value)
     return Make(magnitude, negative, 0);
 }
 
-std::optional<Decimal> Decimal::FromParts(uint32_t lo, uint32_t mid, uint32_t hi, bool negative, int32_t scale)
+std::optional<Decimal> Decimal::FromParts(uint32_t lo, uint32_t mid, uint32_t hi, bool negative,
+                                          int32_t scale)
 {
     if (scale < 0 || scale > kMaxScale)
         return std::nullopt;

@@ -22,7 +22,8 @@ struct Decimal
 
     static Decimal FromInt64(int64_t value);
     // Null when scale is over 28.
-    static std::optional<Decimal> FromParts(uint32_t lo, uint32_t mid, uint32_t hi, bool negative, int32_t scale);
+    static std::optional<Decimal> FromParts(uint32_t lo, uint32_t mid, uint32_t hi, bool negative,
+                                            int32_t scale);
     // The invariant text form: optional '-', digits, optional '.' and digits
     // (no exponent); null for anything else or a value beyond 96 bits.
     static std::optional<Decimal> Parse(std::string_view text);

@@ -6,6 +6,7 @@ void RegisterClass_OrvelAnalyticsManager()
 {
     if (Object::ClassIDToClassInfo(GlobalGameManager::kClassID) == nullptr)
         RegisterClass_GlobalGameManager();
-    Object::RegisterClass(OrvelAnalyticsManager::kClassID, GlobalGameManager::kClassID, "OrvelAnalyticsManager",
-                          sizeof(OrvelAnalyticsManager), &ProduceObject<OrvelAnalyticsManager>, false);
+    Object::RegisterClass(OrvelAnalyticsManager::kClassID, GlobalGameManager::kClassID,
+                          "OrvelAnalyticsManager", sizeof(OrvelAnalyticsManager),
+                          &ProduceObject<OrvelAnalyticsManager>, false);
 }

@@ -12,8 +12,8 @@ void RegisterCloudWebServiceSubsystem()
 {
     Object::AddClassRegistration(CloudWebServicesManager::kClassID, &RegisterClass_CloudWebServicesManager,
                                  nullptr, nullptr, nullptr);
-    Object::AddClassRegistration(OrvelAnalyticsManager::kClassID, &RegisterClass_OrvelAnalyticsManager, nullptr,
-                                 nullptr, nullptr);
+    Object::AddClassRegistration(OrvelAnalyticsManager::kClassID, &RegisterClass_OrvelAnalyticsManager,
+                                 nullptr, nullptr, nullptr);
     Object::AddClassRegistration(OrvelConnectSettings::kClassID, &RegisterClass_OrvelConnectSettings, nullptr,
                                  nullptr, nullptr);
 }

@@ -65,7 +65,8 @@ bool AnalyticsConfig::Update(Ref<String> json)
 {
     if (Empty(json))
         return false;
-    Ref<JsonSettingsStore> analytics = calvex::New<JsonSettingsStore>(json)->GetObject(Texts::kConfigAnalytics);
+    Ref<JsonSettingsStore> analytics =
+        calvex::New<JsonSettingsStore>(json)->GetObject(Texts::kConfigAnalytics);
     if (analytics.IsNull())
         return true;
     m_Enabled = analytics->GetBool(Texts::kConfigEnabled, m_Enabled);
@@ -95,7 +96,8 @@ bool AnalyticsConfig::Update(Ref<String> json)
             timeoutMs <= std::numeric_limits<int32_t>::max())
             m_SessionTimeoutMs = int32_t(timeoutMs);
         m_RetryDelays = upload->GetIntArray(Texts::kConfigRetryDelays, m_RetryDelays);
-        if (Ref<JsonSettingsStore> dispatcher = upload->GetObject(Texts::kConfigDispatcher); !dispatcher.IsNull())
+        if (Ref<JsonSettingsStore> dispatcher = upload->GetObject(Texts::kConfigDispatcher);
+            !dispatcher.IsNull())
         {
             m_FirstHandlerValue = dispatcher->GetInt(Texts::kConfigFirstHandlerValue, m_FirstHandlerValue);
             m_EventsPerRequest = dispatcher->GetInt(Texts::kConfigEventsPerRequest, m_EventsPerRequest);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Calvex/Decimal.h"
 #include "Platform/Calvex/Calvex.h"
+#include "Platform/Calvex/Decimal.h"
 #include "Scripts/EngineAPI/JsonText.h"
 
 #include <cstdint>
@@ -26,9 +26,11 @@ public:
     bool IsHighPriority() const { return (m_Flags & 1) != 0; }
     bool IsCachedImmediately() const { return (m_Flags & 2) != 0; }
 
-    static calvex::Ref<AnalyticsEvent> RunningTime(int64_t seconds, int64_t secondCounter, int64_t firstCounter);
+    static calvex::Ref<AnalyticsEvent> RunningTime(int64_t seconds, int64_t secondCounter,
+                                                   int64_t firstCounter);
     static calvex::Ref<AnalyticsEvent> SessionBegin();
-    static calvex::Ref<AnalyticsEvent> Named(calvex::Ref<calvex::String> name, calvex::Ref<Fields> parameters);
+    static calvex::Ref<AnalyticsEvent> Named(calvex::Ref<calvex::String> name,
+                                             calvex::Ref<Fields> parameters);
     static calvex::Ref<AnalyticsEvent> DeviceProfile();
     static calvex::Ref<AnalyticsEvent> Amount(calvex::Ref<calvex::String> item, calvex::Decimal amount,
                                               calvex::Ref<calvex::String> unit,

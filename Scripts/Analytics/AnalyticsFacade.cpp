@@ -28,8 +28,10 @@ bool IsSupportedPlatform(int32_t platformCode)
     case 25:
     case 26:
     case 27:
-    case 30: return false;
-    default: return true;
+    case 30:
+        return false;
+    default:
+        return true;
     }
 }
 
@@ -80,8 +82,8 @@ Ref<IAnalyticsSession> AnalyticsFacade::GetSession()
     return s_Session;
 }
 
-AnalyticsOutcome AnalyticsFacade::Start(Ref<String> appId, Ref<ICloudServiceAdapter> cloud, Ref<String> testConfigUrl,
-                                        Ref<String> testEventUrl)
+AnalyticsOutcome AnalyticsFacade::Start(Ref<String> appId, Ref<ICloudServiceAdapter> cloud,
+                                        Ref<String> testConfigUrl, Ref<String> testEventUrl)
 {
     Ref<IAnalyticsSession> session = GetSession();
     return session.IsNull() ? AnalyticsOutcome::NotRunning

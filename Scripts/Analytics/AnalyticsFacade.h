@@ -18,7 +18,8 @@ public:
     // test mode, which starts with the settings' test URLs.
     static AnalyticsOutcome StartFromSettings(calvex::Ref<calvex::String> appId);
     static AnalyticsOutcome Start(calvex::Ref<calvex::String> appId, calvex::Ref<ICloudServiceAdapter> cloud,
-                                  calvex::Ref<calvex::String> testConfigUrl, calvex::Ref<calvex::String> testEventUrl);
+                                  calvex::Ref<calvex::String> testConfigUrl,
+                                  calvex::Ref<calvex::String> testEventUrl);
     static calvex::Ref<calvex::String> GetServiceFolderName();
     static AnalyticsOutcome SetUserText(calvex::Ref<calvex::String> text);
     static AnalyticsOutcome SetUserChoice(int32_t code);
@@ -26,7 +27,8 @@ public:
     static AnalyticsOutcome ReportAmount(calvex::Ref<calvex::String> item, calvex::Decimal amount,
                                          calvex::Ref<calvex::String> unit);
     static AnalyticsOutcome ReportAmount(calvex::Ref<calvex::String> item, calvex::Decimal amount,
-                                         calvex::Ref<calvex::String> unit, calvex::Ref<calvex::String> firstExtra,
+                                         calvex::Ref<calvex::String> unit,
+                                         calvex::Ref<calvex::String> firstExtra,
                                          calvex::Ref<calvex::String> secondExtra);
     static AnalyticsOutcome ReportNamedEvent(calvex::Ref<calvex::String> name,
                                              calvex::Ref<AnalyticsEvent::Fields> parameters);

@@ -1,8 +1,8 @@
 #include "Scripts/Analytics/AnalyticsLifecycleComponent.h"
 
 #include "Scripts/Analytics/AnalyticsTexts.h"
-#include "Scripts/EngineAPI/Input/Input.h"
 #include "Scripts/Analytics/ValueTexts.h"
+#include "Scripts/EngineAPI/Input/Input.h"
 
 using calvex::Ref;
 
@@ -20,14 +20,15 @@ void AnalyticsLifecycleComponent::Reflect(calvex::ClassBuilder<AnalyticsLifecycl
     r.Method("OnApplicationQuit", &AnalyticsLifecycleComponent::OnApplicationQuit);
 }
 
-Ref<AnalyticsLifecycleComponent> AnalyticsLifecycleComponent::Create(Ref<IAnalyticsLifecycleListener> listener,
-                                                                     bool mouseInput)
+Ref<AnalyticsLifecycleComponent>
+AnalyticsLifecycleComponent::Create(Ref<IAnalyticsLifecycleListener> listener, bool mouseInput)
 {
     Ref<GameObject> object = calvex::New<GameObject>(Text(Texts::kLifecycleObjectName));
     object->set_hideFlags(HideFlags::HideAndDontSave);
     Ref<AnalyticsLifecycleComponent> component = object->AddComponent<AnalyticsLifecycleComponent>();
     Object::DontDestroyOnLoad(Ref<Object>(object));
-    component->set_hideFlags(HideFlags(int32_t(HideFlags::HideInHierarchy) | int32_t(HideFlags::HideInInspector)));
+    component->set_hideFlags(
+        HideFlags(int32_t(HideFlags::HideInHierarchy) | int32_t(HideFlags::HideInInspector)));
     component->m_Object = object;
     component->m_Listener = listener;
     component->m_MouseInput = mouseInput;

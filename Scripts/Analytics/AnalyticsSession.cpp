@@ -129,7 +129,8 @@ AnalyticsOutcome AnalyticsSession::Start(Ref<String> appId, Ref<ICloudServiceAda
         return AnalyticsOutcome::Done;
     m_Cloud = cloud;
     m_AppId = appId;
-    if (const AnalyticsOutcome outcome = Initialize(testConfigUrl, testEventUrl); outcome != AnalyticsOutcome::Done)
+    if (const AnalyticsOutcome outcome = Initialize(testConfigUrl, testEventUrl);
+        outcome != AnalyticsOutcome::Done)
         return outcome;
     if (appId->Length() > m_Config->m_AppIdLimit)
         return AnalyticsOutcome::TooLong;
@@ -585,7 +586,8 @@ Ref<String> UnsupportedAnalyticsSession::GetServiceFolderName()
     return Text(Texts::kUnsupportedFolderName);
 }
 
-AnalyticsOutcome UnsupportedAnalyticsSession::Start(Ref<String>, Ref<ICloudServiceAdapter>, Ref<String>, Ref<String>)
+AnalyticsOutcome UnsupportedAnalyticsSession::Start(Ref<String>, Ref<ICloudServiceAdapter>, Ref<String>,
+                                                    Ref<String>)
 {
     return AnalyticsOutcome::PlatformUnsupported;
 }
@@ -605,8 +607,8 @@ AnalyticsOutcome UnsupportedAnalyticsSession::SetUserNumber(int32_t)
     return AnalyticsOutcome::PlatformUnsupported;
 }
 
-AnalyticsOutcome UnsupportedAnalyticsSession::ReportAmount(Ref<String>, calvex::Decimal, Ref<String>, Ref<String>,
-                                                           Ref<String>)
+AnalyticsOutcome UnsupportedAnalyticsSession::ReportAmount(Ref<String>, calvex::Decimal, Ref<String>,
+                                                           Ref<String>, Ref<String>)
 {
     return AnalyticsOutcome::PlatformUnsupported;
 }

@@ -24,7 +24,8 @@ public:
     virtual AnalyticsOutcome SetUserChoice(int32_t code) = 0;
     virtual AnalyticsOutcome SetUserNumber(int32_t number) = 0;
     virtual AnalyticsOutcome ReportAmount(calvex::Ref<calvex::String> item, calvex::Decimal amount,
-                                          calvex::Ref<calvex::String> unit, calvex::Ref<calvex::String> firstExtra,
+                                          calvex::Ref<calvex::String> unit,
+                                          calvex::Ref<calvex::String> firstExtra,
                                           calvex::Ref<calvex::String> secondExtra) = 0;
     // Parameters may be null.
     virtual AnalyticsOutcome ReportNamedEvent(calvex::Ref<calvex::String> name,
@@ -91,8 +92,8 @@ public:
     void OnSceneLoaded(int32_t buildIndex) override;
 
     // The configuration download's end, called by name by the cloud service.
-    void OnRemoteConfigSaved(calvex::Ref<calvex::String> fileName, calvex::Ref<calvex::String> etag, bool modified,
-                             int32_t status);
+    void OnRemoteConfigSaved(calvex::Ref<calvex::String> fileName, calvex::Ref<calvex::String> etag,
+                             bool modified, int32_t status);
     void ReportDeviceProfileIfChanged();
     // The configuration URL: base, separator, the app identifier percent-encoded, suffix.
     calvex::Ref<calvex::String> RemoteConfigUrl() const;
@@ -114,7 +115,8 @@ public:
     int32_t m_State;
 
 private:
-    AnalyticsOutcome Initialize(calvex::Ref<calvex::String> testConfigUrl, calvex::Ref<calvex::String> testEventUrl);
+    AnalyticsOutcome Initialize(calvex::Ref<calvex::String> testConfigUrl,
+                                calvex::Ref<calvex::String> testEventUrl);
     calvex::Ref<calvex::String> GetOrCreateUserId();
     bool IsSessionExpired() const;
     void StartSession(bool newSession);
@@ -142,13 +144,14 @@ class UnsupportedAnalyticsSession : public calvex::MObject, public IAnalyticsSes
 public:
     void Ctor() {}
     calvex::Ref<calvex::String> GetServiceFolderName() override;
-    AnalyticsOutcome Start(calvex::Ref<calvex::String>, calvex::Ref<ICloudServiceAdapter>, calvex::Ref<calvex::String>,
-                           calvex::Ref<calvex::String>) override;
+    AnalyticsOutcome Start(calvex::Ref<calvex::String>, calvex::Ref<ICloudServiceAdapter>,
+                           calvex::Ref<calvex::String>, calvex::Ref<calvex::String>) override;
     AnalyticsOutcome SetUserText(calvex::Ref<calvex::String>) override;
     AnalyticsOutcome SetUserChoice(int32_t) override;
     AnalyticsOutcome SetUserNumber(int32_t) override;
     AnalyticsOutcome ReportAmount(calvex::Ref<calvex::String>, calvex::Decimal, calvex::Ref<calvex::String>,
                                   calvex::Ref<calvex::String>, calvex::Ref<calvex::String>) override;
-    AnalyticsOutcome ReportNamedEvent(calvex::Ref<calvex::String>, calvex::Ref<AnalyticsEvent::Fields>) override;
+    AnalyticsOutcome ReportNamedEvent(calvex::Ref<calvex::String>,
+                                      calvex::Ref<AnalyticsEvent::Fields>) override;
 };
 } // namespace OrvelEngine::Analytics

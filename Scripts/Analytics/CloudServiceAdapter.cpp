@@ -28,7 +28,8 @@ bool CloudServiceAdapter::Initialize(Ref<String> appId)
     return m_Service->Initialize(appId);
 }
 
-bool CloudServiceAdapter::StartEventHandler(Ref<String> sessionHeader, int32_t firstValue, int32_t secondValue)
+bool CloudServiceAdapter::StartEventHandler(Ref<String> sessionHeader, int32_t firstValue,
+                                            int32_t secondValue)
 {
     return m_Service->StartEventHandler(sessionHeader, firstValue, secondValue);
 }

@@ -16,7 +16,8 @@ public:
                                    int32_t secondValue) = 0;
     virtual bool PauseEventHandler(bool flush) = 0;
     virtual bool StopEventHandler() = 0;
-    virtual bool StartEventDispatcher(calvex::Ref<CloudServiceConfig> config, calvex::Ref<Headers> headers) = 0;
+    virtual bool StartEventDispatcher(calvex::Ref<CloudServiceConfig> config,
+                                      calvex::Ref<Headers> headers) = 0;
     virtual bool PauseEventDispatcher() = 0;
     virtual bool StopEventDispatcher() = 0;
     virtual void ResetNetworkRetryIndex() = 0;

@@ -111,13 +111,15 @@ Ref<String> JsonSettingsStore::GetString(const char* key, Ref<String> fallback) 
     return Ref<String>(static_cast<String*>(value.Get()));
 }
 
-Ref<List<Ref<String>>> JsonSettingsStore::GetStringList(const char* key, Ref<List<Ref<String>>> fallback) const
+Ref<List<Ref<String>>> JsonSettingsStore::GetStringList(const char* key,
+                                                        Ref<List<Ref<String>>> fallback) const
 {
     Ref<MObject> value = Find(key);
     calvex::ListBase* list = ListOf(value.Get());
     if (list == nullptr || list->ElementClass()->valueType)
         return fallback;
-    auto* elements = reinterpret_cast<Ref<MObject>*>(list->Items() != nullptr ? list->Items()->Data() : nullptr);
+    auto* elements =
+        reinterpret_cast<Ref<MObject>*>(list->Items() != nullptr ? list->Items()->Data() : nullptr);
     Ref<List<Ref<String>>> texts = List<Ref<String>>::New();
     for (int32_t i = 0; i < list->Count(); ++i)
     {

@@ -52,20 +52,32 @@ std::string TextForm(MObject* value)
     const void* v = Payload(value);
     switch (klass->primitiveKind)
     {
-    case calvex::kTypeBoolean: return *static_cast<const bool*>(v) ? "True" : "False";
+    case calvex::kTypeBoolean:
+        return *static_cast<const bool*>(v) ? "True" : "False";
     case calvex::kTypeChar:
         return calvex::String::FromUtf16(std::u16string_view(static_cast<const char16_t*>(v), 1))->ToUtf8();
-    case calvex::kTypeI1: return Number(*static_cast<const int8_t*>(v));
-    case calvex::kTypeU1: return Number(*static_cast<const uint8_t*>(v));
-    case calvex::kTypeI2: return Number(*static_cast<const int16_t*>(v));
-    case calvex::kTypeU2: return Number(*static_cast<const uint16_t*>(v));
-    case calvex::kTypeI4: return Number(*static_cast<const int32_t*>(v));
-    case calvex::kTypeU4: return Number(*static_cast<const uint32_t*>(v));
-    case calvex::kTypeI8: return Number(*static_cast<const int64_t*>(v));
-    case calvex::kTypeU8: return Number(*static_cast<const uint64_t*>(v));
-    case calvex::kTypeR4: return FloatNumber(*static_cast<const float*>(v));
-    case calvex::kTypeR8: return FloatNumber(*static_cast<const double*>(v));
-    default: return klass->nameSpace.empty() ? klass->name : klass->nameSpace + "." + klass->name;
+    case calvex::kTypeI1:
+        return Number(*static_cast<const int8_t*>(v));
+    case calvex::kTypeU1:
+        return Number(*static_cast<const uint8_t*>(v));
+    case calvex::kTypeI2:
+        return Number(*static_cast<const int16_t*>(v));
+    case calvex::kTypeU2:
+        return Number(*static_cast<const uint16_t*>(v));
+    case calvex::kTypeI4:
+        return Number(*static_cast<const int32_t*>(v));
+    case calvex::kTypeU4:
+        return Number(*static_cast<const uint32_t*>(v));
+    case calvex::kTypeI8:
+        return Number(*static_cast<const int64_t*>(v));
+    case calvex::kTypeU8:
+        return Number(*static_cast<const uint64_t*>(v));
+    case calvex::kTypeR4:
+        return FloatNumber(*static_cast<const float*>(v));
+    case calvex::kTypeR8:
+        return FloatNumber(*static_cast<const double*>(v));
+    default:
+        return klass->nameSpace.empty() ? klass->name : klass->nameSpace + "." + klass->name;
     }
 }
 
@@ -91,8 +103,10 @@ bool IsPrimitiveValue(MObject* value)
     case calvex::kTypeI8:
     case calvex::kTypeU8:
     case calvex::kTypeR4:
-    case calvex::kTypeR8: return true;
-    default: return false;
+    case calvex::kTypeR8:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -108,7 +122,8 @@ bool SameValue(MObject* a, MObject* b)
     if (klass == calvex::ClassOf<calvex::String>())
         return static_cast<calvex::String*>(a)->View() == static_cast<calvex::String*>(b)->View();
     if (klass == calvex::ClassOf<calvex::Decimal>())
-        return static_cast<const calvex::Decimal*>(Payload(a))->Equals(*static_cast<const calvex::Decimal*>(Payload(b)));
+        return static_cast<const calvex::Decimal*>(Payload(a))
+            ->Equals(*static_cast<const calvex::Decimal*>(Payload(b)));
     if (klass->valueType && klass->primitiveKind != 0)
         return std::memcmp(Payload(a), Payload(b), size_t(calvex::ValueSizeOf(klass))) == 0;
     return false;

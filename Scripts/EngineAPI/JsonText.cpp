@@ -57,23 +57,35 @@ Json Primitive(MObject* value, const ClassInfo* klass)
     const void* v = static_cast<calvex::BoxBase*>(value)->Value();
     switch (klass->primitiveKind)
     {
-    case calvex::kTypeBoolean: return *static_cast<const bool*>(v);
+    case calvex::kTypeBoolean:
+        return *static_cast<const bool*>(v);
     case calvex::kTypeChar:
     {
         const char16_t unit = *static_cast<const char16_t*>(v);
         return calvex::String::FromUtf16(std::u16string_view(&unit, 1))->ToUtf8();
     }
-    case calvex::kTypeI1: return *static_cast<const int8_t*>(v);
-    case calvex::kTypeU1: return *static_cast<const uint8_t*>(v);
-    case calvex::kTypeI2: return *static_cast<const int16_t*>(v);
-    case calvex::kTypeU2: return *static_cast<const uint16_t*>(v);
-    case calvex::kTypeI4: return *static_cast<const int32_t*>(v);
-    case calvex::kTypeU4: return *static_cast<const uint32_t*>(v);
-    case calvex::kTypeI8: return *static_cast<const int64_t*>(v);
-    case calvex::kTypeU8: return *static_cast<const uint64_t*>(v);
-    case calvex::kTypeR4: return *static_cast<const float*>(v);
-    case calvex::kTypeR8: return *static_cast<const double*>(v);
-    default: return nullptr;
+    case calvex::kTypeI1:
+        return *static_cast<const int8_t*>(v);
+    case calvex::kTypeU1:
+        return *static_cast<const uint8_t*>(v);
+    case calvex::kTypeI2:
+        return *static_cast<const int16_t*>(v);
+    case calvex::kTypeU2:
+        return *static_cast<const uint16_t*>(v);
+    case calvex::kTypeI4:
+        return *static_cast<const int32_t*>(v);
+    case calvex::kTypeU4:
+        return *static_cast<const uint32_t*>(v);
+    case calvex::kTypeI8:
+        return *static_cast<const int64_t*>(v);
+    case calvex::kTypeU8:
+        return *static_cast<const uint64_t*>(v);
+    case calvex::kTypeR4:
+        return *static_cast<const float*>(v);
+    case calvex::kTypeR8:
+        return *static_cast<const double*>(v);
+    default:
+        return nullptr;
     }
 }
 
@@ -101,7 +113,8 @@ Json ToJson(MObject* value, int depth)
     if (klass == calvex::ClassOf<calvex::String>())
         return static_cast<calvex::String*>(value)->ToUtf8();
     if (klass == calvex::ClassOf<calvex::Decimal>())
-        return DecimalNumber(*static_cast<const calvex::Decimal*>(static_cast<calvex::BoxBase*>(value)->Value()));
+        return DecimalNumber(
+            *static_cast<const calvex::Decimal*>(static_cast<calvex::BoxBase*>(value)->Value()));
     if (klass->valueType)
         return Primitive(value, klass);
     if (IsGeneric(klass, "Dictionary`2"))
@@ -147,10 +160,7 @@ public:
     bool number_float(number_float_t value, const string_t&) override { return Put(Box(double(value))); }
     bool string(string_t& value) override { return Put(Ref<MObject>(calvex::String::FromUtf8(value).Get())); }
     bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override
-    {
-        return Open(Ref<MObject>(JsonText::Object::New().Get()));
-    }
+    bool start_object(std::size_t) override { return Open(Ref<MObject>(JsonText::Object::New().Get())); }
     bool key(string_t& value) override
     {
         m_Stack.back().key = calvex::String::FromUtf8(value);

@@ -55,7 +55,8 @@ bool HasAnalyticsObject(std::string_view text)
     if (!OrvelEngine::JsonText::Parse(text, value) || value.IsNull() ||
         value->GetClass() != calvex::ClassOf<JsonSettingsStore::Values>())
         return false;
-    return !calvex::New<JsonSettingsStore>(Ref<JsonSettingsStore::Values>(static_cast<JsonSettingsStore::Values*>(value.Get())))
+    return !calvex::New<JsonSettingsStore>(
+                Ref<JsonSettingsStore::Values>(static_cast<JsonSettingsStore::Values*>(value.Get())))
                 ->GetObject(Texts::kConfigAnalytics)
                 .IsNull();
 }
@@ -63,8 +64,8 @@ bool HasAnalyticsObject(std::string_view text)
 void CheckConfig(std::string_view text)
 {
     Ref<AnalyticsConfig> config = calvex::New<AnalyticsConfig>(
-        Ref<OrvelEngine::Analytics::IAnalyticsPlatformInfo>(calvex::New<AnalyticsTest::FixedPlatform>()), nullptr,
-        nullptr);
+        Ref<OrvelEngine::Analytics::IAnalyticsPlatformInfo>(calvex::New<AnalyticsTest::FixedPlatform>()),
+        nullptr, nullptr);
     const Snapshot before = Take(*config);
     config->Update(calvex::String::FromUtf8(text));
     if (!HasAnalyticsObject(text) && !Same(before, Take(*config)))
@@ -102,7 +103,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RegisterIncludedInternalCalls();
     calvex::LoadAssembly(GetEngineAPIAssemblyEntry());
     calvex::LoadAssembly(OrvelEngine::Analytics::GetAnalyticsAssemblyEntry());
-    calvex::LoadAssembly(calvex::AssemblyEntry{AnalyticsTest::kAssembly, &AnalyticsTest::RegisterAnalyticsTestScripts});
+    calvex::LoadAssembly(
+        calvex::AssemblyEntry{AnalyticsTest::kAssembly, &AnalyticsTest::RegisterAnalyticsTestScripts});
     return 0;
 }
 

@@ -433,9 +433,9 @@ void ObjectBuilder::BuildConnectSettings()
 {
     const toml::table& connect = *Section("connect");
     CheckKeys(connect, ManifestTable::kConnect, "connect");
-    auto* settings = static_cast<OrvelConnectSettings*>(Make(kGlobalManagersFile, kConnectSettingsSlot + 1,
-                                                             OrvelConnectSettings::kClassID, nullptr,
-                                                             "connect", false));
+    auto* settings =
+        static_cast<OrvelConnectSettings*>(Make(kGlobalManagersFile, kConnectSettingsSlot + 1,
+                                                OrvelConnectSettings::kClassID, nullptr, "connect", false));
     OrvelAnalyticsSettings& analytics = settings->GetAnalyticsSettings();
     analytics.m_Enabled = FlagOf(connect, "enabled", "connect", false);
     analytics.m_InitializeOnStartup = FlagOf(connect, "initializeOnStartup", "connect", true);
@@ -609,8 +609,8 @@ void ObjectBuilder::BuildScripts()
                                      {"m_NumOfMethods", int64_t(1)},
                                      {"m_MethodIndex", autoStart},
                                      {"m_IsOrvelClass", true}});
-    methodInfos.push_back(
-        toml::table{{"m_ClassIndex", analyticsClass}, {"m_MethodName", "AutoStart"}, {"m_OrderNumber", autoStart}});
+    methodInfos.push_back(toml::table{
+        {"m_ClassIndex", analyticsClass}, {"m_MethodName", "AutoStart"}, {"m_OrderNumber", autoStart}});
     orders[1].push_back(autoStart);
     Fill(*scriptingManager, ScriptingManagerValues(), "scripts", {true, false});
     for (size_t i = 0; i < m_ScriptObjects.size(); ++i)

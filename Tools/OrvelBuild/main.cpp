@@ -9,7 +9,8 @@ int main(int argc, char** argv)
 {
     InitializeMemory();
     InstallEngineStartupTables();
-    // The engine API and the analytics client are built in; a manifest's other assemblies are script libraries it loads.
+    // The engine API and the analytics client are built in; a manifest's other assemblies are script
+    // libraries it loads.
     const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
                                                 OrvelEngine::Analytics::GetAnalyticsAssemblyEntry()};
     calvex::SetAssemblyTable(assemblies, 2);

@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     if (status >= 0)
         return status;
     InstallEngineStartupTables();
-    // The engine API and the analytics client are built in; a game's assemblies are script libraries in its bundle's Data/Managed/.
+    // The engine API and the analytics client are built in; a game's assemblies are script libraries in
+    // its bundle's Data/Managed/.
     const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
                                                 OrvelEngine::Analytics::GetAnalyticsAssemblyEntry()};
     calvex::SetAssemblyTable(assemblies, 2);

@@ -46,7 +46,8 @@ Ref<AnalyticsSession> AnalyticsFixture::StartedSession(const char* appId)
 {
     Ref<AnalyticsSession> session = NewSession();
     const auto outcome = session->Start(
-        Text(appId), Ref<OrvelEngine::Analytics::ICloudServiceAdapter>(calvex::New<AnalyticsTest::RecordingAdapter>()),
+        Text(appId),
+        Ref<OrvelEngine::Analytics::ICloudServiceAdapter>(calvex::New<AnalyticsTest::RecordingAdapter>()),
         nullptr, nullptr);
     EXPECT_EQ(outcome, OrvelEngine::Analytics::AnalyticsOutcome::Done);
     return session;

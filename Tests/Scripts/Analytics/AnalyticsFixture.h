@@ -19,8 +19,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    static AnalyticsTest::RecordingAdapter::Record& Recorded() { return AnalyticsTest::RecordingAdapter::Recorded(); }
-    static calvex::Ref<calvex::String> Text(const std::string& text) { return calvex::String::FromUtf8(text); }
+    static AnalyticsTest::RecordingAdapter::Record& Recorded()
+    {
+        return AnalyticsTest::RecordingAdapter::Recorded();
+    }
+    static calvex::Ref<calvex::String> Text(const std::string& text)
+    {
+        return calvex::String::FromUtf8(text);
+    }
     // A session over the fixed platform, and one started for app "p1" on the recording adapter.
     static calvex::Ref<OrvelEngine::Analytics::AnalyticsSession> NewSession();
     static calvex::Ref<OrvelEngine::Analytics::AnalyticsSession> StartedSession(const char* appId = "p1");

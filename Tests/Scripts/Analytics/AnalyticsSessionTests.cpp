@@ -43,9 +43,13 @@ protected:
 TEST_F(AnalyticsSessions, AFirstRunStartsASessionWithItsBeginDeviceProfileAndSceneEvents)
 {
     Ref<AnalyticsSession> session = StartedSession();
-    const std::vector<std::string> expectedCalls = {
-        "Initialize p1", "SaveFileFromServer config.json", "ResetNetworkRetryIndex", "StartEventHandler 300 300",
-        "QueueEvent",    "QueueEvent",                     "QueueEvent"};
+    const std::vector<std::string> expectedCalls = {"Initialize p1",
+                                                    "SaveFileFromServer config.json",
+                                                    "ResetNetworkRetryIndex",
+                                                    "StartEventHandler 300 300",
+                                                    "QueueEvent",
+                                                    "QueueEvent",
+                                                    "QueueEvent"};
     EXPECT_EQ(Recorded().calls, expectedCalls);
     const auto events = Events();
     ASSERT_EQ(events.size(), 3u);
@@ -59,7 +63,8 @@ TEST_F(AnalyticsSessions, AFirstRunStartsASessionWithItsBeginDeviceProfileAndSce
     EXPECT_EQ(events[1][Texts::kKeyMemory], "2048");
     EXPECT_EQ(events[2][Texts::kKeyName], Texts::kSceneEventName);
     EXPECT_EQ(events[2][Texts::kKeyParameters],
-              (nlohmann::ordered_json{{Texts::kKeySceneIndex, 0}, {Texts::kKeySceneCount, 3}, {Texts::kKeySceneName, "Main"}}));
+              (nlohmann::ordered_json{
+                  {Texts::kKeySceneIndex, 0}, {Texts::kKeySceneCount, 3}, {Texts::kKeySceneName, "Main"}}));
     const auto header = nlohmann::ordered_json::parse(Recorded().sessionHeader);
     EXPECT_EQ(header[Texts::kKeyAppId], "p1");
     EXPECT_EQ(header[Texts::kKeySessionId], 1000);
@@ -108,7 +113,8 @@ TEST_F(AnalyticsSessions, TheDeviceProfileNamesWhatChangedSinceTheLastRun)
     StartedSession();
     const auto profiles = EventsOfType(Texts::kTypeDeviceProfile);
     ASSERT_EQ(profiles.size(), 1u);
-    EXPECT_EQ(profiles[0][Texts::kKeyChanged], (nlohmann::json{Texts::kKeyOperatingSystem, Texts::kKeyDebugBuild}));
+    EXPECT_EQ(profiles[0][Texts::kKeyChanged],
+              (nlohmann::json{Texts::kKeyOperatingSystem, Texts::kKeyDebugBuild}));
     EXPECT_EQ(profiles[0][Texts::kKeyDebugBuild], true);
 }
 
@@ -118,10 +124,12 @@ TEST_F(AnalyticsSessions, EveryOperationAnswersItsFirstFailedCheck)
     EXPECT_EQ(stopped->SetUserText(Text("")), AnalyticsOutcome::NotRunning);
     EXPECT_EQ(stopped->SetUserChoice(0), AnalyticsOutcome::NotRunning);
     EXPECT_EQ(stopped->SetUserNumber(0), AnalyticsOutcome::NotRunning);
-    EXPECT_EQ(stopped->ReportAmount(nullptr, Amount("1"), nullptr, nullptr, nullptr), AnalyticsOutcome::NotRunning);
+    EXPECT_EQ(stopped->ReportAmount(nullptr, Amount("1"), nullptr, nullptr, nullptr),
+              AnalyticsOutcome::NotRunning);
     EXPECT_EQ(stopped->ReportNamedEvent(nullptr, nullptr), AnalyticsOutcome::NotRunning);
     EXPECT_EQ(stopped->Start(Text(""), Adapter(), nullptr, nullptr), AnalyticsOutcome::EmptyOrInvalid);
-    EXPECT_EQ(NewSession()->Start(Text(std::string(101, 'a')), Adapter(), nullptr, nullptr), AnalyticsOutcome::TooLong);
+    EXPECT_EQ(NewSession()->Start(Text(std::string(101, 'a')), Adapter(), nullptr, nullptr),
+              AnalyticsOutcome::TooLong);
 
     // Disabled by the stored configuration: the text checks still come first.
     Recorded() = {};
@@ -134,10 +142,12 @@ TEST_F(AnalyticsSessions, EveryOperationAnswersItsFirstFailedCheck)
     EXPECT_EQ(disabled->SetUserText(Text("t")), AnalyticsOutcome::Disabled);
     EXPECT_EQ(disabled->SetUserChoice(1), AnalyticsOutcome::Disabled);
     EXPECT_EQ(disabled->SetUserNumber(1), AnalyticsOutcome::Disabled);
-    EXPECT_EQ(disabled->ReportAmount(Text("i"), Amount("1"), Text(""), nullptr, nullptr), AnalyticsOutcome::EmptyOrInvalid);
+    EXPECT_EQ(disabled->ReportAmount(Text("i"), Amount("1"), Text(""), nullptr, nullptr),
+              AnalyticsOutcome::EmptyOrInvalid);
     EXPECT_EQ(disabled->ReportAmount(Text("i"), Amount("1"), Text(std::string(21, 'u')), nullptr, nullptr),
               AnalyticsOutcome::TooLong);
-    EXPECT_EQ(disabled->ReportAmount(Text("i"), Amount("1"), Text("u"), nullptr, nullptr), AnalyticsOutcome::Disabled);
+    EXPECT_EQ(disabled->ReportAmount(Text("i"), Amount("1"), Text("u"), nullptr, nullptr),
+              AnalyticsOutcome::Disabled);
     EXPECT_EQ(disabled->ReportNamedEvent(Text(longText), nullptr), AnalyticsOutcome::TooLong);
     EXPECT_EQ(disabled->ReportNamedEvent(Text("e"), Parameters(11, 1)), AnalyticsOutcome::Disabled);
     EXPECT_TRUE(Recorded().events.empty());
@@ -163,7 +173,8 @@ TEST_F(AnalyticsSessions, NamedEventParametersAreCountedSizedAndTyped)
     EXPECT_EQ(session->ReportNamedEvent(Text("e"), primitives), AnalyticsOutcome::Done);
     const auto events = Events();
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[1][Texts::kKeyParameters], (nlohmann::ordered_json{{"n", nullptr}, {"f", 1.5}, {"m", 2.5}}));
+    EXPECT_EQ(events[1][Texts::kKeyParameters],
+              (nlohmann::ordered_json{{"n", nullptr}, {"f", 1.5}, {"m", 2.5}}));
 }
 
 TEST_F(AnalyticsSessions, TheHourlyWindowLimitsNamedEventsAndRestartsAfterAnHour)
@@ -255,8 +266,10 @@ TEST_F(AnalyticsSessions, AmountsCountTheirSequenceAndCarryOnlyTheExtrasGiven)
 {
     Ref<AnalyticsSession> session = StartedSession();
     ClearEvents();
-    EXPECT_EQ(session->ReportAmount(Text("gem"), Amount("0.99"), Text("EUR"), nullptr, nullptr), AnalyticsOutcome::Done);
-    EXPECT_EQ(session->ReportAmount(Text("gem"), Amount("5"), Text("EUR"), nullptr, Text("sig")), AnalyticsOutcome::Done);
+    EXPECT_EQ(session->ReportAmount(Text("gem"), Amount("0.99"), Text("EUR"), nullptr, nullptr),
+              AnalyticsOutcome::Done);
+    EXPECT_EQ(session->ReportAmount(Text("gem"), Amount("5"), Text("EUR"), nullptr, Text("sig")),
+              AnalyticsOutcome::Done);
     const auto events = EventsOfType(Texts::kTypeAmount);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_FALSE(events[0].contains(Texts::kKeyExtras));
@@ -313,8 +326,8 @@ TEST_F(AnalyticsSessions, UnsupportedPlatformsAnswerSevenToEverything)
 {
     for (int32_t code = 0; code <= 31; ++code)
     {
-        const bool unsupported = code == 3 || code == 5 || code == 9 || code == 10 || (code >= 24 && code <= 27) ||
-                                 code == 30;
+        const bool unsupported =
+            code == 3 || code == 5 || code == 9 || code == 10 || (code >= 24 && code <= 27) || code == 30;
         EXPECT_EQ(OrvelEngine::Analytics::IsSupportedPlatform(code), !unsupported) << code;
     }
     Ref<OrvelEngine::Analytics::UnsupportedAnalyticsSession> session =

@@ -14,8 +14,8 @@ using calvex::Ref;
 using OrvelEngine::Analytics::AnalyticsConfig;
 using OrvelEngine::Analytics::BoxInt;
 using OrvelEngine::Analytics::BoxLong;
-using OrvelEngine::Analytics::ICloudServiceAdapter;
 using OrvelEngine::Analytics::IAnalyticsPlatformInfo;
+using OrvelEngine::Analytics::ICloudServiceAdapter;
 using OrvelEngine::Analytics::JsonSettingsStore;
 namespace Texts = OrvelEngine::Analytics::Texts;
 
@@ -79,7 +79,8 @@ TEST_F(AnalyticsStore, SetWithSaveSkipsAValueOfTheSameText)
     EXPECT_EQ(Saves(), 1) << "without save nothing is written";
     store->Set("k", BoxLong(1), true);
     EXPECT_EQ(Saves(), 2);
-    EXPECT_EQ(nlohmann::json::parse(Recorded().files["s.json"]), nlohmann::json::parse(R"({"n":6,"m":1,"k":1})"));
+    EXPECT_EQ(nlohmann::json::parse(Recorded().files["s.json"]),
+              nlohmann::json::parse(R"({"n":6,"m":1,"k":1})"));
 }
 
 TEST_F(AnalyticsStore, MergeWritesOnceFromTheFirstEntryThatDiffers)
@@ -106,7 +107,8 @@ protected:
     Ref<AnalyticsConfig> Config()
     {
         return calvex::New<AnalyticsConfig>(
-            Ref<IAnalyticsPlatformInfo>(calvex::New<AnalyticsTest::FixedPlatform>()), nullptr, Text("http://e"));
+            Ref<IAnalyticsPlatformInfo>(calvex::New<AnalyticsTest::FixedPlatform>()), nullptr,
+            Text("http://e"));
     }
 };
 
@@ -145,10 +147,12 @@ TEST_F(AnalyticsConfigUpdate, EachValueChangesOnlyAsItsEntrySays)
         // Its milliseconds leave 32 bits; and an entry outside 32 bits itself.
         {R"({"analytics":{"upload":{"session_timeout_sec":2147484}}})", true, true, 1800000, 100, 300},
         {R"({"analytics":{"upload":{"session_timeout_sec":4294967296}}})", true, true, 1800000, 100, 300},
-        {R"({"analytics":{"upload":{"dispatcher":{"events_before_flush":10}}}})", true, true, 1800000, 100, 10},
-        {R"({"analytics":{"events":{"custom_events":{"max_events_per_hour":5}}}})", true, true, 1800000, 5, 300},
-        {R"({"analytics":{"events":{"custom_events":{"max_events_per_hour":1.5}}}})", true, true, 1800000, 100,
+        {R"({"analytics":{"upload":{"dispatcher":{"events_before_flush":10}}}})", true, true, 1800000, 100,
+         10},
+        {R"({"analytics":{"events":{"custom_events":{"max_events_per_hour":5}}}})", true, true, 1800000, 5,
          300},
+        {R"({"analytics":{"events":{"custom_events":{"max_events_per_hour":1.5}}}})", true, true, 1800000,
+         100, 300},
     };
     for (const auto& c : cases)
     {

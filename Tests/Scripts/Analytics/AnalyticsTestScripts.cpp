@@ -71,7 +71,8 @@ bool RecordingAdapter::Initialize(Ref<String> appId)
 bool RecordingAdapter::StartEventHandler(Ref<String> sessionHeader, int32_t firstValue, int32_t secondValue)
 {
     Recorded().sessionHeader = Utf8(sessionHeader);
-    Recorded().calls.push_back("StartEventHandler " + std::to_string(firstValue) + " " + std::to_string(secondValue));
+    Recorded().calls.push_back("StartEventHandler " + std::to_string(firstValue) + " " +
+                               std::to_string(secondValue));
     return true;
 }
 

@@ -64,8 +64,8 @@ TEST_F(JsonTextScripts, WritesNullForValuesJsonHasNoFormFor)
 TEST_F(JsonTextScripts, ParsesWholeNumbersAsLongsAndKeepsObjectOrder)
 {
     Ref<MObject> value;
-    ASSERT_TRUE(JsonText::Parse(R"({"b":5,"a":[1.5,"t",true,null,{"x":-9223372036854775808}],"big":18446744073709551615})",
-                                value));
+    ASSERT_TRUE(JsonText::Parse(
+        R"({"b":5,"a":[1.5,"t",true,null,{"x":-9223372036854775808}],"big":18446744073709551615})", value));
     ASSERT_EQ(value->GetClass(), calvex::ClassOf<JsonText::Object>());
     auto* object = static_cast<JsonText::Object*>(value.Get());
     ASSERT_EQ(object->Count(), 3);
@@ -88,9 +88,9 @@ TEST_F(JsonTextScripts, TextThatIsNotJsonReportsFailureAndLeavesTheValue)
         std::string text;
         bool parses;
     } cases[] = {
-        {"", false},           {"{", false},        {"{\"a\":1", false}, {"{\"a\":1}}", false},
-        {"nul", false},        {"\"\xff\"", false}, {"[1,]", false},     {deep, false},
-        {justDeepEnough, true}, {"[1,2]", true},    {"3", true},         {" {} ", true},
+        {"", false},         {"{", false},    {"{\"a\":1", false}, {"{\"a\":1}}", false},  {"nul", false},
+        {"\"\xff\"", false}, {"[1,]", false}, {deep, false},       {justDeepEnough, true}, {"[1,2]", true},
+        {"3", true},         {" {} ", true},
     };
     for (const auto& c : cases)
     {
