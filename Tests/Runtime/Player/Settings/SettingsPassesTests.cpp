@@ -30,8 +30,11 @@ std::vector<uint8_t> WriteObject(Object& object)
 // byte-swapped read of the other byte order and through the tolerant read of its own tree.
 TEST_F(SettingsPassesTest, SwappedAndTolerantReadsGiveTheSameObject)
 {
-    const int32_t classes[] = {PlayerSettings::kClassID, BuildSettings::kClassID, QualitySettings::kClassID,
-                               ResourceManager::kClassID, RuntimeInitializeOnLoadManager::kClassID,
+    const int32_t classes[] = {PlayerSettings::kClassID,
+                               BuildSettings::kClassID,
+                               QualitySettings::kClassID,
+                               ResourceManager::kClassID,
+                               RuntimeInitializeOnLoadManager::kClassID,
                                OrvelConnectSettings::kClassID};
     for (int32_t classID : classes)
     {
