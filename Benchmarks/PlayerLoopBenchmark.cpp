@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Player/PlayerShutdown.h"
+#include "Scripts/Analytics/AnalyticsAssembly.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 
 #include <benchmark/benchmark.h>
@@ -73,9 +74,11 @@ std::string LargeSceneManifest()
 bool StartEngine(const std::string& bundle, bool firstScene)
 {
     const char* argv[] = {"PlayerLoopBenchmark"};
-    // The player's table: the engine API; the bundle's own assemblies load from its Data/Managed/.
-    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry()};
-    calvex::SetAssemblyTable(assemblies, 1);
+    // The player's table: the engine API and the analytics client; the bundle's own assemblies load from
+    // its Data/Managed/.
+    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
+                                                OrvelEngine::Analytics::GetAnalyticsAssemblyEntry()};
+    calvex::SetAssemblyTable(assemblies, 2);
     return IPhoneInitCommandLine(1, argv) && IPhoneInitEngine(bundle.c_str()) && IPhoneInitGraphics() &&
            (!firstScene || IPhoneStart());
 }

@@ -14,6 +14,7 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Startup/EngineStartupTables.h"
+#include "Scripts/Analytics/AnalyticsAssembly.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
 #include "Tools/OrvelPlayer/PlayerGfxOption.h"
@@ -90,8 +91,10 @@ Bundle& GetBundle()
         return bundle;
     std::fprintf(stderr, "orvel-build of the three scenes: %.1f s\n",
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
-    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(), GetSampleGameAssemblyEntry()};
-    calvex::SetAssemblyTable(assemblies, 2);
+    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
+                                                OrvelEngine::Analytics::GetAnalyticsAssemblyEntry(),
+                                                GetSampleGameAssemblyEntry()};
+    calvex::SetAssemblyTable(assemblies, 3);
     const char* arguments[] = {"SceneScriptBenchmark"};
     IPhoneInitCommandLine(1, arguments);
     const std::string path = (bundle.folder / "Bundle").string();

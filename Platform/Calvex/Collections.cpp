@@ -1,6 +1,8 @@
 #include "Platform/Calvex/Collections.h"
 
 #include "Platform/Calvex/ClassBuilder.h"
+#include "Platform/Calvex/Decimal.h"
+#include "Platform/Calvex/Guid.h"
 #include "Platform/Calvex/Heap.h"
 #include "Platform/Calvex/Runtime.h"
 #include "Platform/Calvex/String.h"
@@ -220,5 +222,16 @@ void RegisterCollections(Image& image, const ClassInfo* object, const ClassInfo*
         r.Property("Kind", &DateTime::get_Kind);
         CompleteClass(*dateTime, valueType);
     }
+
+    ClassInfo* decimal = DeclareValue<Decimal>(image, "Decimal", valueType);
+    {
+        ClassBuilder<Decimal> r(*decimal);
+        r.Field("flags", &Decimal::flags, FA::Private);
+        r.Field("hi", &Decimal::hi, FA::Private);
+        r.Field("lo", &Decimal::lo, FA::Private);
+        r.Field("mid", &Decimal::mid, FA::Private);
+        CompleteClass(*decimal, valueType);
+    }
+    CompleteClass(*DeclareValue<Guid>(image, "Guid", valueType), valueType);
 }
 } // namespace calvex

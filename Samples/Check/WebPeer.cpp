@@ -1,6 +1,6 @@
 // orvel-web-peer --root DIR [--port N] [--port-file FILE] [--record FILE]
 //                [--route PATH=STATUS[:LOCATION]]... [--cert PEM --key PEM]
-//                [--collector [--fail N=STATUS]...]
+//                [--collector [--fail N=STATUS]... [--config FILE]]
 // The web sample's server, on 127.0.0.1 only: GET and HEAD serve the files
 // under DIR; a listed path answers its status (with "Location" when one is
 // given, for a redirect) whatever the method; with a certificate and its key
@@ -12,7 +12,10 @@
 // With --collector it is the cloud sample's collector too: a POST to /events
 // answers 200, or the status listed for it by its number (--fail 1=500 fails
 // the first), and its record carries the body; /file answers {"v":1} with
-// ETag "v1", and 304 to a request whose If-None-Match is "v1". Exits 1 when it cannot listen, 2 on bad usage.
+// ETag "v1", and 304 to a request whose If-None-Match is "v1"; with --config a
+// GET of a path ending in "/config.json" answers FILE with ETag "c1" the same
+// way (the analytics sample's remote configuration). Exits 1 when it cannot
+// listen, 2 on bad usage.
 #include <CLI/CLI.hpp>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -20,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,8 +72,20 @@ bool ParseFailure(const std::string& text, std::map<int, int>& failures)
 }
 
 // The collector's answers, as handlers: the routing before them sees no body yet.
-void AddCollector(httplib::Server& server, const std::map<int, int>& failures, int& posts, std::mutex& mutex)
+void AddCollector(httplib::Server& server, const std::map<int, int>& failures, int& posts, std::mutex& mutex,
+                  const std::string& config)
 {
+    if (!config.empty())
+        server.Get(R"(/.*/config\.json)",
+                   [config](const httplib::Request& request, httplib::Response& response)
+                   {
+                       constexpr const char* kTag = "\"c1\"";
+                       response.set_header("ETag", kTag);
+                       if (request.get_header_value("If-None-Match") == kTag)
+                           response.status = 304;
+                       else
+                           response.set_content(config, "application/json");
+                   });
     server.Post("/events",
                 [&](const httplib::Request&, httplib::Response& response)
                 {
@@ -133,6 +149,7 @@ int main(int argc, char** argv)
     std::string keyFile;
     bool collector = false;
     std::vector<std::string> failureTexts;
+    std::string configFile;
     app.add_option("--root", root, "The folder GET and HEAD serve")
         ->required()
         ->check(CLI::ExistingDirectory);
@@ -148,6 +165,8 @@ int main(int argc, char** argv)
     cert->needs("--key");
     CLI::Option* collecting = app.add_flag("--collector", collector, "Collect /events POSTs and serve /file");
     app.add_option("--fail", failureTexts, "N=STATUS: the collector's POST number N answers STATUS")
+        ->needs(collecting);
+    app.add_option("--config", configFile, "Serve FILE for GET .../config.json, with ETag \"c1\"")
         ->needs(collecting);
     try
     {
@@ -214,7 +233,20 @@ int main(int argc, char** argv)
             return httplib::Server::HandlerResponse::Handled;
         });
     if (collector)
-        AddCollector(*server, failures, posts, postsMutex);
+    {
+        std::string config;
+        if (!configFile.empty())
+        {
+            std::ifstream in(configFile, std::ios::binary);
+            if (!in)
+            {
+                std::fprintf(stderr, "orvel-web-peer: %s: cannot be read\n", configFile.c_str());
+                return 2;
+            }
+            config.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        AddCollector(*server, failures, posts, postsMutex, config);
+    }
     std::mutex recordMutex;
     std::ofstream record;
     if (!recordFile.empty())

@@ -92,7 +92,7 @@ public:
     HeadersToArray(calvex::Ref<Headers> headers);
 };
 
-// Static getters of the analytics client's native side (still owed by it).
+// Device identifiers the analytics client reports.
 class OrvelAnalyticsManager : public calvex::MObject
 {
     CALVEX_CLASS(OrvelAnalyticsManager, calvex::MObject);

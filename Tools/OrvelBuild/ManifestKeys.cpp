@@ -43,6 +43,7 @@ constexpr ManifestKey kRootKeys[] = {
     {"textures", "array of tables", "-", "Textures: [[textures]]."},
     {"meshes", "array of tables", "-", "Meshes imported from glTF: [[meshes]]."},
     {"graphics", "table", "-", "Graphics settings: [graphics]."},
+    {"connect", "table", "-", "Connect settings, the analytics client's: [connect]."},
     {"atlases", "array of tables", "-", "Sprite atlases of the widget kit: [[atlases]]."},
     {"sprites", "array of tables", "-", "Sprites cut from textures: [[sprites]]."},
     {"fonts", "array of tables", "-", "Fonts: [[fonts]]."},
@@ -262,6 +263,13 @@ constexpr ManifestKey kMeshKeys[] = {
     {"compression", "string", "\"off\"", "How the stored vertices are compressed.", MeshCompressionNames},
     {"collision", "array of strings", "-", "Collision meshes cooked and stored with the mesh.",
      MeshCollisionNames},
+};
+constexpr ManifestKey kConnectKeys[] = {
+    {"enabled", "boolean", "false", "The analytics client reports."},
+    {"initializeOnStartup", "boolean", "true", "Stored with the settings; no script call reads it."},
+    {"testMode", "boolean", "false", "The client starts even when not enabled, with the test URLs."},
+    {"testEventUrl", "string", "\"\"", "The events' endpoint in test mode."},
+    {"testConfigUrl", "string", "\"\"", "The remote configuration's base URL in test mode."},
 };
 constexpr ManifestKey kGraphicsKeys[] = {
     {"deferred", "string or false", "the built-in shader",
@@ -578,6 +586,8 @@ constexpr ManifestSection kSections[] = {
      "[[textures]]\nname = \"Crate\"\nsource = \"crate.png\"\nformat = \"ETC2_RGBA8\""},
     {ManifestTable::kMesh, "[[meshes]]", "A mesh imported from a glTF file.", kMeshKeys,
      "[[meshes]]\nname = \"Cube\"\nsource = \"cube.gltf\""},
+    {ManifestTable::kConnect, "[connect]", "The analytics settings of the connect settings.", kConnectKeys,
+     "[connect]\nenabled = true\ntestMode = true\ntestEventUrl = \"http://127.0.0.1:8080/events\""},
     {ManifestTable::kGraphics, "[graphics]", "The shaders of the built-in rendering steps.", kGraphicsKeys,
      "[graphics]\nalwaysIncluded = [\"Legacy Shaders/Diffuse\"]"},
     {ManifestTable::kSprite, "[[sprites]]", "A sprite: a rectangle of a texture.", kSpriteKeys,

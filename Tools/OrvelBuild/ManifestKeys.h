@@ -62,6 +62,7 @@ enum class ManifestTable
     kControllerNodeTransition,
     kControllerCondition,
     kLightProbes,
+    kConnect,
 };
 
 struct ManifestKey

@@ -20,7 +20,9 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/CloudWebService/AnalyticsManager.h"
 #include "Runtime/CloudWebService/CloudWebServicesManager.h"
+#include "Runtime/CloudWebService/ConnectSettings.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/Files/Compression/Compressor.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -68,6 +70,7 @@
 #include "Runtime/Transfer/MemoryCacheReader.h"
 #include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Runtime/Transfer/ObjectTransfer.h"
+#include "Scripts/Analytics/AnalyticsTexts.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Tools/OrvelBuild/AtlasImport.h"
 #include "Tools/OrvelBuild/AudioClipImport.h"
@@ -422,6 +425,24 @@ void ObjectBuilder::BuildManagers()
          false);
     Make(kGlobalManagersFile, kCloudWebServicesManagerSlot + 1, CloudWebServicesManager::kClassID, &none, "",
          false);
+    Make(kGlobalManagersFile, kAnalyticsManagerSlot + 1, OrvelAnalyticsManager::kClassID, &none, "", false);
+    BuildConnectSettings();
+}
+
+// Always written, so a game without [connect] runs with analytics off.
+void ObjectBuilder::BuildConnectSettings()
+{
+    const toml::table& connect = *Section("connect");
+    CheckKeys(connect, ManifestTable::kConnect, "connect");
+    auto* settings =
+        static_cast<OrvelConnectSettings*>(Make(kGlobalManagersFile, kConnectSettingsSlot + 1,
+                                                OrvelConnectSettings::kClassID, nullptr, "connect", false));
+    OrvelAnalyticsSettings& analytics = settings->GetAnalyticsSettings();
+    analytics.m_Enabled = FlagOf(connect, "enabled", "connect", false);
+    analytics.m_InitializeOnStartup = FlagOf(connect, "initializeOnStartup", "connect", true);
+    analytics.m_TestMode = FlagOf(connect, "testMode", "connect", false);
+    analytics.m_TestEventUrl = String(TextOf(connect, "testEventUrl", "connect", ""));
+    analytics.m_TestConfigUrl = String(TextOf(connect, "testConfigUrl", "connect", ""));
 }
 
 // Each listed assembly is built in, or a script library: the file its path names, else the library of
@@ -578,6 +599,20 @@ void ObjectBuilder::BuildScripts()
             orders[(engine ? 0 : 2) + (phase == "after" ? 1 : 0)].push_back(methodIndex);
         }
     }
+    // Every game starts the analytics client, which starts only as the connect settings say.
+    const int64_t analyticsClass = static_cast<int64_t>(classInfos.size());
+    const int64_t autoStart = static_cast<int64_t>(methodInfos.size());
+    assemblyNames.push_back(OrvelEngine::Analytics::Texts::kAssemblyFileName);
+    namespaceNames.push_back(OrvelEngine::Analytics::Texts::kNamespace);
+    classInfos.push_back(toml::table{{"m_AssemblyNameIndex", static_cast<int64_t>(assemblyNames.size() - 1)},
+                                     {"m_NamespaceIndex", static_cast<int64_t>(namespaceNames.size() - 1)},
+                                     {"m_ClassName", "AnalyticsFacade"},
+                                     {"m_NumOfMethods", int64_t(1)},
+                                     {"m_MethodIndex", autoStart},
+                                     {"m_IsOrvelClass", true}});
+    methodInfos.push_back(toml::table{
+        {"m_ClassIndex", analyticsClass}, {"m_MethodName", "AutoStart"}, {"m_OrderNumber", autoStart}});
+    orders[1].push_back(autoStart);
     Fill(*scriptingManager, ScriptingManagerValues(), "scripts", {true, false});
     for (size_t i = 0; i < m_ScriptObjects.size(); ++i)
     {
@@ -645,9 +680,11 @@ Object* ObjectBuilder::MakeScriptingManager()
 
 FieldValues ObjectBuilder::ScriptingManagerValues()
 {
-    toml::array assemblyNames{"OrvelEngine.dll"};
+    // The built-in assemblies first: the engine API and the analytics client every game starts.
+    const std::string analytics = OrvelEngine::Analytics::Texts::kAssemblyFileName;
+    toml::array assemblyNames{"OrvelEngine.dll", analytics};
     for (const std::string& name : m_AssemblyNames)
-        if (name != "OrvelEngine.dll")
+        if (name != "OrvelEngine.dll" && name != analytics)
             assemblyNames.push_back(name);
     toml::array scriptReferences;
     for (int32_t id : m_ScriptIDs)

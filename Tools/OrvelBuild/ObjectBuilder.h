@@ -194,6 +194,7 @@ private:
     const Layout& LayoutOf(Object& object);
     void CheckRoot();
     void BuildManagers();
+    void BuildConnectSettings();
     void Warn(size_t line, const std::string& key, const std::string& message);
     void WarnAboutScenesAndMeshes();
     // Refuses a name an earlier asset took, naming both lines.

@@ -1,4 +1,5 @@
 #include "Runtime/Startup/EngineStartupTables.h"
+#include "Scripts/Analytics/AnalyticsAssembly.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Tools/OrvelPlayer/PlayerOptions.h"
 #include "Tools/OrvelPlayer/PlayerRun.h"
@@ -16,9 +17,11 @@ int main(int argc, char** argv)
     if (status >= 0)
         return status;
     InstallEngineStartupTables();
-    // The engine API is built in; a game's assemblies are script libraries in its bundle's Data/Managed/.
-    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry()};
-    calvex::SetAssemblyTable(assemblies, 1);
+    // The engine API and the analytics client are built in; a game's assemblies are script libraries in
+    // its bundle's Data/Managed/.
+    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
+                                                OrvelEngine::Analytics::GetAnalyticsAssemblyEntry()};
+    calvex::SetAssemblyTable(assemblies, 2);
     PlayerSummary summary;
     const int result = RunPlayer(options, argc, argv, summary);
     if (result == kPlayerExitClean)

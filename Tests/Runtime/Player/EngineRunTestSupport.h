@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Platform/iOS/EngineEntryPoints.h"
 #include "Runtime/Player/PlayerShutdown.h"
+#include "Scripts/Analytics/AnalyticsAssembly.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Samples/GameAssembly.h"
 #include "Tests/Runtime/Graphics/Device/RecordingDeviceFactory.h"
@@ -90,8 +91,9 @@ protected:
         // The assemblies orvel-player starts with: without the engine's own,
         // every engine class looked up once the class record is in use logs an error.
         const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
+                                                    OrvelEngine::Analytics::GetAnalyticsAssemblyEntry(),
                                                     GetSampleGameAssemblyEntry()};
-        calvex::SetAssemblyTable(assemblies, 2);
+        calvex::SetAssemblyTable(assemblies, 3);
     }
     void TearDown() override
     {

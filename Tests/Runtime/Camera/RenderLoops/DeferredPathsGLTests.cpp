@@ -8,6 +8,7 @@
 #include "Samples/Check/LitCheck.h"
 #include "Samples/Check/LitScene.h"
 #include "Samples/Check/PixelCheck.h"
+#include "Scripts/Analytics/AnalyticsAssembly.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
 #include "Tests/Runtime/Camera/DeferredCapsOverride.h"
@@ -70,8 +71,9 @@ protected:
         EngineRunTest::SetUp();
         PinSoftwareGL();
         appkit::ComputeSystemVersionFlags();
-        const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry()};
-        calvex::SetAssemblyTable(assemblies, 1);
+        const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
+                                                    OrvelEngine::Analytics::GetAnalyticsAssemblyEntry()};
+        calvex::SetAssemblyTable(assemblies, 2);
     }
     void TearDown() override
     {

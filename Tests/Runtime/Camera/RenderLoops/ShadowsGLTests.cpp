@@ -6,6 +6,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Samples/Check/PixelCheck.h"
+#include "Scripts/Analytics/AnalyticsAssembly.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Tests/Platform/AppKitLinux/SoftwareGL.h"
 #include "Tests/Runtime/Camera/DeferredCapsOverride.h"
@@ -150,8 +151,9 @@ protected:
         EngineRunTest::SetUp();
         PinSoftwareGL();
         appkit::ComputeSystemVersionFlags();
-        const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry()};
-        calvex::SetAssemblyTable(assemblies, 1);
+        const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
+                                                    OrvelEngine::Analytics::GetAnalyticsAssemblyEntry()};
+        calvex::SetAssemblyTable(assemblies, 2);
     }
     void TearDown() override
     {

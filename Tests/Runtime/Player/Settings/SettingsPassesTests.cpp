@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Player/Settings/SettingsTestSupport.h"
 
+#include "Runtime/CloudWebService/ConnectSettings.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -29,8 +30,12 @@ std::vector<uint8_t> WriteObject(Object& object)
 // byte-swapped read of the other byte order and through the tolerant read of its own tree.
 TEST_F(SettingsPassesTest, SwappedAndTolerantReadsGiveTheSameObject)
 {
-    const int32_t classes[] = {PlayerSettings::kClassID, BuildSettings::kClassID, QualitySettings::kClassID,
-                               ResourceManager::kClassID, RuntimeInitializeOnLoadManager::kClassID};
+    const int32_t classes[] = {PlayerSettings::kClassID,
+                               BuildSettings::kClassID,
+                               QualitySettings::kClassID,
+                               ResourceManager::kClassID,
+                               RuntimeInitializeOnLoadManager::kClassID,
+                               OrvelConnectSettings::kClassID};
     for (int32_t classID : classes)
     {
         Object* original = Object::Produce(classID, 0, kMemBaseObject, kCreationModeNormal);
@@ -55,6 +60,14 @@ TEST_F(SettingsPassesTest, SwappedAndTolerantReadsGiveTheSameObject)
             onLoad->m_AssemblyNames.push_back(String("A.dll"));
             onLoad->m_ClassInfos.push_back(RuntimeInitializeClassInfo{0, 0, String("C"), 1, 0, true});
             onLoad->m_AfterMethodExecutionOrders.push_back(0);
+        }
+        if (auto* connect = dynamic_cast<OrvelConnectSettings*>(original))
+        {
+            // Three one-byte flags, then the strings after the alignment.
+            connect->GetAnalyticsSettings().m_Enabled = true;
+            connect->GetAnalyticsSettings().m_TestMode = true;
+            connect->GetAnalyticsSettings().m_TestEventUrl = String("http://127.0.0.1:1/events");
+            connect->GetAnalyticsSettings().m_TestConfigUrl = String("http://127.0.0.1:1/c");
         }
         if (auto* player = dynamic_cast<PlayerSettings*>(original))
         {

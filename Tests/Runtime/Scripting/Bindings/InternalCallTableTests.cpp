@@ -90,7 +90,7 @@ TEST(InternalCallTable, EachDeclaredSlotIsOneRowOrAdditionAndBodiesMatchTheirSta
                 << row.managedForm << ": the body takes " << entry.tag->name();
         }
     }
-    EXPECT_EQ(bound, 752);
+    EXPECT_EQ(bound, 759);
 }
 
 TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
@@ -98,7 +98,6 @@ TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
     // Each owner lowers its count as it binds its rows.
     const std::map<InternalCallOwner, int> expected = {
         {InternalCallOwner::NetworkingRound, 25},
-        {InternalCallOwner::AnalyticsClient, 7},
     };
     std::map<InternalCallOwner, int> found;
     for (const InternalCallRow& row : InternalCallTable())
