@@ -3,10 +3,13 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 
 void RegisterNetworkSubsystem()
 {
     Object::AddClassRegistration(NetworkManager::kClassID, &RegisterClass_NetworkManager, nullptr, nullptr,
+                                 nullptr);
+    Object::AddClassRegistration(NetworkView::kClassID, &RegisterClass_NetworkView, nullptr, nullptr,
                                  nullptr);
     Object::AddClassRegistration(MasterServerInterface::kClassID, &RegisterClass_MasterServerInterface,
                                  nullptr, nullptr, nullptr);
