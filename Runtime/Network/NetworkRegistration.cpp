@@ -2,8 +2,10 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkBindings.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 
 void RegisterNetworkSubsystem()
 {
@@ -13,4 +15,9 @@ void RegisterNetworkSubsystem()
                                  nullptr);
     Object::AddClassRegistration(MasterServerInterface::kClassID, &RegisterClass_MasterServerInterface,
                                  nullptr, nullptr, nullptr);
+}
+
+void AddNetworkInternalCalls()
+{
+    AddInternalCallRegistration(&RegisterNetworkBindings);
 }
