@@ -1,8 +1,11 @@
 #!/bin/sh
 # Plays the Network sample (Samples/Network) as a server and a client on
-# 127.0.0.1, each bounded by a time-out:
+# 127.0.0.1, each bounded by a time-out, with orvel-net-peer (our kit alone)
+# as a second client:
 #   1. both exit 0 with no logged error; the server logs "OnPlayerConnected 1"
 #      and later "OnPlayerDisconnected 1", the client "OnConnectedToServer";
+#      the second client gets player 2 with two batches of 50, 2 and 3, and
+#      the cube's initial state decodes to a position the server logged;
 #   2. every cube position the client logs is, bit for bit, one the server
 #      logged, in its order, the last the path's end;
 #   3. the client unpacks the values the server packed (the string as its
@@ -11,7 +14,10 @@
 #      (nothing is sent while it rests), and at least one goes out per burst;
 #   5. a wrong password gives the client "OnFailedToConnect 23";
 #   6. with no server the client gives "OnFailedToConnect 15" after its
-#      connection attempts (about 6 s).
+#      connection attempts (about 6 s);
+#   7. against orvel-net-peer --hostile the player logs a server init naming
+#      4,294,967,295 batches, a cut one and a state update for a view it does
+#      not have, and stays connected.
 # Usage: Samples/check-network.sh BUILD-FOLDER [PLAYER-OPTIONS...]
 set -eu
 cd "$(dirname "$0")/.."
@@ -68,11 +74,24 @@ clean_exit() { # NAME STATUS: exit 0, no error logged, nothing left
   done
 }
 
-# 1. A server and its client.
+# 1. A server, its client and orvel-net-peer as a second one.
 start_server
+timeout 30 "$build/Tools/orvel-player" "$work/Network" --headless --frames 100000000 \
+  --network-connect "127.0.0.1:$port" "$@" --log "$work/client.log" >"$work/client.out" 2>&1 &
+client=$!
+tries=0
+until grep -qxF "OnPlayerConnected 1" "$work/server.log"; do
+  tries=$((tries + 1))
+  [ "$tries" -le 400 ] || fail "the client did not connect"
+  sleep 0.05
+done
+timeout 15 "$build/Samples/orvel-net-peer" --connect "127.0.0.1:$port" >"$work/peer.out" 2>&1 ||
+  fail "orvel-net-peer failed: $(cat "$work/peer.out")"
 status=0
-player client --network-connect "127.0.0.1:$port" "$@" || status=$?
+wait "$client" || status=$?
 clean_exit client "$status"
+grep -qxF "server init: player 2, batch size 50, batches 2 3" "$work/peer.out" ||
+  fail "the second client's server init: $(cat "$work/peer.out")"
 status=0
 wait "$server" || status=$?
 server=""
@@ -88,6 +107,9 @@ awk 'NR == FNR { server[++n] = $0; next }
      { while (i < n && server[++i] != $0) {} if (server[i] != $0) { print "not in order: " $0; exit 1 } }
      END { if (server[n] != $0) { print "the client did not end at " server[n]; exit 1 } }' \
   "$work/server.cube" "$work/client.cube" || fail "the client's cube positions are not the server's"
+
+initial=$(sed -n 's/^cube initial //p' "$work/peer.out")
+grep -qxF "$initial" "$work/server.cube" || fail "the second client's cube at \"$initial\" is no server position"
 
 # 3. The values, as packed.
 packed=$(sed -n 's/^stats packed //p' "$work/server.log")
@@ -113,4 +135,23 @@ player noserver --network-connect "127.0.0.1:$port" || true
 took=$(($(date +%s) - started))
 expect noserver "OnFailedToConnect 15"
 [ "$took" -ge 4 ] || fail "no server: failed after $took s, before its connection attempts ran out"
+# 7. A hostile server.
+"$build/Samples/orvel-net-peer" --hostile --port-file "$work/hostile.port" >"$work/peer-hostile.out" 2>&1 &
+hostile=$!
+tries=0
+while [ ! -s "$work/hostile.port" ]; do
+  tries=$((tries + 1))
+  { [ "$tries" -le 200 ] && kill -0 "$hostile" 2>/dev/null; } || fail "orvel-net-peer --hostile did not start"
+  sleep 0.05
+done
+status=0
+player hostile --network-connect "127.0.0.1:$(cat "$work/hostile.port")" || status=$?
+wait "$hostile" || fail "orvel-net-peer --hostile: $(cat "$work/peer-hostile.out")"
+[ "$status" -eq 0 ] || fail "hostile: the player exited with $status"
+grep -qxF "player still connected" "$work/peer-hostile.out" || fail "hostile: the player dropped its link"
+for line in "names 4294967295 view ID batches but holds 2. Packet was ignored." "Truncated server init from" \
+  "Received state update for view id' SceneID: 99 Level Prefix: 0' but the NetworkView doesn't exist"; do
+  grep -qF "$line" "$work/hostile.log" || { cat "$work/hostile.log" >&2; fail "hostile: expected \"$line\""; }
+done
+grep -qxF "log errors: 4" "$work/hostile.out" || fail "hostile: expected four logged errors (the lookup and the update name the view)"
 echo "check-network: passed"

@@ -68,7 +68,8 @@ void NetMover::Ctor()
     stepLength = 0.0f;
     rest = 0.0f;
     sceneID = 0;
-    m_Connected = false;
+    players = 1;
+    m_Connected = 0;
     m_Step = 0;
     m_Next = 0.0f;
     E::MonoBehaviour::Ctor();
@@ -76,7 +77,8 @@ void NetMover::Ctor()
 
 void NetMover::OnPlayerConnected(E::NetworkPlayer)
 {
-    m_Connected = true;
+    if (++m_Connected != players)
+        return;
     Log("cube server " + Bits(get_transform()->get_localPosition()));
     m_Next = E::Time::get_realtimeSinceStartup() + rest;
 }
@@ -84,7 +86,8 @@ void NetMover::OnPlayerConnected(E::NetworkPlayer)
 void NetMover::Update()
 {
     const E::NetworkViewID id{0, static_cast<uint32_t>(sceneID), 1};
-    if (!m_Connected || m_Step >= steps || !id.get_isMine() || E::Time::get_realtimeSinceStartup() < m_Next)
+    if (m_Connected < players || m_Step >= steps || !id.get_isMine() ||
+        E::Time::get_realtimeSinceStartup() < m_Next)
         return;
     ++m_Step;
     Ref<E::Transform> transform = get_transform();
@@ -101,6 +104,7 @@ void NetMover::Reflect(calvex::ClassBuilder<NetMover>& r)
     r.Field("stepLength", &NetMover::stepLength, calvex::FA::Public);
     r.Field("rest", &NetMover::rest, calvex::FA::Public);
     r.Field("sceneID", &NetMover::sceneID, calvex::FA::Public);
+    r.Field("players", &NetMover::players, calvex::FA::Public);
     r.Field("m_Connected", &NetMover::m_Connected, calvex::FA::Private);
     r.Field("m_Step", &NetMover::m_Step, calvex::FA::Private);
     r.Field("m_Next", &NetMover::m_Next, calvex::FA::Private);
@@ -178,6 +182,7 @@ void NetLogger::Ctor()
 {
     endX = 0.0f;
     m_Client = false;
+    m_Players = 0;
     m_HaveLast = false;
     m_Last = E::Vector3{};
     E::MonoBehaviour::Ctor();
@@ -203,12 +208,14 @@ void NetLogger::Update()
 void NetLogger::OnPlayerConnected(E::NetworkPlayer player)
 {
     Log("OnPlayerConnected " + std::to_string(player.index));
+    ++m_Players;
 }
 
 void NetLogger::OnPlayerDisconnected(E::NetworkPlayer player)
 {
     Log("OnPlayerDisconnected " + std::to_string(player.index));
-    E::Application::Quit();
+    if (--m_Players == 0)
+        E::Application::Quit();
 }
 
 void NetLogger::OnConnectedToServer()
@@ -220,6 +227,7 @@ void NetLogger::OnConnectedToServer()
 void NetLogger::OnDisconnectedFromServer(int32_t code)
 {
     Log("OnDisconnectedFromServer " + std::to_string(code));
+    E::Application::Quit();
 }
 
 void NetLogger::OnFailedToConnect(int32_t code)
@@ -232,6 +240,7 @@ void NetLogger::Reflect(calvex::ClassBuilder<NetLogger>& r)
 {
     r.Field("endX", &NetLogger::endX, calvex::FA::Public);
     r.Field("m_Client", &NetLogger::m_Client, calvex::FA::Private);
+    r.Field("m_Players", &NetLogger::m_Players, calvex::FA::Private);
     r.Field("m_HaveLast", &NetLogger::m_HaveLast, calvex::FA::Private);
     r.Method(".ctor", &NetLogger::Ctor);
     r.Method("Update", &NetLogger::Update);

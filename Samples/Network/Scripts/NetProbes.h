@@ -9,7 +9,7 @@ namespace Net
 {
 // Moves its object along x, one step of stepLength at a time, 0.1 s apart
 // in bursts of five with rests of rest seconds between, steps steps in all,
-// once a player connected and only where the view ID sceneID is this
+// once players players connected and only where the view ID sceneID is this
 // peer's (the server's). Logs "cube server X Y Z" (the bits of each
 // coordinate in hexadecimal) after each step.
 class NetMover : public OrvelEngine::MonoBehaviour
@@ -21,13 +21,14 @@ public:
     float stepLength; // set in the scene
     float rest;       // set in the scene
     int32_t sceneID;  // set in the scene
+    int32_t players;  // set in the scene
 
     void Ctor();
     void Update();
     void OnPlayerConnected(OrvelEngine::NetworkPlayer player);
 
 private:
-    bool m_Connected;
+    int32_t m_Connected;
     int32_t m_Step;
     float m_Next;
 };
@@ -51,8 +52,8 @@ private:
 
 // Logs the connection messages and, once connected to a server, the cube's
 // position whenever it changes ("cube client X Y Z"); the client quits when
-// the cube is at endX, the server when its player left or a connection
-// failed.
+// the cube is at endX or its server went, the server when its last player
+// left; either when a connection failed.
 class NetLogger : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(NetLogger, OrvelEngine::MonoBehaviour);
@@ -70,6 +71,7 @@ public:
 
 private:
     bool m_Client;
+    int32_t m_Players;
     bool m_HaveLast;
     OrvelEngine::Vector3 m_Last;
 };
