@@ -787,6 +787,15 @@ void NetworkManager::ReceiveServerInit(const netkit::Packet& packet)
                         packet.systemAddress.ToString().c_str());
         return;
     }
+    // A client has its player ID once: a second init would add a second
+    // record for its server and renumber the batches its views use.
+    if (m_PeerType == kNetworkClient)
+    {
+        LogNetworkError(this,
+                        "Server init from %s, but this client has its player ID already. Packet was ignored.",
+                        packet.systemAddress.ToString().c_str());
+        return;
+    }
     netkit::BitStream in(packet.data.data(), packet.data.size());
     uint32_t one = 0;
     uint32_t server = 0;
