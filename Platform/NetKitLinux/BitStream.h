@@ -32,6 +32,11 @@ public:
     void WriteNetworkOrder(uint16_t value);
     void WriteNetworkOrder(uint32_t value);
     void WriteNetworkOrder(uint64_t value);
+    // A set bit, then value in network order: one write of 33 bits.
+    void WriteBitAndNetworkOrder(uint32_t value)
+    {
+        AppendWord((uint64_t{1} << 63) | (uint64_t{value} << 31), 33);
+    }
     void AlignWriteToByteBoundary();
 
     bool ReadBit(bool& bit);

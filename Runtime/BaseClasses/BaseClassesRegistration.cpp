@@ -43,7 +43,6 @@ constexpr CoreClass kCoreClasses[] = {
     {18, "EditorExtension", 0, false, &RegisterClass_EditorExtension},
     {78, "TagManager", 6, false, &RegisterClass_TagManager},
     {130, "NamedObject", 18, true, &RegisterClass_NamedObject},
-    {148, "NetworkView", 8, false},
 };
 constexpr size_t kCoreClassCount = sizeof(kCoreClasses) / sizeof(kCoreClasses[0]);
 

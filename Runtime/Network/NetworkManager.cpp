@@ -6,11 +6,13 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Network/NetworkStatePacker.h"
 #include "Runtime/Scene/SceneQueries.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
@@ -20,8 +22,16 @@ namespace
 // The disconnection code scripts receive when a link is closed.
 constexpr int32_t kDisconnectedCode = 19;
 
+constexpr uint8_t kNatTargetNotConnected = 69;
+constexpr uint8_t kNatTargetConnectionLost = 71;
+constexpr uint8_t kNatPunchThroughFailed = 73;
+constexpr uint8_t kNatPunchThroughSucceeded = 74;
 constexpr uint8_t kServerInitMessage = 129;
+constexpr uint8_t kRemoveRPCsMessage = 130;
 constexpr uint8_t kClientInitMessage = 131;
+constexpr uint8_t kProxiedClientInitMessage = 132;
+constexpr uint8_t kRelayedMessage = 135;
+constexpr uint8_t kProxyServerInitMessage = 136;
 constexpr uint32_t kProtocolVersion = 1;
 
 uint32_t GroupBit(int32_t group)
@@ -92,6 +102,9 @@ NetworkManager::NetworkManager(int32_t label, CreationMode mode)
 void NetworkManager::PrepareForDestroy()
 {
     m_Peer.reset();
+    for (NetworkViewLink* head : {&m_SynchronizedViews, &m_UnsynchronizedViews, &m_LoadedViews})
+        while (head->IsLinked())
+            head->next->Unlink();
     GlobalGameManager::PrepareForDestroy();
 }
 
@@ -151,6 +164,8 @@ void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetParameters)
     m_HighestPlayer = 0;
     m_LastSendTime = -1.0f;
     m_InitIndexBits = {};
+    for (NetworkViewLink* link = m_LoadedViews.next; link != &m_LoadedViews; link = link->next)
+        link->view->ForgetOwner();
 }
 
 void NetworkManager::SetIncomingPassword(const std::string& password)
@@ -182,33 +197,46 @@ void NetworkManager::NetworkUpdate()
         const std::unique_ptr<netkit::Packet> packet = m_Peer->Receive();
         if (packet == nullptr)
             break;
+        m_CurrentPacket = packet.get();
         ProcessPacket(*packet);
+        m_CurrentPacket = nullptr;
     }
     if (!m_Peer->IsActive())
         return;
-    if (const TimeManager* time = GetTimeManagerPtr())
-        TakeSendPeriod(static_cast<float>(time->GetRealtimeSinceStartup()));
+    const TimeManager* time = GetTimeManagerPtr();
+    if (time != nullptr && TakeSendPeriod(static_cast<float>(time->GetRealtimeSinceStartup())))
+        SendStates();
     std::this_thread::yield();
+}
+
+uint8_t NetworkManager::MessageIDOf(const netkit::Packet& packet)
+{
+    if (packet.data.empty())
+        return 0;
+    if (packet.data[0] == netkit::ID_TIMESTAMP && packet.data.size() >= 10)
+        return packet.data[9];
+    return packet.data[0];
 }
 
 void NetworkManager::ProcessPacket(const netkit::Packet& packet)
 {
-    if (packet.data.empty())
-        return;
+    const uint8_t id = MessageIDOf(packet);
     const std::string sender = packet.systemAddress.ToString();
-    switch (packet.data[0])
+    switch (id)
     {
-    case netkit::ID_CONNECTION_REQUEST_ACCEPTED:
-    {
-        netkit::BitStream init;
-        init.WriteUInt8(kClientInitMessage);
-        init.WriteNetworkOrder(uint32_t{kProtocolVersion});
-        m_ServerAddress = packet.systemAddress;
-        if (!m_Peer->Send(init, netkit::RELIABLE_ORDERED, packet.systemAddress, false))
-            ORVEL_LOG_ERROR("Failed to send client init to server.");
-        LogNetworkInfo(this, "Connected to %s\n", sender.c_str());
+    case 0:
+        LogNetworkError(this, "Unhandled message %d from %s", 0, sender.c_str());
         return;
-    }
+    case 1:
+        return;
+    case netkit::ID_RPC:
+        if (const std::optional<std::string> error = m_Peer->HandleCallPacket(
+                packet.data.data(), static_cast<uint32_t>(packet.data.size()), packet.systemAddress))
+            LogNetworkError(this, "%s", error->c_str());
+        return;
+    case netkit::ID_CONNECTION_REQUEST_ACCEPTED:
+        ConnectionAccepted(packet);
+        return;
     case netkit::ID_CONNECTION_ATTEMPT_FAILED:
         FailedToConnect(
             netkit::ID_CONNECTION_ATTEMPT_FAILED,
@@ -221,6 +249,9 @@ void NetworkManager::ProcessPacket(const netkit::Packet& packet)
         SendToAllGameObjects(kFailedToConnect, netkit::ID_ALREADY_CONNECTED);
         return;
     case netkit::ID_NEW_INCOMING_CONNECTION:
+        // No connection tester is built: its connections need nothing here.
+        if (packet.systemAddress == m_TesterAddress)
+            return;
         if (m_PeerType != kNetworkServer)
         {
             m_Peer->CloseConnection(packet.systemAddress, true);
@@ -235,30 +266,448 @@ void NetworkManager::ProcessPacket(const netkit::Packet& packet)
         return;
     case netkit::ID_DISCONNECTION_NOTIFICATION:
     case netkit::ID_CONNECTION_LOST:
-        if (m_PeerType != kNetworkServer)
-        {
-            ORVEL_LOG("The server has disconnected from the client. Most likely the server has shut down.");
-            ClientLostServer(packet.data[0]);
-            return;
-        }
-        LogNetworkInfo(this, "A client has disconnected from this server. Player ID %d, IP %s",
-                       FindPlayerID(packet.systemAddress), sender.c_str());
-        ClientDisconnected(packet.systemAddress);
+        ConnectionClosed(packet);
+        return;
+    case netkit::ID_RSA_PUBLIC_KEY_MISMATCH:
+        FailedToConnect(netkit::ID_RSA_PUBLIC_KEY_MISMATCH,
+                        "We preset an RSA public key which does not match what the system we connected to is "
+                        "using.");
+        return;
+    case netkit::ID_CONNECTION_BANNED:
+        FailedToConnect(netkit::ID_CONNECTION_BANNED,
+                        "We are banned from the system we attempted to connect to.");
         return;
     case netkit::ID_INVALID_PASSWORD:
-        FailedToConnect(netkit::ID_INVALID_PASSWORD,
-                        "The remote system is using a password and has refused our "
-                        "connection because we did not set the correct password.");
+        FailedToConnect(
+            netkit::ID_INVALID_PASSWORD,
+            packet.systemAddress == m_ProxyAddress
+                ? "The proxy server is using a password and has refused our connection because we "
+                  "did not set it correctly."
+                : "The remote system is using a password and has refused our "
+                  "connection because we did not set the correct password.");
         return;
+    case netkit::ID_MODIFIED_PACKET:
+        ORVEL_LOG_ERROR("A packet has been tampered with in transit.");
+        return;
+    case netkit::ID_PONG:
+        ORVEL_LOG(("Received pong from " + sender).c_str());
+        return;
+    case kNatTargetNotConnected:
+    case kNatTargetConnectionLost:
+    case kNatPunchThroughFailed:
+    case kNatPunchThroughSucceeded:
+        ReceivePunchThroughEvent(packet, id);
+        return;
+    case NetworkView::kStateUpdateMessage:
+    case NetworkView::kInitialStateMessage:
+    {
+        netkit::BitStream stream(packet.data.data(), packet.data.size());
+        ReceiveStateUpdate(stream, packet.systemAddress);
+        return;
+    }
     case kServerInitMessage:
         ReceiveServerInit(packet);
         return;
+    case kRemoveRPCsMessage:
+        // Nothing is buffered without remote calls, so there is nothing to remove.
+        return;
     case kClientInitMessage:
-        AcceptClientInit(packet);
+        AcceptClientInit(packet, false);
+        return;
+    case kRelayedMessage:
+        ReceiveRelayedMessage(packet);
+        return;
+    case kProxyServerInitMessage:
+        ReceiveProxyServerInit(packet);
         return;
     default:
+        LogNetworkError(this, "Unhandled message %d from %s", id, sender.c_str());
         return;
     }
+}
+
+void NetworkManager::ConnectionAccepted(const netkit::Packet& packet)
+{
+    const std::string sender = packet.systemAddress.ToString();
+    const bool server = m_PeerType == kNetworkServer;
+    if (packet.systemAddress == m_FacilitatorAddress && server)
+    {
+        LogNetworkInfo(this, "Connected to facilitator at %s\n", sender.c_str());
+        return;
+    }
+    if (packet.systemAddress == m_ProxyAddress && server)
+    {
+        if (!m_UseProxy)
+        {
+            ORVEL_LOG_ERROR("Connected to proxy server but proxy support not enabled.");
+            return;
+        }
+        netkit::BitStream init;
+        init.WriteUInt8(kProxyServerInitMessage);
+        init.WriteNetworkOrder(uint32_t{1});
+        if (m_Peer->Send(init, netkit::RELIABLE_ORDERED, m_ProxyAddress, false))
+            LogNetworkInfo(this, "Sending init req. to proxy server at %s",
+                           m_ProxyAddress.ToString().c_str());
+        else
+            ORVEL_LOG_ERROR("Failed to send server init to proxy server.");
+        return;
+    }
+    netkit::BitStream init;
+    netkit::SystemAddress target = packet.systemAddress;
+    if (m_UseProxy)
+    {
+        init.WriteUInt8(kProxiedClientInitMessage);
+        init.WriteNetworkOrder(uint32_t{1});
+        WriteInvertedAddress(init, m_ServerAddress);
+        init.WriteBit(!m_ConnectPassword.empty());
+        if (!m_ConnectPassword.empty())
+        {
+            init.WriteNetworkOrder(static_cast<uint64_t>(m_ConnectPassword.size()));
+            init.WriteBytes(m_ConnectPassword.data(), static_cast<uint32_t>(m_ConnectPassword.size()));
+        }
+        init.WriteBit(false);
+        init.WriteNetworkOrder(uint32_t{1});
+        target = m_ProxyAddress;
+        LogNetworkInfo(this, "Sending init req. to %s, relayed through proxy",
+                       m_ServerAddress.ToString().c_str());
+    }
+    else
+    {
+        init.WriteUInt8(kClientInitMessage);
+        init.WriteNetworkOrder(uint32_t{kProtocolVersion});
+        m_ServerAddress = packet.systemAddress;
+    }
+    if (!m_Peer->Send(init, netkit::RELIABLE_ORDERED, target, false))
+        ORVEL_LOG_ERROR("Failed to send client init to server.");
+    LogNetworkInfo(this, "Connected to %s\n", sender.c_str());
+}
+
+void NetworkManager::ConnectionClosed(const netkit::Packet& packet)
+{
+    const netkit::SystemAddress& from = packet.systemAddress;
+    const bool server = m_PeerType == kNetworkServer;
+    if ((from == m_MasterServerAddress || from == m_PreviousFacilitatorAddress) && server)
+        return;
+    if (from == m_TesterAddress)
+        return;
+    if (from == m_FacilitatorAddress && server)
+    {
+        if (m_Peer->Connect(from.ToString(false), from.port, "", kConnectAttempts, kConnectIntervalMs))
+            ORVEL_LOG("Connection lost to NAT facilitator, reconnecting.\n");
+        else
+            ORVEL_LOG_ERROR(("Failed to reconnect to NAT facilitator at " + from.ToString() + "\n").c_str());
+        return;
+    }
+    if (from == m_ProxyAddress)
+    {
+        LogNetworkFull(this, "Lost connection to proxy server at %s", from.ToString().c_str());
+        if (m_PeerType == kNetworkClient)
+            SendToAllGameObjects(kDisconnectedFromServer, packet.data[0]);
+        return;
+    }
+    if (!server)
+    {
+        ORVEL_LOG("The server has disconnected from the client. Most likely the server has shut down.");
+        ClientLostServer(packet.data[0]);
+        return;
+    }
+    LogNetworkInfo(this, "A client has disconnected from this server. Player ID %d, IP %s",
+                   FindPlayerID(from), from.ToString().c_str());
+    ClientDisconnected(from);
+}
+
+void NetworkManager::ReceivePunchThroughEvent(const netkit::Packet& packet, uint8_t id)
+{
+    netkit::BitStream in(packet.data.data(), packet.data.size());
+    in.IgnoreBits(8);
+    uint64_t guid = 0;
+    switch (id)
+    {
+    case kNatTargetNotConnected:
+        in.ReadNetworkOrder(guid);
+        ORVEL_LOG_ERROR(("NAT target " + netkit::Guid{guid}.ToString() +
+                         " not connected to NAT facilitator " + packet.systemAddress.ToString() + "\n")
+                            .c_str());
+        SendToAllGameObjects(kFailedToConnect, id);
+        return;
+    case kNatTargetConnectionLost:
+        in.ReadNetworkOrder(guid);
+        ORVEL_LOG_ERROR(("Connection to target " + netkit::Guid{guid}.ToString() + " lost\n").c_str());
+        SendToAllGameObjects(kFailedToConnect, id);
+        return;
+    case kNatPunchThroughFailed:
+    {
+        bool initiated = false;
+        in.ReadBit(initiated);
+        const std::string target = packet.guid.ToString();
+        if (!initiated)
+        {
+            ORVEL_LOG_ERROR(
+                ("Receiving NAT punchthrough attempt from target " + target + " failed\n").c_str());
+            return;
+        }
+        ORVEL_LOG_ERROR(("Initiating NAT punchthrough attempt to target " + target + " failed\n").c_str());
+        SendToAllGameObjects(kFailedToConnect, id);
+        return;
+    }
+    default:
+        if (packet.data.size() < 2 || packet.data[1] == 0)
+        {
+            LogNetworkInfo(this, "Successfully accepted NAT punchthrough connection from %s\n",
+                           packet.systemAddress.ToString().c_str());
+            return;
+        }
+        LogNetworkInfo(this, "Successfully performed NAT punchthrough to %s\n",
+                       packet.systemAddress.ToString().c_str());
+        m_ServerAddress = packet.systemAddress;
+        if (!m_Peer->Connect(m_ServerAddress.ToString(false), m_ServerAddress.port, m_ConnectPassword,
+                             kConnectAttempts, kConnectIntervalMs))
+            ORVEL_LOG_ERROR(
+                "Failed to connect. This is caused by an incorrect parameters, internal error or too "
+                "many existing connections.");
+        return;
+    }
+}
+
+void NetworkManager::ReceiveRelayedMessage(const netkit::Packet& packet)
+{
+    const std::string sender = packet.systemAddress.ToString();
+    const uint8_t inner = packet.data.size() > 7 ? packet.data[7] : 0;
+    const uint8_t innerID =
+        inner == netkit::ID_TIMESTAMP && packet.data.size() > 16 ? packet.data[16] : inner;
+    // Only the relay proxy this server uses may speak for other clients; from
+    // anyone else a relayed message would let a client pose as any address.
+    if (!m_UseProxy || packet.systemAddress != m_ProxyAddress || m_PeerType != kNetworkServer ||
+        packet.data.size() <= 7)
+    {
+        LogNetworkError(this, "Unhandled relayed message %d from %s", innerID, sender.c_str());
+        return;
+    }
+    netkit::BitStream stream(packet.data.data(), packet.data.size());
+    netkit::SystemAddress client;
+    stream.IgnoreBits(8);
+    ReadInvertedAddress(stream, client);
+    switch (innerID)
+    {
+    case NetworkView::kStateUpdateMessage:
+    case NetworkView::kInitialStateMessage:
+        LogNetworkFull(this, "State update from client %s, through proxy", client.ToString().c_str());
+        ReceiveStateUpdate(stream, client);
+        return;
+    case kClientInitMessage:
+    {
+        uint32_t proxyVersion = 0;
+        if (!stream.IgnoreBits(8) || !stream.ReadNetworkOrder(proxyVersion))
+        {
+            LogNetworkError(this, "Truncated relayed client init from %s. Packet was ignored.",
+                            sender.c_str());
+            return;
+        }
+        LogNetworkFull(this, "Proxy version %d", static_cast<int32_t>(proxyVersion));
+        netkit::Packet init;
+        init.systemAddress = client;
+        init.guid = packet.guid;
+        init.data.assign(packet.data.begin() + 7 + 4, packet.data.end());
+        init.data[0] = kClientInitMessage;
+        AcceptClientInit(init, true);
+        return;
+    }
+    case netkit::ID_DISCONNECTION_NOTIFICATION:
+        LogNetworkInfo(this, "A proxied client has disconnected from this server. Player ID %d, IP %s",
+                       FindPlayerID(client), client.ToString().c_str());
+        ClientDisconnected(client);
+        return;
+    case netkit::ID_RPC:
+        if (const std::optional<std::string> error = m_Peer->HandleCallPacket(
+                packet.data.data() + 7, static_cast<uint32_t>(packet.data.size() - 7), client))
+            LogNetworkError(this, "Error receiving proxy RPC: %s", error->c_str());
+        return;
+    default:
+        LogNetworkError(this, "Unhandled relayed message %d from %s", innerID, sender.c_str());
+        return;
+    }
+}
+
+void NetworkManager::ReceiveProxyServerInit(const netkit::Packet& packet)
+{
+    if (!m_UseProxy || packet.systemAddress != m_ProxyAddress)
+    {
+        LogNetworkError(this, "Unhandled relayed message %d from %s", kProxyServerInitMessage,
+                        packet.systemAddress.ToString().c_str());
+        return;
+    }
+    netkit::BitStream in(packet.data.data(), packet.data.size());
+    uint32_t version = 0;
+    uint16_t port = 0;
+    if (!in.IgnoreBits(8) || !in.ReadNetworkOrder(version) || !in.ReadNetworkOrder(port))
+    {
+        LogNetworkError(this, "Truncated proxy answer from %s. Packet was ignored.",
+                        packet.systemAddress.ToString().c_str());
+        return;
+    }
+    LogNetworkFull(this, "Proxy version %d", static_cast<int32_t>(version));
+    if (port == 0)
+    {
+        LogNetworkFull(this,
+                       "Failed to initialize relay service from proxy server. No available ports reported.");
+        SendToAllGameObjects(kServerInitialized, kNoPlayer);
+        return;
+    }
+    m_RelayPort = port;
+    LogNetworkFull(this, "Successfully initialized relay service from proxy server. Using port %u.", port);
+    SendToAllGameObjects(kServerInitialized, -2);
+}
+
+void NetworkManager::ReceiveStateUpdate(netkit::BitStream& stream, const netkit::SystemAddress& sender)
+{
+    uint8_t id = 0;
+    double timestamp = -1.0;
+    if (!stream.ReadUInt8(id))
+        return;
+    if (id == netkit::ID_TIMESTAMP)
+    {
+        uint64_t time = 0;
+        if (!stream.ReadNetworkOrder(time) || !stream.ReadUInt8(id))
+        {
+            LogNetworkError(this, "Truncated state update from %s. Packet was ignored.",
+                            sender.ToString().c_str());
+            return;
+        }
+        timestamp = static_cast<double>(time) / 1000.0;
+    }
+    NetworkMessageInfo info;
+    info.timestamp = timestamp;
+    info.sender = FindPlayerID(sender);
+    if (!ReadViewID(info.viewID, stream))
+    {
+        LogNetworkError(this, "Truncated state update from %s. Packet was ignored.",
+                        sender.ToString().c_str());
+        return;
+    }
+    NetworkView* view = FindNetworkView(info.viewID);
+    if (view == nullptr)
+    {
+        LogNetworkError(this, "Received state update for view id' %s' but the NetworkView doesn't exist",
+                        info.viewID.ToString().c_str());
+        return;
+    }
+    if (!IsGroupEnabledFrom(sender, view->GetGroup()))
+    {
+        LogNetworkInfo(
+            view, "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+            info.viewID.ToString().c_str(), view->GetGroup());
+        return;
+    }
+    if (m_PeerType == kNetworkClient)
+    {
+        if (view->GetOwnerAddress().binaryAddress != 0)
+        {
+            LogNetworkError(
+                this, "State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        const netkit::SystemAddress& expected = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
+        const netkit::SystemAddress& from =
+            m_CurrentPacket != nullptr ? m_CurrentPacket->systemAddress : sender;
+        if (from != expected)
+        {
+            LogNetworkError(
+                this,
+                "State update was received from someone else than the server. Packet was ignored. "
+                "Sender was %s",
+                from.ToString().c_str());
+            return;
+        }
+    }
+    else if (view->GetOwnerAddress() != sender)
+    {
+        // The server keeps every object in step for all: only its owner may move one.
+        LogNetworkError(this, "State update for view %s from %s, which does not own it. Packet was ignored.",
+                        info.viewID.ToString().c_str(), sender.ToString().c_str());
+        return;
+    }
+    view->UnpackState(stream, info, id);
+}
+
+NetworkView* NetworkManager::FindNetworkView(const NetworkViewID& viewID) const
+{
+    for (const NetworkViewLink* head : {&m_SynchronizedViews, &m_UnsynchronizedViews})
+        for (const NetworkViewLink* link = head->next; link != head; link = link->next)
+            if (link->view->GetViewID() == viewID)
+                return link->view;
+    LogNetworkError(this, "View ID %s not found during lookup. Strange behaviour may occur",
+                    viewID.ToString().c_str());
+    return nullptr;
+}
+
+const NetworkView* NetworkManager::FindViewExcept(const NetworkView* except,
+                                                  const NetworkViewID& viewID) const
+{
+    for (const NetworkViewLink* head : {&m_SynchronizedViews, &m_UnsynchronizedViews})
+        for (const NetworkViewLink* link = head->next; link != head; link = link->next)
+            if (link->view != except && link->view->GetViewID() == viewID)
+                return link->view;
+    return nullptr;
+}
+
+NetworkViewID NetworkManager::AllocateSceneViewID() const
+{
+    uint32_t highest = 0;
+    for (const NetworkViewLink* link = m_LoadedViews.next; link != &m_LoadedViews; link = link->next)
+        if (link->view->GetViewID().m_Type == NetworkViewID::kSceneID)
+            highest = std::max(highest, link->view->GetViewID().m_ID);
+    return NetworkViewID::MakeSceneID(highest + 1);
+}
+
+NetworkViewID NetworkManager::ValidateSceneViewID(const NetworkView& view, const NetworkViewID& viewID) const
+{
+    if (viewID.m_ID != 0 && viewID.m_Type == NetworkViewID::kSceneID &&
+        FindViewExcept(&view, viewID) == nullptr)
+        return viewID;
+    ORVEL_LOG(("Fixing invalid scene view ID " + viewID.ToString()).c_str());
+    return AllocateSceneViewID();
+}
+
+void NetworkManager::SendStates()
+{
+    const netkit::SystemAddress own = GetOwnAddress();
+    for (NetworkViewLink* link = m_SynchronizedViews.next; link != &m_SynchronizedViews;)
+    {
+        NetworkView& view = *link->view;
+        // A view may leave the list while it sends (a script disabling it).
+        link = link->next;
+        if ((m_SendGroupMask & GroupBit(view.GetGroup())) == 0)
+            continue;
+        if (m_PeerType == kNetworkClient)
+        {
+            if (view.GetOwnerAddress() == own)
+                view.SendState(m_ServerAddress, false);
+        }
+        else if (m_PeerType == kNetworkServer)
+            view.SendStateToAllButOwner();
+    }
+}
+
+void NetworkManager::SetUseProxy(bool use, const netkit::SystemAddress& proxyAddress)
+{
+    m_UseProxy = use;
+    m_ProxyAddress = proxyAddress;
+}
+
+void NetworkManager::SetFacilitatorAddress(const netkit::SystemAddress& address)
+{
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+}
+
+std::string NetworkManager::GetExternalIP() const
+{
+    return m_Peer->GetExternalAddress(m_ServerAddress).ToString(false);
+}
+
+uint16_t NetworkManager::GetExternalPort() const
+{
+    return m_Peer->GetExternalAddress(m_ServerAddress).port;
 }
 
 void NetworkManager::FailedToConnect(int32_t code, const char* error)
@@ -267,7 +716,7 @@ void NetworkManager::FailedToConnect(int32_t code, const char* error)
     SendToAllGameObjects(kFailedToConnect, code);
 }
 
-void NetworkManager::AcceptClientInit(const netkit::Packet& packet)
+void NetworkManager::AcceptClientInit(const netkit::Packet& packet, bool proxied)
 {
     if (m_PeerType != kNetworkServer)
         return;
@@ -294,6 +743,7 @@ void NetworkManager::AcceptClientInit(const netkit::Packet& packet)
     record.initIndex = AllocateInitIndex();
     record.address = packet.systemAddress;
     record.guid = packet.guid.ToString();
+    record.proxied = proxied;
     m_Players.push_back(record);
 
     netkit::BitStream out;
@@ -310,11 +760,22 @@ void NetworkManager::AcceptClientInit(const netkit::Packet& packet)
         out.WriteNetworkOrder(m_ViewIDAllocator.RecordBatchOwner(player));
     LogNetworkFull(this, "Allocated %d batches of size %d for player %d", static_cast<int32_t>(batchCount),
                    static_cast<int32_t>(batchSize), player);
-    if (m_Peer->Send(out, netkit::RELIABLE_ORDERED, packet.systemAddress, false))
+    if (SendToPlayer(record, out))
         LogNetworkInfo(this, "Sent initalization to player %d", player);
     else
         ORVEL_LOG_ERROR("Failed to send initialization message to new client");
     SendToAllGameObjects(kPlayerConnected, player);
+}
+
+bool NetworkManager::SendToPlayer(const NetworkPlayerRecord& player, const netkit::BitStream& message)
+{
+    if (!player.proxied)
+        return m_Peer->Send(message, netkit::RELIABLE_ORDERED, player.address, false);
+    netkit::BitStream wrapped;
+    wrapped.WriteUInt8(NetworkView::kRelayHeaderMessage);
+    WriteInvertedAddress(wrapped, player.address);
+    wrapped.WriteBytes(message.GetData(), message.GetNumberOfBytesUsed());
+    return m_Peer->Send(wrapped, netkit::RELIABLE_ORDERED, m_ProxyAddress, false);
 }
 
 void NetworkManager::ReceiveServerInit(const netkit::Packet& packet)
@@ -323,6 +784,15 @@ void NetworkManager::ReceiveServerInit(const netkit::Packet& packet)
     if (m_PeerType == kNetworkServer)
     {
         LogNetworkError(this, "Server init from %s on a server. Packet was ignored.",
+                        packet.systemAddress.ToString().c_str());
+        return;
+    }
+    // A client has its player ID once: a second init would add a second
+    // record for its server and renumber the batches its views use.
+    if (m_PeerType == kNetworkClient)
+    {
+        LogNetworkError(this,
+                        "Server init from %s, but this client has its player ID already. Packet was ignored.",
                         packet.systemAddress.ToString().c_str());
         return;
     }
@@ -457,14 +927,17 @@ std::string NetworkManager::GetPlayerGUID(NetworkPlayer player) const
 
 int32_t NetworkManager::AllocateInitIndex()
 {
-    const auto free = std::find(m_InitIndexBits.begin(), m_InitIndexBits.end(), false);
-    if (free != m_InitIndexBits.end())
+    auto free = std::find(m_InitIndexBits.begin(), m_InitIndexBits.end(), false);
+    if (free == m_InitIndexBits.end())
     {
-        *free = true;
-        return static_cast<int32_t>(free - m_InitIndexBits.begin());
+        m_InitIndexBits.push_back(false);
+        free = m_InitIndexBits.end() - 1;
     }
-    m_InitIndexBits.push_back(true);
-    return static_cast<int32_t>(m_InitIndexBits.size() - 1);
+    *free = true;
+    const auto index = static_cast<uint32_t>(free - m_InitIndexBits.begin());
+    for (NetworkViewLink* link = m_LoadedViews.next; link != &m_LoadedViews; link = link->next)
+        link->view->ResetInitIndex(index);
+    return static_cast<int32_t>(index);
 }
 
 bool NetworkManager::HasConnections() const
@@ -475,6 +948,11 @@ bool NetworkManager::HasConnections() const
 uint16_t NetworkManager::GetOwnPort() const
 {
     return m_Peer->IsActive() ? m_Peer->GetOwnAddress().port : 0;
+}
+
+NetworkManager* GetNetworkManagerIfExists()
+{
+    return dynamic_cast<NetworkManager*>(GetManagerTable().GetManagerIfExists(kNetworkManagerSlot));
 }
 
 void RegisterClass_NetworkManager()

@@ -3,6 +3,7 @@
 #include "Platform/NetKitLinux/Peer.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/ViewIDBatchAllocator.h"
 #include "Runtime/Transfer/ReadPass.h"
 
@@ -96,12 +97,51 @@ public:
     // player is connected and a send period has passed; the period restarts.
     bool TakeSendPeriod(float now);
 
-    // Acts on one received packet as the peer's message ID asks.
+    // The ID a packet is dispatched by: byte 9 of a timestamped packet of 10
+    // bytes or more, else byte 0.
+    static uint8_t MessageIDOf(const netkit::Packet& packet);
+    // Acts on one received packet as its message ID asks.
     void ProcessPacket(const netkit::Packet& packet);
+    // Reads a state message (127 or 128, after any timestamp) from stream and
+    // hands it to its view. A server takes a view's state only from the
+    // view's owner; a client only from its server, and never for a view it
+    // owns.
+    void ReceiveStateUpdate(netkit::BitStream& stream, const netkit::SystemAddress& sender);
+    // One state pass: every synchronised view of a sending group.
+    void SendStates();
+
+    // The three view lists: a view is in at most one of the first two.
+    void AddSynchronizedView(NetworkViewLink& link) { link.AppendTo(m_SynchronizedViews); }
+    void AddUnsynchronizedView(NetworkViewLink& link) { link.AppendTo(m_UnsynchronizedViews); }
+    void AddLoadedView(NetworkViewLink& link) { link.AppendTo(m_LoadedViews); }
+    const NetworkViewLink& GetSynchronizedViews() const { return m_SynchronizedViews; }
+    const NetworkViewLink& GetUnsynchronizedViews() const { return m_UnsynchronizedViews; }
+    // The enabled view with this ID, or null (logged).
+    NetworkView* FindNetworkView(const NetworkViewID& viewID) const;
+    // One above the highest scene ID of the loaded views.
+    NetworkViewID AllocateSceneViewID() const;
+    // The ID kept when it is a scene ID other than 0 no other enabled view has, else a new one.
+    NetworkViewID ValidateSceneViewID(const NetworkView& view, const NetworkViewID& viewID) const;
+    bool IsViewIDMine(const NetworkViewID& viewID) const { return GetViewIDOwner(viewID) == m_OwnPlayer; }
+    NetworkPlayer GetViewIDOwner(const NetworkViewID& viewID) const
+    {
+        return m_ViewIDAllocator.FindOwner(viewID);
+    }
+
+    // The relay proxy and the outside services' addresses: their flows are
+    // not built, but the dispatcher tells their packets apart.
+    void SetUseProxy(bool use, const netkit::SystemAddress& proxyAddress);
+    bool UsesProxy() const { return m_UseProxy; }
+    const netkit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+    void SetFacilitatorAddress(const netkit::SystemAddress& address);
+    void SetMasterServerAddress(const netkit::SystemAddress& address) { m_MasterServerAddress = address; }
+    void SetTesterAddress(const netkit::SystemAddress& address) { m_TesterAddress = address; }
     // The server's answer to a client's init: a record, a player ID and its
     // batches of view IDs, then "OnPlayerConnected". A second init from an
-    // address that has a record is refused.
-    void AcceptClientInit(const netkit::Packet& packet);
+    // address that has a record is refused. A proxied client is answered
+    // through the relay proxy.
+    void AcceptClientInit(const netkit::Packet& packet, bool proxied);
     // The client's side: its player ID and batches, a record for the server,
     // "OnConnectedToServer". A batch count beyond what the message holds
     // refuses the message.
@@ -120,6 +160,11 @@ public:
     int32_t AllocateInitIndex();
 
     NetworkPeerType GetPeerType() const { return m_PeerType; }
+    int32_t GetLevelPrefix() const { return m_LevelPrefix; }
+    const netkit::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
+    size_t GetInitIndexCount() const { return m_InitIndexBits.size(); }
+    std::string GetExternalIP() const;
+    uint16_t GetExternalPort() const;
     NetworkPlayer GetPlayerID() const { return m_OwnPlayer; }
     bool HasConnections() const;
     netkit::SystemAddress GetOwnAddress() const { return m_Peer->GetOwnAddress(); }
@@ -152,6 +197,13 @@ public:
 
 private:
     void FailedToConnect(int32_t code, const char* error);
+    void ConnectionAccepted(const netkit::Packet& packet);
+    bool SendToPlayer(const NetworkPlayerRecord& player, const netkit::BitStream& message);
+    void ConnectionClosed(const netkit::Packet& packet);
+    void ReceiveRelayedMessage(const netkit::Packet& packet);
+    void ReceiveProxyServerInit(const netkit::Packet& packet);
+    void ReceivePunchThroughEvent(const netkit::Packet& packet, uint8_t id);
+    const NetworkView* FindViewExcept(const NetworkView* except, const NetworkViewID& viewID) const;
 
     bool m_MessageQueueRunning = true;
     float m_Sendrate = 15.0f;
@@ -170,7 +222,20 @@ private:
     ViewIDBatchAllocator m_ViewIDAllocator;
     uint32_t m_SendGroupMask = 0;
     PrefabTable m_AssetToPrefab;
+    NetworkViewLink m_SynchronizedViews;
+    NetworkViewLink m_UnsynchronizedViews;
+    NetworkViewLink m_LoadedViews;
+    const netkit::Packet* m_CurrentPacket = nullptr;
+    netkit::SystemAddress m_FacilitatorAddress{0, 50005};
+    netkit::SystemAddress m_PreviousFacilitatorAddress;
+    netkit::SystemAddress m_MasterServerAddress;
+    netkit::SystemAddress m_TesterAddress{0, 10737};
+    netkit::SystemAddress m_ProxyAddress{0, 10746};
+    bool m_UseProxy = false;
+    uint16_t m_RelayPort = 0;
 };
+
+NetworkManager* GetNetworkManagerIfExists();
 
 // The network log: errors whenever the level is 0 or more, information from
 // 1, everything from 2, with the object's instance ID (0 without one).

@@ -1,7 +1,9 @@
 #include "Runtime/Network/NetworkStatePacker.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -195,13 +197,9 @@ void NetworkStatePacker::Append(const void* data, size_t size)
 {
     if (m_NewReference == nullptr)
         return;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    // Values of a few bytes go in by push_back, which stays inline while the capacity holds.
-    if (size > 16)
-        m_NewReference->insert(m_NewReference->end(), bytes, bytes + size);
-    else
-        for (size_t i = 0; i < size; ++i)
-            m_NewReference->push_back(bytes[i]);
+    const size_t at = m_NewReference->size();
+    m_NewReference->resize(at + size);
+    std::memcpy(m_NewReference->data() + at, data, size);
 }
 
 void NetworkStatePacker::AppendString(const std::string& text)
@@ -244,8 +242,13 @@ template <typename T> void NetworkStatePacker::SerializeDelta(T& value, float ma
     }
     else
     {
-        m_Stream.WriteBit(true);
-        WriteValue(m_Stream, value);
+        if constexpr (std::is_same_v<T, float>)
+            m_Stream.WriteBitAndNetworkOrder(std::bit_cast<uint32_t>(value));
+        else
+        {
+            m_Stream.WriteBit(true);
+            WriteValue(m_Stream, value);
+        }
         Append(&value, sizeof(T));
         m_Changed = true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,9 +26,29 @@ struct NetworkViewID
     // by.
     std::string ToString() const;
     static NetworkViewID MakeSceneID(uint32_t id) { return NetworkViewID{0, id, kSceneID}; }
+
+    // Stored as its number and type; the prefix comes from the level that loads it.
+    static const char* GetTypeString() { return "NetworkViewID"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ID, "m_ID");
+        transfer.Transfer(m_Type, "m_Type");
+    }
 };
 static_assert(sizeof(NetworkViewID) == 12, "the view ID's reference form is its three words");
 
 // A player number given by the server to each connection; -1 is no player.
 using NetworkPlayer = int32_t;
 constexpr NetworkPlayer kNoPlayer = -1;
+
+// What a script's state callback learns of a message, laid out as the
+// script's value type: the sender's time in seconds (-1 when not sent), the
+// sender and the view.
+struct NetworkMessageInfo
+{
+    double timestamp = -1.0;
+    NetworkPlayer sender = kNoPlayer;
+    NetworkViewID viewID;
+};
+static_assert(sizeof(NetworkMessageInfo) == 24 && offsetof(NetworkMessageInfo, viewID) == 12,
+              "scripts read the record at these places");

@@ -2,6 +2,7 @@
 
 #include "Runtime/CloudWebService/CloudWebServiceRegistration.h"
 #include "Runtime/Core/Callbacks/StartupTables.h"
+#include "Runtime/Network/NetworkRegistration.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Runtime/Startup/IncludedClasses.h"
 #include "Runtime/Startup/LinkedModules.h"
@@ -9,6 +10,7 @@
 void InstallEngineStartupTables()
 {
     AddCloudWebServiceInternalCalls();
+    AddNetworkInternalCalls();
     SetStartupTables(
         StartupTables{&RegisterIncludedClasses, &RegisterLinkedModules, &RegisterIncludedInternalCalls});
 }

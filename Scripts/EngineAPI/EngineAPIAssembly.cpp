@@ -55,6 +55,7 @@
 #include "Scripts/EngineAPI/Loading/WWW.h"
 #include "Scripts/EngineAPI/Math/Mathf.h"
 #include "Scripts/EngineAPI/Math/Random.h"
+#include "Scripts/EngineAPI/Network/NetworkClasses.h"
 #include "Scripts/EngineAPI/Physics/BoxCollider.h"
 #include "Scripts/EngineAPI/Physics/BoxCollider2D.h"
 #include "Scripts/EngineAPI/Physics/Collider.h"
@@ -157,12 +158,6 @@ void DeclareRest(calvex::AssemblyBuilder& a)
     namespace E = OrvelEngine;
     RegisterEngineValueTypes(a);
     Declare<Declared<1>>(a, kEngine, "AssemblyIsEditorAssembly");
-    Declare<Declared<4>>(a, kEngine, "BitStream");
-    Declare<Declared<6>>(a, kEngine, "HostData");
-    Declare<Declared<9>>(a, kEngine, "NetworkMessageInfo");
-    Declare<Declared<10>>(a, kEngine, "NetworkPlayer");
-    Declare<Declared<11>>(a, kEngine, "NetworkViewID");
-    Declare<Declared<13>>(a, kEngine, "RPC");
     a.Class<E::SharedBetweenAnimatorsAttribute>(kEngine, "SharedBetweenAnimatorsAttribute");
     a.Class<E::StateMachineBehaviour>(kEngine, "StateMachineBehaviour");
     Declare<Declared<16>>(a, "OrvelEngine.Experimental.Director", "Playable");
@@ -282,6 +277,7 @@ void RegisterEngineAPIAssembly(calvex::AssemblyBuilder& a)
     a.Class<E::GUILayer>(kEngine, "GUILayer");
     a.Class<E::SendMouseEvents>(kEngine, "SendMouseEvents");
     a.Class<E::Light>(kEngine, "Light");
+    E::DeclareNetworkClasses(a);
     a.Class<E::AudioClip>(kEngine, "AudioClip");
     a.Class<E::AudioListener>(kEngine, "AudioListener");
     a.Class<E::Rigidbody>(kEngine, "Rigidbody");

@@ -32,6 +32,7 @@ constexpr ManifestKey kRootKeys[] = {
     {"input", "table", "-", "Input axes: [input]."},
     {"audio", "table", "-", "Audio settings: [audio]."},
     {"physics", "table", "-", "3D physics settings: [physics]; the layer matrix as 32 integers."},
+    {"network", "table", "-", "Legacy networking settings: [network]."},
     {"assemblies", "array of tables", "-", "Script assemblies: [[assemblies]]."},
     {"scripts", "array of tables", "-", "Script classes: [[scripts]]."},
     {"scenes", "array of tables", "", "The scenes, the first loaded at start-up: [[scenes]]. At least one."},
@@ -714,6 +715,16 @@ constexpr ManifestClassSection kClassSections[] = {
      "3D physics settings: gravity, the default contact and sleep values, and which layers collide; the "
      "layer matrix is 32 integers, one row a layer.",
      "[physics]\nm_Gravity = { x = 0.0, y = -9.81, z = 0.0 }\nm_SolverIterationCount = 8"},
+    {"[network]", "NetworkManager",
+     "Legacy networking settings: the log level (0 errors, 1 information, 2 everything) and the state "
+     "sends per second.",
+     "[network]\nm_DebugLevel = 2\nm_Sendrate = 15.0"},
+    {"NetworkView", "NetworkView",
+     "An engine component: keeps its observed component (the transform unless set) in step between "
+     "players; m_StateSynchronization 0 off, 1 reliable delta-compressed, 2 unreliable; m_ViewID a scene "
+     "view ID (m_Type 1).",
+     "{ type = \"NetworkView\", fields = { m_StateSynchronization = 1, m_ViewID = { m_ID = 1, m_Type = 1 } } "
+     "}"},
     {"Rigidbody", "Rigidbody", "An engine component: a 3D rigid body, moved by the physics world.",
      "{ type = \"Rigidbody\", fields = { m_Mass = 2.0, m_UseGravity = true } }"},
     {"BoxCollider", "BoxCollider", "An engine component: a 3D box collider.",

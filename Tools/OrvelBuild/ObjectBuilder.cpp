@@ -417,10 +417,10 @@ void ObjectBuilder::BuildManagers()
     make(kAudioManagerSlot, AudioManager::kClassID, "audio");
     CheckPhysicsSettings(*Section("physics"), "physics");
     make(kPhysicsManagerSlot, PhysicsManager::kClassID, "physics");
+    make(kNetworkManagerSlot, NetworkManager::kClassID, "network");
     // Managers without settings of their own, so start-up finds every manager this build has.
     const FieldValues none(m_Empty, "");
     Make(kGlobalManagersFile, kDelayedCallManagerSlot + 1, DelayedCallManager::kClassID, &none, "", false);
-    Make(kGlobalManagersFile, kNetworkManagerSlot + 1, NetworkManager::kClassID, &none, "", false);
     Make(kGlobalManagersFile, kMasterServerInterfaceSlot + 1, MasterServerInterface::kClassID, &none, "",
          false);
     Make(kGlobalManagersFile, kCloudWebServicesManagerSlot + 1, CloudWebServicesManager::kClassID, &none, "",

@@ -250,6 +250,11 @@ TEST_F(NetworkManagerTest, AServerInitIsReadOnlyAsFarAsItHoldsBatches)
         EXPECT_EQ(client->GetPeerType(), kNetworkClient);
         EXPECT_EQ(client->GetPlayerID(), 2);
         EXPECT_EQ(client->GetViewIDAllocator().GetOwnBatches(), (std::vector<uint32_t>{2, 3}));
+        // A second init for a client that has its player ID is refused: one record, the same batches.
+        client->ProcessPacket(init(1, {0, 0, 0, 7}));
+        EXPECT_TRUE(Logged("but this client has its player ID already"));
+        EXPECT_EQ(client->GetPlayerTable().size(), 1u);
+        EXPECT_EQ(client->GetViewIDAllocator().GetOwnBatches(), (std::vector<uint32_t>{2, 3}));
     }
     // A server takes no server init: it would renumber itself.
     auto* server = Produce<NetworkManager>();

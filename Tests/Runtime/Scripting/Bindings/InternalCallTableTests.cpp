@@ -1,5 +1,6 @@
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/CloudWebService/CloudServiceBindings.h"
+#include "Runtime/Network/NetworkBindings.h"
 #include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Runtime/Scripting/Bindings/InternalCallTable.h"
@@ -28,7 +29,7 @@ TEST(InternalCallTable, EachChapterListsItsCountOfRowsAndEachRegisteredFormIsOne
         {102, 15}, {103, 28}, {104, 27}, {105, 21}, {106, 5},  {108, 1},  {110, 6},  {111, 1},
         {112, 11}, {113, 5},  {114, 23}, {115, 34}, {116, 13}, {117, 23}, {118, 23}, {119, 10},
         {120, 13}, {121, 6},  {122, 28}, {123, 30}, {124, 8},  {125, 12}, {126, 21}, {127, 8},
-        {128, 22}, {129, 25}, {130, 33}, {131, 21}, {132, 55}, {134, 39}, {135, 22}, {137, 15},
+        {128, 22}, {129, 27}, {130, 33}, {131, 21}, {132, 55}, {134, 39}, {135, 22}, {137, 15},
         {138, 26}, {139, 16}, {140, 45}, {141, 10}, {142, 59}, {144, 2},  {149, 22},
     };
     std::map<int, int> found;
@@ -40,7 +41,7 @@ TEST(InternalCallTable, EachChapterListsItsCountOfRowsAndEachRegisteredFormIsOne
             << "two rows for " << row.managedForm;
     }
     EXPECT_EQ(found, expected);
-    EXPECT_EQ(InternalCallTable().size(), 784u);
+    EXPECT_EQ(InternalCallTable().size(), 786u);
     EXPECT_EQ(InternalCallAdditions().size(), 22u);
     for (const char* addition : InternalCallAdditions())
         EXPECT_TRUE(forms.insert(addition).second) << addition << " is a row and an addition";
@@ -50,6 +51,7 @@ TEST(InternalCallTable, EachDeclaredSlotIsOneRowOrAdditionAndBodiesMatchTheirSta
 {
     // The cloud services add their group at start-up, from the class registration.
     AddInternalCallRegistration(&OrvelEngine::CloudWebService::RegisterCloudServiceBindings);
+    AddInternalCallRegistration(&RegisterNetworkBindings);
     RegisterIncludedInternalCalls();
     std::map<std::string, const InternalCallRow*> rows;
     for (const InternalCallRow& row : InternalCallTable())
@@ -90,14 +92,14 @@ TEST(InternalCallTable, EachDeclaredSlotIsOneRowOrAdditionAndBodiesMatchTheirSta
                 << row.managedForm << ": the body takes " << entry.tag->name();
         }
     }
-    EXPECT_EQ(bound, 759);
+    EXPECT_EQ(bound, 785);
 }
 
 TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
 {
     // Each owner lowers its count as it binds its rows.
     const std::map<InternalCallOwner, int> expected = {
-        {InternalCallOwner::NetworkingRound, 25},
+        {InternalCallOwner::NetworkingRound, 1},
     };
     std::map<InternalCallOwner, int> found;
     for (const InternalCallRow& row : InternalCallTable())
@@ -111,13 +113,13 @@ TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
 
 TEST(InternalCallTable, APendingNameRaisesMissingMethodUntilItsBodyIsRegistered)
 {
-    const char* pending = "OrvelEngine.NetworkPlayer::Internal_GetPort(System.Int32)";
-    calvex::ICall<int32_t(int32_t)> slot{pending};
+    const char* pending = "OrvelEngine.NetworkPlayer::Internal_GetLocalIP()";
+    calvex::ICall<calvex::String*()> slot{pending};
     struct Forget
     {
         ~Forget()
         {
-            calvex::RegisterInternalCallAddress("OrvelEngine.NetworkPlayer::Internal_GetPort", nullptr,
+            calvex::RegisterInternalCallAddress("OrvelEngine.NetworkPlayer::Internal_GetLocalIP", nullptr,
                                                 nullptr);
         }
     } forget;
@@ -127,20 +129,21 @@ TEST(InternalCallTable, APendingNameRaisesMissingMethodUntilItsBodyIsRegistered)
     {
         try
         {
-            slot(3);
+            slot();
             ADD_FAILURE() << "nothing raised at attempt " << attempt;
         }
         catch (const calvex::ManagedThrow& thrown)
         {
             EXPECT_EQ(calvex::FullNameOf(thrown.exception->GetClass()), "System.MissingMethodException");
             EXPECT_NE(
-                thrown.exception->_message->ToUtf8().find("OrvelEngine.NetworkPlayer::Internal_GetPort"),
+                thrown.exception->_message->ToUtf8().find("OrvelEngine.NetworkPlayer::Internal_GetLocalIP"),
                 std::string::npos);
         }
     }
     calvex::RegisterInternalCall(
-        "OrvelEngine.NetworkPlayer::Internal_GetPort", +[](int32_t key) { return key * 2; });
-    EXPECT_EQ(slot(3), 6);
+        "OrvelEngine.NetworkPlayer::Internal_GetLocalIP",
+        +[]() { return calvex::NewString("10.0.0.7").Get(); });
+    EXPECT_EQ(slot()->ToUtf8(), "10.0.0.7");
 }
 
 TEST(InternalCallTable, TheStartUpListRegistersEachBoundRowOnceAndNothingElse)
@@ -160,13 +163,13 @@ TEST(InternalCallTable, TheStartUpCheckNamesEachMisregisteredCall)
     EXPECT_TRUE(CheckInternalCallRegistrations(registrations).empty());
 
     registrations["OrvelEngine.Object::get_name"] = 2;
-    registrations["OrvelEngine.NetworkPlayer::Internal_GetPort"] = 1;
+    registrations["OrvelEngine.NetworkPlayer::Internal_GetLocalIP"] = 1;
     registrations["OrvelEngine.Nowhere::Stray"] = 1;
     registrations.erase("OrvelEngine.Object::set_name");
     const std::vector<std::string> expected = {
         "internal call registered 2 times: OrvelEngine.Object::get_name",
         "internal call registered 0 times: OrvelEngine.Object::set_name",
-        "pending internal call is registered: OrvelEngine.NetworkPlayer::Internal_GetPort",
+        "pending internal call is registered: OrvelEngine.NetworkPlayer::Internal_GetLocalIP",
         "internal call in no table: OrvelEngine.Nowhere::Stray",
     };
     const std::vector<std::string> problems = CheckInternalCallRegistrations(registrations);

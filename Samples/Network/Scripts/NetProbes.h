@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Scripts/EngineAPI/EngineAPI.h"
+#include "Scripts/EngineAPI/Network/NetworkClasses.h"
+
+#include <cstdint>
+
+namespace Net
+{
+// Moves its object along x, one step of stepLength at a time, 0.1 s apart
+// in bursts of five with rests of rest seconds between, steps steps in all,
+// once players players connected and only where the view ID sceneID is this
+// peer's (the server's). Logs "cube server X Y Z" (the bits of each
+// coordinate in hexadecimal) after each step.
+class NetMover : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(NetMover, OrvelEngine::MonoBehaviour);
+
+public:
+    int32_t steps;    // set in the scene
+    float stepLength; // set in the scene
+    float rest;       // set in the scene
+    int32_t sceneID;  // set in the scene
+    int32_t players;  // set in the scene
+
+    void Ctor();
+    void Update();
+    void OnPlayerConnected(OrvelEngine::NetworkPlayer player);
+
+private:
+    int32_t m_Connected;
+    int32_t m_Step;
+    float m_Next;
+};
+
+// Packs an int, a float, a bool, a short, a char, a 5000-character string, a
+// Vector3, a Quaternion, its own view ID and this peer's player; logs
+// "stats packed ..." the first time it writes and "stats unpacked ..." each
+// time it reads.
+class NetStats : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(NetStats, OrvelEngine::MonoBehaviour);
+
+public:
+    void Ctor();
+    void OnSerializeNetworkView(calvex::Ref<OrvelEngine::BitStream> stream,
+                                OrvelEngine::NetworkMessageInfo info);
+
+private:
+    bool m_Logged;
+};
+
+// Logs the connection messages and, once connected to a server, the cube's
+// position whenever it changes ("cube client X Y Z"); the client quits when
+// the cube is at endX or its server went, the server when its last player
+// left; either when a connection failed.
+class NetLogger : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(NetLogger, OrvelEngine::MonoBehaviour);
+
+public:
+    float endX; // set in the scene
+
+    void Ctor();
+    void Update();
+    void OnPlayerConnected(OrvelEngine::NetworkPlayer player);
+    void OnPlayerDisconnected(OrvelEngine::NetworkPlayer player);
+    void OnConnectedToServer();
+    void OnDisconnectedFromServer(int32_t code);
+    void OnFailedToConnect(int32_t code);
+
+private:
+    bool m_Client;
+    int32_t m_Players;
+    bool m_HaveLast;
+    OrvelEngine::Vector3 m_Last;
+};
+} // namespace Net
