@@ -14,7 +14,9 @@ void TypeTreeBuilder::BeginTransfer(const char* name, const char* typeName, cons
         node = m_Tree.Root();
     else
     {
-        flags = (metaFlags | m_Tree.GetNode(m_Current).m_MetaFlag) & ~uint32_t(kAnyChildUsesAlignBytesFlag);
+        // A child takes its parent's flags but the alignment ones: those say where a field ends.
+        flags = metaFlags | (m_Tree.GetNode(m_Current).m_MetaFlag &
+                             ~uint32_t(kAlignBytesFlag | kAnyChildUsesAlignBytesFlag));
         node = m_Tree.AddChild(m_Current);
     }
     m_Tree.SetTypeName(node, typeName);
@@ -46,7 +48,7 @@ void TypeTreeBuilder::EndTransfer()
     TypeTreeNode& parent = m_Tree.GetNode(m_Current);
     parent.m_ByteSize =
         (parent.m_ByteSize == -1 || closed.m_ByteSize == -1) ? -1 : parent.m_ByteSize + closed.m_ByteSize;
-    if (closed.m_MetaFlag & kAnyChildUsesAlignBytesFlag)
+    if (closed.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag))
         parent.m_MetaFlag |= kAnyChildUsesAlignBytesFlag;
 }
 

@@ -409,12 +409,14 @@ struct FlagsEndingAligned
     }
 };
 
-// `lead` single bytes, a flagged byte, the aligned flags, then the field that is read.
+// `lead` single bytes, a flagged byte, the aligned flags, three flagged-array bytes, then the field
+// that is read.
 struct FlaggedAlignment
 {
     int32_t lead = 0;
     int8_t flagged = 0;
     FlagsEndingAligned flags;
+    dynamic_array<uint8_t> few = dynamic_array<uint8_t>({1, 2, 3});
     int32_t m_Last = 0;
     template <typename F> void Transfer(F& transfer)
     {
@@ -425,6 +427,7 @@ struct FlaggedAlignment
         }
         transfer.Transfer(flagged, "flagged", kAlignBytesFlag);
         transfer.Transfer(flags, "flags");
+        transfer.Transfer(few, "few", kAlignBytesFlag);
         transfer.Transfer(m_Last, "m_Last");
     }
 };
@@ -532,17 +535,20 @@ TEST_F(TolerantReading, FlaggedFieldsArePaddedAsTheirTypeTreeSays)
         stored.flagged = 7;
         stored.flags.b = true;
         stored.m_Last = 0x5A5A1234 + lead;
-        // lead bytes and the flagged byte round to 4 or 8; two flags round to 4; then the int.
-        EXPECT_EQ(WriteToBytes(stored).size(), (lead < 3 ? 4u : 8u) + 4u + 4u);
+        // lead bytes and the flagged byte round to 4, the two flags to 4, the array's count and its
+        // three bytes (padded once, not per element) to 8, then the int.
+        EXPECT_EQ(WriteToBytes(stored).size(), 20u);
         LastOnly current;
         EXPECT_TRUE(ReadStoredAs(stored, current));
         EXPECT_EQ(current.m_Last, stored.m_Last);
 
         FlaggedAlignment fast;
         fast.lead = lead;
+        fast.few.clear();
         EXPECT_TRUE(ReadFromBytes<BinaryStreamReader>(fast, WriteToBytes(stored)));
         EXPECT_EQ(fast.flagged, 7);
         EXPECT_TRUE(fast.flags.b);
+        EXPECT_EQ(fast.few.size(), 3u);
         EXPECT_EQ(fast.m_Last, stored.m_Last);
     }
 }
