@@ -82,7 +82,8 @@ inline GameManagers StartGameScripting(double (*clock)(), const calvex::Assembly
     return managers;
 }
 
-template <class T> Ref<T> AddScript(Orvel::GameObject& object, const char* className, const char* assembly)
+template <class T>
+calvex::Ref<T> AddScript(Orvel::GameObject& object, const char* className, const char* assembly)
 {
     auto* script = MakeManager<MonoScript>();
     script->Init("", className, "", assembly, false);
@@ -94,7 +95,7 @@ template <class T> Ref<T> AddScript(Orvel::GameObject& object, const char* class
     behaviour->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
     if (behaviour->GetInstance() == nullptr)
         std::abort();
-    return Ref<T>(static_cast<T*>(behaviour->GetInstance()));
+    return calvex::Ref<T>(static_cast<T*>(behaviour->GetInstance()));
 }
 
 inline Orvel::GameObject* Child(const char* name, Orvel::GameObject* parent)
