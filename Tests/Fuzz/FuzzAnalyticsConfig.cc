@@ -67,8 +67,10 @@ void CheckConfig(std::string_view text)
         Ref<OrvelEngine::Analytics::IAnalyticsPlatformInfo>(calvex::New<AnalyticsTest::FixedPlatform>()),
         nullptr, nullptr);
     const Snapshot before = Take(*config);
-    config->Update(calvex::String::FromUtf8(text));
-    if (!HasAnalyticsObject(text) && !Same(before, Take(*config)))
+    const Ref<calvex::String> received = calvex::String::FromUtf8(text);
+    config->Update(received);
+    // The configuration reads the text as a string, bytes that are not UTF-8 replaced: judge that text.
+    if (!HasAnalyticsObject(received->ToUtf8()) && !Same(before, Take(*config)))
         __builtin_trap();
     if (config->m_SessionTimeoutMs == 0)
         __builtin_trap();
