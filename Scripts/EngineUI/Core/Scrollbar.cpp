@@ -258,84 +258,36 @@ void Scrollbar::OnPointerReleased(Ref<PointerEventRecord> record)
 
 void Scrollbar::OnMoved(Ref<AxisEventRecord> record)
 {
-    if (!IsActive() || !CanInteract())
-    {
+    const float sign = AxisKeyStep(*this, record->moveDirection, get_axis(), get_reversed());
+    if (sign != 0.0f)
+        Step(sign);
+    else
         Selectable::OnMoved(record);
-        return;
-    }
-    const bool horizontal = get_axis() == 0;
-    const float sense = get_reversed() ? -1.0f : 1.0f;
-    switch (record->moveDirection)
-    {
-    case NavigationDirection::Left:
-        if (horizontal && FindNeighbourLeft() == nullptr)
-            Step(-sense);
-        else
-            Selectable::OnMoved(record);
-        break;
-    case NavigationDirection::Right:
-        if (horizontal && FindNeighbourRight() == nullptr)
-            Step(sense);
-        else
-            Selectable::OnMoved(record);
-        break;
-    case NavigationDirection::Up:
-        if (!horizontal && FindNeighbourUp() == nullptr)
-            Step(sense);
-        else
-            Selectable::OnMoved(record);
-        break;
-    case NavigationDirection::Down:
-        if (!horizontal && FindNeighbourDown() == nullptr)
-            Step(-sense);
-        else
-            Selectable::OnMoved(record);
-        break;
-    case NavigationDirection::None:
-        break;
-    }
 }
 
 Ref<Selectable> Scrollbar::FindNeighbourLeft()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 0)
-        return nullptr;
-    return Selectable::FindNeighbourLeft();
+    return AxisHidesNeighbour(*this, get_axis(), 0) ? nullptr : Selectable::FindNeighbourLeft();
 }
 
 Ref<Selectable> Scrollbar::FindNeighbourRight()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 0)
-        return nullptr;
-    return Selectable::FindNeighbourRight();
+    return AxisHidesNeighbour(*this, get_axis(), 0) ? nullptr : Selectable::FindNeighbourRight();
 }
 
 Ref<Selectable> Scrollbar::FindNeighbourUp()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 1)
-        return nullptr;
-    return Selectable::FindNeighbourUp();
+    return AxisHidesNeighbour(*this, get_axis(), 1) ? nullptr : Selectable::FindNeighbourUp();
 }
 
 Ref<Selectable> Scrollbar::FindNeighbourDown()
 {
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && get_axis() == 1)
-        return nullptr;
-    return Selectable::FindNeighbourDown();
+    return AxisHidesNeighbour(*this, get_axis(), 1) ? nullptr : Selectable::FindNeighbourDown();
 }
 
 void Scrollbar::ChangeDirection(ScrollbarDirection direction, bool includeRectLayouts)
 {
-    const int32_t oldAxis = get_axis();
-    const bool oldReversed = get_reversed();
-    set_direction(direction);
-    if (!includeRectLayouts)
-        return;
-    const Ref<RectTransform> own = AsRectTransform(Component::get_transform());
-    if (get_axis() != oldAxis)
-        RectTransformUtility::SwapLayoutAxes(own, true, true);
-    if (get_reversed() != oldReversed)
-        RectTransformUtility::MirrorLayoutOnAxis(own, get_axis(), true, true);
+    ChangeAxisDirection(*this, direction, includeRectLayouts);
 }
 
 void Scrollbar::OnEnable()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Scripts/EngineAPI/Core/GenericEvents.h"
-#include "Scripts/EngineUI/Core/Selectable.h"
+#include "Scripts/EngineUI/Core/AxisNavigation.h"
 
 // A selectable whose handle slides along one axis of its parent (the track). The value runs from 0 to 1
 // (quantised to `steps` positions when there are more than one), the size is the handle's share of the
@@ -50,18 +50,8 @@ public:
     void set_steps(int32_t value);
     float get_keyStep() { return m_Steps > 1 ? 1.0f / static_cast<float>(m_Steps - 1) : 0.1f; }
     calvex::Ref<ScrollbarValueEvent> get_onValueChanged() { return m_OnValueChanged; }
-    int32_t get_axis()
-    {
-        return m_Direction == ScrollbarDirection::LeftToRight ||
-                       m_Direction == ScrollbarDirection::RightToLeft
-                   ? 0
-                   : 1;
-    }
-    bool get_reversed()
-    {
-        return m_Direction == ScrollbarDirection::RightToLeft ||
-               m_Direction == ScrollbarDirection::TopToBottom;
-    }
+    int32_t get_axis() { return DirectionAxis(m_Direction); }
+    bool get_reversed() { return DirectionReversed(m_Direction); }
 
     void Set(float input) { Set(input, true); }
     void Set(float input, bool sendCallback);

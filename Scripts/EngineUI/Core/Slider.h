@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Scripts/EngineAPI/Core/GenericEvents.h"
-#include "Scripts/EngineUI/Core/Selectable.h"
+#include "Scripts/EngineUI/Core/AxisNavigation.h"
 
 // A selectable holding a number between a minimum and a maximum (whole numbers, halves to even, when
 // asked), shown by stretching a fill rect and placing a handle rect along one axis of their parents. The
@@ -52,15 +52,8 @@ public:
     void set_fraction(float value);
     float get_keyStep();
     calvex::Ref<SliderValueEvent> get_onValueChanged() { return m_OnValueChanged; }
-    int32_t get_axis()
-    {
-        return m_Direction == SliderDirection::LeftToRight || m_Direction == SliderDirection::RightToLeft ? 0
-                                                                                                          : 1;
-    }
-    bool get_reversed()
-    {
-        return m_Direction == SliderDirection::RightToLeft || m_Direction == SliderDirection::TopToBottom;
-    }
+    int32_t get_axis() { return DirectionAxis(m_Direction); }
+    bool get_reversed() { return DirectionReversed(m_Direction); }
 
     void Set(float input) { Set(input, true); }
     virtual void Set(float input, bool sendCallback);

@@ -1,8 +1,6 @@
-#include "Tests/Runtime/Mono/ScriptFieldTestSupport.h"
 #include "Tests/Scripts/EngineUI/ControlTestScripts.h"
-#include "Tests/Scripts/EngineUI/UITestScripts.h"
+#include "Tests/Scripts/EngineUI/UIStoredFieldsFixture.h"
 
-#include "Scripts/EngineUI/Core/EngineUIAssembly.h"
 #include "Scripts/EngineUI/Core/Toggle.h"
 
 #include <gtest/gtest.h>
@@ -12,43 +10,8 @@ namespace
 using namespace OrvelEngine::UI;
 
 // The field passes over a toggle, with the test library's old data beside it.
-class ControlStoredFields : public ScriptFieldFixture
+class ControlStoredFields : public UIStoredFieldsFixture
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        ScriptFieldFixture::SetUpTestSuite();
-        if (calvex::FindImage(kAssemblyFileName) == nullptr)
-            calvex::LoadAssembly(GetEngineUIAssemblyEntry());
-        if (calvex::FindImage(UITest::kAssembly) == nullptr)
-            calvex::LoadAssembly(calvex::AssemblyEntry{UITest::kAssembly, &UITest::RegisterUITestScripts});
-    }
-    void SetUp() override
-    {
-        ScriptFieldFixture::SetUp();
-        OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", "ScriptFieldsTests.dll", kAssemblyFileName,
-                        UITest::kAssembly});
-    }
-    template <class T> T* Instance(const char* className, bool testLibrary)
-    {
-        auto* script = static_cast<MonoScript*>(Object::RegisterWithNewInstanceID(
-            ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
-        script->Init("", className, testLibrary ? UITest::kNamespace : kManagedNamespace,
-                     testLibrary ? UITest::kAssembly : kAssemblyFileName, false);
-        script->AfterLoad(4);
-        MonoBehaviour* behaviour = AddScript(*MakeObject(className), script);
-        return behaviour != nullptr ? static_cast<T*>(behaviour->GetInstance()) : nullptr;
-    }
-    void Carry(calvex::MObject* old, calvex::MObject* into)
-    {
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        TypeTree stored;
-        bool swapped = false;
-        WriteFile(old, CacheFor(old->GetClass()), false, bytes, stored, swapped);
-        bool corrupted = true;
-        ReadSafe(bytes, stored, false, into, CacheFor(into->GetClass()), &corrupted);
-        EXPECT_FALSE(corrupted);
-    }
 };
 
 // The transition, the toggle's state, and inside the colour and trigger records the selected colour and

@@ -1,9 +1,7 @@
-#include "Tests/Runtime/Mono/ScriptFieldTestSupport.h"
 #include "Tests/Scripts/EngineUI/EventTestScripts.h"
-#include "Tests/Scripts/EngineUI/UITestScripts.h"
+#include "Tests/Scripts/EngineUI/UIStoredFieldsFixture.h"
 
 #include "Platform/Calvex/FieldFormerNames.h"
-#include "Scripts/EngineUI/Core/EngineUIAssembly.h"
 #include "Scripts/EngineUI/EventSystem/EventSystem.h"
 #include "Scripts/EngineUI/EventSystem/EventTrigger.h"
 #include "Scripts/EngineUI/EventSystem/GraphicRaycaster.h"
@@ -18,44 +16,8 @@ namespace
 using namespace OrvelEngine::UI;
 
 // The field passes over the event components, with the test library's old data beside them.
-class EventStoredFields : public ScriptFieldFixture
+class EventStoredFields : public UIStoredFieldsFixture
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        ScriptFieldFixture::SetUpTestSuite();
-        if (calvex::FindImage(kAssemblyFileName) == nullptr)
-            calvex::LoadAssembly(GetEngineUIAssemblyEntry());
-        if (calvex::FindImage(UITest::kAssembly) == nullptr)
-            calvex::LoadAssembly(calvex::AssemblyEntry{UITest::kAssembly, &UITest::RegisterUITestScripts});
-    }
-    void SetUp() override
-    {
-        ScriptFieldFixture::SetUp();
-        OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", "ScriptFieldsTests.dll", kAssemblyFileName,
-                        UITest::kAssembly});
-    }
-    template <class T> T* Instance(const char* className, bool testLibrary)
-    {
-        auto* script = static_cast<MonoScript*>(Object::RegisterWithNewInstanceID(
-            ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
-        script->Init("", className, testLibrary ? UITest::kNamespace : kManagedNamespace,
-                     testLibrary ? UITest::kAssembly : kAssemblyFileName, false);
-        script->AfterLoad(4);
-        MonoBehaviour* behaviour = AddScript(*MakeObject(className), script);
-        return behaviour != nullptr ? static_cast<T*>(behaviour->GetInstance()) : nullptr;
-    }
-    // The old object written as a file and read into the new one.
-    void Carry(calvex::MObject* old, calvex::MObject* into)
-    {
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        TypeTree stored;
-        bool swapped = false;
-        WriteFile(old, CacheFor(old->GetClass()), false, bytes, stored, swapped);
-        bool corrupted = true;
-        ReadSafe(bytes, stored, false, into, CacheFor(into->GetClass()), &corrupted);
-        EXPECT_FALSE(corrupted);
-    }
 };
 
 TEST_F(EventStoredFields, DataStoredUnderTheFormerNamesIsRead)

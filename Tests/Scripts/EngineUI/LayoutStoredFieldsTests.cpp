@@ -1,8 +1,6 @@
-#include "Tests/Runtime/Mono/ScriptFieldTestSupport.h"
 #include "Tests/Scripts/EngineUI/LayoutTestScripts.h"
-#include "Tests/Scripts/EngineUI/UITestScripts.h"
+#include "Tests/Scripts/EngineUI/UIStoredFieldsFixture.h"
 
-#include "Scripts/EngineUI/Core/EngineUIAssembly.h"
 #include "Scripts/EngineUI/Layout/CanvasScaler.h"
 #include "Scripts/EngineUI/Layout/GridLayoutGroup.h"
 #include "Scripts/EngineUI/Layout/LayoutElement.h"
@@ -16,43 +14,8 @@ using namespace OrvelEngine::UI;
 using OrvelEngine::Vector2;
 
 // The field passes over the layout components: each written as a file and read into a new one.
-class LayoutStoredFields : public ScriptFieldFixture
+class LayoutStoredFields : public UIStoredFieldsFixture
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        ScriptFieldFixture::SetUpTestSuite();
-        if (calvex::FindImage(kAssemblyFileName) == nullptr)
-            calvex::LoadAssembly(GetEngineUIAssemblyEntry());
-        if (calvex::FindImage(UITest::kAssembly) == nullptr)
-            calvex::LoadAssembly(calvex::AssemblyEntry{UITest::kAssembly, &UITest::RegisterUITestScripts});
-    }
-    void SetUp() override
-    {
-        ScriptFieldFixture::SetUp();
-        OpenAssemblies({"OrvelEngine.dll", "ScriptCoreTests", "ScriptFieldsTests.dll", kAssemblyFileName,
-                        UITest::kAssembly});
-    }
-    template <class T> T* Instance(const char* className, bool testLibrary = false)
-    {
-        auto* script = static_cast<MonoScript*>(Object::RegisterWithNewInstanceID(
-            ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
-        script->Init("", className, testLibrary ? UITest::kNamespace : kManagedNamespace,
-                     testLibrary ? UITest::kAssembly : kAssemblyFileName, false);
-        script->AfterLoad(4);
-        MonoBehaviour* behaviour = AddScript(*MakeObject(className), script);
-        return behaviour != nullptr ? static_cast<T*>(behaviour->GetInstance()) : nullptr;
-    }
-    void Carry(calvex::MObject* from, calvex::MObject* into)
-    {
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        TypeTree stored;
-        bool swapped = false;
-        WriteFile(from, CacheFor(from->GetClass()), false, bytes, stored, swapped);
-        bool corrupted = true;
-        ReadSafe(bytes, stored, false, into, CacheFor(into->GetClass()), &corrupted);
-        EXPECT_FALSE(corrupted);
-    }
 };
 
 TEST_F(LayoutStoredFields, GroupsElementsAndTheScalerKeepTheirFieldsThroughAFile)

@@ -172,4 +172,22 @@ TEST_F(SliderTests, KeysStepAlongTheAxisAndNavigateAcross)
     m_Slider->OnMoved(Move(NavigationDirection::Left));
     EXPECT_TRUE(TakeAnnounced().empty());
 }
+
+// An explicit link along the axis takes the key from the value; without one the key steps the value.
+TEST_F(SliderTests, AnExplicitLinkAlongTheAxisTakesTheKey)
+{
+    Ref<Selectable> beside = Control<Selectable>("Selectable", "Beside", 300, 0);
+    Navigation navigation = m_Slider->get_navigation();
+    navigation.set_mode(NavigationMode::Explicit);
+    navigation.set_selectOnRight(beside);
+    m_Slider->set_navigation(navigation);
+    m_System->SetSelection(m_Slider->get_gameObject());
+    m_Slider->OnMoved(Move(NavigationDirection::Right));
+    EXPECT_EQ(m_System->get_currentSelection(), beside->get_gameObject());
+    EXPECT_TRUE(TakeAnnounced().empty());
+    navigation.set_selectOnRight(nullptr);
+    m_Slider->set_navigation(navigation);
+    m_Slider->OnMoved(Move(NavigationDirection::Right));
+    EXPECT_EQ(TakeAnnounced(), (Values{"0.1"}));
+}
 } // namespace
