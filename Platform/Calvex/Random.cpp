@@ -20,6 +20,13 @@ MObject* ConstructRandom(void* memory)
 {
     return ::new (memory) Random(NoInit{});
 }
+
+// The generator's arithmetic wraps in 32 bits, as the class library's does; a seed far from 0 takes
+// the table's values below 0 on the way.
+int32_t WrappingDifference(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 } // namespace
 
 Ref<Random> Random::New(int32_t seed)
@@ -29,14 +36,14 @@ Ref<Random> Random::New(int32_t seed)
         RaiseOutOfMemory();
     int32_t* table = random->_seedArray;
     const int32_t subtraction = seed == INT32_MIN ? kBig : std::abs(seed);
-    int32_t mj = kSeed - subtraction;
+    int32_t mj = WrappingDifference(kSeed, subtraction);
     table[55] = mj;
     int32_t mk = 1;
     for (int32_t i = 1; i < 55; ++i)
     {
         const int32_t ii = (21 * i) % 55;
         table[ii] = mk;
-        mk = mj - mk;
+        mk = WrappingDifference(mj, mk);
         if (mk < 0)
             mk += kBig;
         mj = table[ii];
@@ -44,7 +51,7 @@ Ref<Random> Random::New(int32_t seed)
     for (int32_t k = 1; k < 5; ++k)
         for (int32_t i = 1; i < 56; ++i)
         {
-            table[i] -= table[1 + (i + 30) % 55];
+            table[i] = WrappingDifference(table[i], table[1 + (i + 30) % 55]);
             if (table[i] < 0)
                 table[i] += kBig;
         }
@@ -59,7 +66,7 @@ int32_t Random::Next()
         _inext = 1;
     if (++_inextp >= 56)
         _inextp = 1;
-    int32_t result = _seedArray[_inext] - _seedArray[_inextp];
+    int32_t result = WrappingDifference(_seedArray[_inext], _seedArray[_inextp]);
     if (result == kBig)
         --result;
     if (result < 0)

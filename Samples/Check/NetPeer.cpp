@@ -6,8 +6,9 @@
 // --connect: a client of the sample's server. It sends the client init (131,
 // version 1), prints the server init it gets ("server init: player P, batch
 // size S, batches B..."), then the first initial state of the cube's view
-// (scene ID 1: "cube initial X Y Z", each coordinate's bits in hexadecimal)
-// and disconnects. Exits 1 when an answer does not come within 10 s.
+// (scene ID 1: "cube initial X Y Z", each coordinate's bits in hexadecimal),
+// and disconnects once another view's initial state has come too. Exits 1
+// when an answer does not come within 10 s.
 // --hostile: a server on 127.0.0.1 (its port printed as "port N" and written
 // to the port file) that answers the first client init with a server init
 // naming 4,294,967,295 batches, a server init cut short and a state update
@@ -111,6 +112,10 @@ int RunClient(const std::string& host, uint16_t port)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     netkit::SystemAddress server;
     bool initialized = false;
+    // The server sends every view's initial state; the peer leaves once it has the cube's and another
+    // view's, so that no send of the server's meets a player already gone (a logged error there).
+    bool cube = false;
+    bool otherView = false;
     while (std::unique_ptr<netkit::Packet> packet = Next(peer, deadline))
     {
         if (packet->data.empty())
@@ -151,11 +156,18 @@ int RunClient(const std::string& host, uint16_t port)
         {
             uint32_t position[3];
             if (!ReadCubeInitialState(*packet, position))
-                continue; // another view's
-            std::printf("cube initial %08x %08x %08x\n", position[0], position[1], position[2]);
-            std::fflush(stdout);
-            Leave(peer, server);
-            return 0;
+                otherView = true;
+            else if (!cube)
+            {
+                cube = true;
+                std::printf("cube initial %08x %08x %08x\n", position[0], position[1], position[2]);
+                std::fflush(stdout);
+            }
+            if (cube && otherView)
+            {
+                Leave(peer, server);
+                return 0;
+            }
         }
         else if (id == netkit::ID_CONNECTION_ATTEMPT_FAILED || id == netkit::ID_DISCONNECTION_NOTIFICATION ||
                  id == netkit::ID_CONNECTION_LOST)

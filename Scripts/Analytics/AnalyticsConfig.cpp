@@ -31,6 +31,24 @@ void AnalyticsConfig::Reflect(calvex::ClassBuilder<AnalyticsConfig>& r)
     r.Field("m_ConfigUrl", &AnalyticsConfig::m_ConfigUrl, Private);
     r.Field("m_RetryDelays", &AnalyticsConfig::m_RetryDelays, Private);
     r.Field("m_Platform", &AnalyticsConfig::m_Platform, Private);
+    // The settings scripts never see: plain values the collector need not trace.
+    r.Native(&AnalyticsConfig::m_Enabled);
+    r.Native(&AnalyticsConfig::m_Spare);
+    r.Native(&AnalyticsConfig::m_EventsPerRequest);
+    r.Native(&AnalyticsConfig::m_SecondHandlerValue);
+    r.Native(&AnalyticsConfig::m_FirstHandlerValue);
+    r.Native(&AnalyticsConfig::m_SessionExpirySeconds);
+    r.Native(&AnalyticsConfig::m_ContinuousRequests);
+    r.Native(&AnalyticsConfig::m_ContinuousPauseSeconds);
+    r.Native(&AnalyticsConfig::m_SessionTimeoutMs);
+    r.Native(&AnalyticsConfig::m_AppIdLimit);
+    r.Native(&AnalyticsConfig::m_UserTextLimit);
+    r.Native(&AnalyticsConfig::m_UnitLimit);
+    r.Native(&AnalyticsConfig::m_ItemLimit);
+    r.Native(&AnalyticsConfig::m_EventNameLimit);
+    r.Native(&AnalyticsConfig::m_NamedEventsPerHour);
+    r.Native(&AnalyticsConfig::m_ParameterCount);
+    r.Native(&AnalyticsConfig::m_ParameterSize);
 }
 
 void AnalyticsConfig::Ctor(Ref<IAnalyticsPlatformInfo> platform, Ref<String> testConfigUrl,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -343,6 +344,21 @@ TEST_F(CalvexRuntimeServices, StackRandomAndTheExceptionClasses)
     EXPECT_EQ((*bytes)[0], 1434747710 % 256);
     EXPECT_EQ(Raised([&] { random->NextBytes(nullptr); }),
               "System.ArgumentNullException: Value cannot be null.\nParameter name: buffer");
+
+    // Seeds far from 0 (a tick count mixed with random bytes) take the table through negative values:
+    // its arithmetic wraps, and every draw is still in [0, 2^31 - 1).
+    for (const int32_t seed : {INT32_MAX, INT32_MIN, INT32_MIN + 1, -2066311593, 2066311593})
+    {
+        Ref<Random> far = Random::New(seed);
+        Ref<Random> again = Random::New(seed);
+        for (int i = 0; i < 1000; ++i)
+        {
+            const int32_t value = far->Next();
+            ASSERT_GE(value, 0) << seed;
+            ASSERT_LT(value, INT32_MAX) << seed;
+            ASSERT_EQ(again->Next(), value) << seed;
+        }
+    }
 
     // NextDouble is the next Next() over 2^31 - 1: one seed, one sequence of both.
     Ref<Random> doubles = Random::New(42);

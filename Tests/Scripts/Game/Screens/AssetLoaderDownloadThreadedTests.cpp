@@ -73,8 +73,10 @@ protected:
         SetShellCallbacks(m_SavedShell);
         appkit::RunLoop::Main().Reset();
         ScreensFixture::TearDown();
-        // The transfers the loader held are garbage now: finalized here, while the cache and the file
-        // system their streams read through still stand, not in whatever test collects next.
+        // The transfers the loader held are garbage once the fixture lets the loader go: finalized here,
+        // while the cache and the file system their streams read through still stand, not in whatever
+        // test collects next.
+        m_Loader = nullptr;
         calvex::CollectGarbage();
         calvex::ScriptingFrameSafePoint();
         m_Cache.reset();
