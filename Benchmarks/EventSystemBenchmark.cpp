@@ -6,6 +6,7 @@
 // module's frame with one touch held over those graphics (hover and press on the first frame, then hover)
 // against the raycast alone.
 #include "Benchmarks/Support/BenchmarkScripting.h"
+#include "Benchmarks/Support/BenchmarkUIObjects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GUI/Canvas.h"
 #include "Runtime/Input/InputManager.h"
@@ -110,30 +111,12 @@ TouchRecord TouchAt(int32_t index)
 
 MonoScript* Script(const char* name, const char* nameSpace)
 {
-    auto* script = static_cast<MonoScript*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
-    script->Init("", name, nameSpace, kAssembly, false);
-    script->AfterLoad(4);
-    return script;
+    return BenchmarkUI::Script(kAssembly, name, nameSpace);
 }
 
-template <class T> Ref<T> AddScript(Orvel::GameObject& object, MonoScript* script)
-{
-    std::string error;
-    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(object, MonoBehaviour::kClassID, error));
-    behaviour->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
-    return Ref<T>(static_cast<T*>(behaviour->GetInstance()));
-}
+using BenchmarkUI::AddScript;
 
-Orvel::GameObject* UIObject(const char* name, Orvel::GameObject* parent)
-{
-    Orvel::GameObject* object = CreateGameObjectWithTransform(name);
-    std::string error;
-    AddComponentByName(*object, "RectTransform", &error);
-    if (parent != nullptr)
-        object->GetTransform()->SetParentWithFlags(parent->GetTransform(), 0);
-    return object;
-}
+using BenchmarkUI::UIObject;
 
 struct Scene
 {

@@ -4,6 +4,7 @@
 // the content's four corners alone (target at most 1.3x); a press on a button through the event system, its
 // selection and the start of its tint, against the raw dispatch of the press to a bare handler (noted only).
 #include "Benchmarks/Support/BenchmarkScripting.h"
+#include "Benchmarks/Support/BenchmarkUIObjects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GUI/Canvas.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -64,30 +65,12 @@ void RegisterBenchAssembly(calvex::AssemblyBuilder& a)
 
 MonoScript* Script(const char* name, const char* nameSpace)
 {
-    auto* script = static_cast<MonoScript*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
-    script->Init("", name, nameSpace, kAssembly, false);
-    script->AfterLoad(4);
-    return script;
+    return BenchmarkUI::Script(kAssembly, name, nameSpace);
 }
 
-template <class T> Ref<T> AddScript(Orvel::GameObject& object, MonoScript* script)
-{
-    std::string error;
-    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(object, MonoBehaviour::kClassID, error));
-    behaviour->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
-    return Ref<T>(static_cast<T*>(behaviour->GetInstance()));
-}
+using BenchmarkUI::AddScript;
 
-Orvel::GameObject* UIObject(const char* name, Orvel::GameObject* parent)
-{
-    Orvel::GameObject* object = CreateGameObjectWithTransform(name);
-    std::string error;
-    AddComponentByName(*object, "RectTransform", &error);
-    if (parent != nullptr)
-        object->GetTransform()->SetParentWithFlags(parent->GetTransform(), 0);
-    return object;
-}
+using BenchmarkUI::UIObject;
 
 Ref<OrvelEngine::RectTransform> RectOf(Orvel::GameObject* object)
 {

@@ -4,6 +4,7 @@
 // SetMaterial and SetTexture itself; the same with a Shadow on every quad against the loop writing the
 // 12 vertices itself; and 10,000 colour sets of the current value against colour compares.
 #include "Benchmarks/Support/BenchmarkScripting.h"
+#include "Benchmarks/Support/BenchmarkUIObjects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
@@ -61,20 +62,10 @@ void RegisterBenchAssembly(calvex::AssemblyBuilder& a)
 
 MonoScript* Script(const char* name, const char* nameSpace)
 {
-    auto* script = static_cast<MonoScript*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
-    script->Init("", name, nameSpace, kAssembly, false);
-    script->AfterLoad(4);
-    return script;
+    return BenchmarkUI::Script(kAssembly, name, nameSpace);
 }
 
-template <class T> Ref<T> AddScript(Orvel::GameObject& object, MonoScript* script)
-{
-    std::string error;
-    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(object, MonoBehaviour::kClassID, error));
-    behaviour->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
-    return Ref<T>(static_cast<T*>(behaviour->GetInstance()));
-}
+using BenchmarkUI::AddScript;
 
 // A canvas with 1,000 quads of 10 x 10 (with a Shadow each when asked), rebuilt once.
 struct Scene

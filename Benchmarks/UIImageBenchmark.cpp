@@ -4,6 +4,7 @@
 // pass of a rectangular mask over 1,000 unmoved targets against a loop reading their renderers' moved
 // flags.
 #include "Benchmarks/Support/BenchmarkScripting.h"
+#include "Benchmarks/Support/BenchmarkUIObjects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
@@ -43,20 +44,10 @@ void RegisterBenchAssembly(calvex::AssemblyBuilder& a)
 
 MonoScript* Script(const char* name)
 {
-    auto* script = static_cast<MonoScript*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
-    script->Init("", name, OrvelEngine::UI::kManagedNamespace, kAssembly, false);
-    script->AfterLoad(4);
-    return script;
+    return BenchmarkUI::Script(kAssembly, name, OrvelEngine::UI::kManagedNamespace);
 }
 
-template <class T> Ref<T> AddScript(Orvel::GameObject& object, MonoScript* script)
-{
-    std::string error;
-    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(object, MonoBehaviour::kClassID, error));
-    behaviour->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
-    return Ref<T>(static_cast<T*>(behaviour->GetInstance()));
-}
+using BenchmarkUI::AddScript;
 
 Ref<OrvelEngine::Sprite> MakeSprite(Texture2D& texture, float size, float border)
 {

@@ -6,6 +6,7 @@
 // one root in a frame against one request, each followed by the canvas update pass that runs the one
 // queued rebuild (the other 999 requests are refused before they queue).
 #include "Benchmarks/Support/BenchmarkScripting.h"
+#include "Benchmarks/Support/BenchmarkUIObjects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GUI/Canvas.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -58,20 +59,10 @@ public:
 
 MonoScript* Script(const char* name)
 {
-    auto* script = static_cast<MonoScript*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
-    script->Init("", name, kManagedNamespace, kAssembly, false);
-    script->AfterLoad(4);
-    return script;
+    return BenchmarkUI::Script(kAssembly, name, kManagedNamespace);
 }
 
-template <class T> Ref<T> AddScript(Orvel::GameObject& object, MonoScript* script)
-{
-    std::string error;
-    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(object, MonoBehaviour::kClassID, error));
-    behaviour->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
-    return Ref<T>(static_cast<T*>(behaviour->GetInstance()));
-}
+using BenchmarkUI::AddScript;
 
 Orvel::GameObject* UIObject(Orvel::GameObject* parent)
 {
