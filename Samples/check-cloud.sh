@@ -10,8 +10,9 @@
 #   3. the collector stopped: the two blocks stay on disk, "e" and "s" as
 #      the archive writes them;
 #   4. the collector up, one of run 3's blocks two days old: the other one and
-#      this run's events go, the old one is deleted unsent and counted in
-#      expired_session_dropped.
+#      this run's events go, the old one is deleted unsent and counted in the
+#      next request's expired_session_dropped (a sixth event queued 2 s after
+#      the others makes sure there is one, whatever order the folders list in).
 # Each run's manifest is a copy of Cloud.toml with the peer's port and the
 # script's fields of that run, built by orvel-build.
 # Usage: Samples/check-cloud.sh BUILD-FOLDER [PLAYER-OPTIONS...]
@@ -165,16 +166,17 @@ done
 # Run 4: the first block two days old is dropped unsent; the second and this run's go.
 start_peer
 touch -d '2 days ago' "$first_block"
-build_run expired -e 's|fileUrl = "[^"]*"|fileUrl = ""|'
+build_run expired -e 's|fileUrl = "[^"]*"|fileUrl = ""|' -e 's|lingerSeconds = \([0-9.]*\)|lingerSeconds = \1, lateEventSeconds = 2.0|'
 play expired
+expect_log expired "cloud: late queued true"
 # This run queues the same five events, so the old block not being sent shows as one batch of each of its
-# bodies: run 3's second block and this run's three; the request after the drop counts it.
+# bodies: run 3's second block and this run's three, then the late sixth; the request after the drop counts it.
 posts >"$work/posts"
-for expected in "1 $b1" "1 $b2" "2 $b3"; do
+for expected in "1 $b1" "1 $b2" "2 $b3" '1 {"header":{"app":"p1"},"events":[{"n":6}]}'; do
   [ "$(cut -d' ' -f6- "$work/posts" | grep -cxF "${expected#* }")" -eq "${expected%% *}" ] ||
     fail "expired: expected ${expected%% *} batch(es) $(printf '%s' "${expected#* }"), got: $(cat "$work/posts")"
 done
-[ "$(cut -d' ' -f4 "$work/posts" | grep -c '^1$')" -eq 1 ] && [ "$(cut -d' ' -f4 "$work/posts" | grep -c '^0$')" -eq 3 ] ||
+[ "$(cut -d' ' -f4 "$work/posts" | grep -c '^1$')" -eq 1 ] && [ "$(cut -d' ' -f4 "$work/posts" | grep -c '^0$')" -eq 4 ] ||
   fail "expired: expected one request saying expired_session_dropped 1: $(cat "$work/posts")"
 [ -z "$(blocks)" ] || fail "expired: block folders left: $(blocks)"
 echo "check-cloud: batches uploaded, retried after failures, kept offline, expired blocks dropped; files saved and downloaded with ETags"

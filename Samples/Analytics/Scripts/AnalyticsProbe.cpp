@@ -1,6 +1,7 @@
 #include "AnalyticsProbe.h"
 
 #include "Platform/Calvex/Boxed.h"
+#include "Platform/Calvex/DateTime.h"
 #include "Scripts/Analytics/AnalyticsFacade.h"
 #include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
@@ -40,7 +41,8 @@ namespace AnalyticsProbe
 {
 void AnalyticsProbe::Reflect(calvex::ClassBuilder<AnalyticsProbe>& r)
 {
-    r.Field("lingerFrames", &AnalyticsProbe::lingerFrames, calvex::FA::Public);
+    r.Field("lingerSeconds", &AnalyticsProbe::lingerSeconds, calvex::FA::Public);
+    r.Field("m_QuitTicks", &AnalyticsProbe::m_QuitTicks, calvex::FA::Private);
     r.Method(".ctor", &AnalyticsProbe::Ctor);
     r.Method("Start", &AnalyticsProbe::Start);
     r.Method("Update", &AnalyticsProbe::Update);
@@ -48,13 +50,14 @@ void AnalyticsProbe::Reflect(calvex::ClassBuilder<AnalyticsProbe>& r)
 
 void AnalyticsProbe::Ctor()
 {
-    lingerFrames = 0;
-    m_Frames = 0;
+    lingerSeconds = 0;
+    m_QuitTicks = 0;
     OrvelEngine::MonoBehaviour::Ctor();
 }
 
 void AnalyticsProbe::Start()
 {
+    m_QuitTicks = calvex::DateTime::get_UtcNow().get_Ticks() + int64_t(double(lingerSeconds) * 1e7);
     Log("eleven", AnalyticsFacade::ReportNamedEvent(Text("probe"), Parameters(11, 1)));
     // Ten keys of two characters and values of 48, one of them 49: 501 characters.
     Ref<Fields> long501 = Parameters(10, 48);
@@ -82,7 +85,7 @@ void AnalyticsProbe::Start()
 
 void AnalyticsProbe::Update()
 {
-    if (++m_Frames >= lingerFrames)
+    if (calvex::DateTime::get_UtcNow().get_Ticks() >= m_QuitTicks)
         OrvelEngine::Application::Quit();
 }
 } // namespace AnalyticsProbe

@@ -1,5 +1,6 @@
 #include "CloudProbe.h"
 
+#include "Platform/Calvex/DateTime.h"
 #include "Runtime/Core/Utilities/Format.h"
 #include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Core/Time.h"
@@ -38,6 +39,11 @@ const char* Flag(bool value)
     return value ? "true" : "false";
 }
 
+int64_t SecondsToTicks(float seconds)
+{
+    return int64_t(double(seconds) * 1e7);
+}
+
 Ref<CloudService::Headers> Headers(std::string_view name, std::string_view value)
 {
     Ref<CloudService::Headers> headers = CloudService::Headers::New();
@@ -50,9 +56,11 @@ namespace Cloud
 {
 void CloudProbe::Ctor()
 {
-    lingerFrames = 0;
+    lingerSeconds = 0;
+    lateEventSeconds = 0;
+    m_LateTicks = 0;
     m_Downloads = 0;
-    m_QuitFrame = 0;
+    m_QuitTicks = 0;
     OrvelEngine::MonoBehaviour::Ctor();
 }
 
@@ -118,16 +126,25 @@ void CloudProbe::OnFileSaved(Ref<calvex::String> fileName, Ref<calvex::String> e
 
 void CloudProbe::Finish()
 {
-    const int32_t frame = OrvelEngine::Time::get_frameCount();
-    Log(Format("cloud: done at frame %d", frame));
-    m_QuitFrame = frame + lingerFrames + 1;
+    Log(Format("cloud: done at frame %d", OrvelEngine::Time::get_frameCount()));
+    const int64_t now = calvex::DateTime::get_UtcNow().get_Ticks();
+    m_QuitTicks = now + SecondsToTicks(lingerSeconds);
+    if (lateEventSeconds > 0)
+        m_LateTicks = now + SecondsToTicks(lateEventSeconds);
 }
 
 void CloudProbe::Update()
 {
-    if (m_QuitFrame == 0 || OrvelEngine::Time::get_frameCount() < m_QuitFrame)
+    const int64_t now = calvex::DateTime::get_UtcNow().get_Ticks();
+    if (m_LateTicks != 0 && now >= m_LateTicks)
+    {
+        m_LateTicks = 0;
+        Log(Format("cloud: late queued %s",
+                   Flag(m_Service->QueueEvent(Text("{\"n\":6}"), CloudEventFlags::HighPriority))));
+    }
+    if (m_QuitTicks == 0 || now < m_QuitTicks)
         return;
-    m_QuitFrame = 0;
+    m_QuitTicks = 0;
     m_Service->Dispose();
     m_Service->Dispose();
     OrvelEngine::Application::Quit();
@@ -137,8 +154,12 @@ void CloudProbe::Reflect(calvex::ClassBuilder<CloudProbe>& r)
 {
     r.Field("eventsUrl", &CloudProbe::eventsUrl, calvex::FA::Public);
     r.Field("fileUrl", &CloudProbe::fileUrl, calvex::FA::Public);
-    r.Field("lingerFrames", &CloudProbe::lingerFrames, calvex::FA::Public);
+    r.Field("lingerSeconds", &CloudProbe::lingerSeconds, calvex::FA::Public);
     r.Field("m_Service", &CloudProbe::m_Service, calvex::FA::Private);
+    r.Field("m_Downloads", &CloudProbe::m_Downloads, calvex::FA::Private);
+    r.Field("lateEventSeconds", &CloudProbe::lateEventSeconds, calvex::FA::Public);
+    r.Field("m_QuitTicks", &CloudProbe::m_QuitTicks, calvex::FA::Private);
+    r.Field("m_LateTicks", &CloudProbe::m_LateTicks, calvex::FA::Private);
     r.Method(".ctor", &CloudProbe::Ctor);
     r.Method("Start", &CloudProbe::Start);
     r.Method("Update", &CloudProbe::Update);

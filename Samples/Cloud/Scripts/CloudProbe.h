@@ -12,8 +12,11 @@ namespace Cloud
 // restores a file and, when fileUrl is set, downloads it twice into
 // "remote.json", the second time with If-None-Match: "v1". Each step logs a
 // "cloud: ..." line. Once the downloads called back (at once without
-// fileUrl) it waits lingerFrames frames, so the dispatcher can upload, then
-// disposes the service and quits.
+// fileUrl) it waits lingerSeconds on the wall clock (a headless run's engine
+// clock is virtual, the uploads are not), so the dispatcher can upload in any
+// build, then disposes the service and quits. With lateEventSeconds set it
+// queues a sixth, high-priority event that long after, so a run always sends
+// a request after the dispatcher's scans of the stored blocks.
 class CloudProbe : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(CloudProbe, OrvelEngine::MonoBehaviour);
@@ -21,7 +24,8 @@ class CloudProbe : public OrvelEngine::MonoBehaviour
 public:
     calvex::Ref<calvex::String> eventsUrl; // set in the scene
     calvex::Ref<calvex::String> fileUrl;   // set in the scene
-    int32_t lingerFrames;                  // set in the scene
+    float lingerSeconds;                   // set in the scene
+    float lateEventSeconds;                // set in the scene; 0: none
 
     void Ctor();
     void Start();
@@ -34,6 +38,7 @@ private:
     void Finish();
     calvex::Ref<OrvelEngine::CloudService> m_Service;
     int32_t m_Downloads;
-    int32_t m_QuitFrame;
+    int64_t m_QuitTicks; // DateTime ticks, 0 until Finish
+    int64_t m_LateTicks; // DateTime ticks, 0 when none is due
 };
 } // namespace Cloud
