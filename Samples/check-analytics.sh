@@ -17,29 +17,12 @@ cd "$(dirname "$0")/.."
 . Samples/common-check.sh
 check_start check-analytics "$1"
 shift
-peer=""
-stop_peer() {
-  [ -n "$peer" ] || return 0
-  kill "$peer" 2>/dev/null || true
-  wait "$peer" 2>/dev/null || true
-  peer=""
-}
-trap 'stop_peer; rm -rf "$work"' EXIT
+trap 'stop_web_peer; rm -rf "$work"' EXIT
 documents="$work/documents"
 mkdir -p "$work/site" "$documents"
 store="$documents/Orvel/p1/Analytics/values.json"
 
-rm -f "$work/port"
-"$build/Samples/orvel-web-peer" --root "$work/site" --port-file "$work/port" --record "$work/record.jsonl" \
-  --collector --config Samples/Analytics/remote-config.json >"$work/peer.out" 2>"$work/peer.err" &
-peer=$!
-tries=0
-while [ ! -s "$work/port" ]; do
-  tries=$((tries + 1))
-  { [ "$tries" -le 200 ] && kill -0 "$peer" 2>/dev/null; } || fail "orvel-web-peer did not start: $(cat "$work/peer.err")"
-  sleep 0.05
-done
-port=$(cat "$work/port")
+start_web_peer "$work/site" --collector --config Samples/Analytics/remote-config.json
 
 # build_bundle NAME [SED-EXPRESSIONS...]: work/NAME from Analytics.toml with the peer's port.
 build_bundle() {

@@ -21,14 +21,7 @@ cd "$(dirname "$0")/.."
 . Samples/common-check.sh
 check_start check-cloud "$1"
 shift
-peer=""
-stop_peer() {
-  [ -n "$peer" ] || return 0
-  kill "$peer" 2>/dev/null || true
-  wait "$peer" 2>/dev/null || true
-  peer=""
-}
-trap 'stop_peer; rm -rf "$work"' EXIT
+trap 'stop_web_peer; rm -rf "$work"' EXIT
 src="$work/src"
 documents="$work/documents"
 mkdir -p "$src" "$work/site" "$documents"
@@ -38,18 +31,7 @@ archive="$service/ArchivedEvents"
 
 # start_peer [PEER-OPTIONS...] starts the collector with a fresh record and sets port.
 start_peer() {
-  rm -f "$work/port" "$work/record.jsonl"
-  "$build/Samples/orvel-web-peer" --root "$work/site" --port-file "$work/port" --record "$work/record.jsonl" \
-    --collector "$@" >"$work/peer.out" 2>"$work/peer.err" &
-  peer=$!
-  tries=0
-  while [ ! -s "$work/port" ]; do
-    tries=$((tries + 1))
-    { [ "$tries" -le 200 ] && kill -0 "$peer" 2>/dev/null; } ||
-      fail "orvel-web-peer did not start: $(cat "$work/peer.err")"
-    sleep 0.05
-  done
-  port=$(cat "$work/port")
+  start_web_peer "$work/site" --collector "$@"
 }
 
 # build_run NAME [SED-EXPRESSIONS...] builds work/NAME from Cloud.toml with the peer's port.
@@ -138,7 +120,7 @@ gets=$(grep -F '"path":"/file"' "$work/record.jsonl" | grep -c '"If-None-Match":
 [ "$gets" -eq 1 ] || fail "first: expected one conditional GET of /file: $(cat "$work/record.jsonl")"
 
 # Run 2: the first two POSTs fail; the first batch is retried with the same body and block id.
-stop_peer
+stop_web_peer
 start_peer --fail 1=500 --fail 2=500
 build_run retried
 play retried
@@ -152,7 +134,7 @@ check_posts retried "2 1 1 0 $b1
 [ -z "$(blocks)" ] || fail "retried: block folders left: $(blocks)"
 
 # Run 3: nothing listens; the blocks stay as written.
-stop_peer
+stop_web_peer
 build_run offline -e 's|fileUrl = "[^"]*"|fileUrl = ""|'
 play offline
 [ "$(blocks | wc -l)" -eq 2 ] || fail "offline: expected two block folders: $(blocks)"

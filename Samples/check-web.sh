@@ -22,14 +22,7 @@ cd "$(dirname "$0")/.."
 . Samples/common-check.sh
 check_start check-web "$1"
 shift
-peer=""
-stop_peer() {
-  [ -n "$peer" ] || return 0
-  kill "$peer" 2>/dev/null || true
-  wait "$peer" 2>/dev/null || true
-  peer=""
-}
-trap 'stop_peer; rm -rf "$work"' EXIT
+trap 'stop_web_peer; rm -rf "$work"' EXIT
 src="$work/src"
 site="$work/site"
 library="$work/library"
@@ -40,18 +33,7 @@ cp Samples/Web/Web.toml Samples/Web/web.png "$src"
 
 # start_peer [PEER-OPTIONS...] serves the site folder, /missing.png answering 404, and sets port.
 start_peer() {
-  rm -f "$work/port" "$work/record.jsonl"
-  "$build/Samples/orvel-web-peer" --root "$site" --port-file "$work/port" --record "$work/record.jsonl" \
-    --route /missing.png=404 "$@" >"$work/peer.out" 2>"$work/peer.err" &
-  peer=$!
-  tries=0
-  while [ ! -s "$work/port" ]; do
-    tries=$((tries + 1))
-    { [ "$tries" -le 200 ] && kill -0 "$peer" 2>/dev/null; } ||
-      fail "orvel-web-peer did not start: $(cat "$work/peer.err")"
-    sleep 0.05
-  done
-  port=$(cat "$work/port")
+  start_web_peer "$site" --route /missing.png=404 "$@"
 }
 
 # build_run NAME SCHEME [SED-EXPRESSIONS...] builds work/NAME from Web.toml with the peer's port and scheme.
@@ -141,7 +123,7 @@ temp_empty || fail "first: Temp is not empty: $(ls -A "$cache/Temp")"
 
 # Run 2: the peer stopped, the bundle from the cache alone; its time set 10 s back (an entry far in the
 # past would expire) to see it rewritten.
-stop_peer
+stop_web_peer
 build_run cached http -e 's|pngUrl = "[^"]*"|pngUrl = ""|' -e 's|missingUrl = "[^"]*"|missingUrl = ""|' \
   -e 's|bundleUrl = "[^"]*"|bundleUrl = ""|' -e "s|crc = \"0\"|crc = \"$crc\"|"
 stored=$(($(info 2) - 10))
@@ -168,7 +150,7 @@ entries=$(find "$cache/Shared" -mindepth 1 -maxdepth 1 -type d)
 temp_empty || fail "mismatch: Temp is not empty: $(ls -A "$cache/Temp")"
 
 # Run 4: https with a certificate of 127.0.0.1, trusted only through --web-ca-file.
-stop_peer
+stop_web_peer
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 \
   -addext subjectAltName=IP:127.0.0.1 -keyout "$work/key.pem" -out "$work/cert.pem" 2>"$work/openssl" ||
   fail "openssl req failed: $(cat "$work/openssl")"

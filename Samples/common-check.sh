@@ -27,3 +27,31 @@ play_sample() {
     grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"
   done
 }
+
+# The checks against orvel-web-peer. start_web_peer SITE [PEER-OPTIONS...] serves SITE with a fresh request
+# record (work/record.jsonl) and sets peer and port once it listens; stop_web_peer stops it, if one runs.
+# A check that starts one traps EXIT with stop_web_peer before its work folder goes.
+peer=""
+start_web_peer() {
+  root=$1
+  shift
+  rm -f "$work/port" "$work/record.jsonl"
+  "$build/Samples/orvel-web-peer" --root "$root" --port-file "$work/port" --record "$work/record.jsonl" "$@" \
+    >"$work/peer.out" 2>"$work/peer.err" &
+  peer=$!
+  tries=0
+  while [ ! -s "$work/port" ]; do
+    tries=$((tries + 1))
+    { [ "$tries" -le 200 ] && kill -0 "$peer" 2>/dev/null; } ||
+      fail "orvel-web-peer did not start: $(cat "$work/peer.err")"
+    sleep 0.05
+  done
+  port=$(cat "$work/port")
+}
+
+stop_web_peer() {
+  [ -n "$peer" ] || return 0
+  kill "$peer" 2>/dev/null || true
+  wait "$peer" 2>/dev/null || true
+  peer=""
+}
