@@ -322,6 +322,37 @@ TEST_F(AnalyticsSessions, TheSavedConfigurationStartsTheDispatcherWithItsValues)
     EXPECT_EQ(Recorded().dispatcherHeaders[Texts::kHeaderDebug], Texts::kHeaderDebugValue);
 }
 
+TEST_F(AnalyticsSessions, ThePlatformsAdvertisingIdentifierGoesOutAsADeviceProfileChange)
+{
+    FixedPlatform::Set().platformCode = 11;
+    FixedPlatform::Set().requestsAdvertisingId = true;
+    // The engine answers the first run's request at once; this machine has no identifier, and an
+    // empty one is not sent.
+    Ref<AnalyticsSession> session = StartedSession();
+    const auto profiles = EventsOfType(Texts::kTypeDeviceProfile);
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_FALSE(profiles[0].contains(Texts::kKeyAdsId));
+    EXPECT_EQ(profiles[0][Texts::kKeyPlatform], "Android");
+
+    ClearEvents();
+    EXPECT_EQ(session->SetAdvertisingId(Text("ad-1"), true), AnalyticsOutcome::Done);
+    const auto given = EventsOfType(Texts::kTypeDeviceProfile);
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0][Texts::kKeyAdsId], "ad-1");
+    EXPECT_EQ(given[0][Texts::kKeyAdsTracking], true);
+    EXPECT_EQ(given[0][Texts::kKeyChanged], nlohmann::ordered_json::array({Texts::kKeyAdsId}));
+
+    ClearEvents();
+    EXPECT_EQ(session->SetAdvertisingId(Text(""), true), AnalyticsOutcome::EmptyOrInvalid);
+    EXPECT_EQ(session->SetAdvertisingId(nullptr, false), AnalyticsOutcome::EmptyOrInvalid);
+    Recorded().files[Texts::kConfigFileName] = R"({"analytics":{"enabled":false}})";
+    session->OnRemoteConfigSaved(Text(Texts::kConfigFileName), Text(""), true, 200);
+    EXPECT_EQ(session->SetAdvertisingId(Text("ad-1"), true), AnalyticsOutcome::Disabled);
+    session->Stop();
+    EXPECT_EQ(session->SetAdvertisingId(Text("ad-1"), true), AnalyticsOutcome::NotRunning);
+    EXPECT_TRUE(EventsOfType(Texts::kTypeDeviceProfile).empty());
+}
+
 TEST_F(AnalyticsSessions, UnsupportedPlatformsAnswerSevenToEverything)
 {
     for (int32_t code = 0; code <= 31; ++code)
