@@ -353,6 +353,23 @@ TEST_F(AnalyticsSessions, ThePlatformsAdvertisingIdentifierGoesOutAsADeviceProfi
     EXPECT_TRUE(EventsOfType(Texts::kTypeDeviceProfile).empty());
 }
 
+TEST_F(AnalyticsSessions, AutoStartStartsNothingOnPlatform28OrInAWebPlayer)
+{
+    using OrvelEngine::Analytics::AnalyticsFacade;
+    const struct
+    {
+        int32_t platform;
+        bool webPlayer;
+        bool starts;
+    } cases[] = {{28, false, false}, {28, true, false}, {8, true, false}, {8, false, true},
+                 {11, false, true},  {27, false, true}, {29, false, true}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(AnalyticsFacade::StartsOnLoad(c.platform, c.webPlayer), c.starts)
+            << c.platform << (c.webPlayer ? " web" : "");
+    }
+}
+
 TEST_F(AnalyticsSessions, UnsupportedPlatformsAnswerSevenToEverything)
 {
     for (int32_t code = 0; code <= 31; ++code)
