@@ -370,6 +370,46 @@ TEST_F(AnalyticsSessions, AutoStartStartsNothingOnPlatform28OrInAWebPlayer)
     }
 }
 
+TEST_F(AnalyticsSessions, AHostileConfigurationBodyLeavesTheValuesAsTheyWere)
+{
+    Ref<AnalyticsSession> session = StartedSession();
+    const char* good =
+        R"({"analytics":{"event_url":"http://127.0.0.1:1/events","upload":{"dispatcher":{"events_per_request":5}}}})";
+    Recorded().files[Texts::kConfigFileName] = good;
+    session->OnRemoteConfigSaved(Text(Texts::kConfigFileName), Text("\"c1\""), true, 200);
+    ASSERT_EQ(Recorded().calls.back(), "StartEventDispatcher 5");
+
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const struct
+    {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"not JSON", "<html>busy</html>"},
+        {"cut short", R"({"analytics":{"event_url":"http://evil/","upload":{"dispatcher":{"events_per_req)"},
+        {"a JSON array", R"([{"analytics":{"event_url":"http://evil/"}}])"},
+        {"100,000 levels deep", deep},
+        {"huge values",
+         R"({"analytics":{"upload":{"dispatcher":{"events_per_request":99999999999999999999}}}})"},
+        {"a value past 32 bits",
+         R"({"analytics":{"upload":{"dispatcher":{"events_per_request":4294967301}}}})"},
+        {"wrong types",
+         R"({"analytics":{"event_url":5,"upload":{"dispatcher":{"events_per_request":"many"}}}})"},
+        {"an empty body", ""},
+    };
+    for (const auto& c : cases)
+    {
+        Recorded().files[Texts::kConfigFileName] = c.body;
+        EXPECT_EQ(
+            Raised([&] { session->OnRemoteConfigSaved(Text(Texts::kConfigFileName), Text(""), true, 200); }),
+            "<nothing raised>")
+            << c.name;
+        EXPECT_EQ(Recorded().calls.back(), "StartEventDispatcher 5") << c.name;
+        EXPECT_EQ(Recorded().eventUrl, "http://127.0.0.1:1/events") << c.name;
+        EXPECT_EQ(session->m_State, AnalyticsSession::kRunning) << c.name;
+    }
+}
+
 TEST_F(AnalyticsSessions, UnsupportedPlatformsAnswerSevenToEverything)
 {
     for (int32_t code = 0; code <= 31; ++code)
