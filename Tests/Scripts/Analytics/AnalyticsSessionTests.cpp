@@ -370,7 +370,7 @@ TEST_F(AnalyticsSessions, AutoStartStartsNothingOnPlatform28OrInAWebPlayer)
     }
 }
 
-TEST_F(AnalyticsSessions, AHostileConfigurationBodyLeavesTheValuesAsTheyWere)
+TEST_F(AnalyticsSessions, AHostileConfigurationBodyLeavesTheValuesAndTheStoredConfigurationAsTheyWere)
 {
     Ref<AnalyticsSession> session = StartedSession();
     const char* good =
@@ -380,30 +380,39 @@ TEST_F(AnalyticsSessions, AHostileConfigurationBodyLeavesTheValuesAsTheyWere)
     ASSERT_EQ(Recorded().calls.back(), "StartEventDispatcher 5");
 
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    // A body that is no JSON object is refused whole: the stored configuration goes back and keeps its
+    // tag. An object is taken, its entries out of range or of the wrong type ignored.
     const struct
     {
         const char* name;
         std::string body;
+        bool refused;
     } cases[] = {
-        {"not JSON", "<html>busy</html>"},
-        {"cut short", R"({"analytics":{"event_url":"http://evil/","upload":{"dispatcher":{"events_per_req)"},
-        {"a JSON array", R"([{"analytics":{"event_url":"http://evil/"}}])"},
-        {"100,000 levels deep", deep},
+        {"not JSON", "<html>busy</html>", true},
+        {"cut short", R"({"analytics":{"event_url":"http://evil/","upload":{"dispatcher":{"events_per_req)",
+         true},
+        {"a JSON array", R"([{"analytics":{"event_url":"http://evil/"}}])", true},
+        {"100,000 levels deep", deep, true},
+        {"an empty body", "", true},
         {"huge values",
-         R"({"analytics":{"upload":{"dispatcher":{"events_per_request":99999999999999999999}}}})"},
+         R"({"analytics":{"upload":{"dispatcher":{"events_per_request":99999999999999999999}}}})", false},
         {"a value past 32 bits",
-         R"({"analytics":{"upload":{"dispatcher":{"events_per_request":4294967301}}}})"},
+         R"({"analytics":{"upload":{"dispatcher":{"events_per_request":4294967301}}}})", false},
         {"wrong types",
-         R"({"analytics":{"event_url":5,"upload":{"dispatcher":{"events_per_request":"many"}}}})"},
-        {"an empty body", ""},
+         R"({"analytics":{"event_url":5,"upload":{"dispatcher":{"events_per_request":"many"}}}})", false},
     };
     for (const auto& c : cases)
     {
-        Recorded().files[Texts::kConfigFileName] = c.body;
+        Recorded().files[Texts::kConfigFileName] = c.body; // as the download stored it
+        const std::string tag = Stored()[Texts::kKeyConfigETag];
         EXPECT_EQ(
-            Raised([&] { session->OnRemoteConfigSaved(Text(Texts::kConfigFileName), Text(""), true, 200); }),
+            Raised(
+                [&]
+                { session->OnRemoteConfigSaved(Text(Texts::kConfigFileName), Text("\"c2\""), true, 200); }),
             "<nothing raised>")
             << c.name;
+        EXPECT_EQ(Recorded().files[Texts::kConfigFileName], c.refused ? std::string(good) : c.body) << c.name;
+        EXPECT_EQ(Stored()[Texts::kKeyConfigETag], c.refused ? tag : "\"c2\"") << c.name;
         EXPECT_EQ(Recorded().calls.back(), "StartEventDispatcher 5") << c.name;
         EXPECT_EQ(Recorded().eventUrl, "http://127.0.0.1:1/events") << c.name;
         EXPECT_EQ(session->m_State, AnalyticsSession::kRunning) << c.name;
