@@ -304,8 +304,10 @@ void NetworkStatePacker::SerializeFloat(float& value, float maxDelta)
 }
 
 // The same bits and reference bytes as N calls of SerializeFloat, with the
-// reference read and appended once for all N.
-template <size_t N> void NetworkStatePacker::SerializeFloats(float* const (&values)[N], float maxDelta)
+// reference read and appended once for all N. Flattened: the reference's
+// growth is otherwise a call (and a call to zero the bytes) a vector.
+template <size_t N>
+[[gnu::flatten]] void NetworkStatePacker::SerializeFloats(float* const (&values)[N], float maxDelta)
 {
     if (m_NewReference == nullptr)
     {
