@@ -47,7 +47,7 @@ player() {
 start_server() {
   rm -f "$work/server.log"
   # timeout itself in the background, so that a kill reaches the player through it.
-  timeout 30 "$build/Tools/orvel-player" "$work/Network" --headless --frames 100000000 --network-server 0 "$@" \
+  timeout 30 "$build/Tools/orvel-player" "$work/Network" --headless --frames 100000000 --network-server 0 --network-bind 127.0.0.1 "$@" \
     --log "$work/server.log" >"$work/server.out" 2>&1 &
   server=$!
   tries=0

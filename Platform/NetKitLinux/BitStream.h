@@ -38,6 +38,9 @@ public:
         AppendWord((uint64_t{1} << 63) | (uint64_t{value} << 31), 33);
     }
     void AlignWriteToByteBoundary();
+    // Appends the top count bits of value; count <= 56. Callers that gather
+    // several short fields write them with one call.
+    void AppendWord(uint64_t value, uint32_t count);
 
     bool ReadBit(bool& bit);
     // Reading a right-aligned field zeroes the high bits of its last byte that it does not fill.
@@ -60,8 +63,6 @@ public:
     void Reset();
 
 private:
-    // Appends the top count bits of value; count <= 56.
-    void AppendWord(uint64_t value, uint32_t count);
     // The next count bits (count <= 56, checked by the caller) in the top bits of the result.
     uint64_t TakeWord(uint32_t count);
     // Appends the top count bits of value; count <= 8.

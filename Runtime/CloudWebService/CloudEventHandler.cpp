@@ -106,22 +106,41 @@ bool CloudEventHandler::QueueEvent(CloudEvent* event)
     m_PendingJobs.fetch_add(1);
     event->SetOwner(this);
     event->AddRef();
-    if (!m_Scheduler->ScheduleJob(&AddEventJob, event))
+    // One job takes every event queued before it runs: a job (and a wake of
+    // the worker) per event cost more than the event's own work. Events and
+    // the other jobs keep their order: a job scheduled after this call runs
+    // after the job that takes this event.
+    std::lock_guard<std::mutex> lock(m_QueueLock);
+    if (m_Queued.empty() && !m_Scheduler->ScheduleJob(&AddQueuedEventsJob, this))
     {
         event->Release();
         m_PendingJobs.fetch_sub(1);
         return false;
     }
+    m_Queued.push_back(event);
     return true;
 }
 
-void CloudEventHandler::AddEventJob(void* data)
+void CloudEventHandler::AddQueuedEventsJob(void* data)
 {
-    auto* event = static_cast<CloudEvent*>(data);
-    CloudEventHandler* handler = event->Owner();
-    handler->AddEvent(event);
-    event->Release();
-    handler->m_PendingJobs.fetch_sub(1);
+    auto* handler = static_cast<CloudEventHandler*>(data);
+    std::vector<CloudEvent*> events;
+    for (;;)
+    {
+        {
+            std::lock_guard<std::mutex> lock(handler->m_QueueLock);
+            events.swap(handler->m_Queued);
+        }
+        if (events.empty())
+            return;
+        for (CloudEvent* event : events)
+        {
+            handler->AddEvent(event);
+            event->Release();
+            handler->m_PendingJobs.fetch_sub(1);
+        }
+        events.clear();
+    }
 }
 
 void CloudEventHandler::CloseCurrentJob(void* data)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace OrvelEngine::CloudWebService
 {
@@ -65,7 +66,7 @@ public:
 
 private:
     struct TimerJob;
-    static void AddEventJob(void* data);
+    static void AddQueuedEventsJob(void* data);
     static void CloseCurrentJob(void* data);
     static void TimerCloseJob(void* data);
 
@@ -89,7 +90,11 @@ private:
     IDataProducerListener* m_Listener = nullptr;
     DataBlock m_Blocks[kBlockCount];
     std::atomic<uint32_t> m_CurrentIndex{kNoBlock};
+    // Events queued and not yet added, each counted here until it is.
     std::atomic<int32_t> m_PendingJobs{0};
+    // Queued events in order, taken by the one job scheduled while the list was empty.
+    std::mutex m_QueueLock;
+    std::vector<CloudEvent*> m_Queued;
     std::atomic<uint32_t> m_FlushPending{0};
     std::atomic<uint64_t> m_ArmedKey{0};
     uint64_t m_SeenKey = 0;

@@ -17,16 +17,20 @@ constexpr uint32_t kExcludeFromBackupFlags = 10;
 
 bool WriteCloudFile(const std::string& path, std::string_view bytes)
 {
-    if (!CreateFileIfMissing(path.c_str()))
-        return false;
+    // The open makes a missing file itself and the flags follow the write: a
+    // file made empty first and then opened for writing is truncated by that
+    // open, and the file system then flushes it to disk at its close (as it
+    // does for a file truncated and written again), which costs a block write
+    // and its wait for every block saved.
     FileSystemEntry entry(path.c_str());
-    entry.SetFileFlags(kExcludeFromBackupFlags, kExcludeFromBackupFlags);
     FileAccessor file;
     if (!file.Open(entry, kFileWrite, 0))
         return false;
     uint64_t written = 0;
     bool ok = bytes.empty() || (file.Write(bytes.size(), bytes.data(), &written) && written == bytes.size());
-    return file.Close() && ok;
+    ok = file.Close() && ok;
+    entry.SetFileFlags(kExcludeFromBackupFlags, kExcludeFromBackupFlags);
+    return ok;
 }
 
 bool WriteCloudFileReplacing(const std::string& path, std::string_view bytes)

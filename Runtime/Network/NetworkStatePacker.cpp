@@ -202,6 +202,16 @@ void NetworkStatePacker::Append(const void* data, size_t size)
     std::memcpy(m_NewReference->data() + at, data, size);
 }
 
+// A value of a size known here: its copy is a few moves, not a call.
+template <size_t Size> void NetworkStatePacker::AppendFixed(const void* data)
+{
+    if (m_NewReference == nullptr)
+        return;
+    const size_t at = m_NewReference->size();
+    m_NewReference->resize(at + Size);
+    std::memcpy(m_NewReference->data() + at, data, Size);
+}
+
 void NetworkStatePacker::AppendString(const std::string& text)
 {
     const uint32_t length = static_cast<uint32_t>(text.size());
@@ -233,12 +243,12 @@ template <typename T> void NetworkStatePacker::SerializeDelta(T& value, float ma
             sent = false;
         }
         value = sent ? received : previous;
-        Append(&value, sizeof(T));
+        AppendFixed<sizeof(T)>(&value);
     }
     else if (Unchanged(value, previous, maxDelta))
     {
         m_Stream.WriteBit(false);
-        Append(&previous, sizeof(T));
+        AppendFixed<sizeof(T)>(&previous);
     }
     else
     {
@@ -249,7 +259,7 @@ template <typename T> void NetworkStatePacker::SerializeDelta(T& value, float ma
             m_Stream.WriteBit(true);
             WriteValue(m_Stream, value);
         }
-        Append(&value, sizeof(T));
+        AppendFixed<sizeof(T)>(&value);
         m_Changed = true;
     }
 }
@@ -270,7 +280,7 @@ void NetworkStatePacker::SerializeBool(bool& value)
             m_Changed = true;
     }
     const uint8_t stored = value ? 1 : 0;
-    Append(&stored, 1);
+    AppendFixed<1>(&stored);
 }
 
 void NetworkStatePacker::SerializeByte(uint8_t& value)
@@ -293,19 +303,79 @@ void NetworkStatePacker::SerializeFloat(float& value, float maxDelta)
     SerializeDelta(value, maxDelta);
 }
 
+// The same bits and reference bytes as N calls of SerializeFloat, with the
+// reference read and appended once for all N. Flattened: the reference's
+// growth is otherwise a call (and a call to zero the bytes) a vector.
+template <size_t N>
+[[gnu::flatten]] void NetworkStatePacker::SerializeFloats(float* const (&values)[N], float maxDelta)
+{
+    if (m_NewReference == nullptr)
+    {
+        for (float* value : values)
+            SerializeDelta(*value, maxDelta);
+        return;
+    }
+    float previous[N] = {};
+    if (static_cast<uint64_t>(m_ReadPosition) + sizeof(previous) <= m_PreviousSize)
+    {
+        std::memcpy(previous, m_Previous + m_ReadPosition, sizeof(previous));
+        m_ReadPosition += sizeof(previous);
+    }
+    else
+        for (float& one : previous)
+            one = ReadPrevious<float>();
+    float stored[N];
+    if (m_Reading)
+        for (size_t i = 0; i < N; ++i)
+        {
+            bool sent = false;
+            uint32_t received = 0;
+            if (!m_Stream.ReadBit(sent) || (sent && !m_Stream.ReadNetworkOrder(received)))
+            {
+                m_Success = false;
+                sent = false;
+            }
+            *values[i] = sent ? std::bit_cast<float>(received) : previous[i];
+            stored[i] = *values[i];
+        }
+    else
+    {
+        // The change bits and changed values gathered in the top bits of one
+        // word, written when the next would not fit: an unchanged value costs
+        // no write of its own.
+        uint64_t gathered = 0;
+        uint32_t gatheredBits = 0;
+        for (size_t i = 0; i < N; ++i)
+        {
+            const float value = *values[i];
+            const bool unchanged = Unchanged(value, previous[i], maxDelta);
+            const uint32_t bits = unchanged ? 1 : 33;
+            if (gatheredBits + bits > 56)
+            {
+                m_Stream.AppendWord(gathered, gatheredBits);
+                gathered = 0;
+                gatheredBits = 0;
+            }
+            if (!unchanged)
+                gathered |=
+                    ((uint64_t{1} << 63) | (uint64_t{std::bit_cast<uint32_t>(value)} << 31)) >> gatheredBits;
+            gatheredBits += bits;
+            stored[i] = unchanged ? previous[i] : value;
+            m_Changed = m_Changed || !unchanged;
+        }
+        m_Stream.AppendWord(gathered, gatheredBits);
+    }
+    AppendFixed<sizeof(stored)>(stored);
+}
+
 void NetworkStatePacker::SerializeVector3(Vector3f& value, float maxDelta)
 {
-    SerializeFloat(value.x, maxDelta);
-    SerializeFloat(value.y, maxDelta);
-    SerializeFloat(value.z, maxDelta);
+    SerializeFloats({&value.x, &value.y, &value.z}, maxDelta);
 }
 
 void NetworkStatePacker::SerializeQuaternion(Quaternionf& value, float maxDelta)
 {
-    SerializeFloat(value.x, maxDelta);
-    SerializeFloat(value.y, maxDelta);
-    SerializeFloat(value.z, maxDelta);
-    SerializeFloat(value.w, maxDelta);
+    SerializeFloats({&value.x, &value.y, &value.z, &value.w}, maxDelta);
 }
 
 void NetworkStatePacker::SerializeViewID(NetworkViewID& value)

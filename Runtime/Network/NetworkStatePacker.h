@@ -47,9 +47,11 @@ public:
 
 private:
     template <typename T> void SerializeDelta(T& value, float maxDelta);
+    template <size_t N> void SerializeFloats(float* const (&values)[N], float maxDelta);
     template <typename T> T ReadPrevious();
     std::string ReadPreviousString();
     void Append(const void* data, size_t size);
+    template <size_t Size> void AppendFixed(const void* data);
     void AppendString(const std::string& text);
 
     netkit::BitStream& m_Stream;

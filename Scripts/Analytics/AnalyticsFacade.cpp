@@ -44,9 +44,13 @@ void AnalyticsFacade::Reflect(calvex::ClassBuilder<AnalyticsFacade>& r)
 
 void AnalyticsFacade::AutoStart()
 {
-    if (Application::get_isWebPlayer() || Application::get_platform() == 28)
-        return;
-    StartFromSettings(Application::get_cloudProjectId());
+    if (StartsOnLoad(Application::get_platform(), Application::get_isWebPlayer()))
+        StartFromSettings(Application::get_cloudProjectId());
+}
+
+bool AnalyticsFacade::StartsOnLoad(int32_t platformCode, bool webPlayer)
+{
+    return !webPlayer && platformCode != 28;
 }
 
 AnalyticsOutcome AnalyticsFacade::StartFromSettings(Ref<String> appId)

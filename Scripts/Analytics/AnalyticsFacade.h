@@ -14,6 +14,8 @@ class AnalyticsFacade : public calvex::MObject
 public:
     // Nothing in a web player or on platform 28; else StartFromSettings with the cloud project id.
     static void AutoStart();
+    // Whether AutoStart starts anything on that platform.
+    static bool StartsOnLoad(int32_t platformCode, bool webPlayer);
     // Disabled (2) and nothing made unless enabled (and a human plays) or in
     // test mode, which starts with the settings' test URLs.
     static AnalyticsOutcome StartFromSettings(calvex::Ref<calvex::String> appId);

@@ -5,6 +5,7 @@
 #include "Scripts/Analytics/AnalyticsClock.h"
 #include "Scripts/Analytics/AnalyticsTexts.h"
 #include "Scripts/Analytics/ValueTexts.h"
+#include "Scripts/EngineAPI/JsonText.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
 
 #include <string>
@@ -96,6 +97,7 @@ void AnalyticsSession::Reflect(calvex::ClassBuilder<AnalyticsSession>& r)
     r.Field("m_Platform", &AnalyticsSession::m_Platform, Private);
     r.Field("m_Cloud", &AnalyticsSession::m_Cloud, Private);
     r.Field("m_DispatcherConfig", &AnalyticsSession::m_DispatcherConfig, Private);
+    r.Field("m_StoredConfigText", &AnalyticsSession::m_StoredConfigText, Private);
     r.Field("m_Header", &AnalyticsSession::m_Header, Private);
     r.Field("m_UserId", &AnalyticsSession::m_UserId, Private);
     r.Field("m_AppId", &AnalyticsSession::m_AppId, Private);
@@ -520,7 +522,27 @@ Ref<String> AnalyticsSession::RemoteConfigUrl() const
 
 void AnalyticsSession::LoadStoredConfig()
 {
-    m_Config->Update(m_Cloud->RestoreFile(Text(Texts::kConfigFileName)));
+    m_StoredConfigText = m_Cloud->RestoreFile(Text(Texts::kConfigFileName));
+    m_Config->Update(m_StoredConfigText);
+}
+
+// A configuration server answering 200 with a body that is no JSON object
+// (an error page, a cut answer, an array) has had it stored over the good
+// configuration: that one goes back, so the next run starts from it too.
+bool AnalyticsSession::LoadDownloadedConfig()
+{
+    const Ref<String> text = m_Cloud->RestoreFile(Text(Texts::kConfigFileName));
+    Ref<MObject> parsed;
+    if (!Empty(text) && JsonText::Parse(text->ToUtf8(), parsed) && !parsed.IsNull() &&
+        parsed->GetClass() == calvex::ClassOf<JsonText::Object>())
+    {
+        m_StoredConfigText = text;
+        m_Config->Update(text);
+        return true;
+    }
+    if (!m_StoredConfigText.IsNull())
+        m_Cloud->SaveFile(Text(Texts::kConfigFileName), m_StoredConfigText);
+    return false;
 }
 
 void AnalyticsSession::RequestRemoteConfig()
@@ -542,12 +564,13 @@ void AnalyticsSession::RequestRemoteConfig()
 
 void AnalyticsSession::OnRemoteConfigSaved(Ref<String>, Ref<String> etag, bool modified, int32_t)
 {
-    if (!Empty(etag) && IsPlainHeaderValue(etag))
+    const bool disabled = Disabled();
+    // A refused body keeps the tag of the configuration kept, or its server would answer 304 to it.
+    const bool accepted = disabled || !modified || LoadDownloadedConfig();
+    if (accepted && !Empty(etag) && IsPlainHeaderValue(etag))
         m_Store->Set(Texts::kKeyConfigETag, Ref<MObject>(etag), true);
-    if (Disabled())
+    if (disabled)
         return;
-    if (modified)
-        LoadStoredConfig();
     Ref<Headers> headers = Headers::New();
     if (IsDebugDevice())
         headers->Set(Text(Texts::kHeaderDebug), Text(Texts::kHeaderDebugValue));

@@ -103,6 +103,8 @@ public:
     calvex::Ref<IAnalyticsPlatformInfo> m_Platform;
     calvex::Ref<ICloudServiceAdapter> m_Cloud;
     calvex::Ref<CloudServiceConfig> m_DispatcherConfig;
+    // The stored configuration text last read or accepted, put back over a download that is no JSON object.
+    calvex::Ref<calvex::String> m_StoredConfigText;
     calvex::Ref<AnalyticsSessionHeader> m_Header;
     calvex::Ref<calvex::String> m_UserId;
     calvex::Ref<calvex::String> m_AppId;
@@ -123,6 +125,7 @@ private:
     void StartEventHandler();
     void QueueEvent(const calvex::Ref<AnalyticsEvent>& event);
     void LoadStoredConfig();
+    bool LoadDownloadedConfig();
     void RequestRemoteConfig();
     bool IsDebugDevice();
     void BuildDispatcherConfig();

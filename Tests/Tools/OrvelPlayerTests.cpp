@@ -191,6 +191,12 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         {{"--network-connect", "127.0.0.1:0"}, "expected HOST:PORT"},
         {{"--network-connect", "127.0.0.1:65536"}, "expected HOST:PORT"},
         {{"--network-server", "0", "--network-connect", "127.0.0.1:80"}, "excludes"},
+        {{"--network-bind", "127.0.0.1"}, "requires --network-server"},
+        {{"--network-server", "0", "--network-bind", "localhost"},
+         "--network-bind: expected an IPv4 address"},
+        {{"--network-server", "0", "--network-bind", "127.0.0"}, "expected an IPv4 address"},
+        {{"--network-server", "0", "--network-bind", "127.0.0.1:80"}, "expected an IPv4 address"},
+        {{"--network-server", "0", "--network-bind", "::1"}, "expected an IPv4 address"},
         {{"--time-scale-after", "300"}, "--time-scale-after: expected N=S"},
         {{"--time-scale-after", "0=1"}, "expected N=S"},
         {{"--time-scale-after", "=1"}, "expected N=S"},
@@ -220,6 +226,11 @@ TEST(PlayerOptionsTest, TheNetworkOptionsNameAServerOrTheServerToConnectTo)
     EXPECT_EQ(server.options.networkServerPort, 0);
     EXPECT_EQ(server.options.networkConnections, 32u);
     EXPECT_EQ(server.options.networkPassword, "secret");
+    EXPECT_EQ(server.options.networkBindAddress, "0.0.0.0");
+
+    const Parsed loopback = Parse({"--network-server", "0", "--network-bind", "127.0.0.1"});
+    ASSERT_EQ(loopback.status, -1) << loopback.err;
+    EXPECT_EQ(loopback.options.networkBindAddress, "127.0.0.1");
 
     const Parsed limited = Parse({"--network-server", "25000,4"});
     ASSERT_EQ(limited.status, -1) << limited.err;

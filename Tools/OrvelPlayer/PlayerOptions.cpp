@@ -9,6 +9,8 @@
 #include <ctime>
 #include <sstream>
 
+#include <arpa/inet.h>
+
 namespace
 {
 template <typename T> bool ParseWhole(const std::string& text, T& value)
@@ -131,6 +133,12 @@ bool ParseNetworkServer(const std::string& text, int32_t& port, uint32_t& connec
     port = parsedPort;
     connections = parsedConnections;
     return true;
+}
+
+bool IsIPv4Address(const std::string& text)
+{
+    in_addr address{};
+    return inet_pton(AF_INET, text.c_str(), &address) == 1;
 }
 
 bool ParseNetworkConnect(const std::string& text, std::string& host, uint16_t& port)
@@ -295,6 +303,10 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
         "--network-server", networkServer,
         "Start the legacy networking as a server on PORT (0: any free one; the log names it) for at most "
         "CONNECTIONS players (default 32), after the first frame");
+    app.add_option("--network-bind", options.networkBindAddress,
+                   "The IPv4 address the server listens on (default 0.0.0.0: every interface; 127.0.0.1 "
+                   "keeps it to this machine)")
+        ->needs(server);
     app.add_option("--network-connect", networkConnect,
                    "Connect the legacy networking to the server at HOST:PORT after the first frame")
         ->excludes(server);
@@ -323,6 +335,10 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
                                        "expected PORT or PORT,CONNECTIONS (port 0 to 65535, 1 to 4096 "
                                        "connections), got \"" +
                                            networkServer + "\"");
+        if (!IsIPv4Address(options.networkBindAddress))
+            throw CLI::ValidationError("--network-bind",
+                                       "expected an IPv4 address such as 127.0.0.1, got \"" +
+                                           options.networkBindAddress + "\"");
         if (app.count("--network-connect") != 0 &&
             !ParseNetworkConnect(networkConnect, options.networkConnectHost, options.networkConnectPort))
             throw CLI::ValidationError("--network-connect",

@@ -11,7 +11,7 @@
 //                [--png-dir DIR] [--png-frames LIST] [--gfx-threaded] [--web-ca-file FILE]
 //                [--local-time YYYY-MM-DDTHH:MM:SS] [--random-seed N] [--time-scale-after N=S]
 //                [--verbose] [--version]
-//                [--network-server PORT[,CONNECTIONS] | --network-connect HOST:PORT]
+//                [--network-server PORT[,CONNECTIONS] [--network-bind ADDRESS] | --network-connect HOST:PORT]
 //                [--network-password TEXT] [-no-extensions] [-force-clamped] [-force-desktop-glcontext]
 // The one-dash switches are the engine's: it reads them from the command
 // line, which the player hands on whole.
@@ -45,7 +45,9 @@ struct PlayerOptions
     float timeScale = 1.0f;           // the game clock's from the frame after it on
     int32_t networkServerPort = -1;   // -1: no server; 0: any free port
     uint32_t networkConnections = 32; // the server's incoming links
-    std::string networkConnectHost;   // empty: no connect
+    // Every interface, so that players on other machines can join; checks and tests name 127.0.0.1.
+    std::string networkBindAddress = "0.0.0.0";
+    std::string networkConnectHost; // empty: no connect
     uint16_t networkConnectPort = 0;
     std::string networkPassword;        // the server's incoming password, or the one a client sends
     bool noExtensions = false;          // -no-extensions
@@ -71,6 +73,8 @@ bool ParseScreenSize(const std::string& text, int32_t& width, int32_t& height);
 bool ParseLocalTime(const std::string& text, int64_t& microseconds);
 // "PORT" or "PORT,CONNECTIONS" (port 0 to 65535, connections from 1 to 4096).
 bool ParseNetworkServer(const std::string& text, int32_t& port, uint32_t& connections);
+// A dotted IPv4 address ("127.0.0.1", "0.0.0.0" for every interface).
+bool IsIPv4Address(const std::string& text);
 // "HOST:PORT" with a non-empty host and a port from 1 to 65535.
 bool ParseNetworkConnect(const std::string& text, std::string& host, uint16_t& port);
 // "1,60,120": frame numbers from 1, separated by commas, sorted and without

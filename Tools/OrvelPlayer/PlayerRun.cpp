@@ -367,7 +367,8 @@ void StartNetworking(const PlayerOptions& options)
     {
         network->SetIncomingPassword(options.networkPassword);
         if (network->InitializeServer(options.networkConnections,
-                                      static_cast<uint16_t>(options.networkServerPort)))
+                                      static_cast<uint16_t>(options.networkServerPort),
+                                      options.networkBindAddress))
         {
             const std::string line = "network server on port " + std::to_string(network->GetOwnPort());
             ORVEL_LOG(line.c_str());

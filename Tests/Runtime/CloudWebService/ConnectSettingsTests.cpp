@@ -5,10 +5,43 @@
 #include "Runtime/CloudWebService/ConnectSettings.h"
 #include "Runtime/Scripting/Bindings/IncludedInternalCalls.h"
 #include "Scripts/EngineAPI/CloudService.h"
+#include "Tests/Runtime/Transfer/SerializeTestUtilities.h"
 
 namespace
 {
 using OrvelEngine::OrvelAnalyticsManager;
+
+// An analytics block as an older build stored it: the enabled flag and the event URL only, and a
+// field this build does not know between them.
+struct OlderAnalyticsSettings
+{
+    bool m_Enabled = true;
+    int32_t m_Retired = 7;
+    String m_TestEventUrl = String("http://127.0.0.1:1/events");
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(m_Retired, "m_Retired");
+        transfer.Transfer(m_TestEventUrl, "m_TestEventUrl");
+    }
+};
+
+TEST(ConnectSettingsStored, ABlockMissingFieldsReadsWhatItHasAndKeepsTheDefaultsOfTheRest)
+{
+    OlderAnalyticsSettings older;
+    dynamic_array<uint8_t> bytes = WriteToBytes(older);
+    TypeTree tree;
+    GenerateTypeTree(older, "OrvelAnalyticsSettings", tree, 0);
+    OrvelAnalyticsSettings read;
+    ASSERT_TRUE(ReadTolerantFromBytes(read, "OrvelAnalyticsSettings", tree, bytes));
+    EXPECT_TRUE(read.m_Enabled);
+    EXPECT_EQ(read.m_TestEventUrl, String("http://127.0.0.1:1/events"));
+    EXPECT_TRUE(read.m_InitializeOnStartup) << "missing: its default";
+    EXPECT_FALSE(read.m_TestMode);
+    EXPECT_TRUE(read.m_TestConfigUrl.empty());
+}
+
 using ScriptSettings = OrvelEngine::OrvelAnalyticsSettings;
 
 // What scripts read of the connect settings in their slot.

@@ -322,6 +322,103 @@ TEST_F(AnalyticsSessions, TheSavedConfigurationStartsTheDispatcherWithItsValues)
     EXPECT_EQ(Recorded().dispatcherHeaders[Texts::kHeaderDebug], Texts::kHeaderDebugValue);
 }
 
+TEST_F(AnalyticsSessions, ThePlatformsAdvertisingIdentifierGoesOutAsADeviceProfileChange)
+{
+    FixedPlatform::Set().platformCode = 11;
+    FixedPlatform::Set().requestsAdvertisingId = true;
+    // The engine answers the first run's request at once; this machine has no identifier, and an
+    // empty one is not sent.
+    Ref<AnalyticsSession> session = StartedSession();
+    const auto profiles = EventsOfType(Texts::kTypeDeviceProfile);
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_FALSE(profiles[0].contains(Texts::kKeyAdsId));
+    EXPECT_EQ(profiles[0][Texts::kKeyPlatform], "Android");
+
+    ClearEvents();
+    EXPECT_EQ(session->SetAdvertisingId(Text("ad-1"), true), AnalyticsOutcome::Done);
+    const auto given = EventsOfType(Texts::kTypeDeviceProfile);
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0][Texts::kKeyAdsId], "ad-1");
+    EXPECT_EQ(given[0][Texts::kKeyAdsTracking], true);
+    EXPECT_EQ(given[0][Texts::kKeyChanged], nlohmann::ordered_json::array({Texts::kKeyAdsId}));
+
+    ClearEvents();
+    EXPECT_EQ(session->SetAdvertisingId(Text(""), true), AnalyticsOutcome::EmptyOrInvalid);
+    EXPECT_EQ(session->SetAdvertisingId(nullptr, false), AnalyticsOutcome::EmptyOrInvalid);
+    Recorded().files[Texts::kConfigFileName] = R"({"analytics":{"enabled":false}})";
+    session->OnRemoteConfigSaved(Text(Texts::kConfigFileName), Text(""), true, 200);
+    EXPECT_EQ(session->SetAdvertisingId(Text("ad-1"), true), AnalyticsOutcome::Disabled);
+    session->Stop();
+    EXPECT_EQ(session->SetAdvertisingId(Text("ad-1"), true), AnalyticsOutcome::NotRunning);
+    EXPECT_TRUE(EventsOfType(Texts::kTypeDeviceProfile).empty());
+}
+
+TEST_F(AnalyticsSessions, AutoStartStartsNothingOnPlatform28OrInAWebPlayer)
+{
+    using OrvelEngine::Analytics::AnalyticsFacade;
+    const struct
+    {
+        int32_t platform;
+        bool webPlayer;
+        bool starts;
+    } cases[] = {{28, false, false}, {28, true, false}, {8, true, false}, {8, false, true},
+                 {11, false, true},  {27, false, true}, {29, false, true}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(AnalyticsFacade::StartsOnLoad(c.platform, c.webPlayer), c.starts)
+            << c.platform << (c.webPlayer ? " web" : "");
+    }
+}
+
+TEST_F(AnalyticsSessions, AHostileConfigurationBodyLeavesTheValuesAndTheStoredConfigurationAsTheyWere)
+{
+    Ref<AnalyticsSession> session = StartedSession();
+    const char* good =
+        R"({"analytics":{"event_url":"http://127.0.0.1:1/events","upload":{"dispatcher":{"events_per_request":5}}}})";
+    Recorded().files[Texts::kConfigFileName] = good;
+    session->OnRemoteConfigSaved(Text(Texts::kConfigFileName), Text("\"c1\""), true, 200);
+    ASSERT_EQ(Recorded().calls.back(), "StartEventDispatcher 5");
+
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    // A body that is no JSON object is refused whole: the stored configuration goes back and keeps its
+    // tag. An object is taken, its entries out of range or of the wrong type ignored.
+    const struct
+    {
+        const char* name;
+        std::string body;
+        bool refused;
+    } cases[] = {
+        {"not JSON", "<html>busy</html>", true},
+        {"cut short", R"({"analytics":{"event_url":"http://evil/","upload":{"dispatcher":{"events_per_req)",
+         true},
+        {"a JSON array", R"([{"analytics":{"event_url":"http://evil/"}}])", true},
+        {"100,000 levels deep", deep, true},
+        {"an empty body", "", true},
+        {"huge values",
+         R"({"analytics":{"upload":{"dispatcher":{"events_per_request":99999999999999999999}}}})", false},
+        {"a value past 32 bits",
+         R"({"analytics":{"upload":{"dispatcher":{"events_per_request":4294967301}}}})", false},
+        {"wrong types",
+         R"({"analytics":{"event_url":5,"upload":{"dispatcher":{"events_per_request":"many"}}}})", false},
+    };
+    for (const auto& c : cases)
+    {
+        Recorded().files[Texts::kConfigFileName] = c.body; // as the download stored it
+        const std::string tag = Stored()[Texts::kKeyConfigETag];
+        EXPECT_EQ(
+            Raised(
+                [&]
+                { session->OnRemoteConfigSaved(Text(Texts::kConfigFileName), Text("\"c2\""), true, 200); }),
+            "<nothing raised>")
+            << c.name;
+        EXPECT_EQ(Recorded().files[Texts::kConfigFileName], c.refused ? std::string(good) : c.body) << c.name;
+        EXPECT_EQ(Stored()[Texts::kKeyConfigETag], c.refused ? tag : "\"c2\"") << c.name;
+        EXPECT_EQ(Recorded().calls.back(), "StartEventDispatcher 5") << c.name;
+        EXPECT_EQ(Recorded().eventUrl, "http://127.0.0.1:1/events") << c.name;
+        EXPECT_EQ(session->m_State, AnalyticsSession::kRunning) << c.name;
+    }
+}
+
 TEST_F(AnalyticsSessions, UnsupportedPlatformsAnswerSevenToEverything)
 {
     for (int32_t code = 0; code <= 31; ++code)

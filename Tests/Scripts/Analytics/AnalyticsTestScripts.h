@@ -74,6 +74,7 @@ public:
         bool editor = false;
         bool webPlayer = false;
         int32_t platformCode = 8;
+        bool requestsAdvertisingId = false; // as platform 11 does
         int32_t installMode = 0;
         int64_t nextSessionId = 1000;
     };
@@ -85,7 +86,7 @@ public:
     calvex::Ref<calvex::String> GetInstallMode() override;
     bool IsWebPlayer() override;
     bool IsEditor() override;
-    bool RequestsAdvertisingId() override { return false; }
+    bool RequestsAdvertisingId() override { return Set().requestsAdvertisingId; }
     int32_t GetSceneCount() override { return 3; }
     int32_t GetFirstSceneIndex() override { return 0; }
     calvex::Ref<calvex::String> GetFirstSceneName() override;
