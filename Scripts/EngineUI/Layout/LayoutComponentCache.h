@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Scripts/EngineAPI/Core/Component.h"
+#include "Scripts/EngineUI/Layout/LayoutInterfaces.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The layout components of the objects a layout operation looks at, gathered once per object while the
+// operation's scope is open: a rebuild looks at each child's components about nine times (both size
+// passes, both placement passes, its group's child collection and four size queries). An object's entry
+// is used only while no game object's component list has changed since it was gathered, so a component a
+// game adds or removes during a rebuild (from its own layout code or a message) is seen at once. Whether a
+// behaviour is active and enabled is not kept: callers ask it at each use.
+//
+// Entries and their components stay alive until the outermost scope closes; then every entry is let go and
+// its storage kept for the next operation. Main thread only.
+namespace OrvelEngine::UI
+{
+enum LayoutComponentRole : uint8_t
+{
+    kLayoutSizeSource = 1,
+    kLayoutDriver = 2,
+    kLayoutSelfDriver = 4,
+    kLayoutGroupDriver = 8,
+    kLayoutExclusion = 16,
+    kLayoutBehaviour = 32, // has an enabled flag: active and enabled is asked at each use
+};
+
+// One component of an object that takes part in layout, with its interfaces.
+struct LayoutComponent
+{
+    calvex::Ref<Component> component;
+    uint8_t roles = 0;
+    ILayoutSizeSource* source = nullptr;
+    ILayoutDriver* driver = nullptr;
+    ILayoutExclusion* exclusion = nullptr;
+
+    bool Has(uint8_t role) const { return (roles & role) != 0; }
+    // Still exists and, for a behaviour, is active and enabled.
+    bool IsActive() const;
+};
+
+class LayoutComponentCache
+{
+public:
+    // Opens the cache for the caller's operation; nested scopes share the outermost one's entries.
+    class Scope
+    {
+    public:
+        Scope();
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
+
+    // The layout components of the object of `transform` (existing), in component order. Valid until the
+    // outermost scope closes; a scope must be open.
+    static const std::vector<LayoutComponent>& Of(Component& transform);
+};
+} // namespace OrvelEngine::UI
