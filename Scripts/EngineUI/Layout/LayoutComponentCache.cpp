@@ -105,35 +105,7 @@ private:
         const PooledList<Ref<Component>> all;
         transform->GetComponents<Component>(all.Get());
         for (int32_t i = 0; i < all->Count(); ++i)
-        {
-            const Ref<Component>& c = all->At(i);
-            LayoutComponent item;
-            if (calvex::IsInstanceOf(c.Get(), calvex::ClassOf<ILayoutSizeSource>()))
-            {
-                item.roles |= kLayoutSizeSource;
-                item.source = Ref<ILayoutSizeSource>::FromObject(c.Get()).Get();
-            }
-            if (calvex::IsInstanceOf(c.Get(), calvex::ClassOf<ILayoutDriver>()))
-            {
-                item.roles |= kLayoutDriver;
-                item.driver = Ref<ILayoutDriver>::FromObject(c.Get()).Get();
-            }
-            if (calvex::IsInstanceOf(c.Get(), calvex::ClassOf<ILayoutSelfDriver>()))
-                item.roles |= kLayoutSelfDriver;
-            if (calvex::IsInstanceOf(c.Get(), calvex::ClassOf<ILayoutGroupDriver>()))
-                item.roles |= kLayoutGroupDriver;
-            if (calvex::IsInstanceOf(c.Get(), calvex::ClassOf<ILayoutExclusion>()))
-            {
-                item.roles |= kLayoutExclusion;
-                item.exclusion = Ref<ILayoutExclusion>::FromObject(c.Get()).Get();
-            }
-            if (item.roles == 0)
-                continue;
-            if (calvex::IsInstanceOf(c.Get(), calvex::ClassOf<Behaviour>()))
-                item.roles |= kLayoutBehaviour;
-            item.component = c;
-            entry.components.push_back(std::move(item));
-        }
+            entry.components.emplace_back(all->At(i));
     }
 
     std::vector<Slot> m_Slots = std::vector<Slot>(64);
@@ -151,9 +123,53 @@ Cache& TheCache()
 
 bool LayoutComponent::IsActive() const
 {
-    if (!component)
+    if (!m_Component)
         return false;
-    return !Has(kLayoutBehaviour) || static_cast<Behaviour*>(component.Get())->get_isActiveAndEnabled();
+    return !Has(kLayoutBehaviour) || static_cast<Behaviour*>(m_Component.Get())->get_isActiveAndEnabled();
+}
+
+void LayoutComponent::Learn(uint8_t role) const
+{
+    const calvex::ClassInfo* klass = nullptr;
+    switch (role)
+    {
+    case kLayoutSizeSource:
+        klass = calvex::ClassOf<ILayoutSizeSource>();
+        break;
+    case kLayoutDriver:
+        klass = calvex::ClassOf<ILayoutDriver>();
+        break;
+    case kLayoutSelfDriver:
+        klass = calvex::ClassOf<ILayoutSelfDriver>();
+        break;
+    case kLayoutGroupDriver:
+        klass = calvex::ClassOf<ILayoutGroupDriver>();
+        break;
+    case kLayoutExclusion:
+        klass = calvex::ClassOf<ILayoutExclusion>();
+        break;
+    default:
+        klass = calvex::ClassOf<Behaviour>();
+        break;
+    }
+    if (calvex::IsInstanceOf(m_Component.Get(), klass))
+        m_Roles |= role;
+    m_Known |= role;
+}
+
+ILayoutSizeSource* LayoutComponent::source() const
+{
+    return Ref<ILayoutSizeSource>::FromObject(m_Component.Get()).Get();
+}
+
+ILayoutDriver* LayoutComponent::driver() const
+{
+    return Ref<ILayoutDriver>::FromObject(m_Component.Get()).Get();
+}
+
+ILayoutExclusion* LayoutComponent::exclusion() const
+{
+    return Ref<ILayoutExclusion>::FromObject(m_Component.Get()).Get();
 }
 
 LayoutComponentCache::Scope::Scope()

@@ -28,18 +28,33 @@ enum LayoutComponentRole : uint8_t
     kLayoutBehaviour = 32, // has an enabled flag: active and enabled is asked at each use
 };
 
-// One component of an object that takes part in layout, with its interfaces.
-struct LayoutComponent
+// One component of an object, with the layout roles it has; each role is looked up at its first use, so
+// an operation asking one role pays for that one only.
+class LayoutComponent
 {
-    calvex::Ref<Component> component;
-    uint8_t roles = 0;
-    ILayoutSizeSource* source = nullptr;
-    ILayoutDriver* driver = nullptr;
-    ILayoutExclusion* exclusion = nullptr;
+public:
+    explicit LayoutComponent(calvex::Ref<Component> component) : m_Component(std::move(component)) {}
 
-    bool Has(uint8_t role) const { return (roles & role) != 0; }
+    const calvex::Ref<Component>& component() const { return m_Component; }
+    bool Has(uint8_t role) const
+    {
+        if ((m_Known & role) == 0)
+            Learn(role);
+        return (m_Roles & role) != 0;
+    }
     // Still exists and, for a behaviour, is active and enabled.
     bool IsActive() const;
+    // The interfaces of the roles (only for a component that has the role).
+    ILayoutSizeSource* source() const;
+    ILayoutDriver* driver() const;
+    ILayoutExclusion* exclusion() const;
+
+private:
+    void Learn(uint8_t role) const;
+
+    calvex::Ref<Component> m_Component;
+    mutable uint8_t m_Roles = 0;
+    mutable uint8_t m_Known = 0;
 };
 
 class LayoutComponentCache
@@ -55,7 +70,7 @@ public:
         Scope& operator=(const Scope&) = delete;
     };
 
-    // The layout components of the object of `transform` (existing), in component order. Valid until the
+    // The components of the object of `transform` (existing), in component order. Valid until the
     // outermost scope closes; a scope must be open.
     static const std::vector<LayoutComponent>& Of(Component& transform);
 };

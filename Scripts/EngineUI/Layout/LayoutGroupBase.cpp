@@ -69,7 +69,7 @@ bool LayoutGroupBase::get_isOutermostGroup()
         return true;
     const LayoutComponentCache::Scope scope;
     for (const LayoutComponent& c : LayoutComponentCache::Of(*parent))
-        if (c.Has(kLayoutGroupDriver) && c.component)
+        if (c.Has(kLayoutGroupDriver) && c.component())
             return false;
     return true;
 }
@@ -126,11 +126,11 @@ void LayoutGroupBase::CollectLayoutChildren()
         bool kept = false;
         for (const LayoutComponent& c : LayoutComponentCache::Of(*child))
         {
-            if (!c.Has(kLayoutExclusion) || !c.component)
+            if (!c.Has(kLayoutExclusion) || !c.component())
                 continue;
             // Read whether the component is enabled or not: a disabled element still excludes.
             sawExclusion = true;
-            kept = !c.exclusion->get_excludeFromLayout();
+            kept = !c.exclusion()->get_excludeFromLayout();
             if (kept)
                 break;
         }

@@ -108,7 +108,7 @@ void ComputeSizesRecursive(const Ref<RectTransform>& r, SizeAction action)
     for (int32_t i = 0; i < r->get_childCount(); ++i)
         ComputeSizesRecursive(ChildRect(r, i), action);
     for (size_t i = 0; i < sources.Count(); ++i)
-        (sources.At(i).source->*action)();
+        (sources.At(i).source()->*action)();
 }
 
 void ApplyLayoutRecursive(const Ref<RectTransform>& r, DriverAction action)
@@ -122,7 +122,7 @@ void ApplyLayoutRecursive(const Ref<RectTransform>& r, DriverAction action)
     for (const bool selfPass : {true, false})
         for (size_t i = 0; i < drivers.Count(); ++i)
             if (drivers.At(i).Has(kLayoutSelfDriver) == selfPass)
-                (drivers.At(i).driver->*action)();
+                (drivers.At(i).driver()->*action)();
     for (int32_t i = 0; i < r->get_childCount(); ++i)
         ApplyLayoutRecursive(ChildRect(r, i), action);
 }

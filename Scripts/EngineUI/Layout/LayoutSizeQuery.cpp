@@ -35,7 +35,7 @@ template <class Visit> void ForEachActiveSource(const Ref<RectTransform>& rect, 
 {
     for (const LayoutComponent& c : LayoutComponentCache::Of(*rect))
         if (c.Has(kLayoutSizeSource) && c.IsActive())
-            visit(c.component, *c.source);
+            visit(c.component(), *c.source());
 }
 } // namespace
 
