@@ -5,6 +5,7 @@
 #include "Scripts/EngineUI/Core/PooledLists.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace OrvelEngine::UI
 {

@@ -4,7 +4,6 @@
 #include "Scripts/EngineUI/Layout/LayoutInterfaces.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 // The layout components of the objects a layout operation looks at, gathered once per object while the
