@@ -23,6 +23,7 @@ constexpr uint32_t kFailedComponentHideFlags = 61;
 ActiveGameObjectLists* s_ActiveLists = nullptr;
 const GameObjectHierarchy* s_Hierarchy = nullptr;
 uint32_t s_ComponentAdditions = 0;
+uint32_t s_ComponentListChanges = 0;
 
 bool IsTransformClass(int32_t classID)
 {
@@ -345,6 +346,7 @@ void GameObject::SetTag(uint16_t tag)
 void GameObject::AddComponentInternal(Component* component)
 {
     ++s_ComponentAdditions;
+    ++s_ComponentListChanges;
     m_Component.push_back(ComponentEntry{component->GetCachedClassID(), component});
     component->SetGameObjectInternal(this);
     component->SetHideFlags(GetHideFlags());
@@ -355,6 +357,7 @@ void GameObject::AddComponentInternal(Component* component)
 void GameObject::AppendComponentEntry(Component* component)
 {
     ++s_ComponentAdditions;
+    ++s_ComponentListChanges;
     m_Component.push_back(ComponentEntry{component->GetCachedClassID(), component});
     component->SetGameObjectInternal(this);
 }
@@ -364,6 +367,7 @@ void GameObject::RemoveComponentAtIndex(size_t index)
     if (index >= m_Component.size())
         return;
     Component* component = m_Component[index].component;
+    ++s_ComponentListChanges;
     m_Component.erase(m_Component.begin() + index);
     if (component != nullptr)
         component->SetGameObjectInternal(nullptr);
@@ -428,6 +432,7 @@ bool GameObject::CheckTransformComponent(bool preferPlainTransform, bool allowFi
     if (index > 0)
     {
         const ComponentEntry entry = m_Component[index];
+        ++s_ComponentListChanges;
         m_Component.erase(m_Component.begin() + index);
         m_Component.insert(m_Component.begin(), entry);
     }
@@ -514,6 +519,7 @@ void GameObject::RemoveDuplicateEntries()
                                       Object::ClassNameOf(this), GetName(),
                                       Object::ClassNameOfID(m_Component[i].classID)),
                                this);
+            ++s_ComponentListChanges;
             m_Component.erase(m_Component.begin() + j);
         }
     }
@@ -537,6 +543,7 @@ void GameObject::RemoveMissingComponents()
                 Format("Component %s could not be loaded when loading game object. Cleaning up!",
                        Object::ClassNameOfID(entry.classID)),
                 this);
+        ++s_ComponentListChanges;
         m_Component.erase(m_Component.begin() + i);
     }
 }
@@ -551,6 +558,7 @@ void GameObject::RepairOwnerLinks()
             LogGameObjectError(Format("Failed to load component (%s)! Removing it!",
                                       Object::ClassNameOfID(m_Component[i].classID)),
                                this);
+            ++s_ComponentListChanges;
             m_Component.erase(m_Component.begin() + i);
             continue;
         }
@@ -567,6 +575,7 @@ void GameObject::RepairOwnerLinks()
             LogGameObjectError(
                 Format("Failed to load component (%s)! Removing it!", Object::ClassNameOf(component)), this);
             component->SetHideFlags(kFailedComponentHideFlags);
+            ++s_ComponentListChanges;
             m_Component.erase(m_Component.begin() + i);
             continue;
         }
@@ -612,6 +621,16 @@ ActiveGameObjectLists& GetActiveGameObjectLists()
 uint32_t GetComponentAdditionCount()
 {
     return s_ComponentAdditions;
+}
+
+uint32_t GetComponentListChangeCount()
+{
+    return s_ComponentListChanges;
+}
+
+void NoteComponentListChange()
+{
+    ++s_ComponentListChanges;
 }
 
 bool HasActiveGameObjectLists()

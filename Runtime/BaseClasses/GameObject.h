@@ -236,6 +236,11 @@ bool HasActiveGameObjectLists();
 // Components added to any game object so far (main thread): a pass over game objects tells by it whether
 // one gained a component meanwhile.
 uint32_t GetComponentAdditionCount();
+// Changes to any game object's component list so far (a component added, removed or moved; a list read;
+// main thread): who keeps an object's components knows by it whether they may be out of date.
+uint32_t GetComponentListChangeCount();
+// Counts a change made to a component list outside GameObject's own members (a list read from a file).
+void NoteComponentListChange();
 
 // The class registration (base 18) and the class initialiser and clean-up
 // that create and free the active lists (the clean-up also destroys the
@@ -271,6 +276,7 @@ template <typename Reader> void Orvel::GameObject::ReadStreamedComponents(Reader
     }
     const bool onLoadingThread = (transfer.GetOptions() & kLoadingOnPreloadThread) != 0;
     const size_t oldCount = m_Component.size();
+    NoteComponentListChange();
     m_Component.resize(size_t(count), ComponentEntry{0, nullptr});
     for (size_t i = 0; i < size_t(count); ++i)
     {
@@ -304,6 +310,7 @@ template <typename TransferFunction> void Orvel::GameObject::TransferComponents(
     {
         const bool onLoadingThread = !kRemap && (transfer.GetOptions() & kLoadingOnPreloadThread) != 0;
         const size_t oldCount = m_Component.size();
+        NoteComponentListChange();
         m_Component.resize(stored.size(), ComponentEntry{0, nullptr});
         for (size_t i = 0; i < stored.size(); ++i)
         {

@@ -228,6 +228,11 @@ ScriptingObjectPtr GameObjectFind(ScriptingStringPtr path)
     return found != nullptr ? WrapperOf(found->GetGameObject()) : nullptr;
 }
 
+uint32_t GameObjectGetComponentListChangeCount()
+{
+    return Orvel::GetComponentListChangeCount();
+}
+
 ScriptingObjectPtr GameObjectGetTransform(ScriptingObjectPtr self)
 {
     return WrapperOf(GetNativeObjectOrThrow<GameObject>(self)->GetTransformComponent());
@@ -270,6 +275,8 @@ void RegisterGameObjectBindings()
     RegisterBinding("OrvelEngine.GameObject::get_tag", &GameObjectGetTag);
     RegisterBinding("OrvelEngine.GameObject::set_tag", &GameObjectSetTag);
     RegisterBinding("OrvelEngine.GameObject::Find", &GameObjectFind);
+    RegisterBinding("OrvelEngine.GameObject::Internal_GetComponentListChangeCount",
+                    &GameObjectGetComponentListChangeCount);
     RegisterBinding("OrvelEngine.GameObject::GetComponentFastPath", &GameObjectGetComponentFastPath);
     RegisterBinding("OrvelEngine.GameObject::get_transform", &GameObjectGetTransform);
     RegisterBinding("OrvelEngine.GameObject::SendMessage", &GameObjectSendMessage);

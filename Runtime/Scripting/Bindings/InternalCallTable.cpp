@@ -824,6 +824,7 @@ constexpr const char* kAdditions[] = {
     "OrvelEngine.AssetBundle::LoadFromFile_Internal",
     "OrvelEngine.AssetBundle::LoadFromFileAsync_Internal",
     "OrvelEngine.AssetBundle::Unload",
+    "OrvelEngine.GameObject::Internal_GetComponentListChangeCount",
 };
 } // namespace
 

@@ -41,6 +41,8 @@ InternalCall<bool(ObjectPtr)> s_GetActiveInHierarchy{"OrvelEngine.GameObject::ge
 InternalCall<StringPtr(ObjectPtr)> s_GetTag{"OrvelEngine.GameObject::get_tag()"};
 InternalCall<void(ObjectPtr, StringPtr)> s_SetTag{"OrvelEngine.GameObject::set_tag(System.String)"};
 InternalCall<ObjectPtr(StringPtr)> s_FindGameObject{"OrvelEngine.GameObject::Find(System.String)"};
+InternalCall<uint32_t()> s_GetComponentListChangeCount{
+    "OrvelEngine.GameObject::Internal_GetComponentListChangeCount()"};
 } // namespace
 
 void GameObject::Reflect(calvex::ClassBuilder<GameObject>& r)
@@ -58,6 +60,8 @@ void GameObject::Reflect(calvex::ClassBuilder<GameObject>& r)
     r.Property("tag", &GameObject::get_tag, &GameObject::set_tag);
     r.Method("SetActive", &GameObject::SetActive);
     r.Method("Find", &GameObject::Find, Public | Static);
+    r.Method("Internal_GetComponentListChangeCount", &GameObject::Internal_GetComponentListChangeCount,
+             Static);
     r.Method("GetComponent", static_cast<TypeOnly>(&GameObject::GetComponent));
     r.Method("GetComponentInChildren", static_cast<TypeAndFlag>(&GameObject::GetComponentInChildren));
     r.Method("GetComponentInChildren", static_cast<TypeOnly>(&GameObject::GetComponentInChildren));
@@ -133,6 +137,11 @@ void GameObject::set_tag(Ref<String> tag)
 Ref<GameObject> GameObject::Find(Ref<String> path)
 {
     return As<GameObject>(s_FindGameObject(path.Get()));
+}
+
+uint32_t GameObject::Internal_GetComponentListChangeCount()
+{
+    return s_GetComponentListChangeCount();
 }
 
 Ref<Component> GameObject::GetComponentInChildren(Ref<MObject> type, bool includeInactive)

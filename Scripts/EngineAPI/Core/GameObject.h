@@ -38,6 +38,9 @@ class GameObject : public Object
     void set_tag(calvex::Ref<calvex::String> tag);
     // An active game object by a "/"-separated path of names from the scene roots, or null.
     static calvex::Ref<GameObject> Find(calvex::Ref<calvex::String> path);
+    // Changes made to any game object's component list so far (added, removed, moved): a library that
+    // keeps an object's components reuses them while this stays the same.
+    static uint32_t Internal_GetComponentListChangeCount();
 
     // The first component of the type: engine class, script class or interface.
     calvex::Ref<Component> GetComponent(calvex::Ref<calvex::MObject> type);

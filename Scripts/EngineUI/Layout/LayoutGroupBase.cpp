@@ -3,7 +3,7 @@
 #include "Platform/Calvex/FieldFormerNames.h"
 #include "Scripts/EngineAPI/Core/Attributes.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
-#include "Scripts/EngineUI/Core/PooledLists.h"
+#include "Scripts/EngineUI/Layout/LayoutComponentCache.h"
 #include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
 
 namespace OrvelEngine::UI
@@ -67,10 +67,9 @@ bool LayoutGroupBase::get_isOutermostGroup()
     const Ref<Transform> parent = get_transform()->get_parent();
     if (parent == nullptr)
         return true;
-    const PooledList<Ref<Component>> components;
-    parent->GetComponents<Component>(components.Get());
-    for (int32_t i = 0; i < components->Count(); ++i)
-        if (calvex::IsInstanceOf(components->At(i).Get(), calvex::ClassOf<ILayoutGroupDriver>()))
+    const LayoutComponentCache::Scope scope;
+    for (const LayoutComponent& c : LayoutComponentCache::Of(*parent))
+        if (c.Has(kLayoutGroupDriver) && c.component())
             return false;
     return true;
 }
@@ -116,25 +115,24 @@ void LayoutGroupBase::CollectLayoutChildren()
 {
     m_LayoutChildren->Clear();
     const Ref<RectTransform> rect = get_rectTransform();
-    const PooledList<Ref<Component>> exclusions;
+    const LayoutComponentCache::Scope scope;
     for (int32_t i = 0; i < rect->get_childCount(); ++i)
     {
         const Ref<Transform> child = rect->GetChild(i);
         if (child == nullptr || !calvex::IsInstanceOf(child.Get(), calvex::ClassOf<RectTransform>()) ||
             !child->get_gameObject()->get_activeInHierarchy())
             continue;
-        exclusions->Clear();
-        child->GetComponents<Component>(exclusions.Get());
         bool sawExclusion = false;
         bool kept = false;
-        for (int32_t k = 0; k < exclusions->Count() && !kept; ++k)
+        for (const LayoutComponent& c : LayoutComponentCache::Of(*child))
         {
-            const Ref<Component>& c = exclusions->At(k);
-            if (!calvex::IsInstanceOf(c.Get(), calvex::ClassOf<ILayoutExclusion>()))
+            if (!c.Has(kLayoutExclusion) || !c.component())
                 continue;
             // Read whether the component is enabled or not: a disabled element still excludes.
             sawExclusion = true;
-            kept = !Ref<ILayoutExclusion>::FromObject(c.Get())->get_excludeFromLayout();
+            kept = !c.exclusion()->get_excludeFromLayout();
+            if (kept)
+                break;
         }
         const bool include = !sawExclusion || kept;
         if (include)

@@ -1,12 +1,11 @@
 #include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
 
-#include "Scripts/EngineAPI/Core/Behaviour.h"
-#include "Scripts/EngineAPI/Core/GameObject.h"
-#include "Scripts/EngineUI/Core/PooledLists.h"
-#include "Scripts/EngineUI/Layout/LayoutInterfaces.h"
+#include "Scripts/EngineUI/Core/ReusePool.h"
+#include "Scripts/EngineUI/Layout/LayoutComponentCache.h"
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace OrvelEngine::UI
 {
@@ -14,8 +13,6 @@ using calvex::Ref;
 
 namespace
 {
-using ComponentList = PooledList<Ref<Component>>;
-
 void ResetTask(const Ref<LayoutRebuildTask>& task)
 {
     task->Reset();
@@ -45,30 +42,41 @@ bool IsGone(const Ref<RectTransform>& rect)
     return rect == nullptr;
 }
 
-// The components of r implementing I, without behaviours that are not active and enabled.
-template <class I> void GatherActive(const Ref<RectTransform>& r, const ComponentList& out)
+// The components of r with the role that are active (a behaviour active and enabled), in component order,
+// as they are at the call: the passes call game code between gathering and using them.
+class ActiveComponents
 {
-    const ComponentList all;
-    r->GetComponents<Component>(all.Get());
-    for (int32_t i = 0; i < all->Count(); ++i)
+public:
+    ActiveComponents(const Ref<RectTransform>& r, uint8_t role)
     {
-        const Ref<Component>& c = all->At(i);
-        if (!calvex::IsInstanceOf(c.Get(), calvex::ClassOf<I>()))
-            continue;
-        if (calvex::IsInstanceOf(c.Get(), calvex::ClassOf<Behaviour>()) &&
-            !static_cast<Behaviour*>(c.Get())->get_isActiveAndEnabled())
-            continue;
-        out->Add(c);
+        for (const LayoutComponent& c : LayoutComponentCache::Of(*r))
+            if (c.Has(role) && c.IsActive())
+            {
+                if (m_Count < kInline)
+                    m_Inline[m_Count] = &c;
+                else
+                    m_More.push_back(&c);
+                ++m_Count;
+            }
     }
-}
+    size_t Count() const { return m_Count; }
+    const LayoutComponent& At(size_t i) const { return i < kInline ? *m_Inline[i] : *m_More[i - kInline]; }
 
-template <class I> bool HasActive(const Ref<RectTransform>& r)
+private:
+    static constexpr size_t kInline = 8;
+    const LayoutComponent* m_Inline[kInline];
+    std::vector<const LayoutComponent*> m_More;
+    size_t m_Count = 0;
+};
+
+bool HasActive(const Ref<RectTransform>& r, uint8_t role)
 {
     if (IsGone(r))
         return false;
-    const ComponentList found;
-    GatherActive<I>(r, found);
-    return found->Count() > 0;
+    for (const LayoutComponent& c : LayoutComponentCache::Of(*r))
+        if (c.Has(role) && c.IsActive())
+            return true;
+    return false;
 }
 
 Ref<RectTransform> ChildRect(const Ref<RectTransform>& r, int32_t index)
@@ -94,32 +102,27 @@ void ComputeSizesRecursive(const Ref<RectTransform>& r, SizeAction action)
 {
     if (IsGone(r))
         return;
-    const ComponentList sources;
-    GatherActive<ILayoutSizeSource>(r, sources);
-    if (sources->Count() == 0)
+    const ActiveComponents sources(r, kLayoutSizeSource);
+    if (sources.Count() == 0)
         return; // nothing here reports a size, so nothing below can reach a group through it
     for (int32_t i = 0; i < r->get_childCount(); ++i)
         ComputeSizesRecursive(ChildRect(r, i), action);
-    for (int32_t i = 0; i < sources->Count(); ++i)
-        (Ref<ILayoutSizeSource>::FromObject(sources->At(i).Get()).Get()->*action)();
+    for (size_t i = 0; i < sources.Count(); ++i)
+        (sources.At(i).source()->*action)();
 }
 
 void ApplyLayoutRecursive(const Ref<RectTransform>& r, DriverAction action)
 {
     if (IsGone(r))
         return;
-    const ComponentList drivers;
-    GatherActive<ILayoutDriver>(r, drivers);
-    if (drivers->Count() == 0)
+    const ActiveComponents drivers(r, kLayoutDriver);
+    if (drivers.Count() == 0)
         return;
     // An object takes its own size before its groups place the children within it.
     for (const bool selfPass : {true, false})
-        for (int32_t i = 0; i < drivers->Count(); ++i)
-        {
-            const Ref<Component>& c = drivers->At(i);
-            if (calvex::IsInstanceOf(c.Get(), calvex::ClassOf<ILayoutSelfDriver>()) == selfPass)
-                (Ref<ILayoutDriver>::FromObject(c.Get()).Get()->*action)();
-        }
+        for (size_t i = 0; i < drivers.Count(); ++i)
+            if (drivers.At(i).Has(kLayoutSelfDriver) == selfPass)
+                (drivers.At(i).driver()->*action)();
     for (int32_t i = 0; i < r->get_childCount(); ++i)
         ApplyLayoutRecursive(ChildRect(r, i), action);
 }
@@ -163,11 +166,12 @@ void LayoutRebuildTask::RequestLayoutRebuild(const Ref<RectTransform>& rect)
 {
     if (IsGone(rect))
         return;
+    const LayoutComponentCache::Scope scope;
     Ref<RectTransform> root = rect;
-    for (Ref<RectTransform> parent = ParentRect(root); HasActive<ILayoutGroupDriver>(parent);
+    for (Ref<RectTransform> parent = ParentRect(root); HasActive(parent, kLayoutGroupDriver);
          parent = ParentRect(root))
         root = parent;
-    if (root.Get() == rect.Get() && !HasActive<ILayoutDriver>(rect))
+    if (root.Get() == rect.Get() && !HasActive(rect, kLayoutDriver))
         return; // nothing on or above the rect lays it out
     QueueRootRebuild(root);
 }
@@ -218,6 +222,7 @@ void LayoutRebuildTask::Rebuild(CanvasUpdateStage stage)
 {
     if (stage != CanvasUpdateStage::Layout)
         return;
+    const LayoutComponentCache::Scope scope;
     ComputeSizesRecursive(m_Target, &ILayoutSizeSource::ComputeHorizontalSizes);
     ApplyLayoutRecursive(m_Target, &ILayoutDriver::ApplyHorizontalLayout);
     ComputeSizesRecursive(m_Target, &ILayoutSizeSource::ComputeVerticalSizes);

@@ -1,7 +1,6 @@
 #include "Scripts/EngineUI/Layout/LayoutSizeQuery.h"
 
-#include "Scripts/EngineAPI/Core/Behaviour.h"
-#include "Scripts/EngineUI/Core/PooledLists.h"
+#include "Scripts/EngineUI/Layout/LayoutComponentCache.h"
 
 #include <algorithm>
 #include <limits>
@@ -31,21 +30,12 @@ struct Best
     }
 };
 
-// The object's active size sources, in component order.
+// The object's active size sources, in component order. The caller holds a cache scope.
 template <class Visit> void ForEachActiveSource(const Ref<RectTransform>& rect, Visit visit)
 {
-    const PooledList<Ref<Component>> components;
-    rect->GetComponents<Component>(components.Get());
-    for (int32_t i = 0; i < components->Count(); ++i)
-    {
-        const Ref<Component>& c = components->At(i);
-        if (!calvex::IsInstanceOf(c.Get(), calvex::ClassOf<ILayoutSizeSource>()))
-            continue;
-        if (calvex::IsInstanceOf(c.Get(), calvex::ClassOf<Behaviour>()) &&
-            !static_cast<Behaviour*>(c.Get())->get_isActiveAndEnabled())
-            continue;
-        visit(c, *Ref<ILayoutSizeSource>::FromObject(c.Get()).Get());
-    }
+    for (const LayoutComponent& c : LayoutComponentCache::Of(*rect))
+        if (c.Has(kLayoutSizeSource) && c.IsActive())
+            visit(c.component(), *c.source());
 }
 } // namespace
 
@@ -53,6 +43,7 @@ LayoutSizeQuery::AxisSizes LayoutSizeQuery::SizesOf(const Ref<RectTransform>& re
 {
     if (rect == nullptr)
         return AxisSizes{0, 0, 0};
+    const LayoutComponentCache::Scope scope;
     Best min{0}, preferred{0}, flexible{0};
     ForEachActiveSource(
         rect,
@@ -123,6 +114,7 @@ float LayoutSizeQuery::ResolveValue(const Ref<RectTransform>& rect, Selector sel
     source = nullptr;
     if (rect == nullptr)
         return 0;
+    const LayoutComponentCache::Scope scope;
     Best best{defaultValue};
     ForEachActiveSource(rect,
                         [&](const Ref<Component>& c, ILayoutSizeSource& s)

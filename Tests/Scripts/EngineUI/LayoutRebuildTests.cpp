@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -254,5 +256,77 @@ TEST_F(LayoutRebuildTests, GraphicLayoutChangesReachTheRebuilder)
     EXPECT_EQ(TasksOut(), 1);
     RunCanvasPass();
     EXPECT_THAT(LayoutLog(), ElementsAre("sizeH canvas", "placeH canvas", "sizeV canvas", "placeV canvas"));
+}
+
+// What the passes know of an object's components is gathered once a rebuild, but a component added,
+// destroyed or disabled by game code in the middle of the rebuild counts from the next look at the object:
+// here a source on a sibling that the horizontal passes already looked at.
+TEST_F(LayoutRebuildTests, ComponentsChangedDuringARebuildCountAtOnce)
+{
+    enum class Change
+    {
+        kAddSource,
+        kDestroySource,
+        kDisableSource,
+        kAddAndDestroyElsewhere,
+    };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        bool siblingStartsWithSource;
+        bool siblingSizedVertically;
+    };
+    const Case cases[] = {
+        {"added", Change::kAddSource, false, true},
+        {"destroyed", Change::kDestroySource, true, false},
+        {"disabled", Change::kDisableSource, true, false},
+        {"another object's change", Change::kAddAndDestroyElsewhere, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<GameObject> root = UIObject("root");
+        Ref<GameObject> first = UIObject("first", root);
+        Ref<GameObject> sibling = UIObject("sibling", root);
+        Ref<GameObject> elsewhere = UIObject("elsewhere");
+        Group(root);
+        Ref<UITest::ChangingProbe> hook = AddUI<UITest::ChangingProbe>(first, "ChangingProbe", true);
+        Ref<SizeProbe> siblingSource = c.siblingStartsWithSource ? Source(sibling) : nullptr;
+        hook->onComputeVertical = [&]
+        {
+            switch (c.change)
+            {
+            case Change::kAddSource:
+                Source(sibling);
+                break;
+            case Change::kDestroySource:
+                OrvelEngine::Object::DestroyImmediate(siblingSource);
+                break;
+            case Change::kDisableSource:
+                siblingSource->set_enabled(false);
+                break;
+            case Change::kAddAndDestroyElsewhere:
+                OrvelEngine::Object::DestroyImmediate(Source(elsewhere));
+                break;
+            }
+        };
+        RunCanvasPass();
+        LayoutLog().clear();
+        LayoutRebuildTask::RebuildLayoutNow(Rect(root));
+        std::vector<std::string> expected = {"sizeH first"};
+        if (c.siblingStartsWithSource)
+            expected.push_back("sizeH sibling");
+        for (const char* line : {"sizeH root", "placeH root", "sizeV first"})
+            expected.push_back(line);
+        if (c.siblingSizedVertically)
+            expected.push_back("sizeV sibling");
+        for (const char* line : {"sizeV root", "placeV root"})
+            expected.push_back(line);
+        EXPECT_EQ(LayoutLog(), expected);
+        hook->onComputeVertical = nullptr;
+        OrvelEngine::Object::DestroyImmediate(root);
+        OrvelEngine::Object::DestroyImmediate(elsewhere);
+    }
 }
 } // namespace

@@ -82,6 +82,18 @@ void SelfProbe::ApplyVerticalLayout()
     LayoutLog().push_back("selfV " + NameOf(*this));
 }
 
+void ChangingProbe::Reflect(calvex::ClassBuilder<ChangingProbe>& r)
+{
+    (void)r;
+}
+
+void ChangingProbe::ComputeVerticalSizes()
+{
+    SizeProbe::ComputeVerticalSizes();
+    if (onComputeVertical)
+        onComputeVertical();
+}
+
 void OldGroupData::Reflect(calvex::ClassBuilder<OldGroupData>& r)
 {
     r.Field("m_Alignment", &OldGroupData::m_Alignment, calvex::FA::Public);
@@ -92,6 +104,7 @@ void RegisterLayoutTestScripts(calvex::AssemblyBuilder& a)
     a.Class<SizeProbe>(kNamespace, "SizeProbe");
     a.Class<GroupProbe>(kNamespace, "GroupProbe");
     a.Class<SelfProbe>(kNamespace, "SelfProbe");
+    a.Class<ChangingProbe>(kNamespace, "ChangingProbe");
     a.Class<OldGroupData>(kNamespace, "OldGroupData");
 }
 } // namespace UITest

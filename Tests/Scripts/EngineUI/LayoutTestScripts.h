@@ -3,6 +3,7 @@
 #include "Scripts/EngineAPI/Core/MonoBehaviour.h"
 #include "Scripts/EngineUI/Layout/LayoutInterfaces.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,17 @@ class SelfProbe : public OrvelEngine::MonoBehaviour,
 public:
     void ApplyHorizontalLayout() override;
     void ApplyVerticalLayout() override;
+};
+
+// A size source whose vertical compute runs a hook after logging, as a game's layout code that changes
+// components in the middle of a rebuild would.
+class ChangingProbe : public SizeProbe
+{
+    CALVEX_CLASS(ChangingProbe, SizeProbe);
+
+public:
+    void ComputeVerticalSizes() override;
+    std::function<void()> onComputeVertical;
 };
 
 // A group's child alignment as older stored files hold it, under its former name.

@@ -1,0 +1,190 @@
+#include "Scripts/EngineUI/Layout/LayoutComponentCache.h"
+
+#include "Scripts/EngineAPI/Core/Behaviour.h"
+#include "Scripts/EngineAPI/Core/GameObject.h"
+#include "Scripts/EngineUI/Core/PooledLists.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace OrvelEngine::UI
+{
+using calvex::Ref;
+
+namespace
+{
+struct Entry
+{
+    Ref<Component> transform; // keeps the key's address from being reused while the entry lives
+    uint32_t changeCount = 0;
+    size_t slot = 0; // where the table holds it (a replaced entry's may be out of date)
+    std::vector<LayoutComponent> components;
+};
+
+// Entries by the address of their transform's managed object, open addressing with linear probing; only
+// the slots in use are emptied when the outermost scope closes.
+class Cache
+{
+public:
+    const std::vector<LayoutComponent>& Of(Component& transform)
+    {
+        const uint32_t changes = GameObject::Internal_GetComponentListChangeCount();
+        size_t slot = Find(&transform);
+        if (m_Slots[slot].key != nullptr && m_Entries[m_Slots[slot].entry]->changeCount == changes)
+            return m_Entries[m_Slots[slot].entry]->components;
+        if (m_Slots[slot].key == nullptr && (m_Used + 1) * 2 > m_Slots.size())
+        {
+            Grow();
+            slot = Find(&transform);
+        }
+        // A stale entry is replaced, not refilled: a caller may still be walking it.
+        const size_t index = TakeEntry();
+        Gather(*m_Entries[index], Ref<Component>(&transform), changes);
+        m_Slots[slot] = Slot{&transform, index};
+        m_Entries[index]->slot = slot;
+        return m_Entries[index]->components;
+    }
+
+    void Open() { ++m_Depth; }
+
+    void Close()
+    {
+        if (--m_Depth != 0)
+            return;
+        // Every slot in use is some current entry's; emptying a replaced entry's old slot too is harmless.
+        for (size_t i = 0; i < m_Used; ++i)
+        {
+            Entry& entry = *m_Entries[i];
+            m_Slots[entry.slot] = Slot{};
+            entry.transform = nullptr;
+            entry.components.clear();
+        }
+        m_Used = 0;
+    }
+
+private:
+    struct Slot
+    {
+        calvex::MObject* key = nullptr;
+        size_t entry = 0;
+    };
+
+    size_t Find(calvex::MObject* key) const
+    {
+        const size_t mask = m_Slots.size() - 1;
+        size_t slot = (reinterpret_cast<uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+        while (m_Slots[slot].key != nullptr && m_Slots[slot].key != key)
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old(m_Slots.size() * 2);
+        old.swap(m_Slots);
+        for (const Slot& s : old)
+            if (s.key != nullptr)
+            {
+                const size_t slot = Find(s.key);
+                m_Slots[slot] = s;
+                m_Entries[s.entry]->slot = slot;
+            }
+    }
+
+    size_t TakeEntry()
+    {
+        if (m_Used == m_Entries.size())
+            m_Entries.push_back(std::make_unique<Entry>());
+        return m_Used++;
+    }
+
+    static void Gather(Entry& entry, const Ref<Component>& transform, uint32_t changes)
+    {
+        entry.transform = transform;
+        entry.changeCount = changes;
+        entry.components.clear();
+        const PooledList<Ref<Component>> all;
+        transform->GetComponents<Component>(all.Get());
+        for (int32_t i = 0; i < all->Count(); ++i)
+            entry.components.emplace_back(all->At(i));
+    }
+
+    std::vector<Slot> m_Slots = std::vector<Slot>(64);
+    std::vector<std::unique_ptr<Entry>> m_Entries;
+    size_t m_Used = 0;
+    int32_t m_Depth = 0;
+};
+
+Cache& TheCache()
+{
+    static Cache* cache = new Cache();
+    return *cache;
+}
+} // namespace
+
+bool LayoutComponent::IsActive() const
+{
+    if (!m_Component)
+        return false;
+    return !Has(kLayoutBehaviour) || static_cast<Behaviour*>(m_Component.Get())->get_isActiveAndEnabled();
+}
+
+void LayoutComponent::Learn(uint8_t role) const
+{
+    const calvex::ClassInfo* klass = nullptr;
+    switch (role)
+    {
+    case kLayoutSizeSource:
+        klass = calvex::ClassOf<ILayoutSizeSource>();
+        break;
+    case kLayoutDriver:
+        klass = calvex::ClassOf<ILayoutDriver>();
+        break;
+    case kLayoutSelfDriver:
+        klass = calvex::ClassOf<ILayoutSelfDriver>();
+        break;
+    case kLayoutGroupDriver:
+        klass = calvex::ClassOf<ILayoutGroupDriver>();
+        break;
+    case kLayoutExclusion:
+        klass = calvex::ClassOf<ILayoutExclusion>();
+        break;
+    default:
+        klass = calvex::ClassOf<Behaviour>();
+        break;
+    }
+    if (calvex::IsInstanceOf(m_Component.Get(), klass))
+        m_Roles |= role;
+    m_Known |= role;
+}
+
+ILayoutSizeSource* LayoutComponent::source() const
+{
+    return Ref<ILayoutSizeSource>::FromObject(m_Component.Get()).Get();
+}
+
+ILayoutDriver* LayoutComponent::driver() const
+{
+    return Ref<ILayoutDriver>::FromObject(m_Component.Get()).Get();
+}
+
+ILayoutExclusion* LayoutComponent::exclusion() const
+{
+    return Ref<ILayoutExclusion>::FromObject(m_Component.Get()).Get();
+}
+
+LayoutComponentCache::Scope::Scope()
+{
+    TheCache().Open();
+}
+
+LayoutComponentCache::Scope::~Scope()
+{
+    TheCache().Close();
+}
+
+const std::vector<LayoutComponent>& LayoutComponentCache::Of(Component& transform)
+{
+    return TheCache().Of(transform);
+}
+} // namespace OrvelEngine::UI

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Scripts/EngineAPI/Core/Component.h"
+#include "Scripts/EngineUI/Layout/LayoutInterfaces.h"
+
+#include <cstdint>
+#include <vector>
+
+// The layout components of the objects a layout operation looks at, gathered once per object while the
+// operation's scope is open: a rebuild looks at each child's components about nine times (both size
+// passes, both placement passes, its group's child collection and four size queries). An object's entry
+// is used only while no game object's component list has changed since it was gathered, so a component a
+// game adds or removes during a rebuild (from its own layout code or a message) is seen at once. Whether a
+// behaviour is active and enabled is not kept: callers ask it at each use.
+//
+// Entries and their components stay alive until the outermost scope closes; then every entry is let go and
+// its storage kept for the next operation. Main thread only.
+namespace OrvelEngine::UI
+{
+enum LayoutComponentRole : uint8_t
+{
+    kLayoutSizeSource = 1,
+    kLayoutDriver = 2,
+    kLayoutSelfDriver = 4,
+    kLayoutGroupDriver = 8,
+    kLayoutExclusion = 16,
+    kLayoutBehaviour = 32, // has an enabled flag: active and enabled is asked at each use
+};
+
+// One component of an object, with the layout roles it has; each role is looked up at its first use, so
+// an operation asking one role pays for that one only.
+class LayoutComponent
+{
+public:
+    explicit LayoutComponent(calvex::Ref<Component> component) : m_Component(std::move(component)) {}
+
+    const calvex::Ref<Component>& component() const { return m_Component; }
+    bool Has(uint8_t role) const
+    {
+        if ((m_Known & role) == 0)
+            Learn(role);
+        return (m_Roles & role) != 0;
+    }
+    // Still exists and, for a behaviour, is active and enabled.
+    bool IsActive() const;
+    // The interfaces of the roles (only for a component that has the role).
+    ILayoutSizeSource* source() const;
+    ILayoutDriver* driver() const;
+    ILayoutExclusion* exclusion() const;
+
+private:
+    void Learn(uint8_t role) const;
+
+    calvex::Ref<Component> m_Component;
+    mutable uint8_t m_Roles = 0;
+    mutable uint8_t m_Known = 0;
+};
+
+class LayoutComponentCache
+{
+public:
+    // Opens the cache for the caller's operation; nested scopes share the outermost one's entries.
+    class Scope
+    {
+    public:
+        Scope();
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
+
+    // The components of the object of `transform` (existing), in component order. Valid until the
+    // outermost scope closes; a scope must be open.
+    static const std::vector<LayoutComponent>& Of(Component& transform);
+};
+} // namespace OrvelEngine::UI
