@@ -1,8 +1,10 @@
 # cmake -DSOURCE=Shadows.toml -DOUTPUT=Shadows.toml -DVARIANT=NAME -P MakeVariant.cmake:
 # writes a variant of the Shadows sample's manifest, its sun and path as
 # named: Stable4Soft (four stable cascades, soft shadows, depth bias 0.08), Direct (no
-# screen-space mask, so one cascade sampled directly; soft) or PrePass4 (the
-# light pre-pass, four close cascades, hard shadows).
+# screen-space mask, so one cascade sampled directly; soft), PrePass4 (the
+# light pre-pass, four close cascades, hard shadows) or SpotHard (a spot light
+# 12 units from the middle of the ground, looking at it along the sun's
+# direction, its cone 90 degrees, in place of the sun; hard shadows).
 file(READ "${SOURCE}" manifest)
 set(variant "${manifest}")
 function(rewrite from to)
@@ -23,6 +25,10 @@ elseif(VARIANT STREQUAL "Direct")
 elseif(VARIANT STREQUAL "PrePass4")
   rewrite("shadowCascades = 2," "shadowCascades = 4,")
   rewrite("m_RenderingPath = 1," "m_RenderingPath = 2,")
+elseif(VARIANT STREQUAL "SpotHard")
+  rewrite("rotation = [0.2988362, 0.6408564, -0.2988362, 0.6408564]"
+          "position = [-7.7134524, 9.1925324, 0.0]\nrotation = [0.2988362, 0.6408564, -0.2988362, 0.6408564]")
+  rewrite("m_Type = 1, m_Intensity = 1.0, m_Shadows" "m_Type = 0, m_Intensity = 1.0, m_Range = 30.0, m_SpotAngle = 90.0, m_Shadows")
 else()
   message(FATAL_ERROR "unknown Shadows variant \"${VARIANT}\"")
 endif()
