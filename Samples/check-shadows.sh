@@ -56,13 +56,8 @@ play B "$work/unshadowed"
 play C "$work/dark"
 soft=""
 if grep -q 'm_Shadows = { m_Type = 2,' "$manifest"; then soft=--soft; fi
-# The cascades' tiles are the square viewports set inside the shadow map's target; a spot map or a
-# cube face as large as the screen is the square viewport its map's clear (to white) follows.
+# The cascades' tiles (or the spot map) are the square viewports set inside the shadow map's target.
 tile=$(awk '$1 == "SetViewport" && $4 == $5 && $4 != 256 { print $4; exit }' "$work/gfx-A")
-if [ -z "$tile" ]; then
-  tile=$(awk '$1 == "SetViewport" { square = $4 == $5 ? $4 : "" }
-    $1 == "Clear" && $2 == 7 && $3 == 1 && $4 == 1 && $5 == 1 && $6 == 1 && square != "" { print square; exit }' "$work/gfx-A")
-fi
 if [ -z "$tile" ]; then
   cmp -s "$work/png-A/frame-00003.png" "$work/png-B/frame-00003.png" ||
     fail "no shadow map was drawn, yet the frame differs from the unshadowed one"
