@@ -267,9 +267,9 @@ TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
 }
 
 // An added spot light lights only inside its cone: the quad on its axis is
-// lit, while on the wall 27 degrees off the axis (beyond the 15 degree
-// half-angle) only the ambient light is left, where a point light's falloff
-// alone would light it brightly.
+// lit through the cookie's middle (lit as a point light, the projected light
+// space would leave it dark), while on the wall 27 degrees off the axis
+// (beyond the 15 degree half-angle) only the ambient light is left.
 TEST_F(ShadowsGL, ASpotLightLightsOnlyItsCone)
 {
     // The quad's centre; a wall pixel at view height, x = -5 at depth 10.
