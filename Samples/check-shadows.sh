@@ -7,7 +7,7 @@
 # GL_EXT_shadow_samplers), Samples/Check/shadow_check.py checks frame 3 of A
 # against B and C by a ray test of the scene; elsewhere no shadows may be
 # drawn, so A must equal B.
-# With a VARIANT (Stable4Soft, Direct, PrePass4 or SpotHard) it plays that variant,
+# With a VARIANT (Stable4Soft, Direct, PrePass4, SpotHard or PrePassPoint) it plays that variant,
 # written by Samples/Shadows/MakeVariant.cmake.
 # Usage: Samples/check-shadows.sh BUILD-FOLDER GLES-LEVEL [VARIANT]
 set -eu
@@ -56,8 +56,14 @@ play B "$work/unshadowed"
 play C "$work/dark"
 soft=""
 if grep -q 'm_Shadows = { m_Type = 2,' "$manifest"; then soft=--soft; fi
-# The cascades' tiles (or the spot map) are the square viewports set inside the shadow map's target.
+# The cascades' tiles (or the spot map) are the square viewports set inside the shadow map's target; a
+# cube face as large as the screen is the square viewport its casters (the first draws with the
+# casters' depth bias) are drawn into.
 tile=$(awk '$1 == "SetViewport" && $4 == $5 && $4 != 256 { print $4; exit }' "$work/gfx-A")
+if [ -z "$tile" ]; then
+  tile=$(awk '$1 == "SetViewport" { square = $4 == $5 ? $4 : "" }
+    $1 == "SetGlobalDepthBias" && $2 == 1 && $3 == 1 && square != "" { print square; exit }' "$work/gfx-A")
+fi
 if [ -z "$tile" ]; then
   cmp -s "$work/png-A/frame-00003.png" "$work/png-B/frame-00003.png" ||
     fail "no shadow map was drawn, yet the frame differs from the unshadowed one"

@@ -6,7 +6,9 @@
 // engine sets the stencil, cull and depth states of each draw. Both passes
 // have Metal programs that light the same on the Metal device; their GL ES
 // programs also come in a "SHADOWS_SCREEN" variant that takes the light
-// through the camera's screen-space shadow mask ("_ShadowMapTexture").
+// through the camera's screen-space shadow mask ("_ShadowMapTexture") and a
+// "SHADOWS_CUBE" one that takes a point light through its cube map of
+// distances.
 Shader "Hidden/Internal-PrePassLighting" {
 SubShader {
     Pass {
@@ -114,6 +116,65 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SHADOWS_CUBE" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, texture(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
             SubProgram "gles " { Bind "vertex" vertex Bind "normal" normal "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -210,6 +271,64 @@ void main()
     float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
     // The screen-space mask: how much of the light reaches the pixel.
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * texture2D(_ShadowMapTexture, uv).r);
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SHADOWS_CUBE" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, textureCube(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     gl_FragColor = vec4(exp2(-light), 1.0);
 }
 #endif
@@ -335,6 +454,65 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SHADOWS_CUBE" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, texture(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
             SubProgram "gles " { "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -431,6 +609,64 @@ void main()
     float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
     // The screen-space mask: how much of the light reaches the pixel.
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * texture2D(_ShadowMapTexture, uv).r);
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SHADOWS_CUBE" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, textureCube(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     gl_FragColor = vec4(exp2(-light), 1.0);
 }
 #endif
@@ -562,6 +798,65 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SHADOWS_CUBE" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, texture(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(light, 1.0);
+}
+#endif
+" }
             SubProgram "gles " { Bind "vertex" vertex Bind "normal" normal "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -658,6 +953,64 @@ void main()
     float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
     // The screen-space mask: how much of the light reaches the pixel.
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * texture2D(_ShadowMapTexture, uv).r);
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SHADOWS_CUBE" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, textureCube(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     gl_FragColor = vec4(light, 1.0);
 }
 #endif
@@ -783,6 +1136,65 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SHADOWS_CUBE" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, texture(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(light, 1.0);
+}
+#endif
+" }
             SubProgram "gles " { "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -879,6 +1291,64 @@ void main()
     float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
     // The screen-space mask: how much of the light reaches the pixel.
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * texture2D(_ShadowMapTexture, uv).r);
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SHADOWS_CUBE" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, textureCube(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     gl_FragColor = vec4(light, 1.0);
 }
 #endif
