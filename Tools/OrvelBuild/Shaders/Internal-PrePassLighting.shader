@@ -8,7 +8,8 @@
 // programs also come in a "SHADOWS_SCREEN" variant that takes the light
 // through the camera's screen-space shadow mask ("_ShadowMapTexture") and a
 // "SHADOWS_CUBE" one that takes a point light through its cube map of
-// distances.
+// distances; a "SPOT" one lights a spot light through its cookie and falloff
+// (unshadowed: no depth-map variant yet).
 Shader "Hidden/Internal-PrePassLighting" {
 SubShader {
     Pass {
@@ -59,6 +60,60 @@ void main()
     vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
     vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
     float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "SPOT" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
     fragColor = vec4(exp2(-light), 1.0);
 }
@@ -219,6 +274,59 @@ void main()
     vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
     vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
     float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SPOT" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
     gl_FragColor = vec4(exp2(-light), 1.0);
 }
@@ -402,6 +510,60 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SPOT" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
             SubProgram "gles3 " { Keywords { "SHADOWS_SCREEN" } "#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -557,6 +719,59 @@ void main()
     vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
     vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
     float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SPOT" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
     gl_FragColor = vec4(exp2(-light), 1.0);
 }
@@ -746,6 +961,60 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SPOT" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    fragColor = vec4(light, 1.0);
+}
+#endif
+" }
             SubProgram "gles3 " { Keywords { "SHADOWS_SCREEN" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -901,6 +1170,59 @@ void main()
     vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
     vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
     float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SPOT" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
     gl_FragColor = vec4(light, 1.0);
 }
@@ -1084,6 +1406,60 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SPOT" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    fragColor = vec4(light, 1.0);
+}
+#endif
+" }
             SubProgram "gles3 " { Keywords { "SHADOWS_SCREEN" } "#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -1239,6 +1615,59 @@ void main()
     vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
     vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
     float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SPOT" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
     gl_FragColor = vec4(light, 1.0);
 }

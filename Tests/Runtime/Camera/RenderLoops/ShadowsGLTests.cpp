@@ -266,20 +266,22 @@ TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
         }
 }
 
-// An added spot light lights only inside its cone: the quad on its axis is
-// lit through the cookie's middle (lit as a point light, the projected light
-// space would leave it dark), while on the wall 27 degrees off the axis
-// (beyond the 15 degree half-angle) only the ambient light is left.
+// A spot light lights only inside its cone, forward and on the light
+// pre-pass: the quad on its axis is lit through the cookie's middle (lit as a
+// point light, the projected light space would leave it dark), while on the
+// wall 27 degrees off the axis (beyond the 15 degree half-angle) only the
+// ambient light is left.
 TEST_F(ShadowsGL, ASpotLightLightsOnlyItsCone)
 {
     // The quad's centre; a wall pixel at view height, x = -5 at depth 10.
     constexpr uint32_t kInsideX = 128, kOutsideX = 17, kRow = 128;
     for (const int32_t level : {3, 2})
-    {
-        SCOPED_TRACE("GL ES " + std::to_string(level));
-        const RgbImage image = Play(Lamp::kSpot, false, false, level, 1);
-        EXPECT_GT(Luma(image, kInsideX, kRow), 60);
-        EXPECT_LT(Luma(image, kOutsideX, kRow), 35) << "only ambient light outside the cone";
-    }
+        for (const int32_t path : {1, 2}) // forward, light pre-pass
+        {
+            SCOPED_TRACE("GL ES " + std::to_string(level) + ", path " + std::to_string(path));
+            const RgbImage image = Play(Lamp::kSpot, false, false, level, path);
+            EXPECT_GT(Luma(image, kInsideX, kRow), 60);
+            EXPECT_LT(Luma(image, kOutsideX, kRow), 35) << "only ambient light outside the cone";
+        }
 }
 } // namespace
