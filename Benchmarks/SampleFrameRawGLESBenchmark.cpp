@@ -16,6 +16,10 @@
 // filling the view of a 60-degree camera, one material of the Lit sample's
 // shader, one directional light. Benchmarks/peers/godot3-cubes.sh draws the
 // same scene in the other engine and sets the two side by side.
+// "ShadowCubes1000" and "ShadowCubes10000" (GL ES 3, unpaced) are the same
+// grid of "Legacy Shaders/Diffuse" cubes under a sun casting hard shadows
+// through four stable cascades to 60 units, collected into the screen-space
+// mask: the frame draws the 4-cascade map of every cube before lighting them.
 //
 // unpaced: frames back to back; compare real time.
 // paced: one frame every 1/60 s, sleeping until each frame is due as the
@@ -35,6 +39,7 @@
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Device/Setup/GfxDeviceSetup.h"
 #include "Runtime/Startup/EngineStartupTables.h"
+#include "Scripts/Analytics/AnalyticsAssembly.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 
 #include <GLES3/gl3.h>
@@ -283,12 +288,20 @@ int SelectChosenAPI(int maxCount, int* out)
 }
 
 // The cubes' manifest: `count` cubes in a square grid at 40 units, filling
-// the camera's view, each a quarter of its cell.
-std::string CubesManifest(int count)
+// the camera's view, each a quarter of its cell; with `shadows`, lit by the
+// built-in shader under a sun whose four cascades take every cube.
+std::string CubesManifest(int count, bool shadows)
 {
     const int side = int(std::ceil(std::sqrt(double(count))));
     const float spacing = 40.0f / float(side);
-    std::string text = R"([bundle]
+    std::string text = shadows ? R"([graphics]
+screenSpaceShadows = true
+[quality]
+m_CurrentQuality = 0
+m_QualitySettings = [{ name = "Shadows", pixelLightCount = 2, shadows = 2, shadowDistance = 60.0, shadowCascades = 4, shadowProjection = 1, shadowResolution = 2 }]
+)"
+                               : "";
+    text += R"([bundle]
 identifier = "com.orvel.bench.cubes"
 [[shaders]]
 source = "Lit.shader"
@@ -297,7 +310,9 @@ name = "Cube"
 source = "cube.gltf"
 [[materials]]
 name = "Grey"
-shader = "Lit/Flat"
+shader = ")" +
+            std::string(shadows ? "Legacy Shaders/Diffuse" : "Lit/Flat") +
+            R"("
 colors = { _Color = [0.7, 0.7, 0.7, 1.0] }
 [[scenes]]
 path = "Assets/Scenes/Cubes.scene"
@@ -308,7 +323,8 @@ components = [{ type = "Camera", fields = { "field of view" = 60.0, "near clip p
 [[scenes.objects]]
 name = "Sun"
 rotation = [0.25, 0.25, -0.0669873, 0.9330127]
-components = [{ type = "Light", fields = { m_Type = 1, m_Intensity = 1.0 } }]
+components = [{ type = "Light", fields = { m_Type = 1, m_Intensity = 1.0)" +
+            std::string(shadows ? ", m_Shadows = { m_Type = 1, m_Strength = 1.0 }" : "") + R"( } }]
 )";
     const std::string scale = std::to_string(spacing * 0.5f);
     for (int n = 0; n < count; ++n)
@@ -334,9 +350,9 @@ public:
             std::filesystem::remove_all(m_Folder);
     }
     // The cubes' bundle of `count` cubes, built on first use; empty when the build failed.
-    std::string Cubes(int count)
+    std::string Cubes(int count, bool shadows)
     {
-        const std::string name = "Cubes" + std::to_string(count);
+        const std::string name = (shadows ? "ShadowCubes" : "Cubes") + std::to_string(count);
         const std::string bundle = Folder() + "/" + name;
         if (std::filesystem::exists(bundle + "/Info.txt"))
             return bundle;
@@ -344,7 +360,7 @@ public:
         std::filesystem::create_directories(sources);
         std::filesystem::copy_file(ORVEL_LIT_SHADER, sources + "/Lit.shader");
         std::filesystem::copy_file(ORVEL_CUBE_MESH, sources + "/cube.gltf");
-        std::ofstream(sources + "/Cubes.toml") << CubesManifest(count);
+        std::ofstream(sources + "/Cubes.toml") << CubesManifest(count, shadows);
         const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + sources + "/Cubes.toml' '" +
                                     bundle + "' --assembly-dir '" + ORVEL_SCRIPT_LIBRARY_DIR + "' >/dev/null";
         return std::system(command.c_str()) == 0 ? bundle : std::string();
@@ -370,7 +386,9 @@ BuiltBundles s_Bundles;
 std::string BundleOf(const std::string& sample)
 {
     if (sample.rfind("Cubes", 0) == 0)
-        return s_Bundles.Cubes(std::stoi(sample.substr(5)));
+        return s_Bundles.Cubes(std::stoi(sample.substr(5)), false);
+    if (sample.rfind("ShadowCubes", 0) == 0)
+        return s_Bundles.Cubes(std::stoi(sample.substr(11)), true);
     return std::string(ORVEL_DATA_DIR) + "/" + sample;
 }
 
@@ -523,6 +541,17 @@ bool RegisterSampleFrames()
                     ->UseRealTime()
                     ->Unit(benchmark::kMicrosecond);
             }
+    for (const char* sample : {"ShadowCubes1000", "ShadowCubes10000"})
+        for (bool raw : {false, true})
+        {
+            const std::string name =
+                std::string("SampleFrame/") + sample + "/gles3/unpaced" + (raw ? "/raw" : "/engine");
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state)
+                                         { SampleFrame(state, sample, 3, raw, false); })
+                ->MeasureProcessCPUTime()
+                ->UseRealTime()
+                ->Unit(benchmark::kMicrosecond);
+        }
     return true;
 }
 const bool s_Registered = RegisterSampleFrames();
@@ -572,14 +601,16 @@ bool DefineDirectCalls()
 }
 } // namespace
 
-// As the player: the engine API built in, the bundle's script libraries loaded against it, the
-// direct device (the call also links the device start-up in, which the player's own option does).
+// As the player: the engine API and the analytics client built in, the bundle's script libraries
+// loaded against them, the direct device (the call also links the device start-up in, which the
+// player's own option does).
 int main(int argc, char** argv)
 {
     InstallEngineStartupTables();
     SetGfxDeviceThreadedStartup(false);
-    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry()};
-    calvex::SetAssemblyTable(assemblies, 1);
+    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry(),
+                                                OrvelEngine::Analytics::GetAnalyticsAssemblyEntry()};
+    calvex::SetAssemblyTable(assemblies, 2);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;

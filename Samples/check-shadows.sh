@@ -1,13 +1,13 @@
 #!/bin/sh
 # Plays the Shadows sample headless on the OpenGL ES device at 256x256 for 3
-# frames at the given GL ES level three times: A as built, B with the sun's
-# shadows off, C with the sun at intensity 0 (both built here from the same
+# frames at the given GL ES level three times: A as built, B with the light's
+# shadows off, C with the light at intensity 0 (both built here from the same
 # manifest). Fails on a non-zero exit, a logged error or objects left after
 # shut-down. Where the device compares depths (GL ES 3, or GL ES 2 with
 # GL_EXT_shadow_samplers), Samples/Check/shadow_check.py checks frame 3 of A
 # against B and C by a ray test of the scene; elsewhere no shadows may be
 # drawn, so A must equal B.
-# With a VARIANT (Stable4Soft, Direct or PrePass4) it plays that variant,
+# With a VARIANT (Stable4Soft, Direct, PrePass4, SpotHard or PrePassPoint) it plays that variant,
 # written by Samples/Shadows/MakeVariant.cmake.
 # Usage: Samples/check-shadows.sh BUILD-FOLDER GLES-LEVEL [VARIANT]
 set -eu
@@ -50,14 +50,20 @@ play() {
 }
 
 peer unshadowed 's/m_Shadows = { m_Type = [12],/m_Shadows = { m_Type = 0,/'
-peer dark 's/m_Type = 1, m_Intensity = 1.0,/m_Type = 1, m_Intensity = 0.0,/'
+peer dark 's/m_Intensity = 1.0,/m_Intensity = 0.0,/'
 play A "$build/Data/Shadows$variant"
 play B "$work/unshadowed"
 play C "$work/dark"
 soft=""
 if grep -q 'm_Shadows = { m_Type = 2,' "$manifest"; then soft=--soft; fi
-# The cascades' tiles are the square viewports set inside the shadow map's target.
+# The cascades' tiles (or the spot map) are the square viewports set inside the shadow map's target; a
+# cube face as large as the screen is the square viewport its casters (the first draws with the
+# casters' depth bias) are drawn into.
 tile=$(awk '$1 == "SetViewport" && $4 == $5 && $4 != 256 { print $4; exit }' "$work/gfx-A")
+if [ -z "$tile" ]; then
+  tile=$(awk '$1 == "SetViewport" { square = $4 == $5 ? $4 : "" }
+    $1 == "SetGlobalDepthBias" && $2 == 1 && $3 == 1 && square != "" { print square; exit }' "$work/gfx-A")
+fi
 if [ -z "$tile" ]; then
   cmp -s "$work/png-A/frame-00003.png" "$work/png-B/frame-00003.png" ||
     fail "no shadow map was drawn, yet the frame differs from the unshadowed one"

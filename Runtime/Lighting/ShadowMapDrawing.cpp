@@ -242,6 +242,7 @@ void DrawShadowCasters(ShadowMapJobHeader& header, int32_t slice, ShaderPassCont
     uint32_t lastIdentity = 0;
     float lastFade = 0.0f;
     int32_t cull = kCullNone;
+    int32_t drawn = 0;
     for (const ShadowCasterSortRecord& record : records)
     {
         const ShadowCasterRecord& caster = header.casterRecords[size_t(record.caster)];
@@ -280,9 +281,14 @@ void DrawShadowCasters(ShadowMapJobHeader& header, int32_t slice, ShaderPassCont
             lastFade = caster.lodFade;
         }
         if (pass.pass != nullptr)
+        {
             batch.Add(uint32_t(caster.nodeIndex), entry.subMesh, pass);
+            ++drawn;
+        }
     }
     batch.Flush();
+    // The back end's statistics are the frame's (a threaded client copies them from its worker).
+    GetBackendGfxDevice()->GetFrameStats().AddShadowCasters(drawn);
     device.SetViewMatrix(savedView);
     device.SetWorldMatrix(savedWorld);
     device.SetGlobalDepthBias(0.0f, 0.0f);

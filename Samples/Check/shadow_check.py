@@ -6,10 +6,12 @@ Usage: shadow_check.py MANIFEST A.png B.png C.png TILE [--soft]
 A is the frame as built, B the same scene with the light's shadows off, C with
 the light at intensity 0; TILE is the shadow map's cascade tile in texels (the
 device log's shadow viewport). For every 4th pixel (in raster order) whose camera ray first hits
-the ground, the ground point is ray-tested towards the sun against the casters
+the ground, the ground point is ray-tested towards the light (the sun, or a spot
+light's position within its cone, or a point light's position) against the casters
 (cubes by a slab test, spheres by their quadratic): a shadowed pixel must be
 C + (1 - strength) * (B - C), a lit one B, within 2 per channel. Pixels within
-three map texels of a shadow's edge (plus the bias offsets and, when soft, the
+three map texels of a shadow's edge (a spot map's or cube face's texels at the
+point's distance from the light; plus the bias offsets and, when soft, the
 filter's radius) are skipped, as are those where the shadow fades out; pixels
 beyond the shadow distance must be B. At least 200 shadowed and 200 lit pixels
 must be checked. Prints the counts; exits 1 on a mismatch, 2 on bad usage.
@@ -133,8 +135,9 @@ def main(argv):
     objects = manifest["scenes"][0]["objects"]
     camera, camera_fields = first_object(objects, "Camera")
     sun, sun_fields = first_object(objects, "Light")
-    if sun_fields.get("m_Type") != 1:
-        sys.exit("shadow_check: only the sun is ray-tested")
+    local = sun_fields.get("m_Type") in (0, 2)
+    if sun_fields.get("m_Type") not in (0, 1, 2):
+        sys.exit("shadow_check: only the sun, spot and point lights are ray-tested")
     strength = sun_fields["m_Shadows"].get("m_Strength", 1.0)
     ground = next(thing for thing in objects if thing["name"] == "Ground")
     half = ground["scale"][0] / 2
@@ -145,12 +148,16 @@ def main(argv):
     forward, right, up = (rotate(turn, axis) for axis in ([0, 0, 1], [1, 0, 0], [0, 1, 0]))
     tangent = math.tan(math.radians(camera_fields["field of view"]) / 2)
     aspect = width / height
-    towards_sun = -rotate(sun["rotation"], [0, 0, 1])
+    towards_sun = -rotate(sun.get("rotation", [0, 0, 0, 1]), [0, 0, 1])
+    lamp = numpy.array(sun.get("position", [0, 0, 0]), dtype=float)
+    # A cube face spans 90 degrees, as a spot cone of 90 degrees would.
+    cone = math.tan(math.radians(sun_fields.get("m_SpotAngle", 30.0)) / 2) if sun_fields["m_Type"] == 0 else None
     screen_space = manifest.get("graphics", {}).get("screenSpaceShadows", False)
     texels = cascade_texels(camera_fields, quality, screen_space, aspect, tile)
     shadows = sun_fields["m_Shadows"]
     widths = 3 + shadows.get("m_NormalBias", 0.4) + (FILTER_RADIUS if soft else 0)
-    margins = [(far, texel * widths + shadows.get("m_Bias", 0.05)) for far, texel in texels]
+    bias = shadows.get("m_Bias", 0.05)
+    margins = [(far, texel * widths + bias) for far, texel in texels]
     grown = [(far, casters(objects, margin)) for far, margin in margins]
     shrunk = [(far, casters(objects, -margin)) for far, margin in margins]
     distance = quality["shadowDistance"]
@@ -178,11 +185,30 @@ def main(argv):
             return "beyond", b[py, px]
         if depth > (1 - FADE_SHARE) * distance:
             return None
+        if local:
+            return local_expectation(px, py, point)
         if hits(point, towards_sun, of_cascade(shrunk, depth)):
             return "shadowed", c[py, px] + (1 - strength) * (b[py, px] - c[py, px])
         if not hits(point, towards_sun, of_cascade(grown, depth)):
             return "lit", b[py, px]
         return None  # near a shadow's edge
+
+    def local_expectation(px, py, point):
+        """A spot or point light's: the map's texels grow with the distance from the light; outside a spot light's
+        cone nothing is lit."""
+        offset = lamp - point
+        reach = numpy.linalg.norm(offset)
+        if cone is not None:
+            along = numpy.dot(-offset, -towards_sun)
+            if along <= 0 or math.sqrt(max(reach * reach - along * along, 0)) > along * cone:
+                return None
+        margin = 2 * reach * (cone if cone is not None else 1.0) / tile * widths + bias
+        direction = offset / reach
+        if hits(point, direction, casters(objects, -margin), reach):
+            return "shadowed", c[py, px] + (1 - strength) * (b[py, px] - c[py, px])
+        if not hits(point, direction, casters(objects, margin), reach):
+            return "lit", b[py, px]
+        return None
 
     counts = {"shadowed": 0, "lit": 0, "beyond": 0}
     failures = []

@@ -1,8 +1,12 @@
 # cmake -DSOURCE=Shadows.toml -DOUTPUT=Shadows.toml -DVARIANT=NAME -P MakeVariant.cmake:
 # writes a variant of the Shadows sample's manifest, its sun and path as
 # named: Stable4Soft (four stable cascades, soft shadows, depth bias 0.08), Direct (no
-# screen-space mask, so one cascade sampled directly; soft) or PrePass4 (the
-# light pre-pass, four close cascades, hard shadows).
+# screen-space mask, so one cascade sampled directly; soft), PrePass4 (the
+# light pre-pass, four close cascades, hard shadows), SpotHard (a spot light
+# 12 units from the middle of the ground, looking at it along the sun's
+# direction, its cone 90 degrees, in place of the sun; hard shadows) or
+# PrePassPoint (the light pre-pass with a point light 4 units above the ground
+# at (-6, -2), its depth bias 0.15, in place of the sun; hard shadows).
 file(READ "${SOURCE}" manifest)
 set(variant "${manifest}")
 function(rewrite from to)
@@ -22,6 +26,16 @@ elseif(VARIANT STREQUAL "Direct")
   rewrite("m_Shadows = { m_Type = 1," "m_Shadows = { m_Type = 2,")
 elseif(VARIANT STREQUAL "PrePass4")
   rewrite("shadowCascades = 2," "shadowCascades = 4,")
+  rewrite("m_RenderingPath = 1," "m_RenderingPath = 2,")
+elseif(VARIANT STREQUAL "SpotHard")
+  rewrite("rotation = [0.2988362, 0.6408564, -0.2988362, 0.6408564]"
+          "position = [-7.7134524, 9.1925324, 0.0]\nrotation = [0.2988362, 0.6408564, -0.2988362, 0.6408564]")
+  rewrite("m_Type = 1, m_Intensity = 1.0, m_Shadows" "m_Type = 0, m_Intensity = 1.0, m_Range = 30.0, m_SpotAngle = 90.0, m_Shadows")
+elseif(VARIANT STREQUAL "PrePassPoint")
+  rewrite("rotation = [0.2988362, 0.6408564, -0.2988362, 0.6408564]" "position = [-6.0, 4.0, -2.0]")
+  rewrite("m_Type = 1, m_Intensity = 1.0, m_Shadows" "m_Type = 2, m_Intensity = 1.0, m_Range = 30.0, m_Shadows")
+  # The far ground meets the light at a grazing angle, where the default depth bias (0.05) leaves acne.
+  rewrite("m_Shadows = { m_Type = 1," "m_Shadows = { m_Type = 1, m_Bias = 0.15,")
   rewrite("m_RenderingPath = 1," "m_RenderingPath = 2,")
 else()
   message(FATAL_ERROR "unknown Shadows variant \"${VARIANT}\"")

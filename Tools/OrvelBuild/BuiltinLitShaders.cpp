@@ -31,6 +31,7 @@ struct Variant
     bool native = false;       // SHADOWS_NATIVE: the map compares depths itself
     bool soft = false;         // SHADOWS_SOFT: several taps filtered
     bool splitSpheres = false; // SHADOWS_SPLIT_SPHERES: cascades chosen by their spheres
+    bool spot = false;         // SPOT: an added light lit through its cone, cookie and falloff
 };
 
 // A GL ES program written once for both levels. The vertex body reads the
@@ -206,7 +207,7 @@ std::string KeywordsOf(Variant v)
     else if (v.shadow == ShadowSampling::kCube)
         words += " \"SHADOWS_CUBE\"";
     words += std::string(v.native ? " \"SHADOWS_NATIVE\"" : "") + (v.soft ? " \"SHADOWS_SOFT\"" : "") +
-             (v.splitSpheres ? " \"SHADOWS_SPLIT_SPHERES\"" : "");
+             (v.splitSpheres ? " \"SHADOWS_SPLIT_SPHERES\"" : "") + (v.spot ? " \"SPOT\"" : "");
     return words.empty() ? "" : "Keywords {" + words + " } ";
 }
 
@@ -556,8 +557,32 @@ Glsl ForwardBaseGlsl(Variant v)
     return WithShadow(p, v);
 }
 
+// A spot light's _LightMatrix0 projects onto its cookie (w grows with the
+// distance along the cone), and its falloff over the range comes from the
+// attenuation texture as a point light's does; nothing behind the light.
+Glsl ForwardAddSpotGlsl(Variant v)
+{
+    Glsl p = PixelLitGlsl();
+    p.fragmentUniforms =
+        "uniform sampler2D _MainTex;\nuniform vec4 _Color;\nuniform vec4 _WorldSpaceLightPos0;\n"
+        "uniform vec4 _LightColor0;\nuniform mat4 _LightMatrix0;\nuniform sampler2D _LightTexture0;\n"
+        "uniform sampler2D _LightTextureB0;\n";
+    p.fragmentBody = R"(    vec3 n = normalize(worldNormal);
+    vec4 albedo = texture(_MainTex, uv) * _Color;
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    fragColor = vec4(albedo.rgb * _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * Shadow(worldPosition)), albedo.a);
+)";
+    return WithShadow(p, v);
+}
+
 Glsl ForwardAddGlsl(Variant v)
 {
+    if (v.spot)
+        return ForwardAddSpotGlsl(v);
     Glsl p = PixelLitGlsl();
     p.fragmentUniforms =
         "uniform sampler2D _MainTex;\nuniform vec4 _Color;\nuniform vec4 _WorldSpaceLightPos0;\n"
@@ -743,8 +768,28 @@ Metal ForwardBaseMetal(Variant v)
     return WithScreenShadow(p, v);
 }
 
+Metal ForwardAddSpotMetal(Variant v)
+{
+    Metal p = PixelLitMetal();
+    p.fragmentConstants = {
+        {false, "_Color"}, {false, "_WorldSpaceLightPos0"}, {false, "_LightColor0"}, {true, "_LightMatrix0"}};
+    p.fragmentTextures = {"_MainTex", "_LightTexture0", "_LightTextureB0"};
+    p.fragmentBody = R"(    float3 n = normalize(input.worldNormal);
+    float4 albedo = _MainTex.sample(_MainTexSampler, input.uv) * c._Color;
+    float3 towards = normalize(c._WorldSpaceLightPos0.xyz - input.worldPosition);
+    float4 lightSpace = c._LightMatrix0 * float4(input.worldPosition, 1.0);
+    float cookie = _LightTexture0.sample(_LightTexture0Sampler, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = _LightTextureB0.sample(_LightTextureB0Sampler, float2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    return float4(albedo.rgb * c._LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * SHADOW_TERM), albedo.a);
+)";
+    return WithScreenShadow(p, v);
+}
+
 Metal ForwardAddMetal(Variant v)
 {
+    if (v.spot)
+        return ForwardAddSpotMetal(v);
     Metal p = PixelLitMetal();
     p.fragmentConstants = {
         {false, "_Color"}, {false, "_WorldSpaceLightPos0"}, {false, "_LightColor0"}, {true, "_LightMatrix0"}};
@@ -927,6 +972,20 @@ std::vector<Variant> WithShadowVariants(const std::vector<Variant>& spaces, bool
     return variants;
 }
 
+// The added lights' passes: each shadow sampling, and a spot light's own
+// lighting with no shadow or its perspective depth map.
+std::vector<Variant> ForwardAddVariants()
+{
+    std::vector<Variant> variants = WithShadowVariants(kPlain, true);
+    for (Variant v : WithShadowVariants(kPlain, false))
+        if (v.shadow == ShadowSampling::kNone || v.shadow == ShadowSampling::kDepth)
+        {
+            v.spot = true;
+            variants.push_back(v);
+        }
+    return variants;
+}
+
 const PassSource kShadowCasterPass = {"        Tags { \"LightMode\" = \"ShadowCaster\" }\n",
                                       {Variant(), Variant{false, false, ShadowSampling::kCube}},
                                       ShadowCasterGlsl,
@@ -967,7 +1026,7 @@ std::vector<BuiltinShaderSource> GetBuiltinLitShaderSources()
         {"        Tags { \"LightMode\" = \"ForwardBase\" }\n", WithShadowVariants(kColourSpaces, false),
          ForwardBaseGlsl, ForwardBaseMetal},
         {"        Tags { \"LightMode\" = \"ForwardAdd\" }\n        Blend One One ZWrite Off\n",
-         WithShadowVariants(kPlain, true), ForwardAddGlsl, ForwardAddMetal},
+         ForwardAddVariants(), ForwardAddGlsl, ForwardAddMetal},
         {"        Tags { \"LightMode\" = \"PrePassBase\" }\n", kPlain, PrePassBaseGlsl, PrePassBaseMetal},
         {"        Tags { \"LightMode\" = \"PrePassFinal\" }\n", kColourSpacesAndRanges, PrePassFinalGlsl,
          PrePassFinalMetal},

@@ -9,9 +9,9 @@
 // and offset) lit by diffuse lighting:
 // - "Normal-Diffuse.shader" ("Legacy Shaders/Diffuse"): per pixel on the forward path ("ForwardBase":
 //   the ambient probe and the main directional light; "ForwardAdd": one more light added, point lights
-//   falling off through the attenuation texture), on the light pre-pass ("PrePassBase": the world
-//   normal; "PrePassFinal": the ambient probe and the light buffer, LDR or HDR) and per vertex on the
-//   vertex-lit path ("Vertex": ambient and up to four lights);
+//   falling off through the attenuation texture, spot lights ("SPOT") through their cookie and it), on the
+//   light pre-pass ("PrePassBase": the world normal; "PrePassFinal": the ambient probe and the light buffer,
+//   LDR or HDR) and per vertex on the vertex-lit path ("Vertex": ambient and up to four lights);
 // - "Normal-VertexLit.shader" ("Legacy Shaders/VertexLit"): the "Vertex" pass alone, so every path
 //   lights it per vertex;
 // - "Unlit-Texture.shader" ("Unlit/Texture"): "_MainTex" as it is, on every path.

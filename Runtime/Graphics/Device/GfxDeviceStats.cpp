@@ -42,6 +42,7 @@ void GfxDeviceStats::ResetFrameStats()
     m_SkinnedVertices = 0;
     m_SkinnedMeshes = 0;
     m_Grabs = 0;
+    m_ShadowCasters = 0;
     std::fill(std::begin(m_FrameCountersD), std::end(m_FrameCountersD), 0);
     m_DynamicBatchingTime = 0;
     std::fill(std::begin(m_FrameCountersE), std::end(m_FrameCountersE), 0);
@@ -101,6 +102,7 @@ void GfxDeviceStats::CopyCountersFrom(const GfxDeviceStats& other)
     m_SkinnedVertices = other.m_SkinnedVertices;
     m_SkinnedMeshes = other.m_SkinnedMeshes;
     m_Grabs = other.m_Grabs;
+    m_ShadowCasters = other.m_ShadowCasters;
     m_RenderTextureBytes = other.m_RenderTextureBytes;
     std::copy(std::begin(other.m_FrameCountersD), std::end(other.m_FrameCountersD), m_FrameCountersD);
     m_DynamicBatchingTime = other.m_DynamicBatchingTime;

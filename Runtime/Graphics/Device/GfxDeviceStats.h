@@ -35,6 +35,9 @@ public:
     void AddSkinnedMesh() { ++m_SkinnedMeshes; }
     // One per grab of the current target into a render texture.
     void AddGrab() { ++m_Grabs; }
+    // Shadow casters drawn into shadow maps: one per caster pass per map slice
+    // (cube face, cascade tile or spot view), so a caster in two cascades counts twice.
+    void AddShadowCasters(int32_t count) { m_ShadowCasters += count; }
     // Render-texture memory: bytes added when a render texture's surfaces are
     // made and subtracted when they are released; kept across frames.
     void AddRenderTextureBytes(int64_t bytes) { m_RenderTextureBytes += bytes; }
@@ -67,6 +70,7 @@ public:
     int32_t GetSkinnedVertices() const { return m_SkinnedVertices; }
     int32_t GetSkinnedMeshes() const { return m_SkinnedMeshes; }
     int32_t GetGrabs() const { return m_Grabs; }
+    int32_t GetShadowCasters() const { return m_ShadowCasters; }
     int64_t GetRenderTextureBytes() const { return m_RenderTextureBytes; }
     uint64_t GetDynamicBatchingTime() const { return m_DynamicBatchingTime; }
     int32_t GetScreenWidth() const { return m_ScreenWidth; }
@@ -110,5 +114,6 @@ private:
     uint8_t m_TimingRunning = 0;
     int32_t m_SkinnedMeshes = 0;
     int32_t m_Grabs = 0;
+    int32_t m_ShadowCasters = 0;
     int64_t m_RenderTextureBytes = 0;
 };

@@ -48,7 +48,7 @@ TEST_F(ShadowMapDrawingThreaded, ASpotMapDrawsEachCasterPassOnceTwoSidedOnesLast
     SharedLightData& spot = blocks.Make(kLightSpot, {0, 0, 10}, {0, 0, -1}, 100.0f);
     spot.m_SpotAngle = 120.0f;
     spot.Precalc();
-    std::vector<int32_t> mapSizes;
+    std::vector<int32_t> mapSizes, castersCounted;
     auto build = [&](Scene& scene)
     {
         Orvel::Material* caster = scene.MakeMaterial(scene.MakeShader(kCaster));
@@ -78,8 +78,13 @@ TEST_F(ShadowMapDrawingThreaded, ASpotMapDrawsEachCasterPassOnceTwoSidedOnesLast
         header->width = header->height = 64;
         header->format = kShadowMapFormatDepth;
         ShadowMapJob(*header);
+        // Read where the casters are drawn (only the direct run's reading is checked: the
+        // threaded one's back end belongs to its worker).
+        const GfxDeviceStats& stats = GetBackendGfxDevice()->GetFrameStats();
+        const int32_t castersBefore = stats.GetShadowCasters();
         RenderTexture* map = DrawShadowMap(*header, GetGlobalPassContext());
         mapSizes.push_back(map != nullptr ? map->GetDataWidth() : 0);
+        castersCounted.push_back(stats.GetShadowCasters() - castersBefore);
         GetGfxDevice().ReleaseAsyncCommandArg(header);
         GetRenderBufferManager()->ReleaseTempBuffer(map);
         DestroyRenderBufferManager();
@@ -87,6 +92,8 @@ TEST_F(ShadowMapDrawingThreaded, ASpotMapDrawsEachCasterPassOnceTwoSidedOnesLast
     };
     const PassRun run = RunBoth(build, draw);
     EXPECT_EQ(mapSizes, (std::vector<int32_t>{64, 64}));
+    ASSERT_EQ(castersCounted.size(), 2u);
+    EXPECT_EQ(castersCounted[0], 3) << "the frame's statistics count each caster drawn";
     std::vector<int> drawn;
     for (const auto& [renderer, subset] : run.draws)
         drawn.push_back(renderer);

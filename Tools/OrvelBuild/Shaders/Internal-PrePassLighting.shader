@@ -6,7 +6,10 @@
 // engine sets the stencil, cull and depth states of each draw. Both passes
 // have Metal programs that light the same on the Metal device; their GL ES
 // programs also come in a "SHADOWS_SCREEN" variant that takes the light
-// through the camera's screen-space shadow mask ("_ShadowMapTexture").
+// through the camera's screen-space shadow mask ("_ShadowMapTexture") and a
+// "SHADOWS_CUBE" one that takes a point light through its cube map of
+// distances; a "SPOT" one lights a spot light through its cookie and falloff
+// (unshadowed: no depth-map variant yet).
 Shader "Hidden/Internal-PrePassLighting" {
 SubShader {
     Pass {
@@ -57,6 +60,60 @@ void main()
     vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
     vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
     float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "SPOT" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
     fragColor = vec4(exp2(-light), 1.0);
 }
@@ -114,6 +171,65 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SHADOWS_CUBE" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, texture(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
             SubProgram "gles " { Bind "vertex" vertex Bind "normal" normal "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -158,6 +274,59 @@ void main()
     vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
     vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
     float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SPOT" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
     gl_FragColor = vec4(exp2(-light), 1.0);
 }
@@ -210,6 +379,64 @@ void main()
     float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
     // The screen-space mask: how much of the light reaches the pixel.
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * texture2D(_ShadowMapTexture, uv).r);
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SHADOWS_CUBE" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, textureCube(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     gl_FragColor = vec4(exp2(-light), 1.0);
 }
 #endif
@@ -283,6 +510,60 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SPOT" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
             SubProgram "gles3 " { Keywords { "SHADOWS_SCREEN" } "#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -331,6 +612,65 @@ void main()
     float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
     // The screen-space mask: how much of the light reaches the pixel.
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * texture(_ShadowMapTexture, uv).r);
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "SHADOWS_CUBE" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, texture(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     fragColor = vec4(exp2(-light), 1.0);
 }
 #endif
@@ -384,6 +724,59 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles " { Keywords { "SPOT" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
             SubProgram "gles " { Keywords { "SHADOWS_SCREEN" } "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -431,6 +824,64 @@ void main()
     float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
     // The screen-space mask: how much of the light reaches the pixel.
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * texture2D(_ShadowMapTexture, uv).r);
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SHADOWS_CUBE" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, textureCube(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     gl_FragColor = vec4(exp2(-light), 1.0);
 }
 #endif
@@ -510,6 +961,60 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SPOT" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    fragColor = vec4(light, 1.0);
+}
+#endif
+" }
             SubProgram "gles3 " { Keywords { "SHADOWS_SCREEN" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -558,6 +1063,65 @@ void main()
     float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
     // The screen-space mask: how much of the light reaches the pixel.
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * texture(_ShadowMapTexture, uv).r);
+    fragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "SHADOWS_CUBE" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, texture(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     fragColor = vec4(light, 1.0);
 }
 #endif
@@ -611,6 +1175,59 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles " { Keywords { "SPOT" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
             SubProgram "gles " { Keywords { "SHADOWS_SCREEN" } Bind "vertex" vertex Bind "normal" normal "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -658,6 +1275,64 @@ void main()
     float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
     // The screen-space mask: how much of the light reaches the pixel.
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * texture2D(_ShadowMapTexture, uv).r);
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SHADOWS_CUBE" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, textureCube(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     gl_FragColor = vec4(light, 1.0);
 }
 #endif
@@ -731,6 +1406,60 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SPOT" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    fragColor = vec4(light, 1.0);
+}
+#endif
+" }
             SubProgram "gles3 " { Keywords { "SHADOWS_SCREEN" } "#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -779,6 +1508,65 @@ void main()
     float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
     // The screen-space mask: how much of the light reaches the pixel.
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * texture(_ShadowMapTexture, uv).r);
+    fragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "SHADOWS_CUBE" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, texture(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     fragColor = vec4(light, 1.0);
 }
 #endif
@@ -832,6 +1620,59 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles " { Keywords { "SPOT" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
             SubProgram "gles " { Keywords { "SHADOWS_SCREEN" } "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -879,6 +1720,64 @@ void main()
     float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
     // The screen-space mask: how much of the light reaches the pixel.
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * texture2D(_ShadowMapTexture, uv).r);
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SHADOWS_CUBE" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float visibility = step(length(fromLight) * _LightPositionRange.w, textureCube(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     gl_FragColor = vec4(light, 1.0);
 }
 #endif

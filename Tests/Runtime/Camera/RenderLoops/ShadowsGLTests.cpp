@@ -36,11 +36,13 @@ std::string ReadText(const std::string& path)
 // shadow falls on the wall right of the quad as the camera sees it. Shadows
 // to 30, the sun's hard unless the light has none; the screen-space mask
 // collects them when asked.
-// The light: the sun, or a point light left of the camera.
+// The light: the sun, a point light left of the camera, or a spot light at
+// the camera looking along +z with a 30 degree cone.
 enum class Lamp
 {
     kSun,
     kPoint,
+    kSpot,
 };
 
 std::string LightObject(Lamp lamp, bool shadows)
@@ -55,6 +57,9 @@ components = [{ type = "Light", fields = { m_Type = 1, m_Intensity = 1.0, m_Shad
     case Lamp::kPoint:
         return R"(position = [-3.0, 0.0, 3.0]
 components = [{ type = "Light", fields = { m_Type = 2, m_Intensity = 1.0, m_Range = 30.0, m_RenderMode = 1, m_Shadows = { m_Type = )" +
+               type + R"(, m_Strength = 1.0 } } }])";
+    case Lamp::kSpot:
+        return R"(components = [{ type = "Light", fields = { m_Type = 0, m_Intensity = 1.0, m_Range = 30.0, m_SpotAngle = 30.0, m_RenderMode = 1, m_Shadows = { m_Type = )" +
                type + R"(, m_Strength = 1.0 } } }])";
     }
     return "";
@@ -221,8 +226,7 @@ int Luma(const RgbImage& image, uint32_t x, uint32_t y)
 // shadows. The sun sampled directly and through the screen-space mask and a
 // point light's soft cube on the forward path, the sun through the mask on
 // the light pre-pass and (GL ES 3) deferred shading, at both levels; a device that cannot compare
-// depths draws no shadow at all. (The built-in shader's added lights fall
-// off as point lights do, so a spot light's cone does not light this wall.)
+// depths draws no shadow at all.
 TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
 {
     // Wall pixels at view height: x = 2.3 and -2.3 at depth 10.
@@ -259,6 +263,25 @@ TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
                 EXPECT_NEAR(Luma(shadowed, kShadowedX, kRow), shadowSide, 2)
                     << "no shadow without depth compares";
             EXPECT_TRUE(DeviceShadows() || level == 2) << "GL ES 3 devices compare depths";
+        }
+}
+
+// A spot light lights only inside its cone, forward and on the light
+// pre-pass: the quad on its axis is lit through the cookie's middle (lit as a
+// point light, the projected light space would leave it dark), while on the
+// wall 27 degrees off the axis (beyond the 15 degree half-angle) only the
+// ambient light is left.
+TEST_F(ShadowsGL, ASpotLightLightsOnlyItsCone)
+{
+    // The quad's centre; a wall pixel at view height, x = -5 at depth 10.
+    constexpr uint32_t kInsideX = 128, kOutsideX = 17, kRow = 128;
+    for (const int32_t level : {3, 2})
+        for (const int32_t path : {1, 2}) // forward, light pre-pass
+        {
+            SCOPED_TRACE("GL ES " + std::to_string(level) + ", path " + std::to_string(path));
+            const RgbImage image = Play(Lamp::kSpot, false, false, level, path);
+            EXPECT_GT(Luma(image, kInsideX, kRow), 60);
+            EXPECT_LT(Luma(image, kOutsideX, kRow), 35) << "only ambient light outside the cone";
         }
 }
 } // namespace

@@ -48,6 +48,8 @@ TEST(GfxDeviceStats, ResetClearsTheCountersAndKeepsScreenAndTime)
     stats.AddDynamicBatchingTime(99);
     stats.AddSkinnedMesh();
     stats.AddGrab();
+    stats.AddShadowCasters(3);
+    stats.AddShadowCasters(2);
     stats.AddRenderTextureBytes(4096);
     stats.AddRenderTextureBytes(-1024);
     stats.BeginTiming(1.0);
@@ -61,6 +63,7 @@ TEST(GfxDeviceStats, ResetClearsTheCountersAndKeepsScreenAndTime)
     EXPECT_EQ(stats.GetBatches().vertices, 21);
     EXPECT_EQ(stats.GetGeneralDraws().primitives, 6);
     EXPECT_EQ(stats.GetGeneralDrawCount(), 6);
+    EXPECT_EQ(stats.GetShadowCasters(), 5);
     EXPECT_FALSE(stats.IsTimingRunning());
 
     stats.ResetFrameStats();
@@ -74,6 +77,7 @@ TEST(GfxDeviceStats, ResetClearsTheCountersAndKeepsScreenAndTime)
     EXPECT_EQ(stats.GetDynamicBatchingTime(), 0u);
     EXPECT_EQ(stats.GetSkinnedMeshes(), 0);
     EXPECT_EQ(stats.GetGrabs(), 0);
+    EXPECT_EQ(stats.GetShadowCasters(), 0);
     EXPECT_EQ(stats.GetRenderTextureBytes(), 3072) << "render-texture memory lives across frames";
     EXPECT_EQ(stats.GetScreenMemory(), 28311552);
     EXPECT_FLOAT_EQ(stats.GetAccumulatedTime(), 0.5f);
@@ -84,10 +88,12 @@ TEST(GfxDeviceStats, SavingCopiesCountersButNotTheScreenOrTheRunningTimer)
     GfxDeviceStats current;
     current.SetScreenParams(320, 240, 4, 4, 4, 1);
     current.AddDrawCall(1, 3, 1);
+    current.AddShadowCasters(4);
     current.BeginTiming(2.0);
     GfxDeviceStats saved;
     saved.CopyCountersFrom(current);
     EXPECT_EQ(saved.GetDrawCalls().calls, 1);
+    EXPECT_EQ(saved.GetShadowCasters(), 4);
     EXPECT_EQ(saved.GetScreenWidth(), 64);
     EXPECT_FALSE(saved.IsTimingRunning());
 
