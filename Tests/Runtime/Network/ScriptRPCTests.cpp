@@ -9,13 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
 {
 constexpr uint32_t kViewNumber = 5;
+constexpr NetworkViewID kCoinView{0, 60, NetworkViewID::kAllocatedID};
 
 netkit::SystemAddress Address(uint16_t port)
 {
@@ -27,10 +31,10 @@ netkit::SystemAddress Address(uint16_t port)
 
 // A call's payload: the view ID, the mode bits, then what write adds.
 netkit::BitStream Payload(const std::function<void(NetworkStatePacker&, netkit::BitStream&)>& write,
-                          uint8_t mode = 1, uint32_t viewNumber = kViewNumber)
+                          uint8_t mode = 1, NetworkViewID viewID = NetworkViewID::MakeSceneID(kViewNumber))
 {
     netkit::BitStream stream;
-    WriteViewID(NetworkViewID::MakeSceneID(viewNumber), stream);
+    WriteViewID(viewID, stream);
     stream.WriteBits(&mode, 3);
     NetworkStatePacker packer(stream, false);
     write(packer, stream);
@@ -83,6 +87,10 @@ protected:
         auto* view = static_cast<NetworkView*>(AddComponent(gameObject, NetworkView::kClassID, error));
         EXPECT_NE(view, nullptr) << error;
         view->SetSceneViewID(id);
+        // Calls alone: no state passes, so rejoin the unsynchronised list.
+        view->SetStateSynchronization(NetworkView::kSyncOff);
+        view->RemoveFromManager();
+        view->AddToManager();
         return view;
     }
 
@@ -277,7 +285,7 @@ TEST_F(ScriptRPC, RefusalsNameTheirCause)
     for (const Case& c : cases)
     {
         m_Log.clear();
-        Receive(c.name, Payload(WriteHit, 1, c.view));
+        Receive(c.name, Payload(WriteHit, 1, NetworkViewID::MakeSceneID(c.view)));
         EXPECT_TRUE(TakeRPCCalls().empty()) << c.name;
         EXPECT_EQ(Errors(c.error), 1u) << c.name;
     }
@@ -351,6 +359,7 @@ protected:
         m_Coin = MakeObject("Coin");
         AddView(*m_Coin, NetworkViewID{});
         AddRPCScript(*m_Coin, "Spawned");
+        AddRPCScript(*m_Coin, "Target");
         Orvel::GameObject* child = MakeObject("Edge");
         Parent(child, m_Coin);
         AddView(*child, NetworkViewID{});
@@ -431,5 +440,133 @@ TEST_F(NetworkInstantiate, MismatchesAndBadCallsAreLogged)
         else
             EXPECT_TRUE(LogsContaining("Network.Instantiate").empty()) << c.what;
     }
+}
+
+// A server and two clients over loopback, each manager in the slot while it
+// runs its frame, so the views a peer makes join that peer's lists.
+class NetworkCallsOverLoopback : public NetworkInstantiate
+{
+protected:
+    void TearDown() override
+    {
+        for (NetworkManager* manager : {m_Network, m_First, m_Second})
+            if (manager != nullptr)
+                manager->Disconnect(0, true);
+        NetworkInstantiate::TearDown();
+    }
+
+    static void Use(NetworkManager* manager) { GetManagerTable().SetManager(kNetworkManagerSlot, manager); }
+
+    template <typename Done> bool Pump(Done done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            for (NetworkManager* manager : {m_Network, m_First, m_Second})
+                if (manager != nullptr)
+                {
+                    Use(manager);
+                    manager->NetworkUpdate();
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Use(m_Network);
+        return true;
+    }
+
+    NetworkManager* Join()
+    {
+        Use(nullptr);
+        auto* client = Produce<NetworkManager>();
+        client->GetAssetToPrefab()[m_Guid] = PPtr<GameObject>(m_Coin->GetInstanceID());
+        EXPECT_EQ(client->Connect("127.0.0.1", m_Network->GetOwnPort(), ""), 0);
+        (m_First == nullptr ? m_First : m_Second) = client;
+        EXPECT_TRUE(Pump([&] { return client->GetPeerType() == kNetworkClient; }));
+        return client;
+    }
+
+    static bool Call(NetworkManager* from, const char* name, const netkit::BitStream& arguments)
+    {
+        return from->GetPeer().CallProcedure(name, arguments, netkit::RELIABLE_ORDERED,
+                                             from->GetServerAddress(), false, GetNetworkTime());
+    }
+
+    size_t CountCalls(const std::string& prefix) const
+    {
+        size_t count = 0;
+        for (const std::string& call : NetworkRPCTests::Calls())
+            count += call.rfind(prefix, 0) == 0 ? 1 : 0;
+        return count;
+    }
+
+    NetworkManager* m_First = nullptr;
+    NetworkManager* m_Second = nullptr;
+};
+
+TEST_F(NetworkCallsOverLoopback, ALaterPlayerGetsTheBufferedInstantiationAndCallsReachThePlayersTheyAddress)
+{
+    m_Network->GetPlayerTable().clear();
+    ASSERT_TRUE(m_Network->InitializeServer(2, 0, "127.0.0.1"));
+    NetworkManager* first = Join();
+    const netkit::BitStream instantiate = InstantiateCall(m_Guid, 255, {60, 61}, 2);
+    ASSERT_TRUE(Call(first, "__RPCNetworkInstantiate", instantiate));
+    ASSERT_TRUE(Pump([&] { return CountCalls("Spawned.OnNetworkInstantiate Coin(Clone) from 1") == 1; }));
+    const std::vector<RPCBufferEntry>& buffer = m_Network->GetRPCBuffer().GetEntries();
+    ASSERT_EQ(buffer.size(), 1u);
+    ASSERT_EQ(buffer[0].arguments.GetNumberOfBitsUsed(), instantiate.GetNumberOfBitsUsed());
+    EXPECT_EQ(
+        std::memcmp(buffer[0].arguments.GetData(), instantiate.GetData(), instantiate.GetNumberOfBytesUsed()),
+        0);
+
+    NetworkManager* second = Join();
+    ASSERT_TRUE(Pump([&] { return CountCalls("Spawned.OnNetworkInstantiate Coin(Clone) from 0") == 1; }));
+    NetworkRPCTests::Calls().clear();
+
+    // Receivers 1 from the first player: the server runs it and passes it on to the second.
+    ASSERT_TRUE(Call(first, "Hit", Payload(WriteHit, 1, kCoinView)));
+    ASSERT_TRUE(Pump([&] { return CountCalls("Target.Hit") == 2; }));
+    EXPECT_EQ(CountCalls("Target.Hit 7 0.5 abc from 1"), 1u);
+    EXPECT_EQ(CountCalls("Target.Hit 7 0.5 abc from 0"), 1u);
+    NetworkRPCTests::Calls().clear();
+
+    // Receivers 3 with the relay bit for player 2: relayed, not run on the server.
+    const netkit::BitStream aimed = Payload(
+        [](NetworkStatePacker& packer, netkit::BitStream& stream)
+        {
+            stream.WriteBit(true);
+            stream.WriteNetworkOrder(uint32_t{2});
+            WriteHit(packer, stream);
+        },
+        3, kCoinView);
+    ASSERT_TRUE(Call(first, "Hit", aimed));
+    ASSERT_TRUE(Pump([&] { return CountCalls("Target.Hit") == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Pump([] { return true; });
+    EXPECT_EQ(CountCalls("Target.Hit"), 1u);
+    EXPECT_EQ(CountCalls("Target.Hit 7 0.5 abc from 0"), 1u);
+
+    // Destroying view 60 from the first player removes the server's clone and the second player's.
+    netkit::BitStream destroy;
+    WriteViewID(NetworkViewID{0, 60, NetworkViewID::kAllocatedID}, destroy);
+    ASSERT_TRUE(Call(first, "__RPCNetworkDestroy", destroy));
+    const auto clonesLeft = [&]
+    {
+        size_t count = 0;
+        for (NetworkManager* manager : {m_Network, second})
+        {
+            Use(manager);
+            RunFrame();
+            const NetworkViewLink& head = manager->GetUnsynchronizedViews();
+            for (const NetworkViewLink* link = head.next; link != &head; link = link->next)
+                count += link->view->GetViewID().m_ID == 60 ? 1 : 0;
+            const NetworkViewLink& synced = manager->GetSynchronizedViews();
+            for (const NetworkViewLink* link = synced.next; link != &synced; link = link->next)
+                count += link->view->GetViewID().m_ID == 60 ? 1 : 0;
+        }
+        return count;
+    };
+    ASSERT_TRUE(Pump([&] { return clonesLeft() == 0; }));
 }
 } // namespace
