@@ -102,6 +102,7 @@ NetworkManager::NetworkManager(int32_t label, CreationMode mode)
 void NetworkManager::PrepareForDestroy()
 {
     m_Peer.reset();
+    m_PingQueue.reset();
     for (NetworkViewLink* head : {&m_SynchronizedViews, &m_UnsynchronizedViews, &m_LoadedViews})
         while (head->IsLinked())
             head->next->Unlink();

@@ -3,7 +3,9 @@
 #include "Platform/NetKitLinux/Peer.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Network/LocalAddress.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/PingTime.h"
 #include "Runtime/Network/RPCBuffer.h"
 #include "Runtime/Network/ViewIDBatchAllocator.h"
 #include "Runtime/Transfer/ReadPass.h"
@@ -206,6 +208,13 @@ public:
     Object* InstantiateFromMessage(netkit::BitStream& stream, const netkit::SystemAddress& sender,
                                    uint64_t timestamp);
 
+    // Pings the record's host on the manager's ping thread, which takes over
+    // one reference of it.
+    void QueuePing(PingTime* ping) { m_PingQueue->Queue(ping); }
+    // What the scripts' local address asks the route for (see GetLocalIP).
+    const std::string& GetLocalRouteAddress() const { return m_LocalRouteAddress; }
+    void SetLocalRouteAddress(const std::string& address) { m_LocalRouteAddress = address; }
+
     int32_t GetDebugLevel() const { return m_DebugLevel; }
     void SetDebugLevel(int32_t level) { m_DebugLevel = level; }
     float GetSendRate() const { return m_Sendrate; }
@@ -260,6 +269,8 @@ private:
     uint32_t m_SendGroupMask = 0;
     PrefabTable m_AssetToPrefab;
     RPCBuffer m_RPCBuffer;
+    std::string m_LocalRouteAddress = kDefaultLocalRouteAddress;
+    std::unique_ptr<PingQueue> m_PingQueue = std::make_unique<PingQueue>();
     NetworkViewLink m_SynchronizedViews;
     NetworkViewLink m_UnsynchronizedViews;
     NetworkViewLink m_LoadedViews;
