@@ -141,7 +141,8 @@ struct CallArguments
 bool ReadArray(ScriptingClassPtr arrayClass, NetworkStatePacker& packer, netkit::BitStream& stream,
                CallArguments& call)
 {
-    const uint32_t elementSize = ArrayElementSize(FormOf(arrayClass->elementClass));
+    const Form element = FormOf(arrayClass->elementClass);
+    const uint32_t elementSize = ArrayElementSize(element);
     if (elementSize == 0)
         return false;
     int32_t count = 0;
@@ -155,8 +156,13 @@ bool ReadArray(ScriptingClassPtr arrayClass, NetworkStatePacker& packer, netkit:
         return false;
     call.objects.emplace_back(array);
     uint32_t bytes = static_cast<uint32_t>(count) * elementSize;
+    auto* elements = static_cast<uint8_t*>(GetScriptingArrayElementPtr(array, 0, 1));
     if (bytes != 0)
-        packer.SerializeBytes(static_cast<uint8_t*>(GetScriptingArrayElementPtr(array, 0, 1)), bytes);
+        packer.SerializeBytes(elements, bytes);
+    // A boolean is 0 or 1 in managed memory: any other byte from the wire reads as true.
+    if (element == Form::kBool)
+        for (uint32_t i = 0; i < bytes; ++i)
+            elements[i] = elements[i] != 0 ? 1 : 0;
     call.pointers.push_back(array);
     return true;
 }
@@ -173,16 +179,16 @@ bool ReadArgument(ScriptingClassPtr klass, NetworkStatePacker& packer, netkit::B
     {
     case Form::kBool:
         slot = call.arena.Take(1, 4);
-        packer.SerializeBool(*static_cast<bool*>(slot));
+        packer.SerializeBool(*new (slot) bool(false));
         break;
     case Form::kInt:
     case Form::kPlayer:
         slot = call.arena.Take(4, 4);
-        packer.SerializeInt(*static_cast<int32_t*>(slot));
+        packer.SerializeInt(*new (slot) int32_t(0));
         break;
     case Form::kFloat:
         slot = call.arena.Take(4, 4);
-        packer.SerializeFloat(*static_cast<float*>(slot), 0.0f);
+        packer.SerializeFloat(*new (slot) float(0.0f), 0.0f);
         break;
     case Form::kViewID:
         slot = call.arena.Take(sizeof(NetworkViewID), 4);

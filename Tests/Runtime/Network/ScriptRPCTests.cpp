@@ -206,6 +206,11 @@ TEST_F(ScriptRPC, ArraysArriveAsRawElementsAndBadCountsAreMismatches)
              WriteArray<uint8_t>(s, {1, 0}, 2);
          },
          "Target.Bools 2: 1 0"},
+        {"Bools",
+         [](netkit::BitStream& s) {
+             WriteArray<uint8_t>(s, {78, 0, 255}, 3);
+         },
+         "Target.Bools 3: 1 0 1"},
         {"Ints",
          [](netkit::BitStream& s) {
              WriteArray<int32_t>(s, {-4, 9}, 2);
