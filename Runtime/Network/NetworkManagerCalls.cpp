@@ -118,8 +118,9 @@ void NetworkManager::RelayRPC(const std::string& name, int32_t mode, const Netwo
                               const netkit::BitStream& stream)
 {
     const int32_t receivers = mode & 3;
-    LogNetworkFull(this, "Relay RPC - name: %s - mode %d - sender %s", name.c_str(), receivers,
-                   sender.ToString().c_str());
+    if (m_DebugLevel >= 2)
+        LogNetworkFull(this, "Relay RPC - name: %s - mode %d - sender %s", name.c_str(), receivers,
+                       sender.ToString().c_str());
     if (m_PeerType != kNetworkServer)
         return;
     if (receivers == 1 || receivers == 2)

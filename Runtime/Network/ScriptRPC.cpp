@@ -14,6 +14,7 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkStatePacker.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -131,9 +132,21 @@ uint32_t ArrayElementSize(Form element)
 // One call's decoding: where each argument lives, and the managed objects kept alive until the call returns.
 struct CallArguments
 {
+    // Keeps a string or an array alive until the call returns; the first few without an allocation.
+    void Keep(calvex::MObject* object)
+    {
+        if (keptCount < kInlineObjects)
+            kept[keptCount++] = calvex::Ref<calvex::MObject>(object);
+        else
+            moreKept.emplace_back(object);
+    }
+
+    static constexpr size_t kInlineObjects = 8;
     ArgumentArena arena;
     std::vector<void*> pointers;
-    std::vector<calvex::Ref<calvex::MObject>> objects;
+    calvex::Ref<calvex::MObject> kept[kInlineObjects];
+    size_t keptCount = 0;
+    std::vector<calvex::Ref<calvex::MObject>> moreKept;
     NetworkMessageInfo info;
 };
 
@@ -154,7 +167,7 @@ bool ReadArray(ScriptingClassPtr arrayClass, NetworkStatePacker& packer, netkit:
         NewScriptingArray(arrayClass->elementClass, static_cast<int32_t>(elementSize), count);
     if (array == nullptr)
         return false;
-    call.objects.emplace_back(array);
+    call.Keep(array);
     uint32_t bytes = static_cast<uint32_t>(count) * elementSize;
     auto* elements = static_cast<uint8_t*>(GetScriptingArrayElementPtr(array, 0, 1));
     if (bytes != 0)
@@ -213,7 +226,7 @@ bool ReadArgument(ScriptingClassPtr klass, NetworkStatePacker& packer, netkit::B
         if (netkit::DecodeString(text, stream))
         {
             managed = NewScriptingStringWithLength(text.data(), text.size());
-            call.objects.emplace_back(managed);
+            call.Keep(managed);
         }
         call.pointers.push_back(managed);
         return true;
@@ -249,6 +262,7 @@ bool InvokeRPCMethod(MonoBehaviour& script, ScriptingMethodPtr method, netkit::B
     call.info.viewID = viewID;
     NetworkStatePacker packer(stream, true);
     const int32_t count = GetScriptingMethodParamCount(method);
+    call.pointers.reserve(static_cast<size_t>(std::max(count, 0)));
     bool matched = true;
     // Every parameter is examined, so a later one cannot read what an earlier mismatch left unread.
     for (int32_t i = 0; i < count; ++i)
@@ -327,15 +341,16 @@ void ReceiveScriptRPC(const netkit::ProcedureCall& call)
     stream.WriteBits(call.bits, call.bitCount, false);
     NetworkViewID viewID;
     uint8_t mode = 0;
-    const std::string sender = call.sender.ToString();
+    const auto sender = [&] { return call.sender.ToString(); };
     if (!ReadViewID(viewID, stream) || !stream.ReadBits(&mode, 3))
     {
         LogNetworkError(manager, "Malformed RPC '%s' from %s. It was ignored.", call.name.c_str(),
-                        sender.c_str());
+                        sender().c_str());
         return;
     }
-    LogNetworkFull(manager, "Received RPC '%s'- mode %d - sender %s", call.name.c_str(), mode & 3,
-                   sender.c_str());
+    if (manager->GetDebugLevel() >= 2)
+        LogNetworkFull(manager, "Received RPC '%s'- mode %d - sender %s", call.name.c_str(), mode & 3,
+                       sender().c_str());
     bool relay = false;
     if ((mode & 3) == 3 && stream.GetNumberOfUnreadBits() >= 1 && stream.ReadBit(relay) && relay)
     {
@@ -343,7 +358,7 @@ void ReceiveScriptRPC(const netkit::ProcedureCall& call)
         if (!stream.ReadNetworkOrder(target))
         {
             LogNetworkError(manager, "Malformed RPC '%s' from %s. It was ignored.", call.name.c_str(),
-                            sender.c_str());
+                            sender().c_str());
             return;
         }
         LogNetworkFull(manager, "RPC relay target player %d", static_cast<int32_t>(target));
