@@ -117,6 +117,13 @@ void Target::Throw()
     RaiseOrvelException("thrown in %s", "Throw");
 }
 
+calvex::Enumerator Target::Later(int32_t value)
+{
+    Calls().push_back(Format("Target.Later %d", value));
+    co_yield nullptr;
+    Calls().push_back(Format("Target.Later+1 %d", value));
+}
+
 void Target::Reflect(calvex::ClassBuilder<Target>& r)
 {
     using OrvelEngine::RPC;
@@ -135,6 +142,7 @@ void Target::Reflect(calvex::ClassBuilder<Target>& r)
     r.Method("Rotations", &Target::Rotations).Attr<RPC>();
     r.Method("Texts", &Target::Texts).Attr<RPC>();
     r.Method("Throw", &Target::Throw).Attr<RPC>();
+    r.Method("Later", &Target::Later).Attr<RPC>();
 }
 
 void Backup::Hit(int32_t damage, float, calvex::Ref<calvex::String>, OrvelEngine::NetworkMessageInfo)

@@ -33,6 +33,8 @@ class Target : public OrvelEngine::MonoBehaviour
     void Rotations(calvex::Ref<calvex::Array<OrvelEngine::Quaternion>> values);
     void Texts(calvex::Ref<calvex::Array<calvex::String*>> values);
     void Throw();
+    // Records before and after one frame.
+    calvex::Enumerator Later(int32_t value);
 };
 
 // A second script with Hit: it hears a call only when the first could not take it.

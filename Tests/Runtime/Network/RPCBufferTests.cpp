@@ -185,3 +185,35 @@ TEST_F(RPCRelay, ACallForAPlayerNotConnectedIsLogged)
     EXPECT_EQ(CountLogged("Couldn't relay RPC call 'Hit' because the player 9 is not connected"), 1u);
 }
 } // namespace
+
+namespace
+{
+netkit::Packet CallPacket(const char* name, const netkit::BitStream& arguments, uint16_t port)
+{
+    netkit::BitStream bits;
+    EXPECT_TRUE(netkit::EncodeCallPacket(name, arguments, 0, bits));
+    netkit::Packet packet;
+    packet.systemAddress = Address(port);
+    packet.data.assign(bits.GetData(), bits.GetData() + bits.GetNumberOfBytesUsed());
+    return packet;
+}
+
+TEST_F(RPCRelay, ViewIDBatchesGoToListedPlayersAndComeOnlyFromTheServer)
+{
+    const size_t recorded = m_Server->GetViewIDAllocator().GetRecordedBatchCount();
+    m_Server->ProcessPacket(CallPacket("__RPCRequestViewIDBatch", netkit::BitStream(), 4009));
+    EXPECT_EQ(CountLogged("Failed to send RPC batch to because he is not in the player list!"), 1u);
+    EXPECT_EQ(m_Server->GetViewIDAllocator().GetRecordedBatchCount(), recorded);
+    // Player 1 is listed: a batch is recorded as his (its send fails here, the link being made up).
+    m_Server->ProcessPacket(CallPacket("__RPCRequestViewIDBatch", netkit::BitStream(), 4001));
+    EXPECT_EQ(m_Server->GetViewIDAllocator().GetRecordedBatchCount(), recorded + 1);
+    EXPECT_EQ(CountLogged("Failed to send RPC batch to client!"), 1u);
+
+    netkit::BitStream batch;
+    batch.WriteNetworkOrder(uint32_t{5});
+    const size_t owned = m_Server->GetViewIDAllocator().GetOwnBatches().size();
+    m_Server->ProcessPacket(CallPacket("__RPCReceiveViewIDBatch", batch, 4001));
+    EXPECT_EQ(CountLogged("Failed receiving RPC batch index"), 1u);
+    EXPECT_EQ(m_Server->GetViewIDAllocator().GetOwnBatches().size(), owned);
+}
+} // namespace

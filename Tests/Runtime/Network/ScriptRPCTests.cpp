@@ -310,6 +310,20 @@ TEST_F(ScriptRPC, RefusalsNameTheirCause)
     EXPECT_EQ(Exceptions().size(), 1u);
 }
 
+TEST_F(ScriptRPC, AnEnumeratorResultRunsOnAsACoroutineOfTheScript)
+{
+    AddRPCScript(*m_Cube, "Target");
+    Receive("Later", Payload(
+                         [](NetworkStatePacker& packer, netkit::BitStream&)
+                         {
+                             int32_t value = 4;
+                             packer.SerializeInt(value);
+                         }));
+    EXPECT_EQ(TakeRPCCalls(), std::vector<std::string>{"Target.Later 4"});
+    RunFrame();
+    EXPECT_EQ(TakeRPCCalls(), std::vector<std::string>{"Target.Later+1 4"});
+}
+
 TEST_F(ScriptRPC, OnlyTheFirstScriptThatTakesTheCallRunsIt)
 {
     AddRPCScript(*m_Cube, "Target");
