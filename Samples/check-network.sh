@@ -20,7 +20,8 @@
 #      not have, and stays connected;
 #   8. with orvel-net-peer --rpc-client as player 1: its network
 #      instantiation of "Coin" is made on the server at its pose, kept and
-#      made on a client joining later as player 2; its "Hit" for everyone
+#      made on a client joining later as player 2 and reaches orvel-net-peer
+#      joining as player 3 bit for bit as sent; its "Hit" for everyone
 #      runs on both players, its "Hit" for player 2 on the client alone; its
 #      destruction of view 60 takes the clone from both; both exit with no
 #      error and nothing left (the client waits for the destruction).
@@ -179,6 +180,8 @@ timeout 30 "$build/Tools/orvel-player" "$work/Network" --headless --frames 10000
   --network-connect "127.0.0.1:$port" "$@" --log "$work/rpc-client.log" >"$work/rpc-client.out" 2>&1 &
 client=$!
 wait_for rpc-client "OnNetworkInstantiate Coin(Clone) from 0 at 3f800000 40000000 40400000"
+timeout 15 "$build/Samples/orvel-net-peer" --connect "127.0.0.1:$port" >"$work/peer-late.out" 2>&1 ||
+  fail "orvel-net-peer --connect as player 3: $(cat "$work/peer-late.out")"
 touch "$work/go"
 wait "$rpc" || fail "orvel-net-peer --rpc-client: $(cat "$work/peer-rpc.out")"
 status=0
@@ -194,4 +197,7 @@ expect server "Hit 7 0.5 abc from 1" "$destroying" "destroyed Coin(Clone)"
 expect rpc-client "Hit 7 0.5 abc from 0" "Hit 8 0.25 one from 0" "$destroying" "destroyed Coin(Clone)"
 [ "$(grep -cxF "$coin" "$work/server.log")" -eq 1 ] || fail "the server made the coin more than once"
 ! grep -q "^Hit 8 " "$work/server.log" || fail "the call for player 2 ran on the server"
+sent=$(sed -n 's/^instantiate sent //p' "$work/peer-rpc.out")
+received=$(sed -n 's/^instantiate //p' "$work/peer-late.out")
+[ -n "$sent" ] && [ "$sent" = "$received" ] || fail "the instantiation was sent as \"$sent\", kept as \"$received\""
 echo "check-network: passed"

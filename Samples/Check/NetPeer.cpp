@@ -8,8 +8,9 @@
 // version 1), prints the server init it gets ("server init: player P, batch
 // size S, batches B..."), then the first initial state of the cube's view
 // (scene ID 1: "cube initial X Y Z", each coordinate's bits in hexadecimal),
-// and disconnects once another view's initial state has come too. Exits 1
-// when an answer does not come within 10 s.
+// and disconnects once another view's initial state has come too; a network
+// instantiation the server passes on before is printed as "instantiate BITS
+// HEX" (its argument bits). Exits 1 when an answer does not come within 10 s.
 // --hostile: a server on 127.0.0.1 (its port printed as "port N" and written
 // to the port file) that answers the first client init with a server init
 // naming 4,294,967,295 batches, a server init cut short and a state update
@@ -18,7 +19,7 @@
 // --rpc-client: a client of the sample's server that, after the server
 // init, asks for a network instantiation of "Coin" (GUID 1 2 3 0xa0, at
 // 1 2 3, views 60 and 61), which the server keeps for players joining later,
-// and prints "instantiate sent". Once the go file exists (within 10 s) it
+// and prints "instantiate sent BITS HEX" (its argument bits). Once the go file exists (within 10 s) it
 // calls the cube's "Hit" with 7 0.5 "abc" for everyone, with 8 0.25 "one"
 // for player 2 alone, destroys view 60, prints "destroy sent" and leaves.
 // Bad usage exits 2.
@@ -110,9 +111,27 @@ void Leave(netkit::Peer& peer, const netkit::SystemAddress& other)
     peer.Shutdown(200);
 }
 
+// The bit count and the bytes in hexadecimal, the last one's unused bits clear.
+std::string Bits(const uint8_t* data, uint32_t bitCount)
+{
+    std::string text = std::to_string(bitCount) + " ";
+    for (uint32_t i = 0; i < (bitCount + 7) / 8; ++i)
+    {
+        uint8_t byte = data[i];
+        if (i == bitCount / 8)
+            byte &= static_cast<uint8_t>(0xFF00u >> (bitCount % 8));
+        char two[3];
+        std::snprintf(two, sizeof(two), "%02x", byte);
+        text += two;
+    }
+    return text;
+}
+
 int RunClient(const std::string& host, uint16_t port)
 {
     netkit::Peer peer;
+    peer.RegisterProcedure("__RPCNetworkInstantiate", [](const netkit::ProcedureCall& call)
+                           { std::printf("instantiate %s\n", Bits(call.bits, call.bitCount).c_str()); });
     if (!peer.Startup(1, 0, "127.0.0.1") || !peer.Connect(host, port, ""))
     {
         std::fprintf(stderr, "orvel-net-peer: cannot connect to %s:%u\n", host.c_str(), port);
@@ -138,6 +157,9 @@ int RunClient(const std::string& host, uint16_t port)
             init.WriteNetworkOrder(uint32_t{1});
             peer.Send(init, netkit::RELIABLE_ORDERED, server, false);
         }
+        else if (id == netkit::ID_RPC)
+            peer.HandleCallPacket(packet->data.data(), static_cast<uint32_t>(packet->data.size()),
+                                  packet->systemAddress);
         else if (id == kServerInit)
         {
             netkit::BitStream in(packet->data.data(), packet->data.size());
@@ -350,12 +372,14 @@ int RunRPCClient(const std::string& host, uint16_t port, const std::string& goFi
         return peer.CallProcedure(name, arguments, netkit::RELIABLE_ORDERED, server, false,
                                   netkit::GetTimeMS());
     };
-    if (!call("__RPCNetworkInstantiate", InstantiateCall()))
+    const netkit::BitStream instantiate = InstantiateCall();
+    if (!call("__RPCNetworkInstantiate", instantiate))
     {
         std::fprintf(stderr, "orvel-net-peer: the instantiation did not go out\n");
         return 1;
     }
-    std::printf("instantiate sent\n");
+    std::printf("instantiate sent %s\n",
+                Bits(instantiate.GetData(), instantiate.GetNumberOfBitsUsed()).c_str());
     std::fflush(stdout);
     while (!std::ifstream(goFile))
     {
