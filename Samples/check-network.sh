@@ -163,11 +163,11 @@ done
 grep -qxF "log errors: 4" "$work/hostile.out" || fail "hostile: expected four logged errors (the lookup and the update name the view)"
 
 # 8. Remote calls, a buffered instantiation and a destruction.
-wait_for() { # NAME LINE: waits up to 10 s for the line in work/NAME.log
+wait_for() { # NAME LINE: waits up to 20 s (a sanitized player starts slowly) for the line in work/NAME.log
   tries=0
   until grep -qxF "$2" "$work/$1.log" 2>/dev/null; do
     tries=$((tries + 1))
-    [ "$tries" -le 200 ] || { cat "$work/$1.log" >&2; fail "$1: no \"$2\""; }
+    [ "$tries" -le 400 ] || { cat "$work/$1.log" >&2; fail "$1: no \"$2\""; }
     sleep 0.05
   done
 }

@@ -19,9 +19,10 @@
 // --rpc-client: a client of the sample's server that, after the server
 // init, asks for a network instantiation of "Coin" (GUID 1 2 3 0xa0, at
 // 1 2 3, views 60 and 61), which the server keeps for players joining later,
-// and prints "instantiate sent BITS HEX" (its argument bits). Once the go file exists (within 10 s) it
-// calls the cube's "Hit" with 7 0.5 "abc" for everyone, with 8 0.25 "one"
-// for player 2 alone, destroys view 60, prints "destroy sent" and leaves.
+// and prints "instantiate sent BITS HEX" (its argument bits). Once the go
+// file exists (within 20 s) it calls the cube's "Hit" with 7 0.5 "abc" for
+// everyone, with 8 0.25 "one" for player 2 alone, destroys view 60, prints
+// "destroy sent" and leaves.
 // Bad usage exits 2.
 #include "Platform/NetKitLinux/BitStream.h"
 #include "Platform/NetKitLinux/KitTypes.h"
@@ -381,9 +382,11 @@ int RunRPCClient(const std::string& host, uint16_t port, const std::string& goFi
     std::printf("instantiate sent %s\n",
                 Bits(instantiate.GetData(), instantiate.GetNumberOfBitsUsed()).c_str());
     std::fflush(stdout);
+    // A later player under a sanitizer may take seconds to start.
+    const auto goDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!std::ifstream(goFile))
     {
-        if (std::chrono::steady_clock::now() > deadline)
+        if (std::chrono::steady_clock::now() > goDeadline)
         {
             std::fprintf(stderr, "orvel-net-peer: no go file %s\n", goFile.c_str());
             return 1;
