@@ -17,7 +17,14 @@
 #      connection attempts (about 6 s);
 #   7. against orvel-net-peer --hostile the player logs a server init naming
 #      4,294,967,295 batches, a cut one and a state update for a view it does
-#      not have, and stays connected.
+#      not have, and stays connected;
+#   8. with orvel-net-peer --rpc-client as player 1: its network
+#      instantiation of "Coin" is made on the server at its pose, kept and
+#      made on a client joining later as player 2 and reaches orvel-net-peer
+#      joining as player 3 bit for bit as sent; its "Hit" for everyone
+#      runs on both players, its "Hit" for player 2 on the client alone; its
+#      destruction of view 60 takes the clone from both; both exit with no
+#      error and nothing left (the client waits for the destruction).
 # Usage: Samples/check-network.sh BUILD-FOLDER [PLAYER-OPTIONS...]
 set -eu
 cd "$(dirname "$0")/.."
@@ -154,4 +161,43 @@ for line in "names 4294967295 view ID batches but holds 2. Packet was ignored." 
   grep -qF "$line" "$work/hostile.log" || { cat "$work/hostile.log" >&2; fail "hostile: expected \"$line\""; }
 done
 grep -qxF "log errors: 4" "$work/hostile.out" || fail "hostile: expected four logged errors (the lookup and the update name the view)"
+
+# 8. Remote calls, a buffered instantiation and a destruction.
+wait_for() { # NAME LINE: waits up to 20 s (a sanitized player starts slowly) for the line in work/NAME.log
+  tries=0
+  until grep -qxF "$2" "$work/$1.log" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ "$tries" -le 400 ] || { cat "$work/$1.log" >&2; fail "$1: no \"$2\""; }
+    sleep 0.05
+  done
+}
+start_server
+"$build/Samples/orvel-net-peer" --rpc-client "127.0.0.1:$port" --go-file "$work/go" >"$work/peer-rpc.out" 2>&1 &
+rpc=$!
+coin="OnNetworkInstantiate Coin(Clone) from 1 at 3f800000 40000000 40400000"
+wait_for server "$coin"
+timeout 30 "$build/Tools/orvel-player" "$work/Network" --headless --frames 100000000 \
+  --network-connect "127.0.0.1:$port" "$@" --log "$work/rpc-client.log" >"$work/rpc-client.out" 2>&1 &
+client=$!
+wait_for rpc-client "OnNetworkInstantiate Coin(Clone) from 0 at 3f800000 40000000 40400000"
+timeout 15 "$build/Samples/orvel-net-peer" --connect "127.0.0.1:$port" >"$work/peer-late.out" 2>&1 ||
+  fail "orvel-net-peer --connect as player 3: $(cat "$work/peer-late.out")"
+touch "$work/go"
+wait "$rpc" || fail "orvel-net-peer --rpc-client: $(cat "$work/peer-rpc.out")"
+status=0
+wait "$client" || status=$?
+clean_exit rpc-client "$status"
+status=0
+wait "$server" || status=$?
+server=""
+clean_exit server "$status"
+destroying="Network destroying view ID 'AllocatedID: 60'"
+expect server "Hit 7 0.5 abc from 1" "$destroying" "destroyed Coin(Clone)"
+# Relayed calls reach the client as the server's (player 0).
+expect rpc-client "Hit 7 0.5 abc from 0" "Hit 8 0.25 one from 0" "$destroying" "destroyed Coin(Clone)"
+[ "$(grep -cxF "$coin" "$work/server.log")" -eq 1 ] || fail "the server made the coin more than once"
+! grep -q "^Hit 8 " "$work/server.log" || fail "the call for player 2 ran on the server"
+sent=$(sed -n 's/^instantiate sent //p' "$work/peer-rpc.out")
+received=$(sed -n 's/^instantiate //p' "$work/peer-late.out")
+[ -n "$sent" ] && [ "$sent" = "$received" ] || fail "the instantiation was sent as \"$sent\", kept as \"$received\""
 echo "check-network: passed"

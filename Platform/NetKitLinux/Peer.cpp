@@ -351,18 +351,24 @@ void Peer::UnregisterProcedure(const std::string& name)
     m_Procedures.erase(name);
 }
 
-bool Peer::CallProcedure(const std::string& name, const BitStream& arguments, PacketReliability reliability,
-                         const SystemAddress& target, bool broadcast, uint64_t timestamp)
+bool EncodeCallPacket(const std::string& name, const BitStream& arguments, uint64_t timestamp, BitStream& out)
 {
     if (name.empty() || name.size() > kMaxStringLength)
         return false;
+    out.WriteUInt8(ID_RPC);
+    EncodeString(name, out);
+    out.WriteNetworkOrder(timestamp);
+    out.WriteNetworkOrder(arguments.GetNumberOfBitsUsed());
+    out.WriteBits(arguments.GetData(), arguments.GetNumberOfBitsUsed(), false);
+    return true;
+}
+
+bool Peer::CallProcedure(const std::string& name, const BitStream& arguments, PacketReliability reliability,
+                         const SystemAddress& target, bool broadcast, uint64_t timestamp)
+{
     BitStream stream;
-    stream.WriteUInt8(ID_RPC);
-    EncodeString(name, stream);
-    stream.WriteNetworkOrder(timestamp);
-    stream.WriteNetworkOrder(arguments.GetNumberOfBitsUsed());
-    stream.WriteBits(arguments.GetData(), arguments.GetNumberOfBitsUsed(), false);
-    return Send(stream, reliability, target, broadcast);
+    return EncodeCallPacket(name, arguments, timestamp, stream) &&
+           Send(stream, reliability, target, broadcast);
 }
 
 std::optional<std::string> Peer::HandleCallPacket(const uint8_t* data, uint32_t length,

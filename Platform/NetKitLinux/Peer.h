@@ -45,6 +45,11 @@ struct ProcedureCall
 };
 using ProcedureHandler = std::function<void(const ProcedureCall&)>;
 
+// Writes the ID_RPC packet CallProcedure sends into out, for senders that
+// put a header of their own in front; false for an empty or too long name.
+bool EncodeCallPacket(const std::string& name, const BitStream& arguments, uint64_t timestamp,
+                      BitStream& out);
+
 class Peer
 {
 public:
@@ -88,6 +93,7 @@ public:
     void RegisterProcedure(const std::string& name, ProcedureHandler handler);
     void UnregisterProcedure(const std::string& name);
     // Sends an ID_RPC packet: the name, the timestamp, the argument bits.
+    // False as Send, and for a name that is empty or too long to encode.
     bool CallProcedure(const std::string& name, const BitStream& arguments, PacketReliability reliability,
                        const SystemAddress& target, bool broadcast, uint64_t timestamp);
     // Runs the handler of a received ID_RPC packet; an error text when the

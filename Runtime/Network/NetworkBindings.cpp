@@ -48,6 +48,13 @@ int32_t GetExternalPort()
     return manager != nullptr ? manager->GetExternalPort() : 0;
 }
 
+String* GetLocalIPAddress()
+{
+    const NetworkManager* manager = GetNetworkManagerIfExists();
+    return NewText(
+        GetLocalIP(manager != nullptr ? manager->GetLocalRouteAddress() : kDefaultLocalRouteAddress));
+}
+
 int32_t GetLocalPort()
 {
     const NetworkManager* manager = GetNetworkManagerIfExists();
@@ -213,6 +220,7 @@ void RegisterNetworkBindings()
     ORVEL_NETWORK_CALL("NetworkPlayer", "Internal_GetPort", GetPort);
     ORVEL_NETWORK_CALL("NetworkPlayer", "Internal_GetExternalIP", GetExternalIP);
     ORVEL_NETWORK_CALL("NetworkPlayer", "Internal_GetExternalPort", GetExternalPort);
+    ORVEL_NETWORK_CALL("NetworkPlayer", "Internal_GetLocalIP", GetLocalIPAddress);
     ORVEL_NETWORK_CALL("NetworkPlayer", "Internal_GetLocalPort", GetLocalPort);
     ORVEL_NETWORK_CALL("NetworkPlayer", "Internal_GetPlayerIndex", GetPlayerIndex);
     ORVEL_NETWORK_CALL("NetworkPlayer", "Internal_GetGUID", GetGUID);

@@ -27,7 +27,6 @@ constexpr uint8_t kNatTargetConnectionLost = 71;
 constexpr uint8_t kNatPunchThroughFailed = 73;
 constexpr uint8_t kNatPunchThroughSucceeded = 74;
 constexpr uint8_t kServerInitMessage = 129;
-constexpr uint8_t kRemoveRPCsMessage = 130;
 constexpr uint8_t kClientInitMessage = 131;
 constexpr uint8_t kProxiedClientInitMessage = 132;
 constexpr uint8_t kRelayedMessage = 135;
@@ -97,11 +96,13 @@ NetworkManager::NetworkManager(int32_t label, CreationMode mode)
     : GlobalGameManager(label, mode), m_Peer(std::make_unique<netkit::Peer>())
 {
     Disconnect(0, true);
+    RegisterBuiltInRPCs();
 }
 
 void NetworkManager::PrepareForDestroy()
 {
     m_Peer.reset();
+    m_PingQueue.reset();
     for (NetworkViewLink* head : {&m_SynchronizedViews, &m_UnsynchronizedViews, &m_LoadedViews})
         while (head->IsLinked())
             head->next->Unlink();
@@ -164,6 +165,7 @@ void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetParameters)
     m_HighestPlayer = 0;
     m_LastSendTime = -1.0f;
     m_InitIndexBits = {};
+    m_RPCBuffer.Clear();
     for (NetworkViewLink* link = m_LoadedViews.next; link != &m_LoadedViews; link = link->next)
         link->view->ForgetOwner();
 }
@@ -309,7 +311,7 @@ void NetworkManager::ProcessPacket(const netkit::Packet& packet)
         ReceiveServerInit(packet);
         return;
     case kRemoveRPCsMessage:
-        // Nothing is buffered without remote calls, so there is nothing to remove.
+        ReceiveRemoveRPCs(packet);
         return;
     case kClientInitMessage:
         AcceptClientInit(packet, false);
@@ -764,6 +766,7 @@ void NetworkManager::AcceptClientInit(const netkit::Packet& packet, bool proxied
         LogNetworkInfo(this, "Sent initalization to player %d", player);
     else
         ORVEL_LOG_ERROR("Failed to send initialization message to new client");
+    SendBufferedRPCs(record);
     SendToAllGameObjects(kPlayerConnected, player);
 }
 

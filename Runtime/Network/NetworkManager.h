@@ -3,13 +3,17 @@
 #include "Platform/NetKitLinux/Peer.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Network/LocalAddress.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/PingTime.h"
+#include "Runtime/Network/RPCBuffer.h"
 #include "Runtime/Network/ViewIDBatchAllocator.h"
 #include "Runtime/Transfer/ReadPass.h"
 
 #include <compare>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,7 @@ public:
     static constexpr int32_t kClassID = 149;
     static constexpr uint32_t kConnectAttempts = 12;
     static constexpr uint32_t kConnectIntervalMs = 500;
+    static constexpr uint8_t kRemoveRPCsMessage = 130;
 
     NetworkManager(int32_t label, CreationMode mode);
     ~NetworkManager() override = default;
@@ -176,6 +181,40 @@ public:
     std::vector<NetworkPlayerRecord>& GetPlayerTable() { return m_Players; }
     const ViewIDBatchAllocator& GetViewIDAllocator() const { return m_ViewIDAllocator; }
 
+    // Remote calls. Every call goes reliable ordered to one system; one for a
+    // proxied player goes to the relay proxy behind a relay header (134).
+    void RegisterRPC(const std::string& name, netkit::ProcedureHandler handler);
+    // The server's side of a received call (stream: the whole call): receivers
+    // 1 and 2 go to every player but the sender, bit 4 buffers it.
+    void RelayRPC(const std::string& name, int32_t mode, const NetworkViewID& viewID, int32_t group,
+                  uint64_t timestamp, const netkit::SystemAddress& sender, const netkit::BitStream& stream);
+    // To every player but except that the group may be sent to and that is
+    // not leaving; timestamp none: the kit's time now.
+    void BroadcastRPC(const std::string& name, const netkit::BitStream& stream,
+                      const netkit::SystemAddress& except, std::optional<uint64_t> timestamp, int32_t group);
+    void SendRPCToPlayer(const std::string& name, const netkit::BitStream& stream, NetworkPlayer player);
+    void AddRPCToBuffer(const std::string& name, NetworkPlayer player, const NetworkViewID& viewID,
+                        int32_t group, const netkit::BitStream& stream);
+    // Every buffered call, in order, to a player who just joined.
+    void SendBufferedRPCs(const NetworkPlayerRecord& player);
+    // A client asks its server (130); a server removes the matching entries:
+    // player -1 any, an unassigned view any, and only groups in the mask.
+    void RemoveRPCs(NetworkPlayer player, const NetworkViewID& viewID, uint32_t groupMask);
+    void ReceiveRemoveRPCs(const netkit::Packet& packet);
+    const RPCBuffer& GetRPCBuffer() const { return m_RPCBuffer; }
+    // Makes the prefab an instantiate call names, at its pose, gives its
+    // views the call's view IDs and tells its scripts; null, logged, when the
+    // call is malformed or names no prefab.
+    Object* InstantiateFromMessage(netkit::BitStream& stream, const netkit::SystemAddress& sender,
+                                   uint64_t timestamp);
+
+    // Pings the record's host on the manager's ping thread, which takes over
+    // one reference of it.
+    void QueuePing(PingTime* ping) { m_PingQueue->Queue(ping); }
+    // What the scripts' local address asks the route for (see GetLocalIP).
+    const std::string& GetLocalRouteAddress() const { return m_LocalRouteAddress; }
+    void SetLocalRouteAddress(const std::string& address) { m_LocalRouteAddress = address; }
+
     int32_t GetDebugLevel() const { return m_DebugLevel; }
     void SetDebugLevel(int32_t level) { m_DebugLevel = level; }
     float GetSendRate() const { return m_Sendrate; }
@@ -203,6 +242,13 @@ private:
     void ReceiveRelayedMessage(const netkit::Packet& packet);
     void ReceiveProxyServerInit(const netkit::Packet& packet);
     void ReceivePunchThroughEvent(const netkit::Packet& packet, uint8_t id);
+    bool SendCall(const NetworkPlayerRecord& player, const std::string& name,
+                  const netkit::BitStream& arguments, uint64_t timestamp);
+    void RegisterBuiltInRPCs();
+    void ReceiveNetworkInstantiate(const netkit::ProcedureCall& call);
+    void ReceiveRequestViewIDBatch(const netkit::ProcedureCall& call);
+    void ReceiveViewIDBatch(const netkit::ProcedureCall& call);
+    void ReceiveNetworkDestroy(const netkit::ProcedureCall& call);
     const NetworkView* FindViewExcept(const NetworkView* except, const NetworkViewID& viewID) const;
 
     bool m_MessageQueueRunning = true;
@@ -222,6 +268,9 @@ private:
     ViewIDBatchAllocator m_ViewIDAllocator;
     uint32_t m_SendGroupMask = 0;
     PrefabTable m_AssetToPrefab;
+    RPCBuffer m_RPCBuffer;
+    std::string m_LocalRouteAddress = kDefaultLocalRouteAddress;
+    std::unique_ptr<PingQueue> m_PingQueue = std::make_unique<PingQueue>();
     NetworkViewLink m_SynchronizedViews;
     NetworkViewLink m_UnsynchronizedViews;
     NetworkViewLink m_LoadedViews;

@@ -12,6 +12,7 @@
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkStatePacker.h"
+#include "Runtime/Network/ScriptRPC.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Transfer/ObjectTransfer.h"
@@ -462,4 +463,6 @@ void RegisterClass_NetworkView()
         RegisterClass_Behaviour();
     Object::RegisterClass(NetworkView::kClassID, Behaviour::kClassID, "NetworkView", sizeof(NetworkView),
                           &ProduceObject<NetworkView>, false);
+    // Script methods marked RPC become known to the kit as their classes' caches are built.
+    SetScriptRPCRegistrationCallback(&RegisterScriptRPCName);
 }

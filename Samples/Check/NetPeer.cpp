@@ -1,5 +1,6 @@
 // orvel-net-peer --connect HOST:PORT
 // orvel-net-peer --hostile [--port-file FILE]
+// orvel-net-peer --rpc-client HOST:PORT --go-file FILE
 // A peer of the network sample over our networking kit alone: it packs and
 // unpacks the engine's messages by hand from their layouts, never with the
 // engine's packer, and links no engine code.
@@ -7,13 +8,21 @@
 // version 1), prints the server init it gets ("server init: player P, batch
 // size S, batches B..."), then the first initial state of the cube's view
 // (scene ID 1: "cube initial X Y Z", each coordinate's bits in hexadecimal),
-// and disconnects once another view's initial state has come too. Exits 1
-// when an answer does not come within 10 s.
+// and disconnects once another view's initial state has come too; a network
+// instantiation the server passes on before is printed as "instantiate BITS
+// HEX" (its argument bits). Exits 1 when an answer does not come within 10 s.
 // --hostile: a server on 127.0.0.1 (its port printed as "port N" and written
 // to the port file) that answers the first client init with a server init
 // naming 4,294,967,295 batches, a server init cut short and a state update
 // for a view no one has (scene ID 99); it prints "player still connected"
 // when the player's link is up 0.5 s later, then closes it and exits.
+// --rpc-client: a client of the sample's server that, after the server
+// init, asks for a network instantiation of "Coin" (GUID 1 2 3 0xa0, at
+// 1 2 3, views 60 and 61), which the server keeps for players joining later,
+// and prints "instantiate sent BITS HEX" (its argument bits). Once the go
+// file exists (within 20 s) it calls the cube's "Hit" with 7 0.5 "abc" for
+// everyone, with 8 0.25 "one" for player 2 alone, destroys view 60, prints
+// "destroy sent" and leaves.
 // Bad usage exits 2.
 #include "Platform/NetKitLinux/BitStream.h"
 #include "Platform/NetKitLinux/KitTypes.h"
@@ -33,10 +42,12 @@ namespace
 constexpr uint8_t kInitialState = 128;
 constexpr uint8_t kServerInit = 129;
 constexpr uint8_t kClientInit = 131;
+constexpr const char* kUsage = "usage: orvel-net-peer --connect HOST:PORT | --hostile [--port-file FILE] | "
+                               "--rpc-client HOST:PORT --go-file FILE\n";
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: orvel-net-peer --connect HOST:PORT | --hostile [--port-file FILE]\n");
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
 }
 
@@ -101,9 +112,27 @@ void Leave(netkit::Peer& peer, const netkit::SystemAddress& other)
     peer.Shutdown(200);
 }
 
+// The bit count and the bytes in hexadecimal, the last one's unused bits clear.
+std::string Bits(const uint8_t* data, uint32_t bitCount)
+{
+    std::string text = std::to_string(bitCount) + " ";
+    for (uint32_t i = 0; i < (bitCount + 7) / 8; ++i)
+    {
+        uint8_t byte = data[i];
+        if (i == bitCount / 8)
+            byte &= static_cast<uint8_t>(0xFF00u >> (bitCount % 8));
+        char two[3];
+        std::snprintf(two, sizeof(two), "%02x", byte);
+        text += two;
+    }
+    return text;
+}
+
 int RunClient(const std::string& host, uint16_t port)
 {
     netkit::Peer peer;
+    peer.RegisterProcedure("__RPCNetworkInstantiate", [](const netkit::ProcedureCall& call)
+                           { std::printf("instantiate %s\n", Bits(call.bits, call.bitCount).c_str()); });
     if (!peer.Startup(1, 0, "127.0.0.1") || !peer.Connect(host, port, ""))
     {
         std::fprintf(stderr, "orvel-net-peer: cannot connect to %s:%u\n", host.c_str(), port);
@@ -129,6 +158,9 @@ int RunClient(const std::string& host, uint16_t port)
             init.WriteNetworkOrder(uint32_t{1});
             peer.Send(init, netkit::RELIABLE_ORDERED, server, false);
         }
+        else if (id == netkit::ID_RPC)
+            peer.HandleCallPacket(packet->data.data(), static_cast<uint32_t>(packet->data.size()),
+                                  packet->systemAddress);
         else if (id == kServerInit)
         {
             netkit::BitStream in(packet->data.data(), packet->data.size());
@@ -233,6 +265,148 @@ int RunHostile(const std::string& portFile)
     std::fprintf(stderr, "orvel-net-peer: no player came\n");
     return 1;
 }
+
+// A field of the engine's packed forms: the value's low bits, right-aligned.
+void WriteField(netkit::BitStream& out, uint32_t value, uint32_t bits)
+{
+    const uint8_t memory[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                               static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    out.WriteBits(memory, bits, true);
+}
+
+// An allocated view ID below 16,384: 0, 1, then 14 bits.
+void WriteAllocatedViewID(netkit::BitStream& out, uint32_t id)
+{
+    out.WriteBit(false);
+    out.WriteBit(true);
+    WriteField(out, id, 14);
+}
+
+void WriteFloat(netkit::BitStream& out, float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    out.WriteNetworkOrder(bits);
+}
+
+// A script call's arguments: the cube's view (scene ID 1, 16-bit form), the 3 bits of the receivers, for
+// receivers 3 the relay bit and the target player, then Hit's int, float and string.
+netkit::BitStream HitCall(uint8_t receivers, int32_t target, int32_t damage, float scale,
+                          const std::string& text)
+{
+    netkit::BitStream out;
+    out.WriteBit(false);
+    out.WriteBit(false);
+    WriteField(out, 0, 4);
+    WriteField(out, 1, 10);
+    out.WriteBits(&receivers, 3);
+    if (receivers == 3)
+    {
+        out.WriteBit(true);
+        out.WriteNetworkOrder(static_cast<uint32_t>(target));
+    }
+    out.WriteNetworkOrder(static_cast<uint32_t>(damage));
+    WriteFloat(out, scale);
+    netkit::EncodeString(text, out);
+    return out;
+}
+
+// The instantiation: group 0, the GUID's four words, 255 (the prefab itself), the position 1 2 3, the
+// rotation 0 0 0 1, then the view IDs' count and the IDs.
+netkit::BitStream InstantiateCall()
+{
+    netkit::BitStream out;
+    out.WriteNetworkOrder(uint32_t{0});
+    for (uint32_t word : {1u, 2u, 3u, 0xa0u})
+        out.WriteNetworkOrder(word);
+    const uint8_t whole = 255;
+    out.WriteBits(&whole, 8);
+    for (float value : {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+        WriteFloat(out, value);
+    out.WriteNetworkOrder(uint32_t{2});
+    WriteAllocatedViewID(out, 60);
+    WriteAllocatedViewID(out, 61);
+    return out;
+}
+
+// Reads and drops what comes until the time is up.
+void Drain(netkit::Peer& peer, std::chrono::milliseconds time)
+{
+    const auto until = std::chrono::steady_clock::now() + time;
+    while (Next(peer, until))
+    {
+    }
+}
+
+int RunRPCClient(const std::string& host, uint16_t port, const std::string& goFile)
+{
+    netkit::Peer peer;
+    if (!peer.Startup(1, 0, "127.0.0.1") || !peer.Connect(host, port, ""))
+    {
+        std::fprintf(stderr, "orvel-net-peer: cannot connect to %s:%u\n", host.c_str(), port);
+        return 1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    netkit::SystemAddress server;
+    bool initialized = false;
+    while (!initialized)
+    {
+        std::unique_ptr<netkit::Packet> packet = Next(peer, deadline);
+        if (!packet)
+        {
+            std::fprintf(stderr, "orvel-net-peer: no server init\n");
+            return 1;
+        }
+        if (packet->data.empty())
+            continue;
+        if (packet->data[0] == netkit::ID_CONNECTION_REQUEST_ACCEPTED)
+        {
+            server = packet->systemAddress;
+            netkit::BitStream init;
+            init.WriteUInt8(kClientInit);
+            init.WriteNetworkOrder(uint32_t{1});
+            peer.Send(init, netkit::RELIABLE_ORDERED, server, false);
+        }
+        initialized = packet->data[0] == kServerInit;
+    }
+    const auto call = [&](const char* name, const netkit::BitStream& arguments) {
+        return peer.CallProcedure(name, arguments, netkit::RELIABLE_ORDERED, server, false,
+                                  netkit::GetTimeMS());
+    };
+    const netkit::BitStream instantiate = InstantiateCall();
+    if (!call("__RPCNetworkInstantiate", instantiate))
+    {
+        std::fprintf(stderr, "orvel-net-peer: the instantiation did not go out\n");
+        return 1;
+    }
+    std::printf("instantiate sent %s\n",
+                Bits(instantiate.GetData(), instantiate.GetNumberOfBitsUsed()).c_str());
+    std::fflush(stdout);
+    // A later player under a sanitizer may take seconds to start.
+    const auto goDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::ifstream(goFile))
+    {
+        if (std::chrono::steady_clock::now() > goDeadline)
+        {
+            std::fprintf(stderr, "orvel-net-peer: no go file %s\n", goFile.c_str());
+            return 1;
+        }
+        Drain(peer, std::chrono::milliseconds(20));
+    }
+    netkit::BitStream destroy;
+    WriteAllocatedViewID(destroy, 60);
+    if (!call("Hit", HitCall(1, 0, 7, 0.5f, "abc")) || !call("Hit", HitCall(3, 2, 8, 0.25f, "one")) ||
+        !call("__RPCNetworkDestroy", destroy))
+    {
+        std::fprintf(stderr, "orvel-net-peer: a call did not go out\n");
+        return 1;
+    }
+    std::printf("destroy sent\n");
+    std::fflush(stdout);
+    Drain(peer, std::chrono::milliseconds(300));
+    Leave(peer, server);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -240,7 +414,7 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
     {
-        std::printf("usage: orvel-net-peer --connect HOST:PORT | --hostile [--port-file FILE]\n");
+        std::printf("%s", kUsage);
         return 0;
     }
     if (args.size() == 2 && args[0] == "--connect")
@@ -252,6 +426,14 @@ int main(int argc, char** argv)
         if (port <= 0 || port > 65535)
             return Usage();
         return RunClient(args[1].substr(0, colon), static_cast<uint16_t>(port));
+    }
+    if (args.size() == 4 && args[0] == "--rpc-client" && args[2] == "--go-file")
+    {
+        const size_t colon = args[1].rfind(':');
+        const int port = colon == std::string::npos ? 0 : std::atoi(args[1].c_str() + colon + 1);
+        if (port <= 0 || port > 65535)
+            return Usage();
+        return RunRPCClient(args[1].substr(0, colon), static_cast<uint16_t>(port), args[3]);
     }
     if (!args.empty() && args[0] == "--hostile" &&
         (args.size() == 1 || (args.size() == 3 && args[1] == "--port-file")))

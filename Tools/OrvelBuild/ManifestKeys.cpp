@@ -272,6 +272,10 @@ constexpr ManifestKey kConnectKeys[] = {
     {"testEventUrl", "string", "\"\"", "The events' endpoint in test mode."},
     {"testConfigUrl", "string", "\"\"", "The remote configuration's base URL in test mode."},
 };
+constexpr ManifestKey kNetworkPrefabKeys[] = {
+    {"guid", "string", "", "The GUID network instantiation names the prefab by: 32 hexadecimal digits."},
+    {"prefab", "string", "", "The name of a prefab of [[assets]]."},
+};
 constexpr ManifestKey kGraphicsKeys[] = {
     {"deferred", "string or false", "the built-in shader",
      "The deferred-shading shader by name; false turns it off."},
@@ -589,6 +593,9 @@ constexpr ManifestSection kSections[] = {
      "[[meshes]]\nname = \"Cube\"\nsource = \"cube.gltf\""},
     {ManifestTable::kConnect, "[connect]", "The analytics settings of the connect settings.", kConnectKeys,
      "[connect]\nenabled = true\ntestMode = true\ntestEventUrl = \"http://127.0.0.1:8080/events\""},
+    {ManifestTable::kNetworkPrefab, "network.prefabs[]", "A prefab network instantiation makes, by GUID.",
+     kNetworkPrefabKeys,
+     "[network]\nprefabs = [{ guid = \"000000010000000200000003000000a0\", prefab = \"Coin\" }]"},
     {ManifestTable::kGraphics, "[graphics]", "The shaders of the built-in rendering steps.", kGraphicsKeys,
      "[graphics]\nalwaysIncluded = [\"Legacy Shaders/Diffuse\"]"},
     {ManifestTable::kSprite, "[[sprites]]", "A sprite: a rectangle of a texture.", kSpriteKeys,
@@ -716,8 +723,8 @@ constexpr ManifestClassSection kClassSections[] = {
      "layer matrix is 32 integers, one row a layer.",
      "[physics]\nm_Gravity = { x = 0.0, y = -9.81, z = 0.0 }\nm_SolverIterationCount = 8"},
     {"[network]", "NetworkManager",
-     "Legacy networking settings: the log level (0 errors, 1 information, 2 everything) and the state "
-     "sends per second.",
+     "Legacy networking settings: the log level (0 errors, 1 information, 2 everything), the state "
+     "sends per second and the prefabs network instantiation makes (network.prefabs[]).",
      "[network]\nm_DebugLevel = 2\nm_Sendrate = 15.0"},
     {"NetworkView", "NetworkView",
      "An engine component: keeps its observed component (the transform unless set) in step between "

@@ -63,6 +63,7 @@ enum class ManifestTable
     kControllerCondition,
     kLightProbes,
     kConnect,
+    kNetworkPrefab,
 };
 
 struct ManifestKey

@@ -396,12 +396,14 @@ void ObjectBuilder::CheckInput(const toml::table& input)
 
 void ObjectBuilder::BuildManagers()
 {
-    auto make = [&](int32_t slot, int32_t classID, const char* name)
+    auto make = [&](int32_t slot, int32_t classID, const char* name, const toml::table* section = nullptr)
     {
-        CheckEnumFields(*Section(name), Object::ClassNameOfID(classID), name);
-        CheckFieldRanges(*Section(name), Object::ClassNameOfID(classID), name);
-        FieldValues fields(*Section(name), name);
-        fields.AddTable(*Section(name));
+        if (section == nullptr)
+            section = Section(name);
+        CheckEnumFields(*section, Object::ClassNameOfID(classID), name);
+        CheckFieldRanges(*section, Object::ClassNameOfID(classID), name);
+        FieldValues fields(*section, name);
+        fields.AddTable(*section);
         return Make(kGlobalManagersFile, slot + 1, classID, &fields, name, false);
     };
     // Tags first: game objects name their tags.
@@ -417,7 +419,11 @@ void ObjectBuilder::BuildManagers()
     make(kAudioManagerSlot, AudioManager::kClassID, "audio");
     CheckPhysicsSettings(*Section("physics"), "physics");
     make(kPhysicsManagerSlot, PhysicsManager::kClassID, "physics");
-    make(kNetworkManagerSlot, NetworkManager::kClassID, "network");
+    // The prefabs table names assets made later (BuildNetworkPrefabs): the stored fields are the rest.
+    auto& network = *m_MadeTables.emplace_back(std::make_unique<toml::table>(*Section("network")));
+    network.erase("prefabs");
+    m_NetworkManager = static_cast<NetworkManager*>(
+        make(kNetworkManagerSlot, NetworkManager::kClassID, "network", &network));
     // Managers without settings of their own, so start-up finds every manager this build has.
     const FieldValues none(m_Empty, "");
     Make(kGlobalManagersFile, kDelayedCallManagerSlot + 1, DelayedCallManager::kClassID, &none, "", false);
@@ -427,6 +433,35 @@ void ObjectBuilder::BuildManagers()
          false);
     Make(kGlobalManagersFile, kAnalyticsManagerSlot + 1, OrvelAnalyticsManager::kClassID, &none, "", false);
     BuildConnectSettings();
+}
+
+// [network].prefabs: the prefabs network instantiation makes, each a shared asset under a GUID of 32
+// hexadecimal digits (four words, most significant digit first).
+void ObjectBuilder::BuildNetworkPrefabs()
+{
+    const toml::array& prefabs = ArrayOf(*Section("network"), "prefabs", "network");
+    NetworkManager::PrefabTable& table = m_NetworkManager->GetAssetToPrefab();
+    for (size_t i = 0; i < prefabs.size(); ++i)
+    {
+        const std::string key = "network.prefabs[" + std::to_string(i) + "]";
+        const toml::table& entry = TableOf(prefabs[i], key);
+        CheckKeys(entry, ManifestTable::kNetworkPrefab, key);
+        const std::string guidText = TextOf(entry, "guid", key, nullptr);
+        NetworkPrefabGUID guid;
+        const bool hex = guidText.size() == 32 &&
+                         guidText.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+        if (!hex)
+            FailAt(*Find(entry, "guid"), key + ".guid", "a GUID is 32 hexadecimal digits");
+        for (size_t word = 0; word < 4; ++word)
+            guid.data[word] = static_cast<uint32_t>(std::stoul(guidText.substr(word * 8, 8), nullptr, 16));
+        const std::string name = TextOf(entry, "prefab", key, nullptr);
+        const auto asset = m_Assets.find(name);
+        if (asset == m_Assets.end() ||
+            DereferenceInstanceIDOfClass(asset->second, Orvel::GameObject::kClassID) == nullptr)
+            FailAt(*Find(entry, "prefab"), key + ".prefab", "no prefab named \"" + name + "\" in [[assets]]");
+        if (!table.emplace(guid, PPtr<GameObject>(asset->second)).second)
+            FailAt(*Find(entry, "guid"), key + ".guid", "GUID " + guidText + " names a prefab already");
+    }
 }
 
 // Always written, so a game without [connect] runs with analytics off.
@@ -2006,6 +2041,7 @@ void ObjectBuilder::BuildAll()
     BuildAnimationClips(kFirstSceneFile + 1);
     BuildAnimatorControllers(kFirstSceneFile + 1);
     BuildResources();
+    BuildNetworkPrefabs();
     BuildAssetBundles();
     if (!m_MissingClasses.empty())
         FailMissingClass(m_MissingClasses.front(), "");

@@ -29,6 +29,7 @@ struct ControllerSource;
 class GlslCheck;
 class LightProbes;
 class MonoScript;
+class NetworkManager;
 class Object;
 class TagManager;
 class Texture2D;
@@ -195,6 +196,7 @@ private:
     void CheckRoot();
     void BuildManagers();
     void BuildConnectSettings();
+    void BuildNetworkPrefabs();
     void Warn(size_t line, const std::string& key, const std::string& message);
     void WarnAboutScenesAndMeshes();
     // Refuses a name an earlier asset took, naming both lines.
@@ -431,6 +433,7 @@ private:
     std::vector<std::string> m_AssemblyNames; // as listed
     std::vector<std::string> m_ScenePaths;
     TagManager* m_Tags = nullptr;
+    NetworkManager* m_NetworkManager = nullptr;
     std::vector<BuiltAssetBundle> m_AssetBundles;
     int32_t m_BundleFile = -1;                      // the bundle being built, else -1
     std::map<std::string, int32_t> m_BundleScripts; // its copies of the scripts, by full name

@@ -410,7 +410,7 @@ constexpr InternalCallRow kRows[] = {
     {"OrvelEngine.NetworkPlayer::Internal_GetPort(System.Int32)", 129, NetworkingRound, Bound},
     {"OrvelEngine.NetworkPlayer::Internal_GetExternalIP()", 129, NetworkingRound, Bound},
     {"OrvelEngine.NetworkPlayer::Internal_GetExternalPort()", 129, NetworkingRound, Bound},
-    {"OrvelEngine.NetworkPlayer::Internal_GetLocalIP()", 129, NetworkingRound, Pending},
+    {"OrvelEngine.NetworkPlayer::Internal_GetLocalIP()", 129, NetworkingRound, Bound},
     {"OrvelEngine.NetworkPlayer::Internal_GetLocalPort()", 129, NetworkingRound, Bound},
     {"OrvelEngine.NetworkPlayer::Internal_GetPlayerIndex()", 129, NetworkingRound, Bound},
     {"OrvelEngine.NetworkPlayer::Internal_GetGUID(System.Int32)", 129, NetworkingRound, Bound},

@@ -11,6 +11,8 @@ void RegisterNet(calvex::AssemblyBuilder& a)
     a.Class<Net::NetMover>("Net", "NetMover");
     a.Class<Net::NetStats>("Net", "NetStats");
     a.Class<Net::NetLogger>("Net", "NetLogger");
+    a.Class<Net::NetTarget>("Net", "NetTarget");
+    a.Class<Net::NetCoin>("Net", "NetCoin");
 }
 } // namespace
 

@@ -196,12 +196,15 @@ void NetLogger::Update()
     if (cube.IsNull())
         return;
     const E::Vector3 position = cube->get_transform()->get_localPosition();
-    if (m_HaveLast && position.x == m_Last.x && position.y == m_Last.y && position.z == m_Last.z)
-        return;
-    m_HaveLast = true;
-    m_Last = position;
-    Log("cube client " + Bits(position));
-    if (position.x == endX)
+    if (!m_HaveLast || position.x != m_Last.x || position.y != m_Last.y || position.z != m_Last.z)
+    {
+        m_HaveLast = true;
+        m_Last = position;
+        Log("cube client " + Bits(position));
+    }
+    // A network-made coin keeps the client on until its destruction has come.
+    if (position.x == endX &&
+        E::GameObject::Find(calvex::NewString(std::string_view("Coin(Clone)"))).IsNull())
         E::Application::Quit();
 }
 
@@ -249,5 +252,47 @@ void NetLogger::Reflect(calvex::ClassBuilder<NetLogger>& r)
     r.Method("OnConnectedToServer", &NetLogger::OnConnectedToServer);
     r.Method("OnDisconnectedFromServer", &NetLogger::OnDisconnectedFromServer);
     r.Method("OnFailedToConnect", &NetLogger::OnFailedToConnect);
+}
+
+void NetTarget::Hit(int32_t damage, float scale, Ref<calvex::String> text, E::NetworkMessageInfo info)
+{
+    char number[32];
+    std::snprintf(number, sizeof(number), "%g", scale);
+    Log("Hit " + std::to_string(damage) + " " + number + " " + (text.IsNull() ? "null" : text->ToUtf8()) +
+        " from " + std::to_string(info.m_Sender.index));
+}
+
+void NetTarget::Reflect(calvex::ClassBuilder<NetTarget>& r)
+{
+    r.Method("Hit", &NetTarget::Hit).Attr<E::RPC>();
+}
+
+void NetCoin::Ctor()
+{
+    m_Instantiated = false;
+    E::MonoBehaviour::Ctor();
+}
+
+void NetCoin::OnNetworkInstantiate(E::NetworkMessageInfo info)
+{
+    m_Instantiated = true;
+    Ref<E::GameObject> coin = get_gameObject();
+    Log("OnNetworkInstantiate " + coin->get_name()->ToUtf8() + " from " +
+        std::to_string(info.m_Sender.index) + " at " + Bits(get_transform()->get_position()));
+}
+
+void NetCoin::OnDestroy()
+{
+    // The prefab's own script is never told of an instantiation: only clones log.
+    if (m_Instantiated)
+        Log("destroyed " + get_gameObject()->get_name()->ToUtf8());
+}
+
+void NetCoin::Reflect(calvex::ClassBuilder<NetCoin>& r)
+{
+    r.Field("m_Instantiated", &NetCoin::m_Instantiated, calvex::FA::Private);
+    r.Method(".ctor", &NetCoin::Ctor);
+    r.Method("OnNetworkInstantiate", &NetCoin::OnNetworkInstantiate);
+    r.Method("OnDestroy", &NetCoin::OnDestroy);
 }
 } // namespace Net

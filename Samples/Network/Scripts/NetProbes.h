@@ -52,8 +52,8 @@ private:
 
 // Logs the connection messages and, once connected to a server, the cube's
 // position whenever it changes ("cube client X Y Z"); the client quits when
-// the cube is at endX or its server went, the server when its last player
-// left; either when a connection failed.
+// the cube is at endX with no "Coin(Clone)" left or its server went, the
+// server when its last player left; either when a connection failed.
 class NetLogger : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(NetLogger, OrvelEngine::MonoBehaviour);
@@ -74,5 +74,31 @@ private:
     int32_t m_Players;
     bool m_HaveLast;
     OrvelEngine::Vector3 m_Last;
+};
+// On the cube: a remote call any peer may send it. Logs "Hit DAMAGE SCALE
+// TEXT from SENDER" (the sender's player index).
+class NetTarget : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(NetTarget, OrvelEngine::MonoBehaviour);
+
+public:
+    void Hit(int32_t damage, float scale, calvex::Ref<calvex::String> text,
+             OrvelEngine::NetworkMessageInfo info);
+};
+
+// On the "Coin" prefab network instantiation makes: logs
+// "OnNetworkInstantiate NAME from SENDER at X Y Z" when a network
+// instantiation made it and "destroyed NAME" when such a clone goes.
+class NetCoin : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(NetCoin, OrvelEngine::MonoBehaviour);
+
+public:
+    void Ctor();
+    void OnNetworkInstantiate(OrvelEngine::NetworkMessageInfo info);
+    void OnDestroy();
+
+private:
+    bool m_Instantiated;
 };
 } // namespace Net

@@ -369,6 +369,21 @@ TEST_F(OrvelBuildTest, The2DSettingsBodiesAndCollidersAreWrittenAndPlay)
     EXPECT_NE(managers.find("m_VelocityIterations (int) = 6"), std::string::npos) << managers;
 }
 
+// Network instantiation finds its prefabs by GUID: the builder stores each listed asset under its four words.
+TEST_F(OrvelBuildTest, TheNetworkPrefabsAreStoredUnderTheirGuids)
+{
+    const std::string manifest = WriteManifest(
+        "[network]\nm_Sendrate = 20.0\nprefabs = [{ guid = \"000000010000000200000003000000a0\", "
+        "prefab = \"Coin\" }]\n" +
+        kCoin + kScene);
+    ExpectBuildsChecksAndPlaysClean(manifest, m_Folder + "/Bundle", 10);
+    const std::string managers = Dump(m_Folder + "/Bundle", "globalgamemanagers");
+    EXPECT_NE(managers.find("m_Sendrate (float) = 20"), std::string::npos) << managers;
+    for (const char* word :
+         {"data[0] (unsigned int) = 1", "data[2] (unsigned int) = 3", "data[3] (unsigned int) = 160"})
+        EXPECT_NE(managers.find(word), std::string::npos) << word << "\n" << managers;
+}
+
 // A rect makes the transform a rect transform; the canvas classes go through their stored fields.
 TEST_F(OrvelBuildTest, RectTransformsAndCanvasClassesAreWrittenAndPlay)
 {
@@ -620,6 +635,23 @@ TEST_F(OrvelBuildTest, ValuesWrongWithoutBeingMalformedAreRefusedAtTheirLine)
              kScene,
          "8: resources[1].path: resource path \"prefabs/COIN\" is already resources[0]"},
         {"[tags]\ntags = [\"A\", \"B\", \"A\"]\n" + kScene, "2: tags.tags[2]: tag \"A\" is already a tag"},
+        {"[network]\nprefabs = [{ guid = \"0123\", prefab = \"Coin\" }]\n" + kCoin + kScene,
+         "2: network.prefabs[0].guid: a GUID is 32 hexadecimal digits"},
+        {"[network]\nprefabs = [{ guid = \"0000000100000002000000030000000g\", prefab = \"Coin\" }]\n" +
+             kCoin + kScene,
+         "2: network.prefabs[0].guid: a GUID is 32 hexadecimal digits"},
+        {"[network]\nprefabs = [{ guid = \"00000001000000020000000300000004\", prefab = \"Gem\" }]\n" +
+             kCoin + kScene,
+         "2: network.prefabs[0].prefab: no prefab named \"Gem\" in [[assets]]"},
+        {"[network]\nprefabs = [{ guid = \"00000001000000020000000300000004\", prefab = \"Coin\" }, { guid = "
+         "\"00000001000000020000000300000004\", prefab = \"Coin\" }]\n" +
+             kCoin + kScene,
+         "2: network.prefabs[1].guid: GUID 00000001000000020000000300000004 names a prefab already"},
+        {"[network]\nprefabs = [{ guid = \"00000001000000020000000300000004\", prefab = \"Coin\", x = 1 "
+         "}]\n" +
+             kCoin + kScene,
+         "2: network.prefabs[0].x: unknown key"},
+
         {"[tags]\ntags = [\"Player\"]\n" + kScene, "2: tags.tags[0]: tag \"Player\" is already a tag"},
         {axis + "type = 3 }]\n" + kScene, "2: input.m_Axes[0].type: expected 0 to 2, found 3"},
         {axis + "type = -1 }]\n" + kScene, "2: input.m_Axes[0].type: expected 0 to 2, found -1"},

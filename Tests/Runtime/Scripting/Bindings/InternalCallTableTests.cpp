@@ -92,15 +92,13 @@ TEST(InternalCallTable, EachDeclaredSlotIsOneRowOrAdditionAndBodiesMatchTheirSta
                 << row.managedForm << ": the body takes " << entry.tag->name();
         }
     }
-    EXPECT_EQ(bound, 785);
+    EXPECT_EQ(bound, 786);
 }
 
 TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
 {
     // Each owner lowers its count as it binds its rows.
-    const std::map<InternalCallOwner, int> expected = {
-        {InternalCallOwner::NetworkingRound, 1},
-    };
+    const std::map<InternalCallOwner, int> expected = {};
     std::map<InternalCallOwner, int> found;
     for (const InternalCallRow& row : InternalCallTable())
         if (row.state == InternalCallState::Pending)
@@ -113,14 +111,14 @@ TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
 
 TEST(InternalCallTable, APendingNameRaisesMissingMethodUntilItsBodyIsRegistered)
 {
-    const char* pending = "OrvelEngine.NetworkPlayer::Internal_GetLocalIP()";
+    // A name no table lists, so no start-up registration binds it first.
+    const char* pending = "OrvelEngine.TestOnly::Internal_Unbound()";
     calvex::ICall<calvex::String*()> slot{pending};
     struct Forget
     {
         ~Forget()
         {
-            calvex::RegisterInternalCallAddress("OrvelEngine.NetworkPlayer::Internal_GetLocalIP", nullptr,
-                                                nullptr);
+            calvex::RegisterInternalCallAddress("OrvelEngine.TestOnly::Internal_Unbound", nullptr, nullptr);
         }
     } forget;
     calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
@@ -135,14 +133,12 @@ TEST(InternalCallTable, APendingNameRaisesMissingMethodUntilItsBodyIsRegistered)
         catch (const calvex::ManagedThrow& thrown)
         {
             EXPECT_EQ(calvex::FullNameOf(thrown.exception->GetClass()), "System.MissingMethodException");
-            EXPECT_NE(
-                thrown.exception->_message->ToUtf8().find("OrvelEngine.NetworkPlayer::Internal_GetLocalIP"),
-                std::string::npos);
+            EXPECT_NE(thrown.exception->_message->ToUtf8().find("OrvelEngine.TestOnly::Internal_Unbound"),
+                      std::string::npos);
         }
     }
     calvex::RegisterInternalCall(
-        "OrvelEngine.NetworkPlayer::Internal_GetLocalIP",
-        +[]() { return calvex::NewString("10.0.0.7").Get(); });
+        "OrvelEngine.TestOnly::Internal_Unbound", +[]() { return calvex::NewString("10.0.0.7").Get(); });
     EXPECT_EQ(slot()->ToUtf8(), "10.0.0.7");
 }
 
@@ -163,13 +159,11 @@ TEST(InternalCallTable, TheStartUpCheckNamesEachMisregisteredCall)
     EXPECT_TRUE(CheckInternalCallRegistrations(registrations).empty());
 
     registrations["OrvelEngine.Object::get_name"] = 2;
-    registrations["OrvelEngine.NetworkPlayer::Internal_GetLocalIP"] = 1;
     registrations["OrvelEngine.Nowhere::Stray"] = 1;
     registrations.erase("OrvelEngine.Object::set_name");
     const std::vector<std::string> expected = {
         "internal call registered 2 times: OrvelEngine.Object::get_name",
         "internal call registered 0 times: OrvelEngine.Object::set_name",
-        "pending internal call is registered: OrvelEngine.NetworkPlayer::Internal_GetLocalIP",
         "internal call in no table: OrvelEngine.Nowhere::Stray",
     };
     const std::vector<std::string> problems = CheckInternalCallRegistrations(registrations);
