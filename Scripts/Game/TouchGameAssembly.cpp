@@ -13,12 +13,15 @@
 #include "Scripts/Game/ItemRecord.h"
 #include "Scripts/Game/KeyValueFile.h"
 #include "Scripts/Game/MainGameController.h"
+#include "Scripts/Game/PinchZoomCamera.h"
 #include "Scripts/Game/PopupBase.h"
 #include "Scripts/Game/RandomSource.h"
 #include "Scripts/Game/RealTimeCountdown.h"
+#include "Scripts/Game/ResolutionSetter.h"
 #include "Scripts/Game/SceneDataTypes.h"
 #include "Scripts/Game/SceneLoader.h"
 #include "Scripts/Game/SoundPlayer.h"
+#include "Scripts/Game/SpriteFillDriver.h"
 #include "Scripts/Game/SpriteFrameAnimation.h"
 #include "Scripts/Game/StateMachine.h"
 #include "Scripts/Game/TextLabels.h"
@@ -51,6 +54,10 @@ void RegisterTouchGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<SpeechLabel>(kManagedNamespace, "SpeechLabel");
     a.Class<SpriteFrameAnimation>(kManagedNamespace, "SpriteFrameAnimation");
     a.Class<SceneLoader>(kManagedNamespace, "SceneLoader");
+    a.Class<ResolutionSetter>(kManagedNamespace, "ResolutionSetter");
+    a.Class<SpriteFillDriver>(kManagedNamespace, "SpriteFillDriver");
+    a.Class<PinchZoomCamera>(kManagedNamespace, "PinchZoomCamera");
+    a.Class<TweenTargetFollower>(kManagedNamespace, "TweenTargetFollower");
     // Tools for screen code.
     a.Class<KeyValueEntry>(kManagedNamespace, "KeyValueEntry");
     a.Class<KeyValueFile>(kManagedNamespace, "KeyValueFile");
