@@ -1,6 +1,8 @@
 #include "Scripts/Game/Offers/OfferClientComponent.h"
 
 #include "Scripts/EngineAPI/Core/Debug.h"
+#include "Scripts/EngineAPI/Core/InternalCallSlot.h"
+#include "Scripts/Game/Offers/OfferBridgeCalls.h"
 #include "Scripts/Game/Offers/OfferClient.h"
 #include "Scripts/Game/Offers/OfferPlacement.h"
 
@@ -20,6 +22,13 @@ namespace TouchGame
 namespace
 {
 using Text = Ref<String>;
+
+OrvelEngine::InternalCall<String*()> s_TakeAnswer{kOfferTakeAnswerCall};
+
+void Warn(const std::string& text)
+{
+    OrvelEngine::Debug::LogWarning(Ref<calvex::MObject>(String::FromUtf8(text).Get()));
+}
 
 // The message's fields, at least `count` of them (missing ones empty).
 std::vector<Text> Fields(const Text& fields, size_t count)
@@ -97,6 +106,8 @@ void OfferClientComponent::Reflect(calvex::ClassBuilder<OfferClientComponent>& r
     using Self = OfferClientComponent;
     r.Field("link", &Self::link, calvex::FA::Public);
     r.Method<&Self::Start>("Start");
+    r.Method<&Self::Update>("Update");
+    r.Method("Receive", &Self::Receive);
     r.Method("OnOfferConnected", &Self::OnOfferConnected);
     r.Method("OnOfferConnectFailed", &Self::OnOfferConnectFailed);
     r.Method("OnOfferRequestSucceeded", &Self::OnOfferRequestSucceeded);
@@ -116,6 +127,48 @@ void OfferClientComponent::Reflect(calvex::ClassBuilder<OfferClientComponent>& r
     r.Method("OnOfferVideoStarted", &Self::OnOfferVideoStarted);
     r.Method("OnOfferVideoFailed", &Self::OnOfferVideoFailed);
     r.Method("OnOfferVideoCompleted", &Self::OnOfferVideoCompleted);
+}
+
+void OfferClientComponent::Update()
+{
+    // A handler may show content or request again; what that answers waits for a later frame.
+    for (Ref<String> answer(s_TakeAnswer()); !answer.IsNull(); answer = Ref<String>(s_TakeAnswer()))
+        Receive(answer);
+}
+
+void OfferClientComponent::Receive(Text answer)
+{
+    using Handler = void (OfferClientComponent::*)(Text);
+    static const std::pair<std::u16string_view, Handler> kMessages[] = {
+        {u"connected", &OfferClientComponent::OnOfferConnected},
+        {u"connect failed", &OfferClientComponent::OnOfferConnectFailed},
+        {u"request succeeded", &OfferClientComponent::OnOfferRequestSucceeded},
+        {u"request failed", &OfferClientComponent::OnOfferRequestFailed},
+        {u"content ready", &OfferClientComponent::OnOfferContentReady},
+        {u"content shown", &OfferClientComponent::OnOfferContentShown},
+        {u"content dismissed", &OfferClientComponent::OnOfferContentDismissed},
+        {u"purchase", &OfferClientComponent::OnOfferPurchaseRequest},
+        {u"reward", &OfferClientComponent::OnOfferRewardRequest},
+        {u"award", &OfferClientComponent::OnOfferAwardCurrency},
+        {u"award failed", &OfferClientComponent::OnOfferAwardCurrencyFailed},
+        {u"spend", &OfferClientComponent::OnOfferSpendCurrency},
+        {u"spend failed", &OfferClientComponent::OnOfferSpendCurrencyFailed},
+        {u"balance", &OfferClientComponent::OnOfferBalance},
+        {u"balance failed", &OfferClientComponent::OnOfferBalanceFailed},
+        {u"earned", &OfferClientComponent::OnOfferCurrencyEarned},
+        {u"video start", &OfferClientComponent::OnOfferVideoStarted},
+        {u"video fail", &OfferClientComponent::OnOfferVideoFailed},
+        {u"video complete", &OfferClientComponent::OnOfferVideoCompleted},
+    };
+    const std::u16string_view all = answer.IsNull() ? std::u16string_view() : answer->View();
+    const size_t end = all.find(u'\n');
+    const std::u16string_view name = all.substr(0, end);
+    const Text fields =
+        calvex::NewString(end == std::u16string_view::npos ? std::u16string_view() : all.substr(end + 1));
+    for (const auto& [known, handler] : kMessages)
+        if (known == name)
+            return (this->*handler)(fields);
+    Warn("The offer client has no message \"" + String::FromUtf16(name)->ToUtf8() + "\"; it is dropped.");
 }
 
 void OfferClientComponent::OnOfferConnected(Text)

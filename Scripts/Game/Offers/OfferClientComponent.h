@@ -4,9 +4,10 @@
 
 namespace TouchGame
 {
-// The offer client's scene component, found by type. The bridge's answers arrive as messages of the names
-// below, each with one text: its fields joined by line feeds (a placement name first where there is one).
-// Each message raises its OfferClient event. Missing fields read as empty, extra ones are ignored; a number
+// The offer client's scene component, found by type. Every update it takes the bridge's pending answers,
+// each a message name and its fields on lines of their own (a placement name first where there is one), and
+// hands the fields to the method of that message, which raises its OfferClient event; an unknown message is
+// dropped with a warning. Missing fields read as empty, extra ones are ignored; a number
 // field that is not a whole number drops the message with a warning, and one past the int range is held to
 // it. A placement the game never made is passed as a placement of that name.
 class OfferClientComponent : public OrvelEngine::MonoBehaviour
@@ -21,6 +22,9 @@ public:
     calvex::Ref<OrvelEngine::Object> link;
 
     void Start() {}
+    void Update();
+    // One answer: the message name, then its fields, joined by line feeds.
+    void Receive(Text answer);
     void OnOfferConnected(Text fields);
     void OnOfferConnectFailed(Text fields);
     void OnOfferRequestSucceeded(Text fields);

@@ -53,36 +53,11 @@ protected:
         SetAudioOutputChoice({});
         MainScreen::TearDown();
     }
-    // A bridge message to the client's component, its fields joined by line feeds.
+    // A bridge answer taken by the client's component in its next update: the message, then its fields.
     void Deliver(const char* message, const std::string& fields = "")
     {
-        const std::string name = message;
-        using M = void (OfferClientComponent::*)(calvex::Ref<calvex::String>);
-        static const std::vector<std::pair<std::string, M>> messages = {
-            {"connected", &OfferClientComponent::OnOfferConnected},
-            {"connect failed", &OfferClientComponent::OnOfferConnectFailed},
-            {"request succeeded", &OfferClientComponent::OnOfferRequestSucceeded},
-            {"request failed", &OfferClientComponent::OnOfferRequestFailed},
-            {"content ready", &OfferClientComponent::OnOfferContentReady},
-            {"content shown", &OfferClientComponent::OnOfferContentShown},
-            {"content dismissed", &OfferClientComponent::OnOfferContentDismissed},
-            {"purchase", &OfferClientComponent::OnOfferPurchaseRequest},
-            {"reward", &OfferClientComponent::OnOfferRewardRequest},
-            {"award", &OfferClientComponent::OnOfferAwardCurrency},
-            {"award failed", &OfferClientComponent::OnOfferAwardCurrencyFailed},
-            {"spend", &OfferClientComponent::OnOfferSpendCurrency},
-            {"spend failed", &OfferClientComponent::OnOfferSpendCurrencyFailed},
-            {"balance", &OfferClientComponent::OnOfferBalance},
-            {"balance failed", &OfferClientComponent::OnOfferBalanceFailed},
-            {"earned", &OfferClientComponent::OnOfferCurrencyEarned},
-            {"video start", &OfferClientComponent::OnOfferVideoStarted},
-            {"video fail", &OfferClientComponent::OnOfferVideoFailed},
-            {"video complete", &OfferClientComponent::OnOfferVideoCompleted},
-        };
-        for (const auto& [known, method] : messages)
-            if (known == name)
-                return (component.Get()->*method)(Text(fields.c_str()));
-        ADD_FAILURE() << "no message " << name;
+        RecordingOfferBridge::answers.push_back(std::string(message) + "\n" + fields);
+        component->Update();
     }
     std::vector<std::string> Logged(const ScopedLogCapture& log)
     {
@@ -233,5 +208,17 @@ TEST_F(Offers, EnablingSubscribesOnceMoreAndDisablingTakesOneSubscriptionOff)
     hook->set_enabled(false);
     Deliver("video complete");
     EXPECT_EQ(GameSettings::coins, 15) << "one subscription left";
+}
+TEST_F(Offers, TheComponentTakesEveryPendingAnswerInOneUpdateAndDropsUnknownOnesWithAWarning)
+{
+    ScopedLogCapture log;
+    RecordingOfferBridge::answers = {"connected", "video start\nextra\nfields", "unknown\nx", "earned",
+                                     "content dismissed"};
+    Frame(0.02);
+    EXPECT_TRUE(RecordingOfferBridge::answers.empty());
+    EXPECT_EQ(Logged(log),
+              (std::vector<std::string>{"connect succeeded", "video started", "content dismissed "}))
+        << "an empty placement name, and an amount that is none";
+    EXPECT_EQ(log.Messages(kLogTypeWarning).size(), 2u);
 }
 } // namespace

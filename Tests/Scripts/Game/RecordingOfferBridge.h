@@ -4,6 +4,7 @@
 #include "Platform/Calvex/InternalCall.h"
 #include "Scripts/Game/Offers/OfferBridgeCalls.h"
 
+#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct RecordingOfferBridge
     static inline std::set<std::string> refusedNames;
     static inline std::set<std::string> readyNames;
     static inline std::vector<std::string> calls;
+    // What the client's component takes in its next update.
+    static inline std::deque<std::string> answers;
 
     static std::string Utf8(calvex::String* text) { return text == nullptr ? "<null>" : text->ToUtf8(); }
     static bool IsConnected() { return connected; }
@@ -30,6 +33,14 @@ struct RecordingOfferBridge
     static bool IsReady(calvex::String* name) { return readyNames.count(Utf8(name)) != 0; }
     static void Complete(calvex::String* request) { calls.push_back("complete " + Utf8(request)); }
     static void Notice() { calls.push_back("notice"); }
+    static calvex::String* TakeAnswer()
+    {
+        if (answers.empty())
+            return nullptr;
+        const std::string answer = answers.front();
+        answers.pop_front();
+        return calvex::String::FromUtf8(answer).Get();
+    }
 
     static void Install()
     {
@@ -40,6 +51,7 @@ struct RecordingOfferBridge
         calvex::RegisterInternalCall(TouchGame::kOfferIsReadyCall, &IsReady);
         calvex::RegisterInternalCall(TouchGame::kOfferCompleteCall, &Complete);
         calvex::RegisterInternalCall(TouchGame::kOfferNoticeCall, &Notice);
+        calvex::RegisterInternalCall(TouchGame::kOfferTakeAnswerCall, &TakeAnswer);
     }
     static void Clear()
     {
@@ -47,5 +59,6 @@ struct RecordingOfferBridge
         refusedNames.clear();
         readyNames.clear();
         calls.clear();
+        answers.clear();
     }
 };
