@@ -86,9 +86,10 @@ void PinchZoomCamera::Update()
 
 void PinchZoomCamera::ApplyTouches(int32_t touchCount, const Touch& a, const Touch& b)
 {
-    const Vector3 position = camTransform->get_position();
-    const Vector3 topRight = cam->ViewportToWorldPoint(Vector3{1.0f, 1.0f, depth});
-    const Vector3 bottomLeft = cam->ViewportToWorldPoint(Vector3{0.0f, 0.0f, depth});
+    // A scene without a main camera faults every frame; the view itself is measured only when two fingers
+    // move, as nothing else reads it.
+    if (cam.IsNull())
+        calvex::RaiseNullReference();
     if (touchCount != 2)
         return;
     touchA = a;
@@ -96,6 +97,9 @@ void PinchZoomCamera::ApplyTouches(int32_t touchCount, const Touch& a, const Tou
     if (touchA.get_phase() != OrvelEngine::TouchPhase::Moved ||
         touchB.get_phase() != OrvelEngine::TouchPhase::Moved)
         return;
+    const Vector3 position = camTransform->get_position();
+    const Vector3 topRight = cam->ViewportToWorldPoint(Vector3{1.0f, 1.0f, depth});
+    const Vector3 bottomLeft = cam->ViewportToWorldPoint(Vector3{0.0f, 0.0f, depth});
     const Vector2 deltaA = touchA.get_deltaPosition();
     const Vector2 deltaB = touchB.get_deltaPosition();
     currentDifference = Minus(touchA.get_position(), touchB.get_position());
