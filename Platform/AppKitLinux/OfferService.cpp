@@ -12,7 +12,9 @@ OfferService& OfferService::Shared()
 
 void OfferService::Reset()
 {
+    Sink sink = std::move(m_Sink);
     *this = OfferService();
+    m_Sink = std::move(sink);
 }
 
 void OfferService::Queue(std::string message, std::vector<std::string> fields, bool nextFrame)

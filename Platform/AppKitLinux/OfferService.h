@@ -45,7 +45,7 @@ public:
     bool Play(const std::vector<std::string>& words);
     // The start of a frame: answers due by then reach the sink, in the order they were made.
     void BeginFrame(uint64_t frame);
-    // Back to a new process's state (tests).
+    // Back to a new process's state but for the sink (tests).
     void Reset();
 
 private:
