@@ -10,6 +10,7 @@
 #include "Scripts/Game/Offers/OfferClientComponent.h"
 #include "Scripts/Game/Offers/OfferPlacement.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ protected:
     }
     void TearDown() override
     {
+        ScopedLogCapture quiet; // the hook's disabling is logged as the scene goes
         OfferClient::Reset();
         GetManagerTable().SetManager(kAudioManagerSlot, nullptr);
         DestroyObjectInstance(m_Audio);
@@ -105,6 +107,7 @@ TEST_F(Offers, ShownContentPausesTheAudioUntilADismissalACompletionOrAFailure)
 {
     RecordingOfferBridge::connected = true;
     RecordingOfferBridge::readyNames = {TouchGame::kFreeCoinsPlacement};
+    ScopedLogCapture log;
     hook->RequestFirstPlacement();
     struct Step
     {
@@ -126,7 +129,6 @@ TEST_F(Offers, ShownContentPausesTheAudioUntilADismissalACompletionOrAFailure)
         {"content dismissed", "free_coins", false, 5},
         {"video complete", "", false, 10},
     };
-    ScopedLogCapture log;
     for (const Step& s : steps)
     {
         SCOPED_TRACE(std::string(s.message) + " " + s.fields);
@@ -138,10 +140,10 @@ TEST_F(Offers, ShownContentPausesTheAudioUntilADismissalACompletionOrAFailure)
               (std::vector<std::string>{"create free_coins", "request free_coins", "show free_coins"}))
         << "ready content is shown at once";
     const std::vector<std::string> lines = Logged(log);
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "request succeeded, content ready: free_coins");
-    EXPECT_EQ(lines[1], "content ready free_coins");
-    EXPECT_EQ(lines[2], "content shown free_coins");
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[2], "request succeeded, content ready: free_coins");
+    EXPECT_EQ(lines[3], "content ready free_coins");
+    EXPECT_EQ(lines[4], "content shown free_coins");
 
     // Without the controller a completion pays nothing and still resumes; disabling resumes too.
     Deliver("content shown", "free_coins");
@@ -198,6 +200,7 @@ TEST_F(Offers, RequestsAndCurrenciesAreAnsweredAndLoggedWithTheirValues)
 
 TEST_F(Offers, EnablingSubscribesOnceMoreAndDisablingTakesOneSubscriptionOff)
 {
+    ScopedLogCapture log;
     hook->set_enabled(false);
     Deliver("video complete");
     EXPECT_EQ(GameSettings::coins, 0) << "no subscription while disabled";
@@ -220,5 +223,35 @@ TEST_F(Offers, TheComponentTakesEveryPendingAnswerInOneUpdateAndDropsUnknownOnes
               (std::vector<std::string>{"connect succeeded", "video started", "content dismissed "}))
         << "an empty placement name, and an amount that is none";
     EXPECT_EQ(log.Messages(kLogTypeWarning).size(), 2u);
+}
+// The nineteen answers in any order with any values: nothing crashes, and after a dismissal, a completed
+// or a failed video the audio always plays.
+TEST_F(Offers, AnyOrderAndAnyValuesOfTheAnswersNeverLeaveTheAudioPausedAfterAnEndingEvent)
+{
+    RecordingOfferBridge::connected = true;
+    RecordingOfferBridge::readyNames = {TouchGame::kFreeCoinsPlacement, ""};
+    const char* messages[] = {"connected",     "connect failed", "request succeeded", "request failed",
+                              "content ready", "content shown",  "content dismissed", "purchase",
+                              "reward",        "award",          "award failed",      "spend",
+                              "spend failed",  "balance",        "balance failed",    "earned",
+                              "video start",   "video fail",     "video complete"};
+    const char* values[] = {"",     "free_coins", "daily_offer", "-2147483649", "1000000000000", "-7",
+                            "x\ny", " "};
+    std::mt19937 random(128);
+    ScopedLogCapture log;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const std::string message = messages[random() % std::size(messages)];
+        std::string fields;
+        for (uint32_t n = random() % 5; n > 0; --n)
+            fields += std::string(values[random() % std::size(values)]) + (n > 1 ? "\n" : "");
+        Deliver(message.c_str(), fields);
+        if (message == "content dismissed" || message == "video complete" || message == "video fail")
+        {
+            ASSERT_FALSE(Paused()) << i << ": " << message << " [" << fields << "]";
+        }
+        if (random() % 50 == 0)
+            hook->RequestFirstPlacement();
+    }
 }
 } // namespace
