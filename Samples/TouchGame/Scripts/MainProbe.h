@@ -49,5 +49,6 @@ private:
     std::string m_Input;
     std::vector<std::string> m_Shown;
     std::vector<std::string> m_Labels;
+    std::string m_Screen;
 };
 } // namespace TouchGameSample

@@ -2,6 +2,7 @@
 #include "Tests/Scripts/WidgetKit/TweenFixture.h"
 
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/ResolutionSetter.h"
 #include "Scripts/Game/SpriteFillDriver.h"
 #include "Scripts/Game/SpriteFrameAnimation.h"
 #include "Scripts/Game/TextLabels.h"
@@ -9,6 +10,8 @@
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
+#include "Runtime/Player/PlayerPlatformHooks.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 
 #include <string>
@@ -115,5 +118,50 @@ TEST_F(GameComponents, TheFillDriverClampsIntoTheSpriteAndMarksItOnlyWhenTheAmou
     Frame(0.1);
     EXPECT_EQ(log.Messages(kLogTypeException).size() + log.Messages(kLogTypeError).size(), 2u)
         << "a null reference each frame";
+}
+// Records the resolution requests that reach the screen manager.
+class RecordingScreen : public ScreenManager
+{
+public:
+    void SetResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate) override
+    {
+        requests.push_back({width, height, fullScreen, refreshRate});
+    }
+    bool IsFullScreen() const override { return false; }
+    int32_t GetWidth() const override { return 0; }
+    int32_t GetHeight() const override { return 0; }
+
+    struct Request
+    {
+        int32_t width, height, fullScreen, refreshRate;
+        bool operator==(const Request&) const = default;
+    };
+    std::vector<Request> requests;
+};
+
+// The scene asks once, when the setter starts, for the portrait design size full screen, leaving the
+// refresh rate to the platform; later frames ask nothing more.
+TEST_F(GameComponents, TheResolutionSetterAsksOnceAtStartForThePortraitSizeFullScreen)
+{
+    const PlayerPlatformHooks* saved = GetPlayerPlatformHooks();
+    PlayerPlatformHooks hooks{};
+    hooks.makeScreenManager = []() -> ScreenManager* { return new RecordingScreen; };
+    SetPlayerPlatformHooks(&hooks);
+    DestroyScreenManager(); // the kit scene's, put back at the end
+    CreateScreenManager();
+    auto* screen = static_cast<RecordingScreen*>(GetScreenManagerPtr());
+    ASSERT_NE(screen, nullptr);
+
+    Object("Resolution")->AddComponent<TouchGame::ResolutionSetter>();
+    EXPECT_TRUE(screen->requests.empty()) << "nothing before Start";
+    Frame(0.1);
+    Frame(0.1);
+    Frame(0.1);
+    const std::vector<RecordingScreen::Request> expected = {{750, 1334, 1, 0}};
+    EXPECT_EQ(screen->requests, expected);
+
+    DestroyScreenManager();
+    SetPlayerPlatformHooks(saved);
+    CreateScreenManager();
 }
 } // namespace
