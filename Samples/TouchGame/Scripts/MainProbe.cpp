@@ -4,7 +4,6 @@
 
 #include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
-#include "Scripts/EngineAPI/Platform/Screen.h"
 #include "Scripts/Game/GameSettings.h"
 #include "Scripts/Game/GameTexts.h"
 
@@ -57,7 +56,6 @@ void MainProbe::Reflect(calvex::ClassBuilder<MainProbe>& r)
     r.Native(&MainProbe::m_Input);
     r.Native(&MainProbe::m_Shown);
     r.Native(&MainProbe::m_Labels);
-    r.Native(&MainProbe::m_Screen);
     r.Method<&MainProbe::Update>("Update");
     r.Method<&MainProbe::LateUpdate>("LateUpdate");
 }
@@ -75,11 +73,6 @@ void MainProbe::Update()
 void MainProbe::LateUpdate()
 {
     Report("settings", Settings(), m_Settings);
-    // The screen the scene's size request leaves, applied at the end of the frame it was made in.
-    Report("screen",
-           std::to_string(OrvelEngine::Screen::get_width()) + " x " + std::to_string(OrvelEngine::Screen::get_height()) +
-               (OrvelEngine::Screen::get_fullScreen() ? " full screen" : " windowed"),
-           m_Screen);
     Report("coin label", TextOf(coinLabel), m_Coins);
     Report("clock", TextOf(periodLabel) + " " + TextOf(timeLabel), m_Clock);
     Report("balloon", TextOf(speech), m_Speech);

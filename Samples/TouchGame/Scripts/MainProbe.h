@@ -49,6 +49,5 @@ private:
     std::string m_Input;
     std::vector<std::string> m_Shown;
     std::vector<std::string> m_Labels;
-    std::string m_Screen;
 };
 } // namespace TouchGameSample
