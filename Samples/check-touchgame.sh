@@ -40,6 +40,8 @@
 #     at rest, 100 and 400 the coin label's digit as FreeType renders it, 400 the message pop-up, 700
 #     variant 1's backdrop and 775 the fade overlay at the alpha the probe logged. Its sound holds the tones
 #     of expected-tones-main.txt (the taps, the purchase's voice, the bonus pop-up's line) over the music.
+#     From frame 920 the menu opens the settings: the sound-effect volume set to 0.5, the music's to 0.3
+#     (the music at 0.3 x 0.4) and 0.8 (at its cap again), both stored; the panel closed at once.
 # Usage: Samples/check-touchgame.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -252,9 +254,11 @@ sed -n 's/^screens: frame [0-9]*, unscaled \([0-9.]*\): typed "\(.*\)"$/\1 \2/p'
 run=main
 main="$build/Samples/TouchGameMain"
 rm -rf "$work/png"
+frames=1200
 play "$main" "$work/main" 0 2025-06-20T10:00:00 LANG=en_US.UTF-8 -- --input "$expected/session.txt" \
   --png-dir "$work/png" --png-frames 100,120,400,700,775 --audio-wav "$work/main.wav"
-grep -qx "frames: 930" "$work/out" || fail "the main screen did not quit at frame 930"
+frames=1000
+grep -qx "frames: 1130" "$work/out" || fail "the main screen did not quit at frame 1130"
 expect_lines "main: " "$expected/expected-main.txt"
 expect_store "$work/main" "$expected/expected-prefs-main.txt"
 # Every tone of expected-tones-main.txt, and none else of the content's tones, at its amplitude x volume in

@@ -1,6 +1,8 @@
 #include "Tests/Scripts/Game/GameTestSupport.h"
 #include "Tests/Scripts/WidgetKit/TweenFixture.h"
 
+#include "Runtime/Player/PlayerPlatformHooks.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/ResolutionSetter.h"
 #include "Scripts/Game/SpriteFillDriver.h"
@@ -10,8 +12,6 @@
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
-#include "Runtime/Player/PlayerPlatformHooks.h"
-#include "Runtime/Player/ScreenManager.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
 
 #include <string>
