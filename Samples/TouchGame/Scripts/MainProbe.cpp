@@ -47,6 +47,8 @@ void MainProbe::Reflect(calvex::ClassBuilder<MainProbe>& r)
     r.Field("fade", &MainProbe::fade, Public);
     r.Field("alphaFrames", &MainProbe::alphaFrames, Public);
     r.Field("settingsPanel", &MainProbe::settingsPanel, Public);
+    r.Field("seSlider", &MainProbe::seSlider, Public);
+    r.Field("bgmSlider", &MainProbe::bgmSlider, Public);
     r.Field("lastFrame", &MainProbe::lastFrame, Public);
     r.Native(&MainProbe::m_Frames);
     r.Native(&MainProbe::m_Settings);
@@ -59,6 +61,7 @@ void MainProbe::Reflect(calvex::ClassBuilder<MainProbe>& r)
     r.Native(&MainProbe::m_Labels);
     r.Native(&MainProbe::m_Volumes);
     r.Native(&MainProbe::m_Panel);
+    r.Native(&MainProbe::m_Sliders);
     r.Method<&MainProbe::Update>("Update");
     r.Method<&MainProbe::LateUpdate>("LateUpdate");
 }
@@ -84,6 +87,12 @@ void MainProbe::LateUpdate()
     {
         const float scale = settingsPanel->get_transform()->get_localScale().x;
         Report("settings panel", scale == 0.0f ? "closed" : scale == 1.0f ? "open" : "moving", m_Panel);
+    }
+    if (Alive(seSlider) && Alive(bgmSlider))
+    {
+        char shown[64];
+        std::snprintf(shown, sizeof shown, "se %.2f bgm %.2f", seSlider->GetValue(), bgmSlider->GetValue());
+        Report("sliders", shown, m_Sliders);
     }
     Report("coin label", TextOf(coinLabel), m_Coins);
     Report("clock", TextOf(periodLabel) + " " + TextOf(timeLabel), m_Clock);
