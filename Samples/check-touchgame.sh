@@ -320,21 +320,24 @@ play_main_from_store clock-back 2025-06-19T12:00:00 "main: frame 32: BonusNotRea
   "main: frame 1: settings coins 8 variant 1 items 1 1 0 0 0 0 0 0 0 bonus time 2025-06-19T12:00:00"
 "$check" --read-prefs "$work/clock-back/PlayerPrefs" | grep -qxF "s bonusTime 2025-06-19T12:00:00" ||
   fail "the bonus time put back is not stored"
-# A second run on the session's store opens the menu and its settings: the stored volumes, the sliders
-# showing them once the panel is open, and the music at its cap (0.5 x 0.4) from the first sample.
+# A second run on the session's store taps the target (its tone at the stored 0.5 x the kit's 0.5, coin 9),
+# then opens the menu and its settings: the stored volumes, the sliders showing them once the panel is
+# open, and the music at its cap (0.5 x 0.4) from the first sample.
 run="main, its settings from the store"
 rm -rf "$work/second"
 cp -R "$work/main" "$work/second"
-printf '40 touch 0 down 70 80\n42 touch 0 up 70 80\n50 touch 0 down 375 300\n52 touch 0 up 375 300\n' >"$work/settings.txt"
-frames=80
+printf '%s\n' '60 touch 0 down 375 1000' '62 touch 0 up 375 1000' '70 touch 0 down 70 80' '72 touch 0 up 70 80' \
+  '80 touch 0 down 375 300' '82 touch 0 up 375 300' >"$work/settings.txt"
+frames=110
 play "$main" "$work/second" 0 2025-06-20T11:30:20 LANG=en_US.UTF-8 -- --input "$work/settings.txt" \
   --audio-wav "$work/second.wav"
 frames=1000
-for line in "main: frame 1: volumes se 0.50 bgm 0.80" "main: frame 60: settings panel open" \
-  "main: frame 61: sliders se 0.50 bgm 0.80"; do
+for line in "main: frame 1: volumes se 0.50 bgm 0.80" "main: frame 62: settings coins 9 variant 1 items 1 1 0 0 0 0 0 0 0 bonus time 2025-06-20T10:00:25" \
+  "main: frame 90: settings panel open" \
+  "main: frame 91: sliders se 0.50 bgm 0.80"; do
   grep -qxF "$line" "$work/log" || fail "no \"$line\" in the log of $run"
 done
-printf 'loop GameMusic 0.5\n' >"$work/second-tones.txt"
+printf 'loop GameMusic 0.5\n61 tap 0.25\n' >"$work/second-tones.txt"
 "$check" --tones "$work/second.wav" "$expected/Content/content.toml" "$work/second-tones.txt" >"$work/tones" 2>&1 ||
   fail "the music of $run: $(cat "$work/tones")"
 play_main_from_store afternoon 2025-06-21T15:07:00 "main: frame 18: clock PM 15:07"
