@@ -3,8 +3,11 @@
 // target with its idle tween and marker, and the fade overlay. The main screen adds the game's components
 // (the controller with its panel set, the balloon's speech label and the tap target); the bare frame has
 // the kit's components alone. A tap frame (the target armed and clicked: the coin, the label, the bar's
-// pulse and the target's bounce) is measured against the steady frame. Frames run the behaviour passes
-// and the delayed calls (starts, the clock's repeating call); the character is not drawn here.
+// pulse and the target's bounce) is measured against the steady frame. The whole main scene also has the
+// settings panel with its two sliders, the orthographic camera over a background and the offer client's
+// objects; the main screen adds the settings screen, the pinch camera, the advertisement hook and the
+// client's component to them. A two-finger pinch frame is measured against the steady one. Frames run the
+// behaviour passes and the delayed calls (starts, the clock's repeating call); the character is not drawn.
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Benchmarks/Support/BenchmarkWidgetScene.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
@@ -13,13 +16,20 @@
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
+#include "Scripts/EngineAPI/Core/Transform.h"
+#include "Scripts/EngineAPI/Rendering/Camera.h"
+#include "Scripts/Game/AdHook.h"
 #include "Scripts/Game/GameSettings.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/MainGameController.h"
+#include "Scripts/Game/Offers/OfferClientComponent.h"
+#include "Scripts/Game/PinchZoomCamera.h"
+#include "Scripts/Game/Screens/SettingsScreen.h"
 #include "Scripts/Game/Screens/TapRewardTarget.h"
 #include "Scripts/Game/TextLabels.h"
 #include "Scripts/Game/TouchGameAssembly.h"
 #include "Scripts/WidgetKit/Controls/UIButton.h"
+#include "Scripts/WidgetKit/Controls/UISlider.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
@@ -52,6 +62,11 @@ struct Scripts
     MonoScript* controller;
     MonoScript* speech;
     MonoScript* target;
+    MonoScript* slider;
+    MonoScript* settings;
+    MonoScript* pinch;
+    MonoScript* hook;
+    MonoScript* client;
 };
 
 // One screen's hierarchy under a root of its own; withGame adds the game's components.
@@ -59,6 +74,7 @@ struct Screen
 {
     Ref<OrvelEngine::GameObject> root;
     Ref<TouchGame::TapRewardTarget> target;
+    Ref<TouchGame::PinchZoomCamera> pinch;
 };
 
 struct Scene
@@ -115,9 +131,39 @@ Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts)
     Orvel::GameObject* fadeObject = MakeObject("FadeOverlay", root);
     AddKit<WidgetKit::UISprite>(*fadeObject, scripts.sprite);
     Managed(fadeObject)->SetActive(false);
-    Screen screen{Managed(root), Ref<TouchGame::TapRewardTarget>()};
+    Orvel::GameObject* settingsObject = MakeObject("SettingsPanel", root);
+    Ref<WidgetKit::UISlider> sliders[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        Orvel::GameObject* sliderObject = MakeObject(i == 0 ? "SESlider" : "BGMSlider", settingsObject);
+        sliders[i] = AddKit<WidgetKit::UISlider>(*sliderObject, scripts.slider);
+        Ref<WidgetKit::UISprite> fill = Sprite("Fill", sliderObject, scripts);
+        fill->SetWidth(400);
+        sliders[i]->foregroundWidget = fill;
+        sliders[i]->numberOfSteps = 11;
+    }
+    Orvel::GameObject* cameraObject = MakeObject("MainCamera", root);
+    cameraObject->SetTag(5);
+    Ref<OrvelEngine::Camera> camera = Managed(cameraObject)->AddComponent<OrvelEngine::Camera>();
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(5.8f);
+    Managed(cameraObject)->get_transform()->set_position(OrvelEngine::Vector3{0.0f, 0.0f, -10.0f});
+    Orvel::GameObject* background = MakeObject("Background", root);
+    Orvel::GameObject* hookObject = MakeObject("AdHook", root);
+    Orvel::GameObject* clientObject = MakeObject("OfferClient", root);
+    Screen screen{Managed(root), Ref<TouchGame::TapRewardTarget>(), Ref<TouchGame::PinchZoomCamera>()};
     if (!withGame)
         return screen;
+    Ref<TouchGame::SettingsScreen> settings =
+        AddKit<TouchGame::SettingsScreen>(*settingsObject, scripts.settings);
+    settings->seSlider = sliders[0];
+    settings->bgmSlider = sliders[1];
+    settings->panel = Managed(settingsObject);
+    screen.pinch = AddKit<TouchGame::PinchZoomCamera>(*cameraObject, scripts.pinch);
+    screen.pinch->background = Managed(background)->get_transform();
+    AddKit<TouchGame::OfferClientComponent>(*clientObject, scripts.client);
+    AddKit<TouchGame::AdHook>(*hookObject, scripts.hook)->clientLink =
+        Ref<OrvelEngine::Object>(Managed(clientObject).Get());
     Ref<TouchGame::MainGameController> controller =
         AddKit<TouchGame::MainGameController>(*MakeObject("Controller", root), scripts.controller);
     controller->panels = calvex::New<TouchGame::PanelSet>();
@@ -159,7 +205,12 @@ Scene& GetScene()
                           MakeBenchmarkScript("TweenAlpha", WidgetKit::kAssemblyFileName),
                           MakeBenchmarkScript("MainGameController", TouchGame::kAssemblyFileName),
                           MakeBenchmarkScript("SpeechLabel", TouchGame::kAssemblyFileName),
-                          MakeBenchmarkScript("TapRewardTarget", TouchGame::kAssemblyFileName)};
+                          MakeBenchmarkScript("TapRewardTarget", TouchGame::kAssemblyFileName),
+                          MakeBenchmarkScript("UISlider", WidgetKit::kAssemblyFileName),
+                          MakeBenchmarkScript("SettingsScreen", TouchGame::kAssemblyFileName),
+                          MakeBenchmarkScript("PinchZoomCamera", TouchGame::kAssemblyFileName),
+                          MakeBenchmarkScript("AdHook", TouchGame::kAssemblyFileName),
+                          MakeBenchmarkScript("OfferClientComponent", TouchGame::kAssemblyFileName)};
     calvex::InvocationScope invocation;
     TouchGame::GameSettings::coins = 0;
     scene.main = MakeScreen("MainScreen", true, scripts);
@@ -209,8 +260,37 @@ void TapFrameOfTheMainScreen(benchmark::State& state)
     if (TouchGame::GameSettings::coins != before + static_cast<int32_t>(state.iterations()))
         state.SkipWithError("a tap did not pay its coin");
 }
+
+OrvelEngine::Touch Finger(int32_t id, float x, float dx)
+{
+    OrvelEngine::Touch touch{};
+    touch.m_FingerId = id;
+    touch.m_Position = OrvelEngine::Vector2{x, 1060.0f};
+    touch.m_PositionDelta = OrvelEngine::Vector2{dx, 0.0f};
+    touch.m_Phase = static_cast<int32_t>(OrvelEngine::TouchPhase::Moved);
+    return touch;
+}
+
+// Fingers apart then together by 2 points each a frame, so the size swings inside its range.
+void PinchFrameOfTheMainScreen(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    calvex::InvocationScope invocation;
+    Show(scene, scene.main, scene.bare);
+    int64_t frame = 0;
+    for (auto _ : state)
+    {
+        const float d = (frame++ / 4) % 2 == 0 ? 2.0f : -2.0f;
+        scene.main.pinch->ApplyTouches(2, Finger(0, 250.0f, -d), Finger(1, 500.0f, d));
+        NextFrame(scene);
+    }
+    const float size = scene.main.pinch->cam->get_orthographicSize();
+    if (!(size >= 4.16f && size <= 5.8f))
+        state.SkipWithError("the pinch left the size range");
+}
 } // namespace
 
 BENCHMARK(SteadyFrameOfTheMainScreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SteadyFrameOfTheBareKit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TapFrameOfTheMainScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PinchFrameOfTheMainScreen)->Unit(benchmark::kMicrosecond);

@@ -40,6 +40,10 @@
 #     at rest, 100 and 400 the coin label's digit as FreeType renders it, 400 the message pop-up, 700
 #     variant 1's backdrop and 775 the fade overlay at the alpha the probe logged. Its sound holds the tones
 #     of expected-tones-main.txt (the taps, the purchase's voice, the bonus pop-up's line) over the music.
+#     From frame 920 the menu opens the settings: the sound-effect volume set to 0.5, the music's to 0.3
+#     (the music at 0.3 x 0.4) and 0.8 (at its cap again), both stored; the panel closed at once. From
+#     1170 a tap (its tone at 0.5 x 0.5), the offer client's lines ("offers: ..."): connected, "Free coins"
+#     shows the content, silent until the video completes (five coins, 8) and again until it fails.
 # Usage: Samples/check-touchgame.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -252,10 +256,12 @@ sed -n 's/^screens: frame [0-9]*, unscaled \([0-9.]*\): typed "\(.*\)"$/\1 \2/p'
 run=main
 main="$build/Samples/TouchGameMain"
 rm -rf "$work/png"
+frames=1600
 play "$main" "$work/main" 0 2025-06-20T10:00:00 LANG=en_US.UTF-8 -- --input "$expected/session.txt" \
   --png-dir "$work/png" --png-frames 100,120,400,700,775 --audio-wav "$work/main.wav"
-grep -qx "frames: 930" "$work/out" || fail "the main screen did not quit at frame 930"
-expect_lines "main: " "$expected/expected-main.txt"
+frames=1000
+grep -qx "frames: 1480" "$work/out" || fail "the main screen did not quit at frame 1480"
+expect_lines '\(main: \|offers: \)' "$expected/expected-main.txt"
 expect_store "$work/main" "$expected/expected-prefs-main.txt"
 # Every tone of expected-tones-main.txt, and none else of the content's tones, at its amplitude x volume in
 # each frame's samples.
@@ -306,14 +312,34 @@ play_main_from_store() {
 # Each run taps item 1, which the store holds unlocked: the use pop-up opens.
 printf '60 touch 0 down 135 1250\n62 touch 0 up 135 1250\n' >"$work/item-1.txt"
 play_main_from_store bonus-early 2025-06-20T11:30:20 "main: frame 32: BonusNotReady shown" \
-  "main: frame 1: settings coins 2 variant 1 items 1 1 0 0 0 0 0 0 0 bonus time 2025-06-20T10:00:25" \
+  "main: frame 1: settings coins 8 variant 1 items 1 1 0 0 0 0 0 0 0 bonus time 2025-06-20T10:00:25" \
   "main: frame 17: Variant1 shown" "main: frame 62: UsePopup shown"
 ! grep -q "BonusButton shown" "$work/log" || fail "the bonus was offered before it was due"
 play_main_from_store bonus-due 2025-06-20T11:30:25 "main: frame 32: BonusButton shown"
 play_main_from_store clock-back 2025-06-19T12:00:00 "main: frame 32: BonusNotReady shown" \
-  "main: frame 1: settings coins 2 variant 1 items 1 1 0 0 0 0 0 0 0 bonus time 2025-06-19T12:00:00"
+  "main: frame 1: settings coins 8 variant 1 items 1 1 0 0 0 0 0 0 0 bonus time 2025-06-19T12:00:00"
 "$check" --read-prefs "$work/clock-back/PlayerPrefs" | grep -qxF "s bonusTime 2025-06-19T12:00:00" ||
   fail "the bonus time put back is not stored"
+# A second run on the session's store taps the target (its tone at the stored 0.5 x the kit's 0.5, coin 9),
+# then opens the menu and its settings: the stored volumes, the sliders showing them once the panel is
+# open, and the music at its cap (0.5 x 0.4) from the first sample.
+run="main, its settings from the store"
+rm -rf "$work/second"
+cp -R "$work/main" "$work/second"
+printf '%s\n' '60 touch 0 down 375 1000' '62 touch 0 up 375 1000' '70 touch 0 down 70 80' '72 touch 0 up 70 80' \
+  '80 touch 0 down 375 300' '82 touch 0 up 375 300' >"$work/settings.txt"
+frames=110
+play "$main" "$work/second" 0 2025-06-20T11:30:20 LANG=en_US.UTF-8 -- --input "$work/settings.txt" \
+  --audio-wav "$work/second.wav"
+frames=1000
+for line in "main: frame 1: volumes se 0.50 bgm 0.80" "main: frame 62: settings coins 9 variant 1 items 1 1 0 0 0 0 0 0 0 bonus time 2025-06-20T10:00:25" \
+  "main: frame 90: settings panel open" \
+  "main: frame 91: sliders se 0.50 bgm 0.80"; do
+  grep -qxF "$line" "$work/log" || fail "no \"$line\" in the log of $run"
+done
+printf 'loop GameMusic 0.5\n61 tap 0.25\n' >"$work/second-tones.txt"
+"$check" --tones "$work/second.wav" "$expected/Content/content.toml" "$work/second-tones.txt" >"$work/tones" 2>&1 ||
+  fail "the music of $run: $(cat "$work/tones")"
 play_main_from_store afternoon 2025-06-21T15:07:00 "main: frame 18: clock PM 15:07"
 play_main_from_store morning 2025-06-21T09:05:00 "main: frame 18: clock AM 9:05"
 echo "check-touchgame: the main screen's session, bonus and clock as expected"

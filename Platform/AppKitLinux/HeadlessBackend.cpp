@@ -4,6 +4,7 @@
 #include "Platform/AppKitLinux/GameController.h"
 #include "Platform/AppKitLinux/LocalNotification.h"
 #include "Platform/AppKitLinux/MotionManager.h"
+#include "Platform/AppKitLinux/OfferService.h"
 #include "Platform/ElapsedTime.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 
@@ -227,6 +228,9 @@ void DeliverServiceEvent(const ScriptedInput& event, double now)
     case ScriptedInput::Kind::kPad:
         DeliverPad(event);
         break;
+    case ScriptedInput::Kind::kOffer:
+        OfferService::Shared().Play(event.offerWords);
+        break;
     case ScriptedInput::Kind::kAcceleration:
         // Handled before the frame goes on, so a scripted run reads the same acceleration in the same
         // frame every time.
@@ -258,5 +262,7 @@ void HeadlessBackend::DeliverInput(uint64_t frame, Window& window)
 {
     m_NextEvent = DeliverScriptedInput(m_Config.input, m_NextEvent, frame, GetRefreshTime(), window,
                                        &DeliverServiceEvent);
+    // After the frame's lines, so their answers arrive in this frame and requests made in it in the next.
+    OfferService::Shared().BeginFrame(frame);
 }
 } // namespace appkit

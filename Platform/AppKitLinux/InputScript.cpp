@@ -1,5 +1,7 @@
 #include "Platform/AppKitLinux/InputScript.h"
 
+#include "Platform/AppKitLinux/OfferService.h"
+
 #include "Platform/AppKitLinux/Window.h"
 #include "Platform/RegularFile.h"
 #include "Platform/ResolvedPath.h"
@@ -195,8 +197,9 @@ bool ParseEvent(std::string_view line, const std::vector<std::string_view>& word
 // frame is none of theirs.
 bool IsServiceLine(const std::vector<std::string_view>& words)
 {
-    return words.size() >= 2 && (words[1] == "remote" || words[1] == "local" || words[1] == "token" ||
-                                 words[1] == "regerror" || words[1] == "accel" || words[1] == "pad");
+    return words.size() >= 2 &&
+           (words[1] == "remote" || words[1] == "local" || words[1] == "token" || words[1] == "regerror" ||
+            words[1] == "accel" || words[1] == "pad" || words[1] == "offer");
 }
 
 bool ParseHexBytes(std::string_view hex, std::vector<uint8_t>& out)
@@ -290,6 +293,19 @@ bool ParseServiceEvent(std::string_view line, const std::vector<std::string_view
     }
     if (kind == "pad")
         return ParsePadEvent(words, event, error);
+    if (kind == "offer")
+    {
+        event.kind = ScriptedInput::Kind::kOffer;
+        event.offerWords.assign(words.begin() + 2, words.end());
+        if (!OfferService::IsCommand(event.offerWords))
+        {
+            error = "expected <frame> offer connect|refuse|content NAME|withdraw NAME|dismiss NAME|video "
+                    "start|video fail TEXT|video complete|purchase NAME PRODUCT|reward NAME ITEM "
+                    "QUANTITY|earned CURRENCY AMOUNT";
+            return false;
+        }
+        return true;
+    }
     if (kind == "token")
     {
         event.kind = ScriptedInput::Kind::kDeviceToken;

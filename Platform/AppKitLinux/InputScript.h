@@ -41,6 +41,11 @@ class Window;
 //   <frame> pad <n> down|up a|b|x|y|up|down|left|right|lshoulder|rshoulder|ltrigger|rtrigger|start
 //   <frame> pad <n> stick left|right <x> <y>     (-1..1, up-positive)
 //
+// and the offer service's commands (OfferService.h), where NAME, PRODUCT, ITEM and CURRENCY are words:
+//
+//   <frame> offer connect|refuse|content NAME|withdraw NAME|dismiss NAME|video start|video complete
+//   <frame> offer video fail TEXT|purchase NAME PRODUCT|reward NAME ITEM QUANTITY|earned CURRENCY AMOUNT
+//
 // (the text after "#" is a comment even inside JSON).
 // Frame 1 is the display link's first tick; an event arrives just before the
 // tick of its frame, in the order of the file. Fingers are numbers 0..127, x
@@ -62,6 +67,7 @@ struct ScriptedInput
         kRegistrationError,
         kAcceleration,
         kPad,
+        kOffer,
     };
     uint64_t frame = 0;
     Kind kind = Kind::kTouch;
@@ -85,6 +91,8 @@ struct ScriptedInput
     std::string padAction;
     std::string padControl;
     float stick[2] = {};
+    // An offer line's words after "offer".
+    std::vector<std::string> offerWords;
     size_t line = 0; // of the script, from 1
 };
 

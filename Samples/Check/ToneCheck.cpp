@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -32,7 +33,8 @@ struct Tone
 struct Start
 {
     std::string name;
-    long first = 0; // -1: looping from the first sample
+    long first = 0; // the first sample it sounds in
+    long end = 0;   // the sample after its last
     double volume = 0;
 };
 
@@ -72,6 +74,14 @@ bool ReadTones(const char* path, std::map<std::string, Tone>& tones)
     }
 }
 
+// A frame number, or -2 when the text is not a whole number of at least 0.
+long Whole(const std::string& text)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == '\0' && value >= 0 ? value : -2;
+}
+
 bool ReadSchedule(const char* path, const std::map<std::string, Tone>& tones, std::vector<Start>& starts)
 {
     std::ifstream in(path);
@@ -89,18 +99,26 @@ bool ReadSchedule(const char* path, const std::map<std::string, Tone>& tones, st
         Start start;
         if (!(words >> when))
             continue;
-        std::string rest;
         const bool loop = when == "loop";
-        char* end = nullptr;
-        const long frame = loop ? -1 : std::strtol(when.c_str(), &end, 10);
-        if (!(words >> start.name >> start.volume) || (words >> rest) ||
-            (!loop && (end == nullptr || *end != '\0' || frame < 0)) || tones.count(start.name) == 0)
+        const long frame = loop ? 0 : Whole(when);
+        bool good = (words >> start.name >> start.volume) && tones.count(start.name) != 0 && frame >= 0;
+        // A loop may sound over frames FROM up to TO (or the end) only: the music at a volume the game
+        // changed.
+        std::string fromText, toText, rest;
+        words >> fromText >> toText >> rest;
+        const long from = fromText.empty() ? 0 : Whole(fromText), to = toText.empty() ? -1 : Whole(toText);
+        good = good && (loop || fromText.empty()) && from >= 0 && (toText.empty() || to > from);
+        if (!good || !rest.empty())
         {
-            std::fprintf(stderr, "%s:%d: a line is FRAME|loop NAME VOLUME, with a tone of the table\n", path,
-                         number);
+            std::fprintf(stderr,
+                         "%s:%d: a line is FRAME NAME VOLUME or loop NAME VOLUME [FROM [TO]], with a tone of "
+                         "the table\n",
+                         path, number);
             return false;
         }
-        start.first = loop ? -1 : frame * kFrameSamples;
+        start.first = (loop ? from : frame) * kFrameSamples;
+        start.end = loop ? (to < 0 ? std::numeric_limits<long>::max() : to * kFrameSamples)
+                         : start.first + tones.at(start.name).samples;
         starts.push_back(start);
     }
     return true;
@@ -152,15 +170,9 @@ int CheckTones(const char* wavPath, const char* contentPath, const char* schedul
             {
                 if (start.name != name)
                     continue;
-                if (start.first < 0)
-                {
+                if (start.first <= from && to <= start.end)
                     expected += tone.amplitude * start.volume;
-                    continue;
-                }
-                const long end = start.first + tone.samples;
-                if (start.first <= from && to <= end)
-                    expected += tone.amplitude * start.volume;
-                else if (start.first < to && from < end)
+                else if (start.first < to && from < start.end)
                     edge = true;
             }
             if (edge)

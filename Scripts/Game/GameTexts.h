@@ -60,8 +60,16 @@ inline constexpr std::array<const char*, 2> kBonusLineKeys = {"line-bonus1", "li
 inline constexpr std::array<const char*, 3> kNoticeKeys = {"bonus.got", "menu.coins", "popup.cancel"};
 inline constexpr const char* kVariantCaptionKey = "variant.caption";
 inline constexpr const char* kVariantScreenTitleKey = "menu.shop";
-inline constexpr const char* kItemLockListTitleKey = "settings.label.1";
+// The settings screen's title (also the item lock list's) and its two slider captions.
+inline constexpr const char* kSettingsTitleKey = "settings.title";
+inline constexpr const char* kSettingsSoundEffectKey = "settings.se";
+inline constexpr const char* kSettingsMusicKey = "settings.bgm";
+inline constexpr const char* kItemLockListTitleKey = kSettingsTitleKey;
 inline constexpr const char* kDefaultInfoKey = "info.default";
+// The offer client's two placements, and the prefix of the advertisement hook's log lines.
+inline constexpr const char* kFreeCoinsPlacement = "free_coins";
+inline constexpr const char* kDailyOfferPlacement = "daily_offer";
+inline constexpr const char* kOfferLogPrefix = "offers: ";
 inline constexpr std::array<const char*, 9> kInfoPictureIds = {"pic.0", "pic.1", "pic.2", "pic.3", "pic.4",
                                                                "pic.5", "pic.6", "pic.7", "pic.8"};
 inline constexpr std::array<const char*, 9> kInfoTextKeys = {"info.0", "info.1", "info.2", "info.3", "info.4",

@@ -1,5 +1,6 @@
 #include "Scripts/Game/TouchGameAssembly.h"
 
+#include "Scripts/Game/AdHook.h"
 #include "Scripts/Game/BonusPopup.h"
 #include "Scripts/Game/CallbackRelay.h"
 #include "Scripts/Game/ConstantMover.h"
@@ -13,12 +14,18 @@
 #include "Scripts/Game/ItemRecord.h"
 #include "Scripts/Game/KeyValueFile.h"
 #include "Scripts/Game/MainGameController.h"
+#include "Scripts/Game/Offers/OfferClient.h"
+#include "Scripts/Game/Offers/OfferClientComponent.h"
+#include "Scripts/Game/Offers/OfferPlacement.h"
+#include "Scripts/Game/PinchZoomCamera.h"
 #include "Scripts/Game/PopupBase.h"
 #include "Scripts/Game/RandomSource.h"
 #include "Scripts/Game/RealTimeCountdown.h"
+#include "Scripts/Game/ResolutionSetter.h"
 #include "Scripts/Game/SceneDataTypes.h"
 #include "Scripts/Game/SceneLoader.h"
 #include "Scripts/Game/SoundPlayer.h"
+#include "Scripts/Game/SpriteFillDriver.h"
 #include "Scripts/Game/SpriteFrameAnimation.h"
 #include "Scripts/Game/StateMachine.h"
 #include "Scripts/Game/TextLabels.h"
@@ -51,6 +58,15 @@ void RegisterTouchGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<SpeechLabel>(kManagedNamespace, "SpeechLabel");
     a.Class<SpriteFrameAnimation>(kManagedNamespace, "SpriteFrameAnimation");
     a.Class<SceneLoader>(kManagedNamespace, "SceneLoader");
+    a.Class<ResolutionSetter>(kManagedNamespace, "ResolutionSetter");
+    a.Class<SpriteFillDriver>(kManagedNamespace, "SpriteFillDriver");
+    a.Class<PinchZoomCamera>(kManagedNamespace, "PinchZoomCamera");
+    a.Class<TweenTargetFollower>(kManagedNamespace, "TweenTargetFollower");
+    // The offer client and the advertisement hook over it.
+    a.Class<OfferClient>(kManagedNamespace, "OfferClient");
+    a.Class<OfferPlacement>(kManagedNamespace, "OfferPlacement");
+    a.Class<OfferClientComponent>(kManagedNamespace, "OfferClientComponent");
+    a.Class<AdHook>(kManagedNamespace, "AdHook");
     // Tools for screen code.
     a.Class<KeyValueEntry>(kManagedNamespace, "KeyValueEntry");
     a.Class<KeyValueFile>(kManagedNamespace, "KeyValueFile");

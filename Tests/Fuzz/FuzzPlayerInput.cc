@@ -1,7 +1,10 @@
 // Feeds arbitrary text to what the player reads from its user before the
 // engine starts: the headless input script (with the engine's key names) and
-// the command line (one argument a line).
+// the command line (one argument a line). The script's offer lines are also
+// played through an offer service of its own, with a request and a show of
+// each line's last word, frame by frame.
 #include "Platform/AppKitLinux/InputScript.h"
+#include "Platform/AppKitLinux/OfferService.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Input/KeyNames.h"
@@ -21,6 +24,28 @@ namespace
 bool IsEngineKeyName(std::string_view name)
 {
     return KeyNameToCode(name) > 0;
+}
+
+// Every answer names its message; a placement answer names its placement.
+void PlayOffers(const appkit::InputScript& script)
+{
+    appkit::OfferService service;
+    service.SetSink(
+        [](const appkit::OfferService::Answer& answer)
+        {
+            if (answer.message.empty() || (answer.message.rfind("content", 0) == 0 && answer.fields.empty()))
+                std::abort();
+        });
+    for (const appkit::ScriptedInput& event : script.events)
+    {
+        if (event.kind != appkit::ScriptedInput::Kind::kOffer)
+            continue;
+        if (!service.Play(event.offerWords))
+            std::abort(); // a parsed offer line is one of the service's commands
+        service.Request(event.offerWords.back());
+        service.Show(event.offerWords.back());
+        service.BeginFrame(event.frame);
+    }
 }
 
 void ReadInputScript(std::string_view text)
@@ -45,6 +70,7 @@ void ReadInputScript(std::string_view text)
         if (!ordered || !finite || !known || !text || event.frame == 0 || event.line == 0)
             std::abort();
     }
+    PlayOffers(script);
 }
 
 void ReadOptions(std::string_view text)

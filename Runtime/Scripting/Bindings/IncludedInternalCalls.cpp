@@ -37,6 +37,7 @@ constexpr InternalCallRegistration kScriptingInterfaceBindings[] = {
     &RegisterIMGUIBindings,          &RegisterAdvertisementBindings,
     &RegisterAndroidJNIBindings,     &RegisterPlayableBindings,
     &RegisterAnimationBindings,      &RegisterWWWBindings,
+    &RegisterOfferBindings,
 };
 
 std::vector<InternalCallRegistration>& Registrations()

@@ -825,6 +825,15 @@ constexpr const char* kAdditions[] = {
     "OrvelEngine.AssetBundle::LoadFromFileAsync_Internal",
     "OrvelEngine.AssetBundle::Unload",
     "OrvelEngine.GameObject::Internal_GetComponentListChangeCount",
+    // The touch game's offer client over the platform's offer service.
+    "TouchGame.OfferBridge::IsConnected",
+    "TouchGame.OfferBridge::CreatePlacement",
+    "TouchGame.OfferBridge::RequestContent",
+    "TouchGame.OfferBridge::ShowContent",
+    "TouchGame.OfferBridge::IsContentReady",
+    "TouchGame.OfferBridge::CompleteRequest",
+    "TouchGame.OfferBridge::ShowEarnedCurrencyNotice",
+    "TouchGame.OfferBridge::TakeAnswer",
 };
 } // namespace
 

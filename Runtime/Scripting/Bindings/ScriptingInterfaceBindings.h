@@ -16,6 +16,8 @@ void RegisterScreenBindings();
 void RegisterTouchScreenKeyboardBindings();
 void RegisterNotificationBindings();
 void RegisterGameCenterBindings();
+// The game's offer client over the platform's offer service.
+void RegisterOfferBindings();
 void RegisterShaderBindings();
 void RegisterTexture2DBindings();
 void RegisterMeshBindings();

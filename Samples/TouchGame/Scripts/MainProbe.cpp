@@ -46,6 +46,9 @@ void MainProbe::Reflect(calvex::ClassBuilder<MainProbe>& r)
     r.Field("labels", &MainProbe::labels, Public);
     r.Field("fade", &MainProbe::fade, Public);
     r.Field("alphaFrames", &MainProbe::alphaFrames, Public);
+    r.Field("settingsPanel", &MainProbe::settingsPanel, Public);
+    r.Field("seSlider", &MainProbe::seSlider, Public);
+    r.Field("bgmSlider", &MainProbe::bgmSlider, Public);
     r.Field("lastFrame", &MainProbe::lastFrame, Public);
     r.Native(&MainProbe::m_Frames);
     r.Native(&MainProbe::m_Settings);
@@ -56,6 +59,9 @@ void MainProbe::Reflect(calvex::ClassBuilder<MainProbe>& r)
     r.Native(&MainProbe::m_Input);
     r.Native(&MainProbe::m_Shown);
     r.Native(&MainProbe::m_Labels);
+    r.Native(&MainProbe::m_Volumes);
+    r.Native(&MainProbe::m_Panel);
+    r.Native(&MainProbe::m_Sliders);
     r.Method<&MainProbe::Update>("Update");
     r.Method<&MainProbe::LateUpdate>("LateUpdate");
 }
@@ -73,6 +79,21 @@ void MainProbe::Update()
 void MainProbe::LateUpdate()
 {
     Report("settings", Settings(), m_Settings);
+    char volumes[64];
+    std::snprintf(volumes, sizeof volumes, "se %.2f bgm %.2f", TouchGame::GameSettings::seVolume,
+                  TouchGame::GameSettings::bgmVolume);
+    Report("volumes", volumes, m_Volumes);
+    if (Alive(settingsPanel))
+    {
+        const float scale = settingsPanel->get_transform()->get_localScale().x;
+        Report("settings panel", scale == 0.0f ? "closed" : scale == 1.0f ? "open" : "moving", m_Panel);
+    }
+    if (Alive(seSlider) && Alive(bgmSlider))
+    {
+        char shown[64];
+        std::snprintf(shown, sizeof shown, "se %.2f bgm %.2f", seSlider->GetValue(), bgmSlider->GetValue());
+        Report("sliders", shown, m_Sliders);
+    }
     Report("coin label", TextOf(coinLabel), m_Coins);
     Report("clock", TextOf(periodLabel) + " " + TextOf(timeLabel), m_Clock);
     Report("balloon", TextOf(speech), m_Speech);

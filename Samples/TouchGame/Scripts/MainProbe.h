@@ -2,6 +2,7 @@
 
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Game/MainGameController.h"
+#include "Scripts/WidgetKit/Controls/UIProgressBar.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
 
 #include <string>
@@ -14,7 +15,9 @@ namespace TouchGameSample
 // and the variant of the settings, the coin label, the clock's two labels, the balloon's text, each
 // watched object shown or hidden, each watched label's text, the controller's information state,
 // whether the input is held, and the fade overlay's alpha in each of alphaFrames. At its first frame it logs
-// the bonus time the start-up loaded. At lastFrame it quits; the main screen saves on the way out.
+// the bonus time the start-up loaded. It logs the volumes and the settings panel (closed at scale 0,
+// open at 1, moving between) and what its two sliders show. At lastFrame it quits; the main screen saves on
+// the way out.
 class MainProbe : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(MainProbe, OrvelEngine::MonoBehaviour);
@@ -31,6 +34,9 @@ public:
     Ref<calvex::Array<Ref<WidgetKit::UILabel>>> labels;
     Ref<WidgetKit::UIWidget> fade;
     Ref<calvex::Array<int32_t>> alphaFrames;
+    Ref<OrvelEngine::GameObject> settingsPanel;
+    Ref<WidgetKit::UIProgressBar> seSlider;
+    Ref<WidgetKit::UIProgressBar> bgmSlider;
     int32_t lastFrame;
 
     void Update();
@@ -49,5 +55,8 @@ private:
     std::string m_Input;
     std::vector<std::string> m_Shown;
     std::vector<std::string> m_Labels;
+    std::string m_Volumes;
+    std::string m_Panel;
+    std::string m_Sliders;
 };
 } // namespace TouchGameSample

@@ -11,6 +11,7 @@
 #include "Scripts/Game/Screens/PausedSoundButton.h"
 #include "Scripts/Game/Screens/ScreenElementBuilder.h"
 #include "Scripts/Game/Screens/ScreenView.h"
+#include "Scripts/Game/Screens/SettingsScreen.h"
 #include "Scripts/Game/Screens/ShowHideEffect.h"
 #include "Scripts/Game/Screens/TapRewardTarget.h"
 #include "Scripts/Game/Screens/TweenEffect.h"
@@ -61,5 +62,6 @@ void RegisterScreenClasses(calvex::AssemblyBuilder& a)
     a.Class<VoicePlayer>(kManagedNamespace, "VoicePlayer");
     a.Class<PausedSoundButton>(kManagedNamespace, "PausedSoundButton");
     a.Class<TapRewardTarget>(kManagedNamespace, "TapRewardTarget");
+    a.Class<SettingsScreen>(kManagedNamespace, "SettingsScreen");
 }
 } // namespace TouchGame

@@ -90,7 +90,7 @@ TEST(TouchGameContent, EveryKeyTheGameTheSceneAndTheVoicesNameHasThreeTexts)
           TouchGame::kFixedLabelPairAKey, TouchGame::kSettingsThirdLabelKey, TouchGame::kFixedLabelPairBKey,
           TouchGame::kItemPopupCaptionKey, TouchGame::kNotEnoughCoinsKey, TouchGame::kPurchaseDoneKey,
           TouchGame::kVariantCaptionKey, TouchGame::kVariantScreenTitleKey, TouchGame::kItemLockListTitleKey,
-          TouchGame::kDefaultInfoKey})
+          TouchGame::kDefaultInfoKey, TouchGame::kSettingsSoundEffectKey, TouchGame::kSettingsMusicKey})
         keys.insert(key);
     // The main screen's pop-ups and information buttons.
     keys.insert(TouchGame::kBonusPopupCaptionKeys.begin(), TouchGame::kBonusPopupCaptionKeys.end());
