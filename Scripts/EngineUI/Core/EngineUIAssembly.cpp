@@ -4,6 +4,7 @@
 #include "Scripts/EngineUI/Core/Button.h"
 #include "Scripts/EngineUI/Core/CanvasUpdateRegistry.h"
 #include "Scripts/EngineUI/Core/ColorTween.h"
+#include "Scripts/EngineUI/Core/FontData.h"
 #include "Scripts/EngineUI/Core/Graphic.h"
 #include "Scripts/EngineUI/Core/Image.h"
 #include "Scripts/EngineUI/Core/Mask.h"
@@ -19,6 +20,7 @@
 #include "Scripts/EngineUI/Core/Shadow.h"
 #include "Scripts/EngineUI/Core/Slider.h"
 #include "Scripts/EngineUI/Core/StencilMaterialCache.h"
+#include "Scripts/EngineUI/Core/Text.h"
 #include "Scripts/EngineUI/Core/Toggle.h"
 #include "Scripts/EngineUI/Core/ToggleGroup.h"
 #include "Scripts/EngineUI/Core/UIComponentBase.h"
@@ -125,6 +127,8 @@ void RegisterMaskingClasses(calvex::AssemblyBuilder& a)
     a.Enum<ImageType>(ns, "ImageType");
     a.Enum<FillMode>(ns, "FillMode");
     a.Class<Image>(ns, "Image");
+    a.Class<FontData>(ns, "FontData", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<Text>(ns, "Text");
 }
 } // namespace
 
