@@ -7,6 +7,7 @@
 #include "Scripts/EngineUI/Core/FontData.h"
 #include "Scripts/EngineUI/Core/Graphic.h"
 #include "Scripts/EngineUI/Core/Image.h"
+#include "Scripts/EngineUI/Core/InputField.h"
 #include "Scripts/EngineUI/Core/Mask.h"
 #include "Scripts/EngineUI/Core/MaskableGraphic.h"
 #include "Scripts/EngineUI/Core/MaskingUtility.h"
@@ -129,6 +130,14 @@ void RegisterMaskingClasses(calvex::AssemblyBuilder& a)
     a.Class<Image>(ns, "Image");
     a.Class<FontData>(ns, "FontData", calvex::TA::Public | calvex::TA::Serializable);
     a.Class<Text>(ns, "Text");
+    a.Enum<InputContentKind>(ns, "InputContentKind");
+    a.Enum<InputKind>(ns, "InputKind");
+    a.Enum<InputLineMode>(ns, "InputLineMode");
+    a.Enum<InputValidation>(ns, "InputValidation");
+    a.Enum<EditResult>(ns, "EditResult");
+    a.Class<EndEditEvent>(ns, "EndEditEvent", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<ValueChangedEvent>(ns, "ValueChangedEvent", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<InputField>(ns, "InputField");
 }
 } // namespace
 

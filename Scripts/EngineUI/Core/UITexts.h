@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // The fixed texts of the UI module: names it gives objects and the words of its errors and warnings.
 namespace OrvelEngine::UI
 {
@@ -57,4 +59,11 @@ inline constexpr const char* kUnreadableHitTexture =
     "The image's alpha hit test could not read its texture (";
 inline constexpr const char* kUnreadableHitTextureEnd =
     "); make the texture readable or set the alpha hit threshold to 1.";
+
+// The input field's fixed texts: a decimal number admits '.' only once, a name one apostrophe; the
+// characters an e-mail address may hold beyond letters, digits, '@' and '.'; the select-all command.
+inline constexpr std::u16string_view kDecimalMarker = u".";
+inline constexpr std::u16string_view kApostropheMarker = u"'";
+inline constexpr std::u16string_view kEmailSpecials = u"!#$%&'*+-/=?^_`{|}~";
+inline constexpr std::u16string_view kSelectAllCommand = u"SelectAll";
 } // namespace OrvelEngine::UI

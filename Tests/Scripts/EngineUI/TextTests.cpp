@@ -1,4 +1,4 @@
-#include "Tests/Scripts/EngineUI/EngineUIFixture.h"
+#include "Tests/Scripts/EngineUI/TextFixture.h"
 
 #include "Runtime/Text/Font.h"
 #include "Scripts/EngineAPI/Core/Object.h"
@@ -28,56 +28,8 @@ void CountLayoutMark()
     ++g_LayoutMarks;
 }
 
-// Texts over static fonts of fixed metrics (every letter 10 wide, lines 12 high) made in process.
-class TextTests : public EngineUIFixture
+class TextTests : public TextFixture
 {
-protected:
-    void SetUp() override
-    {
-        EngineUIFixture::SetUp();
-        m_Canvas = CanvasObject("Canvas");
-        m_Font = MakeFont(10);
-    }
-    // The fixture's tear-down disables the texts (which untracks them) and then destroys every object.
-    void TearDown() override
-    {
-        EngineUIFixture::TearDown();
-        m_Font = nullptr;
-    }
-    Ref<OrvelEngine::Font> MakeFont(int32_t size)
-    {
-        auto* native = static_cast<TextRenderingPrivate::Font*>(
-            Object::Produce(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-        native->Reset();
-        native->m_FontSize = size;
-        native->m_LineSpacing = 12.0f;
-        native->m_Ascent = 8.0f;
-        for (uint32_t c = 'A'; c <= 'z'; ++c)
-            native->AddCharacterInfo(Rectf{0, 0, 0.5f, 0.5f}, Rectf{1, 8, 8, -10}, c, false, 0, 0, 10.0f);
-        return Ref<OrvelEngine::Font>(static_cast<OrvelEngine::Font*>(GetOrCreateScriptingObject(native)));
-    }
-    Ref<Text> MakeText(const char* content, const Ref<OrvelEngine::GameObject>& parent = {})
-    {
-        Ref<Text> text = AddUI<Text>(ElementObject("Text", parent.IsNull() ? m_Canvas : parent), "Text");
-        text->get_rectTransform()->set_sizeDelta(Vector2{200.0f, 50.0f});
-        text->set_fontSize(10);
-        text->set_font(m_Font);
-        text->set_text(calvex::NewString(content));
-        return text;
-    }
-    static std::vector<UIVertex> Mesh(const Ref<Text>& text)
-    {
-        Ref<VertexHelper> helper = calvex::New<VertexHelper>();
-        text->OnPopulateMesh(helper);
-        std::vector<UIVertex> vertices(static_cast<size_t>(helper->vertexCount()));
-        for (int32_t i = 0; i < helper->vertexCount(); ++i)
-            helper->ReadVertex(vertices[static_cast<size_t>(i)], i);
-        helper->Dispose();
-        return vertices;
-    }
-
-    Ref<OrvelEngine::GameObject> m_Canvas;
-    Ref<OrvelEngine::Font> m_Font;
 };
 
 TEST_F(TextTests, FontDataStartsEmptyDefaultsAsANewTextAndClampsOnLoad)

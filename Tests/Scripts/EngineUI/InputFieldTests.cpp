@@ -1,0 +1,287 @@
+#include "Tests/Scripts/EngineUI/TextFixture.h"
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Scripts/EngineAPI/GUI/GUIUtility.h"
+#include "Scripts/EngineUI/Core/InputField.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using calvex::Ref;
+using calvex::String;
+using OrvelEngine::Vector2;
+using OrvelEngine::UI::InputContentKind;
+using OrvelEngine::UI::InputField;
+using OrvelEngine::UI::InputKind;
+using OrvelEngine::UI::InputLineMode;
+using OrvelEngine::UI::InputValidation;
+
+std::vector<std::string> g_Changes;
+void RecordChange(Ref<calvex::MObject> text)
+{
+    g_Changes.push_back(text == nullptr ? "<null>" : static_cast<String*>(text.Get())->ToUtf8());
+}
+
+std::string Utf8(const Ref<String>& s)
+{
+    return s == nullptr ? "<null>" : s->ToUtf8();
+}
+
+// A field 200 x 30 with a label of the fixture's font (letters 10 px wide) 50 px wide inside it.
+class InputFieldTests : public TextFixture
+{
+protected:
+    void SetUp() override
+    {
+        TextFixture::SetUp();
+        // The composition string the positions add comes from the input manager.
+        m_Input = static_cast<InputManager*>(Object::RegisterWithNewInstanceID(
+            ProduceObject<InputManager>(kMemBaseObject, kCreationModeNormal)));
+        GetManagerTable().SetManager(kInputManagerSlot, m_Input);
+        g_Changes.clear();
+        Ref<OrvelEngine::GameObject> object = ElementObject("Field", m_Canvas);
+        m_Label = MakeText("", object);
+        m_Label->get_rectTransform()->set_sizeDelta(Vector2{50.0f, 30.0f});
+        m_Field = AddUI<InputField>(object, "InputField");
+        m_Field->set_label(m_Label);
+        m_Field->get_onValueChanged()->AddListener(
+            OrvelEngine::UI::ValueChangedEvent::Callback::Bind<&RecordChange>());
+        GetGUIEventManager().Clear();
+    }
+    void TearDown() override
+    {
+        GetGUIEventManager().Clear();
+        TextFixture::TearDown();
+        GetManagerTable().SetManager(kInputManagerSlot, nullptr);
+    }
+    void SetText(const char* text) { m_Field->set_text(calvex::NewString(text)); }
+    std::string Text() { return Utf8(m_Field->get_text()); }
+    // Each character validated at the end of the text as typing adds it.
+    std::string Typed(InputValidation validation, const char* start, const char* keys)
+    {
+        m_Field->set_validation(validation);
+        SetText(start);
+        for (const char* k = keys; *k != 0; ++k)
+        {
+            m_Field->set_caret(m_Field->get_text()->Length());
+            const char16_t c = m_Field->ValidateChar(m_Field->get_text(), m_Field->get_text()->Length(), *k);
+            if (c != 0)
+                SetText((Text() + static_cast<char>(c)).c_str());
+        }
+        return Text();
+    }
+    static void QueueKey(uint16_t keyCode, uint16_t character = 0, int32_t modifiers = 0)
+    {
+        InputEvent event;
+        event.type = InputEvent::kKeyDown;
+        event.keyCode = keyCode;
+        event.character = character;
+        event.modifiers = modifiers;
+        GetGUIEventManager().QueueEvent(event);
+    }
+
+    InputManager* m_Input = nullptr;
+    Ref<OrvelEngine::UI::Text> m_Label;
+    Ref<InputField> m_Field;
+};
+
+TEST_F(InputFieldTests, ValidationOfEachKind)
+{
+    struct Case
+    {
+        InputValidation validation;
+        const char* start;
+        const char* keys;
+        const char* want;
+    };
+    const Case cases[] = {
+        {InputValidation::WholeNumber, "", "-12", "-12"},
+        {InputValidation::WholeNumber, "12", "-.a3", "123"},
+        {InputValidation::DecimalNumber, "1", ".5.", "1.5"},
+        {InputValidation::LettersDigits, "", "aZ9 _-\xc3", "aZ9"},
+        {InputValidation::PersonName, "", "john smith", "John Smith"},
+        {InputValidation::PersonName, "Jo", "X", "Jox"},
+        {InputValidation::PersonName, "Ann", "  b", "Ann B"},
+        {InputValidation::PersonName, "O", "''x", "O'x"},
+        {InputValidation::EmailText, "", "a@b@c..d!", "a@bc.d!"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Typed(c.validation, c.start, c.keys), c.want) << c.start << " + " << c.keys;
+
+    m_Field->set_validation(InputValidation::WholeNumber);
+    SetText("-5");
+    m_Field->set_caret(0);
+    EXPECT_EQ(m_Field->ValidateChar(m_Field->get_text(), 0, u'-'), 0) << "a second leading minus";
+    EXPECT_EQ(m_Field->ValidateChar(m_Field->get_text(), 0, u'7'), 0) << "nothing goes before the minus";
+    SetText("12");
+    m_Field->set_caret(1);
+    EXPECT_EQ(m_Field->ValidateChar(m_Field->get_text(), 1, u'-'), 0) << "a minus inside";
+    m_Field->set_enabled(false);
+    EXPECT_EQ(m_Field->ValidateChar(m_Field->get_text(), 1, u'x'), u'x')
+        << "a disabled field validates nothing";
+}
+
+TEST_F(InputFieldTests, ContentKindsSetTheirFieldsAndOtherChangesMakeThemCustom)
+{
+    m_Field->set_contentKind(InputContentKind::PinCode);
+    EXPECT_EQ(m_Field->get_lineMode(), InputLineMode::OneLine);
+    EXPECT_EQ(m_Field->get_inputType(), InputKind::Masked);
+    EXPECT_EQ(m_Field->get_keyboardType(), 4);
+    EXPECT_EQ(m_Field->get_validation(), InputValidation::WholeNumber);
+    m_Field->set_inputType(InputKind::Plain);
+    EXPECT_EQ(m_Field->get_contentKind(), InputContentKind::Custom);
+    EXPECT_EQ(m_Field->get_keyboardType(), 4) << "the rest is kept";
+    EXPECT_EQ(m_Field->get_validation(), InputValidation::WholeNumber);
+
+    m_Field->set_contentKind(InputContentKind::PersonName);
+    m_Field->set_lineMode(InputLineMode::MultiLineNewlineOnReturn);
+    EXPECT_EQ(m_Field->get_contentKind(), InputContentKind::Custom);
+    m_Field->set_contentKind(InputContentKind::Plain);
+    m_Field->set_lineMode(InputLineMode::OneLine);
+    EXPECT_EQ(m_Field->get_contentKind(), InputContentKind::Plain);
+
+    m_Field->set_characterLimit(-3);
+    EXPECT_EQ(m_Field->get_characterLimit(), 0);
+}
+
+TEST_F(InputFieldTests, WordMovesBackspaceAtTheStartAndASelectionBeyondANewText)
+{
+    SetText("ab cd.ef");
+    struct Move
+    {
+        int32_t from;
+        bool right;
+        int32_t want;
+    };
+    for (const Move& m : {Move{1, true, 3}, Move{5, false, 3}, Move{6, true, 8}, Move{7, true, 8},
+                          Move{1, false, 0}, Move{4, false, 3}})
+    {
+        m_Field->set_caret(m.from);
+        if (m.right)
+            m_Field->MoveRight(false, true);
+        else
+            m_Field->MoveLeft(false, true);
+        EXPECT_EQ(m_Field->get_caret(), m.want) << m.from << (m.right ? " right" : " left");
+        EXPECT_EQ(m_Field->get_selectionAnchor(), m.want);
+    }
+
+    m_Field->set_caret(0);
+    g_Changes.clear();
+    QueueKey(8);
+    m_Field->m_Editing = true;
+    m_Field->OnSelectionUpdated(nullptr);
+    EXPECT_EQ(Text(), "ab cd.ef");
+    EXPECT_TRUE(g_Changes.empty()) << "backspace at 0 announces nothing";
+
+    // A selection whose focus lies past a shorter new text stays within it.
+    m_Field->set_selectionAnchor(0);
+    m_Field->set_selectionFocus(8);
+    SetText("xy");
+    EXPECT_LE(m_Field->get_selectionFocus(), 2);
+    EXPECT_EQ(Utf8(m_Field->SelectedText()), "xy");
+    m_Field->DeleteSelection();
+    EXPECT_EQ(Utf8(m_Field->m_Value), "");
+}
+
+TEST_F(InputFieldTests, TheKeyTableOnTheInPlacePath)
+{
+    SetText("abc def");
+    m_Field->m_Editing = true;
+    m_Field->m_TextBeforeEditing = calvex::NewString("before");
+    const int32_t ctrl = 2, shift = 1;
+
+    QueueKey('a', 'a', ctrl);
+    m_Field->OnSelectionUpdated(nullptr);
+    EXPECT_EQ(m_Field->get_selectionAnchor(), 7);
+    EXPECT_EQ(m_Field->get_selectionFocus(), 0);
+    QueueKey('c', 'c', ctrl);
+    m_Field->OnSelectionUpdated(nullptr);
+    EXPECT_EQ(Utf8(OrvelEngine::GUIUtility::get_systemCopyBuffer()), "abc def");
+
+    m_Field->set_inputType(InputKind::Masked);
+    QueueKey('c', 'c', ctrl);
+    m_Field->OnSelectionUpdated(nullptr);
+    EXPECT_EQ(Utf8(OrvelEngine::GUIUtility::get_systemCopyBuffer()), "") << "a masked field copies nothing";
+    QueueKey('c', 'c', ctrl | shift);
+    m_Field->OnSelectionUpdated(nullptr);
+    EXPECT_EQ(Utf8(OrvelEngine::GUIUtility::get_systemCopyBuffer()), "") << "ctrl-shift-c is no copy";
+
+    QueueKey(278);           // home
+    QueueKey(279, 0, shift); // shift-end: the focus moves
+    QueueKey(276, 0, shift); // shift-left
+    m_Field->OnSelectionUpdated(nullptr);
+    EXPECT_EQ(m_Field->get_selectionAnchor(), 0);
+    EXPECT_EQ(m_Field->get_selectionFocus(), 6);
+    QueueKey(127); // delete removes the selection
+    m_Field->OnSelectionUpdated(nullptr);
+    EXPECT_EQ(Text(), "f");
+    QueueKey(275); // right
+    QueueKey(8);   // backspace
+    m_Field->OnSelectionUpdated(nullptr);
+    EXPECT_EQ(Text(), "");
+
+    g_Changes.clear();
+    QueueKey(27); // escape: cancelled, editing ends, the text before editing comes back
+    QueueKey(8);  // left in the queue: the loop stops at the end of editing
+    m_Field->OnSelectionUpdated(nullptr);
+    EXPECT_TRUE(m_Field->get_cancelled());
+    EXPECT_FALSE(m_Field->get_editing());
+    EXPECT_EQ(Text(), "before");
+    EXPECT_EQ(g_Changes, std::vector<std::string>{"before"});
+    EXPECT_EQ(GetGUIEventManager().GetEventCount(), 1);
+
+    GetGUIEventManager().Clear();
+    m_Field->m_Editing = true;
+    m_Field->set_lineMode(InputLineMode::MultiLineNewlineOnReturn);
+    QueueKey(13, 13);
+    m_Field->OnSelectionUpdated(nullptr);
+    EXPECT_TRUE(m_Field->get_editing()) << "return makes a new line there";
+    m_Field->set_lineMode(InputLineMode::OneLine);
+    QueueKey(271);
+    m_Field->OnSelectionUpdated(nullptr);
+    EXPECT_FALSE(m_Field->get_editing()) << "keypad enter ends a one-line edit";
+}
+
+TEST_F(InputFieldTests, TheLabelShowsAMaskedOrComposedWindowOfTheText)
+{
+    m_Field->set_inputType(InputKind::Masked);
+    SetText("abc");
+    EXPECT_EQ(Utf8(m_Label->get_text()), "***");
+    m_Field->set_inputType(InputKind::Plain);
+    m_Field->set_asteriskChar(u'#');
+    EXPECT_EQ(Utf8(m_Label->get_text()), "abc");
+
+    // Ten letters of 10 px in a 50 px label: the window follows the focus.
+    SetText("ABCDEFGHIJ");
+    m_Field->m_Editing = true;
+    struct Step
+    {
+        int32_t focus, start, end;
+    };
+    for (const Step& s : {Step{0, 0, 5}, Step{5, 0, 5}, Step{6, 1, 6}, Step{3, 1, 6}, Step{0, 0, 5}})
+    {
+        m_Field->set_caret(s.focus);
+        m_Field->UpdateLabelText();
+        EXPECT_EQ(m_Field->m_WindowStart, s.start) << s.focus;
+        EXPECT_EQ(m_Field->m_WindowEnd, s.end) << s.focus;
+    }
+    EXPECT_EQ(Utf8(m_Label->get_text()), "ABCDE");
+
+    // The full layout wraps the ten letters at the label's width: two lines of five.
+    const Ref<OrvelEngine::TextGenerator> g = m_Field->get_fullGenerator();
+    ASSERT_EQ(g->get_lineCount(), 2);
+    EXPECT_EQ(InputField::LineOfCharacter(3, g), 0);
+    EXPECT_EQ(InputField::LineOfCharacter(7, g), 1);
+    EXPECT_EQ(InputField::LineOfCharacter(70, g), 1);
+    EXPECT_EQ(InputField::LineEndChar(g, 0), 5);
+    EXPECT_EQ(InputField::LineEndChar(g, 1), g->GetVisibleCharacterCount());
+    EXPECT_EQ(InputField::LineFirstChar(g, 9), 5) << "lines beyond the last are the last";
+    EXPECT_EQ(InputField::LineFirstChar(g, -1), 0);
+}
+} // namespace
