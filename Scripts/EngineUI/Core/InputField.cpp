@@ -107,6 +107,8 @@ void InputField::Reflect(calvex::ClassBuilder<InputField>& r)
     using calvex::FA::Private;
     constexpr uint16_t kVirtual = calvex::MA::Public | calvex::MA::Virtual;
     r.Implements<ISelectionUpdatedHandler>();
+    r.Implements<IPointerClickedHandler>();
+    r.Implements<ISubmittedHandler>();
     r.Field("m_Label", &InputField::m_Label, Private).Attr<SerializeField>();
     calvex::FormerName(r, "text");
     r.Field("m_PlaceholderGraphic", &InputField::m_PlaceholderGraphic, Private).Attr<SerializeField>();
@@ -170,7 +172,13 @@ void InputField::Reflect(calvex::ClassBuilder<InputField>& r)
     r.Property("clipboard", &InputField::get_clipboard, &InputField::set_clipboard);
     r.Property("fullGenerator", &InputField::get_fullGenerator);
     r.Method("EditsInPlace", &InputField::EditsInPlace, calvex::MA::Public | calvex::MA::Static);
+    r.Method("BeginEditing", &InputField::BeginEditing);
     r.Method("EndEditing", &InputField::EndEditing);
+    r.Method("OnFocusGained", &InputField::OnFocusGained);
+    r.Property("activateOnSelect", &InputField::get_activateOnSelect);
+    r.Method<&InputField::LateUpdate>("LateUpdate", calvex::MA::Private);
+    r.Method("OnSubmitted", &InputField::OnSubmitted, kVirtual);
+    r.Method("OnPointerClicked", &InputField::OnPointerClicked, kVirtual);
     r.Method("MoveToStart", &InputField::MoveToStart);
     r.Method("MoveToEnd", &InputField::MoveToEnd);
     r.Method("RefreshLabel", &InputField::RefreshLabel);
@@ -206,6 +214,7 @@ void InputField::Ctor()
     m_TextBeforeEditing = calvex::NewString("");
     m_Cancelled = false;
     m_KeepHighlight = false;
+    m_ActivatePending = false;
     m_EventScratch = calvex::New<Event>();
     Selectable::Ctor();
 }
@@ -873,8 +882,216 @@ void InputField::OnEnable()
         m_Value = calvex::NewString("");
     m_WindowStart = 0;
     m_WindowEnd = m_Value->Length();
+    if (m_Label == nullptr)
+        return;
+    m_Label->RegisterDirtyVerticesCallback(
+        Graphic::DirtyCallback::Bind<&InputField::OnLabelVerticesDirty>(this));
+    UpdateLabelText();
+}
+
+void InputField::OnDisable()
+{
+    EndEditing();
     if (m_Label != nullptr)
-        UpdateLabelText();
+        m_Label->UnregisterDirtyVerticesCallback(
+            Graphic::DirtyCallback::Bind<&InputField::OnLabelVerticesDirty>(this));
+    Selectable::OnDisable();
+}
+
+// --- focus and the on-screen keyboard ---------------------------------------------------------------
+
+bool InputField::get_activateOnSelect()
+{
+    return Application::get_platform() != 31;
+}
+
+void InputField::BeginEditing()
+{
+    if (m_Label == nullptr || m_Label->get_font() == nullptr || !IsActive() || !CanInteract())
+        return;
+    if (m_Editing && m_Keyboard != nullptr && !m_Keyboard->get_active())
+    {
+        m_Keyboard->set_active(true);
+        m_Keyboard->set_text(m_Value);
+    }
+    m_ActivatePending = true;
+}
+
+void InputField::Activate()
+{
+    const Ref<EventSystem> system = EventSystem::get_primary();
+    if (system != nullptr && system->get_currentSelection() != get_gameObject())
+        system->SetSelection(get_gameObject());
+    if (TouchScreenKeyboard::IsSupported())
+    {
+        if (Input::get_touchSupported())
+            TouchScreenKeyboard::set_hideInput(get_hideMobileInput());
+        const auto type = static_cast<TouchScreenKeyboardType>(m_KeyboardType);
+        m_Keyboard = m_InputType == InputKind::Masked
+                         ? TouchScreenKeyboard::Open(m_Value, type, false, get_isMultiLine(), true)
+                         : TouchScreenKeyboard::Open(m_Value, type, m_InputType == InputKind::Autocorrect,
+                                                     get_isMultiLine(), false);
+        MoveToEnd(false);
+    }
+    else
+    {
+        Input::set_imeCompositionMode(1);
+        OnFocusGained();
+    }
+    m_Editing = true;
+    m_TextBeforeEditing = get_text();
+    m_Cancelled = false;
+    UpdateLabelText();
+}
+
+void InputField::LateUpdate()
+{
+    if (m_ActivatePending)
+    {
+        m_ActivatePending = false;
+        if (!m_Editing)
+        {
+            Activate();
+            return;
+        }
+    }
+    if (!TouchScreenKeyboard::IsSupported() || !m_Editing)
+        return;
+    if (m_Keyboard == nullptr || !m_Keyboard->get_active())
+    {
+        if (m_Keyboard != nullptr)
+        {
+            if (!m_ReadOnly)
+                set_text(m_Keyboard->get_text());
+            if (m_Keyboard->get_wasCanceled())
+                m_Cancelled = true;
+        }
+        OnDeselected(nullptr);
+        return;
+    }
+    SyncFromKeyboard();
+    if (m_Editing && m_Keyboard != nullptr && m_Keyboard->get_done())
+    {
+        if (m_Keyboard->get_wasCanceled())
+            m_Cancelled = true;
+        OnDeselected(nullptr);
+    }
+}
+
+void InputField::SyncFromKeyboard()
+{
+    const Ref<String> typed = m_Keyboard->get_text();
+    if (typed == m_Value)
+        return;
+    if (m_ReadOnly)
+    {
+        m_Keyboard->set_text(m_Value);
+        return;
+    }
+    const std::u16string units(View(typed));
+    std::u16string value;
+    for (char16_t c : units)
+    {
+        if (c == 13 || c == 3)
+            c = 10;
+        if (m_OnValidateInput != nullptr)
+            c = get_onValidateInput()(Str(value), static_cast<int32_t>(value.size()), c);
+        else if (m_Validation != InputValidation::None)
+            c = ValidateChar(Str(value), static_cast<int32_t>(value.size()), c);
+        if (m_LineMode == InputLineMode::MultiLineEndsOnReturn && c == 10)
+        {
+            m_Value = Str(value);
+            m_Keyboard->set_text(m_Value);
+            OnDeselected(nullptr);
+            return;
+        }
+        if (c != 0)
+            value.push_back(c);
+    }
+    if (m_CharacterLimit > 0 && static_cast<int32_t>(value.size()) > m_CharacterLimit)
+        value.resize(static_cast<size_t>(m_CharacterLimit));
+    m_Value = Str(value);
+    m_Focus = Clamped(m_Value->Length());
+    m_Anchor = Clamped(m_Value->Length());
+    if (!(m_Value == typed))
+        m_Keyboard->set_text(m_Value);
+    NotifyValueChanged();
+    UpdateLabelText();
+}
+
+void InputField::OnSelected(Ref<SystemEventRecord> record)
+{
+    Selectable::OnSelected(std::move(record));
+    if (get_activateOnSelect())
+        BeginEditing();
+}
+
+void InputField::OnDeselected(Ref<SystemEventRecord> record)
+{
+    EndEditing();
+    Selectable::OnDeselected(std::move(record));
+}
+
+void InputField::OnSubmitted(Ref<SystemEventRecord>)
+{
+    if (IsActive() && CanInteract() && !m_Editing)
+        m_ActivatePending = true;
+}
+
+void InputField::OnPointerClicked(Ref<PointerEventRecord> record)
+{
+    if (record->pressedButton == PointerButton::Left)
+        BeginEditing();
+}
+
+bool InputField::CanDrag(const Ref<PointerEventRecord>& record)
+{
+    return IsActive() && CanInteract() && record->pressedButton == PointerButton::Left &&
+           m_Label != nullptr && m_Keyboard == nullptr;
+}
+
+void InputField::OnPointerPressed(Ref<PointerEventRecord> record)
+{
+    if (!CanDrag(record))
+        return;
+    const Ref<EventSystem> system = EventSystem::get_primary();
+    if (system != nullptr)
+        system->SetSelection(get_gameObject(), record);
+    const bool wasFocused = m_Editing;
+    Selectable::OnPointerPressed(record);
+    if (TouchScreenKeyboard::IsSupported() && (m_Keyboard == nullptr || !m_Keyboard->get_active()))
+    {
+        OnSelected(record);
+        return;
+    }
+    if (wasFocused)
+    {
+        const int32_t at = CharacterAtPoint(ScreenToLabel(record->position)) + m_WindowStart;
+        m_Anchor = Clamped(at);
+        m_Focus = Clamped(at);
+    }
+    UpdateLabelText();
+    record->Consume();
+}
+
+void InputField::ApplyTransition(SelectionState state, bool instant)
+{
+    if (m_KeepHighlight)
+        state = SelectionState::Highlighted;
+    else if (state == SelectionState::Pressed)
+        m_KeepHighlight = true;
+    Selectable::ApplyTransition(state, instant);
+}
+
+Vector2 InputField::ScreenToLabel(Vector2 screen)
+{
+    const Ref<Canvas> canvas = m_Label->get_canvas();
+    if (canvas == nullptr)
+        return screen;
+    if (canvas->get_renderMode() != 0)
+        return Vector2{0.0f, 0.0f};
+    const Vector3 local = m_Label->get_transform()->InverseTransformPoint(Vector3{screen.x, screen.y, 0.0f});
+    return Vector2{local.x, local.y};
 }
 
 // --- the label and the visible window ---------------------------------------------------------------

@@ -70,7 +70,10 @@ public:
     void Ctor();
 };
 
-class InputField : public Selectable, public ISelectionUpdatedHandler
+class InputField : public Selectable,
+                   public ISelectionUpdatedHandler,
+                   public IPointerClickedHandler,
+                   public ISubmittedHandler
 {
     CALVEX_CLASS(InputField, Selectable);
 
@@ -124,7 +127,12 @@ public:
     // True where no on-screen keyboard edits the text, so key events edit it in place.
     static bool EditsInPlace();
 
+    // Focus: requested here, taken in the next LateUpdate (the on-screen keyboard opens there, the caret at
+    // the end); ended by deselection, the keyboard's done or cancel, return or escape, and disabling.
+    void BeginEditing();
     void EndEditing();
+    bool get_activateOnSelect();
+    void OnFocusGained() { SelectAll(); }
     void MoveToStart(bool shift);
     void MoveToEnd(bool shift);
     void MoveLeft(bool shift, bool word);
@@ -157,6 +165,17 @@ public:
     int32_t CharacterAtPoint(Vector2 pos);
 
     void OnEnable() override;
+    void OnDisable() override;
+    // The keyboard's text copied in each frame, validated and limited as typing is.
+    void LateUpdate();
+    void OnSelected(calvex::Ref<SystemEventRecord> record) override;
+    void OnDeselected(calvex::Ref<SystemEventRecord> record) override;
+    void OnSubmitted(calvex::Ref<SystemEventRecord> record) override;
+    void OnPointerClicked(calvex::Ref<PointerEventRecord> record) override;
+    void OnPointerPressed(calvex::Ref<PointerEventRecord> record) override;
+    void ApplyTransition(SelectionState state, bool instant) override;
+    // A screen point in the label's local space (an overlay canvas's points are the screen's).
+    Vector2 ScreenToLabel(Vector2 screen);
 
     calvex::Ref<Text> m_Label;
     calvex::Ref<Graphic> m_PlaceholderGraphic;
@@ -190,6 +209,7 @@ public:
     calvex::Ref<calvex::String> m_TextBeforeEditing;
     bool m_Cancelled;
     bool m_KeepHighlight;
+    bool m_ActivatePending;
     calvex::Ref<Event> m_EventScratch;
 
 private:
@@ -211,5 +231,9 @@ private:
     int32_t NextWordStart();
     int32_t PrevWordStart();
     bool IsCtrl(int32_t modifiers);
+    bool CanDrag(const calvex::Ref<PointerEventRecord>& record);
+    void Activate();
+    void SyncFromKeyboard();
+    void OnLabelVerticesDirty() { UpdateLabelText(); }
 };
 } // namespace OrvelEngine::UI

@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Platform/iOS/ShellCallbacks.h"
+#include "Runtime/Platform/iOS/ShellKeyboard.h"
 #include "Scripts/EngineAPI/GUI/GUIUtility.h"
 #include "Scripts/EngineUI/Core/InputField.h"
 
@@ -283,5 +285,138 @@ TEST_F(InputFieldTests, TheLabelShowsAMaskedOrComposedWindowOfTheText)
     EXPECT_EQ(InputField::LineEndChar(g, 1), g->GetVisibleCharacterCount());
     EXPECT_EQ(InputField::LineFirstChar(g, 9), 5) << "lines beyond the last are the last";
     EXPECT_EQ(InputField::LineFirstChar(g, -1), 0);
+}
+
+// The shell's keyboard as the user drives it: what the field writes back, and what it last opened with.
+struct FakeKeyboard
+{
+    static inline std::string text;
+    static inline std::string opened;
+    static inline bool active = false, done = false, canceled = false;
+    static const ShellKeyboardFunctions& Functions()
+    {
+        static constexpr ShellKeyboardFunctions kFunctions{
+            [](uint32_t type, bool autocorrection, bool multiline, bool secure, bool, const char* initial,
+               const char*)
+            {
+                opened = std::to_string(type) + " " + std::to_string(autocorrection) +
+                         std::to_string(multiline) + std::to_string(secure);
+                text = initial != nullptr ? initial : "";
+                active = true;
+            },
+            [] {},
+            [] { active = false; },
+            [](const char* value) { text = value != nullptr ? value : ""; },
+            [] { return text; },
+            [] { return active; },
+            [] { return done; },
+            [] { return canceled; },
+            [](bool) {},
+        };
+        return kFunctions;
+    }
+};
+
+class InputFieldKeyboardTests : public InputFieldTests
+{
+protected:
+    void SetUp() override
+    {
+        InputFieldTests::SetUp();
+        FakeKeyboard::text.clear();
+        FakeKeyboard::active = FakeKeyboard::done = FakeKeyboard::canceled = false;
+        ShellCallbacks callbacks;
+        callbacks.keyboard = &FakeKeyboard::Functions();
+        SetShellCallbacks(callbacks);
+    }
+    void TearDown() override
+    {
+        InputFieldTests::TearDown();
+        SetShellCallbacks(ShellCallbacks{});
+    }
+    void Focus()
+    {
+        m_Field->BeginEditing();
+        EXPECT_FALSE(m_Field->get_editing()) << "focus comes with the next late update";
+        m_Field->LateUpdate();
+        ASSERT_TRUE(m_Field->get_editing());
+        g_Changes.clear();
+    }
+    void Type(const char* text)
+    {
+        FakeKeyboard::text = text;
+        m_Field->LateUpdate();
+    }
+};
+
+TEST_F(InputFieldKeyboardTests, TheKeyboardsTextIsValidatedLimitedAndWrittenBack)
+{
+    m_Field->set_contentKind(InputContentKind::WholeNumber);
+    m_Field->set_characterLimit(5);
+    Focus();
+    EXPECT_EQ(FakeKeyboard::opened, "4 000") << "the number pad, no autocorrection, one line, not secure";
+    Type("12a3");
+    EXPECT_EQ(Text(), "123");
+    EXPECT_EQ(FakeKeyboard::text, "123") << "the keyboard shows the validated text";
+    EXPECT_EQ(m_Field->get_caret(), 3);
+    Type("1234567");
+    EXPECT_EQ(Text(), "12345");
+    EXPECT_EQ(FakeKeyboard::text, "12345");
+    EXPECT_EQ(g_Changes, (std::vector<std::string>{"123", "12345"}));
+    m_Field->set_characterLimit(3);
+    Type("98765");
+    EXPECT_EQ(Text(), "987");
+
+    FakeKeyboard::done = true;
+    m_Field->LateUpdate();
+    EXPECT_FALSE(m_Field->get_editing());
+    EXPECT_FALSE(FakeKeyboard::active) << "the keyboard closes with the edit";
+    EXPECT_EQ(Text(), "987");
+}
+
+TEST_F(InputFieldKeyboardTests, LineModesCancelAndReadOnly)
+{
+    m_Field->set_lineMode(InputLineMode::MultiLineNewlineOnReturn);
+    Focus();
+    EXPECT_EQ(FakeKeyboard::opened, "0 010");
+    Type("ab\rcd");
+    EXPECT_EQ(Text(), "ab\ncd") << "a carriage return is a new line";
+    m_Field->EndEditing();
+
+    m_Field->set_lineMode(InputLineMode::MultiLineEndsOnReturn);
+    SetText("");
+    Focus();
+    Type("xy\nz");
+    EXPECT_EQ(Text(), "xy") << "the new line submits and is not kept";
+    EXPECT_FALSE(m_Field->get_editing());
+
+    // Cancelling brings back the text from before the edit, with a change and the end of editing.
+    SetText("keep");
+    m_Field->set_lineMode(InputLineMode::OneLine);
+    Focus();
+    Type("gone");
+    FakeKeyboard::done = FakeKeyboard::canceled = true;
+    m_Field->LateUpdate();
+    EXPECT_TRUE(m_Field->get_cancelled());
+    EXPECT_EQ(Text(), "keep");
+    EXPECT_EQ(g_Changes, (std::vector<std::string>{"gone", "keep"}));
+
+    FakeKeyboard::done = FakeKeyboard::canceled = false;
+    m_Field->set_readOnly(true);
+    Focus();
+    Type("typed");
+    EXPECT_EQ(Text(), "keep");
+    EXPECT_EQ(FakeKeyboard::text, "keep") << "a read-only field writes its text back";
+}
+
+TEST_F(InputFieldKeyboardTests, AFieldMadeNonInteractableClosesItsKeyboardWhenTheEditEnds)
+{
+    Focus();
+    Type("abc");
+    m_Field->set_interactable(false);
+    m_Field->EndEditing();
+    EXPECT_FALSE(m_Field->get_editing());
+    EXPECT_FALSE(FakeKeyboard::active) << "no keyboard is left open without an owner";
+    EXPECT_EQ(m_Field->m_Keyboard.Get(), nullptr);
 }
 } // namespace
