@@ -2,12 +2,18 @@
 
 #include "Platform/Calvex/FieldFormerNames.h"
 #include "Scripts/EngineAPI/Core/Attributes.h"
+#include "Scripts/EngineAPI/Core/GameObject.h"
+#include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineAPI/GUI/GUIUtility.h"
 #include "Scripts/EngineAPI/Input/Input.h"
+#include "Scripts/EngineAPI/Math/Mathf.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
+#include "Scripts/EngineAPI/Platform/Display.h"
+#include "Scripts/EngineAPI/Platform/Screen.h"
 #include "Scripts/EngineUI/Core/PropertySetter.h"
 #include "Scripts/EngineUI/Core/UITexts.h"
 #include "Scripts/EngineUI/EventSystem/EventSystem.h"
+#include "Scripts/EngineUI/Layout/LayoutElement.h"
 
 #include <algorithm>
 #include <clocale>
@@ -76,9 +82,44 @@ char16_t Lower(char16_t c)
         l != nullptr ? towlower_l(static_cast<wint_t>(c), l) : std::towlower(static_cast<wint_t>(c));
     return u <= 0xFFFF ? static_cast<char16_t>(u) : c;
 }
+bool SameVector(Vector3 a, Vector3 b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool SameVector(Vector2 a, Vector2 b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+bool SameRotation(Quaternion a, Quaternion b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
 bool IsAsciiLetterOrDigit(char16_t c)
 {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
+
+// While the field is focused and blinks: the caret shows for the first half of each period since the last
+// caret move; the mesh is rebuilt only when the phase changes and no selection is shown.
+calvex::Enumerator BlinkRoutine(Ref<InputField> field)
+{
+    field->m_CaretShown = true;
+    co_yield nullptr;
+    while (field->m_Editing && field->m_BlinkRate > 0.0f)
+    {
+        const float period = 1.0f / field->m_BlinkRate;
+        const bool visible =
+            std::fmod(Time::get_unscaledTime() - field->m_BlinkStart, period) < period * 0.5f;
+        if (visible != field->m_CaretShown)
+        {
+            field->m_CaretShown = visible;
+            if (field->get_selectionAnchor() == field->get_selectionFocus())
+                field->RequestCaretRebuild();
+        }
+        co_yield nullptr;
+    }
+    field->m_BlinkRunning = false;
 }
 } // namespace
 
@@ -109,6 +150,7 @@ void InputField::Reflect(calvex::ClassBuilder<InputField>& r)
     r.Implements<ISelectionUpdatedHandler>();
     r.Implements<IPointerClickedHandler>();
     r.Implements<ISubmittedHandler>();
+    r.Implements<ICanvasElement>();
     r.Field("m_Label", &InputField::m_Label, Private).Attr<SerializeField>();
     calvex::FormerName(r, "text");
     r.Field("m_PlaceholderGraphic", &InputField::m_PlaceholderGraphic, Private).Attr<SerializeField>();
@@ -178,6 +220,18 @@ void InputField::Reflect(calvex::ClassBuilder<InputField>& r)
     r.Property("activateOnSelect", &InputField::get_activateOnSelect);
     r.Method<&InputField::LateUpdate>("LateUpdate", calvex::MA::Private);
     r.Method("OnSubmitted", &InputField::OnSubmitted, kVirtual);
+    r.Method("Rebuild", &InputField::Rebuild, kVirtual);
+    r.Method("LayoutComplete", &InputField::LayoutComplete, kVirtual);
+    r.Method("GraphicUpdateComplete", &InputField::GraphicUpdateComplete, kVirtual);
+    r.Property("blinkRate", &InputField::get_blinkRate, &InputField::set_blinkRate);
+    r.Property("caretThickness", &InputField::get_caretThickness, &InputField::set_caretThickness);
+    r.Property("caretTint", &InputField::get_caretTint, &InputField::set_caretTint);
+    r.Property("useCaretTint", &InputField::get_useCaretTint, &InputField::set_useCaretTint);
+    r.Property("selectionColor", &InputField::get_selectionColor, &InputField::set_selectionColor);
+    r.Field("m_CaretRect", &InputField::m_CaretRect, Private | NotSerialized);
+    r.Field("m_CaretRenderer", &InputField::m_CaretRenderer, Private | NotSerialized);
+    r.Field("m_CaretMesh", &InputField::m_CaretMesh, Private | NotSerialized);
+    r.Field("m_CaretQuad", &InputField::m_CaretQuad, Private | NotSerialized);
     r.Method("OnPointerClicked", &InputField::OnPointerClicked, kVirtual);
     r.Method("MoveToStart", &InputField::MoveToStart);
     r.Method("MoveToEnd", &InputField::MoveToEnd);
@@ -215,6 +269,9 @@ void InputField::Ctor()
     m_Cancelled = false;
     m_KeepHighlight = false;
     m_ActivatePending = false;
+    m_CaretShown = false;
+    m_BlinkRunning = false;
+    m_BlinkStart = 0.0f;
     m_EventScratch = calvex::New<Event>();
     Selectable::Ctor();
 }
@@ -868,11 +925,13 @@ void InputField::EndEditing()
         m_Keyboard->set_active(false);
         m_Keyboard = nullptr;
     }
-    if (!owner)
-        return;
-    m_Anchor = m_Focus = 0;
-    NotifyEndEdit();
-    Input::set_imeCompositionMode(0);
+    if (owner)
+    {
+        m_Anchor = m_Focus = 0;
+        NotifyEndEdit();
+        Input::set_imeCompositionMode(0);
+    }
+    RequestCaretRebuild();
 }
 
 void InputField::OnEnable()
@@ -891,10 +950,21 @@ void InputField::OnEnable()
 
 void InputField::OnDisable()
 {
+    m_BlinkRunning = false;
     EndEditing();
     if (m_Label != nullptr)
+    {
+        m_Label->UnregisterDirtyVerticesCallback(
+            Graphic::DirtyCallback::Bind<&InputField::RequestCaretRebuild>(this));
         m_Label->UnregisterDirtyVerticesCallback(
             Graphic::DirtyCallback::Bind<&InputField::OnLabelVerticesDirty>(this));
+    }
+    CanvasUpdateRegistry::UnregisterFromRebuild(Ref<ICanvasElement>::FromObject(this));
+    if (m_CaretRenderer != nullptr)
+        m_CaretRenderer->Clear();
+    if (m_CaretMesh != nullptr)
+        Object::DestroyImmediate(Ref<Object>(m_CaretMesh.Get()));
+    m_CaretMesh = nullptr;
     Selectable::OnDisable();
 }
 
@@ -941,6 +1011,7 @@ void InputField::Activate()
     m_Editing = true;
     m_TextBeforeEditing = get_text();
     m_Cancelled = false;
+    RestartBlink();
     UpdateLabelText();
 }
 
@@ -1134,8 +1205,10 @@ void InputField::UpdateLabelText()
         const int32_t start = std::clamp(m_WindowStart, 0, length);
         const int32_t end = std::clamp(m_WindowEnd, start, length);
         processed = processed.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+        RestartBlink();
     }
     m_Label->set_text(Str(processed));
+    RequestCaretRebuild();
     m_UpdatingLabel = false;
 }
 
@@ -1334,5 +1407,260 @@ int32_t InputField::CharacterAtPoint(Vector2 pos)
             return i;
     }
     return end;
+}
+
+// --- the caret and the selection ------------------------------------------------------------------
+
+void InputField::set_blinkRate(float value)
+{
+    if (PropertySetter::SetValue(m_BlinkRate, value) && m_Editing)
+        StartBlinking();
+}
+
+void InputField::set_caretThickness(int32_t value)
+{
+    if (PropertySetter::SetValue(m_CaretThickness, value))
+        RequestCaretRebuild();
+}
+
+Color InputField::get_caretTint()
+{
+    return m_UseCaretTint || m_Label == nullptr ? m_CaretTint : m_Label->get_color();
+}
+
+void InputField::set_caretTint(Color value)
+{
+    if (value.r == m_CaretTint.r && value.g == m_CaretTint.g && value.b == m_CaretTint.b &&
+        value.a == m_CaretTint.a)
+        return;
+    m_CaretTint = value;
+    RequestCaretRebuild();
+}
+
+void InputField::set_useCaretTint(bool value)
+{
+    if (PropertySetter::SetValue(m_UseCaretTint, value))
+        RequestCaretRebuild();
+}
+
+void InputField::set_selectionColor(Color value)
+{
+    const Color& c = m_SelectionColor;
+    if (value.r == c.r && value.g == c.g && value.b == c.b && value.a == c.a)
+        return;
+    m_SelectionColor = value;
+    RequestCaretRebuild();
+}
+
+void InputField::RestartBlink()
+{
+    if (!m_Editing)
+        return;
+    m_CaretShown = true;
+    m_BlinkStart = Time::get_unscaledTime();
+    StartBlinking();
+}
+
+void InputField::StartBlinking()
+{
+    if (!m_Editing)
+        return;
+    if (m_BlinkRate > 0.0f)
+    {
+        if (!m_BlinkRunning)
+        {
+            m_BlinkRunning = true;
+            StartCoroutine(BlinkRoutine(Ref<InputField>(this)));
+        }
+    }
+    else
+        m_CaretShown = true;
+}
+
+void InputField::RequestCaretRebuild()
+{
+    CanvasUpdateRegistry::RegisterForGraphicRebuild(Ref<ICanvasElement>::FromObject(this));
+}
+
+void InputField::Rebuild(CanvasUpdateStage stage)
+{
+    if (stage == CanvasUpdateStage::LatePreRender)
+        RebuildCaretMesh();
+}
+
+Ref<Mesh> InputField::get_caretMesh()
+{
+    if (m_CaretMesh == nullptr)
+    {
+        m_CaretMesh = calvex::New<Mesh>();
+        m_CaretMesh->set_hideFlags(HideFlags::DontSave);
+    }
+    return m_CaretMesh;
+}
+
+void InputField::MakeCaretObject()
+{
+    const Ref<GameObject> self = get_gameObject();
+    const std::string name = self->get_name()->ToUtf8() + kCaretSuffix;
+    const Ref<GameObject> caret = calvex::New<GameObject>(calvex::NewString(name));
+    caret->set_hideFlags(static_cast<HideFlags>(52));
+    caret->get_transform()->SetParent(m_Label->get_transform()->get_parent());
+    caret->get_transform()->SetAsFirstSibling();
+    caret->set_layer(self->get_layer());
+    m_CaretRect = caret->AddComponent<RectTransform>();
+    m_CaretRenderer = caret->AddComponent<CanvasRenderer>();
+    m_CaretRenderer->SetMaterial(Graphic::get_defaultGraphicMaterial(), Texture2D::get_whiteTexture());
+    caret->AddComponent<LayoutElement>()->set_excludeFromLayout(true);
+    SyncCaretRect();
+}
+
+void InputField::RebuildCaretMesh()
+{
+    if (!get_hideMobileInput())
+        return;
+    if (m_CaretRenderer == nullptr && m_Label != nullptr)
+        MakeCaretObject();
+    if (m_CaretRenderer == nullptr)
+        return;
+    FillCaretMesh(get_caretMesh());
+    m_CaretRenderer->SetMesh(get_caretMesh());
+}
+
+void InputField::SyncCaretRect()
+{
+    if (m_Label == nullptr || m_CaretRect == nullptr)
+        return;
+    const Ref<RectTransform> from = m_Label->get_rectTransform();
+    const Ref<RectTransform>& to = m_CaretRect;
+    if (SameVector(to->get_localPosition(), from->get_localPosition()) &&
+        SameRotation(to->get_localRotation(), from->get_localRotation()) &&
+        SameVector(to->get_localScale(), from->get_localScale()) &&
+        SameVector(to->get_anchorMin(), from->get_anchorMin()) &&
+        SameVector(to->get_anchorMax(), from->get_anchorMax()) &&
+        SameVector(to->get_anchoredPosition(), from->get_anchoredPosition()) &&
+        SameVector(to->get_sizeDelta(), from->get_sizeDelta()) &&
+        SameVector(to->get_pivot(), from->get_pivot()))
+        return;
+    to->set_localPosition(from->get_localPosition());
+    to->set_localRotation(from->get_localRotation());
+    to->set_localScale(from->get_localScale());
+    to->set_anchorMin(from->get_anchorMin());
+    to->set_anchorMax(from->get_anchorMax());
+    to->set_anchoredPosition(from->get_anchoredPosition());
+    to->set_sizeDelta(from->get_sizeDelta());
+    to->set_pivot(from->get_pivot());
+}
+
+void InputField::FillCaretMesh(const Ref<Mesh>& mesh)
+{
+    const Ref<VertexHelper> helper = calvex::New<VertexHelper>();
+    if (m_Editing && m_Label != nullptr)
+    {
+        const Rect r = m_Label->get_rectTransform()->get_rect();
+        const Vector2 p = Text::AnchorPivot(m_Label->get_alignment());
+        const Vector2 reference{Mathf::Lerp(r.x, r.x + r.width, p.x), Mathf::Lerp(r.y, r.y + r.height, p.y)};
+        const Vector2 snapped = m_Label->PixelAdjustPoint(reference);
+        Vector2 offset{snapped.x - reference.x + r.width * p.x, snapped.y - reference.y + r.height * p.y};
+        offset.x -= std::floor(0.5f + offset.x);
+        offset.y -= std::floor(0.5f + offset.y);
+        if (AnchorWithComposition() == FocusWithComposition())
+            BuildCaretQuad(helper, offset);
+        else
+            BuildSelectionQuads(helper, offset);
+    }
+    helper->WriteToMesh(mesh);
+    helper->Dispose();
+}
+
+void InputField::BuildCaretQuad(const Ref<VertexHelper>& vh, Vector2 offset)
+{
+    if (!m_CaretShown)
+        return;
+    if (m_CaretQuad == nullptr)
+    {
+        m_CaretQuad = calvex::Array<UIVertex>::New(4);
+        for (int32_t i = 0; i < 4; ++i)
+            m_CaretQuad->At(i) = UIVertex::simpleVert();
+    }
+    const float width = static_cast<float>(m_CaretThickness);
+    const int32_t pos = std::max(0, AnchorWithComposition() - m_WindowStart);
+    const Ref<TextGenerator> g = m_Label->get_drawGenerator();
+    if (g == nullptr || g->get_lineCount() == 0)
+        return;
+    const Ref<calvex::List<UICharInfo>> chars = g->get_characters();
+    const float ppu = m_Label->get_pixelsPerUnit();
+    const Rect r = m_Label->get_rectTransform()->get_rect();
+    float x = 0.0f;
+    if ((pos <= g->GetVisibleCharacterCount() || pos == 0) && pos < chars->Count())
+        x = chars->At(pos).cursorPos.x;
+    x = std::min(x / ppu, r.x + r.width);
+    const UILineInfo line = g->get_lines()->At(LineOfCharacter(pos, g));
+    const float top = line.topY / ppu, height = static_cast<float>(line.height) / ppu;
+    const Color32 color = Color32::FromColor(get_caretTint());
+    const Vector2 corners[4] = {{x, top - height}, {x + width, top - height}, {x + width, top}, {x, top}};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        UIVertex& v = m_CaretQuad->At(i);
+        v.color = color;
+        v.position = Vector3{corners[i].x + offset.x, corners[i].y + offset.y, 0.0f};
+    }
+    vh->AddQuad(m_CaretQuad);
+
+    // The composition window of the IME opens at the caret, on the canvas's display when it has one.
+    float screenHeight = static_cast<float>(Screen::get_height());
+    const Ref<Canvas> canvas = m_Label->get_canvas();
+    const Display::Displays displays = Display::get_allDisplays();
+    if (Screen::get_fullScreen() && canvas != nullptr && displays != nullptr)
+    {
+        const int32_t index = canvas->get_targetDisplay();
+        if (index >= 0 && index < displays->GetLength())
+            screenHeight = static_cast<float>(displays->At(index)->get_renderingHeight());
+    }
+    Input::set_compositionCursorPos(Vector2{x, screenHeight - top});
+}
+
+void InputField::BuildSelectionQuads(const Ref<VertexHelper>& vh, Vector2 offset)
+{
+    const int32_t a = std::max(0, AnchorWithComposition() - m_WindowStart);
+    const int32_t f = std::max(0, FocusWithComposition() - m_WindowStart);
+    int32_t start = std::min(a, f);
+    const int32_t last = std::max(a, f) - 1;
+    const Ref<TextGenerator> g = m_Label->get_drawGenerator();
+    if (g->get_lineCount() == 0)
+        return;
+    const Ref<calvex::List<UICharInfo>> chars = g->get_characters();
+    const Ref<calvex::List<UILineInfo>> lines = g->get_lines();
+    const float ppu = m_Label->get_pixelsPerUnit();
+    const Rect r = m_Label->get_rectTransform()->get_rect();
+    const Color32 color = Color32::FromColor(m_SelectionColor);
+    int32_t line = LineOfCharacter(start, g);
+    int32_t lineEnd = LineEndChar(g, line);
+    const int32_t visible = std::min(g->GetVisibleCharacterCount(), chars->Count());
+    for (int32_t c = start; c <= last && c < visible; ++c)
+    {
+        if (c != lineEnd - 1 && c != last)
+            continue;
+        const UILineInfo info = lines->At(std::clamp(line, 0, lines->Count() - 1));
+        const float left = chars->At(start).cursorPos.x / ppu;
+        const float top = info.topY / ppu;
+        float right = (chars->At(c).cursorPos.x + chars->At(c).charWidth) / ppu;
+        const float bottom = top - static_cast<float>(info.height) / ppu;
+        if (right > r.x + r.width || right < r.x)
+            right = r.x + r.width;
+        const int32_t i = vh->vertexCount();
+        UIVertex v = UIVertex::simpleVert();
+        v.color = color;
+        for (const Vector2 corner :
+             {Vector2{left, bottom}, Vector2{right, bottom}, Vector2{right, top}, Vector2{left, top}})
+        {
+            v.position = Vector3{corner.x + offset.x, corner.y + offset.y, 0.0f};
+            vh->AddVertex(v);
+        }
+        vh->AddTriangle(i, i + 1, i + 2);
+        vh->AddTriangle(i + 2, i + 3, i);
+        start = c + 1;
+        ++line;
+        lineEnd = LineEndChar(g, line);
+    }
 }
 } // namespace OrvelEngine::UI

@@ -73,7 +73,8 @@ public:
 class InputField : public Selectable,
                    public ISelectionUpdatedHandler,
                    public IPointerClickedHandler,
-                   public ISubmittedHandler
+                   public ISubmittedHandler,
+                   public ICanvasElement
 {
     CALVEX_CLASS(InputField, Selectable);
 
@@ -164,6 +165,32 @@ public:
     // Relative to the visible window.
     int32_t CharacterAtPoint(Vector2 pos);
 
+    // The caret or the selection's line rectangles, drawn while focused by a companion object placed just
+    // behind the label (named after the field with " caret"); nothing where the platform keyboard shows
+    // its own input line (hideMobileInput false). Rebuilt in the late pre-render stage.
+    void RequestCaretRebuild();
+    void Rebuild(CanvasUpdateStage stage) override;
+    void LayoutComplete() override {}
+    void GraphicUpdateComplete() override {}
+    bool IsDestroyed() override { return UIComponentBase::IsDestroyed(); }
+    calvex::Ref<Transform> get_transform() override { return Component::get_transform(); }
+    void RebuildCaretMesh();
+    void SyncCaretRect();
+    void FillCaretMesh(const calvex::Ref<Mesh>& mesh);
+    calvex::Ref<Mesh> get_caretMesh();
+    void RestartBlink();
+    void StartBlinking();
+    float get_blinkRate() { return m_BlinkRate; }
+    void set_blinkRate(float value);
+    int32_t get_caretThickness() { return m_CaretThickness; }
+    void set_caretThickness(int32_t value);
+    Color get_caretTint();
+    void set_caretTint(Color value);
+    bool get_useCaretTint() { return m_UseCaretTint; }
+    void set_useCaretTint(bool value);
+    Color get_selectionColor() { return m_SelectionColor; }
+    void set_selectionColor(Color value);
+
     void OnEnable() override;
     void OnDisable() override;
     // The keyboard's text copied in each frame, validated and limited as typing is.
@@ -211,6 +238,13 @@ public:
     bool m_KeepHighlight;
     bool m_ActivatePending;
     calvex::Ref<Event> m_EventScratch;
+    calvex::Ref<RectTransform> m_CaretRect;
+    calvex::Ref<CanvasRenderer> m_CaretRenderer;
+    calvex::Ref<Mesh> m_CaretMesh;
+    calvex::Ref<calvex::Array<UIVertex>> m_CaretQuad;
+    bool m_CaretShown;
+    bool m_BlinkRunning;
+    float m_BlinkStart;
 
 private:
     int32_t TextLength();
@@ -235,5 +269,8 @@ private:
     void Activate();
     void SyncFromKeyboard();
     void OnLabelVerticesDirty() { UpdateLabelText(); }
+    void MakeCaretObject();
+    void BuildCaretQuad(const calvex::Ref<VertexHelper>& vh, Vector2 offset);
+    void BuildSelectionQuads(const calvex::Ref<VertexHelper>& vh, Vector2 offset);
 };
 } // namespace OrvelEngine::UI

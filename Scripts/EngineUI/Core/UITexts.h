@@ -66,4 +66,6 @@ inline constexpr std::u16string_view kDecimalMarker = u".";
 inline constexpr std::u16string_view kApostropheMarker = u"'";
 inline constexpr std::u16string_view kEmailSpecials = u"!#$%&'*+-/=?^_`{|}~";
 inline constexpr std::u16string_view kSelectAllCommand = u"SelectAll";
+// Appended to a field's object name to name the object that draws its caret.
+inline constexpr const char* kCaretSuffix = " caret";
 } // namespace OrvelEngine::UI

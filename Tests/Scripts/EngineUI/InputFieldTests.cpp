@@ -419,4 +419,71 @@ TEST_F(InputFieldKeyboardTests, AFieldMadeNonInteractableClosesItsKeyboardWhenTh
     EXPECT_FALSE(FakeKeyboard::active) << "no keyboard is left open without an owner";
     EXPECT_EQ(m_Field->m_Keyboard.Get(), nullptr);
 }
+
+// The caret and selection meshes, read back through a helper loaded from the field's mesh.
+std::vector<OrvelEngine::UIVertex> CaretMesh(const Ref<InputField>& field)
+{
+    field->FillCaretMesh(field->get_caretMesh());
+    const Ref<OrvelEngine::UI::VertexHelper> helper =
+        calvex::New<OrvelEngine::UI::VertexHelper>(field->get_caretMesh());
+    std::vector<OrvelEngine::UIVertex> vertices(static_cast<size_t>(helper->vertexCount()));
+    for (int32_t i = 0; i < helper->vertexCount(); ++i)
+        helper->ReadVertex(vertices[static_cast<size_t>(i)], i);
+    helper->Dispose();
+    return vertices;
+}
+
+TEST_F(InputFieldKeyboardTests, TheCaretObjectSitsBehindTheLabelAndDrawsOnlyWhenTheFieldDrawsIt)
+{
+    SetText("AB");
+    m_Field->set_blinkRate(0.0f);
+    Focus();
+    RunCanvasPass();
+    EXPECT_EQ(m_Field->m_CaretRenderer.Get(), nullptr) << "the keyboard shows its own line: no caret object";
+
+    m_Field->set_hideMobileInput(true);
+    m_Field->RequestCaretRebuild();
+    RunCanvasPass();
+    ASSERT_NE(m_Field->m_CaretRenderer.Get(), nullptr);
+    const Ref<OrvelEngine::GameObject> caret = m_Field->m_CaretRect->get_gameObject();
+    EXPECT_EQ(Utf8(caret->get_name()), "Field caret");
+    EXPECT_EQ(m_Field->get_transform()->GetChild(0).Get(), m_Field->m_CaretRect->get_transform().Get())
+        << "drawn behind the label";
+    EXPECT_FALSE(m_Field->m_BlinkRunning) << "rate 0: always shown, no routine";
+    EXPECT_TRUE(m_Field->m_CaretShown);
+
+    const std::vector<OrvelEngine::UIVertex> quad = CaretMesh(m_Field);
+    ASSERT_EQ(quad.size(), 4u);
+    EXPECT_NEAR(quad[1].position.x - quad[0].position.x, 1.0f, 1e-4f) << "one pixel thick";
+    const float left = m_Label->get_rectTransform()->get_rect().x;
+    EXPECT_NEAR(quad[0].position.x - left, 20.0f, 1.0f) << "after the two letters";
+
+    m_Field->set_blinkRate(0.85f);
+    EXPECT_TRUE(m_Field->m_BlinkRunning) << "a blinking rate starts the routine";
+    m_Field->EndEditing();
+    EXPECT_TRUE(CaretMesh(m_Field).empty()) << "an unfocused field draws nothing";
+}
+
+TEST_F(InputFieldKeyboardTests, ASelectionOverThreeLinesDrawsARectanglePerLine)
+{
+    m_Label->get_rectTransform()->set_sizeDelta(Vector2{50.0f, 60.0f});
+    m_Field->set_lineMode(InputLineMode::MultiLineNewlineOnReturn);
+    m_Field->set_hideMobileInput(true);
+    SetText("ABCDEFGHIJKLMNO"); // three wrapped lines of five letters
+    Focus();
+    m_Field->set_selectionAnchor(2);
+    m_Field->set_selectionFocus(12);
+    m_Field->UpdateLabelText();
+    RunCanvasPass();
+    ASSERT_EQ(m_Label->get_drawGenerator()->get_lineCount(), 3);
+    const std::vector<OrvelEngine::UIVertex> quads = CaretMesh(m_Field);
+    ASSERT_EQ(quads.size(), 12u);
+    const float left = m_Label->get_rectTransform()->get_rect().x;
+    EXPECT_NEAR(quads[0].position.x - left, 20.0f, 1e-3f) << "line 1 from the third letter";
+    EXPECT_NEAR(quads[1].position.x - left, 50.0f, 1e-3f) << "to its end";
+    EXPECT_NEAR(quads[5].position.x - quads[4].position.x, 50.0f, 1e-3f) << "the whole of line 2";
+    EXPECT_NEAR(quads[9].position.x - quads[8].position.x, 20.0f, 1e-3f) << "line 3 up to the twelfth letter";
+    EXPECT_GT(quads[2].position.y, quads[6].position.y) << "each rectangle a line lower";
+    EXPECT_EQ(quads[0].color.a, 192);
+}
 } // namespace
