@@ -1194,17 +1194,21 @@ void InputField::UpdateLabelText()
         m_WindowStart = 0;
         m_WindowEnd = m_Value->Length();
     }
-    if (!empty)
+    if (empty)
+        m_WindowStart = m_WindowEnd = 0;
+    else
     {
         const Rect r = m_Label->get_rectTransform()->get_rect();
         TextGeneratorSettings settings = m_Label->MakeGeneratorSettings(Vector2{r.width, r.height});
         settings.generateOutOfBounds = true;
         get_fullGenerator()->Populate(Str(processed), settings);
         ScrollWindowToPosition(FocusWithComposition());
+        // The window is kept within the text, whatever the layout reported.
         const int32_t length = static_cast<int32_t>(processed.size());
-        const int32_t start = std::clamp(m_WindowStart, 0, length);
-        const int32_t end = std::clamp(m_WindowEnd, start, length);
-        processed = processed.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+        m_WindowStart = std::clamp(m_WindowStart, 0, length);
+        m_WindowEnd = std::clamp(m_WindowEnd, m_WindowStart, length);
+        processed = processed.substr(static_cast<size_t>(m_WindowStart),
+                                     static_cast<size_t>(m_WindowEnd - m_WindowStart));
         RestartBlink();
     }
     m_Label->set_text(Str(processed));

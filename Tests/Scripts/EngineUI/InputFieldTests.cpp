@@ -486,4 +486,58 @@ TEST_F(InputFieldKeyboardTests, ASelectionOverThreeLinesDrawsARectanglePerLine)
     EXPECT_GT(quads[2].position.y, quads[6].position.y) << "each rectangle a line lower";
     EXPECT_EQ(quads[0].color.a, 192);
 }
+
+// Bad keyboard texts (an unpaired surrogate, controls, NUL, 10,000 characters) and a fixed stream of
+// random keys and position writes under every content kind and line mode: positions and the visible
+// window always stay within the text.
+TEST_F(InputFieldKeyboardTests, BadTextsAndRandomKeysKeepEveryPositionInsideTheText)
+{
+    // Surrogates and NUL reach the field through its text; the keyboard hands over UTF-8.
+    std::u16string bad = u"a";
+    for (const char16_t c : {char16_t(0xD800), u'b', char16_t(0), u'x', char16_t(0xDFFF), char16_t(1)})
+        bad.push_back(c);
+    const std::string typed = std::string("a\x01\x7f\n\rx-.'@ ") + std::string(10000, '7');
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    const uint16_t keys[] = {8, 127, 278, 279, 97, 99, 118, 120, 276, 275, 273, 274, 13, 271, 27, 'q', 3, 9};
+    for (int32_t kind = 0; kind <= 9; ++kind)
+        for (int32_t mode = 0; mode <= 2; ++mode)
+        {
+            m_Field->set_contentKind(static_cast<InputContentKind>(kind));
+            m_Field->set_lineMode(static_cast<InputLineMode>(mode));
+            m_Field->set_characterLimit(kind % 3 == 0 ? 0 : 5 * kind);
+            m_Field->set_hideMobileInput(true);
+            SetText("");
+            Focus();
+            m_Field->set_text(calvex::String::FromUtf16(bad));
+            Type(typed.c_str());
+            if (!m_Field->get_editing())
+                Focus();
+            for (int32_t step = 0; step < 200; ++step)
+            {
+                const uint32_t r = next();
+                if (r % 7 == 0)
+                    m_Field->set_selectionAnchor(static_cast<int32_t>(r % 40) - 10);
+                else if (r % 7 == 1)
+                    m_Field->set_selectionFocus(static_cast<int32_t>(r % 40) - 10);
+                else
+                    QueueKey(keys[r % std::size(keys)], static_cast<uint16_t>(r & 0xFF),
+                             static_cast<int32_t>(r % 16));
+                m_Field->m_Editing = true;
+                m_Field->OnSelectionUpdated(nullptr);
+                const int32_t length = m_Field->get_text()->Length();
+                ASSERT_GE(m_Field->m_Anchor, 0);
+                ASSERT_LE(m_Field->m_Anchor, length) << kind << " " << mode << " " << step;
+                ASSERT_GE(m_Field->m_Focus, 0);
+                ASSERT_LE(m_Field->m_Focus, length) << kind << " " << mode << " " << step;
+                ASSERT_LE(0, m_Field->m_WindowStart);
+                ASSERT_LE(m_Field->m_WindowStart, std::max(m_Field->m_WindowEnd, 0));
+                ASSERT_LE(m_Field->m_WindowEnd, length);
+                (void)m_Field->SelectedText();
+            }
+            RunCanvasPass();
+            m_Field->EndEditing();
+            GetGUIEventManager().Clear();
+        }
+}
 } // namespace
