@@ -4,7 +4,9 @@
 #include "Scripts/EngineAPI/Core/Attributes.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Core/Time.h"
+#include "Scripts/EngineAPI/Core/WaitInstruction.h"
 #include "Scripts/EngineAPI/GUI/GUIUtility.h"
+#include "Scripts/EngineAPI/GUI/RectTransformUtility.h"
 #include "Scripts/EngineAPI/Input/Input.h"
 #include "Scripts/EngineAPI/Math/Mathf.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
@@ -123,6 +125,33 @@ calvex::Enumerator BlinkRoutine(Ref<InputField> field)
 }
 } // namespace
 
+// While a drag stays outside the label: the focus moves a line (multi-line) or a character at a time,
+// every 0.1 s or 0.05 s of scaled time.
+calvex::Enumerator DragScrollRoutine(Ref<InputField> field, Ref<PointerEventRecord> record)
+{
+    while (field->m_Dragging && field->m_DragOutside)
+    {
+        Vector2 local{0.0f, 0.0f};
+        RectTransformUtility::ScreenPointToLocalPoint(field->m_Label->get_rectTransform(), record->position,
+                                                      record->get_pressCamera(), local);
+        const Rect r = field->m_Label->get_rectTransform()->get_rect();
+        if (field->get_isMultiLine())
+        {
+            if (local.y > r.y + r.height)
+                field->MoveUp(true, true);
+            else if (local.y < r.y)
+                field->MoveDown(true, true);
+        }
+        else if (local.x < r.x)
+            field->MoveLeft(true, false);
+        else if (local.x > r.x + r.width)
+            field->MoveRight(true, false);
+        field->UpdateLabelText();
+        co_yield calvex::New<WaitForSeconds>(field->get_isMultiLine() ? 0.1f : 0.05f);
+    }
+    field->m_DragScrolling = false;
+}
+
 void EndEditEvent::Reflect(calvex::ClassBuilder<EndEditEvent>& r)
 {
     r.Method(".ctor", &EndEditEvent::Ctor);
@@ -150,6 +179,9 @@ void InputField::Reflect(calvex::ClassBuilder<InputField>& r)
     r.Implements<ISelectionUpdatedHandler>();
     r.Implements<IPointerClickedHandler>();
     r.Implements<ISubmittedHandler>();
+    r.Implements<IDragStartedHandler>();
+    r.Implements<IDraggedHandler>();
+    r.Implements<IDragEndedHandler>();
     r.Implements<ICanvasElement>();
     r.Field("m_Label", &InputField::m_Label, Private).Attr<SerializeField>();
     calvex::FormerName(r, "text");
@@ -233,6 +265,9 @@ void InputField::Reflect(calvex::ClassBuilder<InputField>& r)
     r.Field("m_CaretMesh", &InputField::m_CaretMesh, Private | NotSerialized);
     r.Field("m_CaretQuad", &InputField::m_CaretQuad, Private | NotSerialized);
     r.Method("OnPointerClicked", &InputField::OnPointerClicked, kVirtual);
+    r.Method("OnDragStarted", &InputField::OnDragStarted, kVirtual);
+    r.Method("OnDragged", &InputField::OnDragged, kVirtual);
+    r.Method("OnDragEnded", &InputField::OnDragEnded, kVirtual);
     r.Method("MoveToStart", &InputField::MoveToStart);
     r.Method("MoveToEnd", &InputField::MoveToEnd);
     r.Method("RefreshLabel", &InputField::RefreshLabel);
@@ -269,6 +304,7 @@ void InputField::Ctor()
     m_Cancelled = false;
     m_KeepHighlight = false;
     m_ActivatePending = false;
+    m_Dragging = m_DragOutside = m_DragScrolling = false;
     m_CaretShown = false;
     m_BlinkRunning = false;
     m_BlinkStart = 0.0f;
@@ -950,7 +986,9 @@ void InputField::OnEnable()
 
 void InputField::OnDisable()
 {
+    // The engine stops the field's coroutines with it.
     m_BlinkRunning = false;
+    m_Dragging = m_DragScrolling = false;
     EndEditing();
     if (m_Label != nullptr)
     {
@@ -1159,10 +1197,53 @@ Vector2 InputField::ScreenToLabel(Vector2 screen)
     const Ref<Canvas> canvas = m_Label->get_canvas();
     if (canvas == nullptr)
         return screen;
+    Vector3 world{screen.x, screen.y, 0.0f};
     if (canvas->get_renderMode() != 0)
-        return Vector2{0.0f, 0.0f};
-    const Vector3 local = m_Label->get_transform()->InverseTransformPoint(Vector3{screen.x, screen.y, 0.0f});
+    {
+        const Ref<Camera> camera = canvas->get_worldCamera();
+        if (camera == nullptr)
+            return Vector2{0.0f, 0.0f};
+        const Ray ray = camera->ScreenPointToRay(Vector3{screen.x, screen.y, 0.0f});
+        const Ref<Transform> label = m_Label->get_transform();
+        const Plane plane(label->TransformDirection(Vector3{0.0f, 0.0f, 1.0f}), label->get_position());
+        float distance = 0.0f;
+        plane.Raycast(ray, distance);
+        world = ray.GetPoint(distance);
+    }
+    const Vector3 local = m_Label->get_transform()->InverseTransformPoint(world);
     return Vector2{local.x, local.y};
+}
+
+void InputField::OnDragStarted(Ref<PointerEventRecord> record)
+{
+    if (CanDrag(record))
+        m_Dragging = true;
+}
+
+void InputField::OnDragEnded(Ref<PointerEventRecord> record)
+{
+    if (CanDrag(record))
+        m_Dragging = false;
+}
+
+void InputField::OnDragged(Ref<PointerEventRecord> record)
+{
+    if (!CanDrag(record))
+        return;
+    const Ref<RectTransform> labelRect = m_Label->get_rectTransform();
+    Vector2 local{0.0f, 0.0f};
+    RectTransformUtility::ScreenPointToLocalPoint(labelRect, record->position, record->get_pressCamera(),
+                                                  local);
+    m_Focus = Clamped(CharacterAtPoint(local) + m_WindowStart);
+    RequestCaretRebuild();
+    m_DragOutside = !RectTransformUtility::RectangleContainsScreenPoint(labelRect, record->position,
+                                                                        record->get_pressCamera());
+    if (m_DragOutside && !m_DragScrolling)
+    {
+        m_DragScrolling = true;
+        StartCoroutine(DragScrollRoutine(Ref<InputField>(this), record));
+    }
+    record->Consume();
 }
 
 // --- the label and the visible window ---------------------------------------------------------------

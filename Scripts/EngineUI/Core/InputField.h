@@ -74,6 +74,9 @@ class InputField : public Selectable,
                    public ISelectionUpdatedHandler,
                    public IPointerClickedHandler,
                    public ISubmittedHandler,
+                   public IDragStartedHandler,
+                   public IDraggedHandler,
+                   public IDragEndedHandler,
                    public ICanvasElement
 {
     CALVEX_CLASS(InputField, Selectable);
@@ -200,8 +203,13 @@ public:
     void OnSubmitted(calvex::Ref<SystemEventRecord> record) override;
     void OnPointerClicked(calvex::Ref<PointerEventRecord> record) override;
     void OnPointerPressed(calvex::Ref<PointerEventRecord> record) override;
+    // Drags move the focus to the character under the pointer, and scroll while they stay outside the label.
+    void OnDragStarted(calvex::Ref<PointerEventRecord> record) override;
+    void OnDragged(calvex::Ref<PointerEventRecord> record) override;
+    void OnDragEnded(calvex::Ref<PointerEventRecord> record) override;
     void ApplyTransition(SelectionState state, bool instant) override;
-    // A screen point in the label's local space (an overlay canvas's points are the screen's).
+    // A screen point in the label's local space: an overlay canvas's points are the screen's, a camera's
+    // canvas meets the camera's ray with the label's plane; (0, 0) for a camera canvas without a camera.
     Vector2 ScreenToLabel(Vector2 screen);
 
     calvex::Ref<Text> m_Label;
@@ -237,6 +245,9 @@ public:
     bool m_Cancelled;
     bool m_KeepHighlight;
     bool m_ActivatePending;
+    bool m_Dragging;
+    bool m_DragOutside;
+    bool m_DragScrolling;
     calvex::Ref<Event> m_EventScratch;
     calvex::Ref<RectTransform> m_CaretRect;
     calvex::Ref<CanvasRenderer> m_CaretRenderer;

@@ -540,4 +540,31 @@ TEST_F(InputFieldKeyboardTests, BadTextsAndRandomKeysKeepEveryPositionInsideTheT
             GetGUIEventManager().Clear();
         }
 }
+
+// A drag on an overlay canvas puts the focus on the character under the pointer (the nearer edge), the
+// anchor staying; a drag outside the label starts scrolling, which ends with the drag.
+TEST_F(InputFieldTests, DraggingMovesTheFocusToTheCharacterUnderThePointer)
+{
+    SetText("ABCDE");
+    RunCanvasPass();
+    const Ref<OrvelEngine::UI::PointerEventRecord> record =
+        calvex::New<OrvelEngine::UI::PointerEventRecord>(Ref<OrvelEngine::UI::EventSystem>());
+    record->pressedButton = OrvelEngine::UI::PointerButton::Left;
+    const OrvelEngine::Vector3 origin = m_Label->get_transform()->get_position();
+    const float left = origin.x + m_Label->get_rectTransform()->get_rect().x;
+    m_Field->OnDragStarted(record);
+    EXPECT_TRUE(m_Field->m_Dragging);
+    record->position = Vector2{left + 27.0f, origin.y};
+    m_Field->OnDragged(record);
+    EXPECT_EQ(m_Field->get_selectionFocus(), 3) << "past the middle of the third letter";
+    EXPECT_EQ(m_Field->get_selectionAnchor(), 0);
+    EXPECT_TRUE(record->get_isConsumed());
+    EXPECT_FALSE(m_Field->m_DragOutside);
+    record->position = Vector2{left + 500.0f, origin.y};
+    m_Field->OnDragged(record);
+    EXPECT_TRUE(m_Field->m_DragOutside);
+    EXPECT_TRUE(m_Field->m_DragScrolling);
+    m_Field->OnDragEnded(record);
+    EXPECT_FALSE(m_Field->m_Dragging);
+}
 } // namespace
