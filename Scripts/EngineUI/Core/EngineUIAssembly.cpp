@@ -4,6 +4,7 @@
 #include "Scripts/EngineUI/Core/Button.h"
 #include "Scripts/EngineUI/Core/CanvasUpdateRegistry.h"
 #include "Scripts/EngineUI/Core/ColorTween.h"
+#include "Scripts/EngineUI/Core/Dropdown.h"
 #include "Scripts/EngineUI/Core/FontData.h"
 #include "Scripts/EngineUI/Core/Graphic.h"
 #include "Scripts/EngineUI/Core/Image.h"
@@ -138,6 +139,11 @@ void RegisterMaskingClasses(calvex::AssemblyBuilder& a)
     a.Class<EndEditEvent>(ns, "EndEditEvent", calvex::TA::Public | calvex::TA::Serializable);
     a.Class<ValueChangedEvent>(ns, "ValueChangedEvent", calvex::TA::Public | calvex::TA::Serializable);
     a.Class<InputField>(ns, "InputField");
+    a.Class<DropdownOption>(ns, "DropdownOption", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<DropdownOptionList>(ns, "DropdownOptionList", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<DropdownValueEvent>(ns, "DropdownValueEvent", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<DropdownListItem>(ns, "DropdownListItem");
+    a.Class<Dropdown>(ns, "Dropdown");
 }
 } // namespace
 

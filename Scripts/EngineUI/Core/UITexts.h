@@ -68,4 +68,18 @@ inline constexpr std::u16string_view kEmailSpecials = u"!#$%&'*+-/=?^_`{|}~";
 inline constexpr std::u16string_view kSelectAllCommand = u"SelectAll";
 // Appended to a field's object name to name the object that draws its caret.
 inline constexpr const char* kCaretSuffix = " caret";
+// The dropdown's template errors and the names of the objects it makes while its list is open.
+inline constexpr const char* kDropdownNoTemplate = "The dropdown has no template.";
+inline constexpr const char* kDropdownNoItemToggle =
+    "The dropdown template needs an item toggle on a child of the template object.";
+inline constexpr const char* kDropdownToggleParent =
+    "The dropdown item toggle's parent must be a rect transform.";
+inline constexpr const char* kDropdownItemTextPlace =
+    "The dropdown item text must lie under the item toggle.";
+inline constexpr const char* kDropdownItemImagePlace =
+    "The dropdown item image must lie under the item toggle.";
+inline constexpr const char* kDropdownListName = "Options list";
+inline constexpr const char* kDropdownBlockerName = "Click blocker";
+inline constexpr const char* kDropdownItemPrefix = "Item ";
+inline constexpr const char* kDropdownItemSeparator = ": ";
 } // namespace OrvelEngine::UI
