@@ -157,10 +157,10 @@ void Dropdown::Ctor()
     Selectable::Ctor();
 }
 
+// A fresh one each time: it is only read, and no managed reference outlives the script runtime.
 Ref<DropdownOption> Dropdown::EmptyOption()
 {
-    static Ref<DropdownOption> empty = calvex::New<DropdownOption>();
-    return empty;
+    return calvex::New<DropdownOption>();
 }
 
 void Dropdown::set_template(Ref<RectTransform> value)
