@@ -4,8 +4,11 @@
 #include "Scripts/EngineUI/Core/Button.h"
 #include "Scripts/EngineUI/Core/CanvasUpdateRegistry.h"
 #include "Scripts/EngineUI/Core/ColorTween.h"
+#include "Scripts/EngineUI/Core/Dropdown.h"
+#include "Scripts/EngineUI/Core/FontData.h"
 #include "Scripts/EngineUI/Core/Graphic.h"
 #include "Scripts/EngineUI/Core/Image.h"
+#include "Scripts/EngineUI/Core/InputField.h"
 #include "Scripts/EngineUI/Core/Mask.h"
 #include "Scripts/EngineUI/Core/MaskableGraphic.h"
 #include "Scripts/EngineUI/Core/MaskingUtility.h"
@@ -19,6 +22,7 @@
 #include "Scripts/EngineUI/Core/Shadow.h"
 #include "Scripts/EngineUI/Core/Slider.h"
 #include "Scripts/EngineUI/Core/StencilMaterialCache.h"
+#include "Scripts/EngineUI/Core/Text.h"
 #include "Scripts/EngineUI/Core/Toggle.h"
 #include "Scripts/EngineUI/Core/ToggleGroup.h"
 #include "Scripts/EngineUI/Core/UIComponentBase.h"
@@ -125,6 +129,21 @@ void RegisterMaskingClasses(calvex::AssemblyBuilder& a)
     a.Enum<ImageType>(ns, "ImageType");
     a.Enum<FillMode>(ns, "FillMode");
     a.Class<Image>(ns, "Image");
+    a.Class<FontData>(ns, "FontData", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<Text>(ns, "Text");
+    a.Enum<InputContentKind>(ns, "InputContentKind");
+    a.Enum<InputKind>(ns, "InputKind");
+    a.Enum<InputLineMode>(ns, "InputLineMode");
+    a.Enum<InputValidation>(ns, "InputValidation");
+    a.Enum<EditResult>(ns, "EditResult");
+    a.Class<EndEditEvent>(ns, "EndEditEvent", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<ValueChangedEvent>(ns, "ValueChangedEvent", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<InputField>(ns, "InputField");
+    a.Class<DropdownOption>(ns, "DropdownOption", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<DropdownOptionList>(ns, "DropdownOptionList", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<DropdownValueEvent>(ns, "DropdownValueEvent", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<DropdownListItem>(ns, "DropdownListItem");
+    a.Class<Dropdown>(ns, "Dropdown");
 }
 } // namespace
 

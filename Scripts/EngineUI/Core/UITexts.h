@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // The fixed texts of the UI module: names it gives objects and the words of its errors and warnings.
 namespace OrvelEngine::UI
 {
@@ -57,4 +59,61 @@ inline constexpr const char* kUnreadableHitTexture =
     "The image's alpha hit test could not read its texture (";
 inline constexpr const char* kUnreadableHitTextureEnd =
     "); make the texture readable or set the alpha hit threshold to 1.";
+
+// The input field's fixed texts: a decimal number admits '.' only once, a name one apostrophe; the
+// characters an e-mail address may hold beyond letters, digits, '@' and '.'; the select-all command.
+inline constexpr std::u16string_view kDecimalMarker = u".";
+inline constexpr std::u16string_view kApostropheMarker = u"'";
+inline constexpr std::u16string_view kEmailSpecials = u"!#$%&'*+-/=?^_`{|}~";
+inline constexpr std::u16string_view kSelectAllCommand = u"SelectAll";
+// Appended to a field's object name to name the object that draws its caret.
+inline constexpr const char* kCaretSuffix = " caret";
+// The dropdown's template errors and the names of the objects it makes while its list is open.
+inline constexpr const char* kDropdownNoTemplate = "The dropdown has no template.";
+inline constexpr const char* kDropdownNoItemToggle =
+    "The dropdown template needs an item toggle on a child of the template object.";
+inline constexpr const char* kDropdownToggleParent =
+    "The dropdown item toggle's parent must be a rect transform.";
+inline constexpr const char* kDropdownItemTextPlace =
+    "The dropdown item text must lie under the item toggle.";
+inline constexpr const char* kDropdownItemImagePlace =
+    "The dropdown item image must lie under the item toggle.";
+inline constexpr const char* kDropdownListName = "Options list";
+inline constexpr const char* kDropdownBlockerName = "Click blocker";
+inline constexpr const char* kDropdownItemPrefix = "Item ";
+inline constexpr const char* kDropdownItemSeparator = ": ";
+// The names the default controls factory gives each object role, and the strings of its controls.
+inline constexpr const char* kFactoryPanel = "Panel";
+inline constexpr const char* kFactoryButton = "Press";
+inline constexpr const char* kFactoryText = "Text";
+inline constexpr const char* kFactoryTextString = "Text";
+inline constexpr const char* kFactoryImage = "Image";
+inline constexpr const char* kFactoryRawImage = "Raw Image";
+inline constexpr const char* kFactorySlider = "Slider";
+inline constexpr const char* kFactoryScrollbar = "Scrollbar";
+inline constexpr const char* kFactoryToggle = "Check";
+inline constexpr const char* kFactoryInputField = "Input Field";
+inline constexpr const char* kFactoryDropdown = "Dropdown";
+inline constexpr const char* kFactoryScrollView = "Scroll View";
+inline constexpr const char* kFactoryLabel = "Label";
+inline constexpr const char* kFactoryBackground = "Background";
+inline constexpr const char* kFactoryFillArea = "Fill Area";
+inline constexpr const char* kFactoryFill = "Fill";
+inline constexpr const char* kFactoryHandleArea = "Handle Slide Area";
+inline constexpr const char* kFactoryHandle = "Handle";
+inline constexpr const char* kFactorySlidingArea = "Sliding Area";
+inline constexpr const char* kFactoryCheckmark = "Checkmark";
+inline constexpr const char* kFactoryPlaceholder = "Placeholder";
+inline constexpr const char* kFactoryPlaceholderString = "Type here";
+inline constexpr const char* kFactoryArrow = "Arrow";
+inline constexpr const char* kFactoryTemplate = "Template";
+inline constexpr const char* kFactoryViewport = "Viewport";
+inline constexpr const char* kFactoryContent = "Content";
+inline constexpr const char* kFactoryItem = "Item";
+inline constexpr const char* kFactoryItemBackground = "Item Background";
+inline constexpr const char* kFactoryItemCheckmark = "Item Checkmark";
+inline constexpr const char* kFactoryItemLabel = "Item Label";
+inline constexpr const char* kFactoryHorizontalBar = "Scrollbar Horizontal";
+inline constexpr const char* kFactoryVerticalBar = "Scrollbar Vertical";
+inline constexpr const char* kFactoryOptions[] = {"First", "Second", "Third"};
 } // namespace OrvelEngine::UI

@@ -185,8 +185,35 @@ void OldGraphicData::Reflect(calvex::ClassBuilder<OldGraphicData>& r)
     r.Field("m_Color", &OldGraphicData::m_Color, calvex::FA::Public);
 }
 
+void OldFontRecord::Reflect(calvex::ClassBuilder<OldFontRecord>& r)
+{
+    r.Field("fontSize", &OldFontRecord::fontSize, calvex::FA::Public);
+    r.Field("fontStyle", &OldFontRecord::fontStyle, calvex::FA::Public);
+    r.Field("alignment", &OldFontRecord::alignment, calvex::FA::Public);
+    r.Field("richText", &OldFontRecord::richText, calvex::FA::Public);
+    r.Field("m_MinSize", &OldFontRecord::m_MinSize, calvex::FA::Public);
+    r.Field("m_MaxSize", &OldFontRecord::m_MaxSize, calvex::FA::Public);
+}
+
+void OldTextData::Reflect(calvex::ClassBuilder<OldTextData>& r)
+{
+    r.Field("m_FontData", &OldTextData::m_FontData, calvex::FA::Public);
+    r.Field("m_Content", &OldTextData::m_Content, calvex::FA::Public);
+}
+
+void OldInputFieldData::Reflect(calvex::ClassBuilder<OldInputFieldData>& r)
+{
+    r.Field("characterLimit", &OldInputFieldData::characterLimit, calvex::FA::Public);
+    r.Field("inputType", &OldInputFieldData::inputType, calvex::FA::Public);
+    r.Field("hideMobileInput", &OldInputFieldData::hideMobileInput, calvex::FA::Public);
+    r.Field("mValue", &OldInputFieldData::mValue, calvex::FA::Public);
+}
+
 void RegisterUITestScripts(calvex::AssemblyBuilder& a)
 {
+    a.Class<OldFontRecord>(kNamespace, "OldFontRecord", calvex::TA::Public | calvex::TA::Serializable);
+    a.Class<OldTextData>(kNamespace, "OldTextData");
+    a.Class<OldInputFieldData>(kNamespace, "OldInputFieldData");
     a.Class<OldGraphicData>(kNamespace, "OldGraphicData");
     a.Class<OldMaskingData>(kNamespace, "OldMaskingData");
     a.Class<TestFilter>(kNamespace, "TestFilter");

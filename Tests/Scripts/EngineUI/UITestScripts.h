@@ -124,5 +124,37 @@ public:
     calvex::Ref<OrvelEngine::Texture> m_Tex;
 };
 
+// A text's font record and an input field stored under their fields' former names.
+class OldFontRecord : public calvex::MObject
+{
+    CALVEX_CLASS(OldFontRecord, calvex::MObject);
+
+public:
+    int32_t fontSize = 0;
+    int32_t fontStyle = 0;
+    int32_t alignment = 0;
+    bool richText = false;
+    int32_t m_MinSize = 0;
+    int32_t m_MaxSize = 0;
+};
+class OldTextData : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(OldTextData, OrvelEngine::MonoBehaviour);
+
+public:
+    calvex::Ref<OldFontRecord> m_FontData;
+    calvex::Ref<calvex::String> m_Content;
+};
+class OldInputFieldData : public OrvelEngine::MonoBehaviour
+{
+    CALVEX_CLASS(OldInputFieldData, OrvelEngine::MonoBehaviour);
+
+public:
+    int32_t characterLimit = 0;
+    int32_t inputType = 0;
+    bool hideMobileInput = false;
+    calvex::Ref<calvex::String> mValue;
+};
+
 void RegisterUITestScripts(calvex::AssemblyBuilder& a);
 } // namespace UITest
