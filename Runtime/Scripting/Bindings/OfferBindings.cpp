@@ -1,6 +1,6 @@
-#include "Platform/Calvex/InternalCall.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Platform/iOS/OfferBridge.h"
+#include "Runtime/Scripting/Bindings/BindingRegistration.h"
 #include "Runtime/Scripting/Bindings/ScriptingInterfaceBindings.h"
 
 #include <string>
@@ -62,13 +62,13 @@ void RegisterOfferBindings()
     // The names the game's offer client calls (TouchGame.dll, Offers/OfferBridgeCalls.h): the game's own
     // calls, listed among the table's additions rather than as rows of the engine API.
 #define OFFER_BRIDGE "TouchGame.OfferBridge::"
-    calvex::RegisterInternalCall(OFFER_BRIDGE "IsConnected()", &IsConnected);
-    calvex::RegisterInternalCall(OFFER_BRIDGE "CreatePlacement(System.String)", &CreatePlacement);
-    calvex::RegisterInternalCall(OFFER_BRIDGE "RequestContent(System.String)", &RequestContent);
-    calvex::RegisterInternalCall(OFFER_BRIDGE "ShowContent(System.String)", &ShowContent);
-    calvex::RegisterInternalCall(OFFER_BRIDGE "IsContentReady(System.String)", &IsContentReady);
-    calvex::RegisterInternalCall(OFFER_BRIDGE "CompleteRequest(System.String)", &CompleteRequest);
-    calvex::RegisterInternalCall(OFFER_BRIDGE "ShowEarnedCurrencyNotice()", &ShowEarnedCurrencyNotice);
-    calvex::RegisterInternalCall(OFFER_BRIDGE "TakeAnswer()", &TakeAnswer);
+    RegisterBinding(OFFER_BRIDGE "IsConnected", &IsConnected);
+    RegisterBinding(OFFER_BRIDGE "CreatePlacement", &CreatePlacement);
+    RegisterBinding(OFFER_BRIDGE "RequestContent", &RequestContent);
+    RegisterBinding(OFFER_BRIDGE "ShowContent", &ShowContent);
+    RegisterBinding(OFFER_BRIDGE "IsContentReady", &IsContentReady);
+    RegisterBinding(OFFER_BRIDGE "CompleteRequest", &CompleteRequest);
+    RegisterBinding(OFFER_BRIDGE "ShowEarnedCurrencyNotice", &ShowEarnedCurrencyNotice);
+    RegisterBinding(OFFER_BRIDGE "TakeAnswer", &TakeAnswer);
 #undef OFFER_BRIDGE
 }

@@ -32,9 +32,10 @@ std::vector<DeclaredCall> DeclaredCalls()
     return calls;
 }
 
-// "OrvelEngine[.Sub]::Method(Qualified.Type,Other.Type&,Element[])"
-const std::regex
-    kManagedForm(R"(OrvelEngine(\.\w+)*::\w+\((([A-Z]\w*(\.\w+)+(/\w+)?(\[\])?&?)(,|(?=\))))*\))");
+// "OrvelEngine[.Sub]::Method(Qualified.Type,Other.Type&,Element[])", or a TouchGame class for the calls of
+// the game's offer bridge, which the engine's offer layer answers.
+const std::regex kManagedForm(
+    R"((OrvelEngine|TouchGame)(\.\w+)*::\w+\((([A-Z]\w*(\.\w+)+(/\w+)?(\[\])?&?)(,|(?=\))))*\))");
 
 TEST(EngineAPIInternalCalls, EveryCallTheAPIMakesIsRegisteredUnderItsNameWithItsSignatureAndNoOtherIs)
 {
@@ -71,8 +72,11 @@ TEST(EngineAPIInternalCalls, EveryCallTheAPIMakesIsRegisteredUnderItsNameWithIts
             << call.signature->name();
     }
     const std::vector<std::string> registered = RegisteredBindingNames();
-    EXPECT_EQ(registered, std::vector<std::string>(registeredForms.begin(), registeredForms.end()))
-        << "a registered body no managed method calls, or the other way round";
+    for (const std::string& name : registered)
+        EXPECT_TRUE(registeredForms.contains(name)) << "no managed method calls the registered " << name;
+    const std::set<std::string> registeredSet(registered.begin(), registered.end());
+    for (const std::string& name : registeredForms)
+        EXPECT_TRUE(registeredSet.contains(name)) << "nothing is registered for " << name;
 }
 
 TEST(EngineAPIInternalCalls, AnUnknownNameRaisesMissingMethodOnEachCallUntilItIsRegistered)
