@@ -51,18 +51,21 @@ bool ReadTones(const char* path, std::map<std::string, Tone>& tones)
         }
         for (const toml::node& node : *list)
         {
+            // A missing number reads as NaN, which every check below refuses.
             const toml::table* entry = node.as_table();
-            const auto name = entry != nullptr ? (*entry)["name"].value<std::string>() : std::nullopt;
-            const auto hz = entry != nullptr ? (*entry)["hz"].value<double>() : std::nullopt;
-            const auto seconds = entry != nullptr ? (*entry)["seconds"].value<double>() : std::nullopt;
-            const auto amplitude = entry != nullptr ? (*entry)["amplitude"].value<double>() : std::nullopt;
-            if (!name || !hz || !seconds || !amplitude || !(*hz > 0) || !(*seconds > 0))
+            const double missing = std::numeric_limits<double>::quiet_NaN();
+            const std::string name =
+                entry != nullptr ? (*entry)["name"].value_or(std::string()) : std::string();
+            const double hz = entry != nullptr ? (*entry)["hz"].value_or(missing) : missing;
+            const double seconds = entry != nullptr ? (*entry)["seconds"].value_or(missing) : missing;
+            const double amplitude = entry != nullptr ? (*entry)["amplitude"].value_or(missing) : missing;
+            if (name.empty() || !(hz > 0) || !(seconds > 0) || std::isnan(amplitude))
             {
                 std::fprintf(stderr, "%s:%d: a tone has a name, hz > 0, seconds > 0 and an amplitude\n", path,
                              int(node.source().begin.line));
                 return false;
             }
-            tones[*name] = Tone{*hz, std::lround(*seconds * kRate), *amplitude};
+            tones[name] = Tone{hz, std::lround(seconds * kRate), amplitude};
         }
         return true;
     }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -25,11 +26,33 @@ namespace
 class LocalAddress : public SettingsTest
 {
 protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        s_Lines.clear();
+        GetCallbackRegistry().logMessage.Register(&RecordLocked);
+    }
+    void TearDown() override
+    {
+        SettingsTest::TearDown(); // joins the manager's ping thread
+        GetCallbackRegistry().logMessage.Unregister(&RecordLocked);
+    }
+    // The ping thread logs while a test polls, so its lines are kept under a lock.
     static bool Logged(const std::string& text)
     {
-        return std::any_of(Log().begin(), Log().end(),
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        return std::any_of(s_Lines.begin(), s_Lines.end(),
                            [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
+
+private:
+    static void RecordLocked(const char* message, const char*, LogType, bool)
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        s_Lines.push_back(message);
+    }
+    static inline std::mutex s_Mutex;
+    static inline std::vector<std::string> s_Lines;
 };
 
 TEST_F(LocalAddress, TheRouteToLoopbackGivesLoopbackAndTheListLeavesItOut)
