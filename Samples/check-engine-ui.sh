@@ -79,7 +79,6 @@ if grep -q '^frame [0-9]*: glyph ' "$work/log"; then
   sed -n 's/^frame \([0-9]*\): glyph \(.*\)$/\1 \2/p' "$work/log" >"$work/glyphs"
   while read -r frame code px region text background; do
     png=$(printf '%s/frame-%05d.png' "$work/png" "$frame")
-    # shellcheck disable=SC2086 # the words of a glyph line
     "$build/Samples/orvel-sample-check" --glyph "$png" "$font" "$code" "$px" "$region" "$text" "$background" \
       >"$work/glyph" 2>&1 || fail "glyph $code of frame $frame is not FreeType's: $(cat "$work/glyph")"
     glyphs=$((glyphs + 1))

@@ -127,6 +127,7 @@ void FormsDirector::Build()
         DropdownValueEvent::Callback::Bind<&FormsDirector::OnDropdown>(this));
     m_ListShown = false;
     m_CaretX = -1;
+    m_KeyboardOpen = false;
 
     // A panel fills the object it is parented under.
     const Ref<GameObject> host = Factory::CreateRoot("Host", Vector2{40.0f, 40.0f});
@@ -191,6 +192,12 @@ void FormsDirector::LateUpdate()
     if (frame == 3)
         LogText();
     LogCaret();
+    const bool open = m_Number->m_Keyboard != nullptr && m_Number->m_Keyboard->get_active();
+    if (open != m_KeyboardOpen)
+    {
+        m_KeyboardOpen = open;
+        Write(open ? "Number keyboard open" : "Number keyboard closed");
+    }
     const bool shown = GameObject::Find(calvex::NewString("Options list")) != nullptr;
     if (shown != m_ListShown)
     {
@@ -248,6 +255,14 @@ void FormsDirector::LogCaret()
         return;
     m_CaretX = x;
     Write(x < 0 ? std::string("Number caret none") : Format("Number caret x %d", x));
+}
+
+// What the field kept, validated and limited, is written back to the keyboard.
+void FormsDirector::OnNumberChanged(Ref<calvex::MObject> text)
+{
+    LogField("Number changed", text);
+    const Ref<OrvelEngine::TouchScreenKeyboard> keyboard = m_Number->m_Keyboard;
+    Write("Number keyboard " + (keyboard == nullptr ? std::string("none") : keyboard->get_text()->ToUtf8()));
 }
 
 // The label shows the PIN masked.

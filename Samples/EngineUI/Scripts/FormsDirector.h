@@ -29,6 +29,7 @@ public:
     calvex::Ref<OrvelEngine::UI::Dropdown> m_Dropdown;
     bool m_ListShown;
     int32_t m_CaretX;
+    bool m_KeyboardOpen;
 
 private:
     void Build();
@@ -39,7 +40,7 @@ private:
     void UseFont(const calvex::Ref<OrvelEngine::GameObject>& root, int32_t size);
     void LogText();
     void LogCaret();
-    void OnNumberChanged(calvex::Ref<calvex::MObject> text) { LogField("Number changed", text); }
+    void OnNumberChanged(calvex::Ref<calvex::MObject> text);
     void OnNumberEnd(calvex::Ref<calvex::MObject> text) { LogField("Number end", text); }
     void OnPinChanged(calvex::Ref<calvex::MObject> text) { LogField("Pin changed", text); }
     void OnPinEnd(calvex::Ref<calvex::MObject> text);
