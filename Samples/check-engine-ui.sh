@@ -7,7 +7,10 @@
 # as PNG files. Fails unless the run logs no error and leaves no object, the
 # lines of Samples/EngineUI/BUNDLE-expected.txt appear in its log in that
 # order, and the pixels of Samples/EngineUI/BUNDLE-pixels.txt (frame, x and y
-# from the bottom left, colour, tolerance) hold. Given another screen size,
+# from the bottom left, colour, tolerance) hold, and so does each glyph the
+# log names ("frame N: glyph CODE SIZE X0,Y0,X1,Y1 R,G,B BR,BG,BB": FreeType's
+# rendering of the bundle's font in that region of frame N, from the top
+# left; the frame must be one of the pixel table's). Given another screen size,
 # it plays as many frames at that size and compares the log with
 # Samples/EngineUI/BUNDLE-expected-SIZE.txt only (the pixels are 320x240's).
 # Usage: Samples/check-engine-ui.sh BUILD-FOLDER BUNDLE [3|2] [WIDTHxHEIGHT]
@@ -69,4 +72,16 @@ if [ "$size" != 320x240 ]; then
 fi
 "$build/Samples/orvel-sample-check" --pixel-table "$work/png" "$sample/$bundle-pixels.txt" >"$work/pixels" 2>&1 ||
   fail "the frames are not as expected: $(cat "$work/pixels")"
-echo "check-engine-ui: $bundle on OpenGL ES $level: log lines in order and $(cat "$work/pixels")"
+glyphs=0
+if grep -q '^frame [0-9]*: glyph ' "$work/log"; then
+  font=$(sed -n 's/^ORVEL_ENGINE_UI_FONT_FILE:FILEPATH=//p' "$build/CMakeCache.txt")
+  [ -n "$font" ] || fail "no ORVEL_ENGINE_UI_FONT_FILE in $build/CMakeCache.txt"
+  sed -n 's/^frame \([0-9]*\): glyph \(.*\)$/\1 \2/p' "$work/log" >"$work/glyphs"
+  while read -r frame code px region text background; do
+    png=$(printf '%s/frame-%05d.png' "$work/png" "$frame")
+    "$build/Samples/orvel-sample-check" --glyph "$png" "$font" "$code" "$px" "$region" "$text" "$background" \
+      >"$work/glyph" 2>&1 || fail "glyph $code of frame $frame is not FreeType's: $(cat "$work/glyph")"
+    glyphs=$((glyphs + 1))
+  done <"$work/glyphs"
+fi
+echo "check-engine-ui: $bundle on OpenGL ES $level: log lines in order, $glyphs glyphs and $(cat "$work/pixels")"

@@ -2,6 +2,7 @@
 #include "ControlsDirector.h"
 #include "DrawingDirector.h"
 #include "EventProbes.h"
+#include "FormsDirector.h"
 #include "LayoutDirector.h"
 #include "MaskDirector.h"
 #include "VertexCounter.h"
@@ -22,6 +23,7 @@ void RegisterEngineUISample(calvex::AssemblyBuilder& a)
     a.Class<UISample::MaskDirector>("UISample", "MaskDirector");
     a.Class<UISample::LayoutDirector>("UISample", "LayoutDirector");
     a.Class<UISample::ControlsDirector>("UISample", "ControlsDirector");
+    a.Class<UISample::FormsDirector>("UISample", "FormsDirector");
 }
 } // namespace
 
