@@ -123,10 +123,13 @@ void ListBase::EnsureCapacity(int32_t minimum)
     const int64_t grown = std::max<int64_t>(minimum, capacity == 0 ? 4 : capacity * 2);
     Ref<ArrayBase> items(NewArrayOfClass(ArrayClassOf(ElementClass()), grown));
     if (_items)
-        std::memcpy(items->Data(), _items->Data(),
-                    static_cast<size_t>(_size) * static_cast<size_t>(items->GetClass()->elementSize));
-    if (_items && _items->GetClass()->elementsAreReferences)
-        std::memset(_items->Data(), 0, static_cast<size_t>(_size) * sizeof(MObject*)); // moved, not copied
+    {
+        // Moved, not copied: the old array, freed later, must not release the references its elements
+        // held, whether they are references or values holding some.
+        const size_t moved = static_cast<size_t>(_size) * static_cast<size_t>(items->GetClass()->elementSize);
+        std::memcpy(items->Data(), _items->Data(), moved);
+        std::memset(_items->Data(), 0, moved);
+    }
     _items = items;
 }
 

@@ -79,6 +79,25 @@ TEST_F(CalvexLifetime, ReferencesInsideValueArrayElementsLiveAsLongAsTheArray)
     EXPECT_EQ(Extra(), 0u) << "freeing the array releases its elements' nodes";
 }
 
+TEST_F(CalvexLifetime, AListThatGrowsMovesTheReferencesItsValueElementsHold)
+{
+    // Past each capacity (4, 8, 16) the elements move to a new backing array; the old one, freed at the
+    // safe point, must not release what its elements held as well.
+    Ref<Node> node = New<Node>();
+    {
+        Ref<List<Link>> links = List<Link>::New();
+        for (int32_t i = 0; i < 17; ++i)
+            links->Add(Link{i, node});
+        ScriptingFrameSafePoint();
+        EXPECT_EQ(node->GetRefCount(), 18u) << "the local and the 17 elements";
+        EXPECT_EQ(links->At(16).node.Get(), node.Get());
+        EXPECT_EQ(links->At(0).tag, 0);
+    }
+    ScriptingFrameSafePoint();
+    EXPECT_EQ(node->GetRefCount(), 1u) << "freeing the list releases each element's reference once";
+    EXPECT_EQ(Extra(), 1u);
+}
+
 enum class Holds
 {
     Nothing,
