@@ -1,4 +1,5 @@
 #include "ControlsDirector.h"
+#include "FrameLog.h"
 
 #include "Runtime/Core/Utilities/Format.h"
 #include "Scripts/EngineAPI/Core/Debug.h"
@@ -13,13 +14,6 @@ namespace UISample
 {
 namespace
 {
-void Write(const std::string& text)
-{
-    const int32_t frame = OrvelEngine::Time::get_frameCount();
-    const std::string line = Format("frame %d: %s", frame, text.c_str());
-    OrvelEngine::Debug::Log(calvex::Ref<calvex::MObject>(calvex::NewString(std::string_view(line)).Get()));
-}
-
 template <class T> Ref<T> Named(const char* name)
 {
     return OrvelEngine::GameObject::Find(calvex::NewString(name))->GetComponent<T>();

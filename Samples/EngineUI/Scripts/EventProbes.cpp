@@ -1,4 +1,5 @@
 #include "EventProbes.h"
+#include "FrameLog.h"
 
 #include "Runtime/Core/Utilities/Format.h"
 #include "Scripts/EngineAPI/Core/Debug.h"
@@ -9,13 +10,6 @@ namespace UISample
 {
 namespace
 {
-void Write(const std::string& text)
-{
-    const int32_t frame = OrvelEngine::Time::get_frameCount();
-    const std::string line = Format("frame %d: %s", frame, text.c_str());
-    OrvelEngine::Debug::Log(calvex::Ref<calvex::MObject>(calvex::NewString(std::string_view(line)).Get()));
-}
-
 const char* const kDirections[] = {"Left", "Up", "Right", "Down", "None"};
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "FormsDirector.h"
+#include "FrameLog.h"
 
 #include "Runtime/Core/Utilities/Format.h"
 #include "Scripts/EngineAPI/Core/Attributes.h"
@@ -23,13 +24,6 @@ namespace UISample
 {
 namespace
 {
-void Write(const std::string& text)
-{
-    const int32_t frame = OrvelEngine::Time::get_frameCount();
-    const std::string line = Format("frame %d: %s", frame, text.c_str());
-    OrvelEngine::Debug::Log(calvex::Ref<calvex::MObject>(calvex::NewString(std::string_view(line)).Get()));
-}
-
 Ref<RectTransform> RectOf(const Ref<GameObject>& object)
 {
     return object->GetComponent<RectTransform>();
