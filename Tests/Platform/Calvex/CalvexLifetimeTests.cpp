@@ -90,8 +90,11 @@ TEST_F(CalvexLifetime, AListThatGrowsMovesTheReferencesItsValueElementsHold)
             links->Add(Link{i, node});
         ScriptingFrameSafePoint();
         EXPECT_EQ(node->GetRefCount(), 18u) << "the local and the 17 elements";
-        EXPECT_EQ(links->At(16).node.Get(), node.Get());
-        EXPECT_EQ(links->At(0).tag, 0);
+        for (int32_t i = 0; i < 17; ++i)
+        {
+            EXPECT_EQ(links->At(i).tag, i) << "each element keeps its place through the moves";
+            EXPECT_EQ(links->At(i).node.Get(), node.Get()) << i;
+        }
     }
     ScriptingFrameSafePoint();
     EXPECT_EQ(node->GetRefCount(), 1u) << "freeing the list releases each element's reference once";
