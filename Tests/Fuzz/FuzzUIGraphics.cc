@@ -333,13 +333,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<Ref<FuzzUI::FuzzGraphic>> graphics;
     std::vector<Orvel::GameObject*> objects;
     std::vector<::Object*> materials;
+    std::vector<::Object*> renderers;
     const int count = bytes.Byte() % 9;
     for (int i = 0; i < count; ++i)
     {
         const uint8_t flags = bytes.Byte();
         Orvel::GameObject* parent = (flags & 3) == 0 ? root : (flags & 3) == 1 ? outer : inner;
         Orvel::GameObject* object = UIObject("Graphic", parent);
-        AddComponentByName(*object, "CanvasRenderer", &error);
+        ::Object* renderer = AddComponentByName(*object, "CanvasRenderer", &error);
         MonoBehaviour* behaviour = AddScript(*object, s_Scripts[0]);
         if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
             continue;
@@ -361,6 +362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             graphic->victim = Managed<OrvelEngine::GameObject>(objects[flags % objects.size()]);
         graphics.push_back(graphic);
         objects.push_back(object);
+        renderers.push_back(renderer);
     }
     Managed<OrvelEngine::Canvas>(canvas)->set_referencePixelsPerUnit((bytes.Byte() & 1) != 0 ? 1e-6f
                                                                                              : 100.0f);
@@ -378,6 +380,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (::Object* material : materials)
                 DestroyObjectImmediate(material, true);
             materials.clear();
+        }
+        // A graphic whose renderer is gone (destroyed past the dependency check, as a hierarchy's teardown
+        // can leave it) is still dirtied, rebuilt and hit-tested.
+        if (frame == 1 && (action & 16) != 0 && !renderers.empty())
+        {
+            ::Object*& renderer = renderers[bytes.Byte() % renderers.size()];
+            if (renderer != nullptr)
+                DestroyObjectImmediate(renderer, true);
+            renderer = nullptr;
         }
         for (const Ref<FuzzUI::FuzzGraphic>& graphic : graphics)
         {

@@ -3,6 +3,7 @@
 #include "Platform/Calvex/FieldFormerNames.h"
 
 #include "Scripts/EngineAPI/Core/Attributes.h"
+#include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/GUI/CanvasGroup.h"
 #include "Scripts/EngineAPI/GUI/ICanvasRaycastFilter.h"
 #include "Scripts/EngineAPI/GUI/RectTransformUtility.h"
@@ -41,6 +42,16 @@ void Remove(Ref<calvex::DelegateList>& chain, const Graphic::DirtyCallback& acti
 {
     chain = Graphic::DirtyCallback::Remove(Graphic::DirtyCallback::FromList(chain), action).List();
 }
+
+bool KnownToHoldNone(int64_t noneAt)
+{
+    return noneAt != 0 && noneAt == int64_t(GameObject::Internal_GetComponentListChangeCount()) + 1;
+}
+
+void NoteSearch(int64_t& noneAt, int32_t found)
+{
+    noneAt = found == 0 ? int64_t(GameObject::Internal_GetComponentListChangeCount()) + 1 : 0;
+}
 } // namespace
 
 void Graphic::Reflect(calvex::ClassBuilder<Graphic>& r)
@@ -67,6 +78,8 @@ void Graphic::Reflect(calvex::ClassBuilder<Graphic>& r)
     r.Field("m_ColorTweenRunner", &Graphic::m_ColorTweenRunner, Private | calvex::FA::NotSerialized);
     r.Field("m_UseLegacyMeshGeneration", &Graphic::m_UseLegacyMeshGeneration,
             Private | calvex::FA::NotSerialized);
+    r.Field("m_NoMeshModifiersAt", &Graphic::m_NoMeshModifiersAt, Private | calvex::FA::NotSerialized);
+    r.Field("m_NoMaterialModifiersAt", &Graphic::m_NoMaterialModifiersAt, Private | calvex::FA::NotSerialized);
     r.Method(".ctor", &Graphic::Ctor);
     r.Property("color", &Graphic::get_color, &Graphic::set_color);
     r.Property("raycastTarget", &Graphic::get_raycastTarget, &Graphic::set_raycastTarget);
@@ -103,6 +116,8 @@ void Graphic::Ctor()
     m_VertsDirty = false;
     m_MaterialDirty = false;
     m_UseLegacyMeshGeneration = true;
+    m_NoMeshModifiersAt = 0;
+    m_NoMaterialModifiersAt = 0;
     m_ColorTweenRunner = calvex::New<ColorTweenRunner>();
     UIComponentBase::Ctor();
     m_ColorTweenRunner->Init(Ref<MonoBehaviour>(this));
@@ -200,9 +215,12 @@ void Graphic::set_material(Ref<Material> value)
 
 Ref<Material> Graphic::get_materialForRendering()
 {
+    Ref<Material> current = get_material();
+    if (KnownToHoldNone(m_NoMaterialModifiersAt))
+        return current;
     const PooledList<Ref<IMaterialModifier>> modifiers;
     GetComponents<IMaterialModifier>(modifiers.Get());
-    Ref<Material> current = get_material();
+    NoteSearch(m_NoMaterialModifiersAt, modifiers->Count());
     for (int32_t i = 0; i < modifiers->Count(); ++i)
         current = modifiers->At(i)->GetModifiedMaterial(current);
     return current;
@@ -265,10 +283,14 @@ void Graphic::DoMeshGeneration()
     helper->Clear();
     if (HasDrawableSize())
         OnPopulateMesh(helper);
-    const PooledList<Ref<IMeshModifier>> modifiers;
-    GetComponents<IMeshModifier>(modifiers.Get());
-    for (int32_t i = 0; i < modifiers->Count(); ++i)
-        modifiers->At(i)->ModifyMesh(helper);
+    if (!KnownToHoldNone(m_NoMeshModifiersAt))
+    {
+        const PooledList<Ref<IMeshModifier>> modifiers;
+        GetComponents<IMeshModifier>(modifiers.Get());
+        NoteSearch(m_NoMeshModifiersAt, modifiers->Count());
+        for (int32_t i = 0; i < modifiers->Count(); ++i)
+            modifiers->At(i)->ModifyMesh(helper);
+    }
     Ref<Mesh> mesh = get_workerMesh();
     helper->WriteToMesh(mesh);
     get_canvasRenderer()->SetMesh(mesh);
@@ -283,10 +305,14 @@ void Graphic::DoLegacyMeshGeneration()
         OnPopulateMesh(mesh);
     else
         mesh->Clear();
-    const PooledList<Ref<IMeshModifier>> modifiers;
-    GetComponents<IMeshModifier>(modifiers.Get());
-    for (int32_t i = 0; i < modifiers->Count(); ++i)
-        modifiers->At(i)->ModifyMesh(mesh);
+    if (!KnownToHoldNone(m_NoMeshModifiersAt))
+    {
+        const PooledList<Ref<IMeshModifier>> modifiers;
+        GetComponents<IMeshModifier>(modifiers.Get());
+        NoteSearch(m_NoMeshModifiersAt, modifiers->Count());
+        for (int32_t i = 0; i < modifiers->Count(); ++i)
+            modifiers->At(i)->ModifyMesh(mesh);
+    }
 #pragma GCC diagnostic pop
     get_canvasRenderer()->SetMesh(mesh);
 }

@@ -118,6 +118,12 @@ public:
     bool m_UseLegacyMeshGeneration;
 
 private:
+    // Most graphics have no modifiers, and a rebuild searched their object's components for them
+    // twice. Each holds the engine's component-list change count, plus one, at which the search last
+    // found none (0: not known); while the count is unchanged the object's components are too.
+    int64_t m_NoMeshModifiersAt;
+    int64_t m_NoMaterialModifiersAt;
+
     void StoreColor(Color value);
     void CacheCanvas();
     void DoMeshGeneration();

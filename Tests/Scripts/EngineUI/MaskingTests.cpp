@@ -12,6 +12,7 @@
 #include "Scripts/EngineUI/Core/StencilMaterialCache.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tests/Runtime/Shaders/Vesperine/ShaderDeviceTestSupport.h"
+#include "Tests/Scripts/EngineUI/UITestScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,20 @@ TEST_F(MaskingTests, MasksAtDepthsOneAndTwoWriteAndTestTheirBits)
 
     outerMask->set_drawMaskGraphic(false);
     EXPECT_FLOAT_EQ(Get(outer->get_materialForRendering(), OrvelEngine::kColourWriteMaskProperty), 0.0f);
+}
+
+// A graphic that is no maskable one finds no material modifier of its own, and the search is then
+// skipped while its object's components stay the same: a mask added later must still count.
+TEST_F(MaskingTests, AMaskAddedBesideAPlainGraphicAfterItsMaterialWasAskedMasksIt)
+{
+    Ref<UITest::TestQuad> quad = AddUI<UITest::TestQuad>(ElementObject("Quad", m_Canvas), "TestQuad", true);
+    quad->set_material(m_Base);
+    EXPECT_EQ(quad->get_materialForRendering().Get(), m_Base.Get());
+    EXPECT_EQ(quad->get_materialForRendering().Get(), m_Base.Get());
+    AddUI<Mask>(quad->get_gameObject(), "Mask");
+    const Ref<Material> written = quad->get_materialForRendering();
+    ASSERT_NE(written.Get(), m_Base.Get());
+    EXPECT_FLOAT_EQ(Get(written, OrvelEngine::kStencilRefProperty), 1.0f);
 }
 
 TEST_F(MaskingTests, DepthsCountActiveMasksWithGraphicsUpToTheStencilRoot)

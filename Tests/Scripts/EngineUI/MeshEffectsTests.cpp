@@ -67,6 +67,29 @@ TEST_F(MeshEffectsTests, ShadowAddsOneOffsetCopyUnderTheQuad)
     EXPECT_EQ(v[6].color.r, 255) << "the unshadowed copy last";
 }
 
+// A rebuild skips the modifier searches while the object's components are those of a search that found
+// none: a modifier added or removed after such a rebuild must reach the next one all the same.
+TEST_F(MeshEffectsTests, ModifiersAddedOrRemovedAfterARebuildReachTheNextOne)
+{
+    Ref<OrvelEngine::GameObject> canvas = CanvasObject("Canvas");
+    Ref<OrvelEngine::GameObject> object = ElementObject("Quad", canvas);
+    m_Quad = AddUI<TestQuad>(object, "TestQuad", true);
+    m_Quad->get_rectTransform()->set_sizeDelta(Vector2{10, 10});
+    RunCanvasPass();
+
+    Ref<Shadow> shadow = AddUI<Shadow>(object, "Shadow");
+    m_Counter = AddUI<CountingEffect>(object, "CountingEffect", true);
+    m_Quad->SetVerticesDirty();
+    RunCanvasPass();
+    EXPECT_EQ(m_Counter->vertices, 12) << "the shadow added after a rebuild that found no modifier";
+
+    OrvelEngine::Object::DestroyImmediate(Ref<OrvelEngine::Object>(shadow.Get()));
+    m_Quad->SetVerticesDirty();
+    RunCanvasPass();
+    EXPECT_EQ(m_Counter->vertices, 4) << "the shadow removed";
+    EXPECT_EQ(m_Counter->indices, 6);
+}
+
 TEST_F(MeshEffectsTests, OutlineDrawsFourCopiesThenTheQuad)
 {
     Ref<Outline> outline = QuadWith<Outline>("Outline");
