@@ -340,4 +340,25 @@ void BM_OneRequest(benchmark::State& state)
     Requests(state, 1);
 }
 BENCHMARK(BM_OneRequest);
+
+// What the 999 requests above cost once the root is queued: the allowance the thousand requests are
+// measured against, beside the one request's frame. The frame that empties the queue is not timed.
+void BM_RefusedRequests(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    calvex::InvocationScope invocation;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        LayoutRebuildTask::RequestLayoutRebuild(scene.flat.children[0]);
+        state.ResumeTiming();
+        for (int i = 1; i < kChildren; ++i)
+            LayoutRebuildTask::RequestLayoutRebuild(scene.flat.children[static_cast<size_t>(i)]);
+        state.PauseTiming();
+        OrvelEngine::Canvas::SendWillRenderCanvases();
+        state.ResumeTiming();
+    }
+    state.counters["refused"] = kChildren - 1;
+}
+BENCHMARK(BM_RefusedRequests);
 } // namespace
