@@ -331,15 +331,23 @@ template <size_t N>
             SerializeDelta(*value, maxDelta);
         return;
     }
-    float previous[N] = {};
-    if (static_cast<uint64_t>(m_ReadPosition) + sizeof(previous) <= m_PreviousSize)
-    {
-        std::memcpy(previous, m_Previous + m_ReadPosition, sizeof(previous));
-        m_ReadPosition += sizeof(previous);
-    }
+    // Read where they lie; a reference that ends early gives zeros past its end.
+    float shortReference[N];
+    const uint8_t* from = m_Previous + m_ReadPosition;
+    if (static_cast<uint64_t>(m_ReadPosition) + sizeof(shortReference) <= m_PreviousSize)
+        m_ReadPosition += sizeof(shortReference);
     else
-        for (float& one : previous)
+    {
+        for (float& one : shortReference)
             one = ReadPrevious<float>();
+        from = reinterpret_cast<const uint8_t*>(shortReference);
+    }
+    const auto previous = [from](size_t i)
+    {
+        float value = 0;
+        std::memcpy(&value, from + i * sizeof(float), sizeof(float));
+        return value;
+    };
     StoredFloats<N> stored;
     if (m_Reading)
 #pragma GCC unroll 4
@@ -352,7 +360,7 @@ template <size_t N>
                 m_Success = false;
                 sent = false;
             }
-            *values[i] = sent ? std::bit_cast<float>(received) : previous[i];
+            *values[i] = sent ? std::bit_cast<float>(received) : previous(i);
             stored.Set(i, *values[i]);
         }
     else
@@ -367,7 +375,8 @@ template <size_t N>
         for (size_t i = 0; i < N; ++i)
         {
             const float value = *values[i];
-            const bool unchanged = Unchanged(value, previous[i], maxDelta);
+            const float before = previous(i);
+            const bool unchanged = Unchanged(value, before, maxDelta);
             const uint32_t bits = unchanged ? 1 : 33;
             if (gatheredBits + bits > 56)
             {
@@ -379,7 +388,7 @@ template <size_t N>
                 gathered |=
                     ((uint64_t{1} << 63) | (uint64_t{std::bit_cast<uint32_t>(value)} << 31)) >> gatheredBits;
             gatheredBits += bits;
-            stored.Set(i, unchanged ? previous[i] : value);
+            stored.Set(i, unchanged ? before : value);
             changed = changed || !unchanged;
         }
         m_Stream.AppendWord(gathered, gatheredBits);
