@@ -333,15 +333,15 @@ template <size_t N>
     }
     // Read where they lie; a reference that ends early gives zeros past its end.
     float shortReference[N];
-    const uint8_t* from = m_Previous + m_ReadPosition;
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(shortReference);
     if (static_cast<uint64_t>(m_ReadPosition) + sizeof(shortReference) <= m_PreviousSize)
-        m_ReadPosition += sizeof(shortReference);
-    else
     {
+        from = m_Previous + m_ReadPosition;
+        m_ReadPosition += sizeof(shortReference);
+    }
+    else
         for (float& one : shortReference)
             one = ReadPrevious<float>();
-        from = reinterpret_cast<const uint8_t*>(shortReference);
-    }
     const auto previous = [from](size_t i)
     {
         float value = 0;
