@@ -50,6 +50,10 @@ public:
     bool ReadNetworkOrder(uint16_t& value);
     bool ReadNetworkOrder(uint32_t& value);
     bool ReadNetworkOrder(uint64_t& value);
+    // Reads a bit and, when it is set, a value in network order after it: the
+    // reverse of a clear WriteBit or of WriteBitAndNetworkOrder. The same bits
+    // and outcome as ReadBit, then ReadNetworkOrder when the bit was set.
+    bool ReadBitAndNetworkOrder(bool& bit, uint32_t& value);
     // False (and nothing skipped) when fewer bits are left.
     bool IgnoreBits(uint32_t bitCount);
     void AlignReadToByteBoundary();
@@ -138,6 +142,20 @@ inline bool BitStream::ReadNetworkOrder(uint32_t& value)
     if (GetNumberOfUnreadBits() < 32)
         return false;
     value = static_cast<uint32_t>(TakeWord(32) >> 32);
+    return true;
+}
+
+inline bool BitStream::ReadBitAndNetworkOrder(bool& bit, uint32_t& value)
+{
+    if (GetNumberOfUnreadBits() < 33)
+        return ReadBit(bit) && (!bit || ReadNetworkOrder(value));
+    // One word for both; a clear bit gives back the 32 bits it took past itself.
+    const uint64_t word = TakeWord(33);
+    bit = (word >> 63) != 0;
+    if (bit)
+        value = static_cast<uint32_t>(word >> 31);
+    else
+        m_ReadOffset -= 32;
     return true;
 }
 

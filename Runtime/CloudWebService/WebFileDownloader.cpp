@@ -34,10 +34,13 @@ void WebFileDownloader::SetCallback(ScriptingObjectPtr target, const std::string
 
 void WebFileDownloader::CheckETag()
 {
-    // A failed download stored nothing, so nothing was modified.
+    // A failed download stored nothing, so nothing was modified; nor does it
+    // report its tag, which names a body that was not kept (a caller sending
+    // it back would hear 304 for a file it never got). A 304's tag names the
+    // file that is there.
     m_Modified = !HasFailed();
     const std::string* etag = m_Client.GetResponseHeader("ETag");
-    if (etag == nullptr)
+    if (etag == nullptr || (HasFailed() && m_Client.GetResponseCode() != 304))
         return;
     m_ETag = *etag;
     const std::string* sent = m_Client.GetRequestHeader("If-None-Match");

@@ -25,7 +25,8 @@ public:
     void SetFileName(const std::string& name) { m_FileName = name; }
     void SetCallback(ScriptingObjectPtr target, const std::string& method);
     // Modified: the download succeeded, and no "If-None-Match" was sent, the
-    // response carries no "ETag", or the two differ.
+    // response carries no "ETag", or the two differ. The tag is the response's
+    // when it succeeded or answered 304, else empty.
     void CheckETag();
     // Logs a script exception and goes no further.
     void InvokeCallback();

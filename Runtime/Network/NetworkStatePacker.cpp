@@ -88,6 +88,20 @@ void WriteField(netkit::BitStream& stream, uint32_t value, uint32_t bits)
     stream.WriteBits(memory, bits, true);
 }
 
+// N floats in their host memory form, two to a word: copying them out loads
+// what was stored at the same width. Gathered in a float array, the copy
+// loads 8 bytes that two 4-byte stores have just written, which the processor
+// cannot forward and waits for.
+template <size_t N> struct StoredFloats
+{
+    uint64_t words[(N + 1) / 2] = {};
+    void Set(size_t i, float value)
+    {
+        const uint32_t shift = (i % 2 == 0) == (std::endian::native == std::endian::little) ? 0 : 32;
+        words[i / 2] |= uint64_t{std::bit_cast<uint32_t>(value)} << shift;
+    }
+};
+
 uint32_t ReadField(netkit::BitStream& stream, uint32_t bits)
 {
     uint8_t memory[4] = {};
@@ -306,6 +320,8 @@ void NetworkStatePacker::SerializeFloat(float& value, float maxDelta)
 // The same bits and reference bytes as N calls of SerializeFloat, with the
 // reference read and appended once for all N. Flattened: the reference's
 // growth is otherwise a call (and a call to zero the bytes) a vector.
+// Unrolled, with the change flag kept locally until the end: the values and
+// the words they are stored in stay in registers.
 template <size_t N>
 [[gnu::flatten]] void NetworkStatePacker::SerializeFloats(float* const (&values)[N], float maxDelta)
 {
@@ -315,28 +331,37 @@ template <size_t N>
             SerializeDelta(*value, maxDelta);
         return;
     }
-    float previous[N] = {};
-    if (static_cast<uint64_t>(m_ReadPosition) + sizeof(previous) <= m_PreviousSize)
+    // Read where they lie; a reference that ends early gives zeros past its end.
+    float shortReference[N];
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(shortReference);
+    if (static_cast<uint64_t>(m_ReadPosition) + sizeof(shortReference) <= m_PreviousSize)
     {
-        std::memcpy(previous, m_Previous + m_ReadPosition, sizeof(previous));
-        m_ReadPosition += sizeof(previous);
+        from = m_Previous + m_ReadPosition;
+        m_ReadPosition += sizeof(shortReference);
     }
     else
-        for (float& one : previous)
+        for (float& one : shortReference)
             one = ReadPrevious<float>();
-    float stored[N];
+    const auto previous = [from](size_t i)
+    {
+        float value = 0;
+        std::memcpy(&value, from + i * sizeof(float), sizeof(float));
+        return value;
+    };
+    StoredFloats<N> stored;
     if (m_Reading)
+#pragma GCC unroll 4
         for (size_t i = 0; i < N; ++i)
         {
             bool sent = false;
             uint32_t received = 0;
-            if (!m_Stream.ReadBit(sent) || (sent && !m_Stream.ReadNetworkOrder(received)))
+            if (!m_Stream.ReadBitAndNetworkOrder(sent, received))
             {
                 m_Success = false;
                 sent = false;
             }
-            *values[i] = sent ? std::bit_cast<float>(received) : previous[i];
-            stored[i] = *values[i];
+            *values[i] = sent ? std::bit_cast<float>(received) : previous(i);
+            stored.Set(i, *values[i]);
         }
     else
     {
@@ -345,10 +370,13 @@ template <size_t N>
         // no write of its own.
         uint64_t gathered = 0;
         uint32_t gatheredBits = 0;
+        bool changed = false;
+#pragma GCC unroll 4
         for (size_t i = 0; i < N; ++i)
         {
             const float value = *values[i];
-            const bool unchanged = Unchanged(value, previous[i], maxDelta);
+            const float before = previous(i);
+            const bool unchanged = Unchanged(value, before, maxDelta);
             const uint32_t bits = unchanged ? 1 : 33;
             if (gatheredBits + bits > 56)
             {
@@ -360,12 +388,13 @@ template <size_t N>
                 gathered |=
                     ((uint64_t{1} << 63) | (uint64_t{std::bit_cast<uint32_t>(value)} << 31)) >> gatheredBits;
             gatheredBits += bits;
-            stored[i] = unchanged ? previous[i] : value;
-            m_Changed = m_Changed || !unchanged;
+            stored.Set(i, unchanged ? before : value);
+            changed = changed || !unchanged;
         }
         m_Stream.AppendWord(gathered, gatheredBits);
+        m_Changed = m_Changed || changed;
     }
-    AppendFixed<sizeof(stored)>(stored);
+    AppendFixed<N * sizeof(float)>(stored.words);
 }
 
 void NetworkStatePacker::SerializeVector3(Vector3f& value, float maxDelta)

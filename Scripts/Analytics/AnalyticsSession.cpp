@@ -529,7 +529,7 @@ void AnalyticsSession::LoadStoredConfig()
 // A configuration server answering 200 with a body that is no JSON object
 // (an error page, a cut answer, an array) has had it stored over the good
 // configuration: that one goes back, so the next run starts from it too.
-bool AnalyticsSession::LoadDownloadedConfig()
+bool AnalyticsSession::KeepDownloadedConfig(bool apply)
 {
     const Ref<String> text = m_Cloud->RestoreFile(Text(Texts::kConfigFileName));
     Ref<MObject> parsed;
@@ -537,7 +537,8 @@ bool AnalyticsSession::LoadDownloadedConfig()
         parsed->GetClass() == calvex::ClassOf<JsonText::Object>())
     {
         m_StoredConfigText = text;
-        m_Config->Update(text);
+        if (apply)
+            m_Config->Update(text);
         return true;
     }
     if (!m_StoredConfigText.IsNull())
@@ -562,12 +563,16 @@ void AnalyticsSession::RequestRemoteConfig()
                                 Ref<MObject>(static_cast<MObject*>(this)));
 }
 
-void AnalyticsSession::OnRemoteConfigSaved(Ref<String>, Ref<String> etag, bool modified, int32_t)
+void AnalyticsSession::OnRemoteConfigSaved(Ref<String>, Ref<String> etag, bool modified, int32_t status)
 {
     const bool disabled = Disabled();
-    // A refused body keeps the tag of the configuration kept, or its server would answer 304 to it.
-    const bool accepted = disabled || !modified || LoadDownloadedConfig();
-    if (accepted && !Empty(etag) && IsPlainHeaderValue(etag))
+    // A successful download stored its body over the configuration, even one
+    // under the tag that was asked about (not modified): it is checked either
+    // way, and taken only when modified and enabled. A refused body keeps the
+    // tag of the configuration kept, or its server would answer 304 to it.
+    const bool stored = status >= 200 && status <= 204;
+    const bool current = !stored || KeepDownloadedConfig(modified && !disabled);
+    if (current && !Empty(etag) && IsPlainHeaderValue(etag))
         m_Store->Set(Texts::kKeyConfigETag, Ref<MObject>(etag), true);
     if (disabled)
         return;

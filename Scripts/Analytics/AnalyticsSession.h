@@ -125,7 +125,9 @@ private:
     void StartEventHandler();
     void QueueEvent(const calvex::Ref<AnalyticsEvent>& event);
     void LoadStoredConfig();
-    bool LoadDownloadedConfig();
+    // True when the downloaded configuration file holds a JSON object (taken into the values when
+    // apply); otherwise the configuration stored before is written back over it.
+    bool KeepDownloadedConfig(bool apply);
     void RequestRemoteConfig();
     bool IsDebugDevice();
     void BuildDispatcherConfig();

@@ -89,6 +89,38 @@ TEST(NetKitBitStream, ReadsBeyondTheEndFailAndLeaveTheDestination)
     EXPECT_FALSE(stream.ReadBit(bit));
 }
 
+// The one-word read must leave the stream and its outputs as the two reads it stands for, whether the
+// stream holds a clear bit, a set bit with its value, or ends anywhere inside either.
+TEST(NetKitBitStream, AFlaggedValueReadsAsItsBitThenItsValue)
+{
+    netkit::BitStream written;
+    written.WriteBit(false);
+    written.WriteBitAndNetworkOrder(0x89ABCDEF);
+    written.WriteBit(false);
+    written.WriteBit(false);
+    written.WriteBitAndNetworkOrder(0x01020304);
+    const uint32_t total = written.GetNumberOfBitsUsed();
+    for (uint32_t end = 0; end <= total; ++end)
+    {
+        // The first end bits of what was written.
+        netkit::BitStream one, two;
+        one.WriteBits(written.GetData(), end, false);
+        two.WriteBits(written.GetData(), end, false);
+        ASSERT_EQ(one.GetNumberOfBitsUsed(), end);
+        for (int read = 0; read < 5; ++read)
+        {
+            bool bitOne = false, bitTwo = false;
+            uint32_t valueOne = 7, valueTwo = 7;
+            const bool okOne = one.ReadBitAndNetworkOrder(bitOne, valueOne);
+            const bool okTwo = two.ReadBit(bitTwo) && (!bitTwo || two.ReadNetworkOrder(valueTwo));
+            EXPECT_EQ(okOne, okTwo) << end << " bits, read " << read;
+            EXPECT_EQ(bitOne, bitTwo) << end << " bits, read " << read;
+            EXPECT_EQ(valueOne, valueTwo) << end << " bits, read " << read;
+            EXPECT_EQ(one.GetReadOffset(), two.GetReadOffset()) << end << " bits, read " << read;
+        }
+    }
+}
+
 TEST(NetKitStringCompressor, CutsLongTextsAndRefusesBadLengths)
 {
     netkit::BitStream stream;

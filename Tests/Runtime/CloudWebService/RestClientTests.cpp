@@ -158,7 +158,9 @@ TEST_F(RestTransferTest, HostileAnswersFailAndLeaveTheFile)
         const char* name;
         FakeReply reply;
     };
+    // A failed answer's tag names a body that was not kept: it is not reported.
     FakeReply cut;
+    cut.headers = {{"ETag", "\"v9\""}};
     cut.pieces = {"par"};
     cut.contentLength = 100;
     cut.failCode = -1005;
@@ -168,6 +170,7 @@ TEST_F(RestTransferTest, HostileAnswersFailAndLeaveTheFile)
     longTag.pieces = {"x"};
     FakeReply notFound;
     notFound.status = 404;
+    notFound.headers = {{"ETag", "\"v9\""}};
     notFound.pieces = {"missing"};
     const Case cases[] = {{"body cut short", cut}, {"10 KiB tag", longTag}, {"404", notFound}};
     for (const Case& c : cases)
@@ -177,6 +180,7 @@ TEST_F(RestTransferTest, HostileAnswersFailAndLeaveTheFile)
         WebFileDownloader& download = Download(nullptr);
         EXPECT_TRUE(download.HasFailed()) << c.name;
         EXPECT_FALSE(download.IsModified()) << c.name;
+        EXPECT_EQ(download.GetETag(), "") << c.name;
         EXPECT_EQ(ReadTextFile(path), "old") << c.name;
         EXPECT_EQ(ReadTextFile(path + ".download"), "<missing>") << c.name;
     }

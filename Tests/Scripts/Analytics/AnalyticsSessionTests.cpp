@@ -295,7 +295,8 @@ TEST_F(AnalyticsSessions, TheConfigurationRequestEncodesTheAppIdAndSendsBackOnly
     for (const auto& c : cases)
     {
         Recorded() = {};
-        StartedSession()->OnRemoteConfigSaved(Text(Texts::kConfigFileName), Text(c.etag), false, 200);
+        // The server answers 304 under the tag: the stored configuration is current.
+        StartedSession()->OnRemoteConfigSaved(Text(Texts::kConfigFileName), Text(c.etag), false, 304);
         StartedSession();
         EXPECT_EQ(Recorded().configHeaders.count(Texts::kHeaderIfNoneMatch), c.sentBack ? 1u : 0u) << c.etag;
         if (c.sentBack)
