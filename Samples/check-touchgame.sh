@@ -43,7 +43,9 @@
 #     From frame 920 the menu opens the settings: the sound-effect volume set to 0.5, the music's to 0.3
 #     (the music at 0.3 x 0.4) and 0.8 (at its cap again), both stored; the panel closed at once. From
 #     1170 a tap (its tone at 0.5 x 0.5), the offer client's lines ("offers: ..."): connected, "Free coins"
-#     shows the content, silent until the video completes (five coins, 8) and again until it fails.
+#     shows the content, silent until the video completes (five coins, 8) and again until it fails. From
+#     1500 two fingers pinch the main camera from size 5.8 to 4.16 and pan it inside its start view;
+#     "Reset view" puts it back.
 # Usage: Samples/check-touchgame.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -260,7 +262,7 @@ frames=1600
 play "$main" "$work/main" 0 2025-06-20T10:00:00 LANG=en_US.UTF-8 -- --input "$expected/session.txt" \
   --png-dir "$work/png" --png-frames 100,120,400,700,775 --audio-wav "$work/main.wav"
 frames=1000
-grep -qx "frames: 1480" "$work/out" || fail "the main screen did not quit at frame 1480"
+grep -qx "frames: 1600" "$work/out" || fail "the main screen did not quit at frame 1600"
 expect_lines '\(main: \|offers: \)' "$expected/expected-main.txt"
 expect_store "$work/main" "$expected/expected-prefs-main.txt"
 # Every tone of expected-tones-main.txt, and none else of the content's tones, at its amplitude x volume in
@@ -269,25 +271,26 @@ expect_store "$work/main" "$expected/expected-prefs-main.txt"
   >"$work/tones" 2>&1 || fail "the tones of $run: $(cat "$work/tones")"
 # The coin bar's left end is 40 left of the centre and 127 from the top; at rest 200 wide, it pulses towards
 # 300 and back in 0.5 s from the first coin (frame 92): 250 from its left end it is drawn at frame 100, and
-# at frame 120 the background is.
+# at frame 120 the picture behind the character is.
+picture=$(colour_of colour picture)
 "$check" --pixels "$work/png/frame-00100.png" "585,127=$(colour_of colour bar)" >"$work/pixels" 2>&1 ||
   fail "the coin bar's pulse in frame 100 of $run: $(cat "$work/pixels")"
-"$check" --pixels "$work/png/frame-00120.png" "585,127=$background" >"$work/pixels" 2>&1 ||
+"$check" --pixels "$work/png/frame-00120.png" "585,127=$picture" >"$work/pixels" 2>&1 ||
   fail "the coin bar back at rest in frame 120 of $run: $(cat "$work/pixels")"
-# The coin label's digit (its centre at (175, 80)) as FreeType renders DejaVu Sans at 24: "1" at frame 100,
-# "2" at frame 400, after the purchase.
-"$check" --glyph "$work/png/frame-00100.png" "$font" 49 24 160,64,190,96 255,255,255 "$background" \
+# The coin label's digit (its centre at (175, 80)) as FreeType renders DejaVu Sans at 24 over the picture:
+# "1" at frame 100, "2" at frame 400, after the purchase.
+"$check" --glyph "$work/png/frame-00100.png" "$font" 49 24 160,64,190,96 255,255,255 "$picture" \
   >"$work/glyph" 2>&1 || fail "the coin label's 1 in frame 100 of $run: $(cat "$work/glyph")"
-"$check" --glyph "$work/png/frame-00400.png" "$font" 50 24 160,64,190,96 255,255,255 "$background" \
+"$check" --glyph "$work/png/frame-00400.png" "$font" 50 24 160,64,190,96 255,255,255 "$picture" \
   >"$work/glyph" 2>&1 || fail "the coin label's 2 in frame 400 of $run: $(cat "$work/glyph")"
 # The purchase's message pop-up (460 x 260, its centre 150 below the screen's) at frame 400; variant 1's
 # backdrop (600 x 200, 300 above the centre) left of the information list at frame 700; the bonus fade's
-# overlay over the background at frame 775, black at the alpha the probe logged.
+# overlay over the picture at frame 775, black at the alpha the probe logged.
 "$check" --pixels "$work/png/frame-00400.png" "160,700=$(colour_of colour message)" >"$work/pixels" 2>&1 ||
   fail "the message pop-up in frame 400 of $run: $(cat "$work/pixels")"
 "$check" --pixels "$work/png/frame-00700.png" "100,420=$(colour_of colour backdrop)" >"$work/pixels" 2>&1 ||
   fail "variant 1's backdrop in frame 700 of $run: $(cat "$work/pixels")"
-faded=$(sed -n 's/^main: frame 775: fade alpha \([0-9.]*\)$/\1/p' "$expected/expected-main.txt" | awk -v back="$background" '{
+faded=$(sed -n 's/^main: frame 775: fade alpha \([0-9.]*\)$/\1/p' "$expected/expected-main.txt" | awk -v back="$picture" '{
     split(back, b, ",")
     for (i = 1; i <= 3; ++i) printf "%d%s", b[i] * (1 - $1) + 0.5, i < 3 ? "," : "\n"
   }')

@@ -49,6 +49,7 @@ void MainProbe::Reflect(calvex::ClassBuilder<MainProbe>& r)
     r.Field("settingsPanel", &MainProbe::settingsPanel, Public);
     r.Field("seSlider", &MainProbe::seSlider, Public);
     r.Field("bgmSlider", &MainProbe::bgmSlider, Public);
+    r.Field("pinchCamera", &MainProbe::pinchCamera, Public);
     r.Field("lastFrame", &MainProbe::lastFrame, Public);
     r.Native(&MainProbe::m_Frames);
     r.Native(&MainProbe::m_Settings);
@@ -62,6 +63,7 @@ void MainProbe::Reflect(calvex::ClassBuilder<MainProbe>& r)
     r.Native(&MainProbe::m_Volumes);
     r.Native(&MainProbe::m_Panel);
     r.Native(&MainProbe::m_Sliders);
+    r.Native(&MainProbe::m_Camera);
     r.Method<&MainProbe::Update>("Update");
     r.Method<&MainProbe::LateUpdate>("LateUpdate");
 }
@@ -93,6 +95,14 @@ void MainProbe::LateUpdate()
         char shown[64];
         std::snprintf(shown, sizeof shown, "se %.2f bgm %.2f", seSlider->GetValue(), bgmSlider->GetValue());
         Report("sliders", shown, m_Sliders);
+    }
+    if (Alive(pinchCamera))
+    {
+        const OrvelEngine::Vector3 at = pinchCamera->get_transform()->get_position();
+        char camera[96];
+        std::snprintf(camera, sizeof camera, "size %.2f at (%.2f, %.2f, %.2f)", pinchCamera->get_orthographicSize(),
+                      at.x, at.y, at.z);
+        Report("camera", camera, m_Camera);
     }
     Report("coin label", TextOf(coinLabel), m_Coins);
     Report("clock", TextOf(periodLabel) + " " + TextOf(timeLabel), m_Clock);

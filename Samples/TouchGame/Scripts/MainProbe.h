@@ -16,7 +16,7 @@ namespace TouchGameSample
 // watched object shown or hidden, each watched label's text, the controller's information state,
 // whether the input is held, and the fade overlay's alpha in each of alphaFrames. At its first frame it logs
 // the bonus time the start-up loaded. It logs the volumes and the settings panel (closed at scale 0,
-// open at 1, moving between) and what its two sliders show. At lastFrame it quits; the main screen saves on
+// open at 1, moving between), what its two sliders show and the pinch camera's size and position. At lastFrame it quits; the main screen saves on
 // the way out.
 class MainProbe : public OrvelEngine::MonoBehaviour
 {
@@ -37,6 +37,7 @@ public:
     Ref<OrvelEngine::GameObject> settingsPanel;
     Ref<WidgetKit::UIProgressBar> seSlider;
     Ref<WidgetKit::UIProgressBar> bgmSlider;
+    Ref<OrvelEngine::Camera> pinchCamera;
     int32_t lastFrame;
 
     void Update();
@@ -58,5 +59,6 @@ private:
     std::string m_Volumes;
     std::string m_Panel;
     std::string m_Sliders;
+    std::string m_Camera;
 };
 } // namespace TouchGameSample
