@@ -40,7 +40,8 @@
 #     at rest, 100 and 400 the coin label's digit as FreeType renders it, 400 the message pop-up, 700
 #     variant 1's backdrop and 775 the fade overlay at the alpha the probe logged. Its sound holds the tones
 #     of expected-tones-main.txt (the taps, the purchase's voice, the bonus pop-up's line) over the music.
-#     From frame 920 the menu opens the settings: the sound-effect volume set to 0.5, the music's to 0.3
+#     From frame 920 the menu opens the settings (the menu's clicks, one tone while the input is free and
+#     another while the menu holds it): the sound-effect volume set to 0.5, the music's to 0.3
 #     (the music at 0.3 x 0.4) and 0.8 (at its cap again), both stored; the panel closed at once. From
 #     1170 a tap (its tone at 0.5 x 0.5), the offer client's lines ("offers: ..."): connected, "Free coins"
 #     shows the content, silent until the video completes (five coins, 8) and again until it fails. From
@@ -324,8 +325,9 @@ play_main_from_store clock-back 2025-06-19T12:00:00 "main: frame 32: BonusNotRea
 "$check" --read-prefs "$work/clock-back/PlayerPrefs" | grep -qxF "s bonusTime 2025-06-19T12:00:00" ||
   fail "the bonus time put back is not stored"
 # A second run on the session's store taps the target (its tone at the stored 0.5 x the kit's 0.5, coin 9),
-# then opens the menu and its settings: the stored volumes, the sliders showing them once the panel is
-# open, and the music at its cap (0.5 x 0.4) from the first sample.
+# then opens the menu and its settings (their clicks, normal then paused, at 0.5 x 0.5): the stored
+# volumes, the sliders showing them once the panel is open, and the music at its cap (0.5 x 0.4) from the
+# first sample.
 run="main, its settings from the store"
 rm -rf "$work/second"
 cp -R "$work/main" "$work/second"
@@ -340,7 +342,7 @@ for line in "main: frame 1: volumes se 0.50 bgm 0.80" "main: frame 62: settings 
   "main: frame 91: sliders se 0.50 bgm 0.80"; do
   grep -qxF "$line" "$work/log" || fail "no \"$line\" in the log of $run"
 done
-printf 'loop GameMusic 0.5\n61 tap 0.25\n' >"$work/second-tones.txt"
+printf 'loop GameMusic 0.5\n61 tap 0.25\n71 click 0.25\n81 click_paused 0.25\n' >"$work/second-tones.txt"
 "$check" --tones "$work/second.wav" "$expected/Content/content.toml" "$work/second-tones.txt" >"$work/tones" 2>&1 ||
   fail "the music of $run: $(cat "$work/tones")"
 play_main_from_store afternoon 2025-06-21T15:07:00 "main: frame 18: clock PM 15:07"
