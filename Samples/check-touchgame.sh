@@ -46,7 +46,9 @@
 #     1170 a tap (its tone at 0.5 x 0.5), the offer client's lines ("offers: ..."): connected, "Free coins"
 #     shows the content, silent until the video completes (five coins, 8) and again until it fails. From
 #     1500 two fingers pinch the main camera from size 5.8 to 4.16 and pan it inside its start view;
-#     "Reset view" puts it back.
+#     "Reset view" puts it back. The bonus bar fills over the start's first second (three quarters at
+#     0.5 s) as a legacy clip animates its fill driver; the hint arrow's tween ends 135 right of the tap
+#     target at y -576.
 # Usage: Samples/check-touchgame.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -259,9 +261,12 @@ sed -n 's/^screens: frame [0-9]*, unscaled \([0-9.]*\): typed "\(.*\)"$/\1 \2/p'
 run=main
 main="$build/Samples/TouchGameMain"
 rm -rf "$work/png"
+# The frame 0.5 s into the bonus bar's clip, where its probe logs the fill 0.75.
+fill_frame=$(sed -n 's/^main: frame \([0-9]*\): BonusFill fill 0\.750$/\1/p' "$expected/expected-main.txt")
+[ -n "$fill_frame" ] || fail "no fill 0.75 of BonusFill in expected-main.txt"
 frames=1600
 play "$main" "$work/main" 0 2025-06-20T10:00:00 LANG=en_US.UTF-8 -- --input "$expected/session.txt" \
-  --png-dir "$work/png" --png-frames 100,120,400,700,775 --audio-wav "$work/main.wav"
+  --png-dir "$work/png" --png-frames "$fill_frame,100,120,400,700,775" --audio-wav "$work/main.wav"
 frames=1000
 grep -qx "frames: 1600" "$work/out" || fail "the main screen did not quit at frame 1600"
 expect_lines '\(main: \|offers: \)' "$expected/expected-main.txt"
@@ -298,6 +303,17 @@ faded=$(sed -n 's/^main: frame 775: fade alpha \([0-9.]*\)$/\1/p' "$expected/exp
 [ -n "$faded" ] || fail "no fade alpha of frame 775 in expected-main.txt"
 "$check" --pixels "$work/png/frame-00775.png" "40,1050=$faded" >"$work/pixels" 2>&1 ||
   fail "the fade overlay in frame 775 of $run: $(cat "$work/pixels")"
+# The bonus bar, 300 wide from (225, 800), filled to 75 % (x 450) 0.5 s into its clip: its colour left of
+# that, the picture right of it under the start's fade overlay at the alpha the probe logged.
+faded_picture=$(sed -n "s/^main: frame $fill_frame: fade alpha \([0-9.]*\)\$/\1/p" "$expected/expected-main.txt" |
+  awk -v back="$picture" '{
+    split(back, b, ",")
+    for (i = 1; i <= 3; ++i) printf "%d%s", b[i] * (1 - $1) + 0.5, i < 3 ? "," : "\n"
+  }')
+[ -n "$faded_picture" ] || fail "no fade alpha of frame $fill_frame in expected-main.txt"
+"$check" --pixels "$work/png/frame-$(printf %05d "$fill_frame").png" "228,800=$(colour_of colour bar)" \
+  "446,800=$(colour_of colour bar)" "454,800=$faded_picture" "522,800=$faded_picture" >"$work/pixels" 2>&1 ||
+  fail "BonusFill at 0.5 s in frame $fill_frame of $run: $(cat "$work/pixels")"
 # play_main_from_store NAME LOCAL-TIME LINE...: the main screen from a copy of the session's store logs each
 # line given in its first 70 frames.
 play_main_from_store() {

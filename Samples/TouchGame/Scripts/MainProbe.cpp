@@ -50,6 +50,8 @@ void MainProbe::Reflect(calvex::ClassBuilder<MainProbe>& r)
     r.Field("seSlider", &MainProbe::seSlider, Public);
     r.Field("bgmSlider", &MainProbe::bgmSlider, Public);
     r.Field("pinchCamera", &MainProbe::pinchCamera, Public);
+    r.Field("bonusFill", &MainProbe::bonusFill, Public);
+    r.Field("hintArrow", &MainProbe::hintArrow, Public);
     r.Field("lastFrame", &MainProbe::lastFrame, Public);
     r.Native(&MainProbe::m_Frames);
     r.Native(&MainProbe::m_Settings);
@@ -64,6 +66,9 @@ void MainProbe::Reflect(calvex::ClassBuilder<MainProbe>& r)
     r.Native(&MainProbe::m_Panel);
     r.Native(&MainProbe::m_Sliders);
     r.Native(&MainProbe::m_Camera);
+    r.Native(&MainProbe::m_Fill);
+    r.Native(&MainProbe::m_ArrowMoving);
+    r.Native(&MainProbe::m_Arrow);
     r.Method<&MainProbe::Update>("Update");
     r.Method<&MainProbe::LateUpdate>("LateUpdate");
 }
@@ -103,6 +108,22 @@ void MainProbe::LateUpdate()
         std::snprintf(camera, sizeof camera, "size %.2f at (%.2f, %.2f, %.2f)", pinchCamera->get_orthographicSize(),
                       at.x, at.y, at.z);
         Report("camera", camera, m_Camera);
+    }
+    if (Alive(bonusFill))
+    {
+        char fill[32];
+        std::snprintf(fill, sizeof fill, "%.3f", bonusFill->GetFillAmount());
+        Report("BonusFill fill", fill, m_Fill);
+    }
+    if (Alive(hintArrow))
+    {
+        // Logged once it stands still for a frame.
+        const OrvelEngine::Vector3 at = hintArrow->get_localPosition();
+        char arrow[96];
+        std::snprintf(arrow, sizeof arrow, "(%.0f, %.0f, %.0f)", at.x, at.y, at.z);
+        if (m_ArrowMoving == arrow)
+            Report("hint arrow at", arrow, m_Arrow);
+        m_ArrowMoving = arrow;
     }
     Report("coin label", TextOf(coinLabel), m_Coins);
     Report("clock", TextOf(periodLabel) + " " + TextOf(timeLabel), m_Clock);

@@ -4,6 +4,7 @@
 #include "Scripts/Game/MainGameController.h"
 #include "Scripts/WidgetKit/Controls/UIProgressBar.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
+#include "Scripts/WidgetKit/Core/UISpriteBase.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ namespace TouchGameSample
 // watched object shown or hidden, each watched label's text, the controller's information state,
 // whether the input is held, and the fade overlay's alpha in each of alphaFrames. At its first frame it logs
 // the bonus time the start-up loaded. It logs the volumes and the settings panel (closed at scale 0,
-// open at 1, moving between), what its two sliders show and the pinch camera's size and position. At lastFrame it quits; the main screen saves on
+// open at 1, moving between), what its two sliders show, the pinch camera's size and position, the bonus
+// bar's fill amount and where the hint arrow comes to rest. At lastFrame it quits; the main screen saves on
 // the way out.
 class MainProbe : public OrvelEngine::MonoBehaviour
 {
@@ -38,6 +40,8 @@ public:
     Ref<WidgetKit::UIProgressBar> seSlider;
     Ref<WidgetKit::UIProgressBar> bgmSlider;
     Ref<OrvelEngine::Camera> pinchCamera;
+    Ref<WidgetKit::UISpriteBase> bonusFill;
+    Ref<OrvelEngine::Transform> hintArrow;
     int32_t lastFrame;
 
     void Update();
@@ -60,5 +64,8 @@ private:
     std::string m_Panel;
     std::string m_Sliders;
     std::string m_Camera;
+    std::string m_Fill;
+    std::string m_ArrowMoving;
+    std::string m_Arrow;
 };
 } // namespace TouchGameSample
