@@ -105,8 +105,8 @@ void MainProbe::LateUpdate()
     {
         const OrvelEngine::Vector3 at = pinchCamera->get_transform()->get_position();
         char camera[96];
-        std::snprintf(camera, sizeof camera, "size %.2f at (%.2f, %.2f, %.2f)", pinchCamera->get_orthographicSize(),
-                      at.x, at.y, at.z);
+        std::snprintf(camera, sizeof camera, "size %.2f at (%.2f, %.2f, %.2f)",
+                      pinchCamera->get_orthographicSize(), at.x, at.y, at.z);
         Report("camera", camera, m_Camera);
     }
     if (Alive(bonusFill))
