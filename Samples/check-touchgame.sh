@@ -266,7 +266,7 @@ fill_frame=$(sed -n 's/^main: frame \([0-9]*\): BonusFill fill 0\.750$/\1/p' "$e
 [ -n "$fill_frame" ] || fail "no fill 0.75 of BonusFill in expected-main.txt"
 frames=1600
 play "$main" "$work/main" 0 2025-06-20T10:00:00 LANG=en_US.UTF-8 -- --input "$expected/session.txt" \
-  --png-dir "$work/png" --png-frames "$fill_frame,100,120,400,700,775" --audio-wav "$work/main.wav"
+  --png-dir "$work/png" --png-frames "$fill_frame,100,120,400,700,775,1000,1530,1580" --audio-wav "$work/main.wav"
 frames=1000
 grep -qx "frames: 1600" "$work/out" || fail "the main screen did not quit at frame 1600"
 expect_lines '\(main: \|offers: \)' "$expected/expected-main.txt"
@@ -314,6 +314,19 @@ faded_picture=$(sed -n "s/^main: frame $fill_frame: fade alpha \([0-9.]*\)\$/\1/
 "$check" --pixels "$work/png/frame-$(printf %05d "$fill_frame").png" "228,800=$(colour_of colour bar)" \
   "446,800=$(colour_of colour bar)" "454,800=$faded_picture" "522,800=$faded_picture" >"$work/pixels" 2>&1 ||
   fail "BonusFill at 0.5 s in frame $fill_frame of $run: $(cat "$work/pixels")"
+# Frame 1000, the settings open: the sound-effect slider's fill (400 wide from (175, 560)) drawn to its
+# middle at 0.5, its thumb (12 x 40) standing there, the picture past the fill's end; the music slider
+# (y 700) full, its thumb at its right end. Frame 1580, the view reset and the settings closed: the picture
+# at the start view's edges and where the sliders were, the bonus bar full, the hint arrow at rest at
+# (510, 1243) and "Reset view" at (680, 320).
+bar=$(colour_of colour bar)
+white=$(colour_of colour marker)
+"$check" --pixels "$work/png/frame-01000.png" "200,560=$bar" "365,560=$bar" "375,577=$white" "520,560=$picture" \
+  "560,700=$bar" "575,700=$white" >"$work/pixels" 2>&1 ||
+  fail "the sliders in frame 1000 of $run: $(cat "$work/pixels")"
+"$check" --pixels "$work/png/frame-01580.png" "10,700=$picture" "740,700=$picture" "200,560=$picture" \
+  "560,700=$picture" "500,800=$bar" "510,1243=$white" "680,320=$(colour_of colour button)" >"$work/pixels" 2>&1 ||
+  fail "frame 1580 of $run: $(cat "$work/pixels")"
 # play_main_from_store NAME LOCAL-TIME LINE...: the main screen from a copy of the session's store logs each
 # line given in its first 70 frames.
 play_main_from_store() {
