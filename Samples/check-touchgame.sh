@@ -327,6 +327,14 @@ white=$(colour_of colour marker)
 "$check" --pixels "$work/png/frame-01580.png" "10,700=$picture" "740,700=$picture" "200,560=$picture" \
   "560,700=$picture" "500,800=$bar" "510,1243=$white" "680,320=$(colour_of colour button)" >"$work/pixels" 2>&1 ||
   fail "frame 1580 of $run: $(cat "$work/pixels")"
+# The character in frame 1530, zoomed to 4.16 and panned, and in 1580, the view reset, as the character
+# model reference draws it through the main camera where the probe logged it, with the values the probe
+# logged as drawn, over the picture; variant 1's backdrop (600 x 200 about (375, 367)) covers its head.
+for number in 1530 1580; do
+  "$check" --character-model-pixels "$build/Samples/TouchGameAssets/Main.toml" \
+    "$build/Samples/CharacterModelAssets/character.toml" "$work/png/frame-0$number.png" "$work/log" \
+    75,267,675,467 >"$work/pixels" 2>&1 || fail "the character in frame $number of $run: $(cat "$work/pixels")"
+done
 # play_main_from_store NAME LOCAL-TIME LINE...: the main screen from a copy of the session's store logs each
 # line given in its first 70 frames.
 play_main_from_store() {

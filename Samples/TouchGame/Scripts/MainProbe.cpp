@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Scripts/CharacterModel/Character/CharacterModel.h"
+#include "Scripts/CharacterModel/Runtime/PuppetId.h"
 #include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
 #include "Scripts/Game/GameSettings.h"
@@ -52,6 +54,10 @@ void MainProbe::Reflect(calvex::ClassBuilder<MainProbe>& r)
     r.Field("pinchCamera", &MainProbe::pinchCamera, Public);
     r.Field("bonusFill", &MainProbe::bonusFill, Public);
     r.Field("hintArrow", &MainProbe::hintArrow, Public);
+    r.Field("character", &MainProbe::character, Public);
+    r.Field("drawnFrames", &MainProbe::drawnFrames, Public);
+    r.Field("parameters", &MainProbe::parameters, Public);
+    r.Field("parts", &MainProbe::parts, Public);
     r.Field("lastFrame", &MainProbe::lastFrame, Public);
     r.Native(&MainProbe::m_Frames);
     r.Native(&MainProbe::m_Settings);
@@ -79,8 +85,35 @@ void MainProbe::Update()
     if (m_Frames == 1)
         Log("bonus time " + Utf8(TouchGame::GameSettings::lastBonusTime.ToString(
                                 calvex::String::FromUtf8(TouchGame::kBonusTimeFormat))));
+    for (uint32_t i = 0; !drawnFrames.IsNull() && i < drawnFrames->Length(); ++i)
+        if ((*drawnFrames)[i] == m_Frames)
+            LogDrawn();
     if (m_Frames == lastFrame)
         OrvelEngine::Application::Quit();
+}
+
+void MainProbe::LogDrawn()
+{
+    const Ref<Puppet::CharacterModel> model = Alive(character) ? character->GetModel() : nullptr;
+    const Ref<Puppet::PuppetModel> drawn = model.IsNull() ? nullptr : model->GetModel();
+    if (drawn.IsNull())
+        return;
+    Puppet::PuppetModel& puppet = *drawn;
+    std::string line = "character: frame " + std::to_string(m_Frames) + " drawn";
+    char value[32];
+    for (uint32_t i = 0; !parameters.IsNull() && i < parameters->Length(); ++i)
+    {
+        std::snprintf(value, sizeof value, "=%.9g", double(puppet.GetParamFloat((*parameters)[i])));
+        line += " " + Utf8((*parameters)[i]) + value;
+    }
+    line += " parts";
+    for (uint32_t i = 0; !parts.IsNull() && i < parts->Length(); ++i)
+    {
+        const float opacity = puppet.GetPartOpacity(puppet.GetPartIndex(Puppet::PartId::Get((*parts)[i])));
+        std::snprintf(value, sizeof value, "=%.9g", double(opacity));
+        line += " " + Utf8((*parts)[i]) + value;
+    }
+    OrvelEngine::Debug::Log(Ref<calvex::MObject>(calvex::String::FromUtf8(line).Get()));
 }
 
 void MainProbe::LateUpdate()

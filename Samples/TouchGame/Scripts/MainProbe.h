@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/CharacterModel/Character/CharacterModelComponent.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Game/MainGameController.h"
 #include "Scripts/WidgetKit/Controls/UIProgressBar.h"
@@ -18,7 +19,10 @@ namespace TouchGameSample
 // whether the input is held, and the fade overlay's alpha in each of alphaFrames. At its first frame it logs
 // the bonus time the start-up loaded. It logs the volumes and the settings panel (closed at scale 0,
 // open at 1, moving between), what its two sliders show, the pinch camera's size and position, the bonus
-// bar's fill amount and where the hint arrow comes to rest. At lastFrame it quits; the main screen saves on
+// bar's fill amount and where the hint arrow comes to rest. In each of drawnFrames it logs, as
+// "character: frame N drawn NAME=V ... parts NAME=O ...", the listed parameters and part opacities the
+// character's last update left, drawn in the frame before (orvel-sample-check --character-model-pixels
+// reads them). At lastFrame it quits; the main screen saves on
 // the way out.
 class MainProbe : public OrvelEngine::MonoBehaviour
 {
@@ -42,6 +46,10 @@ public:
     Ref<OrvelEngine::Camera> pinchCamera;
     Ref<WidgetKit::UISpriteBase> bonusFill;
     Ref<OrvelEngine::Transform> hintArrow;
+    Ref<Puppet::CharacterModelComponent> character;
+    Ref<calvex::Array<int32_t>> drawnFrames;
+    Ref<calvex::Array<Ref<calvex::String>>> parameters;
+    Ref<calvex::Array<Ref<calvex::String>>> parts;
     int32_t lastFrame;
 
     void Update();
@@ -49,6 +57,7 @@ public:
 
 private:
     void Report(const std::string& what, const std::string& now, std::string& before);
+    void LogDrawn();
     std::string Settings() const;
 
     int32_t m_Frames = 0;
