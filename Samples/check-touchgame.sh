@@ -48,7 +48,9 @@
 #     1500 two fingers pinch the main camera from size 5.8 to 4.16 and pan it inside its start view;
 #     "Reset view" puts it back. The bonus bar fills over the start's first second (three quarters at
 #     0.5 s) as a legacy clip animates its fill driver; the hint arrow's tween ends 135 right of the tap
-#     target at y -576.
+#     target at y -576. The whole game (the main screen) plays again the languages of C (and Japanese at
+#     B's midday), the tampered stores of D and the store cut short of E: its character's first line in
+#     the language, the stores put right with one warning each, the store cut short moved aside.
 # Usage: Samples/check-touchgame.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -384,6 +386,55 @@ printf 'loop GameMusic 0.5\n61 tap 0.25\n71 click 0.25\n81 click_paused 0.25\n' 
   fail "the music of $run: $(cat "$work/tones")"
 play_main_from_store afternoon 2025-06-21T15:07:00 "main: frame 18: clock PM 15:07"
 play_main_from_store morning 2025-06-21T09:05:00 "main: frame 18: clock AM 9:05"
+# play_whole NAME ERRORS LOCAL-TIME VARIABLE=VALUE... -- LINE...: the whole game (the main screen) for 70
+# frames with the documents folder NAME (a store put there first is loaded) logs each line given.
+play_whole() {
+  run="the whole game, $1"
+  documents="$work/$1" errors=$2 time=$3
+  shift 3
+  variables=""
+  while [ "$1" != -- ]; do
+    variables="$variables $1"
+    shift
+  done
+  shift
+  frames=70
+  # shellcheck disable=SC2086 # the variables are words without spaces
+  play "$main" "$documents" "$errors" "$time" $variables
+  frames=1000
+  for line in "$@"; do
+    grep -qxF "$line" "$work/log" || fail "no \"$line\" in the log of $run"
+  done
+}
+new_player="settings coins 0 variant 0 items 1 0 0 0 0 0 0 0 0 bonus time"
+# The languages: the character's first line in the language's texts, the clock at the local time.
+play_whole japanese 0 2025-10-01T12:00:00 LANG=ja_JP.UTF-8 -- "main: frame 18: balloon こんにちは!はじめまして" \
+  "main: frame 18: clock PM 12:00" "main: frame 1: $new_player 2025-10-01T10:00:00"
+play_whole chinese 0 2025-06-20T08:00:00 LANGUAGE=zh-Hant LANG=en_US.UTF-8 -- "main: frame 18: balloon 你好!初次见面"
+play_whole korean 0 2025-06-20T08:00:00 LANG=ko_KR.UTF-8 -- "main: frame 18: balloon Hello! Nice to meet you"
+# The tampered stores, put right at load with one warning each.
+mkdir -p "$work/whole-d" "$work/whole-d-future"
+"$check" --write-prefs "$work/whole-d/PlayerPrefs" "$expected/tampered-D.txt" || fail "cannot write the tampered store"
+play_whole whole-d 0 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- "The stored variant 42 is no item; it is now 0" \
+  "The stored seVolume 7.500000 is not a volume; it is now 1.000000" \
+  "The stored bgmVolume -1.000000 is not a volume; it is now 0.000000" \
+  "main: frame 1: $new_player 0001-01-01T00:00:00" "main: frame 1: volumes se 1.00 bgm 0.00"
+expect_store "$work/whole-d" "$expected/expected-prefs-D.txt"
+"$check" --write-prefs "$work/whole-d-future/PlayerPrefs" "$expected/tampered-D-future.txt" ||
+  fail "cannot write the tampered store"
+play_whole whole-d-future 0 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- \
+  "The stored bonus time 2030-01-01T00:00:00 lies in the future; it is now the load time" \
+  "main: frame 1: $new_player 2025-06-20T08:00:00"
+# The store cut short: moved aside whole with one error naming it; a new player.
+mkdir -p "$work/whole-e"
+"$check" --write-prefs "$work/whole-e/whole" "$expected/expected-prefs-A.txt" || fail "cannot write the store"
+head -c 100 "$work/whole-e/whole" >"$work/whole-e/PlayerPrefs"
+play_whole whole-e 1 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- "main: frame 1: $new_player 2025-06-20T06:00:00" \
+  "Player preferences \"$work/whole-e/PlayerPrefs\" were refused because it was cut short; the file was moved to \"$work/whole-e/PlayerPrefs.corrupt\" and the defaults are used"
+head -c 100 "$work/whole-e/whole" | cmp -s - "$work/whole-e/PlayerPrefs.corrupt" ||
+  fail "the store cut short was not kept whole"
+expect_store "$work/whole-e" "$expected/expected-prefs-A.txt"
 echo "check-touchgame: the main screen's session, bonus and clock as expected"
+echo "check-touchgame: the languages and the tampered and damaged stores on the whole game as expected"
 echo "check-touchgame: the screens session as expected"
 echo "check-touchgame: runs A to E as expected"
