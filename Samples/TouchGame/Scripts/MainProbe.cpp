@@ -72,6 +72,7 @@ void MainProbe::Reflect(calvex::ClassBuilder<MainProbe>& r)
     r.Native(&MainProbe::m_Panel);
     r.Native(&MainProbe::m_Sliders);
     r.Native(&MainProbe::m_Camera);
+    r.Native(&MainProbe::m_OpenedAt);
     r.Native(&MainProbe::m_Fill);
     r.Native(&MainProbe::m_ArrowMoving);
     r.Native(&MainProbe::m_Arrow);
@@ -126,7 +127,14 @@ void MainProbe::LateUpdate()
     if (Alive(settingsPanel))
     {
         const float scale = settingsPanel->get_transform()->get_localScale().x;
-        Report("settings panel", scale == 0.0f ? "closed" : scale == 1.0f ? "open" : "moving", m_Panel);
+        const char* state = scale == 0.0f ? "closed" : scale == 1.0f ? "open" : "moving";
+        // What the sliders show is logged again in the frame after the panel opened, when its opening has
+        // set them, changed or not.
+        if (m_Panel != state && std::string(state) == "open")
+            m_OpenedAt = m_Frames;
+        if (m_Frames == m_OpenedAt + 1)
+            m_Sliders.clear();
+        Report("settings panel", state, m_Panel);
     }
     if (Alive(seSlider) && Alive(bgmSlider))
     {
