@@ -50,7 +50,8 @@
 #     0.5 s) as a legacy clip animates its fill driver; the hint arrow's tween ends 135 right of the tap
 #     target at y -576. The whole game (the main screen) plays again the languages of C (and Japanese at
 #     B's midday), the tampered stores of D and the store cut short of E: its character's first line in
-#     the language, the stores put right with one warning each, the store cut short moved aside.
+#     the language, the stores put right with one warning each, the store cut short moved aside; started
+#     at 600 x 1000, it asks for its 750 x 1334 as it shows.
 # Usage: Samples/check-touchgame.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -79,8 +80,9 @@ fail() {
 # play BUNDLE DOCUMENTS ERRORS LOCAL-TIME [VARIABLE=VALUE...] [-- PLAYER-OPTIONS...]: plays the bundle with
 # the documents folder, the local time and the language variables given (none of the caller's), expecting
 # ERRORS logged errors; for at most 1000 frames, by which the sample must have quit, or for $frames when
-# set otherwise.
+# set otherwise; at the screen size $size.
 frames=1000
+size=750x1334
 play() {
   bundle=$1 documents=$2 errors=$3 time=$4
   shift 4
@@ -93,7 +95,7 @@ play() {
   mkdir -p "$documents"
   # shellcheck disable=SC2086 # the variables are words without spaces
   env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG TZ=UTC ORVEL_DOCUMENTS_DIR="$documents" $variables \
-    "$build/Tools/orvel-player" "$bundle" --headless --size 750x1334 --deterministic --random-seed 1 \
+    "$build/Tools/orvel-player" "$bundle" --headless --size "$size" --deterministic --random-seed 1 \
     --local-time "$time" --frames "$frames" --log "$work/log" "$@" >"$work/out" || fail "the player failed in $run"
   [ "$frames" != 1000 ] || ! grep -qx "frames: 1000" "$work/out" || fail "the sample did not quit by itself in $run"
   for line in "log errors: $errors" "objects left: 0"; do
@@ -411,7 +413,11 @@ new_player="settings coins 0 variant 0 items 1 0 0 0 0 0 0 0 0 bonus time"
 play_whole japanese 0 2025-10-01T12:00:00 LANG=ja_JP.UTF-8 -- "main: frame 18: balloon こんにちは!はじめまして" \
   "main: frame 18: clock PM 12:00" "main: frame 1: $new_player 2025-10-01T10:00:00"
 play_whole chinese 0 2025-06-20T08:00:00 LANGUAGE=zh-Hant LANG=en_US.UTF-8 -- "main: frame 18: balloon 你好!初次见面"
-play_whole korean 0 2025-06-20T08:00:00 LANG=ko_KR.UTF-8 -- "main: frame 18: balloon Hello! Nice to meet you"
+# Started at another size, the game asks for its portrait 750 x 1334 as it shows.
+size=600x1000
+play_whole korean 0 2025-06-20T08:00:00 LANG=ko_KR.UTF-8 -- "main: frame 18: balloon Hello! Nice to meet you" \
+  "main: frame 1: screen 600 x 1000 full screen" "main: frame 18: screen 750 x 1334 full screen"
+size=750x1334
 # The tampered stores, put right at load with one warning each.
 mkdir -p "$work/whole-d" "$work/whole-d-future"
 "$check" --write-prefs "$work/whole-d/PlayerPrefs" "$expected/tampered-D.txt" || fail "cannot write the tampered store"

@@ -6,6 +6,7 @@
 #include "Scripts/CharacterModel/Runtime/PuppetId.h"
 #include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
+#include "Scripts/EngineAPI/Platform/Screen.h"
 #include "Scripts/Game/GameSettings.h"
 #include "Scripts/Game/GameTexts.h"
 
@@ -72,6 +73,7 @@ void MainProbe::Reflect(calvex::ClassBuilder<MainProbe>& r)
     r.Native(&MainProbe::m_Panel);
     r.Native(&MainProbe::m_Sliders);
     r.Native(&MainProbe::m_Camera);
+    r.Native(&MainProbe::m_Screen);
     r.Native(&MainProbe::m_OpenedAt);
     r.Native(&MainProbe::m_Fill);
     r.Native(&MainProbe::m_ArrowMoving);
@@ -166,6 +168,11 @@ void MainProbe::LateUpdate()
             Report("hint arrow at", arrow, m_Arrow);
         m_ArrowMoving = arrow;
     }
+    Report("screen",
+           std::to_string(OrvelEngine::Screen::get_width()) + " x " +
+               std::to_string(OrvelEngine::Screen::get_height()) +
+               (OrvelEngine::Screen::get_fullScreen() ? " full screen" : " windowed"),
+           m_Screen);
     Report("coin label", TextOf(coinLabel), m_Coins);
     Report("clock", TextOf(periodLabel) + " " + TextOf(timeLabel), m_Clock);
     Report("balloon", TextOf(speech), m_Speech);

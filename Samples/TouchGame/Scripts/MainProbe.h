@@ -18,11 +18,12 @@ namespace TouchGameSample
 // watched object shown or hidden, each watched label's text, the controller's information state,
 // whether the input is held, and the fade overlay's alpha in each of alphaFrames. At its first frame it logs
 // the bonus time the start-up loaded. It logs the volumes and the settings panel (closed at scale 0,
-// open at 1, moving between), what its two sliders show (again the frame after the panel opened), the pinch
-// camera's size and position, the bonus bar's fill amount and where the hint arrow comes to rest. In each of
-// drawnFrames it logs, as "character: frame N drawn NAME=V ... parts NAME=O ...", the listed parameters and
-// part opacities the character's last update left, drawn in the frame before (orvel-sample-check
-// --character-model-pixels reads them). At lastFrame it quits; the main screen saves on the way out.
+// open at 1, moving between), the screen's size and mode, what its two sliders show (again the frame after
+// the panel opened), the pinch camera's size and position, the bonus bar's fill amount and where the hint
+// arrow comes to rest. In each of drawnFrames it logs the listed parameters and part opacities the
+// character's last update left, drawn in the frame before, as "character: frame N drawn NAME=V ... parts
+// NAME=O ..." (orvel-sample-check --character-model-pixels reads them). At lastFrame it quits; the main
+// screen saves on the way out.
 class MainProbe : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(MainProbe, OrvelEngine::MonoBehaviour);
@@ -72,6 +73,7 @@ private:
     std::string m_Panel;
     std::string m_Sliders;
     std::string m_Camera;
+    std::string m_Screen;
     int32_t m_OpenedAt = -2;
     std::string m_Fill;
     std::string m_ArrowMoving;
