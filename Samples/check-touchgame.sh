@@ -270,7 +270,7 @@ fill_frame=$(sed -n 's/^main: frame \([0-9]*\): BonusFill fill 0\.750$/\1/p' "$e
 [ -n "$fill_frame" ] || fail "no fill 0.75 of BonusFill in expected-main.txt"
 frames=1600
 play "$main" "$work/main" 0 2025-06-20T10:00:00 LANG=en_US.UTF-8 -- --input "$expected/session.txt" \
-  --png-dir "$work/png" --png-frames "$fill_frame,100,120,400,700,775,1000,1530,1580" --audio-wav "$work/main.wav"
+  --png-dir "$work/png" --png-frames "$fill_frame,100,120,400,700,775,1000,1368,1388,1530,1580" --audio-wav "$work/main.wav"
 frames=1000
 grep -qx "frames: 1600" "$work/out" || fail "the main screen did not quit at frame 1600"
 expect_lines '\(main: \|offers: \)' "$expected/expected-main.txt"
@@ -287,6 +287,11 @@ picture=$(colour_of colour picture)
   fail "the coin bar's pulse in frame 100 of $run: $(cat "$work/pixels")"
 "$check" --pixels "$work/png/frame-00120.png" "585,127=$picture" >"$work/pixels" 2>&1 ||
   fail "the coin bar back at rest in frame 120 of $run: $(cat "$work/pixels")"
+# The same pulse from the video's five coins (frame 1360): drawn at 1368, at rest at 1388.
+"$check" --pixels "$work/png/frame-01368.png" "585,127=$(colour_of colour bar)" >"$work/pixels" 2>&1 ||
+  fail "the coin bar's pulse in frame 1368 of $run: $(cat "$work/pixels")"
+"$check" --pixels "$work/png/frame-01388.png" "585,127=$picture" >"$work/pixels" 2>&1 ||
+  fail "the coin bar back at rest in frame 1388 of $run: $(cat "$work/pixels")"
 # The coin label's digit (its centre at (175, 80)) as FreeType renders DejaVu Sans at 24 over the picture:
 # "1" at frame 100, "2" at frame 400, after the purchase.
 "$check" --glyph "$work/png/frame-00100.png" "$font" 49 24 160,64,190,96 255,255,255 "$picture" \
