@@ -40,10 +40,18 @@
 #     at rest, 100 and 400 the coin label's digit as FreeType renders it, 400 the message pop-up, 700
 #     variant 1's backdrop and 775 the fade overlay at the alpha the probe logged. Its sound holds the tones
 #     of expected-tones-main.txt (the taps, the purchase's voice, the bonus pop-up's line) over the music.
-#     From frame 920 the menu opens the settings: the sound-effect volume set to 0.5, the music's to 0.3
+#     From frame 920 the menu opens the settings (the menu's clicks, one tone while the input is free and
+#     another while the menu holds it): the sound-effect volume set to 0.5, the music's to 0.3
 #     (the music at 0.3 x 0.4) and 0.8 (at its cap again), both stored; the panel closed at once. From
 #     1170 a tap (its tone at 0.5 x 0.5), the offer client's lines ("offers: ..."): connected, "Free coins"
-#     shows the content, silent until the video completes (five coins, 8) and again until it fails.
+#     shows the content, silent until the video completes (five coins, 8) and again until it fails. From
+#     1500 two fingers pinch the main camera from size 5.8 to 4.16 and pan it inside its start view;
+#     "Reset view" puts it back. The bonus bar fills over the start's first second (three quarters at
+#     0.5 s) as a legacy clip animates its fill driver; the hint arrow's tween ends 135 right of the tap
+#     target at y -576. The whole game (the main screen) plays again the languages of C (and Japanese at
+#     B's midday), the tampered stores of D and the store cut short of E: its character's first line in
+#     the language, the stores put right with one warning each, the store cut short moved aside; started
+#     at 600 x 1000, it asks for its 750 x 1334 as it shows.
 # Usage: Samples/check-touchgame.sh BUILD-FOLDER
 set -eu
 case "${1:-}" in
@@ -72,8 +80,9 @@ fail() {
 # play BUNDLE DOCUMENTS ERRORS LOCAL-TIME [VARIABLE=VALUE...] [-- PLAYER-OPTIONS...]: plays the bundle with
 # the documents folder, the local time and the language variables given (none of the caller's), expecting
 # ERRORS logged errors; for at most 1000 frames, by which the sample must have quit, or for $frames when
-# set otherwise.
+# set otherwise; at the screen size $size.
 frames=1000
+size=750x1334
 play() {
   bundle=$1 documents=$2 errors=$3 time=$4
   shift 4
@@ -86,7 +95,7 @@ play() {
   mkdir -p "$documents"
   # shellcheck disable=SC2086 # the variables are words without spaces
   env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG TZ=UTC ORVEL_DOCUMENTS_DIR="$documents" $variables \
-    "$build/Tools/orvel-player" "$bundle" --headless --size 750x1334 --deterministic --random-seed 1 \
+    "$build/Tools/orvel-player" "$bundle" --headless --size "$size" --deterministic --random-seed 1 \
     --local-time "$time" --frames "$frames" --log "$work/log" "$@" >"$work/out" || fail "the player failed in $run"
   [ "$frames" != 1000 ] || ! grep -qx "frames: 1000" "$work/out" || fail "the sample did not quit by itself in $run"
   for line in "log errors: $errors" "objects left: 0"; do
@@ -256,11 +265,14 @@ sed -n 's/^screens: frame [0-9]*, unscaled \([0-9.]*\): typed "\(.*\)"$/\1 \2/p'
 run=main
 main="$build/Samples/TouchGameMain"
 rm -rf "$work/png"
+# The frame 0.5 s into the bonus bar's clip, where its probe logs the fill 0.75.
+fill_frame=$(sed -n 's/^main: frame \([0-9]*\): BonusFill fill 0\.750$/\1/p' "$expected/expected-main.txt")
+[ -n "$fill_frame" ] || fail "no fill 0.75 of BonusFill in expected-main.txt"
 frames=1600
 play "$main" "$work/main" 0 2025-06-20T10:00:00 LANG=en_US.UTF-8 -- --input "$expected/session.txt" \
-  --png-dir "$work/png" --png-frames 100,120,400,700,775 --audio-wav "$work/main.wav"
+  --png-dir "$work/png" --png-frames "$fill_frame,100,120,400,700,775,1000,1368,1388,1530,1580" --audio-wav "$work/main.wav"
 frames=1000
-grep -qx "frames: 1480" "$work/out" || fail "the main screen did not quit at frame 1480"
+grep -qx "frames: 1600" "$work/out" || fail "the main screen did not quit at frame 1600"
 expect_lines '\(main: \|offers: \)' "$expected/expected-main.txt"
 expect_store "$work/main" "$expected/expected-prefs-main.txt"
 # Every tone of expected-tones-main.txt, and none else of the content's tones, at its amplitude x volume in
@@ -269,31 +281,69 @@ expect_store "$work/main" "$expected/expected-prefs-main.txt"
   >"$work/tones" 2>&1 || fail "the tones of $run: $(cat "$work/tones")"
 # The coin bar's left end is 40 left of the centre and 127 from the top; at rest 200 wide, it pulses towards
 # 300 and back in 0.5 s from the first coin (frame 92): 250 from its left end it is drawn at frame 100, and
-# at frame 120 the background is.
+# at frame 120 the picture behind the character is.
+picture=$(colour_of colour picture)
 "$check" --pixels "$work/png/frame-00100.png" "585,127=$(colour_of colour bar)" >"$work/pixels" 2>&1 ||
   fail "the coin bar's pulse in frame 100 of $run: $(cat "$work/pixels")"
-"$check" --pixels "$work/png/frame-00120.png" "585,127=$background" >"$work/pixels" 2>&1 ||
+"$check" --pixels "$work/png/frame-00120.png" "585,127=$picture" >"$work/pixels" 2>&1 ||
   fail "the coin bar back at rest in frame 120 of $run: $(cat "$work/pixels")"
-# The coin label's digit (its centre at (175, 80)) as FreeType renders DejaVu Sans at 24: "1" at frame 100,
-# "2" at frame 400, after the purchase.
-"$check" --glyph "$work/png/frame-00100.png" "$font" 49 24 160,64,190,96 255,255,255 "$background" \
+# The same pulse from the video's five coins (frame 1360): drawn at 1368, at rest at 1388.
+"$check" --pixels "$work/png/frame-01368.png" "585,127=$(colour_of colour bar)" >"$work/pixels" 2>&1 ||
+  fail "the coin bar's pulse in frame 1368 of $run: $(cat "$work/pixels")"
+"$check" --pixels "$work/png/frame-01388.png" "585,127=$picture" >"$work/pixels" 2>&1 ||
+  fail "the coin bar back at rest in frame 1388 of $run: $(cat "$work/pixels")"
+# The coin label's digit (its centre at (175, 80)) as FreeType renders DejaVu Sans at 24 over the picture:
+# "1" at frame 100, "2" at frame 400, after the purchase.
+"$check" --glyph "$work/png/frame-00100.png" "$font" 49 24 160,64,190,96 255,255,255 "$picture" \
   >"$work/glyph" 2>&1 || fail "the coin label's 1 in frame 100 of $run: $(cat "$work/glyph")"
-"$check" --glyph "$work/png/frame-00400.png" "$font" 50 24 160,64,190,96 255,255,255 "$background" \
+"$check" --glyph "$work/png/frame-00400.png" "$font" 50 24 160,64,190,96 255,255,255 "$picture" \
   >"$work/glyph" 2>&1 || fail "the coin label's 2 in frame 400 of $run: $(cat "$work/glyph")"
 # The purchase's message pop-up (460 x 260, its centre 150 below the screen's) at frame 400; variant 1's
 # backdrop (600 x 200, 300 above the centre) left of the information list at frame 700; the bonus fade's
-# overlay over the background at frame 775, black at the alpha the probe logged.
+# overlay over the picture at frame 775, black at the alpha the probe logged.
 "$check" --pixels "$work/png/frame-00400.png" "160,700=$(colour_of colour message)" >"$work/pixels" 2>&1 ||
   fail "the message pop-up in frame 400 of $run: $(cat "$work/pixels")"
 "$check" --pixels "$work/png/frame-00700.png" "100,420=$(colour_of colour backdrop)" >"$work/pixels" 2>&1 ||
   fail "variant 1's backdrop in frame 700 of $run: $(cat "$work/pixels")"
-faded=$(sed -n 's/^main: frame 775: fade alpha \([0-9.]*\)$/\1/p' "$expected/expected-main.txt" | awk -v back="$background" '{
+faded=$(sed -n 's/^main: frame 775: fade alpha \([0-9.]*\)$/\1/p' "$expected/expected-main.txt" | awk -v back="$picture" '{
     split(back, b, ",")
     for (i = 1; i <= 3; ++i) printf "%d%s", b[i] * (1 - $1) + 0.5, i < 3 ? "," : "\n"
   }')
 [ -n "$faded" ] || fail "no fade alpha of frame 775 in expected-main.txt"
 "$check" --pixels "$work/png/frame-00775.png" "40,1050=$faded" >"$work/pixels" 2>&1 ||
   fail "the fade overlay in frame 775 of $run: $(cat "$work/pixels")"
+# The bonus bar, 300 wide from (225, 800), filled to 75 % (x 450) 0.5 s into its clip: its colour left of
+# that, the picture right of it under the start's fade overlay at the alpha the probe logged.
+faded_picture=$(sed -n "s/^main: frame $fill_frame: fade alpha \([0-9.]*\)\$/\1/p" "$expected/expected-main.txt" |
+  awk -v back="$picture" '{
+    split(back, b, ",")
+    for (i = 1; i <= 3; ++i) printf "%d%s", b[i] * (1 - $1) + 0.5, i < 3 ? "," : "\n"
+  }')
+[ -n "$faded_picture" ] || fail "no fade alpha of frame $fill_frame in expected-main.txt"
+"$check" --pixels "$work/png/frame-$(printf %05d "$fill_frame").png" "228,800=$(colour_of colour bar)" \
+  "446,800=$(colour_of colour bar)" "454,800=$faded_picture" "522,800=$faded_picture" >"$work/pixels" 2>&1 ||
+  fail "BonusFill at 0.5 s in frame $fill_frame of $run: $(cat "$work/pixels")"
+# Frame 1000, the settings open: the sound-effect slider's fill (400 wide from (175, 560)) drawn to its
+# middle at 0.5, its thumb (12 x 40) standing there, the picture past the fill's end; the music slider
+# (y 700) full, its thumb at its right end. Frame 1580, the view reset and the settings closed: the picture
+# at the start view's edges and where the sliders were, the bonus bar full, the hint arrow at rest at
+# (510, 1243) and "Reset view" at (680, 320).
+bar=$(colour_of colour bar)
+white=$(colour_of colour marker)
+"$check" --pixels "$work/png/frame-01000.png" "200,560=$bar" "365,560=$bar" "375,577=$white" "520,560=$picture" \
+  "560,700=$bar" "575,700=$white" >"$work/pixels" 2>&1 ||
+  fail "the sliders in frame 1000 of $run: $(cat "$work/pixels")"
+"$check" --pixels "$work/png/frame-01580.png" "10,700=$picture" "740,700=$picture" "200,560=$picture" \
+  "560,700=$picture" "500,800=$bar" "510,1243=$white" "680,320=$(colour_of colour button)" >"$work/pixels" 2>&1 ||
+  fail "frame 1580 of $run: $(cat "$work/pixels")"
+# The character in frame 1530, zoomed to 4.16 and panned, and in 1580, the view reset, as the character
+# model reference draws it through the main camera where the probe logged it, with the values the probe
+# logged as drawn, over the picture; variant 1's backdrop (600 x 200 about (375, 367)) covers its head.
+for number in 1530 1580; do
+  "$check" --character-model-pixels "$build/Samples/TouchGameAssets/Main.toml" \
+    "$build/Samples/CharacterModelAssets/character.toml" "$work/png/frame-0$number.png" "$work/log" \
+    75,267,675,467 >"$work/pixels" 2>&1 || fail "the character in frame $number of $run: $(cat "$work/pixels")"
+done
 # play_main_from_store NAME LOCAL-TIME LINE...: the main screen from a copy of the session's store logs each
 # line given in its first 70 frames.
 play_main_from_store() {
@@ -321,8 +371,9 @@ play_main_from_store clock-back 2025-06-19T12:00:00 "main: frame 32: BonusNotRea
 "$check" --read-prefs "$work/clock-back/PlayerPrefs" | grep -qxF "s bonusTime 2025-06-19T12:00:00" ||
   fail "the bonus time put back is not stored"
 # A second run on the session's store taps the target (its tone at the stored 0.5 x the kit's 0.5, coin 9),
-# then opens the menu and its settings: the stored volumes, the sliders showing them once the panel is
-# open, and the music at its cap (0.5 x 0.4) from the first sample.
+# then opens the menu and its settings (their clicks, normal then paused, at 0.5 x 0.5): the stored
+# volumes, the sliders showing them once the panel is open, and the music at its cap (0.5 x 0.4) from the
+# first sample.
 run="main, its settings from the store"
 rm -rf "$work/second"
 cp -R "$work/main" "$work/second"
@@ -337,11 +388,64 @@ for line in "main: frame 1: volumes se 0.50 bgm 0.80" "main: frame 62: settings 
   "main: frame 91: sliders se 0.50 bgm 0.80"; do
   grep -qxF "$line" "$work/log" || fail "no \"$line\" in the log of $run"
 done
-printf 'loop GameMusic 0.5\n61 tap 0.25\n' >"$work/second-tones.txt"
+printf 'loop GameMusic 0.5\n61 tap 0.25\n71 click 0.25\n81 click_paused 0.25\n' >"$work/second-tones.txt"
 "$check" --tones "$work/second.wav" "$expected/Content/content.toml" "$work/second-tones.txt" >"$work/tones" 2>&1 ||
   fail "the music of $run: $(cat "$work/tones")"
 play_main_from_store afternoon 2025-06-21T15:07:00 "main: frame 18: clock PM 15:07"
 play_main_from_store morning 2025-06-21T09:05:00 "main: frame 18: clock AM 9:05"
+# play_whole NAME ERRORS LOCAL-TIME VARIABLE=VALUE... -- LINE...: the whole game (the main screen) for 70
+# frames with the documents folder NAME (a store put there first is loaded) logs each line given.
+play_whole() {
+  run="the whole game, $1"
+  documents="$work/$1" errors=$2 time=$3
+  shift 3
+  variables=""
+  while [ "$1" != -- ]; do
+    variables="$variables $1"
+    shift
+  done
+  shift
+  frames=70
+  # shellcheck disable=SC2086 # the variables are words without spaces
+  play "$main" "$documents" "$errors" "$time" $variables
+  frames=1000
+  for line in "$@"; do
+    grep -qxF "$line" "$work/log" || fail "no \"$line\" in the log of $run"
+  done
+}
+new_player="settings coins 0 variant 0 items 1 0 0 0 0 0 0 0 0 bonus time"
+# The languages: the character's first line in the language's texts, the clock at the local time.
+play_whole japanese 0 2025-10-01T12:00:00 LANG=ja_JP.UTF-8 -- "main: frame 18: balloon こんにちは!はじめまして" \
+  "main: frame 18: clock PM 12:00" "main: frame 1: $new_player 2025-10-01T10:00:00"
+play_whole chinese 0 2025-06-20T08:00:00 LANGUAGE=zh-Hant LANG=en_US.UTF-8 -- "main: frame 18: balloon 你好!初次见面"
+# Started at another size, the game asks for its portrait 750 x 1334 as it shows.
+size=600x1000
+play_whole korean 0 2025-06-20T08:00:00 LANG=ko_KR.UTF-8 -- "main: frame 18: balloon Hello! Nice to meet you" \
+  "main: frame 1: screen 600 x 1000 full screen" "main: frame 18: screen 750 x 1334 full screen"
+size=750x1334
+# The tampered stores, put right at load with one warning each.
+mkdir -p "$work/whole-d" "$work/whole-d-future"
+"$check" --write-prefs "$work/whole-d/PlayerPrefs" "$expected/tampered-D.txt" || fail "cannot write the tampered store"
+play_whole whole-d 0 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- "The stored variant 42 is no item; it is now 0" \
+  "The stored seVolume 7.500000 is not a volume; it is now 1.000000" \
+  "The stored bgmVolume -1.000000 is not a volume; it is now 0.000000" \
+  "main: frame 1: $new_player 0001-01-01T00:00:00" "main: frame 1: volumes se 1.00 bgm 0.00"
+expect_store "$work/whole-d" "$expected/expected-prefs-D.txt"
+"$check" --write-prefs "$work/whole-d-future/PlayerPrefs" "$expected/tampered-D-future.txt" ||
+  fail "cannot write the tampered store"
+play_whole whole-d-future 0 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- \
+  "The stored bonus time 2030-01-01T00:00:00 lies in the future; it is now the load time" \
+  "main: frame 1: $new_player 2025-06-20T08:00:00"
+# The store cut short: moved aside whole with one error naming it; a new player.
+mkdir -p "$work/whole-e"
+"$check" --write-prefs "$work/whole-e/whole" "$expected/expected-prefs-A.txt" || fail "cannot write the store"
+head -c 100 "$work/whole-e/whole" >"$work/whole-e/PlayerPrefs"
+play_whole whole-e 1 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- "main: frame 1: $new_player 2025-06-20T06:00:00" \
+  "Player preferences \"$work/whole-e/PlayerPrefs\" were refused because it was cut short; the file was moved to \"$work/whole-e/PlayerPrefs.corrupt\" and the defaults are used"
+head -c 100 "$work/whole-e/whole" | cmp -s - "$work/whole-e/PlayerPrefs.corrupt" ||
+  fail "the store cut short was not kept whole"
+expect_store "$work/whole-e" "$expected/expected-prefs-A.txt"
 echo "check-touchgame: the main screen's session, bonus and clock as expected"
+echo "check-touchgame: the languages and the tampered and damaged stores on the whole game as expected"
 echo "check-touchgame: the screens session as expected"
 echo "check-touchgame: runs A to E as expected"

@@ -218,6 +218,7 @@ struct Scene
     std::array<Point, 4> planeCorners;
     std::vector<ScreenMesh> meshes; // drawn, in draw order
     std::vector<ScreenMesh> maskMeshes;
+    std::vector<std::array<double, 4>> hidden; // covered by other drawing
 
     bool OnPlane(Point p) const
     {
@@ -266,6 +267,10 @@ struct Scene
     {
         if (p.x < kEdgeMargin || p.y < kEdgeMargin || p.x > width - kEdgeMargin || p.y > height - kEdgeMargin)
             return false;
+        for (const auto& [x0, y0, x1, y1] : hidden)
+            if (p.x > x0 - kEdgeMargin && p.x < x1 + kEdgeMargin && p.y > y0 - kEdgeMargin &&
+                p.y < y1 + kEdgeMargin)
+                return false;
         for (int e = 0; e < 4; ++e)
             if (SegmentDistance(p, planeCorners[e], planeCorners[(e + 1) % 4]) < kEdgeMargin)
                 return false;
@@ -534,13 +539,14 @@ bool ReadDrawnValues(const std::string& log, int frame,
         error = log + ": cannot be read";
         return false;
     }
-    const std::string prefix = "session: frame " + std::to_string(frame) + " drawn ";
+    const std::string prefix = "frame " + std::to_string(frame) + " drawn ";
     std::string line;
     while (std::getline(in, line))
     {
-        if (line.compare(0, prefix.size(), prefix) != 0)
+        const size_t after = line.find(": ");
+        if (after == std::string::npos || line.compare(after + 2, prefix.size(), prefix) != 0)
             continue;
-        std::istringstream words(line.substr(prefix.size()));
+        std::istringstream words(line.substr(after + 2 + prefix.size()));
         std::string word;
         auto* into = &parameters;
         while (words >> word)
@@ -553,8 +559,57 @@ bool ReadDrawnValues(const std::string& log, int frame,
         }
         return true;
     }
-    error = log + ": no line \"" + prefix + "...\"";
+    error = log + ": no line \"...: " + prefix + "...\"";
     return false;
+}
+
+// The camera's size and position of the last "...: frame N: camera size S at (X, Y, Z)" line of the log up to
+// the frame, when there is one.
+bool ReadLoggedCamera(const std::string& log, int frame, CharacterSessionView& view, std::string& error)
+{
+    std::ifstream in(log);
+    if (!in)
+    {
+        error = log + ": cannot be read";
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const size_t after = line.find(": ");
+        int at = 0;
+        double size = 0, x = 0, y = 0, z = 0;
+        if (after != std::string::npos &&
+            std::sscanf(line.c_str() + after + 2, "frame %d: camera size %lf at (%lf, %lf, %lf)", &at, &size,
+                        &x, &y, &z) == 5 &&
+            at <= frame)
+        {
+            view.orthographicSize = size;
+            view.camera.position = {x, y, z};
+        }
+    }
+    return true;
+}
+
+// The picture's one flat colour; false when its texture is unreadable or not flat.
+bool ReadPictureColour(const std::string& texture, Rgb& colour, std::string& error)
+{
+    RgbImage image;
+    if (!ReadRgbImage(texture, image, error))
+        return false;
+    for (size_t i = 3; i < image.rgb.size(); ++i)
+        if (image.rgb[i] != image.rgb[i % 3])
+        {
+            error = texture + ": the checker models a picture of one flat colour";
+            return false;
+        }
+    if (image.rgb.size() < 3)
+    {
+        error = texture + ": an empty picture";
+        return false;
+    }
+    colour = {image.rgb[0] / 255.0, image.rgb[1] / 255.0, image.rgb[2] / 255.0};
+    return true;
 }
 } // namespace
 
@@ -603,6 +658,7 @@ bool CheckCharacterModelPixels(const std::string& manifest, const std::string& d
 
 bool CheckCharacterSessionPixels(const std::string& manifest, const std::string& description,
                                  const std::string& frame, const std::string& log,
+                                 const std::vector<std::array<double, 4>>& hidden,
                                  CharacterPixelReport& report, std::string& error)
 {
     CharacterSessionView view;
@@ -623,8 +679,11 @@ bool CheckCharacterSessionPixels(const std::string& manifest, const std::string&
     std::vector<std::pair<std::string, double>> parameters, parts;
     RgbImage image;
     std::vector<std::shared_ptr<WidgetTexture>> textures;
+    Rgb picture;
     if (!ReadDrawnValues(log, frameNumber + kDrawnFrameLag, parameters, parts, error) ||
-        !ReadRgbImage(frame, image, error) || !ReadTextures(read, description, textures, error))
+        !ReadLoggedCamera(log, frameNumber, view, error) || !ReadRgbImage(frame, image, error) ||
+        !ReadTextures(read, description, textures, error) ||
+        (view.hasPicture && !ReadPictureColour(view.pictureTexture, picture, error)))
         return false;
     const PuppetWriter::PuppetData& data = read.description.data;
     CharacterModelReference::ReferenceModel model(data);
@@ -641,10 +700,23 @@ bool CheckCharacterSessionPixels(const std::string& manifest, const std::string&
     const SessionProjection projection(view, data, layoutWidth, image.width, image.height);
     Scene scene;
     scene.clear = Quantized(view.camera.background);
-    // No plane: the session's character object has no renderer, so the clear colour shows around it.
-    const Point far{-1e6, -1e6};
-    scene.planeCorners = {far, far, far, far};
-    scene.plane = scene.clear;
+    scene.hidden = hidden;
+    if (view.hasPicture)
+    {
+        // The picture's x-z unit square, drawn behind the character.
+        const double corners[4][2] = {{-0.5, 0.5}, {0.5, 0.5}, {0.5, -0.5}, {-0.5, -0.5}};
+        for (int c = 0; c < 4; ++c)
+            scene.planeCorners[size_t(c)] = projection.WorldToFrame(
+                CharacterSessionPicturePoint(view, {corners[c][0], 0, corners[c][1]}));
+        scene.plane = picture;
+    }
+    else
+    {
+        // No plane: the session's character object has no renderer, so the clear colour shows around it.
+        const Point far{-1e6, -1e6};
+        scene.planeCorners = {far, far, far, far};
+        scene.plane = scene.clear;
+    }
     CheckScene(model, data, textures, projection, scene, image, frame, report);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,15 @@ bool CheckCharacterModelPixels(const std::string& manifest, const std::string& d
 
 // A frame of the CharacterModel sample's character session (numbered in the PNG's name) against the
 // character worked out without the library from the values the session probe logged as drawn in it (the
-// log's "session: frame F drawn ..." line of the next frame F): every parameter and part opacity it lists
+// log's "PREFIX: frame F drawn ..." line of the next frame F): every parameter and part opacity it lists
 // set on the character model reference over the description, its meshes through the character's draw
 // matrix (its object's transform x the x-z unit square's half size x a quarter turn about x x the model
 // matrix of the setting's layout width, centred) and the manifest's orthographic camera, over the
-// camera's clear colour; checked and counted as above.
+// camera's clear colour and the manifest's picture, when it has one, in its texture's one flat colour;
+// checked and counted as above. A camera the log moved ("PREFIX: frame N: camera size S at (X, Y, Z)", the
+// last line of a frame up to the PNG's) is drawn at that size and position. No pixel is checked within
+// 3 of a hidden rectangle (x0, y0, x1, y1 in frame pixels), where other drawing covers the character.
 bool CheckCharacterSessionPixels(const std::string& manifest, const std::string& description,
                                  const std::string& frame, const std::string& log,
+                                 const std::vector<std::array<double, 4>>& hidden,
                                  CharacterPixelReport& report, std::string& error);

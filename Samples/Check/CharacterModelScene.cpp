@@ -4,6 +4,8 @@
 
 #include <toml++/toml.h>
 
+#include <filesystem>
+
 namespace
 {
 constexpr const char* kViewerScript = "CharacterModelSample.ModelViewer";
@@ -158,12 +160,48 @@ template <typename Visit> void EachObject(const toml::node* objects, const std::
     }
 }
 
+// The named entry of one of the manifest's arrays of tables ("materials", "textures").
+const toml::node& Entry(const toml::table& manifest, const char* array, const std::string& name,
+                        const toml::node& from, const std::string& key)
+{
+    const toml::array* list = manifest[array].as_array();
+    for (size_t i = 0; list != nullptr && i < list->size(); ++i)
+        if (TextOr(list->get(i), "name", std::string(array) + "[" + std::to_string(i) + "]", "") == name)
+            return *list->get(i);
+    Refuse(&from, key, "no " + std::string(array) + " entry \"" + name + "\"");
+}
+
+// The PNG of the one texture the picture's one material draws ("_MainTex").
+std::string PictureTexture(const toml::table& manifest, const toml::node& renderer, const std::string& key)
+{
+    const toml::node* names = Find(Find(&renderer, "fields"), "m_Materials");
+    const toml::array* list = names != nullptr ? names->as_array() : nullptr;
+    if (list == nullptr || list->size() != 1 || !list->get(0)->is_string())
+        Refuse(&renderer, key + ".fields.m_Materials",
+               "the checker needs the picture's one material by name");
+    const toml::node& material =
+        Entry(manifest, "materials", list->get(0)->as_string()->get(), renderer, key);
+    const std::string texture = TextOr(Find(&material, "textures"), "_MainTex", key, "");
+    if (texture.empty())
+        Refuse(&material, key, "the checker needs the picture's material to draw a _MainTex");
+    return TextOr(&Entry(manifest, "textures", texture, material, key), "source", key, "");
+}
+
+struct CameraCandidate
+{
+    const toml::node* object = nullptr;
+    const toml::node* fields = nullptr;
+    std::string key;
+    bool tagged = false;
+};
+
 void ReadSession(const toml::table& manifest, CharacterSessionView& view)
 {
     const toml::array* scenes = manifest["scenes"].as_array();
     if (scenes == nullptr || scenes->empty())
         Refuse(nullptr, "scenes", "no scene");
-    bool camera = false, character = false;
+    bool character = false;
+    CameraCandidate camera;
     EachObject(Find(scenes->get(0), "objects"), "scenes[0].objects",
                [&](const toml::node& object, const std::string& key)
                {
@@ -174,13 +212,15 @@ void ReadSession(const toml::table& manifest, CharacterSessionView& view)
                        const toml::node& component = *parts->get(c);
                        const std::string at = key + ".components[" + std::to_string(c) + "]";
                        const toml::node* fields = Find(&component, "fields");
-                       if (TextOr(&component, "type", at, "") == "Camera" && fields != nullptr)
+                       const std::string type = TextOr(&component, "type", at, "");
+                       if (type == "Camera" && fields != nullptr)
                        {
-                           if (camera)
-                               Refuse(&component, at, "the checker models one camera");
-                           ReadCamera(object, *fields, at + ".fields", view.camera, true);
-                           view.orthographicSize = NumberOr(fields, "orthographic size", at + ".fields", 5);
-                           camera = true;
+                           const bool tagged = TextOr(&object, "tag", key, "") == "MainCamera";
+                           if (camera.object != nullptr && tagged == camera.tagged)
+                               Refuse(&component, at,
+                                      "the checker models one camera, or the one tagged MainCamera");
+                           if (camera.object == nullptr || tagged)
+                               camera = {&object, fields, at + ".fields", tagged};
                        }
                        if (TextOr(&component, "script", at, "") == kCharacterScript)
                        {
@@ -189,11 +229,22 @@ void ReadSession(const toml::table& manifest, CharacterSessionView& view)
                            ReadTransform(object, key, view.position, view.rotation, &view.scale);
                            character = true;
                        }
+                       if (type == "MeshRenderer")
+                       {
+                           if (view.hasPicture)
+                               Refuse(&component, at, "the checker models one picture");
+                           ReadTransform(object, key, view.picturePosition, view.pictureRotation,
+                                         &view.pictureScale);
+                           view.pictureTexture = PictureTexture(manifest, component, at);
+                           view.hasPicture = true;
+                       }
                    }
                });
-    if (!camera || !character)
+    if (camera.object == nullptr || !character)
         Refuse(nullptr, "scenes[0].objects",
                std::string("the checker needs a camera and a ") + kCharacterScript);
+    ReadCamera(*camera.object, *camera.fields, camera.key, view.camera, true);
+    view.orthographicSize = NumberOr(camera.fields, "orthographic size", camera.key, 5);
 }
 
 template <typename View, typename Read>
@@ -222,7 +273,12 @@ bool ReadManifestView(const std::string& manifestPath, View& view, std::string& 
 
 bool ReadCharacterSessionView(const std::string& manifestPath, CharacterSessionView& view, std::string& error)
 {
-    return ReadManifestView(manifestPath, view, error, ReadSession);
+    if (!ReadManifestView(manifestPath, view, error, ReadSession))
+        return false;
+    if (view.hasPicture)
+        view.pictureTexture =
+            (std::filesystem::path(manifestPath).parent_path() / view.pictureTexture).string();
+    return true;
 }
 
 bool ReadCharacterView(const std::string& manifestPath, CharacterView& view, std::string& error)
@@ -230,9 +286,22 @@ bool ReadCharacterView(const std::string& manifestPath, CharacterView& view, std
     return ReadManifestView(manifestPath, view, error, ReadView);
 }
 
+namespace
+{
+LitVector WorldPoint(const LitVector& position, const LitRotation& rotation, const LitVector& scale,
+                     const LitVector& local)
+{
+    const LitVector turned = rotation.Rotate({local.x * scale.x, local.y * scale.y, local.z * scale.z});
+    return {position.x + turned.x, position.y + turned.y, position.z + turned.z};
+}
+} // namespace
+
 LitVector CharacterSessionWorldPoint(const CharacterSessionView& view, const LitVector& local)
 {
-    const LitVector turned =
-        view.rotation.Rotate({local.x * view.scale.x, local.y * view.scale.y, local.z * view.scale.z});
-    return {view.position.x + turned.x, view.position.y + turned.y, view.position.z + turned.z};
+    return WorldPoint(view.position, view.rotation, view.scale, local);
+}
+
+LitVector CharacterSessionPicturePoint(const CharacterSessionView& view, const LitVector& local)
+{
+    return WorldPoint(view.picturePosition, view.pictureRotation, view.pictureScale, local);
 }

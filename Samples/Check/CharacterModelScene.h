@@ -30,11 +30,13 @@ struct CharacterView
 // False with the reason when the manifest cannot be read or holds what the check does not model.
 bool ReadCharacterView(const std::string& manifestPath, CharacterView& view, std::string& error);
 
-// The CharacterModel sample's character session as its manifest gives it: the one orthographic camera (a
-// child of the UI root, which stays at the origin, so the camera's own position is its world one) and the
-// object carrying the character component, whose mesh the check takes to be the session's x-z unit
-// square (plane-xz.gltf). The character's draw matrix puts canvas point (x, y) at the object's local
-// (s (x - w / 2) / 2, 0, -s (y - h / 2) / 2), s = the layout width over the canvas width w (h its height).
+// The CharacterModel sample's character session as its manifest gives it: the one orthographic camera, or of
+// several the one tagged "MainCamera" (its parents stay at the origin, so the camera's own position is its
+// world one), and the object carrying the character component, whose mesh the check takes to be the
+// session's x-z unit square (plane-xz.gltf). The character's draw matrix puts canvas point (x, y) at the
+// object's local (s (x - w / 2) / 2, 0, -s (y - h / 2) / 2), s = the layout width over the canvas width w
+// (h its height). A scene may hold one picture besides: a mesh renderer on the same x-z unit square whose
+// one material's "_MainTex" is a texture of [[textures]] (its PNG, a path from the manifest's folder).
 struct CharacterSessionView
 {
     LitCamera camera;
@@ -42,9 +44,16 @@ struct CharacterSessionView
     LitVector position;
     LitRotation rotation;
     LitVector scale{1, 1, 1};
+    bool hasPicture = false;
+    LitVector picturePosition;
+    LitRotation pictureRotation;
+    LitVector pictureScale{1, 1, 1};
+    std::string pictureTexture;
 };
 
 bool ReadCharacterSessionView(const std::string& manifestPath, CharacterSessionView& view,
                               std::string& error);
 // A point of the character object's own space in the world.
 LitVector CharacterSessionWorldPoint(const CharacterSessionView& view, const LitVector& local);
+// A point of the picture's own space in the world.
+LitVector CharacterSessionPicturePoint(const CharacterSessionView& view, const LitVector& local);

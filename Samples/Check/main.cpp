@@ -57,13 +57,14 @@
 // CharacterModelEval.h); with LOG, checks the log's "model: frame" lines
 // against them instead: the same words, numbers within 1e-4 relative or 1e-3
 // absolute; exits 1 with the first difference.
-// orvel-sample-check --character-model-pixels MANIFEST DESCRIPTION FRAME.png [LOG]:
+// orvel-sample-check --character-model-pixels MANIFEST DESCRIPTION FRAME.png [LOG [X0,Y0,X1,Y1...]]:
 // checks a frame of the CharacterModel sample's viewer against the character
 // worked out with the character model reference (see
 // CharacterModelPixels.h); prints how many pixels of each kind it checked,
 // exits 1 with one line per pixel off.
 // With LOG, a frame of the character session instead, from the values the
-// session probe logged as drawn in it (CheckCharacterSessionPixels).
+// session probe logged as drawn in it (CheckCharacterSessionPixels), leaving
+// out the rectangles given after it, where other drawing covers the character.
 // orvel-sample-check --character-model-session MANIFEST DESCRIPTION INPUT LOG
 // WAV WIDTHxHEIGHT: checks the character session's voices in the WAV and its
 // face direction and tilt in the log (see CharacterSessionCheck.h); exits 1
@@ -146,7 +147,8 @@ constexpr const char* kUsage =
     "       orvel-sample-check --humanoid MANIFEST LOG\n"
     "       orvel-sample-check --character-model-summary DESCRIPTION\n"
     "       orvel-sample-check --character-model-eval MANIFEST DESCRIPTION [LOG]\n"
-    "       orvel-sample-check --character-model-pixels MANIFEST DESCRIPTION FRAME.png [LOG]\n"
+    "       orvel-sample-check --character-model-pixels MANIFEST DESCRIPTION FRAME.png [LOG "
+    "[X0,Y0,X1,Y1...]]\n"
     "       orvel-sample-check --character-model-session MANIFEST DESCRIPTION INPUT LOG WAV WIDTHxHEIGHT\n"
     "       orvel-sample-check --character-model-pose DESCRIPTION LOG\n"
     "       orvel-sample-check --read-prefs STORE | --write-prefs STORE ENTRIES\n"
@@ -480,11 +482,25 @@ int PrintCharacterModelSummary(const char* description)
 }
 int CheckCharacterModelPixels(int argc, char** argv)
 {
+    std::vector<std::array<double, 4>> hidden;
+    for (int i = 6; i < argc; ++i)
+    {
+        std::array<double, 4> box{};
+        char end = 0;
+        if (std::sscanf(argv[i], "%lf,%lf,%lf,%lf%c", &box[0], &box[1], &box[2], &box[3], &end) != 4 ||
+            box[2] < box[0] || box[3] < box[1])
+        {
+            std::fprintf(stderr, "orvel-sample-check: bad hidden rectangle \"%s\" (X0,Y0,X1,Y1)\n%s", argv[i],
+                         kUsage);
+            return 2;
+        }
+        hidden.push_back(box);
+    }
     CharacterPixelReport report;
     std::string error;
-    const bool read = argc == 6
-                          ? CheckCharacterSessionPixels(argv[2], argv[3], argv[4], argv[5], report, error)
-                          : CheckCharacterModelPixels(argv[2], argv[3], argv[4], report, error);
+    const bool read =
+        argc >= 6 ? CheckCharacterSessionPixels(argv[2], argv[3], argv[4], argv[5], hidden, report, error)
+                  : CheckCharacterModelPixels(argv[2], argv[3], argv[4], report, error);
     if (!read)
     {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -649,7 +665,7 @@ int main(int argc, char** argv)
         return PrintCharacterModelSummary(argv[2]);
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--character-model-eval") == 0)
         return CheckCharacterModelEval(argc, argv);
-    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--character-model-pixels") == 0)
+    if (argc >= 5 && std::strcmp(argv[1], "--character-model-pixels") == 0)
         return CheckCharacterModelPixels(argc, argv);
     if (argc == 8 && std::strcmp(argv[1], "--character-model-session") == 0)
     {

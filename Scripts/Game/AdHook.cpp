@@ -2,6 +2,7 @@
 
 #include "Scripts/EngineAPI/Audio/AudioListener.h"
 #include "Scripts/EngineAPI/Core/Debug.h"
+#include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/MainGameController.h"
 #include "Scripts/Game/Offers/OfferClient.h"
@@ -27,9 +28,11 @@ std::string NameOf(const Ref<OfferPlacement>& placement)
     return placement.IsNull() ? std::string() : Utf8(placement->GetName());
 }
 
+// Each line names its frame, as the offer client's answers arrive a frame after what asked for them.
 void Say(const std::string& text)
 {
-    OrvelEngine::Debug::Log(Ref<calvex::MObject>(String::FromUtf8(kOfferLogPrefix + text).Get()));
+    const std::string frame = "frame " + std::to_string(OrvelEngine::Time::get_frameCount()) + ": ";
+    OrvelEngine::Debug::Log(Ref<calvex::MObject>(String::FromUtf8(kOfferLogPrefix + frame + text).Get()));
 }
 
 void PauseAudio(bool pause)

@@ -9,10 +9,11 @@ namespace TouchGame
 class OfferPlacement;
 
 // The game's one link to the offer client. While enabled it is subscribed to the client's nineteen events
-// and logs each; it requests the free-coins and daily-offer placements on request (only once connected,
-// each placement made once and reused), shows content as soon as it is ready, pauses all audio while
-// content is on screen and pays 5 coins for each video watched to the end. Audio comes back on a dismissal,
-// a completed or failed video, and when the hook is disabled, so a failure never leaves the game silent.
+// and logs each ("offers: frame N: ..."); it requests the free-coins and daily-offer placements on request
+// (only once connected, each placement made once and reused), shows content as soon as it is ready, pauses
+// all audio while content is on screen and pays 5 coins for each video watched to the end. Audio comes back
+// on a dismissal, a completed or failed video, and when the hook is disabled, so a failure never leaves the
+// game silent.
 class AdHook : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(AdHook, OrvelEngine::MonoBehaviour);

@@ -99,6 +99,47 @@ scale = [2.0, 2.0, 2.0]
 components = [{ type = "MonoBehaviour", script = "Puppet.CharacterModelComponent" }]
 )";
 
+// The touch game's scene: the UI's camera first (it clears depth only), the main camera moved and zoomed
+// away from the frame's view until the log puts it back, and the picture behind the character.
+constexpr const char* kPictureSessionManifest = R"([[textures]]
+name = "PictureTexture"
+source = "picture.png"
+
+[[materials]]
+name = "Picture"
+shader = "Unlit/Texture"
+textures = { _MainTex = "PictureTexture" }
+
+[[scenes]]
+path = "Assets/A.scene"
+
+[[scenes.objects]]
+name = "UI Root"
+
+[[scenes.objects.children]]
+name = "TouchCamera"
+components = [{ type = "Camera", fields = { orthographic = true, "orthographic size" = 1.0, m_ClearFlags = 3 } }]
+
+[[scenes.objects]]
+name = "MainCamera"
+tag = "MainCamera"
+position = [0.5, 0.25, -10.0]
+components = [{ type = "Camera", fields = { orthographic = true, "orthographic size" = 3.0, m_ClearFlags = 2, m_BackGroundColor = { r = 0.0, g = 0.0, b = 0.0, a = 1.0 } } }]
+
+[[scenes.objects]]
+name = "Picture"
+position = [0.0, 0.0, 1.0]
+rotation = [0.70710678, 0.0, 0.0, 0.70710678]
+scale = [4.0, 4.0, 4.0]
+components = [{ type = "MeshFilter", fields = { m_Mesh = "PlaneXZ" } }, { type = "MeshRenderer", fields = { m_Materials = ["Picture"] } }]
+
+[[scenes.objects]]
+name = "Character"
+rotation = [-0.70710678, 0.0, 0.0, 0.70710678]
+scale = [2.0, 2.0, 2.0]
+components = [{ type = "MonoBehaviour", script = "Puppet.CharacterModelComponent" }]
+)";
+
 using Rgb = std::array<uint8_t, 3>;
 
 class CharacterModelPixelsCheck : public testing::Test
@@ -177,7 +218,7 @@ protected:
         std::string error;
         const bool read = CheckCharacterSessionPixels(
             (m_Folder / "session.toml").string(), (m_Folder / "character.toml").string(),
-            (m_Folder / "frame-00001.png").string(), (m_Folder / "log").string(), report, error);
+            (m_Folder / "frame-00001.png").string(), (m_Folder / "log").string(), {}, report, error);
         EXPECT_TRUE(read) << error;
         return read;
     }
@@ -233,6 +274,37 @@ TEST_F(CharacterModelPixelsCheck, ASessionFrameIsCheckedWithTheValuesLoggedAsDra
     CharacterPixelReport faded;
     ASSERT_TRUE(CheckSession("P=0.5 parts p=0.5", faded));
     EXPECT_FALSE(faded.failures.empty());
+}
+
+// The main camera among two, at the size and place the log last gave it by the frame, over the picture's flat
+// colour; a rectangle other drawing covers is left out.
+TEST_F(CharacterModelPixelsCheck, ASceneWithAPictureIsSeenThroughTheMainCameraAsTheLogMovedIt)
+{
+    std::ofstream(m_Folder / "picture.toml") << kPictureSessionManifest;
+    WriteFlat("picture.png", {51, 102, 153, 255});
+    PaintFrame();
+    Paint(10, 10, 30, 30, {0, 255, 0}); // a widget over A
+    const auto check = [&](const std::string& camera, std::vector<std::array<double, 4>> hidden)
+    {
+        std::ofstream(m_Folder / "log") << "main: frame 1: camera size 1.00 at (0.00, 0.00, -10.00)\n"
+                                        << camera << "character: frame 2 drawn P=0.5 parts p=1\n";
+        Write("frame-00001.png", 200, 200, PNG_FORMAT_RGB, m_Frame);
+        CharacterPixelReport report;
+        std::string error;
+        EXPECT_TRUE(CheckCharacterSessionPixels(
+            (m_Folder / "picture.toml").string(), (m_Folder / "character.toml").string(),
+            (m_Folder / "frame-00001.png").string(), (m_Folder / "log").string(), hidden, report, error))
+            << error;
+        return report;
+    };
+    const CharacterPixelReport seen =
+        check("main: frame 2: camera size 3.00 at (0.50, 0.25, -10.00)\n", {{18, 18, 62, 62}});
+    EXPECT_TRUE(seen.failures.empty()) << seen.failures.front();
+    EXPECT_GT(seen.outside, 0) << "beside the silhouette, over the picture";
+    EXPECT_FALSE(check("", {}).failures.empty()) << "the widget, not hidden";
+    EXPECT_FALSE(check("main: frame 1: camera size 2.00 at (0.00, 0.00, -10.00)\n", {{18, 18, 62, 62}})
+                     .failures.empty())
+        << "the camera zoomed out by frame 1";
 }
 
 TEST_F(CharacterModelPixelsCheck, AManifestTheCheckDoesNotModelIsRefusedAtItsLine)

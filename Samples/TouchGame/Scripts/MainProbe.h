@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Scripts/CharacterModel/Character/CharacterModelComponent.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Game/MainGameController.h"
 #include "Scripts/WidgetKit/Controls/UIProgressBar.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
+#include "Scripts/WidgetKit/Core/UISpriteBase.h"
 
 #include <string>
 #include <vector>
@@ -16,8 +18,12 @@ namespace TouchGameSample
 // watched object shown or hidden, each watched label's text, the controller's information state,
 // whether the input is held, and the fade overlay's alpha in each of alphaFrames. At its first frame it logs
 // the bonus time the start-up loaded. It logs the volumes and the settings panel (closed at scale 0,
-// open at 1, moving between) and what its two sliders show. At lastFrame it quits; the main screen saves on
-// the way out.
+// open at 1, moving between), the screen's size and mode, what its two sliders show (again the frame after
+// the panel opened), the pinch camera's size and position, the bonus bar's fill amount and where the hint
+// arrow comes to rest. In each of drawnFrames it logs the listed parameters and part opacities the
+// character's last update left, drawn in the frame before, as "character: frame N drawn NAME=V ... parts
+// NAME=O ..." (orvel-sample-check --character-model-pixels reads them). At lastFrame it quits; the main
+// screen saves on the way out.
 class MainProbe : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(MainProbe, OrvelEngine::MonoBehaviour);
@@ -37,6 +43,13 @@ public:
     Ref<OrvelEngine::GameObject> settingsPanel;
     Ref<WidgetKit::UIProgressBar> seSlider;
     Ref<WidgetKit::UIProgressBar> bgmSlider;
+    Ref<OrvelEngine::Camera> pinchCamera;
+    Ref<WidgetKit::UISpriteBase> bonusFill;
+    Ref<OrvelEngine::Transform> hintArrow;
+    Ref<Puppet::CharacterModelComponent> character;
+    Ref<calvex::Array<int32_t>> drawnFrames;
+    Ref<calvex::Array<Ref<calvex::String>>> parameters;
+    Ref<calvex::Array<Ref<calvex::String>>> parts;
     int32_t lastFrame;
 
     void Update();
@@ -44,6 +57,7 @@ public:
 
 private:
     void Report(const std::string& what, const std::string& now, std::string& before);
+    void LogDrawn();
     std::string Settings() const;
 
     int32_t m_Frames = 0;
@@ -58,5 +72,11 @@ private:
     std::string m_Volumes;
     std::string m_Panel;
     std::string m_Sliders;
+    std::string m_Camera;
+    std::string m_Screen;
+    int32_t m_OpenedAt = -2;
+    std::string m_Fill;
+    std::string m_ArrowMoving;
+    std::string m_Arrow;
 };
 } // namespace TouchGameSample

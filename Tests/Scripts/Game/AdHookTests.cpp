@@ -61,12 +61,19 @@ protected:
         RecordingOfferBridge::answers.push_back(std::string(message) + "\n" + fields);
         component->Update();
     }
+    // A hook line's text after its "frame N: ", which must name a frame.
+    static std::string WithoutFrame(const std::string& line)
+    {
+        const size_t digits = line.rfind("frame ", 0) == 0 ? line.find_first_not_of("0123456789", 6) : 6;
+        EXPECT_TRUE(digits > 6 && digits != std::string::npos && line.compare(digits, 2, ": ") == 0) << line;
+        return digits > 6 && digits != std::string::npos ? line.substr(digits + 2) : line;
+    }
     std::vector<std::string> Logged(const ScopedLogCapture& log)
     {
         std::vector<std::string> lines;
         for (const std::string& line : log.Messages(kLogTypeLog))
             if (line.rfind(TouchGame::kOfferLogPrefix, 0) == 0)
-                lines.push_back(line.substr(std::string(TouchGame::kOfferLogPrefix).size()));
+                lines.push_back(WithoutFrame(line.substr(std::string(TouchGame::kOfferLogPrefix).size())));
         return lines;
     }
     bool Paused() { return m_Audio->GetPause(); }
