@@ -43,8 +43,12 @@ float UsableVolume(float stored, const char* key)
 calvex::DateTime LoadBonusTime(const calvex::DateTime& now)
 {
     const Ref<String> format = Key(kBonusTimeFormat);
-    // A new player's bonus is due at once: the default lies two hours back.
-    const Ref<String> text = PlayerPrefs::GetString(Key(kBonusTimeKey), now.AddHours(-2.0).ToString(format));
+    const Ref<String> key = Key(kBonusTimeKey);
+    // A new player's bonus is due at once: the default lies two hours back. Formatting it costs about as
+    // much as the read, so it is made only when the read finds no text (nothing, or an empty text, stored).
+    Ref<String> text = PlayerPrefs::GetString(key, calvex::NewString(std::u16string_view()));
+    if (text->Length() == 0)
+        text = PlayerPrefs::GetString(key, now.AddHours(-2.0).ToString(format));
     calvex::DateTime parsed = calvex::DateTime::MinValue();
     if (!calvex::DateTime::TryParseExact(text, format, parsed))
         return calvex::DateTime::MinValue();
