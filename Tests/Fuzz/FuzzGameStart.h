@@ -24,7 +24,6 @@
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Game/TouchGameAssembly.h"
-#include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 
 #include <cstdlib>
@@ -73,9 +72,6 @@ inline GameManagers StartGameScripting(double (*clock)(), const calvex::Assembly
     for (const char* name : {"OrvelEngine.dll", WidgetKit::kAssemblyFileName, "CharacterModel.dll",
                              TouchGame::kAssemblyFileName})
         names.push_back(String(name));
-    // The target's own library is found by its name, as the game's are.
-    if (extra != nullptr)
-        names.push_back(String(extra->fileName));
     scripts->SetAssemblyNames(names);
     scripts->AfterLoad(0);
     GetManagerTable().SetManager(kMonoManagerSlot, scripts);

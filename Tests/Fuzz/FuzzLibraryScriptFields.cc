@@ -31,9 +31,10 @@
 #include "Scripts/Game/ItemPopup.h"
 #include "Scripts/Game/ItemRecord.h"
 #include "Scripts/Game/TextTableAsset.h"
+#include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 #include "Tests/Fuzz/FuzzGameStart.h"
-#include "Tools/SerializedFileWriter/ScriptFieldSeeds.h"
+#include "Tests/Fuzz/LibraryFieldClasses.h"
 
 #include <cmath>
 #include <cstddef>
@@ -101,9 +102,9 @@ void CheckTextTable(calvex::MObject* instance)
             ++first;
         }
         const Ref<TouchGame::TextTableEntry> row = table->entries->At(first);
-        for (const auto& [language, column] :
-             {std::pair{6, &TouchGame::TextTableEntry::chineseText},
-              std::pair{22, &TouchGame::TextTableEntry::japaneseText}, std::pair{10, &TouchGame::TextTableEntry::englishText}})
+        for (const auto& [language, column] : {std::pair{6, &TouchGame::TextTableEntry::chineseText},
+                                               std::pair{22, &TouchGame::TextTableEntry::japaneseText},
+                                               std::pair{10, &TouchGame::TextTableEntry::englishText}})
         {
             const Ref<String> text = table->Lookup(entry->key, language);
             Require(!text.IsNull() && text->View() == View((*row.Get()).*column));
@@ -182,22 +183,29 @@ void CheckPopup(calvex::MObject* instance)
     const Ref<String> key = popup->key;
     popup->OpenBuy(String::FromUtf8("name"), String::FromUtf8("item2"), String::FromUtf8("sprite"),
                    String::FromUtf8("123456789012"), String::FromUtf8("text"), price);
-    Require(popup->price == price && popup->key.Get() == key.Get() && !popup->get_gameObject()->get_activeSelf());
+    Require(popup->price == price && popup->key.Get() == key.Get() &&
+            !popup->get_gameObject()->get_activeSelf());
     popup->get_gameObject()->SetActive(true);
     popup->OpenUse(String::FromUtf8("name"), key, price);
     popup->SetMessage(key, (price & 1) != 0);
 }
 
 // The image's own read hook keeps its fill start inside its fill mode's origins and its fill fraction in
-// 0..1, which the fill's vertex arithmetic relies on.
+// 0..1 (a stored NaN stays, and its fill draws nothing); its mesh is then built from what was read, with
+// every index inside the vertices.
 void CheckImage(calvex::MObject* instance)
 {
     auto* image = static_cast<UI::Image*>(instance);
     const bool linear =
         image->m_FillMode == UI::FillMode::Horizontal || image->m_FillMode == UI::FillMode::Vertical;
     Require(image->m_FillStart >= 0 && image->m_FillStart <= (linear ? 1 : 3));
-    Require(image->m_FillFraction >= 0.0f && image->m_FillFraction <= 1.0f);
-    image->SetAllDirty();
+    Require(std::isnan(image->m_FillFraction) ||
+            (image->m_FillFraction >= 0.0f && image->m_FillFraction <= 1.0f));
+    const Ref<UI::VertexHelper> helper = calvex::New<UI::VertexHelper>();
+    image->OnPopulateMesh(helper);
+    Require(helper->indexCount() % 3 == 0);
+    for (int32_t i = 0; i < helper->indexCount(); ++i)
+        Require(helper->m_Indices->At(i) >= 0 && helper->m_Indices->At(i) < helper->vertexCount());
 }
 
 // A shadow doubles a quad's six triangle-list vertices and an outline makes five of each, the unshadowed
@@ -208,8 +216,8 @@ template <int kCopies> void CheckEffect(calvex::MObject* instance)
     const Ref<UI::VertexHelper> helper = calvex::New<UI::VertexHelper>();
     const OrvelEngine::Color32 white{255, 255, 255, 255};
     const OrvelEngine::Vector2 uv{0.0f, 0.0f};
-    for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, std::pair{0.0f, 10.0f}, std::pair{10.0f, 10.0f},
-                               std::pair{10.0f, 0.0f}})
+    for (const auto& [x, y] :
+         {std::pair{0.0f, 0.0f}, std::pair{0.0f, 10.0f}, std::pair{10.0f, 10.0f}, std::pair{10.0f, 0.0f}})
         helper->AddVertex(OrvelEngine::Vector3{x, y, 0.0f}, white, uv);
     helper->AddTriangle(0, 1, 2);
     helper->AddTriangle(2, 3, 0);
@@ -232,20 +240,21 @@ void CheckText(calvex::MObject* instance)
     text->SetAllDirty();
 }
 
-// The stored text set again keeps to the limit, and the caret, the selection and the visible window stay
-// inside the text through moves.
+// The stored text (kept as stored, past the limit too: the limit stops typing, not the setter) has the caret,
+// the selection and the visible window inside it through moves.
 void CheckInputField(calvex::MObject* instance)
 {
     Ref<UI::InputField> field(static_cast<UI::InputField*>(instance));
     field->set_text(field->get_text());
     const int32_t length = field->get_text()->Length();
-    Require(field->m_CharacterLimit <= 0 || length <= field->m_CharacterLimit);
     field->MoveToEnd(false);
     field->SelectAll();
     field->MoveLeft(true, true);
     field->RefreshLabel();
-    Require(field->m_Anchor >= 0 && field->m_Anchor <= length && field->m_Focus >= 0 && field->m_Focus <= length);
-    Require(field->m_WindowStart >= 0 && field->m_WindowStart <= field->m_WindowEnd && field->m_WindowEnd <= length);
+    Require(field->m_Anchor >= 0 && field->m_Anchor <= length && field->m_Focus >= 0 &&
+            field->m_Focus <= length);
+    Require(field->m_WindowStart >= 0 && field->m_WindowStart <= field->m_WindowEnd &&
+            field->m_WindowEnd <= length);
 }
 
 // The stored value set again is one of the options (or stays as stored on an empty list).
@@ -275,35 +284,43 @@ struct Kind
 
 // The selectables' records under the names older data stored them with.
 const std::vector<std::pair<const char*, const char*>> kSelectableFormerNames = {
-    {"m_Navigation", "navigation"},       {"m_Transition", "transition"},
-    {"m_Colors", "colors"},               {"m_SpriteState", "spriteState"},
-    {"m_AnimationTriggers", "animationTriggers"}, {"m_TransitionGraphic", "m_HighlightGraphic"},
-    {"m_NormalColor", "normalColor"},     {"m_HighlightedColor", "highlightedColor"},
-    {"m_PressedColor", "pressedColor"},   {"m_DisabledColor", "disabledColor"},
-    {"m_FadeDuration", "fadeDuration"},   {"m_SelectOnUp", "selectOnUp"},
-    {"m_SelectOnDown", "selectOnDown"},   {"m_HighlightedSprite", "highlightedSprite"},
-    {"m_PressedSprite", "pressedSprite"}, {"m_NormalTrigger", "normalTrigger"}};
+    {"m_Navigation", "navigation"},
+    {"m_Transition", "transition"},
+    {"m_Colors", "colors"},
+    {"m_SpriteState", "spriteState"},
+    {"m_AnimationTriggers", "animationTriggers"},
+    {"m_TransitionGraphic", "m_HighlightGraphic"},
+    {"m_NormalColor", "normalColor"},
+    {"m_HighlightedColor", "highlightedColor"},
+    {"m_PressedColor", "pressedColor"},
+    {"m_DisabledColor", "disabledColor"},
+    {"m_FadeDuration", "fadeDuration"},
+    {"m_SelectOnUp", "selectOnUp"},
+    {"m_SelectOnDown", "selectOnDown"},
+    {"m_HighlightedSprite", "highlightedSprite"},
+    {"m_PressedSprite", "pressedSprite"},
+    {"m_NormalTrigger", "normalTrigger"}};
 
 // The input field's own fields under their first former names, with the selectables' records.
 std::vector<std::pair<const char*, const char*>> InputFieldFormerNames()
 {
-    std::vector<std::pair<const char*, const char*>> names = {
-        {"m_Label", "text"},
-        {"m_InputType", "inputType"},
-        {"m_AsteriskChar", "asteriskChar"},
-        {"m_KeyboardType", "keyboardType"},
-        {"m_HideMobileInput", "hideMobileInput"},
-        {"m_Validation", "validation"},
-        {"m_CharacterLimit", "characterLimit"},
-        {"m_OnEndEdit", "m_OnSubmit"},
-        {"m_OnValueChanged", "onValueChange"},
-        {"m_SelectionColor", "selectionColor"},
-        {"m_Value", "mValue"}};
+    std::vector<std::pair<const char*, const char*>> names = {{"m_Label", "text"},
+                                                              {"m_InputType", "inputType"},
+                                                              {"m_AsteriskChar", "asteriskChar"},
+                                                              {"m_KeyboardType", "keyboardType"},
+                                                              {"m_HideMobileInput", "hideMobileInput"},
+                                                              {"m_Validation", "validation"},
+                                                              {"m_CharacterLimit", "characterLimit"},
+                                                              {"m_OnEndEdit", "m_OnSubmit"},
+                                                              {"m_OnValueChanged", "onValueChange"},
+                                                              {"m_SelectionColor", "selectionColor"},
+                                                              {"m_Value", "mValue"}};
     names.insert(names.end(), kSelectableFormerNames.begin(), kSelectableFormerNames.end());
     return names;
 }
 
-std::vector<Kind> s_Kinds;
+// Kept for the process's life (never destroyed), as the caches and trees it points to are.
+std::vector<Kind>& s_Kinds = *new std::vector<Kind>();
 
 void RenameFields(TypeTree& tree, TypeTreeIterator node, const char* from, const char* to)
 {
@@ -327,7 +344,8 @@ TypeTree* BuildTree(calvex::MObject* shape, const Kind& kind)
 
 Ref<OrvelEngine::GameObject> Managed(Orvel::GameObject* object)
 {
-    return Ref<OrvelEngine::GameObject>(static_cast<OrvelEngine::GameObject*>(GetOrCreateScriptingObject(object)));
+    return Ref<OrvelEngine::GameObject>(
+        static_cast<OrvelEngine::GameObject*>(GetOrCreateScriptingObject(object)));
 }
 
 // An instance of the kind's class: a component of a new inactive object, or the text table as a data
@@ -335,7 +353,8 @@ Ref<OrvelEngine::GameObject> Managed(Orvel::GameObject* object)
 Ref<calvex::MObject> Make(const Kind& kind, Orvel::GameObject*& object)
 {
     if (!kind.component)
-        return Ref<calvex::MObject>(OrvelEngine::ScriptableObject::CreateInstance<TouchGame::TextTableAsset>().Get());
+        return Ref<calvex::MObject>(
+            OrvelEngine::ScriptableObject::CreateInstance<TouchGame::TextTableAsset>().Get());
     object = FuzzGame::Child(kind.className, nullptr);
     Managed(object)->SetActive(false);
     std::string error;
@@ -350,8 +369,8 @@ Ref<calvex::MObject> Make(const Kind& kind, Orvel::GameObject*& object)
 
 void DestroyAsset(const Ref<calvex::MObject>& asset)
 {
-    DestroyObjectImmediate(static_cast<::Object*>(static_cast<OrvelEngine::Object*>(asset.Get())->GetNativePointer()),
-                           true);
+    DestroyObjectImmediate(
+        static_cast<::Object*>(static_cast<OrvelEngine::Object*>(asset.Get())->GetNativePointer()), true);
 }
 
 bool Initialize()
@@ -366,6 +385,15 @@ bool Initialize()
     SetGfxDevice(new RecordingGfxDevice(options));
     const calvex::AssemblyEntry ui = UI::GetEngineUIAssemblyEntry();
     FuzzGame::StartGameScripting(&ClockNow, &ui);
+    // The module's classes are found by the script manager as a game's libraries are: its name joins the
+    // game's list.
+    MonoManager& scripts = GetMonoManager();
+    StringVector names(kMemTempAlloc);
+    for (const char* name : {"OrvelEngine.dll", WidgetKit::kAssemblyFileName, "CharacterModel.dll",
+                             TouchGame::kAssemblyFileName, UI::kAssemblyFileName})
+        names.push_back(::String(name));
+    scripts.SetAssemblyNames(names);
+    scripts.AfterLoad(0);
     const char* game = TouchGame::kAssemblyFileName;
     const char* uiName = UI::kManagedNamespace;
     const char* uiFile = UI::kAssemblyFileName;
@@ -373,7 +401,12 @@ bool Initialize()
         {"TextTableAsset", "", game, false, {}, &CheckTextTable},
         {"ItemCatalog", "", game, true, {}, &CheckCatalog},
         {"ItemPopup", "", game, true, {}, &CheckPopup},
-        {"Image", uiName, uiFile, true, {{"m_Material", "m_Mat"}, {"m_SourceSprite", "m_Frame"}}, &CheckImage},
+        {"Image",
+         uiName,
+         uiFile,
+         true,
+         {{"m_Material", "m_Mat"}, {"m_SourceSprite", "m_Frame"}},
+         &CheckImage},
         {"Shadow", uiName, uiFile, true, {}, &CheckEffect<2>},
         {"Outline", uiName, uiFile, true, {}, &CheckEffect<5>},
         {"Text",

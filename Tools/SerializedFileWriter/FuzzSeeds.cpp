@@ -1795,12 +1795,6 @@ int main(int argc, char** argv)
                      folder.c_str());
         written = false;
     }
-    if (!WriteLibraryScriptFieldSeeds(folder))
-    {
-        std::fprintf(stderr, "orvel-fuzz-seeds: unable to write the library classes' '%s/script-fields-*'\n",
-                     folder.c_str());
-        written = false;
-    }
     CleanupMemory();
     return written ? 0 : 1;
 }
