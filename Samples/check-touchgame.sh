@@ -10,8 +10,10 @@
 #     began, the music at its cap; the store at quit holds the fifteen keys, the bonus time two hours
 #     before the load. Frame 20 shows the banner in its colours of Content/content.toml, and the title's
 #     "A" as FreeType renders DejaVu Sans at 24 (--glyph); each frame the probe logs a sparkle step in
-#     (0.1 s apart) shows that sprite's colour. Its sound (--audio-wav) is, from the first sample, the
-#     start-up tone at 0.8 over the music at 0.5 x 0.4 = 0.2 until the character's first voice.
+#     (0.1 s apart) shows that sprite's colour; frame 60 shows the character as orvel-sample-check
+#     --character-model-pixels works it out from the parameters the probe logged as drawn in it. Its sound
+#     (--audio-wav) is, from the first sample, the start-up tone at 0.8 over the music at 0.5 x 0.4 = 0.2
+#     until the character's first voice.
 #   B, Japanese (LANG=ja_JP.UTF-8) on an autumn midday (2025-10-01T12:00:00), A's store kept: Japanese
 #     labels, season 2, period 1, no greeting; the same frames, the title's first kana as FreeType
 #     renders Droid Sans Fallback.
@@ -151,11 +153,20 @@ cjk_font=$(sed -n 's/^source = "\(.*DroidSansFallbackFull.ttf\)"$/\1/p' "$build/
 { [ -f "$font" ] && [ -f "$cjk_font" ]; } || fail "no font files in the configured manifest"
 
 run=A
-play "$game" "$work/a" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- --png-dir "$work/png" --png-frames "20,$pixel_frames" \
-  --audio-wav "$work/a.wav"
+play "$game" "$work/a" 0 2025-06-20T08:00:00 LANG=en_US.UTF-8 -- --png-dir "$work/png" \
+  --png-frames "20,60,$pixel_frames" --audio-wav "$work/a.wav"
 expect_lines "game: " "$expected/expected-A.txt"
 expect_store "$work/a" "$expected/expected-prefs-A.txt"
 check_frames "$font" 65 193
+# The character in frame 60 against the character worked out without the library, from the values the
+# probe logged as drawn in it.
+character=$(sed -n 's/^source = "\(.*character.toml\)"$/\1/p' "$build/Samples/TouchGameAssets/TouchGame.toml")
+"$check" --character-model-pixels "$build/Samples/TouchGameAssets/TouchGame.toml" "$character" \
+  "$work/png/frame-00060.png" "$work/log" >"$work/pixels" 2>&1 ||
+  fail "frame 60 of $run is not the character: $(cat "$work/pixels")"
+for kind in centroids inside "beside the silhouette"; do
+  tail -1 "$work/pixels" | grep -q " $kind [1-9]" || fail "frame 60 of $run: no pixels checked for $kind"
+done
 "$check" --audio-scripted touchgame "$work/a.wav" >"$work/audio" 2>&1 ||
   fail "the start-up tone and the music of $run: $(cat "$work/audio")"
 

@@ -31,14 +31,16 @@ void RefreshLocalZone()
 {
     static std::mutex s_Lock;
     static std::string s_Zone;
+    static bool s_Set = false;
     static bool s_Read = false;
     const std::lock_guard<std::mutex> hold(s_Lock);
+    // Compared in place: the clock is read often, and a copy of TZ would be an allocation each time.
     const char* zone = std::getenv("TZ");
-    const std::string current = zone != nullptr ? std::string("=") + zone : std::string();
-    if (s_Read && current == s_Zone)
+    if (s_Read && s_Set == (zone != nullptr) && (zone == nullptr || s_Zone == zone))
         return;
     tzset();
-    s_Zone = current;
+    s_Set = zone != nullptr;
+    s_Zone = s_Set ? zone : "";
     s_Read = true;
 }
 
@@ -298,10 +300,24 @@ int32_t DateTime::Compare(const DateTime& a, const DateTime& b)
 Ref<String> DateTime::ToString(const Ref<String>& format) const
 {
     RequireSortableFormat(format);
-    char text[24];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", get_Year(), get_Month(), get_Day(),
-                  get_Hour(), get_Minute(), get_Second());
-    return String::FromUtf8(text);
+    // Written digit by digit from one civil conversion: games format a time at every load and save.
+    const CivilDate date = CivilFromDays(ticks / kTicksPerDay);
+    char16_t text[kSortablePattern.size()];
+    const auto put = [&text](size_t at, int32_t value, size_t count)
+    {
+        for (size_t i = at + count; i-- > at; value /= 10)
+            text[i] = static_cast<char16_t>(u'0' + value % 10);
+    };
+    put(0, date.year, 4);
+    put(5, date.month, 2);
+    put(8, date.day, 2);
+    put(11, get_Hour(), 2);
+    put(14, get_Minute(), 2);
+    put(17, get_Second(), 2);
+    text[4] = text[7] = u'-';
+    text[10] = u'T';
+    text[13] = text[16] = u':';
+    return NewString(std::u16string_view(text, kSortablePattern.size()));
 }
 
 bool DateTime::TryParseExact(const Ref<String>& text, const Ref<String>& format, DateTime& result)

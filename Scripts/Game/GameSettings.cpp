@@ -43,8 +43,13 @@ float UsableVolume(float stored, const char* key)
 calvex::DateTime LoadBonusTime(const calvex::DateTime& now)
 {
     const Ref<String> format = Key(kBonusTimeFormat);
-    // A new player's bonus is due at once: the default lies two hours back.
-    const Ref<String> text = PlayerPrefs::GetString(Key(kBonusTimeKey), now.AddHours(-2.0).ToString(format));
+    const Ref<String> key = Key(kBonusTimeKey);
+    // A new player's bonus is due at once: the default lies two hours back. Formatting it costs about as
+    // much as the read, so the first read's default is the format text, which no stored time equals; only
+    // when that comes back (nothing stored, or that very text) is the key read again with the real default.
+    Ref<String> text = PlayerPrefs::GetString(key, format);
+    if (text->View() == format->View())
+        text = PlayerPrefs::GetString(key, now.AddHours(-2.0).ToString(format));
     calvex::DateTime parsed = calvex::DateTime::MinValue();
     if (!calvex::DateTime::TryParseExact(text, format, parsed))
         return calvex::DateTime::MinValue();

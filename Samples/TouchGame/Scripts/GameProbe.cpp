@@ -1,6 +1,8 @@
 #include "GameProbe.h"
 
 #include "Scripts/CharacterModel/Character/CharacterModel.h"
+#include "Scripts/CharacterModel/Runtime/PuppetId.h"
+#include "Scripts/CharacterModel/Runtime/PuppetModel.h"
 #include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
@@ -54,6 +56,10 @@ void GameProbe::Reflect(calvex::ClassBuilder<GameProbe>& r)
     r.Field("idleInterval", &GameProbe::idleInterval, Public);
     r.Field("logFrame", &GameProbe::logFrame, Public);
     r.Field("lastFrame", &GameProbe::lastFrame, Public);
+    r.Field("character", &GameProbe::character, Public);
+    r.Field("drawnFrames", &GameProbe::drawnFrames, Public);
+    r.Field("parameters", &GameProbe::parameters, Public);
+    r.Field("parts", &GameProbe::parts, Public);
     r.Native(&GameProbe::m_Frames);
     r.Native(&GameProbe::m_StartTime);
     r.Native(&GameProbe::m_Revealed);
@@ -104,12 +110,41 @@ void GameProbe::Update()
     }
     if (m_Frames == logFrame)
         LogLabels();
+    LogDrawn(OrvelEngine::Time::get_frameCount());
     if (m_Frames == lastFrame)
     {
         // As the game's main screen does on quit.
         TouchGame::GameSettings::Save();
         OrvelEngine::Application::Quit();
     }
+}
+
+// The probe updates before the character, which wakes with the game object later: the model still holds
+// what the last frame drew.
+void GameProbe::LogDrawn(int32_t frame)
+{
+    bool listed = false;
+    for (uint32_t i = 0; !drawnFrames.IsNull() && i < drawnFrames->Length(); ++i)
+        listed = listed || (*drawnFrames)[i] == frame;
+    const Ref<Puppet::CharacterModel> model = listed && Alive(character) ? character->GetModel() : nullptr;
+    const Ref<Puppet::PuppetModel> drawn = model.IsNull() ? nullptr : model->GetModel();
+    if (drawn.IsNull())
+        return;
+    std::string line = "session: frame " + std::to_string(frame) + " drawn";
+    char value[32];
+    for (uint32_t i = 0; !parameters.IsNull() && i < parameters->Length(); ++i)
+    {
+        std::snprintf(value, sizeof(value), "=%.9g", double(drawn->GetParamFloat((*parameters)[i])));
+        line += " " + Utf8((*parameters)[i]) + value;
+    }
+    line += " parts";
+    for (uint32_t i = 0; !parts.IsNull() && i < parts->Length(); ++i)
+    {
+        const int32_t part = drawn->GetPartIndex(Puppet::PartId::Get((*parts)[i]));
+        std::snprintf(value, sizeof(value), "=%.9g", double(drawn->GetPartOpacity(part)));
+        line += " " + Utf8((*parts)[i]) + value;
+    }
+    OrvelEngine::Debug::Log(Ref<calvex::MObject>(calvex::String::FromUtf8(line).Get()));
 }
 
 // The start-up's wait ends among the coroutines, after every Update of its frame.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/CharacterModel/Character/CharacterModelComponent.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
 #include "Scripts/Game/TextLabels.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
@@ -18,7 +19,9 @@ namespace TouchGameSample
 // game time since the first; before logFrame, each frame the sparkle shows another sprite, that frame, the
 // sprite and the game time; at logFrame every label's text and the music's volume; and each line the
 // speech label takes, as it changes. At lastFrame it saves the settings, as the game's main screen does
-// on quit, and quits.
+// on quit, and quits. In each frame of drawnFrames it logs the parameters and part opacities the character
+// was last drawn with, as "session: frame F drawn NAME=VALUE ... parts NAME=OPACITY ..." (the line
+// orvel-sample-check --character-model-pixels reads for frame F - 1).
 class GameProbe : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(GameProbe, OrvelEngine::MonoBehaviour);
@@ -34,6 +37,10 @@ public:
     float idleInterval;
     int32_t logFrame;
     int32_t lastFrame;
+    Ref<Puppet::CharacterModelComponent> character;
+    Ref<calvex::Array<int32_t>> drawnFrames;
+    Ref<calvex::Array<Ref<calvex::String>>> parameters;
+    Ref<calvex::Array<Ref<calvex::String>>> parts;
 
     void Awake();
     void Start();
@@ -45,6 +52,7 @@ private:
     void OnSpeech(Ref<calvex::String> line);
     void LogStart();
     void LogLabels();
+    void LogDrawn(int32_t frame);
     static void Log(const std::string& line);
 
     int32_t m_Frames = 0;

@@ -226,6 +226,18 @@ TEST_F(GameSettingsStore, StoredValuesTheGameCannotUseArePutRightWithAWarning)
     EXPECT_EQ(GameSettings::bgmVolume, 0.0f);
     EXPECT_EQ(GameSettings::lastBonusTime.ticks, 0) << "an unreadable time makes the bonus due";
 
+    // The load makes the two-hours-back default only when its first read finds no text: a stored empty
+    // text stays unreadable, and a number under the key (no text) gives a new player's time.
+    PlayerPrefs::SetString(Text(TouchGame::kBonusTimeKey), Text(""));
+    GameSettings::Load();
+    EXPECT_EQ(GameSettings::lastBonusTime.ticks, 0) << "an empty stored time";
+    PlayerPrefs::SetInt(Text(TouchGame::kBonusTimeKey), 5);
+    const DateTime loadedAt = DateTime::get_Now();
+    GameSettings::Load();
+    EXPECT_NEAR((loadedAt - GameSettings::lastBonusTime).get_TotalMilliseconds() / 3600000.0, 2.0,
+                2.0 / 3600.0)
+        << "a number under the bonus key";
+
     PlayerPrefs::SetFloat(Text(TouchGame::kSoundEffectVolumeKey), std::nanf(""));
     PlayerPrefs::SetString(Text(TouchGame::kBonusTimeKey), Text("9999-01-01T00:00:00"));
     const DateTime before = DateTime::get_Now();
