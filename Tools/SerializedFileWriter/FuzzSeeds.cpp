@@ -55,6 +55,7 @@
 #include "Runtime/Transfer/MemoryCacheReader.h"
 #include "Runtime/Transfer/MemoryCacheWriter.h"
 #include "Runtime/Transfer/TypeTreeBuilder.h"
+#include "Scripts/EngineAPI/EngineAPI.h"
 #include "Tools/OrvelBuild/AnimatorControllerManifest.h"
 #include "Tools/OrvelBuild/BuildEngine.h"
 #include "Tools/OrvelBuild/ControllerFormWriter.h"
@@ -1526,6 +1527,10 @@ int main(int argc, char** argv)
     }
     InitializeMemory();
     InstallEngineStartupTables();
+    // The bundle seeds are built in-process as orvel-build builds them: with the engine API built in, which
+    // the samples' script library derives its scripts from.
+    const calvex::AssemblyEntry assemblies[] = {GetEngineAPIAssemblyEntry()};
+    calvex::SetAssemblyTable(assemblies, 1);
     const std::string folder = argv[1];
     bool written = true;
     if (!WriteScriptSeed(folder + "/sfile-v10-scripts"))
