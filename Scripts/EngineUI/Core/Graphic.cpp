@@ -79,7 +79,8 @@ void Graphic::Reflect(calvex::ClassBuilder<Graphic>& r)
     r.Field("m_UseLegacyMeshGeneration", &Graphic::m_UseLegacyMeshGeneration,
             Private | calvex::FA::NotSerialized);
     r.Field("m_NoMeshModifiersAt", &Graphic::m_NoMeshModifiersAt, Private | calvex::FA::NotSerialized);
-    r.Field("m_NoMaterialModifiersAt", &Graphic::m_NoMaterialModifiersAt, Private | calvex::FA::NotSerialized);
+    r.Field("m_NoMaterialModifiersAt", &Graphic::m_NoMaterialModifiersAt,
+            Private | calvex::FA::NotSerialized);
     r.Method(".ctor", &Graphic::Ctor);
     r.Property("color", &Graphic::get_color, &Graphic::set_color);
     r.Property("raycastTarget", &Graphic::get_raycastTarget, &Graphic::set_raycastTarget);
