@@ -1,6 +1,8 @@
 // orvel-net-peer --connect HOST:PORT
 // orvel-net-peer --hostile [--port-file FILE]
 // orvel-net-peer --rpc-client HOST:PORT --go-file FILE
+// orvel-net-peer --relay-proxy | --facilitator | --master-server [--port-file FILE]
+// orvel-net-peer --tester [--nat-type N] [--unreachable] [--port-file FILE]
 // A peer of the network sample over our networking kit alone: it packs and
 // unpacks the engine's messages by hand from their layouts, never with the
 // engine's packer, and links no engine code.
@@ -23,12 +25,20 @@
 // file exists (within 20 s) it calls the cube's "Hit" with 7 0.5 "abc" for
 // everyone, with 8 0.25 "one" for player 2 alone, destroys view 60, prints
 // "destroy sent" and leaves.
+// --relay-proxy, --facilitator, --tester, --master-server: the stand-in of that outside
+// service (Samples/Check/NetPeerServices.h) on 127.0.0.1 until SIGTERM or
+// SIGINT, its port printed as "port N" and written to the port file. The
+// tester answers NAT type N (none without --nat-type) and, with
+// --unreachable, that it could not reach the asking peer.
 // Bad usage exits 2.
 #include "Platform/NetKitLinux/BitStream.h"
 #include "Platform/NetKitLinux/KitTypes.h"
 #include "Platform/NetKitLinux/Peer.h"
+#include "Samples/Check/NetPeerMasterServer.h"
+#include "Samples/Check/NetPeerServices.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -42,8 +52,13 @@ namespace
 constexpr uint8_t kInitialState = 128;
 constexpr uint8_t kServerInit = 129;
 constexpr uint8_t kClientInit = 131;
-constexpr const char* kUsage = "usage: orvel-net-peer --connect HOST:PORT | --hostile [--port-file FILE] | "
-                               "--rpc-client HOST:PORT --go-file FILE\n";
+constexpr const char* kUsage =
+    "usage: orvel-net-peer --connect HOST:PORT | --hostile [--port-file FILE] | "
+    "--rpc-client HOST:PORT --go-file FILE |\n"
+    "       --relay-proxy | --facilitator | --master-server [--port-file FILE] |\n"
+    "       --tester [--nat-type N] [--unreachable] [--port-file FILE]\n";
+
+volatile std::sig_atomic_t g_Stop = 0;
 
 int Usage()
 {
@@ -407,6 +422,49 @@ int RunRPCClient(const std::string& host, uint16_t port, const std::string& goFi
     Leave(peer, server);
     return 0;
 }
+// Serves until SIGTERM or SIGINT.
+int RunService(ServiceStandIn& service, const std::string& portFile)
+{
+    if (!service.Start())
+    {
+        std::fprintf(stderr, "orvel-net-peer: cannot start the service on 127.0.0.1\n");
+        return 1;
+    }
+    std::signal(SIGTERM, [](int) { g_Stop = 1; });
+    std::signal(SIGINT, [](int) { g_Stop = 1; });
+    std::printf("port %u\n", service.Port());
+    std::fflush(stdout);
+    if (!portFile.empty())
+        std::ofstream(portFile) << service.Port() << "\n";
+    while (g_Stop == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    service.Stop();
+    return 0;
+}
+
+// --port-file FILE, --nat-type N (0 to 255) and --unreachable from args[1] on; false for anything else.
+bool ServiceOptions(const std::vector<std::string>& args, bool tester, std::string& portFile, int& natType,
+                    bool& reachable)
+{
+    for (size_t i = 1; i < args.size(); ++i)
+    {
+        if (args[i] == "--port-file" && i + 1 < args.size())
+            portFile = args[++i];
+        else if (tester && args[i] == "--nat-type" && i + 1 < args.size())
+        {
+            char* end = nullptr;
+            const long value = std::strtol(args[++i].c_str(), &end, 10);
+            if (*end != '\0' || value < 0 || value > 255 || args[i].empty())
+                return false;
+            natType = static_cast<int>(value);
+        }
+        else if (tester && args[i] == "--unreachable")
+            reachable = false;
+        else
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -438,5 +496,29 @@ int main(int argc, char** argv)
     if (!args.empty() && args[0] == "--hostile" &&
         (args.size() == 1 || (args.size() == 3 && args[1] == "--port-file")))
         return RunHostile(args.size() == 3 ? args[2] : std::string());
-    return Usage();
+    std::string portFile;
+    int natType = -1;
+    bool reachable = true;
+    const std::string mode = args.empty() ? "" : args[0];
+    if (mode != "--relay-proxy" && mode != "--facilitator" && mode != "--tester" && mode != "--master-server")
+        return Usage();
+    if (!ServiceOptions(args, mode == "--tester", portFile, natType, reachable))
+        return Usage();
+    if (mode == "--relay-proxy")
+    {
+        RelayProxyStandIn proxy;
+        return RunService(proxy, portFile);
+    }
+    if (mode == "--master-server")
+    {
+        MasterServerStandIn master;
+        return RunService(master, portFile);
+    }
+    if (mode == "--facilitator")
+    {
+        FacilitatorStandIn facilitator;
+        return RunService(facilitator, portFile);
+    }
+    ConnectionTesterStandIn tester(natType, reachable);
+    return RunService(tester, portFile);
 }
