@@ -15,7 +15,8 @@ constexpr uint16_t kDefaultProxyPort = 10746;
 void NetworkManager::SetFacilitatorAddress(const netkit::SystemAddress& address)
 {
     const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
-    m_Peer->CloseConnection(m_FacilitatorAddress, true);
+    if (wasConnected)
+        m_Peer->CloseConnection(m_FacilitatorAddress, true);
     m_PreviousFacilitatorAddress = m_FacilitatorAddress;
     m_FacilitatorAddress = address;
     if (wasConnected && !ConnectToFacilitator())
