@@ -32,13 +32,14 @@ public:
     void StartTest();
     // The tester reached the manager's own peer (its incoming connection).
     void ReachedFromOutside();
+    // One packet the tester's peer received (Update hands each on).
+    void HandlePacket(const netkit::Packet& packet);
     int32_t GetStatus() const { return m_Status; }
     int32_t GetMode() const { return m_Mode; }
     const netkit::SystemAddress& GetTesterAddress() const { return m_TesterAddress; }
 
 private:
     void Finish(int32_t status);
-    void HandlePacket(const netkit::Packet& packet);
 
     int32_t m_Status = -1;
     int32_t m_Mode = 0;

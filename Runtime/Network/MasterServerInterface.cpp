@@ -8,7 +8,10 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Scene/SceneQueries.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 ORVEL_IMPLEMENT_OBJECT_SERIALIZE(MasterServerInterface)
@@ -48,6 +51,16 @@ void SendToAll(MessageDescriptor& message, int32_t value)
 double Number(const netkit::TableCell& cell)
 {
     return cell.type == netkit::CellType::Numeric ? cell.number : 0.0;
+}
+
+// A count or port from a numeric cell: a value beyond the int range, or no number, would be undefined
+// as an int; NaN reads as 0 and the rest is held to the range.
+int32_t Whole(const netkit::TableCell& cell)
+{
+    const double value = Number(cell);
+    if (!(value == value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(value, double{INT32_MIN}, double{INT32_MAX}));
 }
 
 bool SameText(const netkit::TableCell& cell, const std::string& text)
@@ -376,19 +389,19 @@ void MasterServerInterface::ReceiveHostList(const netkit::Packet& packet)
         const netkit::TableCell* comment =
             kResultCommentCell < row.cells.size() ? &row.cells[kResultCommentCell] : nullptr;
         if (cell(kNameCell) == nullptr || addresses == nullptr || addresses->bytes.empty() || port == nullptr ||
-            Number(*port) == 0 || comment == nullptr)
+            Whole(*port) == 0 || comment == nullptr)
         {
             ORVEL_LOG_ERROR("Received malformed data in the host list from the master server\n");
             continue;
         }
         HostData host;
-        host.useNat = static_cast<int32_t>(Number(*cell(kNatCell)));
+        host.useNat = Whole(*cell(kNatCell));
         host.gameType = m_GameType;
         host.gameName = cell(kNameCell)->Text();
-        host.connectedPlayers = static_cast<int32_t>(Number(*cell(kPlayersCell)));
-        host.playerLimit = static_cast<int32_t>(Number(*cell(kLimitCell)));
+        host.connectedPlayers = Whole(*cell(kPlayersCell));
+        host.playerLimit = Whole(*cell(kLimitCell));
         host.passwordProtected = Number(*cell(kPasswordCell)) != 0;
-        host.port = static_cast<int32_t>(Number(*port));
+        host.port = Whole(*port);
         if (kResultGuidCell < row.cells.size())
             host.guid = row.cells[kResultGuidCell].Text();
         host.comment = comment->Text();

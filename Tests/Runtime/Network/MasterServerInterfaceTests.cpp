@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <string>
 #include <thread>
 
 namespace
 {
-class MasterServerTest : public SettingsTest
+class MasterServerThreaded : public SettingsTest
 {
 protected:
     void SetUp() override
@@ -98,7 +100,7 @@ protected:
     MasterServerStandIn m_Stand;
 };
 
-TEST_F(MasterServerTest, TwoRegistrationsWithinTwoSecondsSendOne)
+TEST_F(MasterServerThreaded, TwoRegistrationsWithinTwoSecondsSendOne)
 {
     StartServer(8);
     m_Master->RegisterHost("orvel-test", "Room one", "hello");
@@ -115,7 +117,7 @@ TEST_F(MasterServerTest, TwoRegistrationsWithinTwoSecondsSendOne)
     ASSERT_TRUE(Pump([&] { return m_Stand.GetCounts().registrations == 2; }));
 }
 
-TEST_F(MasterServerTest, RegistrationIsRefusedWithoutTypeNameOrRunningServer)
+TEST_F(MasterServerThreaded, RegistrationIsRefusedWithoutTypeNameOrRunningServer)
 {
     m_Master->RegisterHost("orvel-test", "Room one", "");
     EXPECT_TRUE(Logged("It's not possible to register a host until it is running."));
@@ -128,7 +130,7 @@ TEST_F(MasterServerTest, RegistrationIsRefusedWithoutTypeNameOrRunningServer)
     EXPECT_EQ(m_Stand.GetCounts().registrations, 0u);
 }
 
-TEST_F(MasterServerTest, ANonDedicatedHostCountsItselfAndUpdatesOnlyAChangedRow)
+TEST_F(MasterServerThreaded, ANonDedicatedHostCountsItselfAndUpdatesOnlyAChangedRow)
 {
     StartServer(8);
     for (int i = 0; i < 3; ++i)
@@ -166,7 +168,7 @@ TEST_F(MasterServerTest, ANonDedicatedHostCountsItselfAndUpdatesOnlyAChangedRow)
     EXPECT_EQ(m_Stand.LastCells()[3].number, 8.0);
 }
 
-TEST_F(MasterServerTest, ALostConnectionOnAServerReconnectsAndRegistersAgain)
+TEST_F(MasterServerThreaded, ALostConnectionOnAServerReconnectsAndRegistersAgain)
 {
     StartServer(8);
     Register();
@@ -179,7 +181,7 @@ TEST_F(MasterServerTest, ALostConnectionOnAServerReconnectsAndRegistersAgain)
     EXPECT_TRUE(m_Master->IsRegistered());
 }
 
-TEST_F(MasterServerTest, ARedirectMovesRegistrationAndHandsOnTheFacilitator)
+TEST_F(MasterServerThreaded, ARedirectMovesRegistrationAndHandsOnTheFacilitator)
 {
     StartServer(8);
     Register();
@@ -204,7 +206,7 @@ TEST_F(MasterServerTest, ARedirectMovesRegistrationAndHandsOnTheFacilitator)
     EXPECT_TRUE(Logged("Malformed redirect from master server"));
 }
 
-TEST_F(MasterServerTest, TextMessagesAreLoggedAsLongAsTheyHoldTheirLength)
+TEST_F(MasterServerThreaded, TextMessagesAreLoggedAsLongAsTheyHoldTheirLength)
 {
     m_Master->HandlePacket(FromMaster({202, 0, 0, 0, 0}));
     EXPECT_FALSE(Logged("Message from master server"));
@@ -250,7 +252,7 @@ std::vector<uint8_t> Slots(std::initializer_list<std::string> addresses, size_t 
     return bytes;
 }
 
-TEST_F(MasterServerTest, AHostListKeepsWellFormedRowsAndSkipsOrEmptiesTheOthers)
+TEST_F(MasterServerThreaded, AHostListKeepsWellFormedRowsAndSkipsOrEmptiesTheOthers)
 {
     netkit::BitStream table;
     table.WriteUInt8(78);
@@ -273,6 +275,22 @@ TEST_F(MasterServerTest, AHostListKeepsWellFormedRowsAndSkipsOrEmptiesTheOthers)
     EXPECT_TRUE(Logged("Malformed data inside IP information packet. Size was 40"));
     EXPECT_TRUE(Logged("Received malformed data in the host list from the master server"));
 
+    // Numbers beyond the int range are held to it, NaN reads as 0 (a NaN port skips the row).
+    netkit::TableRow huge = ResultRow(Slots({"10.0.0.5"}), true);
+    huge.cells[6].number = 1e300;
+    huge.cells[7].number = -1e300;
+    huge.cells[4].number = std::nan("");
+    netkit::TableRow noPort = ResultRow(Slots({"10.0.0.6"}), true);
+    noPort.cells[10].number = std::nan("");
+    netkit::BitStream numbers;
+    numbers.WriteUInt8(78);
+    netkit::WriteTable(numbers, {huge, noPort});
+    m_Master->HandlePacket(FromMaster({numbers.GetData(), numbers.GetData() + numbers.GetNumberOfBytesUsed()}));
+    ASSERT_EQ(m_Master->GetHostList().size(), 1u);
+    EXPECT_EQ(m_Master->GetHostList()[0].connectedPlayers, INT32_MAX);
+    EXPECT_EQ(m_Master->GetHostList()[0].playerLimit, INT32_MIN);
+    EXPECT_EQ(m_Master->GetHostList()[0].useNat, 0);
+
     // Cut anywhere, the table gives the whole rows before the cut and no more.
     const size_t whole = table.GetNumberOfBytesUsed();
     for (size_t cut = 1; cut < whole; cut += 7)
@@ -282,7 +300,7 @@ TEST_F(MasterServerTest, AHostListKeepsWellFormedRowsAndSkipsOrEmptiesTheOthers)
     }
 }
 
-TEST_F(MasterServerTest, AQueryListsTheRegisteredHostAndItsPeerShutsTwentySecondsAfter)
+TEST_F(MasterServerThreaded, AQueryListsTheRegisteredHostAndItsPeerShutsTwentySecondsAfter)
 {
     if (GetLocalAddresses().empty())
         GTEST_SKIP() << "no interface besides loopback: a host row without addresses is skipped";

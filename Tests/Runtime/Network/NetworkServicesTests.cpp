@@ -11,10 +11,11 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
-class NetworkServicesTest : public SettingsTest
+class NetworkServicesThreaded : public SettingsTest
 {
 protected:
     void TearDown() override
@@ -60,7 +61,7 @@ protected:
     }
 };
 
-TEST_F(NetworkServicesTest, PunchThroughReachesAServerTheFacilitatorKnowsAndReportsOneItDoesNot)
+TEST_F(NetworkServicesThreaded, PunchThroughReachesAServerTheFacilitatorKnowsAndReportsOneItDoesNot)
 {
     FacilitatorStandIn facilitator;
     ASSERT_TRUE(facilitator.Start());
@@ -93,7 +94,7 @@ TEST_F(NetworkServicesTest, PunchThroughReachesAServerTheFacilitatorKnowsAndRepo
     EXPECT_FALSE(client->IsNatPluginAttached()) << "a plain connect takes the punch-through client off";
 }
 
-TEST_F(NetworkServicesTest, ANewFacilitatorIsConnectedOnlyWhenTheOldOneWas)
+TEST_F(NetworkServicesThreaded, ANewFacilitatorIsConnectedOnlyWhenTheOldOneWas)
 {
     FacilitatorStandIn first;
     FacilitatorStandIn second;
@@ -119,7 +120,7 @@ struct TesterCase
     int32_t status;
 };
 
-TEST_F(NetworkServicesTest, TheConnectionTesterAnswersEachNatTypeAndTheExternalTest)
+TEST_F(NetworkServicesThreaded, TheConnectionTesterAnswersEachNatTypeAndTheExternalTest)
 {
     const TesterCase cases[] = {
         {0, true, true, 2},  {1, true, true, 7},     {2, true, true, 8},    {3, true, true, 5},
@@ -144,7 +145,52 @@ TEST_F(NetworkServicesTest, TheConnectionTesterAnswersEachNatTypeAndTheExternalT
     }
 }
 
-TEST_F(NetworkServicesTest, ATestWithNoAnswerForSixtyOneSecondsKeepsItsError)
+struct TesterPacketCase
+{
+    std::vector<uint8_t> data;
+    int32_t mode; // the test's mode
+    int32_t status;
+    int32_t modeAfter;
+    const char* logged;
+};
+
+TEST_F(NetworkServicesThreaded, EachPacketFromTheTesterEndsTheTestOrGoesOn)
+{
+    MakeManager();
+    const TesterPacketCase cases[] = {
+        {{14}, 1, -1, 1, "Starting NAT connection test."},
+        {{14}, 2, -1, 2, "Connection Tester requesting test on external IP and port 4321"},
+        {{16}, 1, -1, 1, "Already connected to connection tester, attempting to trigger new test."},
+        {{15}, 1, -2, 0, "Failed to connect to connection tester at 127.0.0.1:10737"},
+        {{18}, 1, -2, 0, "The connection tester is not accepting new connections, test finished."},
+        {{19}, 1, -2, 0, "Disconnected from connection tester."},
+        {{20}, 1, -2, 0, "Lost connection to connection tester."},
+        {{22}, 1, -2, 0, "The connection tester has banned this connection."},
+        {{17}, 1, -1, 1, "Received invalid message type 17 from connection tester at 127.0.0.1:10737"},
+        {{21}, 1, -1, 1, "Received invalid message type 21"},
+        {{108}, 1, -2, 0, "Connection Tester returned invalid NAT type."},
+        {{108, 255}, 1, -2, 0, "Connection Tester returned invalid NAT type."},
+        {{108, 4}, 1, 6, 0, nullptr},
+        {{254}, 2, 3, 0, nullptr},
+    };
+    netkit::SystemAddress address;
+    ASSERT_TRUE(netkit::ResolveAddress("127.0.0.1", 10737, address));
+    for (const TesterPacketCase& test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << int(test.data[0]) << " in mode " << test.mode);
+        Log().clear();
+        ConnectionTester tester(address, test.mode, [] { return uint16_t{4321}; }, [] { return 0.0; });
+        netkit::Packet packet;
+        packet.systemAddress = address;
+        packet.data = test.data;
+        tester.HandlePacket(packet);
+        EXPECT_EQ(tester.GetStatus(), test.status);
+        EXPECT_EQ(tester.GetMode(), test.modeAfter);
+        EXPECT_TRUE(test.logged == nullptr || Logged(test.logged)) << test.logged;
+    }
+}
+
+TEST_F(NetworkServicesThreaded, ATestWithNoAnswerForSixtyOneSecondsKeepsItsError)
 {
     ConnectionTesterStandIn silent(-1, true);
     ASSERT_TRUE(silent.Start());
@@ -168,7 +214,7 @@ TEST_F(NetworkServicesTest, ATestWithNoAnswerForSixtyOneSecondsKeepsItsError)
     EXPECT_EQ(manager->TestConnection(true, true), -1);
 }
 
-TEST_F(NetworkServicesTest, AServerAndAClientReachEachOtherThroughTheRelayProxy)
+TEST_F(NetworkServicesThreaded, AServerAndAClientReachEachOtherThroughTheRelayProxy)
 {
     RelayProxyStandIn proxy;
     ASSERT_TRUE(proxy.Start());
