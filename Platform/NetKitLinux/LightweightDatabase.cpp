@@ -152,9 +152,9 @@ bool LightweightDatabaseClient::QueryTable(Peer& peer, const SystemAddress& targ
     return peer.Send(out, RELIABLE_ORDERED, target, false);
 }
 
-bool LightweightDatabaseClient::UpdateRow(Peer& peer, const SystemAddress& target, const ProtocolVersion& version,
-                                          const std::string& table, std::optional<uint32_t> rowID,
-                                          const std::vector<TableCell>& cells)
+bool LightweightDatabaseClient::UpdateRow(Peer& peer, const SystemAddress& target,
+                                          const ProtocolVersion& version, const std::string& table,
+                                          std::optional<uint32_t> rowID, const std::vector<TableCell>& cells)
 {
     BitStream out;
     out.WriteUInt8(ID_DATABASE_UPDATE_ROW);

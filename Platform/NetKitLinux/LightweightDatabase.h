@@ -63,7 +63,8 @@ public:
                     const std::string& table);
     // rowID none: a new row.
     bool UpdateRow(Peer& peer, const SystemAddress& target, const ProtocolVersion& version,
-                   const std::string& table, std::optional<uint32_t> rowID, const std::vector<TableCell>& cells);
+                   const std::string& table, std::optional<uint32_t> rowID,
+                   const std::vector<TableCell>& cells);
     bool RemoveRow(Peer& peer, const SystemAddress& target, const std::string& table, uint32_t rowID);
     bool OnReceive(Peer&, Packet&) override { return true; }
 };

@@ -77,7 +77,11 @@ MasterServerInterface* GetMasterServerInterfaceIfExists()
 
 MasterServerInterface::MasterServerInterface(int32_t label, CreationMode mode)
     : GlobalGameManager(label, mode),
-      m_Clock([] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); })
+      m_Clock(
+          [] {
+              return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
+          })
 {
     m_LastQueryTime = m_Clock();
 }
@@ -193,11 +197,11 @@ bool MasterServerInterface::RefreshHostRow()
     const double limit = static_cast<double>(network->GetPeer().GetMaximumConnections() + extra);
     const double password = network->HasIncomingPassword() ? 1 : 0;
     const double port = network->GetOwnPort();
-    if (m_HostRow.size() == 8 && Number(m_HostRow[kNatCell]) == nat && SameText(m_HostRow[kNameCell], m_GameName) &&
-        !ipCell.empty() && m_HostRow[kAddressesCell].bytes == ipCell &&
-        Number(m_HostRow[kPlayersCell]) == players && Number(m_HostRow[kLimitCell]) == limit &&
-        Number(m_HostRow[kPasswordCell]) == password && Number(m_HostRow[kPortCell]) == port &&
-        SameText(m_HostRow[kCommentCell], m_Comment))
+    if (m_HostRow.size() == 8 && Number(m_HostRow[kNatCell]) == nat &&
+        SameText(m_HostRow[kNameCell], m_GameName) && !ipCell.empty() &&
+        m_HostRow[kAddressesCell].bytes == ipCell && Number(m_HostRow[kPlayersCell]) == players &&
+        Number(m_HostRow[kLimitCell]) == limit && Number(m_HostRow[kPasswordCell]) == password &&
+        Number(m_HostRow[kPortCell]) == port && SameText(m_HostRow[kCommentCell], m_Comment))
         return false;
     using netkit::TableCell;
     m_HostRow = {TableCell::MakeNumber("NAT", nat),
@@ -388,8 +392,8 @@ void MasterServerInterface::ReceiveHostList(const netkit::Packet& packet)
         const netkit::TableCell* port = cell(kPortCell);
         const netkit::TableCell* comment =
             kResultCommentCell < row.cells.size() ? &row.cells[kResultCommentCell] : nullptr;
-        if (cell(kNameCell) == nullptr || addresses == nullptr || addresses->bytes.empty() || port == nullptr ||
-            Whole(*port) == 0 || comment == nullptr)
+        if (cell(kNameCell) == nullptr || addresses == nullptr || addresses->bytes.empty() ||
+            port == nullptr || Whole(*port) == 0 || comment == nullptr)
         {
             ORVEL_LOG_ERROR("Received malformed data in the host list from the master server\n");
             continue;
@@ -501,7 +505,8 @@ void MasterServerInterface::UnregisterHost()
     {
         netkit::Peer& peer = network->GetPeer();
         if (peer.IsActive() && peer.IsConnected(m_Address) && m_HostIdentifier != -1)
-            m_RegistrationPlugin.RemoveRow(peer, m_Address, m_GameType, static_cast<uint32_t>(m_HostIdentifier));
+            m_RegistrationPlugin.RemoveRow(peer, m_Address, m_GameType,
+                                           static_cast<uint32_t>(m_HostIdentifier));
         if (network->GetPeerType() == kNetworkServer)
             peer.DetachPlugin(&m_RegistrationPlugin);
     }

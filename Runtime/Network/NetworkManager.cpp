@@ -97,8 +97,7 @@ uint64_t GetNetworkTime()
 NetworkManager::NetworkManager(int32_t label, CreationMode mode)
     : GlobalGameManager(label, mode), m_Peer(std::make_unique<netkit::Peer>()),
       m_WallClock(
-          []
-          {
+          [] {
               return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
                   .count();
           })
@@ -161,7 +160,8 @@ int32_t NetworkManager::Connect(const std::string& host, uint16_t port, const st
         if (!started || !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword,
                                          kConnectAttempts, kConnectIntervalMs))
         {
-            ORVEL_LOG_ERROR(("Failed to connect to proxy server at " + m_ProxyAddress.ToString() + "\n").c_str());
+            ORVEL_LOG_ERROR(
+                ("Failed to connect to proxy server at " + m_ProxyAddress.ToString() + "\n").c_str());
             return -2;
         }
         LogNetworkInfo(this, "Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());

@@ -55,11 +55,10 @@ namespace
 constexpr uint8_t kInitialState = 128;
 constexpr uint8_t kServerInit = 129;
 constexpr uint8_t kClientInit = 131;
-constexpr const char* kUsage =
-    "usage: orvel-net-peer --connect HOST:PORT | --hostile [--port-file FILE] | "
-    "--rpc-client HOST:PORT --go-file FILE | --refused-calls HOST:PORT |\n"
-    "       --relay-proxy | --facilitator | --master-server [--port-file FILE] |\n"
-    "       --tester [--nat-type N] [--unreachable] [--port-file FILE]\n";
+constexpr const char* kUsage = "usage: orvel-net-peer --connect HOST:PORT | --hostile [--port-file FILE] | "
+                               "--rpc-client HOST:PORT --go-file FILE | --refused-calls HOST:PORT |\n"
+                               "       --relay-proxy | --facilitator | --master-server [--port-file FILE] |\n"
+                               "       --tester [--nat-type N] [--unreachable] [--port-file FILE]\n";
 
 volatile std::sig_atomic_t g_Stop = 0;
 

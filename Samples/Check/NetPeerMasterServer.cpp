@@ -140,7 +140,8 @@ void MasterServerStandIn::Query(const netkit::Packet& packet, netkit::BitStream&
         result.cells.insert(result.cells.end(), row.cells.begin(), row.cells.begin() + before);
         result.cells.push_back(TableCell::MakeText("GUID", netkit::Guid{row.guid}.ToString()));
         if (row.cells.size() > kHostCellsBeforeGuid)
-            result.cells.insert(result.cells.end(), row.cells.begin() + kHostCellsBeforeGuid, row.cells.end());
+            result.cells.insert(result.cells.end(), row.cells.begin() + kHostCellsBeforeGuid,
+                                row.cells.end());
         rows.push_back(std::move(result));
     }
     if (rows.empty())
@@ -162,7 +163,8 @@ void MasterServerStandIn::Remove(const netkit::Packet& packet, netkit::BitStream
     if (!ReadRequestHead(in, table, password, false) || !in.ReadNetworkOrder(rowID))
         return;
     std::lock_guard lock(m_Mutex);
-    const auto removed = std::remove_if(m_Rows.begin(), m_Rows.end(), [&](const Row& row)
+    const auto removed = std::remove_if(m_Rows.begin(), m_Rows.end(),
+                                        [&](const Row& row)
                                         { return row.rowID == rowID && row.owner == packet.systemAddress; });
     m_Counts.removals += static_cast<uint32_t>(m_Rows.end() - removed);
     m_Rows.erase(removed, m_Rows.end());

@@ -150,7 +150,8 @@ void FacilitatorStandIn::Handle(const netkit::Packet& packet)
 {
     netkit::BitStream in(packet.data.data(), packet.data.size());
     uint64_t guid = 0;
-    if (packet.data[0] != netkit::ID_NAT_PUNCHTHROUGH_REQUEST || !in.IgnoreBits(8) || !in.ReadNetworkOrder(guid))
+    if (packet.data[0] != netkit::ID_NAT_PUNCHTHROUGH_REQUEST || !in.IgnoreBits(8) ||
+        !in.ReadNetworkOrder(guid))
         return;
     for (const netkit::SystemAddress& target : GetPeer().GetConnections())
     {

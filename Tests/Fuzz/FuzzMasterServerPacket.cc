@@ -19,7 +19,8 @@ MasterServerInterface* g_Master = nullptr;
 
 template <typename T> T* Produce()
 {
-    return static_cast<T*>(Object::RegisterWithNewInstanceID(ProduceObject<T>(kMemBaseObject, kCreationModeNormal)));
+    return static_cast<T*>(
+        Object::RegisterWithNewInstanceID(ProduceObject<T>(kMemBaseObject, kCreationModeNormal)));
 }
 } // namespace
 

@@ -247,7 +247,8 @@ TEST(PlayerOptionsTest, TheNetworkOptionsNameAServerOrTheServerToConnectTo)
     EXPECT_EQ(client.options.networkConnectPort, 25000);
     EXPECT_TRUE(client.options.networkProxyHost.empty());
 
-    const Parsed proxied = Parse({"--network-connect", "localhost:25000", "--network-proxy", "proxy:10746,a,b"});
+    const Parsed proxied =
+        Parse({"--network-connect", "localhost:25000", "--network-proxy", "proxy:10746,a,b"});
     ASSERT_EQ(proxied.status, -1) << proxied.err;
     EXPECT_EQ(proxied.options.networkProxyHost, "proxy");
     EXPECT_EQ(proxied.options.networkProxyPort, 10746);

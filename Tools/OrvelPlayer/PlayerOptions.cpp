@@ -360,10 +360,10 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
         if (app.count("--network-proxy") != 0 &&
             !ParseNetworkProxy(networkProxy, options.networkProxyHost, options.networkProxyPort,
                                options.networkProxyPassword))
-            throw CLI::ValidationError("--network-proxy",
-                                       "expected HOST:PORT or HOST:PORT,PASSWORD with a port from 1 to 65535, "
-                                       "got \"" +
-                                           networkProxy + "\"");
+            throw CLI::ValidationError(
+                "--network-proxy", "expected HOST:PORT or HOST:PORT,PASSWORD with a port from 1 to 65535, "
+                                   "got \"" +
+                                       networkProxy + "\"");
         if (app.count("--network-proxy") != 0 && options.networkServerPort < 0 &&
             options.networkConnectHost.empty())
             throw CLI::ValidationError("--network-proxy", "requires --network-server or --network-connect");

@@ -12,7 +12,8 @@
 //                [--local-time YYYY-MM-DDTHH:MM:SS] [--random-seed N] [--time-scale-after N=S]
 //                [--verbose] [--version]
 //                [--network-server PORT[,CONNECTIONS] [--network-bind ADDRESS] | --network-connect HOST:PORT]
-//                [--network-password TEXT] [--network-proxy HOST:PORT[,PASSWORD]] [-no-extensions] [-force-clamped] [-force-desktop-glcontext]
+//                [--network-password TEXT] [--network-proxy HOST:PORT[,PASSWORD]]
+//                [-no-extensions] [-force-clamped] [-force-desktop-glcontext]
 // The one-dash switches are the engine's: it reads them from the command
 // line, which the player hands on whole.
 struct PlayerOptions
@@ -49,8 +50,8 @@ struct PlayerOptions
     std::string networkBindAddress = "0.0.0.0";
     std::string networkConnectHost; // empty: no connect
     uint16_t networkConnectPort = 0;
-    std::string networkPassword;        // the server's incoming password, or the one a client sends
-    std::string networkProxyHost;       // empty: no relay proxy
+    std::string networkPassword;  // the server's incoming password, or the one a client sends
+    std::string networkProxyHost; // empty: no relay proxy
     uint16_t networkProxyPort = 0;
     std::string networkProxyPassword;
     bool noExtensions = false;          // -no-extensions

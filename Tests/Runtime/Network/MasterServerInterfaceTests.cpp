@@ -194,7 +194,8 @@ TEST_F(MasterServerThreaded, ARedirectMovesRegistrationAndHandsOnTheFacilitator)
     netkit::WriteInvertedAddress(redirect, second.Address());
     netkit::WriteInvertedAddress(redirect, facilitator);
     m_Now += 3.0;
-    m_Master->HandlePacket(FromMaster({redirect.GetData(), redirect.GetData() + redirect.GetNumberOfBytesUsed()}));
+    m_Master->HandlePacket(
+        FromMaster({redirect.GetData(), redirect.GetData() + redirect.GetNumberOfBytesUsed()}));
     EXPECT_EQ(m_Network->GetFacilitatorAddress(), facilitator);
     EXPECT_EQ(m_Master->GetAddress(), second.Address());
     EXPECT_TRUE(Logged("Redirecting master server host updates to " + second.Address().ToString()));
@@ -227,14 +228,14 @@ TEST_F(MasterServerThreaded, TextMessagesAreLoggedAsLongAsTheyHoldTheirLength)
 netkit::TableRow ResultRow(std::vector<uint8_t> ip, bool withComment)
 {
     using netkit::TableCell;
-    netkit::TableRow row{7,
-                         {TableCell::MakeNumber("Row ID", 7), TableCell::MakeText("System address", ""),
-                          TableCell::MakeText("System GUID", ""), TableCell::MakeNumber("Last update", 0),
-                          TableCell::MakeNumber("NAT", 1), TableCell::MakeText("Game name", "Room"),
-                          TableCell::MakeNumber("Connected players", 2), TableCell::MakeNumber("Player limit", 9),
-                          TableCell::MakeNumber("Password protected", 1),
-                          TableCell::MakeBinary("IP address", std::move(ip)), TableCell::MakeNumber("Port", 25000),
-                          TableCell::MakeText("GUID", "77")}};
+    netkit::TableRow row{
+        7,
+        {TableCell::MakeNumber("Row ID", 7), TableCell::MakeText("System address", ""),
+         TableCell::MakeText("System GUID", ""), TableCell::MakeNumber("Last update", 0),
+         TableCell::MakeNumber("NAT", 1), TableCell::MakeText("Game name", "Room"),
+         TableCell::MakeNumber("Connected players", 2), TableCell::MakeNumber("Player limit", 9),
+         TableCell::MakeNumber("Password protected", 1), TableCell::MakeBinary("IP address", std::move(ip)),
+         TableCell::MakeNumber("Port", 25000), TableCell::MakeText("GUID", "77")}};
     if (withComment)
         row.cells.push_back(TableCell::MakeText("Comment", "c"));
     return row;
@@ -285,7 +286,8 @@ TEST_F(MasterServerThreaded, AHostListKeepsWellFormedRowsAndSkipsOrEmptiesTheOth
     netkit::BitStream numbers;
     numbers.WriteUInt8(78);
     netkit::WriteTable(numbers, {huge, noPort});
-    m_Master->HandlePacket(FromMaster({numbers.GetData(), numbers.GetData() + numbers.GetNumberOfBytesUsed()}));
+    m_Master->HandlePacket(
+        FromMaster({numbers.GetData(), numbers.GetData() + numbers.GetNumberOfBytesUsed()}));
     ASSERT_EQ(m_Master->GetHostList().size(), 1u);
     EXPECT_EQ(m_Master->GetHostList()[0].connectedPlayers, INT32_MAX);
     EXPECT_EQ(m_Master->GetHostList()[0].playerLimit, INT32_MIN);
@@ -311,10 +313,12 @@ TEST_F(MasterServerThreaded, AQueryListsTheRegisteredHostAndItsPeerShutsTwentySe
     client->SetClock([&] { return now; });
     client->SetAddress(m_Stand.Address());
     client->QueryHostList("orvel-test");
-    ASSERT_TRUE(Pump([&] {
-        client->NetworkUpdate();
-        return !client->GetHostList().empty();
-    }));
+    ASSERT_TRUE(Pump(
+        [&]
+        {
+            client->NetworkUpdate();
+            return !client->GetHostList().empty();
+        }));
     EXPECT_EQ(client->GetHostList()[0].gameName, "Room one");
     EXPECT_EQ(client->GetHostList()[0].port, m_Network->GetOwnPort());
     EXPECT_EQ(client->GetHostList()[0].ip, GetLocalAddresses());
@@ -328,15 +332,19 @@ TEST_F(MasterServerThreaded, AQueryListsTheRegisteredHostAndItsPeerShutsTwentySe
     client->QueryHostList("orvel-test");
     EXPECT_TRUE(client->IsQueryPeerActive()) << "the next query starts it again";
     Log().clear();
-    ASSERT_TRUE(Pump([&] {
-        client->NetworkUpdate();
-        return Logged("Incoming host list query response from master server.");
-    }));
+    ASSERT_TRUE(Pump(
+        [&]
+        {
+            client->NetworkUpdate();
+            return Logged("Incoming host list query response from master server.");
+        }));
 
     client->QueryHostList("no-such-type");
-    ASSERT_TRUE(Pump([&] {
-        client->NetworkUpdate();
-        return Logged("Unkown game type");
-    }));
+    ASSERT_TRUE(Pump(
+        [&]
+        {
+            client->NetworkUpdate();
+            return Logged("Unkown game type");
+        }));
 }
 } // namespace

@@ -76,7 +76,8 @@ TEST_F(NetworkServicesThreaded, PunchThroughReachesAServerTheFacilitatorKnowsAnd
     lost->SetFacilitatorAddress(facilitator.Address());
     ASSERT_EQ(lost->ConnectByGuid("12345", ""), 0);
     EXPECT_TRUE(lost->IsNatPluginAttached());
-    ASSERT_TRUE(Pump({server, lost}, [&] { return Logged("NAT target 12345 not connected to NAT facilitator"); }));
+    ASSERT_TRUE(
+        Pump({server, lost}, [&] { return Logged("NAT target 12345 not connected to NAT facilitator"); }));
     EXPECT_EQ(lost->GetPeerType(), kNetworkDisconnected);
 
     NetworkManager* client = MakeManager();
@@ -123,8 +124,8 @@ struct TesterCase
 TEST_F(NetworkServicesThreaded, TheConnectionTesterAnswersEachNatTypeAndTheExternalTest)
 {
     const TesterCase cases[] = {
-        {0, true, true, 2},  {1, true, true, 7},     {2, true, true, 8},    {3, true, true, 5},
-        {4, true, true, 6},  {5, true, true, -2},    {-1, false, false, 3}, // 254: the tester could not reach us
+        {0, true, true, 2},   {1, true, true, 7},  {2, true, true, 8},    {3, true, true, 5},
+        {4, true, true, 6},   {5, true, true, -2}, {-1, false, false, 3}, // 254: it could not reach us
         {-1, true, false, 2}, // the tester's own connection came in
     };
     for (const TesterCase& test : cases)
@@ -179,7 +180,8 @@ TEST_F(NetworkServicesThreaded, EachPacketFromTheTesterEndsTheTestOrGoesOn)
     {
         SCOPED_TRACE(testing::Message() << int(test.data[0]) << " in mode " << test.mode);
         Log().clear();
-        ConnectionTester tester(address, test.mode, [] { return uint16_t{4321}; }, [] { return 0.0; });
+        ConnectionTester tester(
+            address, test.mode, [] { return uint16_t{4321}; }, [] { return 0.0; });
         netkit::Packet packet;
         packet.systemAddress = address;
         packet.data = test.data;
