@@ -71,7 +71,7 @@ bool SameText(const netkit::TableCell& cell, const std::string& text)
 
 MasterServerInterface* GetMasterServerInterfaceIfExists()
 {
-    return dynamic_cast<MasterServerInterface*>(
+    return ObjectCast<MasterServerInterface>(
         GetManagerTable().GetManagerIfExists(kMasterServerInterfaceSlot));
 }
 

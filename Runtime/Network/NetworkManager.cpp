@@ -42,8 +42,7 @@ uint32_t GroupBit(int32_t group)
 
 int32_t CurrentDebugLevel()
 {
-    GameManager* manager = GetManagerTable().GetManagerIfExists(kNetworkManagerSlot);
-    auto* network = dynamic_cast<NetworkManager*>(manager);
+    const NetworkManager* network = GetNetworkManagerIfExists();
     return network != nullptr ? network->GetDebugLevel() : 0;
 }
 
@@ -1017,7 +1016,8 @@ uint16_t NetworkManager::GetOwnPort() const
 
 NetworkManager* GetNetworkManagerIfExists()
 {
-    return dynamic_cast<NetworkManager*>(GetManagerTable().GetManagerIfExists(kNetworkManagerSlot));
+    // By class ID: every remote call and network log line asks, and a dynamic cast compares type names.
+    return ObjectCast<NetworkManager>(GetManagerTable().GetManagerIfExists(kNetworkManagerSlot));
 }
 
 void RegisterClass_NetworkManager()
