@@ -17,6 +17,7 @@
 class MasterServerStandIn : public ServiceStandIn
 {
 public:
+    ~MasterServerStandIn() override { Stop(); }
     struct Counts
     {
         uint32_t registrations = 0; // rows made

@@ -22,11 +22,6 @@ uint64_t Key(const netkit::SystemAddress& address)
 }
 } // namespace
 
-ServiceStandIn::~ServiceStandIn()
-{
-    Stop();
-}
-
 bool ServiceStandIn::Start(uint16_t port, const std::string& password)
 {
     if (!m_Peer.Startup(kServiceConnections, port, "127.0.0.1"))

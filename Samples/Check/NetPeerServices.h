@@ -16,7 +16,8 @@
 class ServiceStandIn
 {
 public:
-    virtual ~ServiceStandIn();
+    // Each kind stops in its own destructor, before its members go: the thread calls its Handle.
+    virtual ~ServiceStandIn() = default;
     // port 0: any free one (Port tells which). False when the kit cannot bind.
     bool Start(uint16_t port = 0, const std::string& password = "");
     void Stop();
@@ -46,6 +47,7 @@ private:
 class RelayProxyStandIn : public ServiceStandIn
 {
 public:
+    ~RelayProxyStandIn() override { Stop(); }
     uint64_t Forwarded() const { return m_Forwarded.load(); }
 
 protected:
@@ -66,6 +68,9 @@ private:
 // a byte: 1 to the side that asked).
 class FacilitatorStandIn : public ServiceStandIn
 {
+public:
+    ~FacilitatorStandIn() override { Stop(); }
+
 protected:
     void Handle(const netkit::Packet& packet) override;
 };
@@ -78,6 +83,7 @@ class ConnectionTesterStandIn : public ServiceStandIn
 {
 public:
     ConnectionTesterStandIn(int32_t natType, bool reachable) : m_NatType(natType), m_Reachable(reachable) {}
+    ~ConnectionTesterStandIn() override { Stop(); }
 
 protected:
     void Handle(const netkit::Packet& packet) override;
