@@ -156,6 +156,11 @@ int32_t NetworkManager::Connect(const std::string& host, uint16_t port, const st
     bool started = m_Peer->IsActive() || m_Peer->Startup(1, 0);
     if (m_UseProxy)
     {
+        if (m_ProxyAddress.binaryAddress == 0 &&
+            !netkit::ResolveAddress(kDefaultProxyHost, m_ProxyAddress.port, m_ProxyAddress))
+            ORVEL_LOG_ERROR(
+                "Cannot resolve proxy address, make sure you are connected to the internet before "
+                "connecting to a server.");
         if (!started || !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword,
                                          kConnectAttempts, kConnectIntervalMs))
         {

@@ -78,6 +78,9 @@ public:
     static constexpr uint32_t kConnectAttempts = 12;
     static constexpr uint32_t kConnectIntervalMs = 500;
     static constexpr uint8_t kRemoveRPCsMessage = 130;
+    // Resolved while the relay proxy's address is unset: under ".invalid", so nothing resolves unless a
+    // setting names the proxy.
+    static constexpr const char* kDefaultProxyHost = "relayproxy.orvel.invalid";
 
     NetworkManager(int32_t label, CreationMode mode);
     ~NetworkManager() override = default;

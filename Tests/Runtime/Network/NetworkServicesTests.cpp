@@ -240,5 +240,11 @@ TEST_F(NetworkServicesThreaded, AServerAndAClientReachEachOtherThroughTheRelayPr
     client->Disconnect(100, true);
     ASSERT_TRUE(Pump({server}, [&] { return server->GetPlayerTable().empty(); }));
     EXPECT_TRUE(Logged("A proxied client has disconnected from this server"));
+
+    // No proxy address set: the default endpoint's host, which does not resolve.
+    NetworkManager* unset = MakeManager();
+    unset->SetUseProxy(true, netkit::SystemAddress{0, 10746});
+    unset->Connect("127.0.0.1", server->GetOwnPort(), "");
+    EXPECT_TRUE(Logged("Cannot resolve proxy address"));
 }
 } // namespace
