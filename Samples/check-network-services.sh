@@ -9,12 +9,11 @@
 #      instantiation with one view ID for the coin's two (the clone stays);
 #      its log errors are exactly those refusals (the unknown view's two: the
 #      lookup's and the call's);
-#   2. a server and a client, both through orvel-net-peer --relay-proxy:
-#      the server hears "OnServerInitialized -2", the client's cube positions
-#      are the server's in its order to the path's end, every state update
-#      came from the proxy (the client refuses any other sender with a logged
-#      error, and logs none); orvel-net-peer joins directly as the second
-#      player the cube waits for.
+#   2. a server and two clients (the cube waits for two players), all
+#      through orvel-net-peer --relay-proxy: the server hears
+#      "OnServerInitialized -2", each client's cube positions are the server's
+#      in its order to the path's end, every state update came from the proxy
+#      (a client refuses any other sender with a logged error, and logs none).
 # Usage: Samples/check-network-services.sh BUILD-FOLDER [PLAYER-OPTIONS...]
 set -eu
 cd "$(dirname "$0")/.."
@@ -117,18 +116,22 @@ wait_for proxied-server "OnServerInitialized -2"
 start_player proxied-client --network-connect "127.0.0.1:$port" --network-proxy "$relay" "$@"
 client=$pid
 wait_for proxied-server "OnPlayerConnected 1"
-timeout 15 "$build/Samples/orvel-net-peer" --connect "127.0.0.1:$port" >"$work/direct-peer.out" 2>&1 ||
-  fail "orvel-net-peer --connect: $(cat "$work/direct-peer.out")"
-for name in proxied-client proxied-server; do
-  if [ "$name" = proxied-client ]; then finished "$name" "$client"; else finished "$name" "$server"; fi
-  [ "$errors" = 0 ] || { cat "$work/$name.log" >&2; fail "$name: $errors logged errors"; }
-done
-expect proxied-client "OnConnectedToServer"
+start_player proxied-second --network-connect "127.0.0.1:$port" --network-proxy "$relay" "$@"
+second=$pid
+finished proxied-client "$client"
+[ "$errors" = 0 ] || { cat "$work/proxied-client.log" >&2; fail "proxied-client: $errors logged errors"; }
+finished proxied-second "$second"
+[ "$errors" = 0 ] || { cat "$work/proxied-second.log" >&2; fail "proxied-second: $errors logged errors"; }
+finished proxied-server "$server"
+[ "$errors" = 0 ] || { cat "$work/proxied-server.log" >&2; fail "proxied-server: $errors logged errors"; }
 grep "^cube server " "$work/proxied-server.log" | cut -d' ' -f3- >"$work/server.cube"
-grep "^cube client " "$work/proxied-client.log" | cut -d' ' -f3- >"$work/client.cube"
-[ -s "$work/client.cube" ] || fail "the proxied client logged no cube position"
-awk 'NR == FNR { server[++n] = $0; next }
-     { while (i < n && server[++i] != $0) {} if (server[i] != $0) { print "not in order: " $0; exit 1 } }
-     END { if (server[n] != $0) { print "the client did not end at " server[n]; exit 1 } }' \
-  "$work/server.cube" "$work/client.cube" || fail "the proxied client's cube positions are not the server's"
+for name in proxied-client proxied-second; do
+  expect "$name" "OnConnectedToServer"
+  grep "^cube client " "$work/$name.log" | cut -d' ' -f3- >"$work/client.cube"
+  [ -s "$work/client.cube" ] || fail "$name logged no cube position"
+  awk 'NR == FNR { server[++n] = $0; next }
+       { while (i < n && server[++i] != $0) {} if (server[i] != $0) { print "not in order: " $0; exit 1 } }
+       END { if (server[n] != $0) { print "the client did not end at " server[n]; exit 1 } }' \
+    "$work/server.cube" "$work/client.cube" || fail "$name: the cube positions are not the server's"
+done
 echo "check-network-services: passed"
