@@ -207,6 +207,7 @@ void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetParameters)
     m_OwnPlayer = kNoPlayer;
     m_HighestPlayer = 0;
     m_LastSendTime = -1.0f;
+    m_NatAttemptPending = false;
     m_InitIndexBits = {};
     m_RPCBuffer.Clear();
     for (NetworkViewLink* link = m_LoadedViews.next; link != &m_LoadedViews; link = link->next)
@@ -239,6 +240,7 @@ bool NetworkManager::TakeSendPeriod(float now)
 
 void NetworkManager::NetworkUpdate()
 {
+    UpdateNatAttempt();
     UpdateConnectionTester();
     while (m_MessageQueueRunning)
     {
@@ -350,6 +352,11 @@ void NetworkManager::ProcessPacket(const netkit::Packet& packet)
         return;
     case netkit::ID_PONG:
         ORVEL_LOG(("Received pong from " + sender).c_str());
+        if (m_NatAttemptPending)
+        {
+            m_NatAttemptPending = false;
+            Connect(packet.systemAddress.ToString(false), packet.systemAddress.port, m_ConnectPassword);
+        }
         return;
     case kNatTargetNotConnected:
     case kNatTargetConnectionLost:

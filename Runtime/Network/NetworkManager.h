@@ -104,6 +104,13 @@ public:
     // A NAT-assisted connect to the server of a kit GUID (its decimal text)
     // through the facilitator: 0 started, -3 the kit refused or the GUID is no number.
     int32_t ConnectByGuid(const std::string& guid, const std::string& password);
+    // An internal connect to a server behind the same NAT: an unconnected
+    // ping to each of its addresses on port; the first answer within 6 s
+    // connects to it, no answer gives "OnFailedToConnect" -5. 0 started, -3
+    // no ping went out.
+    int32_t ConnectInternally(const std::vector<std::string>& addresses, uint16_t port,
+                              const std::string& password);
+    bool IsNatAttemptPending() const { return m_NatAttemptPending; }
     // The connection tester's last status; a first call, or one with force,
     // starts a test (natType: which NAT type, else whether the tester can
     // reach this peer's own port) and answers -1.
@@ -269,6 +276,7 @@ private:
     void ReceiveProxyServerInit(const netkit::Packet& packet);
     void ReceivePunchThroughEvent(const netkit::Packet& packet, uint8_t id);
     void UpdateConnectionTester();
+    void UpdateNatAttempt();
     void QuitServices();
     bool ConnectToFacilitator();
     bool SendCall(const NetworkPlayerRecord& player, const std::string& name,
@@ -315,6 +323,8 @@ private:
     bool m_UseNat = false;
     bool m_HasIncomingPassword = false;
     netkit::Guid m_NatTargetGuid;
+    bool m_NatAttemptPending = false;
+    double m_NatAttemptStart = 0.0;
     netkit::PunchthroughClient m_PunchthroughClient;
     std::unique_ptr<ConnectionTester> m_Tester;
     int32_t m_TesterStatus = -1;

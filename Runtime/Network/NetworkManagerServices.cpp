@@ -1,7 +1,11 @@
 // The network manager's part in the outside services: the NAT facilitator
-// (punch-through by GUID), the connection tester and the reset at quit.
+// (punch-through by GUID), the internal connect, the connection tester and
+// the reset at quit.
+#include "Runtime/BaseClasses/MessageDescriptor.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Scene/SceneQueries.h"
 
 #include <charconv>
 
@@ -10,6 +14,7 @@ namespace
 constexpr uint16_t kDefaultFacilitatorPort = 50005;
 constexpr uint16_t kDefaultTesterPort = 10737;
 constexpr uint16_t kDefaultProxyPort = 10746;
+constexpr double kNatAttemptSeconds = 6.0;
 } // namespace
 
 void NetworkManager::SetFacilitatorAddress(const netkit::SystemAddress& address)
@@ -50,6 +55,35 @@ int32_t NetworkManager::ConnectByGuid(const std::string& guid, const std::string
     m_Peer->AttachPlugin(&m_PunchthroughClient);
     LogNetworkInfo(this, "Running as client. No player ID set yet.");
     return 0;
+}
+
+int32_t NetworkManager::ConnectInternally(const std::vector<std::string>& addresses, uint16_t port,
+                                          const std::string& password)
+{
+    const bool started = m_Peer->IsActive() || m_Peer->Startup(1, 0);
+    bool pinged = false;
+    for (const std::string& address : addresses)
+        pinged = (started && m_Peer->Ping(address, port)) || pinged;
+    if (!pinged)
+    {
+        LogNetworkError(this, "Failed to ping the NAT target's addresses");
+        return -3;
+    }
+    m_ConnectPassword = password;
+    m_NatAttemptPending = true;
+    m_NatAttemptStart = m_WallClock();
+    return 0;
+}
+
+void NetworkManager::UpdateNatAttempt()
+{
+    if (!m_NatAttemptPending || m_WallClock() - m_NatAttemptStart < kNatAttemptSeconds)
+        return;
+    m_NatAttemptPending = false;
+    LogNetworkError(this, "Unable to connect internally to NAT target(s), no response.");
+    MessageData data;
+    data.SetInt(-5);
+    SendMessageToAllGameObjects(kFailedToConnect, data);
 }
 
 int32_t NetworkManager::TestConnection(bool natType, bool force)

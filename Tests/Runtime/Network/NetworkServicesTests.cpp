@@ -95,6 +95,31 @@ TEST_F(NetworkServicesThreaded, PunchThroughReachesAServerTheFacilitatorKnowsAnd
     EXPECT_FALSE(client->IsNatPluginAttached()) << "a plain connect takes the punch-through client off";
 }
 
+TEST_F(NetworkServicesThreaded, AnInternalConnectTakesTheFirstAnsweringAddressOrGivesUpAfterSixSeconds)
+{
+    NetworkManager* server = MakeManager();
+    ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
+    NetworkManager* client = MakeManager();
+    ASSERT_EQ(client->ConnectInternally({"127.0.0.1"}, server->GetOwnPort(), ""), 0);
+    EXPECT_TRUE(client->IsNatAttemptPending());
+    ASSERT_TRUE(Pump({server, client}, [&] { return client->GetPeerType() == kNetworkClient; }));
+    EXPECT_TRUE(Logged("Received pong from 127.0.0.1:" + std::to_string(server->GetOwnPort())));
+    EXPECT_FALSE(client->IsNatAttemptPending());
+
+    NetworkManager* alone = MakeManager();
+    double now = 50.0;
+    alone->SetWallClock([&] { return now; });
+    ASSERT_EQ(alone->ConnectInternally({"127.0.0.1"}, 9, ""), 0);
+    now += 5.9;
+    alone->NetworkUpdate();
+    EXPECT_TRUE(alone->IsNatAttemptPending());
+    now += 0.1;
+    alone->NetworkUpdate();
+    EXPECT_FALSE(alone->IsNatAttemptPending());
+    EXPECT_TRUE(Logged("Unable to connect internally to NAT target(s), no response."));
+    EXPECT_EQ(alone->ConnectInternally({"no.such.host.invalid"}, 9, ""), -3);
+}
+
 TEST_F(NetworkServicesThreaded, ANewFacilitatorIsConnectedOnlyWhenTheOldOneWas)
 {
     FacilitatorStandIn first;
