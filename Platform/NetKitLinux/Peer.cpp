@@ -160,9 +160,11 @@ void Peer::Shutdown(uint32_t blockMs)
     Post(
         [this, blockMs]
         {
+            // After what is queued: a plain disconnect drops the peer's queued sends, and a message sent
+            // just before a shut-down (a master server's row removal, a last call) would be lost.
             for (auto& [peer, link] : m_Links)
                 if (link->accepted)
-                    enet_peer_disconnect(peer, kClosedOnPurpose);
+                    enet_peer_disconnect_later(peer, kClosedOnPurpose);
             const uint64_t end = GetTimeMS() + blockMs;
             ENetEvent event;
             while (!m_Links.empty() && GetTimeMS() < end && enet_host_service(m_Host, &event, 1) >= 0)

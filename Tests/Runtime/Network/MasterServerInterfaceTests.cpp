@@ -117,6 +117,19 @@ TEST_F(MasterServerThreaded, TwoRegistrationsWithinTwoSecondsSendOne)
     ASSERT_TRUE(Pump([&] { return m_Stand.GetCounts().registrations == 2; }));
 }
 
+TEST_F(MasterServerThreaded, TheManagersDisconnectRemovesTheHostsRow)
+{
+    StartServer(8);
+    Register();
+    m_Network->Disconnect(200, true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (m_Stand.GetCounts().removals == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(m_Stand.GetCounts().removals, 1u);
+    EXPECT_EQ(m_Master->GetHostIdentifier(), -1);
+    EXPECT_FALSE(m_Master->IsRegistered());
+}
+
 TEST_F(MasterServerThreaded, RegistrationIsRefusedWithoutTypeNameOrRunningServer)
 {
     m_Master->RegisterHost("orvel-test", "Room one", "");
@@ -189,17 +202,18 @@ TEST_F(MasterServerThreaded, ARedirectMovesRegistrationAndHandsOnTheFacilitator)
     ASSERT_TRUE(second.Start());
     netkit::SystemAddress facilitator;
     ASSERT_TRUE(netkit::ResolveAddress("127.0.0.2", 50123, facilitator));
-    netkit::BitStream redirect;
-    redirect.WriteUInt8(201);
-    netkit::WriteInvertedAddress(redirect, second.Address());
-    netkit::WriteInvertedAddress(redirect, facilitator);
     m_Now += 3.0;
-    m_Master->HandlePacket(
-        FromMaster({redirect.GetData(), redirect.GetData() + redirect.GetNumberOfBytesUsed()}));
+    // Over the wire: the manager's peer hands the master server's packets to the client.
+    const std::vector<netkit::SystemAddress> hosts = m_Stand.GetPeer().GetConnections();
+    ASSERT_EQ(hosts.size(), 1u);
+    m_Stand.Redirect(hosts[0], second.Address(), facilitator);
+    ASSERT_TRUE(Pump([&] { return m_Master->GetAddress() == second.Address(); }));
     EXPECT_EQ(m_Network->GetFacilitatorAddress(), facilitator);
-    EXPECT_EQ(m_Master->GetAddress(), second.Address());
     EXPECT_TRUE(Logged("Redirecting master server host updates to " + second.Address().ToString()));
+    EXPECT_TRUE(Logged("Changing facilitator location to 127.0.0.2:50123"));
     ASSERT_TRUE(Pump([&] { return second.GetCounts().registrations == 1; }));
+    second.SendText(second.GetPeer().GetConnections().at(0), "welcome");
+    ASSERT_TRUE(Pump([&] { return Logged("Message from master server: welcome"); }));
 
     // Cut short: nothing changes.
     m_Master->HandlePacket(FromMaster({201, 1, 2, 3}));
