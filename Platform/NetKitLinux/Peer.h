@@ -72,7 +72,8 @@ public:
     // Binds bindAddress:port (port 0: any free one; GetOwnAddress tells which).
     // maxConnections limits the accepted incoming links. False on failure.
     bool Startup(uint32_t maxConnections, uint16_t port, const std::string& bindAddress = "0.0.0.0");
-    // Tells every linked peer, waits up to blockMs for them, then closes the host.
+    // Tells every linked peer after what is queued for it, waits up to blockMs for them, then closes
+    // the host.
     void Shutdown(uint32_t blockMs);
     bool IsActive() const;
 
