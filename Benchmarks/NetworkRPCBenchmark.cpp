@@ -2,7 +2,9 @@
 // whole receive path (view lookup, group check, the argument arena, decoding
 // by parameter type, the invocation) delivering Hit(int, float, string,
 // Vector3), and the same bits unpacked with the packer alone into values a
-// direct managed call takes.
+// direct managed call takes. And a state update's latency from a server's
+// peer to a client's on loopback, directly and through the relay proxy's
+// stand-in (a figure only).
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/EngineValueTypes.h"
@@ -14,9 +16,14 @@
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/ScriptRPC.h"
 #include "Runtime/Scene/GameObjectUtility.h"
+#include "Samples/Check/NetPeerServices.h"
 #include "Scripts/EngineAPI/Network/NetworkClasses.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace
 {
@@ -138,4 +145,105 @@ void UnpackAndCallDirectly(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(UnpackAndCallDirectly)->Unit(benchmark::kMicrosecond);
+
+// The next packet of a first byte, waiting up to 2 s; null when none came.
+std::unique_ptr<netkit::Packet> Await(netkit::Peer& peer, uint8_t id)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < deadline)
+        if (std::unique_ptr<netkit::Packet> packet = peer.Receive())
+        {
+            if (!packet->data.empty() && packet->data[0] == id)
+                return packet;
+        }
+        else
+            std::this_thread::yield();
+    return nullptr;
+}
+
+// A state update of the cube's size: 127, a 16-bit view ID and three floats.
+const uint8_t kStateUpdate[] = {127, 0, 4, 0x3f, 0x80, 0, 0, 0x40, 0, 0, 0, 0x40, 0x40, 0, 0};
+
+void SendAndAwait(benchmark::State& state, netkit::Peer& from, netkit::Peer& to,
+                  const netkit::BitStream& message, const netkit::SystemAddress& target)
+{
+    for (auto _ : state)
+    {
+        from.Send(message, netkit::UNRELIABLE_SEQUENCED, target, false);
+        if (Await(to, 127) == nullptr)
+        {
+            state.SkipWithError("an update did not arrive");
+            return;
+        }
+    }
+}
+
+void StateUpdateDirect(benchmark::State& state)
+{
+    netkit::Peer server;
+    netkit::Peer client;
+    if (!server.Startup(4, 0, "127.0.0.1") || !client.Startup(1, 0, "127.0.0.1") ||
+        !client.Connect("127.0.0.1", server.GetOwnAddress().port, "") ||
+        Await(client, netkit::ID_CONNECTION_REQUEST_ACCEPTED) == nullptr)
+    {
+        state.SkipWithError("no link");
+        return;
+    }
+    const std::unique_ptr<netkit::Packet> incoming = Await(server, netkit::ID_NEW_INCOMING_CONNECTION);
+    netkit::BitStream update;
+    update.WriteBytes(kStateUpdate, sizeof(kStateUpdate));
+    SendAndAwait(state, server, client, update, incoming->systemAddress);
+}
+BENCHMARK(StateUpdateDirect)->Unit(benchmark::kMicrosecond);
+
+// The server asks the proxy for relaying (136), the client names the server (132); the proxy's 135 tells
+// the server the client's address, and each update goes to the proxy behind its 134 header.
+void StateUpdateThroughRelayProxy(benchmark::State& state)
+{
+    RelayProxyStandIn proxy;
+    netkit::Peer server;
+    netkit::Peer client;
+    if (!proxy.Start() || !server.Startup(4, 0, "127.0.0.1") || !client.Startup(1, 0, "127.0.0.1") ||
+        !server.Connect("127.0.0.1", proxy.Port(), "") ||
+        Await(server, netkit::ID_CONNECTION_REQUEST_ACCEPTED) == nullptr)
+    {
+        state.SkipWithError("no link to the proxy");
+        return;
+    }
+    netkit::BitStream relay;
+    relay.WriteUInt8(136);
+    relay.WriteNetworkOrder(uint32_t{1});
+    server.Send(relay, netkit::RELIABLE_ORDERED, proxy.Address(), false);
+    netkit::SystemAddress serverAddress;
+    netkit::ResolveAddress("127.0.0.1", server.GetOwnAddress().port, serverAddress);
+    if (Await(server, 136) == nullptr || !client.Connect("127.0.0.1", proxy.Port(), "") ||
+        Await(client, netkit::ID_CONNECTION_REQUEST_ACCEPTED) == nullptr)
+    {
+        state.SkipWithError("the proxy did not answer");
+        return;
+    }
+    netkit::BitStream init;
+    init.WriteUInt8(132);
+    init.WriteNetworkOrder(uint32_t{1});
+    netkit::WriteInvertedAddress(init, serverAddress);
+    init.WriteBit(false);
+    init.WriteBit(false);
+    init.WriteNetworkOrder(uint32_t{1});
+    client.Send(init, netkit::RELIABLE_ORDERED, proxy.Address(), false);
+    const std::unique_ptr<netkit::Packet> joined = Await(server, 135);
+    netkit::BitStream in(joined != nullptr ? joined->data.data() : nullptr,
+                         joined != nullptr ? joined->data.size() : 0);
+    netkit::SystemAddress clientAddress;
+    if (joined == nullptr || !in.IgnoreBits(8) || !netkit::ReadInvertedAddress(in, clientAddress))
+    {
+        state.SkipWithError("the proxy did not pass the client on");
+        return;
+    }
+    netkit::BitStream update;
+    update.WriteUInt8(134);
+    netkit::WriteInvertedAddress(update, clientAddress);
+    update.WriteBytes(kStateUpdate, sizeof(kStateUpdate));
+    SendAndAwait(state, server, client, update, proxy.Address());
+}
+BENCHMARK(StateUpdateThroughRelayProxy)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -192,9 +192,12 @@ wait "$server" || status=$?
 server=""
 clean_exit server "$status"
 destroying="Network destroying view ID 'AllocatedID: 60'"
-expect server "Hit 7 0.5 abc from 1" "$destroying" "destroyed Coin(Clone)"
+expect server "$destroying" "destroyed Coin(Clone)"
 # Relayed calls reach the client as the server's (player 0).
-expect rpc-client "Hit 7 0.5 abc from 0" "Hit 8 0.25 one from 0" "$destroying" "destroyed Coin(Clone)"
+expect rpc-client "$destroying" "destroyed Coin(Clone)"
+for hit in "server Hit 7 0.5 abc from 1" "rpc-client Hit 7 0.5 abc from 0" "rpc-client Hit 8 0.25 one from 0"; do
+  grep -q "^${hit#* } at " "$work/${hit%% *}.log" || { cat "$work/${hit%% *}.log" >&2; fail "${hit%% *}: no \"${hit#* } at …\""; }
+done
 [ "$(grep -cxF "$coin" "$work/server.log")" -eq 1 ] || fail "the server made the coin more than once"
 ! grep -q "^Hit 8 " "$work/server.log" || fail "the call for player 2 ran on the server"
 sent=$(sed -n 's/^instantiate sent //p' "$work/peer-rpc.out")

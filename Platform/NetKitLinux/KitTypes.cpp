@@ -1,5 +1,7 @@
 #include "Platform/NetKitLinux/KitTypes.h"
 
+#include "Platform/NetKitLinux/BitStream.h"
+
 #include <arpa/inet.h>
 #include <netdb.h>
 
@@ -18,6 +20,25 @@ std::string SystemAddress::ToString(bool withPort) const
     if (withPort)
         result += ":" + std::to_string(port);
     return result;
+}
+
+void WriteInvertedAddress(BitStream& stream, const SystemAddress& address)
+{
+    const uint32_t inverted = ~address.binaryAddress;
+    stream.WriteBytes(&inverted, 4);
+    stream.WriteNetworkOrder(address.port);
+}
+
+bool ReadInvertedAddress(BitStream& stream, SystemAddress& address)
+{
+    uint32_t inverted = 0;
+    uint16_t port = 0;
+    if (!stream.ReadBytes(&inverted, 4) || !stream.ReadNetworkOrder(port))
+        return false;
+    address = SystemAddress{};
+    address.binaryAddress = ~inverted;
+    address.port = port;
+    return true;
 }
 
 bool ResolveAddress(const std::string& host, uint16_t port, SystemAddress& address)

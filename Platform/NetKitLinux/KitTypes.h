@@ -27,6 +27,11 @@ struct SystemAddress
 };
 constexpr SystemAddress kUnassignedSystemAddress{};
 
+// The relay forms: the address bitwise inverted (4 bytes as stored), then the port in network order.
+class BitStream;
+void WriteInvertedAddress(BitStream& stream, const SystemAddress& address);
+bool ReadInvertedAddress(BitStream& stream, SystemAddress& address);
+
 // Null for a text that is neither a dotted address nor a host name that resolves.
 bool ResolveAddress(const std::string& host, uint16_t port, SystemAddress& address);
 
@@ -66,6 +71,24 @@ enum MessageID : uint8_t
     ID_MODIFIED_PACKET = 26,
     ID_TIMESTAMP = 27,
     ID_PONG = 28,
+    // Our own exchange with a NAT facilitator and a connection tester: what
+    // the punch-through and NAT type clients send, and the facilitator's
+    // answer that the punch-through client turns into ID 74.
+    ID_NAT_PUNCHTHROUGH_REQUEST = 64,
+    ID_NAT_CONNECT_AT = 65,
+    ID_NAT_TYPE_DETECTION_REQUEST = 66,
+    ID_NAT_TARGET_NOT_CONNECTED = 69,
+    ID_NAT_TARGET_CONNECTION_LOST = 71,
+    ID_NAT_PUNCHTHROUGH_FAILED = 73,
+    ID_NAT_PUNCHTHROUGH_SUCCEEDED = 74,
+    // The lightweight database's requests and answers.
+    ID_DATABASE_QUERY_REQUEST = 75,
+    ID_DATABASE_UPDATE_ROW = 76,
+    ID_DATABASE_REMOVE_ROW = 77,
+    ID_DATABASE_QUERY_REPLY = 78,
+    ID_DATABASE_UNKNOWN_TABLE = 79,
+    ID_DATABASE_INCORRECT_PASSWORD = 80,
+    ID_NAT_TYPE_DETECTION_RESULT = 108,
     // The first ID the kit leaves to its users.
     ID_USER_PACKET_ENUM = 127,
 };

@@ -6,6 +6,7 @@
 #include <openssl/hmac.h>
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -159,9 +160,11 @@ void Peer::Shutdown(uint32_t blockMs)
     Post(
         [this, blockMs]
         {
+            // After what is queued: a plain disconnect drops the peer's queued sends, and a message sent
+            // just before a shut-down (a master server's row removal, a last call) would be lost.
             for (auto& [peer, link] : m_Links)
                 if (link->accepted)
-                    enet_peer_disconnect(peer, kClosedOnPurpose);
+                    enet_peer_disconnect_later(peer, kClosedOnPurpose);
             const uint64_t end = GetTimeMS() + blockMs;
             ENetEvent event;
             while (!m_Links.empty() && GetTimeMS() < end && enet_host_service(m_Host, &event, 1) >= 0)
@@ -331,12 +334,45 @@ bool Peer::Send(const uint8_t* data, uint32_t length, PacketReliability reliabil
 
 std::unique_ptr<Packet> Peer::Receive()
 {
+    for (;;)
+    {
+        std::unique_ptr<Packet> packet;
+        std::vector<Plugin*> plugins;
+        {
+            std::lock_guard lock(m_Mutex);
+            if (m_Received.empty())
+                return nullptr;
+            packet = std::move(m_Received.front());
+            m_Received.pop_front();
+            plugins = m_Plugins;
+        }
+        // Outside the lock: a plugin may send through this peer.
+        bool keep = true;
+        for (Plugin* plugin : plugins)
+            if (keep)
+                keep = plugin->OnReceive(*this, *packet);
+        if (keep)
+            return packet;
+    }
+}
+
+void Peer::AttachPlugin(Plugin* plugin)
+{
     std::lock_guard lock(m_Mutex);
-    if (m_Received.empty())
-        return nullptr;
-    std::unique_ptr<Packet> packet = std::move(m_Received.front());
-    m_Received.pop_front();
-    return packet;
+    if (std::find(m_Plugins.begin(), m_Plugins.end(), plugin) == m_Plugins.end())
+        m_Plugins.push_back(plugin);
+}
+
+void Peer::DetachPlugin(Plugin* plugin)
+{
+    std::lock_guard lock(m_Mutex);
+    m_Plugins.erase(std::remove(m_Plugins.begin(), m_Plugins.end(), plugin), m_Plugins.end());
+}
+
+bool Peer::IsAttached(const Plugin* plugin) const
+{
+    std::lock_guard lock(m_Mutex);
+    return std::find(m_Plugins.begin(), m_Plugins.end(), plugin) != m_Plugins.end();
 }
 
 void Peer::RegisterProcedure(const std::string& name, ProcedureHandler handler)

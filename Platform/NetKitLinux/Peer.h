@@ -50,6 +50,17 @@ using ProcedureHandler = std::function<void(const ProcedureCall&)>;
 bool EncodeCallPacket(const std::string& name, const BitStream& arguments, uint64_t timestamp,
                       BitStream& out);
 
+class Peer;
+// Something attached to a peer that sees every packet Receive hands out, on
+// the thread that calls Receive, before the caller does; it may rewrite the
+// packet, and answering false swallows it.
+class Plugin
+{
+public:
+    virtual ~Plugin() = default;
+    virtual bool OnReceive(Peer& peer, Packet& packet) = 0;
+};
+
 class Peer
 {
 public:
@@ -61,7 +72,8 @@ public:
     // Binds bindAddress:port (port 0: any free one; GetOwnAddress tells which).
     // maxConnections limits the accepted incoming links. False on failure.
     bool Startup(uint32_t maxConnections, uint16_t port, const std::string& bindAddress = "0.0.0.0");
-    // Tells every linked peer, waits up to blockMs for them, then closes the host.
+    // Tells every linked peer after what is queued for it, waits up to blockMs for them, then closes
+    // the host.
     void Shutdown(uint32_t blockMs);
     bool IsActive() const;
 
@@ -88,6 +100,10 @@ public:
     // The next packet or null. A first byte ID_TIMESTAMP is followed by the
     // 64-bit send time, already moved onto this peer's clock.
     std::unique_ptr<Packet> Receive();
+    // Plugins see packets in the order they were attached; detach one before it goes.
+    void AttachPlugin(Plugin* plugin);
+    void DetachPlugin(Plugin* plugin);
+    bool IsAttached(const Plugin* plugin) const;
 
     // Handlers run on the thread that calls HandleCallPacket.
     void RegisterProcedure(const std::string& name, ProcedureHandler handler);
@@ -148,6 +164,7 @@ private:
     std::deque<std::unique_ptr<Packet>> m_Received;
     std::map<uint64_t, Connection> m_Connections; // the accepted links, by address and port
     std::map<std::string, ProcedureHandler> m_Procedures;
+    std::vector<Plugin*> m_Plugins;
     std::string m_IncomingPassword;
     SystemAddress m_OwnAddress;
 

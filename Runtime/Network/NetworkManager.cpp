@@ -6,10 +6,12 @@
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkStatePacker.h"
 #include "Runtime/Scene/SceneQueries.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
@@ -40,8 +42,7 @@ uint32_t GroupBit(int32_t group)
 
 int32_t CurrentDebugLevel()
 {
-    GameManager* manager = GetManagerTable().GetManagerIfExists(kNetworkManagerSlot);
-    auto* network = dynamic_cast<NetworkManager*>(manager);
+    const NetworkManager* network = GetNetworkManagerIfExists();
     return network != nullptr ? network->GetDebugLevel() : 0;
 }
 
@@ -93,7 +94,12 @@ uint64_t GetNetworkTime()
 }
 
 NetworkManager::NetworkManager(int32_t label, CreationMode mode)
-    : GlobalGameManager(label, mode), m_Peer(std::make_unique<netkit::Peer>())
+    : GlobalGameManager(label, mode), m_Peer(std::make_unique<netkit::Peer>()),
+      m_WallClock(
+          [] {
+              return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
+          })
 {
     Disconnect(0, true);
     RegisterBuiltInRPCs();
@@ -101,6 +107,8 @@ NetworkManager::NetworkManager(int32_t label, CreationMode mode)
 
 void NetworkManager::PrepareForDestroy()
 {
+    m_Tester.reset();
+    m_Peer->DetachPlugin(&m_PunchthroughClient);
     m_Peer.reset();
     m_PingQueue.reset();
     for (NetworkViewLink* head : {&m_SynchronizedViews, &m_UnsynchronizedViews, &m_LoadedViews})
@@ -129,13 +137,46 @@ bool NetworkManager::InitializeServer(uint32_t connections, uint16_t port, const
     m_SendGroupMask = 0xFFFFFFFFu;
     m_ViewIDAllocator.Clear(m_ViewIDAllocator.GetBatchSize(), m_MinimumAllocatableViewIDs, 0, 0);
     LogNetworkInfo(this, "Running as server. Player ID is 0.");
+    if (m_UseProxy && !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword,
+                                       kConnectAttempts, kConnectIntervalMs))
+        ORVEL_LOG_ERROR(("Failed to connect to proxy server at " + m_ProxyAddress.ToString() + "\n").c_str());
+    if (m_UseNat)
+    {
+        // The punch-through client hands the facilitator's news of a client on as event 74.
+        m_Peer->AttachPlugin(&m_PunchthroughClient);
+        ConnectToFacilitator();
+    }
     return true;
 }
 
 int32_t NetworkManager::Connect(const std::string& host, uint16_t port, const std::string& password)
 {
+    m_Peer->DetachPlugin(&m_PunchthroughClient);
     // A client needs a started host of its own, with one outgoing link.
     bool started = m_Peer->IsActive() || m_Peer->Startup(1, 0);
+    if (m_UseProxy)
+    {
+        if (m_ProxyAddress.binaryAddress == 0 &&
+            !netkit::ResolveAddress(kDefaultProxyHost, m_ProxyAddress.port, m_ProxyAddress))
+            ORVEL_LOG_ERROR(
+                "Cannot resolve proxy address, make sure you are connected to the internet before "
+                "connecting to a server.");
+        if (!started || !m_Peer->Connect(m_ProxyAddress.ToString(false), m_ProxyAddress.port, m_ProxyPassword,
+                                         kConnectAttempts, kConnectIntervalMs))
+        {
+            ORVEL_LOG_ERROR(
+                ("Failed to connect to proxy server at " + m_ProxyAddress.ToString() + "\n").c_str());
+            return -2;
+        }
+        LogNetworkInfo(this, "Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
+        netkit::SystemAddress server;
+        if (!netkit::ResolveAddress(host, port, server))
+            LogNetworkError(this, "Cannot resolve the server address %s", host.c_str());
+        m_ServerAddress = server;
+        if (!password.empty())
+            m_ConnectPassword = password;
+        return 0;
+    }
     if (!started || !m_Peer->Connect(host, port, password, kConnectAttempts, kConnectIntervalMs))
     {
         LogNetworkError(this,
@@ -149,6 +190,8 @@ int32_t NetworkManager::Connect(const std::string& host, uint16_t port, const st
 
 void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetParameters)
 {
+    if (MasterServerInterface* master = GetMasterServerInterfaceIfExists())
+        master->UnregisterHost();
     m_Peer->Shutdown(timeoutMs);
     if (m_PeerType != kNetworkDisconnected)
         SendToAllGameObjects(kDisconnectedFromServer, kDisconnectedCode);
@@ -164,6 +207,7 @@ void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetParameters)
     m_OwnPlayer = kNoPlayer;
     m_HighestPlayer = 0;
     m_LastSendTime = -1.0f;
+    m_NatAttemptPending = false;
     m_InitIndexBits = {};
     m_RPCBuffer.Clear();
     for (NetworkViewLink* link = m_LoadedViews.next; link != &m_LoadedViews; link = link->next)
@@ -172,6 +216,7 @@ void NetworkManager::Disconnect(uint32_t timeoutMs, bool resetParameters)
 
 void NetworkManager::SetIncomingPassword(const std::string& password)
 {
+    m_HasIncomingPassword = !password.empty();
     m_Peer->SetIncomingPassword(password);
 }
 
@@ -182,6 +227,7 @@ void NetworkManager::OnQuit()
         return;
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = 100;
+    QuitServices();
 }
 
 bool NetworkManager::TakeSendPeriod(float now)
@@ -194,13 +240,19 @@ bool NetworkManager::TakeSendPeriod(float now)
 
 void NetworkManager::NetworkUpdate()
 {
+    UpdateNatAttempt();
+    UpdateConnectionTester();
     while (m_MessageQueueRunning)
     {
         const std::unique_ptr<netkit::Packet> packet = m_Peer->Receive();
         if (packet == nullptr)
             break;
         m_CurrentPacket = packet.get();
-        ProcessPacket(*packet);
+        MasterServerInterface* master = GetMasterServerInterfaceIfExists();
+        if (master != nullptr && packet->systemAddress == master->GetAddress())
+            master->HandlePacket(*packet);
+        else
+            ProcessPacket(*packet);
         m_CurrentPacket = nullptr;
     }
     if (!m_Peer->IsActive())
@@ -251,9 +303,16 @@ void NetworkManager::ProcessPacket(const netkit::Packet& packet)
         SendToAllGameObjects(kFailedToConnect, netkit::ID_ALREADY_CONNECTED);
         return;
     case netkit::ID_NEW_INCOMING_CONNECTION:
-        // No connection tester is built: its connections need nothing here.
         if (packet.systemAddress == m_TesterAddress)
+        {
+            // The tester reached this peer from outside: the test's result.
+            if (m_Tester != nullptr)
+            {
+                m_Tester->ReachedFromOutside();
+                m_TesterStatus = m_Tester->GetStatus();
+            }
             return;
+        }
         if (m_PeerType != kNetworkServer)
         {
             m_Peer->CloseConnection(packet.systemAddress, true);
@@ -293,6 +352,11 @@ void NetworkManager::ProcessPacket(const netkit::Packet& packet)
         return;
     case netkit::ID_PONG:
         ORVEL_LOG(("Received pong from " + sender).c_str());
+        if (m_NatAttemptPending)
+        {
+            m_NatAttemptPending = false;
+            Connect(packet.systemAddress.ToString(false), packet.systemAddress.port, m_ConnectPassword);
+        }
         return;
     case kNatTargetNotConnected:
     case kNatTargetConnectionLost:
@@ -332,6 +396,16 @@ void NetworkManager::ConnectionAccepted(const netkit::Packet& packet)
 {
     const std::string sender = packet.systemAddress.ToString();
     const bool server = m_PeerType == kNetworkServer;
+    if (packet.systemAddress == m_FacilitatorAddress && !server && IsNatPluginAttached())
+    {
+        LogNetworkInfo(this, "Connected to facilitator at %s\n", sender.c_str());
+        LogNetworkInfo(this, "Doing NAT punch through to %s using %s\n", m_NatTargetGuid.ToString().c_str(),
+                       sender.c_str());
+        if (!m_PunchthroughClient.OpenNAT(*m_Peer, m_NatTargetGuid, m_FacilitatorAddress))
+            LogNetworkError(this, "Failed to ask the facilitator at %s for a NAT punch through",
+                            sender.c_str());
+        return;
+    }
     if (packet.systemAddress == m_FacilitatorAddress && server)
     {
         LogNetworkInfo(this, "Connected to facilitator at %s\n", sender.c_str());
@@ -690,16 +764,12 @@ void NetworkManager::SendStates()
     }
 }
 
-void NetworkManager::SetUseProxy(bool use, const netkit::SystemAddress& proxyAddress)
+void NetworkManager::SetUseProxy(bool use, const netkit::SystemAddress& proxyAddress,
+                                 const std::string& password)
 {
     m_UseProxy = use;
     m_ProxyAddress = proxyAddress;
-}
-
-void NetworkManager::SetFacilitatorAddress(const netkit::SystemAddress& address)
-{
-    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
-    m_FacilitatorAddress = address;
+    m_ProxyPassword = password;
 }
 
 std::string NetworkManager::GetExternalIP() const
@@ -833,6 +903,9 @@ void NetworkManager::ReceiveServerInit(const netkit::Packet& packet)
     record.playerID = static_cast<NetworkPlayer>(server);
     record.address = packet.systemAddress;
     m_Players.push_back(record);
+    // Through the relay proxy the server speaks from the proxy's address.
+    if (m_UseProxy)
+        m_ServerAddress = packet.systemAddress;
     m_PeerType = kNetworkClient;
     m_SendGroupMask = 0xFFFFFFFFu;
     SendMessageToAllGameObjects(kConnectedToServer, MessageData());
@@ -955,7 +1028,8 @@ uint16_t NetworkManager::GetOwnPort() const
 
 NetworkManager* GetNetworkManagerIfExists()
 {
-    return dynamic_cast<NetworkManager*>(GetManagerTable().GetManagerIfExists(kNetworkManagerSlot));
+    // By class ID: every remote call and network log line asks, and a dynamic cast compares type names.
+    return ObjectCast<NetworkManager>(GetManagerTable().GetManagerIfExists(kNetworkManagerSlot));
 }
 
 void RegisterClass_NetworkManager()

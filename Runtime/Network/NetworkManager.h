@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Platform/NetKitLinux/Peer.h"
+#include "Platform/NetKitLinux/PunchthroughClient.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/LocalAddress.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/PingTime.h"
@@ -76,6 +78,9 @@ public:
     static constexpr uint32_t kConnectAttempts = 12;
     static constexpr uint32_t kConnectIntervalMs = 500;
     static constexpr uint8_t kRemoveRPCsMessage = 130;
+    // Resolved while the relay proxy's address is unset: under ".invalid", so nothing resolves unless a
+    // setting names the proxy.
+    static constexpr const char* kDefaultProxyHost = "relayproxy.orvel.invalid";
 
     NetworkManager(int32_t label, CreationMode mode);
     ~NetworkManager() override = default;
@@ -89,10 +94,33 @@ public:
 
     // Binds port (0: any free one, see GetOwnPort) on bindAddress and becomes
     // the server, player 0, sending every group. False, logged, when the kit
-    // cannot bind.
+    // cannot bind. With the use-proxy flag it connects to the relay proxy
+    // too, with use-NAT to the facilitator.
     bool InitializeServer(uint32_t connections, uint16_t port, const std::string& bindAddress = "0.0.0.0");
-    // 0 started (the outcome arrives as a packet), -3 the kit refused.
+    // 0 started (the outcome arrives as a packet), -2 the relay proxy refused
+    // (use-proxy flag: the link goes to the proxy, which is told the server),
+    // -3 the kit refused.
     int32_t Connect(const std::string& host, uint16_t port, const std::string& password);
+    // A NAT-assisted connect to the server of a kit GUID (its decimal text)
+    // through the facilitator: 0 started, -3 the kit refused or the GUID is no number.
+    int32_t ConnectByGuid(const std::string& guid, const std::string& password);
+    // An internal connect to a server behind the same NAT: an unconnected
+    // ping to each of its addresses on port; the first answer within 6 s
+    // connects to it, no answer gives "OnFailedToConnect" -5. 0 started, -3
+    // no ping went out.
+    int32_t ConnectInternally(const std::vector<std::string>& addresses, uint16_t port,
+                              const std::string& password);
+    bool IsNatAttemptPending() const { return m_NatAttemptPending; }
+    // The connection tester's last status; a first call, or one with force,
+    // starts a test (natType: which NAT type, else whether the tester can
+    // reach this peer's own port) and answers -1.
+    int32_t TestConnection(bool natType, bool force);
+    const ConnectionTester* GetConnectionTester() const { return m_Tester.get(); }
+    // Wall-clock seconds for the connection tester's time limit (tests set a fake one).
+    void SetWallClock(ConnectionTester::Clock clock) { m_WallClock = std::move(clock); }
+    bool GetUseNat() const { return m_UseNat; }
+    void SetUseNat(bool use) { m_UseNat = use; }
+    bool IsNatPluginAttached() const { return m_Peer->IsAttached(&m_PunchthroughClient); }
     // Closes the peer, waiting at most timeoutMs; scripts hear
     // "OnDisconnectedFromServer" when it was a server or client.
     void Disconnect(uint32_t timeoutMs, bool resetParameters);
@@ -133,13 +161,15 @@ public:
         return m_ViewIDAllocator.FindOwner(viewID);
     }
 
-    // The relay proxy and the outside services' addresses: their flows are
-    // not built, but the dispatcher tells their packets apart.
-    void SetUseProxy(bool use, const netkit::SystemAddress& proxyAddress);
+    // The relay proxy and the outside services' addresses.
+    void SetUseProxy(bool use, const netkit::SystemAddress& proxyAddress, const std::string& password = "");
     bool UsesProxy() const { return m_UseProxy; }
     const netkit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
     uint16_t GetRelayPort() const { return m_RelayPort; }
+    // Leaves the current facilitator (which becomes the previous one) and,
+    // when it was connected, connects to the new one.
     void SetFacilitatorAddress(const netkit::SystemAddress& address);
+    const netkit::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
     void SetMasterServerAddress(const netkit::SystemAddress& address) { m_MasterServerAddress = address; }
     void SetTesterAddress(const netkit::SystemAddress& address) { m_TesterAddress = address; }
     // The server's answer to a client's init: a record, a player ID and its
@@ -172,6 +202,9 @@ public:
     uint16_t GetExternalPort() const;
     NetworkPlayer GetPlayerID() const { return m_OwnPlayer; }
     bool HasConnections() const;
+    // The connected players (on a client, its server).
+    size_t GetConnectionCount() const { return m_Players.size(); }
+    bool HasIncomingPassword() const { return m_HasIncomingPassword; }
     netkit::SystemAddress GetOwnAddress() const { return m_Peer->GetOwnAddress(); }
     // 0 while the peer is not active.
     uint16_t GetOwnPort() const;
@@ -242,6 +275,10 @@ private:
     void ReceiveRelayedMessage(const netkit::Packet& packet);
     void ReceiveProxyServerInit(const netkit::Packet& packet);
     void ReceivePunchThroughEvent(const netkit::Packet& packet, uint8_t id);
+    void UpdateConnectionTester();
+    void UpdateNatAttempt();
+    void QuitServices();
+    bool ConnectToFacilitator();
     bool SendCall(const NetworkPlayerRecord& player, const std::string& name,
                   const netkit::BitStream& arguments, uint64_t timestamp);
     void RegisterBuiltInRPCs();
@@ -281,7 +318,17 @@ private:
     netkit::SystemAddress m_TesterAddress{0, 10737};
     netkit::SystemAddress m_ProxyAddress{0, 10746};
     bool m_UseProxy = false;
+    std::string m_ProxyPassword;
     uint16_t m_RelayPort = 0;
+    bool m_UseNat = false;
+    bool m_HasIncomingPassword = false;
+    netkit::Guid m_NatTargetGuid;
+    bool m_NatAttemptPending = false;
+    double m_NatAttemptStart = 0.0;
+    netkit::PunchthroughClient m_PunchthroughClient;
+    std::unique_ptr<ConnectionTester> m_Tester;
+    int32_t m_TesterStatus = -1;
+    ConnectionTester::Clock m_WallClock;
 };
 
 NetworkManager* GetNetworkManagerIfExists();

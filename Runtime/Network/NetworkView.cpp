@@ -135,25 +135,6 @@ NetworkStatePacker* GetBitStreamPacker(ScriptingObjectPtr stream)
                                                                        calvex::kObjectHeaderSize);
 }
 
-void WriteInvertedAddress(netkit::BitStream& stream, const netkit::SystemAddress& address)
-{
-    const uint32_t inverted = ~address.binaryAddress;
-    stream.WriteBytes(&inverted, 4);
-    stream.WriteNetworkOrder(address.port);
-}
-
-bool ReadInvertedAddress(netkit::BitStream& stream, netkit::SystemAddress& address)
-{
-    uint32_t inverted = 0;
-    uint16_t port = 0;
-    if (!stream.ReadBytes(&inverted, 4) || !stream.ReadNetworkOrder(port))
-        return false;
-    address = netkit::SystemAddress{};
-    address.binaryAddress = ~inverted;
-    address.port = port;
-    return true;
-}
-
 void NetworkViewLink::Unlink()
 {
     previous->next = next;

@@ -142,10 +142,5 @@ template <typename TransferFunction> void NetworkView::Transfer(TransferFunction
 void SetBitStreamPacker(ScriptingObjectPtr stream, NetworkStatePacker* packer);
 NetworkStatePacker* GetBitStreamPacker(ScriptingObjectPtr stream);
 
-// The relay proxy's address form: the IPv4 bytes in network order, each bit
-// inverted, then the port in network order.
-void WriteInvertedAddress(netkit::BitStream& stream, const netkit::SystemAddress& address);
-bool ReadInvertedAddress(netkit::BitStream& stream, netkit::SystemAddress& address);
-
 // Class 148 (after Behaviour).
 void RegisterClass_NetworkView();

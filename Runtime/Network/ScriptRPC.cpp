@@ -42,18 +42,20 @@ public:
     ArgumentArena(const ArgumentArena&) = delete;
     ArgumentArena& operator=(const ArgumentArena&) = delete;
 
+    // alignment: at most 16.
     void* Take(size_t size, size_t alignment)
     {
         size_t at = (m_Used + alignment - 1) / alignment * alignment;
-        if (m_Blocks.empty() || at + size > m_Capacity)
+        if (at + size > m_Capacity)
         {
             m_Capacity = std::max<size_t>(size, kBlockSize);
             m_Blocks.emplace_back(
                 static_cast<std::byte*>(std::aligned_alloc(16, (m_Capacity + 15) / 16 * 16)));
+            m_Current = m_Blocks.back().get();
             at = 0;
         }
         m_Used = at + size;
-        return m_Blocks.back().get() + at;
+        return m_Current + at;
     }
 
 private:
@@ -62,9 +64,12 @@ private:
     {
         void operator()(std::byte* block) const { std::free(block); }
     };
+    // The first block is the arena's own, so that a call's usual few arguments take no allocation.
+    alignas(16) std::byte m_First[kBlockSize];
+    std::byte* m_Current = m_First;
     std::vector<std::unique_ptr<std::byte, Free>> m_Blocks;
     size_t m_Used = 0;
-    size_t m_Capacity = 0;
+    size_t m_Capacity = kBlockSize;
 };
 
 enum class Form
@@ -298,9 +303,12 @@ void InvokeRPCOnGameObject(Orvel::GameObject& gameObject, const char* name, netk
     bool found = false;
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
     {
-        auto* script = ObjectCast<MonoBehaviour>(gameObject.GetComponentAtIndex(i));
-        if (script == nullptr)
+        // By the cached class ID alone: a failed ObjectCast falls back to a dynamic cast, which compares
+        // type names for each of the object's other components on every call.
+        Orvel::Component* component = gameObject.GetComponentAtIndex(i);
+        if (component == nullptr || !component->IsDerivedFrom(MonoBehaviour::kClassID))
             continue;
+        auto* script = static_cast<MonoBehaviour*>(component);
         if (script->GetInstance() == nullptr)
         {
             LogRPCError(

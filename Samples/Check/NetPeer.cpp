@@ -1,6 +1,9 @@
 // orvel-net-peer --connect HOST:PORT
 // orvel-net-peer --hostile [--port-file FILE]
 // orvel-net-peer --rpc-client HOST:PORT --go-file FILE
+// orvel-net-peer --refused-calls HOST:PORT
+// orvel-net-peer --relay-proxy | --facilitator | --master-server [--port-file FILE]
+// orvel-net-peer --tester [--nat-type N] [--unreachable] [--port-file FILE]
 // A peer of the network sample over our networking kit alone: it packs and
 // unpacks the engine's messages by hand from their layouts, never with the
 // engine's packer, and links no engine code.
@@ -23,12 +26,22 @@
 // file exists (within 20 s) it calls the cube's "Hit" with 7 0.5 "abc" for
 // everyone, with 8 0.25 "one" for player 2 alone, destroys view 60, prints
 // "destroy sent" and leaves.
+// --refused-calls: a client of the sample's server that sends it the calls
+// it must refuse, after one it runs (see RunRefusedCalls).
+// --relay-proxy, --facilitator, --tester, --master-server: the stand-in of that outside
+// service (Samples/Check/NetPeerServices.h) on 127.0.0.1 until SIGTERM or
+// SIGINT, its port printed as "port N" and written to the port file. The
+// tester answers NAT type N (none without --nat-type) and, with
+// --unreachable, that it could not reach the asking peer.
 // Bad usage exits 2.
 #include "Platform/NetKitLinux/BitStream.h"
 #include "Platform/NetKitLinux/KitTypes.h"
 #include "Platform/NetKitLinux/Peer.h"
+#include "Samples/Check/NetPeerMasterServer.h"
+#include "Samples/Check/NetPeerServices.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -43,7 +56,11 @@ constexpr uint8_t kInitialState = 128;
 constexpr uint8_t kServerInit = 129;
 constexpr uint8_t kClientInit = 131;
 constexpr const char* kUsage = "usage: orvel-net-peer --connect HOST:PORT | --hostile [--port-file FILE] | "
-                               "--rpc-client HOST:PORT --go-file FILE\n";
+                               "--rpc-client HOST:PORT --go-file FILE | --refused-calls HOST:PORT |\n"
+                               "       --relay-proxy | --facilitator | --master-server [--port-file FILE] |\n"
+                               "       --tester [--nat-type N] [--unreachable] [--port-file FILE]\n";
+
+volatile std::sig_atomic_t g_Stop = 0;
 
 int Usage()
 {
@@ -292,13 +309,13 @@ void WriteFloat(netkit::BitStream& out, float value)
 // A script call's arguments: the cube's view (scene ID 1, 16-bit form), the 3 bits of the receivers, for
 // receivers 3 the relay bit and the target player, then Hit's int, float and string.
 netkit::BitStream HitCall(uint8_t receivers, int32_t target, int32_t damage, float scale,
-                          const std::string& text)
+                          const std::string& text, uint32_t sceneID = 1)
 {
     netkit::BitStream out;
     out.WriteBit(false);
     out.WriteBit(false);
     WriteField(out, 0, 4);
-    WriteField(out, 1, 10);
+    WriteField(out, sceneID, 10);
     out.WriteBits(&receivers, 3);
     if (receivers == 3)
     {
@@ -312,8 +329,8 @@ netkit::BitStream HitCall(uint8_t receivers, int32_t target, int32_t damage, flo
 }
 
 // The instantiation: group 0, the GUID's four words, 255 (the prefab itself), the position 1 2 3, the
-// rotation 0 0 0 1, then the view IDs' count and the IDs.
-netkit::BitStream InstantiateCall()
+// rotation 0 0 0 1, then the view IDs' count and the IDs (60 and 61, or 62 alone).
+netkit::BitStream InstantiateCall(bool oneViewID = false)
 {
     netkit::BitStream out;
     out.WriteNetworkOrder(uint32_t{0});
@@ -323,6 +340,12 @@ netkit::BitStream InstantiateCall()
     out.WriteBits(&whole, 8);
     for (float value : {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f})
         WriteFloat(out, value);
+    if (oneViewID)
+    {
+        out.WriteNetworkOrder(uint32_t{1});
+        WriteAllocatedViewID(out, 62);
+        return out;
+    }
     out.WriteNetworkOrder(uint32_t{2});
     WriteAllocatedViewID(out, 60);
     WriteAllocatedViewID(out, 61);
@@ -338,24 +361,23 @@ void Drain(netkit::Peer& peer, std::chrono::milliseconds time)
     }
 }
 
-int RunRPCClient(const std::string& host, uint16_t port, const std::string& goFile)
+// Connects to the server at host:port and sends the client init; false (said on stderr) without a server
+// init within 10 s.
+bool JoinServer(netkit::Peer& peer, const std::string& host, uint16_t port, netkit::SystemAddress& server)
 {
-    netkit::Peer peer;
     if (!peer.Startup(1, 0, "127.0.0.1") || !peer.Connect(host, port, ""))
     {
         std::fprintf(stderr, "orvel-net-peer: cannot connect to %s:%u\n", host.c_str(), port);
-        return 1;
+        return false;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    netkit::SystemAddress server;
-    bool initialized = false;
-    while (!initialized)
+    for (;;)
     {
         std::unique_ptr<netkit::Packet> packet = Next(peer, deadline);
         if (!packet)
         {
             std::fprintf(stderr, "orvel-net-peer: no server init\n");
-            return 1;
+            return false;
         }
         if (packet->data.empty())
             continue;
@@ -367,8 +389,17 @@ int RunRPCClient(const std::string& host, uint16_t port, const std::string& goFi
             init.WriteNetworkOrder(uint32_t{1});
             peer.Send(init, netkit::RELIABLE_ORDERED, server, false);
         }
-        initialized = packet->data[0] == kServerInit;
+        if (packet->data[0] == kServerInit)
+            return true;
     }
+}
+
+int RunRPCClient(const std::string& host, uint16_t port, const std::string& goFile)
+{
+    netkit::Peer peer;
+    netkit::SystemAddress server;
+    if (!JoinServer(peer, host, port, server))
+        return 1;
     const auto call = [&](const char* name, const netkit::BitStream& arguments) {
         return peer.CallProcedure(name, arguments, netkit::RELIABLE_ORDERED, server, false,
                                   netkit::GetTimeMS());
@@ -407,6 +438,76 @@ int RunRPCClient(const std::string& host, uint16_t port, const std::string& goFi
     Leave(peer, server);
     return 0;
 }
+// The calls the server must refuse, each after the first, which it runs: "Hit" for the server alone
+// (its time stamp printed as "hit sent at MS"), "Miss" on the cube (a name a script has without the
+// mark), "Precise" (a double parameter), "Hit" for a view no one has (scene ID 99) and an instantiation
+// with one view ID for the coin's two views. Then it leaves.
+int RunRefusedCalls(const std::string& host, uint16_t port)
+{
+    netkit::Peer peer;
+    netkit::SystemAddress server;
+    if (!JoinServer(peer, host, port, server))
+        return 1;
+    const uint64_t now = netkit::GetTimeMS();
+    const auto call = [&](const char* name, const netkit::BitStream& arguments)
+    { return peer.CallProcedure(name, arguments, netkit::RELIABLE_ORDERED, server, false, now); };
+    if (!call("Hit", HitCall(0, 0, 7, 0.5f, "abc")) || !call("Miss", HitCall(0, 0, 5, 0.0f, "")) ||
+        !call("Precise", HitCall(0, 0, 0, 0.0f, "")) || !call("Hit", HitCall(0, 0, 7, 0.5f, "abc", 99)) ||
+        !call("__RPCNetworkInstantiate", InstantiateCall(true)))
+    {
+        std::fprintf(stderr, "orvel-net-peer: a call did not go out\n");
+        return 1;
+    }
+    std::printf("hit sent at %llu\n", static_cast<unsigned long long>(now));
+    std::fflush(stdout);
+    Drain(peer, std::chrono::milliseconds(300));
+    Leave(peer, server);
+    return 0;
+}
+
+// Serves until SIGTERM or SIGINT.
+int RunService(ServiceStandIn& service, const std::string& portFile)
+{
+    if (!service.Start())
+    {
+        std::fprintf(stderr, "orvel-net-peer: cannot start the service on 127.0.0.1\n");
+        return 1;
+    }
+    std::signal(SIGTERM, [](int) { g_Stop = 1; });
+    std::signal(SIGINT, [](int) { g_Stop = 1; });
+    std::printf("port %u\n", service.Port());
+    std::fflush(stdout);
+    if (!portFile.empty())
+        std::ofstream(portFile) << service.Port() << "\n";
+    while (g_Stop == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    service.Stop();
+    return 0;
+}
+
+// --port-file FILE, --nat-type N (0 to 255) and --unreachable from args[1] on; false for anything else.
+bool ServiceOptions(const std::vector<std::string>& args, bool tester, std::string& portFile, int& natType,
+                    bool& reachable)
+{
+    for (size_t i = 1; i < args.size(); ++i)
+    {
+        if (args[i] == "--port-file" && i + 1 < args.size())
+            portFile = args[++i];
+        else if (tester && args[i] == "--nat-type" && i + 1 < args.size())
+        {
+            char* end = nullptr;
+            const long value = std::strtol(args[++i].c_str(), &end, 10);
+            if (*end != '\0' || value < 0 || value > 255 || args[i].empty())
+                return false;
+            natType = static_cast<int>(value);
+        }
+        else if (tester && args[i] == "--unreachable")
+            reachable = false;
+        else
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -435,8 +536,40 @@ int main(int argc, char** argv)
             return Usage();
         return RunRPCClient(args[1].substr(0, colon), static_cast<uint16_t>(port), args[3]);
     }
+    if (args.size() == 2 && args[0] == "--refused-calls")
+    {
+        const size_t colon = args[1].rfind(':');
+        const int port = colon == std::string::npos ? 0 : std::atoi(args[1].c_str() + colon + 1);
+        if (port <= 0 || port > 65535)
+            return Usage();
+        return RunRefusedCalls(args[1].substr(0, colon), static_cast<uint16_t>(port));
+    }
     if (!args.empty() && args[0] == "--hostile" &&
         (args.size() == 1 || (args.size() == 3 && args[1] == "--port-file")))
         return RunHostile(args.size() == 3 ? args[2] : std::string());
-    return Usage();
+    std::string portFile;
+    int natType = -1;
+    bool reachable = true;
+    const std::string mode = args.empty() ? "" : args[0];
+    if (mode != "--relay-proxy" && mode != "--facilitator" && mode != "--tester" && mode != "--master-server")
+        return Usage();
+    if (!ServiceOptions(args, mode == "--tester", portFile, natType, reachable))
+        return Usage();
+    if (mode == "--relay-proxy")
+    {
+        RelayProxyStandIn proxy;
+        return RunService(proxy, portFile);
+    }
+    if (mode == "--master-server")
+    {
+        MasterServerStandIn master;
+        return RunService(master, portFile);
+    }
+    if (mode == "--facilitator")
+    {
+        FacilitatorStandIn facilitator;
+        return RunService(facilitator, portFile);
+    }
+    ConnectionTesterStandIn tester(natType, reachable);
+    return RunService(tester, portFile);
 }

@@ -197,6 +197,10 @@ TEST(PlayerOptionsTest, BadUsageExitsWithTwoAndSaysWhy)
         {{"--network-server", "0", "--network-bind", "127.0.0"}, "expected an IPv4 address"},
         {{"--network-server", "0", "--network-bind", "127.0.0.1:80"}, "expected an IPv4 address"},
         {{"--network-server", "0", "--network-bind", "::1"}, "expected an IPv4 address"},
+        {{"--network-server", "0", "--network-proxy", "127.0.0.1"}, "--network-proxy: expected HOST:PORT"},
+        {{"--network-server", "0", "--network-proxy", "127.0.0.1:0,pw"}, "expected HOST:PORT"},
+        {{"--network-server", "0", "--network-proxy", ",pw"}, "expected HOST:PORT"},
+        {{"--network-proxy", "127.0.0.1:10746"}, "requires --network-server or --network-connect"},
         {{"--time-scale-after", "300"}, "--time-scale-after: expected N=S"},
         {{"--time-scale-after", "0=1"}, "expected N=S"},
         {{"--time-scale-after", "=1"}, "expected N=S"},
@@ -241,6 +245,17 @@ TEST(PlayerOptionsTest, TheNetworkOptionsNameAServerOrTheServerToConnectTo)
     ASSERT_EQ(client.status, -1) << client.err;
     EXPECT_EQ(client.options.networkConnectHost, "localhost");
     EXPECT_EQ(client.options.networkConnectPort, 25000);
+    EXPECT_TRUE(client.options.networkProxyHost.empty());
+
+    const Parsed proxied =
+        Parse({"--network-connect", "localhost:25000", "--network-proxy", "proxy:10746,a,b"});
+    ASSERT_EQ(proxied.status, -1) << proxied.err;
+    EXPECT_EQ(proxied.options.networkProxyHost, "proxy");
+    EXPECT_EQ(proxied.options.networkProxyPort, 10746);
+    EXPECT_EQ(proxied.options.networkProxyPassword, "a,b");
+    const Parsed open = Parse({"--network-server", "0", "--network-proxy", "127.0.0.1:10746"});
+    ASSERT_EQ(open.status, -1) << open.err;
+    EXPECT_TRUE(open.options.networkProxyPassword.empty());
 }
 
 TEST(PlayerOptionsTest, HelpExitsCleanlyAndListsTheOptions)

@@ -153,6 +153,15 @@ bool ParseNetworkConnect(const std::string& text, std::string& host, uint16_t& p
     return true;
 }
 
+bool ParseNetworkProxy(const std::string& text, std::string& host, uint16_t& port, std::string& password)
+{
+    const size_t comma = text.find(',');
+    if (!ParseNetworkConnect(text.substr(0, comma), host, port))
+        return false;
+    password = comma == std::string::npos ? std::string() : text.substr(comma + 1);
+    return true;
+}
+
 bool ParseFrameList(const std::string& text, std::vector<uint64_t>& frames)
 {
     std::vector<uint64_t> parsed;
@@ -312,6 +321,10 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
         ->excludes(server);
     app.add_option("--network-password", options.networkPassword,
                    "The password a server asks of connecting players, or the one a client sends");
+    std::string networkProxy;
+    app.add_option("--network-proxy", networkProxy,
+                   "Reach players (server) or the server (client) through the relay proxy at HOST:PORT, "
+                   "with the proxy's PASSWORD when given");
 
     app.footer(kEngineSwitchesHelp);
 
@@ -344,6 +357,16 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
             throw CLI::ValidationError("--network-connect",
                                        "expected HOST:PORT with a port from 1 to 65535, got \"" +
                                            networkConnect + "\"");
+        if (app.count("--network-proxy") != 0 &&
+            !ParseNetworkProxy(networkProxy, options.networkProxyHost, options.networkProxyPort,
+                               options.networkProxyPassword))
+            throw CLI::ValidationError(
+                "--network-proxy", "expected HOST:PORT or HOST:PORT,PASSWORD with a port from 1 to 65535, "
+                                   "got \"" +
+                                       networkProxy + "\"");
+        if (app.count("--network-proxy") != 0 && options.networkServerPort < 0 &&
+            options.networkConnectHost.empty())
+            throw CLI::ValidationError("--network-proxy", "requires --network-server or --network-connect");
         if (app.count("--time-scale-after") != 0 &&
             !ParseTimeScaleAfter(timeScaleAfter, options.timeScaleAfterFrame, options.timeScale))
             throw CLI::ValidationError("--time-scale-after",

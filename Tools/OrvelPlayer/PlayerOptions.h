@@ -12,7 +12,8 @@
 //                [--local-time YYYY-MM-DDTHH:MM:SS] [--random-seed N] [--time-scale-after N=S]
 //                [--verbose] [--version]
 //                [--network-server PORT[,CONNECTIONS] [--network-bind ADDRESS] | --network-connect HOST:PORT]
-//                [--network-password TEXT] [-no-extensions] [-force-clamped] [-force-desktop-glcontext]
+//                [--network-password TEXT] [--network-proxy HOST:PORT[,PASSWORD]]
+//                [-no-extensions] [-force-clamped] [-force-desktop-glcontext]
 // The one-dash switches are the engine's: it reads them from the command
 // line, which the player hands on whole.
 struct PlayerOptions
@@ -49,7 +50,10 @@ struct PlayerOptions
     std::string networkBindAddress = "0.0.0.0";
     std::string networkConnectHost; // empty: no connect
     uint16_t networkConnectPort = 0;
-    std::string networkPassword;        // the server's incoming password, or the one a client sends
+    std::string networkPassword;  // the server's incoming password, or the one a client sends
+    std::string networkProxyHost; // empty: no relay proxy
+    uint16_t networkProxyPort = 0;
+    std::string networkProxyPassword;
     bool noExtensions = false;          // -no-extensions
     bool forceClamped = false;          // -force-clamped
     bool forceDesktopGLContext = false; // -force-desktop-glcontext
@@ -77,6 +81,8 @@ bool ParseNetworkServer(const std::string& text, int32_t& port, uint32_t& connec
 bool IsIPv4Address(const std::string& text);
 // "HOST:PORT" with a non-empty host and a port from 1 to 65535.
 bool ParseNetworkConnect(const std::string& text, std::string& host, uint16_t& port);
+// "HOST:PORT" or "HOST:PORT,PASSWORD" (the password is everything after the first comma).
+bool ParseNetworkProxy(const std::string& text, std::string& host, uint16_t& port, std::string& password);
 // "1,60,120": frame numbers from 1, separated by commas, sorted and without
 // repeats in frames.
 bool ParseFrameList(const std::string& text, std::vector<uint64_t>& frames);

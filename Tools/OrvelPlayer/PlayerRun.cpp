@@ -363,6 +363,16 @@ void StartNetworking(const PlayerOptions& options)
         ORVEL_LOG_ERROR("The bundle has no network manager: the network options are ignored");
         return;
     }
+    if (!options.networkProxyHost.empty())
+    {
+        netkit::SystemAddress proxy;
+        if (!netkit::ResolveAddress(options.networkProxyHost, options.networkProxyPort, proxy))
+        {
+            ORVEL_LOG_ERROR(("Cannot resolve the relay proxy " + options.networkProxyHost).c_str());
+            return;
+        }
+        network->SetUseProxy(true, proxy, options.networkProxyPassword);
+    }
     if (options.networkServerPort >= 0)
     {
         network->SetIncomingPassword(options.networkPassword);

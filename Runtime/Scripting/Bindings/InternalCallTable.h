@@ -35,7 +35,9 @@ enum class InternalCallOwner
     Audio,
     LegacyAnimation,
     Director,
-    NetworkingRound,
+    WebRequests,
+    Networking,
+    CloudService,
     AnalyticsClient,
 };
 

@@ -63,7 +63,9 @@ const char* InternalCallOwnerName(InternalCallOwner owner)
         "audio clips and sources",
         "legacy states and script API",
         "director playable graphs",
-        "networking round",
+        "web requests",
+        "legacy networking",
+        "cloud service",
         "analytics client",
     };
     return kNames[static_cast<int>(owner)];

@@ -221,6 +221,11 @@ void NetLogger::OnPlayerDisconnected(E::NetworkPlayer player)
         E::Application::Quit();
 }
 
+void NetLogger::OnServerInitialized(E::NetworkPlayer player)
+{
+    Log("OnServerInitialized " + std::to_string(player.index));
+}
+
 void NetLogger::OnConnectedToServer()
 {
     Log("OnConnectedToServer");
@@ -250,6 +255,7 @@ void NetLogger::Reflect(calvex::ClassBuilder<NetLogger>& r)
     r.Method("OnPlayerConnected", &NetLogger::OnPlayerConnected);
     r.Method("OnPlayerDisconnected", &NetLogger::OnPlayerDisconnected);
     r.Method("OnConnectedToServer", &NetLogger::OnConnectedToServer);
+    r.Method("OnServerInitialized", &NetLogger::OnServerInitialized);
     r.Method("OnDisconnectedFromServer", &NetLogger::OnDisconnectedFromServer);
     r.Method("OnFailedToConnect", &NetLogger::OnFailedToConnect);
 }
@@ -258,13 +264,27 @@ void NetTarget::Hit(int32_t damage, float scale, Ref<calvex::String> text, E::Ne
 {
     char number[32];
     std::snprintf(number, sizeof(number), "%g", scale);
+    char at[32];
+    std::snprintf(at, sizeof(at), "%.3f", info.m_TimeStamp);
     Log("Hit " + std::to_string(damage) + " " + number + " " + (text.IsNull() ? "null" : text->ToUtf8()) +
-        " from " + std::to_string(info.m_Sender.index));
+        " from " + std::to_string(info.m_Sender.index) + " at " + at);
+}
+
+void NetTarget::Miss(int32_t value)
+{
+    Log("Miss " + std::to_string(value));
+}
+
+void NetTarget::Precise(double value)
+{
+    Log("Precise " + std::to_string(value));
 }
 
 void NetTarget::Reflect(calvex::ClassBuilder<NetTarget>& r)
 {
     r.Method("Hit", &NetTarget::Hit).Attr<E::RPC>();
+    r.Method("Miss", &NetTarget::Miss);
+    r.Method("Precise", &NetTarget::Precise).Attr<E::RPC>();
 }
 
 void NetCoin::Ctor()
@@ -288,11 +308,17 @@ void NetCoin::OnDestroy()
         Log("destroyed " + get_gameObject()->get_name()->ToUtf8());
 }
 
+void NetCoin::Miss(int32_t value)
+{
+    Log("coin Miss " + std::to_string(value));
+}
+
 void NetCoin::Reflect(calvex::ClassBuilder<NetCoin>& r)
 {
     r.Field("m_Instantiated", &NetCoin::m_Instantiated, calvex::FA::Private);
     r.Method(".ctor", &NetCoin::Ctor);
     r.Method("OnNetworkInstantiate", &NetCoin::OnNetworkInstantiate);
     r.Method("OnDestroy", &NetCoin::OnDestroy);
+    r.Method("Miss", &NetCoin::Miss).Attr<E::RPC>();
 }
 } // namespace Net

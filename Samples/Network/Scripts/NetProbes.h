@@ -66,6 +66,7 @@ public:
     void OnPlayerConnected(OrvelEngine::NetworkPlayer player);
     void OnPlayerDisconnected(OrvelEngine::NetworkPlayer player);
     void OnConnectedToServer();
+    void OnServerInitialized(OrvelEngine::NetworkPlayer player);
     void OnDisconnectedFromServer(int32_t code);
     void OnFailedToConnect(int32_t code);
 
@@ -76,7 +77,7 @@ private:
     OrvelEngine::Vector3 m_Last;
 };
 // On the cube: a remote call any peer may send it. Logs "Hit DAMAGE SCALE
-// TEXT from SENDER" (the sender's player index).
+// TEXT from SENDER at T" (the sender's player index, its time stamp in seconds).
 class NetTarget : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(NetTarget, OrvelEngine::MonoBehaviour);
@@ -84,6 +85,10 @@ class NetTarget : public OrvelEngine::MonoBehaviour
 public:
     void Hit(int32_t damage, float scale, calvex::Ref<calvex::String> text,
              OrvelEngine::NetworkMessageInfo info);
+    // Not a remote call: a call of it by name is refused.
+    void Miss(int32_t value);
+    // A remote call whose parameter no call can fill: every call of it is refused.
+    void Precise(double value);
 };
 
 // On the "Coin" prefab network instantiation makes: logs
@@ -97,6 +102,8 @@ public:
     void Ctor();
     void OnNetworkInstantiate(OrvelEngine::NetworkMessageInfo info);
     void OnDestroy();
+    // A remote call of the name the cube's NetTarget has without the mark, so the name is known.
+    void Miss(int32_t value);
 
 private:
     bool m_Instantiated;

@@ -95,7 +95,7 @@ TEST(InternalCallTable, EachDeclaredSlotIsOneRowOrAdditionAndBodiesMatchTheirSta
     EXPECT_EQ(bound, 786);
 }
 
-TEST(InternalCallTable, PendingRowsAreOwedByTheQueueOrTheNetworkingRound)
+TEST(InternalCallTable, NoRowIsPending)
 {
     // Each owner lowers its count as it binds its rows.
     const std::map<InternalCallOwner, int> expected = {};
