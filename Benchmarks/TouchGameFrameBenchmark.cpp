@@ -1,18 +1,17 @@
 // The touch game's main screen frame against the kit's bare frame of the same hierarchy, in the same run:
 // a panel with the coin label and bar, the clock's two labels, the speech balloon, eighteen buttons, the tap
-// target with its idle tween and marker, and the fade overlay. The main screen adds the game's components
-// (the controller with its panel set, the balloon's speech label and the tap target); the bare frame has
-// the kit's components alone. A tap (the target armed, a finger down on it and up a frame later: the event
-// camera's hit test, the coin, the label, the bar's pulse and the target's bounce) is measured against two
-// steady frames. The whole main scene also has the
-// settings panel with its two sliders, the orthographic camera over a background and the offer client's
-// objects; the main screen adds the settings screen, the pinch camera, the advertisement hook and the
-// client's component to them. A two-finger pinch frame is measured against the steady one. Frames run the
-// behaviour passes and the delayed calls (starts, the clock's repeating call) on the recording device: each
-// screen carries the CharacterModel sample's character with its masks, which its component updates and
-// draws in the behaviour pass (the mask pass renders into the device's textures), and an event camera over
-// the UI layer; the frame's queued meshes go as a camera would take them. The character is the character
-// library's, in both screens; its setting (motions, voices) is not loaded, so the tap's reaction finds no
+// target with its idle tween and marker, the fade overlay, the settings panel with its two sliders, the
+// orthographic camera over a background, the offer client's objects, the event camera and the character.
+// The main screen adds the game's components (the controller with its panel set, the balloon's speech
+// label, the tap target, the settings screen, the pinch camera, the advertisement hook and the client's
+// component); the bare frame has the kit's and the character library's components alone. A tap (the target
+// armed, a finger down on it and up a frame later: the event camera's hit test, the coin, the label, the
+// bar's pulse and the target's bounce) is measured against two steady frames, a two-finger pinch frame
+// against one. Frames run the behaviour passes and the delayed calls (starts, the clock's repeating call),
+// then render the cameras on the recording device as the player does: the CharacterModel sample's
+// character with its masks, updated and drawn by its component in the behaviour pass (the mask pass renders
+// into the device's textures), is drawn by the main camera; the widgets have no atlas, so their panels make
+// no draw calls. The character's setting (motions, voices) is not loaded, so the tap's reaction finds no
 // motion to start.
 #include "Benchmarks/Support/BenchmarkCharacterDrawing.h"
 #include "Benchmarks/Support/BenchmarkSampleCharacter.h"
@@ -20,6 +19,7 @@
 #include "Benchmarks/Support/BenchmarkWidgetScene.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -103,7 +103,8 @@ struct Scene
     std::vector<Ref<WidgetKit::UICamera::Touch>> touches; // what the event camera reads this frame
     Screen main;
     Screen bare;
-    size_t drawn = 0; // meshes the last frame queued
+    size_t drawn = 0;  // meshes the last frame queued
+    int32_t draws = 0; // the device's draw calls in the last frame
     bool started = false;
     bool ready = false;
 };
@@ -133,6 +134,13 @@ void NextFrame(Scene& scene)
     GetLateBehaviourManager().Update();
     GetDelayedCallManager().Update(kRunDynamicFrameRate);
     scene.drawn = GetRendererScene().GetIntermediateRenderers().GetCount();
+    GfxDevice& device = GetGfxDevice();
+    device.ResetFrameStats();
+    device.BeginFrame();
+    GetRenderManager()->UpdatePendingRenderers();
+    GetRenderManager()->RenderCameras(0);
+    scene.draws = device.GetFrameStats().GetDrawCalls().calls;
+    device.EndFrame();
     GetRendererScene().ClearIntermediateRenderers();
 }
 
@@ -330,6 +338,7 @@ Scene* Shown(benchmark::State& state, bool main)
         return nullptr;
     }
     state.counters["meshes"] = static_cast<double>(scene->drawn);
+    state.counters["draws"] = static_cast<double>(scene->draws);
     return scene;
 }
 
