@@ -16,6 +16,7 @@
 // The CharacterModel sample's frame (update, masks, draw) drawn queued on the recording device, against the
 // same character written without clip lists.
 #include "Benchmarks/Support/BenchmarkCharacterDrawing.h"
+#include "Benchmarks/Support/BenchmarkSampleCharacter.h"
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Scripts/CharacterModel/Character/CharacterModel.h"
 #include "Scripts/CharacterModel/Character/CharacterModelComponent.h"
@@ -912,54 +913,6 @@ BENCHMARK(ReadSettingWithNlohmann)->Unit(benchmark::kMicrosecond);
 // The sample's frame with masks, against the same character without clip lists.
 namespace
 {
-// The sample's description and motions read beside flat PNGs of its textures' names and empty files of
-// its voices' names in a scratch folder (the build writes the real ones), then with or without its clip
-// lists. Null when the description is refused.
-std::optional<W::PuppetData> SampleCharacter(bool clipped)
-{
-    static std::optional<W::PuppetData> read;
-    if (!read)
-    {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("orvel-bench-character-" + std::to_string(getpid()));
-        const std::filesystem::path sampleFolder =
-            std::filesystem::path(ORVEL_CHARACTER_MODEL_SAMPLE).parent_path();
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy(sampleFolder, folder, std::filesystem::copy_options::recursive);
-        const std::vector<uint8_t> white(16 * 16 * 4, 255);
-        const toml::table description = toml::parse_file(ORVEL_CHARACTER_MODEL_SAMPLE);
-        const auto filesNamed = [&](const char* list, const char* key)
-        {
-            std::vector<std::filesystem::path> files;
-            if (const toml::array* entries = description[list].as_array())
-                for (const toml::node& entry : *entries)
-                    if (const std::optional<std::string> name = (*entry.as_table())[key].value<std::string>())
-                        files.push_back(folder / *name);
-            for (const std::filesystem::path& file : files)
-                std::filesystem::create_directories(file.parent_path());
-            return files;
-        };
-        for (const std::filesystem::path& png : filesNamed("textures", "png"))
-            stbi_write_png(png.c_str(), 16, 16, 4, white.data(), 16 * 4);
-        for (const std::filesystem::path& wav : filesNamed("motions", "sound"))
-            std::fclose(std::fopen(wav.c_str(), "wb"));
-        const W::DescriptionRead sample = W::ReadDescription((folder / "character.toml").string());
-        std::filesystem::remove_all(folder);
-        if (sample.error)
-        {
-            std::fprintf(stderr, "%s\n", sample.error->Describe().c_str());
-            return std::nullopt;
-        }
-        read = sample.description.data;
-    }
-    W::PuppetData data = *read;
-    if (!clipped)
-        for (W::PuppetPart& part : data.parts)
-            for (W::MeshDrawable& drawable : part.drawables)
-                drawable.clip.clear();
-    return data;
-}
-
 void SampleFrame(benchmark::State& state, bool clipped)
 {
     GetFiles(); // scripting with the library
@@ -1044,60 +997,6 @@ struct CharacterFrame
     Ref<Puppet::EnginePuppetModel> peer;
     std::vector<Ref<OrvelEngine::Texture2D>> textures;
 };
-
-// Null when the sample's description is refused.
-Ref<Puppet::EnginePuppetModel> SampleModel(const std::vector<Ref<OrvelEngine::Texture2D>>& textures)
-{
-    const std::optional<W::PuppetData> data = SampleCharacter(false);
-    if (!data)
-        return nullptr;
-    const std::vector<uint8_t> bytes = W::EncodeModel(*data);
-    Ref<calvex::Array<uint8_t>> file = calvex::Array<uint8_t>::New(static_cast<int64_t>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), file->Elements());
-    Ref<Puppet::EnginePuppetModel> model =
-        Puppet::EnginePuppetModel::Load(file, Puppet::EnginePuppetModel::kQueued);
-    for (size_t i = 0; i < textures.size(); ++i)
-        model->SetTexture(int32_t(i), textures[i]);
-    return model;
-}
-
-// A plane object carrying the character's component; the character gets the sample's model as its
-// setting's load would give it.
-Ref<Puppet::CharacterModel> MakeCharacter(const Ref<Puppet::EnginePuppetModel>& model)
-{
-    Orvel::GameObject* object = CreateGameObjectWithTransform("Character");
-    std::string error;
-    auto* filter = static_cast<MeshFilter*>(AddComponentByName(*object, "MeshFilter", &error));
-    Ref<OrvelEngine::Mesh> mesh = calvex::New<OrvelEngine::Mesh>();
-    auto corners = OrvelEngine::Mesh::Vector3s::New(3);
-    (*corners)[0] = {-5, 0, -5};
-    (*corners)[1] = {5, 0, -5};
-    (*corners)[2] = {5, 0, 5};
-    mesh->set_vertices(corners);
-    Ref<OrvelEngine::MeshFilter>(static_cast<OrvelEngine::MeshFilter*>(GetOrCreateScriptingObject(filter)))
-        ->set_mesh(mesh);
-    dynamic_array<Object*> managers(kMemTempAlloc);
-    Object::FindObjectsOfType(MonoManager::kClassID, managers, false);
-    GetManagerTable().SetManager(kMonoManagerSlot, static_cast<MonoManager*>(managers[0]));
-    auto* script = static_cast<MonoScript*>(
-        Object::RegisterWithNewInstanceID(ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
-    script->Init("", "CharacterModelComponent", Puppet::kManagedNamespace, Puppet::kAssemblyFileName, false);
-    script->AfterLoad(4);
-    auto* behaviour = static_cast<MonoBehaviour*>(AddComponent(*object, MonoBehaviour::kClassID, error));
-    behaviour->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
-    Ref<Puppet::CharacterModelComponent> component(
-        static_cast<Puppet::CharacterModelComponent*>(behaviour->GetInstance()));
-    Ref<Puppet::CharacterModel> character = calvex::New<Puppet::CharacterModel>(component);
-    character->model = model;
-    const float width = model->get_CanvasWidth(), height = model->get_CanvasHeight();
-    character->modelMatrix = calvex::New<Puppet::ModelMatrix>(width, height);
-    const float scale = 2.0f / std::max(width, height);
-    character->modelMatrix->Scale(scale, -scale);
-    character->modelMatrix->SetCenterPosition(0.0f, 0.0f);
-    character->eyeBlink = calvex::New<Puppet::EyeBlinkMotion>();
-    character->SetInitialized(true);
-    return character;
-}
 
 CharacterFrame* GetCharacterFrame()
 {

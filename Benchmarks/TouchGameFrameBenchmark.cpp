@@ -1,17 +1,27 @@
 // The touch game's main screen frame against the kit's bare frame of the same hierarchy, in the same run:
 // a panel with the coin label and bar, the clock's two labels, the speech balloon, eighteen buttons, the tap
-// target with its idle tween and marker, and the fade overlay. The main screen adds the game's components
-// (the controller with its panel set, the balloon's speech label and the tap target); the bare frame has
-// the kit's components alone. A tap frame (the target armed and clicked: the coin, the label, the bar's
-// pulse and the target's bounce) is measured against the steady frame. The whole main scene also has the
-// settings panel with its two sliders, the orthographic camera over a background and the offer client's
-// objects; the main screen adds the settings screen, the pinch camera, the advertisement hook and the
-// client's component to them. A two-finger pinch frame is measured against the steady one. Frames run the
-// behaviour passes and the delayed calls (starts, the clock's repeating call); the character is not drawn.
+// target with its idle tween and marker, the fade overlay, the settings panel with its two sliders, the
+// orthographic camera over a background, the offer client's objects, the event camera and the character.
+// The main screen adds the game's components (the controller with its panel set, the balloon's speech
+// label, the tap target, the settings screen, the pinch camera, the advertisement hook and the client's
+// component); the bare frame has the kit's and the character library's components alone. A tap (the target
+// armed, a finger down on it and up a frame later: the event camera's hit test, the coin, the label, the
+// bar's pulse and the target's bounce) is measured against two steady frames, a two-finger pinch frame
+// against one. Frames run the behaviour passes and the delayed calls (starts, the clock's repeating call),
+// then render the cameras on the recording device as the player does: the CharacterModel sample's
+// character with its masks, updated and drawn by its component in the behaviour pass (the mask pass renders
+// into the device's textures), is drawn by the main camera; the widgets have no atlas, so their panels make
+// no draw calls. The character's setting (motions, voices) is not loaded, so the tap's reaction finds no
+// motion to start.
+#include "Benchmarks/Support/BenchmarkCharacterDrawing.h"
+#include "Benchmarks/Support/BenchmarkSampleCharacter.h"
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Benchmarks/Support/BenchmarkWidgetScene.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
@@ -31,20 +41,27 @@
 #include "Scripts/WidgetKit/Controls/UIButton.h"
 #include "Scripts/WidgetKit/Controls/UISlider.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UICamera.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
+#include "Scripts/WidgetKit/Core/WidgetTools.h"
 #include "Scripts/WidgetKit/Tweens/TweenAlpha.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
 using calvex::Ref;
 
 constexpr int kButtons = 18;
+constexpr int32_t kUILayer = 5;
+constexpr float kPixel = 2.0f / 640.0f; // the root's scale: kit pixels are screen pixels
+// The screen's middle, where the tap target lies.
+constexpr float kMiddleX = 568.0f, kMiddleY = 320.0f;
 
 Ref<OrvelEngine::GameObject> Managed(Orvel::GameObject* object)
 {
@@ -67,6 +84,7 @@ struct Scripts
     MonoScript* pinch;
     MonoScript* hook;
     MonoScript* client;
+    MonoScript* eventCamera;
 };
 
 // One screen's hierarchy under a root of its own; withGame adds the game's components.
@@ -81,9 +99,31 @@ struct Scene
 {
     TimeManager* time = nullptr;
     double now = 0.0;
+    std::vector<Ref<OrvelEngine::Texture2D>> textures;
+    std::vector<Ref<WidgetKit::UICamera::Touch>> touches; // what the event camera reads this frame
     Screen main;
     Screen bare;
+    size_t drawn = 0;  // meshes the last frame queued
+    int32_t draws = 0; // the device's draw calls in the last frame
+    bool started = false;
+    bool ready = false;
 };
+
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+int32_t TouchCount()
+{
+    return static_cast<int32_t>(TheScene().touches.size());
+}
+
+Ref<WidgetKit::UICamera::Touch> TouchAt(int32_t index)
+{
+    return TheScene().touches[static_cast<size_t>(index)];
+}
 
 void NextFrame(Scene& scene)
 {
@@ -93,64 +133,105 @@ void NextFrame(Scene& scene)
     GetDelayedCallManager().Update(kRunDynamicFrameRate);
     GetLateBehaviourManager().Update();
     GetDelayedCallManager().Update(kRunDynamicFrameRate);
+    scene.drawn = GetRendererScene().GetIntermediateRenderers().GetCount();
+    GfxDevice& device = GetGfxDevice();
+    device.ResetFrameStats();
+    device.BeginFrame();
+    GetRenderManager()->UpdatePendingRenderers();
+    GetRenderManager()->RenderCameras(0);
+    scene.draws = device.GetFrameStats().GetDrawCalls().calls;
+    device.EndFrame();
+    GetRendererScene().ClearIntermediateRenderers();
+}
+
+// The screens' objects lie on the UI layer, where the event camera looks.
+Orvel::GameObject* UIObject(const char* name, Orvel::GameObject* parent)
+{
+    Orvel::GameObject* object = MakeObject(name, parent);
+    object->SetLayer(kUILayer);
+    return object;
+}
+
+void AddHitCollider(Orvel::GameObject& object)
+{
+    WidgetKit::WidgetTools::AddHitCollider(Managed(&object));
 }
 
 Ref<WidgetKit::UILabel> Label(const char* name, Orvel::GameObject* parent, const Scripts& scripts)
 {
-    return AddKit<WidgetKit::UILabel>(*MakeObject(name, parent), scripts.label);
+    return AddKit<WidgetKit::UILabel>(*UIObject(name, parent), scripts.label);
 }
 
 Ref<WidgetKit::UISprite> Sprite(const char* name, Orvel::GameObject* parent, const Scripts& scripts)
 {
-    return AddKit<WidgetKit::UISprite>(*MakeObject(name, parent), scripts.sprite);
+    return AddKit<WidgetKit::UISprite>(*UIObject(name, parent), scripts.sprite);
 }
 
-Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts)
+Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts, const Scene& scene)
 {
-    Orvel::GameObject* root = MakeObject(name, nullptr);
+    Orvel::GameObject* root = UIObject(name, nullptr);
     Managed(root)->SetActive(false);
+    root->GetTransform()->SetLocalScale(Vector3f(kPixel, kPixel, kPixel));
     AddKit<WidgetKit::UIPanel>(*root, scripts.panel);
     Ref<WidgetKit::UILabel> coins = Label("CoinLabel", root, scripts);
     Ref<WidgetKit::UISprite> bar = Sprite("CoinBar", root, scripts);
     bar->SetWidth(200);
     Ref<WidgetKit::UILabel> period = Label("PeriodLabel", root, scripts);
     Ref<WidgetKit::UILabel> clock = Label("TimeLabel", root, scripts);
-    Orvel::GameObject* speechObject = MakeObject("Speech", root);
+    Orvel::GameObject* speechObject = UIObject("Speech", root);
     Ref<WidgetKit::UILabel> speech = AddKit<WidgetKit::UILabel>(*speechObject, scripts.label);
     for (int i = 0; i < kButtons; ++i)
     {
-        Orvel::GameObject* button = MakeObject(("Button" + std::to_string(i)).c_str(), root);
-        AddKit<WidgetKit::UISprite>(*button, scripts.sprite);
+        Orvel::GameObject* button = UIObject(("Button" + std::to_string(i)).c_str(), root);
+        // A row along the bottom, clear of the target in the middle.
+        button->GetTransform()->SetLocalPosition(Vector3f(-510.0f + 60.0f * float(i), -260.0f, 0.0f));
+        AddKit<WidgetKit::UISprite>(*button, scripts.sprite)->SetSize(50, 50);
         AddKit<WidgetKit::UIButton>(*button, scripts.button);
+        AddHitCollider(*button);
     }
-    Orvel::GameObject* targetObject = MakeObject("TapTarget", root);
-    AddKit<WidgetKit::UISprite>(*targetObject, scripts.sprite)->SetWidth(100);
+    Orvel::GameObject* targetObject = UIObject("TapTarget", root);
+    AddKit<WidgetKit::UISprite>(*targetObject, scripts.sprite)->SetSize(100, 100);
+    AddHitCollider(*targetObject);
     Ref<WidgetKit::TweenAlpha> idle = AddKit<WidgetKit::TweenAlpha>(*targetObject, scripts.tween);
     idle->duration = 1.0f;
     Ref<WidgetKit::UISprite> marker = Sprite("TapMarker", root, scripts);
-    Orvel::GameObject* fadeObject = MakeObject("FadeOverlay", root);
+    Orvel::GameObject* fadeObject = UIObject("FadeOverlay", root);
     AddKit<WidgetKit::UISprite>(*fadeObject, scripts.sprite);
     Managed(fadeObject)->SetActive(false);
-    Orvel::GameObject* settingsObject = MakeObject("SettingsPanel", root);
+    Orvel::GameObject* settingsObject = UIObject("SettingsPanel", root);
     Ref<WidgetKit::UISlider> sliders[2];
     for (int i = 0; i < 2; ++i)
     {
-        Orvel::GameObject* sliderObject = MakeObject(i == 0 ? "SESlider" : "BGMSlider", settingsObject);
+        Orvel::GameObject* sliderObject = UIObject(i == 0 ? "SESlider" : "BGMSlider", settingsObject);
         sliders[i] = AddKit<WidgetKit::UISlider>(*sliderObject, scripts.slider);
         Ref<WidgetKit::UISprite> fill = Sprite("Fill", sliderObject, scripts);
         fill->SetWidth(400);
         sliders[i]->foregroundWidget = fill;
         sliders[i]->numberOfSteps = 11;
     }
-    Orvel::GameObject* cameraObject = MakeObject("MainCamera", root);
+    Orvel::GameObject* cameraObject = UIObject("MainCamera", root);
     cameraObject->SetTag(5);
     Ref<OrvelEngine::Camera> camera = Managed(cameraObject)->AddComponent<OrvelEngine::Camera>();
     camera->set_orthographic(true);
     camera->set_orthographicSize(5.8f);
     Managed(cameraObject)->get_transform()->set_position(OrvelEngine::Vector3{0.0f, 0.0f, -10.0f});
-    Orvel::GameObject* background = MakeObject("Background", root);
-    Orvel::GameObject* hookObject = MakeObject("AdHook", root);
-    Orvel::GameObject* clientObject = MakeObject("OfferClient", root);
+    Orvel::GameObject* background = UIObject("Background", root);
+    Orvel::GameObject* eventObject = UIObject("TouchCamera", root);
+    Ref<OrvelEngine::Camera> eventView = Managed(eventObject)->AddComponent<OrvelEngine::Camera>();
+    eventView->set_orthographic(true);
+    eventView->set_orthographicSize(1.0f);
+    eventView->set_nearClipPlane(-10.0f);
+    eventView->set_farClipPlane(10.0f);
+    eventView->set_cullingMask(1 << kUILayer);
+    Ref<WidgetKit::UICamera> events = AddKit<WidgetKit::UICamera>(*eventObject, scripts.eventCamera);
+    events->useTouch = true;
+    events->useMouse = false;
+    // The character on its plane; its component updates and draws it while active.
+    const Ref<Puppet::CharacterModel> character = MakeCharacter(SampleModel(scene.textures, true));
+    character->component->get_transform()->SetParent(Managed(root)->get_transform(), false);
+    character->component->model = character;
+    Orvel::GameObject* hookObject = UIObject("AdHook", root);
+    Orvel::GameObject* clientObject = UIObject("OfferClient", root);
     Screen screen{Managed(root), Ref<TouchGame::TapRewardTarget>(), Ref<TouchGame::PinchZoomCamera>()};
     if (!withGame)
         return screen;
@@ -165,7 +246,7 @@ Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts)
     AddKit<TouchGame::AdHook>(*hookObject, scripts.hook)->clientLink =
         Ref<OrvelEngine::Object>(Managed(clientObject).Get());
     Ref<TouchGame::MainGameController> controller =
-        AddKit<TouchGame::MainGameController>(*MakeObject("Controller", root), scripts.controller);
+        AddKit<TouchGame::MainGameController>(*UIObject("Controller", root), scripts.controller);
     controller->panels = calvex::New<TouchGame::PanelSet>();
     controller->panels->fadeOverlay = Managed(fadeObject);
     Ref<TouchGame::SpeechLabel> balloon = AddKit<TouchGame::SpeechLabel>(*speechObject, scripts.speech);
@@ -182,11 +263,13 @@ Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts)
     return screen;
 }
 
-Scene& GetScene()
+// Null when the character's shaders do not compile or its description is refused.
+Scene* GetScene()
 {
-    static Scene scene;
-    if (!scene.main.root.IsNull())
-        return scene;
+    Scene& scene = TheScene();
+    if (scene.started)
+        return scene.ready ? &scene : nullptr;
+    scene.started = true;
     StartWidgetKitForBenchmarks();
     calvex::LoadAssembly(Puppet::GetCharacterModelAssemblyEntry());
     calvex::LoadAssembly(TouchGame::GetTouchGameAssemblyEntry());
@@ -198,6 +281,13 @@ Scene& GetScene()
     GetMonoManager().SetAssemblyNames(names);
     GetMonoManager().AfterLoad(0);
     scene.time = &GetTimeManager();
+    GetManagerTable().SetManager(kInputManagerSlot,
+                                 static_cast<InputManager*>(Object::RegisterWithNewInstanceID(
+                                     ProduceObject<InputManager>(kMemBaseObject, kCreationModeNormal))));
+    if (!StartCharacterDrawingForBenchmarks() || !SampleCharacter(true))
+        return nullptr;
+    WidgetKit::UICamera::touchCountQuery = WidgetKit::UICamera::TouchCountQuery::Bind<&TouchCount>();
+    WidgetKit::UICamera::touchQuery = WidgetKit::UICamera::TouchQuery::Bind<&TouchAt>();
     const Scripts scripts{MakeBenchmarkScript("UIPanel", WidgetKit::kAssemblyFileName),
                           MakeBenchmarkScript("UILabel", WidgetKit::kAssemblyFileName),
                           MakeBenchmarkScript("UISprite", WidgetKit::kAssemblyFileName),
@@ -210,12 +300,16 @@ Scene& GetScene()
                           MakeBenchmarkScript("SettingsScreen", TouchGame::kAssemblyFileName),
                           MakeBenchmarkScript("PinchZoomCamera", TouchGame::kAssemblyFileName),
                           MakeBenchmarkScript("AdHook", TouchGame::kAssemblyFileName),
-                          MakeBenchmarkScript("OfferClientComponent", TouchGame::kAssemblyFileName)};
+                          MakeBenchmarkScript("OfferClientComponent", TouchGame::kAssemblyFileName),
+                          MakeBenchmarkScript("UICamera", WidgetKit::kAssemblyFileName)};
     calvex::InvocationScope invocation;
+    for (int32_t i = 0; i < 5; ++i)
+        scene.textures.push_back(MakeBenchmarkCharacterTexture());
     TouchGame::GameSettings::coins = 0;
-    scene.main = MakeScreen("MainScreen", true, scripts);
-    scene.bare = MakeScreen("BareScreen", false, scripts);
-    return scene;
+    scene.main = MakeScreen("MainScreen", true, scripts, scene);
+    scene.bare = MakeScreen("BareScreen", false, scripts, scene);
+    scene.ready = true;
+    return &scene;
 }
 
 // Shows one screen, hides the other, and lets the shown one settle (starts, the idle tween's run).
@@ -227,35 +321,74 @@ void Show(Scene& scene, const Screen& shown, const Screen& hidden)
         NextFrame(scene);
 }
 
+// The scene with the shown screen settled, or null (after marking the state) when it cannot be made or
+// its character draws nothing.
+Scene* Shown(benchmark::State& state, bool main)
+{
+    Scene* scene = GetScene();
+    if (scene == nullptr)
+    {
+        state.SkipWithError("the character's shaders or description are refused");
+        return nullptr;
+    }
+    Show(*scene, main ? scene->main : scene->bare, main ? scene->bare : scene->main);
+    if (scene->drawn == 0)
+    {
+        state.SkipWithError("the character drew nothing");
+        return nullptr;
+    }
+    state.counters["meshes"] = static_cast<double>(scene->drawn);
+    state.counters["draws"] = static_cast<double>(scene->draws);
+    return scene;
+}
+
 void SteadyFrameOfTheMainScreen(benchmark::State& state)
 {
-    Scene& scene = GetScene();
     calvex::InvocationScope invocation;
-    Show(scene, scene.main, scene.bare);
+    Scene* scene = Shown(state, true);
+    if (scene == nullptr)
+        return;
     for (auto _ : state)
-        NextFrame(scene);
+        NextFrame(*scene);
 }
 
 void SteadyFrameOfTheBareKit(benchmark::State& state)
 {
-    Scene& scene = GetScene();
     calvex::InvocationScope invocation;
-    Show(scene, scene.bare, scene.main);
+    Scene* scene = Shown(state, false);
+    if (scene == nullptr)
+        return;
     for (auto _ : state)
-        NextFrame(scene);
+        NextFrame(*scene);
 }
 
+Ref<WidgetKit::UICamera::Touch> FingerOnTheTarget(int32_t phase)
+{
+    Ref<WidgetKit::UICamera::Touch> touch = calvex::New<WidgetKit::UICamera::Touch>();
+    touch->fingerId = 0;
+    touch->phase = phase;
+    touch->position = OrvelEngine::Vector2{kMiddleX, kMiddleY};
+    touch->tapCount = 1;
+    return touch;
+}
+
+// Two frames a tap: the finger down on the armed target, then up, where the event camera clicks it.
 void TapFrameOfTheMainScreen(benchmark::State& state)
 {
-    Scene& scene = GetScene();
     calvex::InvocationScope invocation;
-    Show(scene, scene.main, scene.bare);
+    Scene* scene = Shown(state, true);
+    if (scene == nullptr)
+        return;
+    const Ref<WidgetKit::UICamera::Touch> down = FingerOnTheTarget(0), up = FingerOnTheTarget(3);
     const int32_t before = TouchGame::GameSettings::coins;
     for (auto _ : state)
     {
-        scene.main.target->Arm();
-        scene.main.target->OnClick();
-        NextFrame(scene);
+        scene->main.target->Arm();
+        scene->touches.assign(1, down);
+        NextFrame(*scene);
+        scene->touches.assign(1, up);
+        NextFrame(*scene);
+        scene->touches.clear();
     }
     if (TouchGame::GameSettings::coins != before + static_cast<int32_t>(state.iterations()))
         state.SkipWithError("a tap did not pay its coin");
@@ -274,17 +407,18 @@ OrvelEngine::Touch Finger(int32_t id, float x, float dx)
 // Fingers apart then together by 2 points each a frame, so the size swings inside its range.
 void PinchFrameOfTheMainScreen(benchmark::State& state)
 {
-    Scene& scene = GetScene();
     calvex::InvocationScope invocation;
-    Show(scene, scene.main, scene.bare);
+    Scene* scene = Shown(state, true);
+    if (scene == nullptr)
+        return;
     int64_t frame = 0;
     for (auto _ : state)
     {
         const float d = (frame++ / 4) % 2 == 0 ? 2.0f : -2.0f;
-        scene.main.pinch->ApplyTouches(2, Finger(0, 250.0f, -d), Finger(1, 500.0f, d));
-        NextFrame(scene);
+        scene->main.pinch->ApplyTouches(2, Finger(0, 250.0f, -d), Finger(1, 500.0f, d));
+        NextFrame(*scene);
     }
-    const float size = scene.main.pinch->cam->get_orthographicSize();
+    const float size = scene->main.pinch->cam->get_orthographicSize();
     if (!(size >= 4.16f && size <= 5.8f))
         state.SkipWithError("the pinch left the size range");
 }

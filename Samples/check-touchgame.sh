@@ -41,7 +41,8 @@
 #     each of these runs opens item 1's use pop-up. Frames 100 and 120 show the coin bar pulsing and back
 #     at rest, 100 and 400 the coin label's digit as FreeType renders it, 400 the message pop-up, 700
 #     variant 1's backdrop and 775 the fade overlay at the alpha the probe logged. Its sound holds the tones
-#     of expected-tones-main.txt (the taps, the purchase's voice, the bonus pop-up's line) over the music.
+#     of expected-tones-main.txt (the taps, the purchase's voice, the bonus pop-up's line) over the music,
+#     and the character's voices of expected-voices-main.txt.
 #     From frame 920 the menu opens the settings (the menu's clicks, one tone while the input is free and
 #     another while the menu holds it): the sound-effect volume set to 0.5, the music's to 0.3
 #     (the music at 0.3 x 0.4) and 0.8 (at its cap again), both stored; the panel closed at once. From
@@ -290,6 +291,10 @@ expect_store "$work/main" "$expected/expected-prefs-main.txt"
 # each frame's samples.
 "$check" --tones "$work/main.wav" "$expected/Content/content.toml" "$expected/expected-tones-main.txt" \
   >"$work/tones" 2>&1 || fail "the tones of $run: $(cat "$work/tones")"
+# The character's voices (its sine tones, character-voices.toml) at the controller's sources' volume: the
+# tap at 1170, after the sound-effect slider went to 50 %, sounds its reaction at half.
+"$check" --tones "$work/main.wav" "$expected/character-voices.toml" "$expected/expected-voices-main.txt" \
+  >"$work/tones" 2>&1 || fail "the character's voices of $run: $(cat "$work/tones")"
 # The coin bar's left end is 40 left of the centre and 127 from the top; at rest 200 wide, it pulses towards
 # 300 and back in 0.5 s from the first coin (frame 92): 250 from its left end it is drawn at frame 100, and
 # at frame 120 the picture behind the character is.
