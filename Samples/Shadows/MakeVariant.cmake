@@ -4,9 +4,10 @@
 # screen-space mask, so one cascade sampled directly; soft), PrePass4 (the
 # light pre-pass, four close cascades, hard shadows), SpotHard (a spot light
 # 12 units from the middle of the ground, looking at it along the sun's
-# direction, its cone 90 degrees, in place of the sun; hard shadows) or
+# direction, its cone 90 degrees, in place of the sun; hard shadows),
 # PrePassPoint (the light pre-pass with a point light 4 units above the ground
-# at (-6, -2), its depth bias 0.15, in place of the sun; hard shadows).
+# at (-6, -2), its depth bias 0.15, in place of the sun; hard shadows) or
+# PrePassSpot (SpotHard's light on the light pre-pass).
 file(READ "${SOURCE}" manifest)
 set(variant "${manifest}")
 function(rewrite from to)
@@ -27,10 +28,13 @@ elseif(VARIANT STREQUAL "Direct")
 elseif(VARIANT STREQUAL "PrePass4")
   rewrite("shadowCascades = 2," "shadowCascades = 4,")
   rewrite("m_RenderingPath = 1," "m_RenderingPath = 2,")
-elseif(VARIANT STREQUAL "SpotHard")
+elseif(VARIANT STREQUAL "SpotHard" OR VARIANT STREQUAL "PrePassSpot")
   rewrite("rotation = [0.2988362, 0.6408564, -0.2988362, 0.6408564]"
           "position = [-7.7134524, 9.1925324, 0.0]\nrotation = [0.2988362, 0.6408564, -0.2988362, 0.6408564]")
   rewrite("m_Type = 1, m_Intensity = 1.0, m_Shadows" "m_Type = 0, m_Intensity = 1.0, m_Range = 30.0, m_SpotAngle = 90.0, m_Shadows")
+  if(VARIANT STREQUAL "PrePassSpot")
+    rewrite("m_RenderingPath = 1," "m_RenderingPath = 2,")
+  endif()
 elseif(VARIANT STREQUAL "PrePassPoint")
   rewrite("rotation = [0.2988362, 0.6408564, -0.2988362, 0.6408564]" "position = [-6.0, 4.0, -2.0]")
   rewrite("m_Type = 1, m_Intensity = 1.0, m_Shadows" "m_Type = 2, m_Intensity = 1.0, m_Range = 30.0, m_Shadows")
