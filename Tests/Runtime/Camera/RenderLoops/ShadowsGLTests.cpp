@@ -5,6 +5,7 @@
 #include "Platform/Calvex/Runtime.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Lighting/ShadowMapJob.h"
 #include "Samples/Check/PixelCheck.h"
 #include "Scripts/Analytics/AnalyticsAssembly.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -148,6 +150,53 @@ void InstallOverride()
     Override() = std::make_unique<DeferredTesting::ScopedDeferredCaps>();
 }
 
+// A device with no format a point light's cube map of distances can be
+// rendered into: either no cube render targets at all, or none of the float
+// colour formats. Set once the device has finalised its capabilities, put
+// back after the run.
+enum class CubeFormats
+{
+    kAsDevice,
+    kNoRenderToCube,
+    kNoFloatFormat,
+};
+CubeFormats& RunCubeFormats()
+{
+    static CubeFormats s_Formats = CubeFormats::kAsDevice;
+    return s_Formats;
+}
+constexpr int32_t kDistanceFormats[] = {kShadowMapFormatRFloat, kShadowMapFormatRGFloat,
+                                        kShadowMapFormatRHalf};
+struct SavedCubeCaps
+{
+    bool renderToCube = false;
+    bool formats[std::size(kDistanceFormats)] = {};
+};
+SavedCubeCaps& SavedCaps()
+{
+    static SavedCubeCaps s_Caps;
+    return s_Caps;
+}
+void RemoveCubeFormats()
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    SavedCaps().renderToCube = caps.hasRenderToCubemap;
+    for (size_t i = 0; i < std::size(kDistanceFormats); ++i)
+        SavedCaps().formats[i] = caps.supportsRenderTextureFormat[kDistanceFormats[i]];
+    if (RunCubeFormats() == CubeFormats::kNoRenderToCube)
+        caps.hasRenderToCubemap = false;
+    else
+        for (const int32_t format : kDistanceFormats)
+            caps.supportsRenderTextureFormat[format] = false;
+}
+void RestoreCubeFormats()
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasRenderToCubemap = SavedCaps().renderToCube;
+    for (size_t i = 0; i < std::size(kDistanceFormats); ++i)
+        caps.supportsRenderTextureFormat[kDistanceFormats[i]] = SavedCaps().formats[i];
+}
+
 class ShadowsGL : public EngineRunTest
 {
 protected:
@@ -167,6 +216,7 @@ protected:
     }
 
     int m_Runs = 0;
+    std::string m_GfxLog; // the device log of the last run
 
     // Frame 3 of the scene at the GL ES level.
     RgbImage Play(Lamp lamp, bool shadows, bool screenSpace, int32_t level, int32_t path)
@@ -198,14 +248,21 @@ protected:
         GetCallbackRegistry().initializedEngineGraphics.Register(&NoteDeviceShadows);
         if (path == 3)
             GetCallbackRegistry().initializedEngineGraphics.Register(&InstallOverride);
+        const bool removeCubes = RunCubeFormats() != CubeFormats::kAsDevice;
+        if (removeCubes)
+            GetCallbackRegistry().initializedEngineGraphics.Register(&RemoveCubeFormats);
         EXPECT_EQ(RunPlayer(options, 1, argv, summary), kPlayerExitClean);
         GetCallbackRegistry().initializedEngineGraphics.Unregister(&NoteDeviceShadows);
         GetCallbackRegistry().initializedEngineGraphics.Unregister(&InstallOverride);
+        GetCallbackRegistry().initializedEngineGraphics.Unregister(&RemoveCubeFormats);
+        if (removeCubes)
+            RestoreCubeFormats();
         Override().reset();
         EXPECT_EQ(summary.logErrors, 0u) << ReadText(options.logFile);
         EXPECT_EQ(summary.objectsLeft, 0u);
         // The path that drew: deferred shading writes its G-buffer's four targets at once.
-        EXPECT_EQ(ReadText(options.gfxLogFile).find("\nSetRenderTargets 4 ") != std::string::npos, path == 3);
+        m_GfxLog = ReadText(options.gfxLogFile);
+        EXPECT_EQ(m_GfxLog.find("\nSetRenderTargets 4 ") != std::string::npos, path == 3);
         RgbImage image;
         std::string error;
         EXPECT_TRUE(ReadRgbImage(folder + "/png/frame-00003.png", image, error)) << error;
@@ -282,6 +339,42 @@ TEST_F(ShadowsGL, ASpotLightLightsOnlyItsCone)
             const RgbImage image = Play(Lamp::kSpot, false, false, level, path);
             EXPECT_GT(Luma(image, kInsideX, kRow), 60);
             EXPECT_LT(Luma(image, kOutsideX, kRow), 35) << "only ambient light outside the cone";
+        }
+}
+// A point light with shadows on a device that can render no cube map of
+// distances draws no map and lights as without shadows, with no error
+// logged: forward and on the light pre-pass, at both levels (where the
+// device's own formats do shadow the frame). The casters' depth bias is set
+// only while a map is drawn.
+TEST_F(ShadowsGL, APointLightWithoutACubeFormatLightsAsUnshadowed)
+{
+    const struct
+    {
+        const char* what;
+        CubeFormats formats;
+    } cases[] = {{"no cube render targets", CubeFormats::kNoRenderToCube},
+                 {"no float colour format", CubeFormats::kNoFloatFormat}};
+    for (const int32_t level : {3, 2})
+        for (const int32_t path : {1, 2}) // forward, light pre-pass
+        {
+            const RgbImage unshadowed = Play(Lamp::kPoint, false, false, level, path);
+            // With the device's own formats the light does shadow, so the equality below says something.
+            const RgbImage shadowed = Play(Lamp::kPoint, true, false, level, path);
+            if (DeviceShadows())
+            {
+                EXPECT_NE(shadowed.rgb, unshadowed.rgb) << "GL ES " << level << ", path " << path;
+            }
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE("GL ES " + std::to_string(level) + ", path " + std::to_string(path) + ", " +
+                             c.what);
+                RunCubeFormats() = c.formats;
+                const RgbImage image = Play(Lamp::kPoint, true, false, level, path);
+                RunCubeFormats() = CubeFormats::kAsDevice;
+                EXPECT_EQ(m_GfxLog.find("\nSetGlobalDepthBias 1 1"), std::string::npos) << "no map was drawn";
+                ASSERT_FALSE(image.rgb.empty());
+                EXPECT_EQ(image.rgb, unshadowed.rgb) << "lit as without shadows";
+            }
         }
 }
 } // namespace
