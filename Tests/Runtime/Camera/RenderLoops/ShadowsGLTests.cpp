@@ -38,13 +38,16 @@ std::string ReadText(const std::string& path)
 // shadow falls on the wall right of the quad as the camera sees it. Shadows
 // to 30, the sun's hard unless the light has none; the screen-space mask
 // collects them when asked.
-// The light: the sun, a point light left of the camera, or a spot light at
-// the camera looking along +z with a 30 degree cone.
+// The light: the sun, a point light left of the camera, a spot light at
+// the camera looking along +z with a 30 degree cone, or a spot light 5 units
+// left of the camera looking at the wall's shadowed pixel with a 60 degree
+// cone, three times as bright (the lit pixel is near the cone's edge).
 enum class Lamp
 {
     kSun,
     kPoint,
     kSpot,
+    kSpotAside,
 };
 
 std::string LightObject(Lamp lamp, bool shadows)
@@ -60,6 +63,11 @@ components = [{ type = "Light", fields = { m_Type = 1, m_Intensity = 1.0, m_Shad
         return R"(position = [-3.0, 0.0, 3.0]
 components = [{ type = "Light", fields = { m_Type = 2, m_Intensity = 1.0, m_Range = 30.0, m_RenderMode = 1, m_Shadows = { m_Type = )" +
                type + R"(, m_Strength = 1.0 } } }])";
+    case Lamp::kSpotAside:
+        return R"(position = [-5.0, 0.0, 0.0]
+rotation = [0.0, 0.3100911, 0.0, 0.9507068]
+components = [{ type = "Light", fields = { m_Type = 0, m_Intensity = 3.0, m_Range = 30.0, m_SpotAngle = 60.0, m_RenderMode = 1, m_Shadows = { m_Type = )" +
+               type + R"(, m_Strength = 1.0 } } }])";
     case Lamp::kSpot:
         return R"(components = [{ type = "Light", fields = { m_Type = 0, m_Intensity = 1.0, m_Range = 30.0, m_SpotAngle = 30.0, m_RenderMode = 1, m_Shadows = { m_Type = )" +
                type + R"(, m_Strength = 1.0 } } }])";
@@ -67,7 +75,15 @@ components = [{ type = "Light", fields = { m_Type = 2, m_Intensity = 1.0, m_Rang
     return "";
 }
 
-std::string ShadowsManifest(Lamp lamp, bool shadows, bool screenSpace, int32_t path)
+// The shaders of the wall and of the quad: "Legacy Shaders/Diffuse", or the
+// Lit sample's "Lit/Flat", which has a deferred pass (Diffuse draws forward
+// on deferred cameras) but casts no shadow.
+struct Shaders
+{
+    std::string wall = "Legacy Shaders/Diffuse";
+    std::string quad = "Legacy Shaders/Diffuse";
+};
+std::string ShadowsManifest(Lamp lamp, bool shadows, bool screenSpace, int32_t path, const Shaders& shaders)
 {
     return std::string(R"([bundle]
 identifier = "com.orvel.tests.shadows"
@@ -91,9 +107,19 @@ m_QualitySettings = [{ name = "Shadows", pixelLightCount = 2, shadows = 2, shado
 name = "Quad"
 source = "lit-quad.gltf"
 
+[[shaders]]
+source = "Lit.shader"
+
 [[materials]]
 name = "Grey"
-shader = "Legacy Shaders/Diffuse"
+shader = ")" +
+           shaders.wall + R"("
+colors = { _Color = [0.8, 0.8, 0.8, 1.0] }
+
+[[materials]]
+name = "Caster"
+shader = ")" +
+           shaders.quad + R"("
 colors = { _Color = [0.8, 0.8, 0.8, 1.0] }
 
 [[scenes]]
@@ -121,7 +147,7 @@ components = [{ type = "MeshFilter", fields = { m_Mesh = "Quad" } }, { type = "M
 name = "Caster"
 position = [0.0, 0.0, 7.0]
 scale = [2.0, 2.0, 1.0]
-components = [{ type = "MeshFilter", fields = { m_Mesh = "Quad" } }, { type = "MeshRenderer", fields = { m_Materials = ["Grey"] } }]
+components = [{ type = "MeshFilter", fields = { m_Mesh = "Quad" } }, { type = "MeshRenderer", fields = { m_Materials = ["Caster"] } }]
 )";
 }
 
@@ -216,6 +242,7 @@ protected:
     }
 
     int m_Runs = 0;
+    Shaders m_Shaders;
     std::string m_GfxLog; // the device log of the last run
 
     // Frame 3 of the scene at the GL ES level.
@@ -223,9 +250,10 @@ protected:
     {
         const std::string folder = m_Folder + "/run" + std::to_string(++m_Runs);
         std::filesystem::create_directories(folder);
-        std::filesystem::copy_file(std::string(ORVEL_LIT_ASSETS) + "/lit-quad.gltf",
-                                   folder + "/lit-quad.gltf");
-        std::ofstream(folder + "/Shadows.toml") << ShadowsManifest(lamp, shadows, screenSpace, path);
+        for (const char* file : {"/lit-quad.gltf", "/Lit.shader"})
+            std::filesystem::copy_file(std::string(ORVEL_LIT_ASSETS) + file, folder + file);
+        std::ofstream(folder + "/Shadows.toml")
+            << ShadowsManifest(lamp, shadows, screenSpace, path, m_Shaders);
         const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + folder +
                                     "/Shadows.toml' '" + folder + "/Bundle' >/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0);
@@ -282,8 +310,10 @@ int Luma(const RgbImage& image, uint32_t x, uint32_t y)
 // light is left there, while the wall left of the quad is lit as without
 // shadows. The sun sampled directly and through the screen-space mask and a
 // point light's soft cube on the forward path, the sun through the mask on
-// the light pre-pass and (GL ES 3) deferred shading, at both levels; a device that cannot compare
-// depths draws no shadow at all.
+// the light pre-pass and (GL ES 3) deferred shading, a spot light's depth map
+// on all three paths (deferred: the wall of the Lit sample's shader, which has
+// a deferred pass), at both levels; a device that cannot compare depths draws
+// no shadow at all.
 TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
 {
     // Wall pixels at view height: x = 2.3 and -2.3 at depth 10.
@@ -294,17 +324,22 @@ TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
         Lamp lamp;
         bool screenSpace;
         int32_t path; // 1 forward, 2 light pre-pass, 3 deferred shading (GL ES 3 only)
+        Shaders shaders = {};
     } cases[] = {{"sun, direct", Lamp::kSun, false, 1},
                  {"sun, screen space", Lamp::kSun, true, 1},
                  {"point, soft", Lamp::kPoint, false, 1},
                  {"sun, screen space, pre-pass", Lamp::kSun, true, 2},
-                 {"sun, screen space, deferred", Lamp::kSun, true, 3}};
+                 {"sun, screen space, deferred", Lamp::kSun, true, 3},
+                 {"spot", Lamp::kSpotAside, false, 1},
+                 {"spot, pre-pass", Lamp::kSpotAside, false, 2},
+                 {"spot, deferred", Lamp::kSpotAside, false, 3, {"Lit/Flat", "Legacy Shaders/Diffuse"}}};
     for (const int32_t level : {3, 2})
         for (const auto& c : cases)
         {
             if (c.path == 3 && level == 2)
                 continue; // deferred shading writes four targets at once, which our GL ES 2 programs do not
             SCOPED_TRACE("GL ES " + std::to_string(level) + ", " + c.what);
+            m_Shaders = c.shaders;
             const RgbImage lit = Play(c.lamp, false, c.screenSpace, level, c.path);
             const RgbImage shadowed = Play(c.lamp, true, c.screenSpace, level, c.path);
             const int litSide = Luma(lit, kLitX, kRow), shadowSide = Luma(lit, kShadowedX, kRow);
@@ -323,19 +358,22 @@ TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
         }
 }
 
-// A spot light lights only inside its cone, forward and on the light
-// pre-pass: the quad on its axis is lit through the cookie's middle (lit as a
-// point light, the projected light space would leave it dark), while on the
-// wall 27 degrees off the axis (beyond the 15 degree half-angle) only the
-// ambient light is left.
+// A spot light lights only inside its cone, forward, on the light pre-pass
+// and (GL ES 3, the Lit sample's shader) in deferred shading: the quad on its axis is lit through the
+// cookie's middle (lit as a point light, the projected light space would leave it dark), while on the wall 27
+// degrees off the axis (beyond the 15 degree half-angle) only the ambient light is left.
 TEST_F(ShadowsGL, ASpotLightLightsOnlyItsCone)
 {
     // The quad's centre; a wall pixel at view height, x = -5 at depth 10.
     constexpr uint32_t kInsideX = 128, kOutsideX = 17, kRow = 128;
     for (const int32_t level : {3, 2})
-        for (const int32_t path : {1, 2}) // forward, light pre-pass
+        for (const int32_t path : {1, 2, 3}) // forward, light pre-pass, deferred shading
         {
+            if (path == 3 && level == 2)
+                continue;
             SCOPED_TRACE("GL ES " + std::to_string(level) + ", path " + std::to_string(path));
+            const char* shader = path == 3 ? "Lit/Flat" : "Legacy Shaders/Diffuse";
+            m_Shaders = {shader, shader};
             const RgbImage image = Play(Lamp::kSpot, false, false, level, path);
             EXPECT_GT(Luma(image, kInsideX, kRow), 60);
             EXPECT_LT(Luma(image, kOutsideX, kRow), 35) << "only ambient light outside the cone";
