@@ -41,18 +41,22 @@ std::string ReadText(const std::string& path)
 // The light: the sun, a point light left of the camera, a spot light at
 // the camera looking along +z with a 30 degree cone, or a spot light 5 units
 // left of the camera looking at the wall's shadowed pixel with a 60 degree
-// cone, three times as bright (the lit pixel is near the cone's edge).
+// cone, three times as bright (the lit pixel is near the cone's edge), its
+// shadows hard or soft.
 enum class Lamp
 {
     kSun,
     kPoint,
     kSpot,
     kSpotAside,
+    kSoftSpotAside,
 };
 
 std::string LightObject(Lamp lamp, bool shadows)
 {
-    const std::string type = !shadows ? "0" : lamp == Lamp::kPoint ? "2" : "1";
+    const std::string type = !shadows                                               ? "0"
+                             : lamp == Lamp::kPoint || lamp == Lamp::kSoftSpotAside ? "2"
+                                                                                    : "1";
     switch (lamp)
     {
     case Lamp::kSun:
@@ -64,6 +68,7 @@ components = [{ type = "Light", fields = { m_Type = 1, m_Intensity = 1.0, m_Shad
 components = [{ type = "Light", fields = { m_Type = 2, m_Intensity = 1.0, m_Range = 30.0, m_RenderMode = 1, m_Shadows = { m_Type = )" +
                type + R"(, m_Strength = 1.0 } } }])";
     case Lamp::kSpotAside:
+    case Lamp::kSoftSpotAside:
         return R"(position = [-5.0, 0.0, 0.0]
 rotation = [0.0, 0.3100911, 0.0, 0.9507068]
 components = [{ type = "Light", fields = { m_Type = 0, m_Intensity = 3.0, m_Range = 30.0, m_SpotAngle = 60.0, m_RenderMode = 1, m_Shadows = { m_Type = )" +
@@ -311,8 +316,9 @@ int Luma(const RgbImage& image, uint32_t x, uint32_t y)
 // shadows. The sun sampled directly and through the screen-space mask and a
 // point light's soft cube on the forward path, the sun through the mask on
 // the light pre-pass and (GL ES 3) deferred shading, a spot light's depth map
-// on all three paths (deferred: the wall of the Lit sample's shader, which has
-// a deferred pass), at both levels; a device that cannot compare depths draws
+// on all three paths and, deferred, its soft shadows and a point light's cube
+// (deferred: the wall of the Lit sample's shader, which has a deferred pass),
+// at both levels; a device that cannot compare depths draws
 // no shadow at all.
 TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
 {
@@ -325,14 +331,17 @@ TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
         bool screenSpace;
         int32_t path; // 1 forward, 2 light pre-pass, 3 deferred shading (GL ES 3 only)
         Shaders shaders = {};
-    } cases[] = {{"sun, direct", Lamp::kSun, false, 1},
-                 {"sun, screen space", Lamp::kSun, true, 1},
-                 {"point, soft", Lamp::kPoint, false, 1},
-                 {"sun, screen space, pre-pass", Lamp::kSun, true, 2},
-                 {"sun, screen space, deferred", Lamp::kSun, true, 3},
-                 {"spot", Lamp::kSpotAside, false, 1},
-                 {"spot, pre-pass", Lamp::kSpotAside, false, 2},
-                 {"spot, deferred", Lamp::kSpotAside, false, 3, {"Lit/Flat", "Legacy Shaders/Diffuse"}}};
+    } cases[] = {
+        {"sun, direct", Lamp::kSun, false, 1},
+        {"sun, screen space", Lamp::kSun, true, 1},
+        {"point, soft", Lamp::kPoint, false, 1},
+        {"sun, screen space, pre-pass", Lamp::kSun, true, 2},
+        {"sun, screen space, deferred", Lamp::kSun, true, 3},
+        {"spot", Lamp::kSpotAside, false, 1},
+        {"spot, pre-pass", Lamp::kSpotAside, false, 2},
+        {"spot, deferred", Lamp::kSpotAside, false, 3, {"Lit/Flat", "Legacy Shaders/Diffuse"}},
+        {"spot, soft, deferred", Lamp::kSoftSpotAside, false, 3, {"Lit/Flat", "Legacy Shaders/Diffuse"}},
+        {"point, deferred", Lamp::kPoint, false, 3, {"Lit/Flat", "Legacy Shaders/Diffuse"}}};
     for (const int32_t level : {3, 2})
         for (const auto& c : cases)
         {
