@@ -38,7 +38,8 @@ std::string ReadText(const std::string& path)
 // shadow falls on the wall right of the quad as the camera sees it. Shadows
 // to 30, the sun's hard unless the light has none; the screen-space mask
 // collects them when asked.
-// The light: the sun, a point light left of the camera, a spot light at
+// The light: the sun (or the sun with soft shadows through two stable
+// cascades), a point light left of the camera, a spot light at
 // the camera looking along +z with a 30 degree cone, or a spot light 5 units
 // left of the camera looking at the wall's shadowed pixel with a 60 degree
 // cone, three times as bright (the lit pixel is near the cone's edge), its
@@ -46,6 +47,7 @@ std::string ReadText(const std::string& path)
 enum class Lamp
 {
     kSun,
+    kSoftSun,
     kPoint,
     kSpot,
     kSpotAside,
@@ -54,12 +56,12 @@ enum class Lamp
 
 std::string LightObject(Lamp lamp, bool shadows)
 {
-    const std::string type = !shadows                                               ? "0"
-                             : lamp == Lamp::kPoint || lamp == Lamp::kSoftSpotAside ? "2"
-                                                                                    : "1";
+    const bool soft = lamp == Lamp::kSoftSun || lamp == Lamp::kPoint || lamp == Lamp::kSoftSpotAside;
+    const std::string type = !shadows ? "0" : soft ? "2" : "1";
     switch (lamp)
     {
     case Lamp::kSun:
+    case Lamp::kSoftSun:
         return R"(rotation = [0.0, 0.3007058, 0.0, 0.953717]
 components = [{ type = "Light", fields = { m_Type = 1, m_Intensity = 1.0, m_Shadows = { m_Type = )" +
                type + R"(, m_Strength = 1.0 } } }])";
@@ -106,7 +108,9 @@ screenSpaceShadows = )") +
 
 [quality]
 m_CurrentQuality = 0
-m_QualitySettings = [{ name = "Shadows", pixelLightCount = 2, shadows = 2, shadowDistance = 30.0, shadowCascades = 1 }]
+m_QualitySettings = [{ name = "Shadows", pixelLightCount = 2, shadows = 2, shadowDistance = 30.0, )" +
+           (lamp == Lamp::kSoftSun ? "shadowCascades = 2, shadowProjection = 1" : "shadowCascades = 1") +
+           R"( }]
 
 [[meshes]]
 name = "Quad"
@@ -316,14 +320,16 @@ int Luma(const RgbImage& image, uint32_t x, uint32_t y)
 // shadows. The sun sampled directly and through the screen-space mask and a
 // point light's soft cube on the forward path, the sun through the mask on
 // the light pre-pass and (GL ES 3) deferred shading, a spot light's depth map
-// on all three paths and, deferred, its soft shadows and a point light's cube
-// (deferred: the wall of the Lit sample's shader, which has a deferred pass),
-// at both levels; a device that cannot compare depths draws
-// no shadow at all.
+// on all three paths and, deferred, its soft shadows, a point light's cube
+// and the sun's two stable soft cascades through the mask (deferred: the wall
+// of the Lit sample's shader, which has a deferred pass), at both levels; a device that cannot compare depths
+// draws no shadow at all.
 TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
 {
     // Wall pixels at view height: x = 2.3 and -2.3 at depth 10.
     constexpr uint32_t kShadowedX = 179, kLitX = 77, kRow = 128;
+    // A deferred receiver: the wall of a shader with a deferred pass, the quad still casting.
+    const Shaders kDeferredWall = {"Lit/Flat", "Legacy Shaders/Diffuse"};
     const struct
     {
         const char* what;
@@ -331,17 +337,17 @@ TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
         bool screenSpace;
         int32_t path; // 1 forward, 2 light pre-pass, 3 deferred shading (GL ES 3 only)
         Shaders shaders = {};
-    } cases[] = {
-        {"sun, direct", Lamp::kSun, false, 1},
-        {"sun, screen space", Lamp::kSun, true, 1},
-        {"point, soft", Lamp::kPoint, false, 1},
-        {"sun, screen space, pre-pass", Lamp::kSun, true, 2},
-        {"sun, screen space, deferred", Lamp::kSun, true, 3},
-        {"spot", Lamp::kSpotAside, false, 1},
-        {"spot, pre-pass", Lamp::kSpotAside, false, 2},
-        {"spot, deferred", Lamp::kSpotAside, false, 3, {"Lit/Flat", "Legacy Shaders/Diffuse"}},
-        {"spot, soft, deferred", Lamp::kSoftSpotAside, false, 3, {"Lit/Flat", "Legacy Shaders/Diffuse"}},
-        {"point, deferred", Lamp::kPoint, false, 3, {"Lit/Flat", "Legacy Shaders/Diffuse"}}};
+    } cases[] = {{"sun, direct", Lamp::kSun, false, 1},
+                 {"sun, screen space", Lamp::kSun, true, 1},
+                 {"point, soft", Lamp::kPoint, false, 1},
+                 {"sun, screen space, pre-pass", Lamp::kSun, true, 2},
+                 {"sun, screen space, deferred", Lamp::kSun, true, 3},
+                 {"sun, 2 stable soft cascades, deferred", Lamp::kSoftSun, true, 3, kDeferredWall},
+                 {"spot", Lamp::kSpotAside, false, 1},
+                 {"spot, pre-pass", Lamp::kSpotAside, false, 2},
+                 {"spot, deferred", Lamp::kSpotAside, false, 3, kDeferredWall},
+                 {"spot, soft, deferred", Lamp::kSoftSpotAside, false, 3, kDeferredWall},
+                 {"point, deferred", Lamp::kPoint, false, 3, kDeferredWall}};
     for (const int32_t level : {3, 2})
         for (const auto& c : cases)
         {
