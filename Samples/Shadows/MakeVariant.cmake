@@ -4,9 +4,12 @@
 # screen-space mask, so one cascade sampled directly; soft), PrePass4 (the
 # light pre-pass, four close cascades, hard shadows), SpotHard (a spot light
 # 12 units from the middle of the ground, looking at it along the sun's
-# direction, its cone 90 degrees, in place of the sun; hard shadows) or
+# direction, its cone 90 degrees, in place of the sun; hard shadows),
 # PrePassPoint (the light pre-pass with a point light 4 units above the ground
-# at (-6, -2), its depth bias 0.15, in place of the sun; hard shadows).
+# at (-6, -2), its depth bias 0.15, in place of the sun; hard shadows),
+# PrePassSpot (SpotHard's light on the light pre-pass) or PointSoft
+# (the forward path with soft shadows of a point light as PrePassPoint's, but
+# 4 units up at (-5, -9), behind the sphere).
 file(READ "${SOURCE}" manifest)
 set(variant "${manifest}")
 function(rewrite from to)
@@ -27,16 +30,28 @@ elseif(VARIANT STREQUAL "Direct")
 elseif(VARIANT STREQUAL "PrePass4")
   rewrite("shadowCascades = 2," "shadowCascades = 4,")
   rewrite("m_RenderingPath = 1," "m_RenderingPath = 2,")
-elseif(VARIANT STREQUAL "SpotHard")
+elseif(VARIANT STREQUAL "SpotHard" OR VARIANT STREQUAL "PrePassSpot")
   rewrite("rotation = [0.2988362, 0.6408564, -0.2988362, 0.6408564]"
           "position = [-7.7134524, 9.1925324, 0.0]\nrotation = [0.2988362, 0.6408564, -0.2988362, 0.6408564]")
   rewrite("m_Type = 1, m_Intensity = 1.0, m_Shadows" "m_Type = 0, m_Intensity = 1.0, m_Range = 30.0, m_SpotAngle = 90.0, m_Shadows")
-elseif(VARIANT STREQUAL "PrePassPoint")
-  rewrite("rotation = [0.2988362, 0.6408564, -0.2988362, 0.6408564]" "position = [-6.0, 4.0, -2.0]")
+  if(VARIANT STREQUAL "PrePassSpot")
+    rewrite("m_RenderingPath = 1," "m_RenderingPath = 2,")
+  endif()
+elseif(VARIANT STREQUAL "PrePassPoint" OR VARIANT STREQUAL "PointSoft")
+  if(VARIANT STREQUAL "PointSoft")
+    # Behind the sphere as the camera sees it, so its shadow is large enough for the soft filter's wider margins.
+    rewrite("rotation = [0.2988362, 0.6408564, -0.2988362, 0.6408564]" "position = [-5.0, 4.0, -9.0]")
+  else()
+    rewrite("rotation = [0.2988362, 0.6408564, -0.2988362, 0.6408564]" "position = [-6.0, 4.0, -2.0]")
+  endif()
   rewrite("m_Type = 1, m_Intensity = 1.0, m_Shadows" "m_Type = 2, m_Intensity = 1.0, m_Range = 30.0, m_Shadows")
   # The far ground meets the light at a grazing angle, where the default depth bias (0.05) leaves acne.
-  rewrite("m_Shadows = { m_Type = 1," "m_Shadows = { m_Type = 1, m_Bias = 0.15,")
-  rewrite("m_RenderingPath = 1," "m_RenderingPath = 2,")
+  if(VARIANT STREQUAL "PointSoft")
+    rewrite("m_Shadows = { m_Type = 1," "m_Shadows = { m_Type = 2, m_Bias = 0.15,")
+  else()
+    rewrite("m_Shadows = { m_Type = 1," "m_Shadows = { m_Type = 1, m_Bias = 0.15,")
+    rewrite("m_RenderingPath = 1," "m_RenderingPath = 2,")
+  endif()
 else()
   message(FATAL_ERROR "unknown Shadows variant \"${VARIANT}\"")
 endif()

@@ -385,7 +385,8 @@ std::string GlslFilteredTaps(Variant v)
 }
 
 // Shadow(worldPosition): how much of the light reaches the point, at least
-// 1 - strength, fading to all of it towards the shadow distance.
+// 1 - strength, fading to all of it towards the shadow distance (a soft cube
+// map's taps also read the pixel's worldNormal).
 std::string GlslShadow(Variant v)
 {
     const char* fade = R"(float ShadowFade(vec3 worldPosition, float visibility)
@@ -421,13 +422,19 @@ std::string GlslShadow(Variant v)
             fade;
         // The map holds each caster's distance over the range.
         text += "float CubeTap(vec3 v, float d) { return step(d, SampleCube(_ShadowMapTexture, v).r); }\n";
-        text += v.soft ? R"(float Shadow(vec3 worldPosition)
+        // The soft taps lie on the receiver's own plane around the point, a distance / 128 away along both
+        // diagonals, each compared with its own distance: taps compared with the point's distance would
+        // find the receiver itself nearer wherever the light grazes it.
+        text += v.soft ? R"(float PlaneTap(vec3 v) { return CubeTap(v, length(v) * _LightPositionRange.w); }
+float Shadow(vec3 worldPosition)
 {
     vec3 v = worldPosition - _LightPositionRange.xyz;
-    float d = length(v) * _LightPositionRange.w;
+    vec3 n = normalize(worldNormal);
+    vec3 across = normalize(cross(n, abs(n.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
+    vec3 along = cross(n, across);
     float r = length(v) * 0.0078125;
-    float sum = CubeTap(v + vec3(r, r, r), d) + CubeTap(v + vec3(-r, -r, r), d) +
-                CubeTap(v + vec3(-r, r, -r), d) + CubeTap(v + vec3(r, -r, -r), d);
+    vec3 a = (across + along) * r, b = (across - along) * r;
+    float sum = PlaneTap(v + a) + PlaneTap(v - a) + PlaneTap(v + b) + PlaneTap(v - b);
     return ShadowFade(worldPosition, sum * 0.25);
 }
 )"

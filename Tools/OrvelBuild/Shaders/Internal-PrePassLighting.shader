@@ -8,8 +8,9 @@
 // programs also come in a "SHADOWS_SCREEN" variant that takes the light
 // through the camera's screen-space shadow mask ("_ShadowMapTexture") and a
 // "SHADOWS_CUBE" one that takes a point light through its cube map of
-// distances; a "SPOT" one lights a spot light through its cookie and falloff
-// (unshadowed: no depth-map variant yet).
+// distances; a "SPOT" one lights a spot light through its cookie and falloff,
+// and "SPOT" "SHADOWS_DEPTH" (± "SHADOWS_NATIVE", where the map compares
+// depths itself) takes it through its perspective depth map as well (hard).
 Shader "Hidden/Internal-PrePassLighting" {
 SubShader {
     Pass {
@@ -115,6 +116,134 @@ void main()
     float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
     float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "SPOT" "SHADOWS_DEPTH" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+uniform highp sampler2D _ShadowMapTexture;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+    float visibility = step(mapped.z, texture(_ShadowMapTexture, mapped.xy).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+uniform highp sampler2DShadow _ShadowMapTexture;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+    float visibility = texture(_ShadowMapTexture, mapped);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     fragColor = vec4(exp2(-light), 1.0);
 }
 #endif
@@ -328,6 +457,141 @@ void main()
     float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
     float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SPOT" "SHADOWS_DEPTH" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform highp mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+uniform highp sampler2D _ShadowMapTexture;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+    float visibility = step(mapped.z, texture2D(_ShadowMapTexture, mapped.xy).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#extension GL_EXT_shadow_samplers : enable
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform highp mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+#ifdef GL_EXT_shadow_samplers
+uniform highp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+#ifdef GL_EXT_shadow_samplers
+    float visibility = shadow2DEXT(_ShadowMapTexture, mapped);
+#else
+    float visibility = step(mapped.z, texture2D(_ShadowMapTexture, mapped.xy).r);
+#endif
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     gl_FragColor = vec4(exp2(-light), 1.0);
 }
 #endif
@@ -564,6 +828,134 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SPOT" "SHADOWS_DEPTH" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+uniform highp sampler2D _ShadowMapTexture;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+    float visibility = step(mapped.z, texture(_ShadowMapTexture, mapped.xy).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+uniform highp sampler2DShadow _ShadowMapTexture;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+    float visibility = texture(_ShadowMapTexture, mapped);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
             SubProgram "gles3 " { Keywords { "SHADOWS_SCREEN" } "#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -773,6 +1165,141 @@ void main()
     float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
     float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SPOT" "SHADOWS_DEPTH" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform highp mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+uniform highp sampler2D _ShadowMapTexture;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+    float visibility = step(mapped.z, texture2D(_ShadowMapTexture, mapped.xy).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" } "#version 100
+#extension GL_EXT_shadow_samplers : enable
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform highp mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+#ifdef GL_EXT_shadow_samplers
+uniform highp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+#ifdef GL_EXT_shadow_samplers
+    float visibility = shadow2DEXT(_ShadowMapTexture, mapped);
+#else
+    float visibility = step(mapped.z, texture2D(_ShadowMapTexture, mapped.xy).r);
+#endif
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     gl_FragColor = vec4(exp2(-light), 1.0);
 }
 #endif
@@ -1015,6 +1542,134 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SPOT" "SHADOWS_DEPTH" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+uniform highp sampler2D _ShadowMapTexture;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+    float visibility = step(mapped.z, texture(_ShadowMapTexture, mapped.xy).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+uniform highp sampler2DShadow _ShadowMapTexture;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+    float visibility = texture(_ShadowMapTexture, mapped);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(light, 1.0);
+}
+#endif
+" }
             SubProgram "gles3 " { Keywords { "SHADOWS_SCREEN" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -1224,6 +1879,141 @@ void main()
     float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
     float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SPOT" "SHADOWS_DEPTH" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform highp mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+uniform highp sampler2D _ShadowMapTexture;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+    float visibility = step(mapped.z, texture2D(_ShadowMapTexture, mapped.xy).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#extension GL_EXT_shadow_samplers : enable
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform highp mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+#ifdef GL_EXT_shadow_samplers
+uniform highp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+#ifdef GL_EXT_shadow_samplers
+    float visibility = shadow2DEXT(_ShadowMapTexture, mapped);
+#else
+    float visibility = step(mapped.z, texture2D(_ShadowMapTexture, mapped.xy).r);
+#endif
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     gl_FragColor = vec4(light, 1.0);
 }
 #endif
@@ -1460,6 +2250,134 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SPOT" "SHADOWS_DEPTH" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+uniform highp sampler2D _ShadowMapTexture;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+    float visibility = step(mapped.z, texture(_ShadowMapTexture, mapped.xy).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles3 " { Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+uniform highp sampler2DShadow _ShadowMapTexture;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+    float visibility = texture(_ShadowMapTexture, mapped);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(light, 1.0);
+}
+#endif
+" }
             SubProgram "gles3 " { Keywords { "SHADOWS_SCREEN" } "#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -1669,6 +2587,141 @@ void main()
     float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
     float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff);
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SPOT" "SHADOWS_DEPTH" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform highp mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+uniform highp sampler2D _ShadowMapTexture;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+    float visibility = step(mapped.z, texture2D(_ShadowMapTexture, mapped.xy).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" } "#version 100
+#extension GL_EXT_shadow_samplers : enable
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform sampler2D _LightTextureB0;
+uniform highp mat4 _World2Shadow;
+uniform vec4 _LightShadowData;
+#ifdef GL_EXT_shadow_samplers
+uniform highp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // A spot light as the forward passes light it: its cookie through the projection of _LightMatrix0,
+    // its falloff over the range from the attenuation texture, nothing behind it.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition);
+    vec4 lightSpace = _LightMatrix0 * vec4(worldPosition, 1.0);
+    float cookie = texture2D(_LightTexture0, lightSpace.xy / lightSpace.w + 0.5).a;
+    float ramp = texture2D(_LightTextureB0, vec2(dot(lightSpace.xyz, lightSpace.xyz))).a;
+    float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
+    // The spot's depth map at _World2Shadow: lit where the map's depth lies at or beyond the
+    // point's; at least 1 - strength of the light is left, all of it towards the shadow distance.
+    vec4 c = _World2Shadow * vec4(worldPosition, 1.0);
+    vec3 mapped = c.xyz / c.w;
+#ifdef GL_EXT_shadow_samplers
+    float visibility = shadow2DEXT(_ShadowMapTexture, mapped);
+#else
+    float visibility = step(mapped.z, texture2D(_ShadowMapTexture, mapped.xy).r);
+#endif
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
     gl_FragColor = vec4(light, 1.0);
 }
 #endif

@@ -5,6 +5,7 @@
 #include "Platform/Calvex/Runtime.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Lighting/ShadowMapJob.h"
 #include "Samples/Check/PixelCheck.h"
 #include "Scripts/Analytics/AnalyticsAssembly.h"
 #include "Scripts/EngineAPI/EngineAPI.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -36,27 +38,42 @@ std::string ReadText(const std::string& path)
 // shadow falls on the wall right of the quad as the camera sees it. Shadows
 // to 30, the sun's hard unless the light has none; the screen-space mask
 // collects them when asked.
-// The light: the sun, a point light left of the camera, or a spot light at
-// the camera looking along +z with a 30 degree cone.
+// The light: the sun (or the sun with soft shadows through two stable
+// cascades), a point light left of the camera, a spot light at
+// the camera looking along +z with a 30 degree cone, or a spot light 5 units
+// left of the camera looking at the wall's shadowed pixel with a 60 degree
+// cone, three times as bright (the lit pixel is near the cone's edge), its
+// shadows hard or soft.
 enum class Lamp
 {
     kSun,
+    kSoftSun,
     kPoint,
     kSpot,
+    kSpotAside,
+    kSoftSpotAside,
 };
 
 std::string LightObject(Lamp lamp, bool shadows)
 {
-    const std::string type = !shadows ? "0" : lamp == Lamp::kPoint ? "2" : "1";
+    const bool soft = lamp == Lamp::kSoftSun || lamp == Lamp::kPoint || lamp == Lamp::kSoftSpotAside;
+    const std::string type = !shadows ? "0" : soft ? "2" : "1";
     switch (lamp)
     {
     case Lamp::kSun:
+    case Lamp::kSoftSun:
         return R"(rotation = [0.0, 0.3007058, 0.0, 0.953717]
 components = [{ type = "Light", fields = { m_Type = 1, m_Intensity = 1.0, m_Shadows = { m_Type = )" +
                type + R"(, m_Strength = 1.0 } } }])";
     case Lamp::kPoint:
         return R"(position = [-3.0, 0.0, 3.0]
 components = [{ type = "Light", fields = { m_Type = 2, m_Intensity = 1.0, m_Range = 30.0, m_RenderMode = 1, m_Shadows = { m_Type = )" +
+               type + R"(, m_Strength = 1.0 } } }])";
+    case Lamp::kSpotAside:
+    case Lamp::kSoftSpotAside:
+        return R"(position = [-5.0, 0.0, 0.0]
+rotation = [0.0, 0.3100911, 0.0, 0.9507068]
+components = [{ type = "Light", fields = { m_Type = 0, m_Intensity = 3.0, m_Range = 30.0, m_SpotAngle = 60.0, m_RenderMode = 1, m_Shadows = { m_Type = )" +
                type + R"(, m_Strength = 1.0 } } }])";
     case Lamp::kSpot:
         return R"(components = [{ type = "Light", fields = { m_Type = 0, m_Intensity = 1.0, m_Range = 30.0, m_SpotAngle = 30.0, m_RenderMode = 1, m_Shadows = { m_Type = )" +
@@ -65,7 +82,15 @@ components = [{ type = "Light", fields = { m_Type = 2, m_Intensity = 1.0, m_Rang
     return "";
 }
 
-std::string ShadowsManifest(Lamp lamp, bool shadows, bool screenSpace, int32_t path)
+// The shaders of the wall and of the quad: "Legacy Shaders/Diffuse", or the
+// Lit sample's "Lit/Flat", which has a deferred pass (Diffuse draws forward
+// on deferred cameras) but casts no shadow.
+struct Shaders
+{
+    std::string wall = "Legacy Shaders/Diffuse";
+    std::string quad = "Legacy Shaders/Diffuse";
+};
+std::string ShadowsManifest(Lamp lamp, bool shadows, bool screenSpace, int32_t path, const Shaders& shaders)
 {
     return std::string(R"([bundle]
 identifier = "com.orvel.tests.shadows"
@@ -83,15 +108,27 @@ screenSpaceShadows = )") +
 
 [quality]
 m_CurrentQuality = 0
-m_QualitySettings = [{ name = "Shadows", pixelLightCount = 2, shadows = 2, shadowDistance = 30.0, shadowCascades = 1 }]
+m_QualitySettings = [{ name = "Shadows", pixelLightCount = 2, shadows = 2, shadowDistance = 30.0, )" +
+           (lamp == Lamp::kSoftSun ? "shadowCascades = 2, shadowProjection = 1" : "shadowCascades = 1") +
+           R"( }]
 
 [[meshes]]
 name = "Quad"
 source = "lit-quad.gltf"
 
+[[shaders]]
+source = "Lit.shader"
+
 [[materials]]
 name = "Grey"
-shader = "Legacy Shaders/Diffuse"
+shader = ")" +
+           shaders.wall + R"("
+colors = { _Color = [0.8, 0.8, 0.8, 1.0] }
+
+[[materials]]
+name = "Caster"
+shader = ")" +
+           shaders.quad + R"("
 colors = { _Color = [0.8, 0.8, 0.8, 1.0] }
 
 [[scenes]]
@@ -119,7 +156,7 @@ components = [{ type = "MeshFilter", fields = { m_Mesh = "Quad" } }, { type = "M
 name = "Caster"
 position = [0.0, 0.0, 7.0]
 scale = [2.0, 2.0, 1.0]
-components = [{ type = "MeshFilter", fields = { m_Mesh = "Quad" } }, { type = "MeshRenderer", fields = { m_Materials = ["Grey"] } }]
+components = [{ type = "MeshFilter", fields = { m_Mesh = "Quad" } }, { type = "MeshRenderer", fields = { m_Materials = ["Caster"] } }]
 )";
 }
 
@@ -148,6 +185,53 @@ void InstallOverride()
     Override() = std::make_unique<DeferredTesting::ScopedDeferredCaps>();
 }
 
+// A device with no format a point light's cube map of distances can be
+// rendered into: either no cube render targets at all, or none of the float
+// colour formats. Set once the device has finalised its capabilities, put
+// back after the run.
+enum class CubeFormats
+{
+    kAsDevice,
+    kNoRenderToCube,
+    kNoFloatFormat,
+};
+CubeFormats& RunCubeFormats()
+{
+    static CubeFormats s_Formats = CubeFormats::kAsDevice;
+    return s_Formats;
+}
+constexpr int32_t kDistanceFormats[] = {kShadowMapFormatRFloat, kShadowMapFormatRGFloat,
+                                        kShadowMapFormatRHalf};
+struct SavedCubeCaps
+{
+    bool renderToCube = false;
+    bool formats[std::size(kDistanceFormats)] = {};
+};
+SavedCubeCaps& SavedCaps()
+{
+    static SavedCubeCaps s_Caps;
+    return s_Caps;
+}
+void RemoveCubeFormats()
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    SavedCaps().renderToCube = caps.hasRenderToCubemap;
+    for (size_t i = 0; i < std::size(kDistanceFormats); ++i)
+        SavedCaps().formats[i] = caps.supportsRenderTextureFormat[kDistanceFormats[i]];
+    if (RunCubeFormats() == CubeFormats::kNoRenderToCube)
+        caps.hasRenderToCubemap = false;
+    else
+        for (const int32_t format : kDistanceFormats)
+            caps.supportsRenderTextureFormat[format] = false;
+}
+void RestoreCubeFormats()
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasRenderToCubemap = SavedCaps().renderToCube;
+    for (size_t i = 0; i < std::size(kDistanceFormats); ++i)
+        caps.supportsRenderTextureFormat[kDistanceFormats[i]] = SavedCaps().formats[i];
+}
+
 class ShadowsGL : public EngineRunTest
 {
 protected:
@@ -167,15 +251,18 @@ protected:
     }
 
     int m_Runs = 0;
+    Shaders m_Shaders;
+    std::string m_GfxLog; // the device log of the last run
 
     // Frame 3 of the scene at the GL ES level.
     RgbImage Play(Lamp lamp, bool shadows, bool screenSpace, int32_t level, int32_t path)
     {
         const std::string folder = m_Folder + "/run" + std::to_string(++m_Runs);
         std::filesystem::create_directories(folder);
-        std::filesystem::copy_file(std::string(ORVEL_LIT_ASSETS) + "/lit-quad.gltf",
-                                   folder + "/lit-quad.gltf");
-        std::ofstream(folder + "/Shadows.toml") << ShadowsManifest(lamp, shadows, screenSpace, path);
+        for (const char* file : {"/lit-quad.gltf", "/Lit.shader"})
+            std::filesystem::copy_file(std::string(ORVEL_LIT_ASSETS) + file, folder + file);
+        std::ofstream(folder + "/Shadows.toml")
+            << ShadowsManifest(lamp, shadows, screenSpace, path, m_Shaders);
         const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + folder +
                                     "/Shadows.toml' '" + folder + "/Bundle' >/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0);
@@ -198,14 +285,21 @@ protected:
         GetCallbackRegistry().initializedEngineGraphics.Register(&NoteDeviceShadows);
         if (path == 3)
             GetCallbackRegistry().initializedEngineGraphics.Register(&InstallOverride);
+        const bool removeCubes = RunCubeFormats() != CubeFormats::kAsDevice;
+        if (removeCubes)
+            GetCallbackRegistry().initializedEngineGraphics.Register(&RemoveCubeFormats);
         EXPECT_EQ(RunPlayer(options, 1, argv, summary), kPlayerExitClean);
         GetCallbackRegistry().initializedEngineGraphics.Unregister(&NoteDeviceShadows);
         GetCallbackRegistry().initializedEngineGraphics.Unregister(&InstallOverride);
+        GetCallbackRegistry().initializedEngineGraphics.Unregister(&RemoveCubeFormats);
+        if (removeCubes)
+            RestoreCubeFormats();
         Override().reset();
         EXPECT_EQ(summary.logErrors, 0u) << ReadText(options.logFile);
         EXPECT_EQ(summary.objectsLeft, 0u);
         // The path that drew: deferred shading writes its G-buffer's four targets at once.
-        EXPECT_EQ(ReadText(options.gfxLogFile).find("\nSetRenderTargets 4 ") != std::string::npos, path == 3);
+        m_GfxLog = ReadText(options.gfxLogFile);
+        EXPECT_EQ(m_GfxLog.find("\nSetRenderTargets 4 ") != std::string::npos, path == 3);
         RgbImage image;
         std::string error;
         EXPECT_TRUE(ReadRgbImage(folder + "/png/frame-00003.png", image, error)) << error;
@@ -225,29 +319,42 @@ int Luma(const RgbImage& image, uint32_t x, uint32_t y)
 // light is left there, while the wall left of the quad is lit as without
 // shadows. The sun sampled directly and through the screen-space mask and a
 // point light's soft cube on the forward path, the sun through the mask on
-// the light pre-pass and (GL ES 3) deferred shading, at both levels; a device that cannot compare
-// depths draws no shadow at all.
+// the light pre-pass and (GL ES 3) deferred shading, a spot light's depth map
+// on all three paths and, deferred, its soft shadows, a point light's cube
+// and the sun's two stable soft cascades through the mask (deferred: the wall
+// of the Lit sample's shader, which has a deferred pass), at both levels; a device that cannot compare depths
+// draws no shadow at all.
 TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
 {
     // Wall pixels at view height: x = 2.3 and -2.3 at depth 10.
     constexpr uint32_t kShadowedX = 179, kLitX = 77, kRow = 128;
+    // A deferred receiver: the wall of a shader with a deferred pass, the quad still casting.
+    const Shaders kDeferredWall = {"Lit/Flat", "Legacy Shaders/Diffuse"};
     const struct
     {
         const char* what;
         Lamp lamp;
         bool screenSpace;
         int32_t path; // 1 forward, 2 light pre-pass, 3 deferred shading (GL ES 3 only)
+        Shaders shaders = {};
     } cases[] = {{"sun, direct", Lamp::kSun, false, 1},
                  {"sun, screen space", Lamp::kSun, true, 1},
                  {"point, soft", Lamp::kPoint, false, 1},
                  {"sun, screen space, pre-pass", Lamp::kSun, true, 2},
-                 {"sun, screen space, deferred", Lamp::kSun, true, 3}};
+                 {"sun, screen space, deferred", Lamp::kSun, true, 3},
+                 {"sun, 2 stable soft cascades, deferred", Lamp::kSoftSun, true, 3, kDeferredWall},
+                 {"spot", Lamp::kSpotAside, false, 1},
+                 {"spot, pre-pass", Lamp::kSpotAside, false, 2},
+                 {"spot, deferred", Lamp::kSpotAside, false, 3, kDeferredWall},
+                 {"spot, soft, deferred", Lamp::kSoftSpotAside, false, 3, kDeferredWall},
+                 {"point, deferred", Lamp::kPoint, false, 3, kDeferredWall}};
     for (const int32_t level : {3, 2})
         for (const auto& c : cases)
         {
             if (c.path == 3 && level == 2)
                 continue; // deferred shading writes four targets at once, which our GL ES 2 programs do not
             SCOPED_TRACE("GL ES " + std::to_string(level) + ", " + c.what);
+            m_Shaders = c.shaders;
             const RgbImage lit = Play(c.lamp, false, c.screenSpace, level, c.path);
             const RgbImage shadowed = Play(c.lamp, true, c.screenSpace, level, c.path);
             const int litSide = Luma(lit, kLitX, kRow), shadowSide = Luma(lit, kShadowedX, kRow);
@@ -266,22 +373,61 @@ TEST_F(ShadowsGL, TheQuadShadowsTheWallBesideItAndTheLitWallKeepsItsColour)
         }
 }
 
-// A spot light lights only inside its cone, forward and on the light
-// pre-pass: the quad on its axis is lit through the cookie's middle (lit as a
-// point light, the projected light space would leave it dark), while on the
-// wall 27 degrees off the axis (beyond the 15 degree half-angle) only the
-// ambient light is left.
+// A spot light lights only inside its cone, forward, on the light pre-pass
+// and (GL ES 3, the Lit sample's shader) in deferred shading: the quad on its axis is lit through the
+// cookie's middle (lit as a point light, the projected light space would leave it dark), while on the wall 27
+// degrees off the axis (beyond the 15 degree half-angle) only the ambient light is left.
 TEST_F(ShadowsGL, ASpotLightLightsOnlyItsCone)
 {
     // The quad's centre; a wall pixel at view height, x = -5 at depth 10.
     constexpr uint32_t kInsideX = 128, kOutsideX = 17, kRow = 128;
     for (const int32_t level : {3, 2})
-        for (const int32_t path : {1, 2}) // forward, light pre-pass
+        for (const int32_t path : {1, 2, 3}) // forward, light pre-pass, deferred shading
         {
+            if (path == 3 && level == 2)
+                continue;
             SCOPED_TRACE("GL ES " + std::to_string(level) + ", path " + std::to_string(path));
+            const char* shader = path == 3 ? "Lit/Flat" : "Legacy Shaders/Diffuse";
+            m_Shaders = {shader, shader};
             const RgbImage image = Play(Lamp::kSpot, false, false, level, path);
             EXPECT_GT(Luma(image, kInsideX, kRow), 60);
             EXPECT_LT(Luma(image, kOutsideX, kRow), 35) << "only ambient light outside the cone";
+        }
+}
+// A point light with shadows on a device that can render no cube map of
+// distances draws no map and lights as without shadows, with no error
+// logged: forward and on the light pre-pass, at both levels (where the
+// device's own formats do shadow the frame). The casters' depth bias is set
+// only while a map is drawn.
+TEST_F(ShadowsGL, APointLightWithoutACubeFormatLightsAsUnshadowed)
+{
+    const struct
+    {
+        const char* what;
+        CubeFormats formats;
+    } cases[] = {{"no cube render targets", CubeFormats::kNoRenderToCube},
+                 {"no float colour format", CubeFormats::kNoFloatFormat}};
+    for (const int32_t level : {3, 2})
+        for (const int32_t path : {1, 2}) // forward, light pre-pass
+        {
+            const RgbImage unshadowed = Play(Lamp::kPoint, false, false, level, path);
+            // With the device's own formats the light does shadow, so the equality below says something.
+            const RgbImage shadowed = Play(Lamp::kPoint, true, false, level, path);
+            if (DeviceShadows())
+            {
+                EXPECT_NE(shadowed.rgb, unshadowed.rgb) << "GL ES " << level << ", path " << path;
+            }
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE("GL ES " + std::to_string(level) + ", path " + std::to_string(path) + ", " +
+                             c.what);
+                RunCubeFormats() = c.formats;
+                const RgbImage image = Play(Lamp::kPoint, true, false, level, path);
+                RunCubeFormats() = CubeFormats::kAsDevice;
+                EXPECT_EQ(m_GfxLog.find("\nSetGlobalDepthBias 1 1"), std::string::npos) << "no map was drawn";
+                ASSERT_FALSE(image.rgb.empty());
+                EXPECT_EQ(image.rgb, unshadowed.rgb) << "lit as without shadows";
+            }
         }
 }
 } // namespace
