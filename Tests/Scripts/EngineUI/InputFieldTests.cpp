@@ -7,6 +7,8 @@
 #include "Runtime/Platform/iOS/ShellKeyboard.h"
 #include "Scripts/EngineAPI/GUI/GUIUtility.h"
 #include "Scripts/EngineUI/Core/InputField.h"
+#include "Scripts/EngineUI/EventSystem/EventDispatch.h"
+#include "Scripts/EngineUI/EventSystem/EventSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -372,6 +374,28 @@ TEST_F(InputFieldKeyboardTests, TheKeyboardsTextIsValidatedLimitedAndWrittenBack
     EXPECT_FALSE(m_Field->get_editing());
     EXPECT_FALSE(FakeKeyboard::active) << "the keyboard closes with the edit";
     EXPECT_EQ(Text(), "987");
+}
+
+// The field's press and deselect handlers are its selectable base's: a press on the label reaches it
+// through the event dispatch and the keyboard opens in that frame's late update, before any click; a
+// deselect sent to the field closes it.
+TEST_F(InputFieldKeyboardTests, APressOnTheLabelOpensTheKeyboardInThatFramesLateUpdate)
+{
+    using namespace OrvelEngine::UI;
+    const Ref<PointerEventRecord> press = calvex::New<PointerEventRecord>(Ref<EventSystem>());
+    press->pressedButton = PointerButton::Left;
+    EXPECT_EQ(EventDispatch::SendUpHierarchy<IPointerPressedHandler>(m_Label->get_gameObject(), press,
+                                                                     &EventDispatch::pointerPressed),
+              m_Field->get_gameObject());
+    EXPECT_FALSE(FakeKeyboard::active);
+    m_Field->LateUpdate();
+    EXPECT_TRUE(m_Field->get_editing());
+    EXPECT_TRUE(FakeKeyboard::active);
+
+    EXPECT_TRUE(EventDispatch::Send<IDeselectedHandler>(m_Field->get_gameObject(), press,
+                                                        &EventDispatch::deselected));
+    EXPECT_FALSE(m_Field->get_editing());
+    EXPECT_FALSE(FakeKeyboard::active);
 }
 
 TEST_F(InputFieldKeyboardTests, LineModesCancelAndReadOnly)
