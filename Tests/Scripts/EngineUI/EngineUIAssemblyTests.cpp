@@ -19,7 +19,8 @@ class EngineUIAssemblyTests : public EngineUIFixture
 bool HasInterface(const ClassInfo& klass, const ClassInfo* wanted)
 {
     return std::any_of(klass.interfaces.begin(), klass.interfaces.end(),
-                       [wanted](const calvex::InterfaceEntry& entry) { return entry.interfaceClass == wanted; });
+                       [wanted](const calvex::InterfaceEntry& entry)
+                       { return entry.interfaceClass == wanted; });
 }
 
 // The assembly completes its classes in registration order, each from its parent's record as it is at
