@@ -6,12 +6,12 @@
 // a unit repeated up to 10,000 times, texts set by script in raw UTF-16 (unpaired surrogates, NUL), key
 // events through HandleKey, composition strings, anchor, focus and caret writes of any value, moves,
 // focus and its end, the keyboard done, cancelled or closed, changes of kind, line mode, limit and
-// validation while editing, label updates, the canvas pass (label, caret and selection drawing) and
-// characters validated at any index with the copy buffer set for pastes. After every step the anchor and the focus lie inside the text, and
-// after every label update the visible window lies inside the shown text; once the field has taken the
-// keyboard's text, the text keeps the character limit and holds only what its validation lets in. No
-// input may crash, overrun, reach undefined behaviour or hang; each input's objects are destroyed before
-// the next.
+// validation while editing, label updates, the canvas pass (label, caret and selection drawing), and
+// characters validated at any index with the copy buffer set for pastes. After every step the anchor and
+// the focus lie inside the text, and after every label update the visible window lies inside the shown
+// text; once the field has taken the keyboard's text, the text keeps the character limit and holds only
+// what its validation lets in. No input may crash, overrun, reach undefined behaviour or hang; each
+// input's objects are destroyed before the next.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
