@@ -563,9 +563,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)initialized;
     Bytes bytes(data, size);
     Run(bytes);
-    // The field's objects reference each other: a full collection frees them with their texts of up to
-    // 10,000 characters, which the heap's own trigger (a count of objects) would leave for thousands of
-    // inputs.
+    // The frame's safe point frees what nothing references any more; the field's objects also reference
+    // each other, so a full collection frees them with their texts of up to 10,000 characters, which the
+    // heap's own trigger (a count of objects) would leave for thousands of inputs.
+    calvex::ScriptingFrameSafePoint();
     calvex::CollectGarbage();
     return 0;
 }
