@@ -3,13 +3,18 @@
 // helper; and an input field's label update for a 2,000-character single-line text with the caret at the
 // end against the full text's layout alone. Every iteration lays out again (the generators are
 // invalidated), as a changed text would. The font is a static one of fixed metrics made in process.
+// Also a dropdown of the default controls showing its list of 50 options, against cloning its item 50
+// times; the list, or the clones, go between iterations, outside the timing.
 #include "Benchmarks/Support/BenchmarkScripting.h"
 #include "Benchmarks/Support/BenchmarkUIObjects.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/ScriptComponentSupport.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Text/Font.h"
 #include "Scripts/EngineAPI/GUI/Canvas.h"
+#include "Scripts/EngineUI/Core/DefaultControlFactory.h"
+#include "Scripts/EngineUI/Core/Dropdown.h"
 #include "Scripts/EngineUI/Core/EngineUIAssembly.h"
 #include "Scripts/EngineUI/Core/InputField.h"
 #include "Scripts/EngineUI/Core/Text.h"
@@ -17,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -31,6 +37,7 @@ using OrvelEngine::UI::VertexHelper;
 constexpr const char* kAssembly = "UITextBenchmark.dll";
 constexpr int kMeshCharacters = 1000;
 constexpr int kFieldCharacters = 2000;
+constexpr int kDropdownOptions = 50;
 
 void RegisterBenchAssembly(calvex::AssemblyBuilder& a)
 {
@@ -69,7 +76,28 @@ struct Scene
 {
     Ref<Text> text;
     Ref<InputField> field;
+    Ref<OrvelEngine::UI::Dropdown> dropdown;
 };
+
+// The default controls' dropdown under the canvas with 50 options, its texts in the font.
+Ref<OrvelEngine::UI::Dropdown> MakeDropdown(Orvel::GameObject* canvas, const Ref<OrvelEngine::Font>& font)
+{
+    using OrvelEngine::UI::DefaultControlFactory;
+    const Ref<OrvelEngine::GameObject> root = DefaultControlFactory::CreateDropdown({});
+    DefaultControlFactory::ParentAndAlign(
+        root, Ref<OrvelEngine::GameObject>(
+                  static_cast<OrvelEngine::GameObject*>(GetOrCreateScriptingObject(canvas))));
+    const OrvelEngine::ArrayOf<Text> texts = root->GetComponentsInChildren<Text>(true);
+    for (uint32_t i = 0; i < texts->Length(); ++i)
+        (*texts)[i]->set_font(font);
+    const Ref<OrvelEngine::UI::Dropdown> dropdown = root->GetComponent<OrvelEngine::UI::Dropdown>();
+    const Ref<calvex::List<Ref<calvex::String>>> options = calvex::List<Ref<calvex::String>>::New();
+    for (int i = 0; i < kDropdownOptions; ++i)
+        options->Add(calvex::NewString("Option " + std::to_string(i)));
+    dropdown->ClearOptions();
+    dropdown->AddTextOptions(options);
+    return dropdown;
+}
 
 Scene& GetScene()
 {
@@ -78,6 +106,11 @@ Scene& GetScene()
     {
         static const calvex::AssemblyEntry kEntry{kAssembly, &RegisterBenchAssembly};
         StartScriptingForBenchmarks(&kEntry);
+        // The controls' factory adds script components by class, as a running game does.
+        dynamic_array<Object*> managers(kMemTempAlloc);
+        Object::FindObjectsOfType(MonoManager::kClassID, managers, false);
+        GetManagerTable().SetManager(kMonoManagerSlot, static_cast<MonoManager*>(managers[0]));
+        SetScriptComponentSupport(&GetScriptingComponentSupport());
         started = true;
     }
     static Scene scene = []
@@ -112,6 +145,7 @@ Scene& GetScene()
         s.field->set_text(Letters(kFieldCharacters));
         s.field->m_Editing = true;
         s.field->set_caret(kFieldCharacters);
+        s.dropdown = MakeDropdown(canvas, font);
         OrvelEngine::Canvas::SendWillRenderCanvases();
         return s;
     }();
@@ -191,9 +225,56 @@ void FieldLabelUpdatePlain(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFieldCharacters);
     generator->Dispose();
 }
+
+// The shown list and its blocker destroyed at once, as disabling the dropdown would.
+void DestroyShownList(OrvelEngine::UI::Dropdown& dropdown)
+{
+    OrvelEngine::Object::DestroyImmediate(Ref<OrvelEngine::Object>(dropdown.m_Dropdown.Get()));
+    OrvelEngine::Object::DestroyImmediate(Ref<OrvelEngine::Object>(dropdown.m_Blocker.Get()));
+    dropdown.m_Dropdown = nullptr;
+    dropdown.m_Blocker = nullptr;
+    dropdown.m_Items->Clear();
+}
+
+void DropdownShowOfTheModule(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    calvex::InvocationScope invocation;
+    for (auto _ : state)
+    {
+        scene.dropdown->Show();
+        state.PauseTiming();
+        if (scene.dropdown->m_Items->Count() != kDropdownOptions)
+            state.SkipWithError("the list does not hold one item per option");
+        DestroyShownList(*scene.dropdown);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kDropdownOptions);
+}
+
+void DropdownItemClonesPlain(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    calvex::InvocationScope invocation;
+    const Ref<OrvelEngine::GameObject> item =
+        scene.dropdown->get_itemText()->get_transform()->get_parent()->get_gameObject();
+    std::vector<Ref<OrvelEngine::GameObject>> clones(kDropdownOptions);
+    for (auto _ : state)
+    {
+        for (Ref<OrvelEngine::GameObject>& clone : clones)
+            clone = OrvelEngine::Object::CloneSingle(item);
+        state.PauseTiming();
+        for (Ref<OrvelEngine::GameObject>& clone : clones)
+            OrvelEngine::Object::DestroyImmediate(Ref<OrvelEngine::Object>(clone.Get()));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kDropdownOptions);
+}
 } // namespace
 
 BENCHMARK(TextMeshOfTheModule)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TextMeshPlain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FieldLabelUpdateOfTheModule)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FieldLabelUpdatePlain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DropdownShowOfTheModule)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DropdownItemClonesPlain)->Unit(benchmark::kMicrosecond);

@@ -64,12 +64,35 @@ void FormsDirector::Reflect(calvex::ClassBuilder<FormsDirector>& r)
     r.Field("m_Dropdown", &FormsDirector::m_Dropdown, kRuntime);
     r.Method<&FormsDirector::Update>("Update");
     r.Method<&FormsDirector::LateUpdate>("LateUpdate");
+    r.Method<&FormsDirector::OnDestroy>("OnDestroy");
 }
 
 void FormsDirector::Update()
 {
     if (OrvelEngine::Time::get_frameCount() == 2)
         Build();
+}
+
+void FormsDirector::OnDestroy()
+{
+    if (m_Number != nullptr)
+        OrvelEngine::Canvas::RemoveWillRenderCanvasesHandler(KeyboardWatch());
+}
+
+OrvelEngine::Canvas::WillRenderCanvases FormsDirector::KeyboardWatch()
+{
+    return OrvelEngine::Canvas::WillRenderCanvases::Bind<&FormsDirector::LogKeyboard>(this);
+}
+
+// The field opens the keyboard in its own late update, which runs after the director's: the keyboard is
+// looked at once every late update has run, as the canvases are about to be drawn.
+void FormsDirector::LogKeyboard()
+{
+    const bool open = m_Number->m_Keyboard != nullptr && m_Number->m_Keyboard->get_active();
+    if (open == m_KeyboardOpen)
+        return;
+    m_KeyboardOpen = open;
+    Write(open ? "Number keyboard open" : "Number keyboard closed");
 }
 
 void FormsDirector::UseFont(const Ref<GameObject>& root, int32_t size)
@@ -122,6 +145,7 @@ void FormsDirector::Build()
     m_ListShown = false;
     m_CaretX = -1;
     m_KeyboardOpen = false;
+    OrvelEngine::Canvas::AddWillRenderCanvasesHandler(KeyboardWatch());
 
     // A panel fills the object it is parented under.
     const Ref<GameObject> host = Factory::CreateRoot("Host", Vector2{40.0f, 40.0f});
@@ -186,12 +210,6 @@ void FormsDirector::LateUpdate()
     if (frame == 3)
         LogText();
     LogCaret();
-    const bool open = m_Number->m_Keyboard != nullptr && m_Number->m_Keyboard->get_active();
-    if (open != m_KeyboardOpen)
-    {
-        m_KeyboardOpen = open;
-        Write(open ? "Number keyboard open" : "Number keyboard closed");
-    }
     const bool shown = GameObject::Find(calvex::NewString("Options list")) != nullptr;
     if (shown != m_ListShown)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scripts/EngineAPI/Core/MonoBehaviour.h"
+#include "Scripts/EngineAPI/GUI/Canvas.h"
 #include "Scripts/EngineAPI/Text/Font.h"
 #include "Scripts/EngineUI/Core/Dropdown.h"
 #include "Scripts/EngineUI/Core/InputField.h"
@@ -11,7 +12,8 @@
 // controls factory and the bundle's font, and every factory control under an inactive "Shelf", logging
 // each root's size and child count. It logs the fields' changes and ends ("Number changed 123"), the
 // dropdown's choices ("Dropdown 1"), the list appearing and going, the text's width against a generator
-// of its own, the 'H' quad and, while the Number field is focused, its caret column.
+// of its own, the 'H' quad and, while the Number field is focused, its caret column; and the Number
+// field's keyboard opening and closing.
 namespace UISample
 {
 class FormsDirector : public OrvelEngine::MonoBehaviour
@@ -21,6 +23,7 @@ class FormsDirector : public OrvelEngine::MonoBehaviour
 public:
     void Update();
     void LateUpdate();
+    void OnDestroy();
 
     calvex::Ref<OrvelEngine::Font> m_Font;
     calvex::Ref<OrvelEngine::UI::Text> m_Hello;
@@ -40,6 +43,8 @@ private:
     void UseFont(const calvex::Ref<OrvelEngine::GameObject>& root, int32_t size);
     void LogText();
     void LogCaret();
+    void LogKeyboard();
+    OrvelEngine::Canvas::WillRenderCanvases KeyboardWatch();
     void OnNumberChanged(calvex::Ref<calvex::MObject> text);
     void OnNumberEnd(calvex::Ref<calvex::MObject> text) { LogField("Number end", text); }
     void OnPinChanged(calvex::Ref<calvex::MObject> text) { LogField("Pin changed", text); }

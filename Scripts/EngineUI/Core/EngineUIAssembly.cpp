@@ -129,6 +129,13 @@ void RegisterMaskingClasses(calvex::AssemblyBuilder& a)
     a.Enum<ImageType>(ns, "ImageType");
     a.Enum<FillMode>(ns, "FillMode");
     a.Class<Image>(ns, "Image");
+}
+
+// The text element and the forms over it. A class is completed from its parent's finished record
+// (interfaces, virtual slots, traced fields), so the field and the dropdown come after Selectable.
+void RegisterFormClasses(calvex::AssemblyBuilder& a)
+{
+    const char* ns = kManagedNamespace;
     a.Class<FontData>(ns, "FontData", calvex::TA::Public | calvex::TA::Serializable);
     a.Class<Text>(ns, "Text");
     a.Enum<InputContentKind>(ns, "InputContentKind");
@@ -179,6 +186,7 @@ void RegisterEngineUIAssembly(calvex::AssemblyBuilder& a)
     RegisterMaskingClasses(a);
     a.Class<CanvasScaler>(ns, "CanvasScaler");
     RegisterControlClasses(a);
+    RegisterFormClasses(a);
 }
 
 calvex::AssemblyEntry GetEngineUIAssemblyEntry()

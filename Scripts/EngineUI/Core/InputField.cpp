@@ -634,9 +634,13 @@ void InputField::AppendChar(char16_t c)
 
 char16_t InputField::ValidateChar(Ref<String> textRef, int32_t pos, char16_t ch)
 {
+    return ValidateUnits(View(textRef), pos, ch);
+}
+
+char16_t InputField::ValidateUnits(std::u16string_view text, int32_t pos, char16_t ch)
+{
     if (m_Validation == InputValidation::None || !get_enabled())
         return ch;
-    const std::u16string_view text = View(textRef);
     const int32_t len = static_cast<int32_t>(text.size());
     const auto at = [&](int32_t i) { return text[static_cast<size_t>(std::clamp(i, 0, len - 1))]; };
     switch (m_Validation)
@@ -1070,8 +1074,11 @@ void InputField::LateUpdate()
     {
         if (m_Keyboard != nullptr)
         {
-            if (!m_ReadOnly)
-                set_text(m_Keyboard->get_text());
+            // What was typed just before the keyboard closed is validated and limited as typing is, not
+            // taken as it stands: a number field would otherwise keep letters.
+            SyncFromKeyboard();
+            if (!m_Editing)
+                return; // a submitting line feed ended the edit
             if (m_Keyboard->get_wasCanceled())
                 m_Cancelled = true;
         }
@@ -1085,6 +1092,13 @@ void InputField::LateUpdate()
             m_Cancelled = true;
         OnDeselected(nullptr);
     }
+}
+
+std::u16string InputField::Limited(std::u16string text)
+{
+    if (m_CharacterLimit > 0 && static_cast<int32_t>(text.size()) > m_CharacterLimit)
+        text.resize(static_cast<size_t>(m_CharacterLimit));
+    return text;
 }
 
 void InputField::SyncFromKeyboard()
@@ -1106,10 +1120,11 @@ void InputField::SyncFromKeyboard()
         if (m_OnValidateInput != nullptr)
             c = get_onValidateInput()(Str(value), static_cast<int32_t>(value.size()), c);
         else if (m_Validation != InputValidation::None)
-            c = ValidateChar(Str(value), static_cast<int32_t>(value.size()), c);
+            c = ValidateUnits(value, static_cast<int32_t>(value.size()), c); // no copy per character
         if (m_LineMode == InputLineMode::MultiLineEndsOnReturn && c == 10)
         {
-            m_Value = Str(value);
+            // The text before a submitting line feed keeps the limit too.
+            m_Value = Str(Limited(std::move(value)));
             m_Keyboard->set_text(m_Value);
             OnDeselected(nullptr);
             return;
@@ -1117,9 +1132,7 @@ void InputField::SyncFromKeyboard()
         if (c != 0)
             value.push_back(c);
     }
-    if (m_CharacterLimit > 0 && static_cast<int32_t>(value.size()) > m_CharacterLimit)
-        value.resize(static_cast<size_t>(m_CharacterLimit));
-    m_Value = Str(value);
+    m_Value = Str(Limited(std::move(value)));
     m_Focus = Clamped(m_Value->Length());
     m_Anchor = Clamped(m_Value->Length());
     if (!(m_Value == typed))

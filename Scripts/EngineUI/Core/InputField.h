@@ -6,6 +6,9 @@
 #include "Scripts/EngineUI/Core/Selectable.h"
 #include "Scripts/EngineUI/Core/Text.h"
 
+#include <string>
+#include <string_view>
+
 // An editable text control: its content shown through a Text label (the part of it that fits, masked for
 // passwords), a caret model of anchor and focus kept within the text, validation of every added
 // character by content type (numbers, names, e-mail, PIN) or a script callback, a character limit, and
@@ -262,6 +265,7 @@ private:
     int32_t CompositionLength();
     int32_t AnchorWithComposition() { return m_Anchor + CompositionLength(); }
     int32_t FocusWithComposition() { return m_Focus + CompositionLength(); }
+    char16_t ValidateUnits(std::u16string_view text, int32_t pos, char16_t ch);
     void SetAnchorInternal(int32_t value);
     void SetFocusInternal(int32_t value);
     int32_t Clamped(int32_t value);
@@ -279,6 +283,7 @@ private:
     bool CanDrag(const calvex::Ref<PointerEventRecord>& record);
     void Activate();
     void SyncFromKeyboard();
+    std::u16string Limited(std::u16string text);
     void OnLabelVerticesDirty() { UpdateLabelText(); }
     void MakeCaretObject();
     void BuildCaretQuad(const calvex::Ref<VertexHelper>& vh, Vector2 offset);

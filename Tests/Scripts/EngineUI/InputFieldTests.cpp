@@ -7,6 +7,8 @@
 #include "Runtime/Platform/iOS/ShellKeyboard.h"
 #include "Scripts/EngineAPI/GUI/GUIUtility.h"
 #include "Scripts/EngineUI/Core/InputField.h"
+#include "Scripts/EngineUI/EventSystem/EventDispatch.h"
+#include "Scripts/EngineUI/EventSystem/EventSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -374,6 +376,28 @@ TEST_F(InputFieldKeyboardTests, TheKeyboardsTextIsValidatedLimitedAndWrittenBack
     EXPECT_EQ(Text(), "987");
 }
 
+// The field's press and deselect handlers are its selectable base's: a press on the label reaches it
+// through the event dispatch and the keyboard opens in that frame's late update, before any click; a
+// deselect sent to the field closes it.
+TEST_F(InputFieldKeyboardTests, APressOnTheLabelOpensTheKeyboardInThatFramesLateUpdate)
+{
+    using namespace OrvelEngine::UI;
+    const Ref<PointerEventRecord> press = calvex::New<PointerEventRecord>(Ref<EventSystem>());
+    press->pressedButton = PointerButton::Left;
+    EXPECT_EQ(EventDispatch::SendUpHierarchy<IPointerPressedHandler>(m_Label->get_gameObject(), press,
+                                                                     &EventDispatch::pointerPressed),
+              m_Field->get_gameObject());
+    EXPECT_FALSE(FakeKeyboard::active);
+    m_Field->LateUpdate();
+    EXPECT_TRUE(m_Field->get_editing());
+    EXPECT_TRUE(FakeKeyboard::active);
+
+    EXPECT_TRUE(EventDispatch::Send<IDeselectedHandler>(m_Field->get_gameObject(), press,
+                                                        &EventDispatch::deselected));
+    EXPECT_FALSE(m_Field->get_editing());
+    EXPECT_FALSE(FakeKeyboard::active);
+}
+
 TEST_F(InputFieldKeyboardTests, LineModesCancelAndReadOnly)
 {
     m_Field->set_lineMode(InputLineMode::MultiLineNewlineOnReturn);
@@ -407,6 +431,53 @@ TEST_F(InputFieldKeyboardTests, LineModesCancelAndReadOnly)
     Type("typed");
     EXPECT_EQ(Text(), "keep");
     EXPECT_EQ(FakeKeyboard::text, "keep") << "a read-only field writes its text back";
+}
+
+// The last text typed before the edit ends is validated and limited as the rest of typing: before a
+// submitting line feed, and as the keyboard closes without reporting done (it keeps its text).
+TEST_F(InputFieldKeyboardTests, TextTypedAsTheEditEndsKeepsTheLimitAndTheValidation)
+{
+    struct Case
+    {
+        InputContentKind kind;
+        InputLineMode mode;
+        int32_t limit;
+        bool closes;
+        const char* typed;
+        const char* want;
+    };
+    const Case cases[] = {
+        {InputContentKind::Plain, InputLineMode::MultiLineEndsOnReturn, 3, false, "abcdef\nx", "abc"},
+        {InputContentKind::WholeNumber, InputLineMode::OneLine, 0, true, "1a2b", "12"},
+        {InputContentKind::Plain, InputLineMode::OneLine, 3, true, "abcdef", "abc"},
+        {InputContentKind::Plain, InputLineMode::OneLine, 0, true, "kept", "kept"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        m_Field->set_contentKind(c.kind);
+        m_Field->set_lineMode(c.mode);
+        m_Field->set_characterLimit(c.limit);
+        SetText("");
+        Focus();
+        if (c.closes)
+            FakeKeyboard::active = false;
+        Type(c.typed);
+        EXPECT_FALSE(m_Field->get_editing());
+        EXPECT_EQ(Text(), c.want);
+    }
+}
+
+// The keyboard's text is validated in one pass: 10,000 digits make a few strings, not a copy of the text
+// so far for each character (100 MB until the frame's end).
+TEST_F(InputFieldKeyboardTests, ValidatingALongKeyboardTextCopiesNoTextPerCharacter)
+{
+    m_Field->set_contentKind(InputContentKind::WholeNumber);
+    Focus();
+    const size_t before = calvex::Heap::QueuedObjectCount() + calvex::Heap::LiveObjectCount();
+    Type(std::string(10000, '7').c_str());
+    EXPECT_EQ(m_Field->get_text()->Length(), 10000);
+    EXPECT_LT(calvex::Heap::QueuedObjectCount() + calvex::Heap::LiveObjectCount(), before + 200);
 }
 
 TEST_F(InputFieldKeyboardTests, AFieldMadeNonInteractableClosesItsKeyboardWhenTheEditEnds)
