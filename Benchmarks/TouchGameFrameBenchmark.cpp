@@ -11,8 +11,8 @@
 // then render the cameras on the recording device as the player does: the CharacterModel sample's
 // character with its masks, updated and drawn by its component in the behaviour pass (the mask pass renders
 // into the device's textures), is drawn by the main camera; the widgets have no atlas, so their panels make
-// no draw calls. The character's setting (motions, voices) is not loaded, so the tap's reaction finds no
-// motion to start.
+// no draw calls. Both characters have the seasons' reaction groups, so a tap also starts the
+// reaction motion with its voice and line (the balloon shows it); the tap fails when a tap starts none.
 #include "Benchmarks/Support/BenchmarkCharacterDrawing.h"
 #include "Benchmarks/Support/BenchmarkSampleCharacter.h"
 #include "Benchmarks/Support/BenchmarkScripting.h"
@@ -25,10 +25,15 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
+#include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
+#include "Scripts/CharacterModel/Framework/PriorityMotionQueue.h"
+#include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
+#include "Scripts/EngineAPI/Audio/AudioSource.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Core/Transform.h"
 #include "Scripts/EngineAPI/Rendering/Camera.h"
 #include "Scripts/Game/AdHook.h"
+#include "Scripts/Game/GameServices.h"
 #include "Scripts/Game/GameSettings.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/MainGameController.h"
@@ -37,6 +42,8 @@
 #include "Scripts/Game/Screens/SettingsScreen.h"
 #include "Scripts/Game/Screens/TapRewardTarget.h"
 #include "Scripts/Game/TextLabels.h"
+#include "Scripts/Game/TextTable.h"
+#include "Scripts/Game/TextTableAsset.h"
 #include "Scripts/Game/TouchGameAssembly.h"
 #include "Scripts/WidgetKit/Controls/UIButton.h"
 #include "Scripts/WidgetKit/Controls/UISlider.h"
@@ -50,6 +57,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,6 +104,7 @@ struct Screen
     Ref<OrvelEngine::GameObject> root;
     Ref<TouchGame::TapRewardTarget> target;
     Ref<TouchGame::PinchZoomCamera> pinch;
+    Ref<Puppet::CharacterModel> character;
 };
 
 struct Scene
@@ -105,6 +117,7 @@ struct Scene
     Screen bare;
     size_t drawn = 0;  // meshes the last frame queued
     int32_t draws = 0; // the device's draw calls in the last frame
+    int64_t lines = 0; // the character's speech lines announced (one each motion with a voice started)
     bool started = false;
     bool ready = false;
 };
@@ -123,6 +136,12 @@ int32_t TouchCount()
 Ref<WidgetKit::UICamera::Touch> TouchAt(int32_t index)
 {
     return TheScene().touches[static_cast<size_t>(index)];
+}
+
+void CountLine(calvex::Ref<calvex::String> line)
+{
+    if (!line.IsNull() && line->Length() > 0)
+        ++TheScene().lines;
 }
 
 void NextFrame(Scene& scene)
@@ -165,6 +184,46 @@ Ref<WidgetKit::UILabel> Label(const char* name, Orvel::GameObject* parent, const
 Ref<WidgetKit::UISprite> Sprite(const char* name, Orvel::GameObject* parent, const Scripts& scripts)
 {
     return AddKit<WidgetKit::UISprite>(*UIObject(name, parent), scripts.sprite);
+}
+
+// The character's setting, the same on both screens: the reaction groups of the three seasons (the game
+// picks one by the date), each with the CharacterModel sample's tap motion and a voice whose key names the
+// line (TextsWithTheLine). The motion is read from the sample's file and cached under each group's first
+// entry as the setting's first start would cache it. The shown screen's character becomes the current one
+// when its component is enabled, as in the game.
+// The game's text table with the reaction's line.
+void TextsWithTheLine()
+{
+    Ref<TouchGame::TextTableAsset> table =
+        OrvelEngine::ScriptableObject::CreateInstance<TouchGame::TextTableAsset>();
+    table->entries = calvex::New<calvex::List<Ref<TouchGame::TextTableEntry>>>();
+    Ref<TouchGame::TextTableEntry> line = calvex::New<TouchGame::TextTableEntry>();
+    line->key = calvex::String::FromUtf8("LINE");
+    line->chineseText = line->englishText = line->japaneseText = calvex::String::FromUtf8("Lovely weather");
+    table->entries->Add(line);
+    TouchGame::TextTable::GetInstance()->asset = table;
+}
+
+void GiveReaction(Puppet::CharacterModel& character)
+{
+    const std::string entry =
+        R"([{"file":"motions/tap.mtn","sound":"sounds/tone-b_LINE.wav","fadeIn":200,"fadeOut":400}])";
+    const std::string setting = std::string(R"({"motions":{")") + Puppet::kGroupSpringSummer + "\":" + entry +
+                                ",\"" + Puppet::kGroupAutumn + "\":" + entry + ",\"" + Puppet::kGroupWinter +
+                                "\":" + entry + "}}";
+    character.setting = Puppet::JsonModelSetting::New(calvex::Utf8ToUtf16(setting));
+    const std::filesystem::path file =
+        std::filesystem::path(ORVEL_CHARACTER_MODEL_SAMPLE).parent_path() / "motions" / "tap.mtn";
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Ref<calvex::Array<uint8_t>> bytes = calvex::Array<uint8_t>::New(static_cast<int64_t>(text.size()));
+    std::copy(text.begin(), text.end(), bytes->Elements());
+    const Ref<Puppet::KeyframeMotion> motion = Puppet::KeyframeMotion::Load(bytes);
+    for (const char* group : {Puppet::kGroupSpringSummer, Puppet::kGroupAutumn, Puppet::kGroupWinter})
+        character.motions->Set(
+            calvex::String::FromUtf8(std::string(group) + Puppet::kMotionKeySeparator + "0"),
+            Ref<calvex::MObject>(motion.Get()));
+    character.audioSource = character.component->get_gameObject()->AddComponent<OrvelEngine::AudioSource>();
 }
 
 Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts, const Scene& scene)
@@ -230,9 +289,11 @@ Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts, const
     const Ref<Puppet::CharacterModel> character = MakeCharacter(SampleModel(scene.textures, true));
     character->component->get_transform()->SetParent(Managed(root)->get_transform(), false);
     character->component->model = character;
+    GiveReaction(*character);
     Orvel::GameObject* hookObject = UIObject("AdHook", root);
     Orvel::GameObject* clientObject = UIObject("OfferClient", root);
-    Screen screen{Managed(root), Ref<TouchGame::TapRewardTarget>(), Ref<TouchGame::PinchZoomCamera>()};
+    Screen screen{Managed(root), Ref<TouchGame::TapRewardTarget>(), Ref<TouchGame::PinchZoomCamera>(),
+                  character};
     if (!withGame)
         return screen;
     Ref<TouchGame::SettingsScreen> settings =
@@ -306,6 +367,9 @@ Scene* GetScene()
     for (int32_t i = 0; i < 5; ++i)
         scene.textures.push_back(MakeBenchmarkCharacterTexture());
     TouchGame::GameSettings::coins = 0;
+    TouchGame::GameServices::Install();
+    TextsWithTheLine();
+    Puppet::CharacterModel::AddSpeechHandler(Puppet::CharacterModel::SpeechHandler::Bind<&CountLine>());
     scene.main = MakeScreen("MainScreen", true, scripts, scene);
     scene.bare = MakeScreen("BareScreen", false, scripts, scene);
     scene.ready = true;
@@ -381,6 +445,7 @@ void TapFrameOfTheMainScreen(benchmark::State& state)
         return;
     const Ref<WidgetKit::UICamera::Touch> down = FingerOnTheTarget(0), up = FingerOnTheTarget(3);
     const int32_t before = TouchGame::GameSettings::coins;
+    const int64_t linesBefore = scene->lines;
     for (auto _ : state)
     {
         scene->main.target->Arm();
@@ -392,6 +457,10 @@ void TapFrameOfTheMainScreen(benchmark::State& state)
     }
     if (TouchGame::GameSettings::coins != before + static_cast<int32_t>(state.iterations()))
         state.SkipWithError("a tap did not pay its coin");
+    else if (scene->lines != linesBefore + state.iterations() ||
+             scene->main.character->GetMainMotionManager()->GetCurrentPriority() !=
+                 Puppet::CharacterModel::kPriorityForced)
+        state.SkipWithError("a tap started no reaction motion with its line");
 }
 
 OrvelEngine::Touch Finger(int32_t id, float x, float dx)
