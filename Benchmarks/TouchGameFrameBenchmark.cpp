@@ -10,9 +10,11 @@
 // against one. Frames run the behaviour passes and the delayed calls (starts, the clock's repeating call),
 // then render the cameras on the recording device as the player does: the CharacterModel sample's
 // character with its masks, updated and drawn by its component in the behaviour pass (the mask pass renders
-// into the device's textures), is drawn by the main camera; the widgets have no atlas, so their panels make
-// no draw calls. Both characters have the seasons' reaction groups, so a tap also starts the
-// reaction motion with its voice and line (the balloon shows it); the tap fails when a tap starts none.
+// into the device's textures), is drawn by the main camera; the sprites (panels, buttons, bar, target,
+// sliders) show one atlas of the kit's default shader, so the root panel's draw calls are drawn too (the
+// labels have no font and draw nothing). Both characters have the seasons' reaction groups, so a tap also
+// starts the reaction motion with its voice and line (the balloon shows it); the tap fails when a tap starts
+// none.
 #include "Benchmarks/Support/BenchmarkCharacterDrawing.h"
 #include "Benchmarks/Support/BenchmarkSampleCharacter.h"
 #include "Benchmarks/Support/BenchmarkScripting.h"
@@ -32,6 +34,8 @@
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Core/Transform.h"
 #include "Scripts/EngineAPI/Rendering/Camera.h"
+#include "Scripts/EngineAPI/Rendering/Material.h"
+#include "Scripts/EngineAPI/Rendering/Shader.h"
 #include "Scripts/Game/AdHook.h"
 #include "Scripts/Game/GameServices.h"
 #include "Scripts/Game/GameSettings.h"
@@ -48,11 +52,14 @@
 #include "Scripts/WidgetKit/Controls/UIButton.h"
 #include "Scripts/WidgetKit/Controls/UISlider.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UIAtlas.h"
 #include "Scripts/WidgetKit/Core/UICamera.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
+#include "Scripts/WidgetKit/Core/UISpriteData.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
+#include "Scripts/WidgetKit/Shaders/KitShaders.h"
 #include "Scripts/WidgetKit/Tweens/TweenAlpha.h"
 
 #include <benchmark/benchmark.h>
@@ -96,6 +103,7 @@ struct Scripts
     MonoScript* hook;
     MonoScript* client;
     MonoScript* eventCamera;
+    MonoScript* atlas;
 };
 
 // One screen's hierarchy under a root of its own; withGame adds the game's components.
@@ -113,6 +121,7 @@ struct Scene
     double now = 0.0;
     std::vector<Ref<OrvelEngine::Texture2D>> textures;
     std::vector<Ref<WidgetKit::UICamera::Touch>> touches; // what the event camera reads this frame
+    Ref<WidgetKit::UIAtlas> atlas;                        // the screens' sprites' one atlas
     Screen main;
     Screen bare;
     size_t drawn = 0;  // meshes the last frame queued
@@ -181,9 +190,36 @@ Ref<WidgetKit::UILabel> Label(const char* name, Orvel::GameObject* parent, const
     return AddKit<WidgetKit::UILabel>(*UIObject(name, parent), scripts.label);
 }
 
-Ref<WidgetKit::UISprite> Sprite(const char* name, Orvel::GameObject* parent, const Scripts& scripts)
+// A sprite showing the atlas's white record, so its panel draws it.
+Ref<WidgetKit::UISprite> SpriteOn(Orvel::GameObject& object, const Scripts& scripts, const Scene& scene)
 {
-    return AddKit<WidgetKit::UISprite>(*UIObject(name, parent), scripts.sprite);
+    Ref<WidgetKit::UISprite> sprite = AddKit<WidgetKit::UISprite>(object, scripts.sprite);
+    sprite->SetAtlas(scene.atlas);
+    sprite->SetSpriteName(calvex::String::FromUtf8("White"));
+    return sprite;
+}
+
+Ref<WidgetKit::UISprite> Sprite(const char* name, Orvel::GameObject* parent, const Scripts& scripts,
+                                const Scene& scene)
+{
+    return SpriteOn(*UIObject(name, parent), scripts, scene);
+}
+
+// The atlas as the sample's bundle gives it: a material of the kit's default shader over one texture,
+// with one white record of its size.
+Ref<WidgetKit::UIAtlas> MakeAtlas(const Scripts& scripts)
+{
+    Ref<WidgetKit::UIAtlas> atlas = AddKit<WidgetKit::UIAtlas>(*MakeObject("Atlas", nullptr), scripts.atlas);
+    Ref<OrvelEngine::Material> material = calvex::New<OrvelEngine::Material>(
+        OrvelEngine::Shader::Find(calvex::String::FromUtf8(WidgetKit::kDefaultShaderName)));
+    material->SetTexture(calvex::String::FromUtf8("_MainTex"),
+                         Ref<OrvelEngine::Texture>(MakeBenchmarkCharacterTexture().Get()));
+    atlas->SetMaterial(material);
+    Ref<WidgetKit::UISpriteData> white = calvex::New<WidgetKit::UISpriteData>();
+    white->name = calvex::String::FromUtf8("White");
+    white->width = white->height = 16;
+    atlas->sprites->Add(white);
+    return atlas;
 }
 
 // The character's setting, the same on both screens: the reaction groups of the three seasons (the game
@@ -233,7 +269,7 @@ Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts, const
     root->GetTransform()->SetLocalScale(Vector3f(kPixel, kPixel, kPixel));
     AddKit<WidgetKit::UIPanel>(*root, scripts.panel);
     Ref<WidgetKit::UILabel> coins = Label("CoinLabel", root, scripts);
-    Ref<WidgetKit::UISprite> bar = Sprite("CoinBar", root, scripts);
+    Ref<WidgetKit::UISprite> bar = Sprite("CoinBar", root, scripts, scene);
     bar->SetWidth(200);
     Ref<WidgetKit::UILabel> period = Label("PeriodLabel", root, scripts);
     Ref<WidgetKit::UILabel> clock = Label("TimeLabel", root, scripts);
@@ -244,18 +280,18 @@ Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts, const
         Orvel::GameObject* button = UIObject(("Button" + std::to_string(i)).c_str(), root);
         // A row along the bottom, clear of the target in the middle.
         button->GetTransform()->SetLocalPosition(Vector3f(-510.0f + 60.0f * float(i), -260.0f, 0.0f));
-        AddKit<WidgetKit::UISprite>(*button, scripts.sprite)->SetSize(50, 50);
+        SpriteOn(*button, scripts, scene)->SetSize(50, 50);
         AddKit<WidgetKit::UIButton>(*button, scripts.button);
         AddHitCollider(*button);
     }
     Orvel::GameObject* targetObject = UIObject("TapTarget", root);
-    AddKit<WidgetKit::UISprite>(*targetObject, scripts.sprite)->SetSize(100, 100);
+    SpriteOn(*targetObject, scripts, scene)->SetSize(100, 100);
     AddHitCollider(*targetObject);
     Ref<WidgetKit::TweenAlpha> idle = AddKit<WidgetKit::TweenAlpha>(*targetObject, scripts.tween);
     idle->duration = 1.0f;
-    Ref<WidgetKit::UISprite> marker = Sprite("TapMarker", root, scripts);
+    Ref<WidgetKit::UISprite> marker = Sprite("TapMarker", root, scripts, scene);
     Orvel::GameObject* fadeObject = UIObject("FadeOverlay", root);
-    AddKit<WidgetKit::UISprite>(*fadeObject, scripts.sprite);
+    SpriteOn(*fadeObject, scripts, scene);
     Managed(fadeObject)->SetActive(false);
     Orvel::GameObject* settingsObject = UIObject("SettingsPanel", root);
     Ref<WidgetKit::UISlider> sliders[2];
@@ -263,7 +299,7 @@ Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts, const
     {
         Orvel::GameObject* sliderObject = UIObject(i == 0 ? "SESlider" : "BGMSlider", settingsObject);
         sliders[i] = AddKit<WidgetKit::UISlider>(*sliderObject, scripts.slider);
-        Ref<WidgetKit::UISprite> fill = Sprite("Fill", sliderObject, scripts);
+        Ref<WidgetKit::UISprite> fill = Sprite("Fill", sliderObject, scripts, scene);
         fill->SetWidth(400);
         sliders[i]->foregroundWidget = fill;
         sliders[i]->numberOfSteps = 11;
@@ -324,7 +360,7 @@ Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts, const
     return screen;
 }
 
-// Null when the character's shaders do not compile or its description is refused.
+// Null when the character's or the kit's shaders do not compile or the description is refused.
 Scene* GetScene()
 {
     Scene& scene = TheScene();
@@ -345,7 +381,8 @@ Scene* GetScene()
     GetManagerTable().SetManager(kInputManagerSlot,
                                  static_cast<InputManager*>(Object::RegisterWithNewInstanceID(
                                      ProduceObject<InputManager>(kMemBaseObject, kCreationModeNormal))));
-    if (!StartCharacterDrawingForBenchmarks() || !SampleCharacter(true))
+    if (!StartCharacterDrawingForBenchmarks() || !AddShadersForBenchmarks(WidgetKit::KitShaderSources()) ||
+        !SampleCharacter(true))
         return nullptr;
     WidgetKit::UICamera::touchCountQuery = WidgetKit::UICamera::TouchCountQuery::Bind<&TouchCount>();
     WidgetKit::UICamera::touchQuery = WidgetKit::UICamera::TouchQuery::Bind<&TouchAt>();
@@ -362,10 +399,12 @@ Scene* GetScene()
                           MakeBenchmarkScript("PinchZoomCamera", TouchGame::kAssemblyFileName),
                           MakeBenchmarkScript("AdHook", TouchGame::kAssemblyFileName),
                           MakeBenchmarkScript("OfferClientComponent", TouchGame::kAssemblyFileName),
-                          MakeBenchmarkScript("UICamera", WidgetKit::kAssemblyFileName)};
+                          MakeBenchmarkScript("UICamera", WidgetKit::kAssemblyFileName),
+                          MakeBenchmarkScript("UIAtlas", WidgetKit::kAssemblyFileName)};
     calvex::InvocationScope invocation;
     for (int32_t i = 0; i < 5; ++i)
         scene.textures.push_back(MakeBenchmarkCharacterTexture());
+    scene.atlas = MakeAtlas(scripts);
     TouchGame::GameSettings::coins = 0;
     TouchGame::GameServices::Install();
     TextsWithTheLine();
@@ -392,13 +431,19 @@ Scene* Shown(benchmark::State& state, bool main)
     Scene* scene = GetScene();
     if (scene == nullptr)
     {
-        state.SkipWithError("the character's shaders or description are refused");
+        state.SkipWithError("the shaders or the character's description are refused");
         return nullptr;
     }
     Show(*scene, main ? scene->main : scene->bare, main ? scene->bare : scene->main);
     if (scene->drawn == 0)
     {
         state.SkipWithError("the character drew nothing");
+        return nullptr;
+    }
+    // The character's meshes make one draw call each: the rest are the panels'.
+    if (scene->draws <= static_cast<int32_t>(scene->drawn))
+    {
+        state.SkipWithError("the panels drew nothing");
         return nullptr;
     }
     state.counters["meshes"] = static_cast<double>(scene->drawn);
