@@ -493,6 +493,9 @@ void TapFrameOfTheMainScreen(benchmark::State& state)
     const int64_t linesBefore = scene->lines;
     for (auto _ : state)
     {
+        // The model's clock is the wall clock: taps a few hundred microseconds apart would pile up
+        // hundreds of fading reactions that taps at a player's pace never overlap, so the last one ends.
+        scene->main.character->StopAllMotions();
         scene->main.target->Arm();
         scene->touches.assign(1, down);
         NextFrame(*scene);
