@@ -10,9 +10,11 @@
 // against one. Frames run the behaviour passes and the delayed calls (starts, the clock's repeating call),
 // then render the cameras on the recording device as the player does: the CharacterModel sample's
 // character with its masks, updated and drawn by its component in the behaviour pass (the mask pass renders
-// into the device's textures), is drawn by the main camera; the widgets have no atlas, so their panels make
-// no draw calls. The character's setting (motions, voices) is not loaded, so the tap's reaction finds no
-// motion to start.
+// into the device's textures), is drawn by the main camera; the sprites (panels, buttons, bar, target,
+// sliders) show one atlas of the kit's default shader, so the root panel's draw calls are drawn too (the
+// labels have no font and draw nothing). Both characters have the seasons' reaction groups, so a tap also
+// starts the reaction motion with its voice and line (the balloon shows it); the tap fails when a tap starts
+// none.
 #include "Benchmarks/Support/BenchmarkCharacterDrawing.h"
 #include "Benchmarks/Support/BenchmarkSampleCharacter.h"
 #include "Benchmarks/Support/BenchmarkScripting.h"
@@ -25,10 +27,17 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Scripts/CharacterModel/CharacterModelAssembly.h"
+#include "Scripts/CharacterModel/Framework/JsonModelSetting.h"
+#include "Scripts/CharacterModel/Framework/PriorityMotionQueue.h"
+#include "Scripts/CharacterModel/Runtime/KeyframeMotion.h"
+#include "Scripts/EngineAPI/Audio/AudioSource.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Core/Transform.h"
 #include "Scripts/EngineAPI/Rendering/Camera.h"
+#include "Scripts/EngineAPI/Rendering/Material.h"
+#include "Scripts/EngineAPI/Rendering/Shader.h"
 #include "Scripts/Game/AdHook.h"
+#include "Scripts/Game/GameServices.h"
 #include "Scripts/Game/GameSettings.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/MainGameController.h"
@@ -37,19 +46,28 @@
 #include "Scripts/Game/Screens/SettingsScreen.h"
 #include "Scripts/Game/Screens/TapRewardTarget.h"
 #include "Scripts/Game/TextLabels.h"
+#include "Scripts/Game/TextTable.h"
+#include "Scripts/Game/TextTableAsset.h"
 #include "Scripts/Game/TouchGameAssembly.h"
 #include "Scripts/WidgetKit/Controls/UIButton.h"
 #include "Scripts/WidgetKit/Controls/UISlider.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
+#include "Scripts/WidgetKit/Core/UIAtlas.h"
 #include "Scripts/WidgetKit/Core/UICamera.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
 #include "Scripts/WidgetKit/Core/UIPanel.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
+#include "Scripts/WidgetKit/Core/UISpriteData.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
+#include "Scripts/WidgetKit/Shaders/KitShaders.h"
 #include "Scripts/WidgetKit/Tweens/TweenAlpha.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,6 +103,7 @@ struct Scripts
     MonoScript* hook;
     MonoScript* client;
     MonoScript* eventCamera;
+    MonoScript* atlas;
 };
 
 // One screen's hierarchy under a root of its own; withGame adds the game's components.
@@ -93,6 +112,7 @@ struct Screen
     Ref<OrvelEngine::GameObject> root;
     Ref<TouchGame::TapRewardTarget> target;
     Ref<TouchGame::PinchZoomCamera> pinch;
+    Ref<Puppet::CharacterModel> character;
 };
 
 struct Scene
@@ -101,10 +121,12 @@ struct Scene
     double now = 0.0;
     std::vector<Ref<OrvelEngine::Texture2D>> textures;
     std::vector<Ref<WidgetKit::UICamera::Touch>> touches; // what the event camera reads this frame
+    Ref<WidgetKit::UIAtlas> atlas;                        // the screens' sprites' one atlas
     Screen main;
     Screen bare;
     size_t drawn = 0;  // meshes the last frame queued
     int32_t draws = 0; // the device's draw calls in the last frame
+    int64_t lines = 0; // the character's speech lines announced (one each motion with a voice started)
     bool started = false;
     bool ready = false;
 };
@@ -123,6 +145,12 @@ int32_t TouchCount()
 Ref<WidgetKit::UICamera::Touch> TouchAt(int32_t index)
 {
     return TheScene().touches[static_cast<size_t>(index)];
+}
+
+void CountLine(calvex::Ref<calvex::String> line)
+{
+    if (!line.IsNull() && line->Length() > 0)
+        ++TheScene().lines;
 }
 
 void NextFrame(Scene& scene)
@@ -162,9 +190,76 @@ Ref<WidgetKit::UILabel> Label(const char* name, Orvel::GameObject* parent, const
     return AddKit<WidgetKit::UILabel>(*UIObject(name, parent), scripts.label);
 }
 
-Ref<WidgetKit::UISprite> Sprite(const char* name, Orvel::GameObject* parent, const Scripts& scripts)
+// A sprite showing the atlas's white record, so its panel draws it.
+Ref<WidgetKit::UISprite> SpriteOn(Orvel::GameObject& object, const Scripts& scripts, const Scene& scene)
 {
-    return AddKit<WidgetKit::UISprite>(*UIObject(name, parent), scripts.sprite);
+    Ref<WidgetKit::UISprite> sprite = AddKit<WidgetKit::UISprite>(object, scripts.sprite);
+    sprite->SetAtlas(scene.atlas);
+    sprite->SetSpriteName(calvex::String::FromUtf8("White"));
+    return sprite;
+}
+
+Ref<WidgetKit::UISprite> Sprite(const char* name, Orvel::GameObject* parent, const Scripts& scripts,
+                                const Scene& scene)
+{
+    return SpriteOn(*UIObject(name, parent), scripts, scene);
+}
+
+// The atlas as the sample's bundle gives it: a material of the kit's default shader over one texture,
+// with one white record of its size.
+Ref<WidgetKit::UIAtlas> MakeAtlas(const Scripts& scripts)
+{
+    Ref<WidgetKit::UIAtlas> atlas = AddKit<WidgetKit::UIAtlas>(*MakeObject("Atlas", nullptr), scripts.atlas);
+    Ref<OrvelEngine::Material> material = calvex::New<OrvelEngine::Material>(
+        OrvelEngine::Shader::Find(calvex::String::FromUtf8(WidgetKit::kDefaultShaderName)));
+    material->SetTexture(calvex::String::FromUtf8("_MainTex"),
+                         Ref<OrvelEngine::Texture>(MakeBenchmarkCharacterTexture().Get()));
+    atlas->SetMaterial(material);
+    Ref<WidgetKit::UISpriteData> white = calvex::New<WidgetKit::UISpriteData>();
+    white->name = calvex::String::FromUtf8("White");
+    white->width = white->height = 16;
+    atlas->sprites->Add(white);
+    return atlas;
+}
+
+// The character's setting, the same on both screens: the reaction groups of the three seasons (the game
+// picks one by the date), each with the CharacterModel sample's tap motion and a voice whose key names the
+// line (TextsWithTheLine). The motion is read from the sample's file and cached under each group's first
+// entry as the setting's first start would cache it. The shown screen's character becomes the current one
+// when its component is enabled, as in the game.
+// The game's text table with the reaction's line.
+void TextsWithTheLine()
+{
+    Ref<TouchGame::TextTableAsset> table =
+        OrvelEngine::ScriptableObject::CreateInstance<TouchGame::TextTableAsset>();
+    table->entries = calvex::New<calvex::List<Ref<TouchGame::TextTableEntry>>>();
+    Ref<TouchGame::TextTableEntry> line = calvex::New<TouchGame::TextTableEntry>();
+    line->key = calvex::String::FromUtf8("LINE");
+    line->chineseText = line->englishText = line->japaneseText = calvex::String::FromUtf8("Lovely weather");
+    table->entries->Add(line);
+    TouchGame::TextTable::GetInstance()->asset = table;
+}
+
+void GiveReaction(Puppet::CharacterModel& character)
+{
+    const std::string entry =
+        R"([{"file":"motions/tap.mtn","sound":"sounds/tone-b_LINE.wav","fadeIn":200,"fadeOut":400}])";
+    const std::string setting = std::string(R"({"motions":{")") + Puppet::kGroupSpringSummer + "\":" + entry +
+                                ",\"" + Puppet::kGroupAutumn + "\":" + entry + ",\"" + Puppet::kGroupWinter +
+                                "\":" + entry + "}}";
+    character.setting = Puppet::JsonModelSetting::New(calvex::Utf8ToUtf16(setting));
+    const std::filesystem::path file =
+        std::filesystem::path(ORVEL_CHARACTER_MODEL_SAMPLE).parent_path() / "motions" / "tap.mtn";
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Ref<calvex::Array<uint8_t>> bytes = calvex::Array<uint8_t>::New(static_cast<int64_t>(text.size()));
+    std::copy(text.begin(), text.end(), bytes->Elements());
+    const Ref<Puppet::KeyframeMotion> motion = Puppet::KeyframeMotion::Load(bytes);
+    for (const char* group : {Puppet::kGroupSpringSummer, Puppet::kGroupAutumn, Puppet::kGroupWinter})
+        character.motions->Set(
+            calvex::String::FromUtf8(std::string(group) + Puppet::kMotionKeySeparator + "0"),
+            Ref<calvex::MObject>(motion.Get()));
+    character.audioSource = character.component->get_gameObject()->AddComponent<OrvelEngine::AudioSource>();
 }
 
 Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts, const Scene& scene)
@@ -174,7 +269,7 @@ Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts, const
     root->GetTransform()->SetLocalScale(Vector3f(kPixel, kPixel, kPixel));
     AddKit<WidgetKit::UIPanel>(*root, scripts.panel);
     Ref<WidgetKit::UILabel> coins = Label("CoinLabel", root, scripts);
-    Ref<WidgetKit::UISprite> bar = Sprite("CoinBar", root, scripts);
+    Ref<WidgetKit::UISprite> bar = Sprite("CoinBar", root, scripts, scene);
     bar->SetWidth(200);
     Ref<WidgetKit::UILabel> period = Label("PeriodLabel", root, scripts);
     Ref<WidgetKit::UILabel> clock = Label("TimeLabel", root, scripts);
@@ -185,18 +280,18 @@ Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts, const
         Orvel::GameObject* button = UIObject(("Button" + std::to_string(i)).c_str(), root);
         // A row along the bottom, clear of the target in the middle.
         button->GetTransform()->SetLocalPosition(Vector3f(-510.0f + 60.0f * float(i), -260.0f, 0.0f));
-        AddKit<WidgetKit::UISprite>(*button, scripts.sprite)->SetSize(50, 50);
+        SpriteOn(*button, scripts, scene)->SetSize(50, 50);
         AddKit<WidgetKit::UIButton>(*button, scripts.button);
         AddHitCollider(*button);
     }
     Orvel::GameObject* targetObject = UIObject("TapTarget", root);
-    AddKit<WidgetKit::UISprite>(*targetObject, scripts.sprite)->SetSize(100, 100);
+    SpriteOn(*targetObject, scripts, scene)->SetSize(100, 100);
     AddHitCollider(*targetObject);
     Ref<WidgetKit::TweenAlpha> idle = AddKit<WidgetKit::TweenAlpha>(*targetObject, scripts.tween);
     idle->duration = 1.0f;
-    Ref<WidgetKit::UISprite> marker = Sprite("TapMarker", root, scripts);
+    Ref<WidgetKit::UISprite> marker = Sprite("TapMarker", root, scripts, scene);
     Orvel::GameObject* fadeObject = UIObject("FadeOverlay", root);
-    AddKit<WidgetKit::UISprite>(*fadeObject, scripts.sprite);
+    SpriteOn(*fadeObject, scripts, scene);
     Managed(fadeObject)->SetActive(false);
     Orvel::GameObject* settingsObject = UIObject("SettingsPanel", root);
     Ref<WidgetKit::UISlider> sliders[2];
@@ -204,7 +299,7 @@ Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts, const
     {
         Orvel::GameObject* sliderObject = UIObject(i == 0 ? "SESlider" : "BGMSlider", settingsObject);
         sliders[i] = AddKit<WidgetKit::UISlider>(*sliderObject, scripts.slider);
-        Ref<WidgetKit::UISprite> fill = Sprite("Fill", sliderObject, scripts);
+        Ref<WidgetKit::UISprite> fill = Sprite("Fill", sliderObject, scripts, scene);
         fill->SetWidth(400);
         sliders[i]->foregroundWidget = fill;
         sliders[i]->numberOfSteps = 11;
@@ -230,9 +325,11 @@ Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts, const
     const Ref<Puppet::CharacterModel> character = MakeCharacter(SampleModel(scene.textures, true));
     character->component->get_transform()->SetParent(Managed(root)->get_transform(), false);
     character->component->model = character;
+    GiveReaction(*character);
     Orvel::GameObject* hookObject = UIObject("AdHook", root);
     Orvel::GameObject* clientObject = UIObject("OfferClient", root);
-    Screen screen{Managed(root), Ref<TouchGame::TapRewardTarget>(), Ref<TouchGame::PinchZoomCamera>()};
+    Screen screen{Managed(root), Ref<TouchGame::TapRewardTarget>(), Ref<TouchGame::PinchZoomCamera>(),
+                  character};
     if (!withGame)
         return screen;
     Ref<TouchGame::SettingsScreen> settings =
@@ -263,7 +360,7 @@ Screen MakeScreen(const char* name, bool withGame, const Scripts& scripts, const
     return screen;
 }
 
-// Null when the character's shaders do not compile or its description is refused.
+// Null when the character's or the kit's shaders do not compile or the description is refused.
 Scene* GetScene()
 {
     Scene& scene = TheScene();
@@ -284,7 +381,8 @@ Scene* GetScene()
     GetManagerTable().SetManager(kInputManagerSlot,
                                  static_cast<InputManager*>(Object::RegisterWithNewInstanceID(
                                      ProduceObject<InputManager>(kMemBaseObject, kCreationModeNormal))));
-    if (!StartCharacterDrawingForBenchmarks() || !SampleCharacter(true))
+    if (!StartCharacterDrawingForBenchmarks() || !AddShadersForBenchmarks(WidgetKit::KitShaderSources()) ||
+        !SampleCharacter(true))
         return nullptr;
     WidgetKit::UICamera::touchCountQuery = WidgetKit::UICamera::TouchCountQuery::Bind<&TouchCount>();
     WidgetKit::UICamera::touchQuery = WidgetKit::UICamera::TouchQuery::Bind<&TouchAt>();
@@ -301,11 +399,16 @@ Scene* GetScene()
                           MakeBenchmarkScript("PinchZoomCamera", TouchGame::kAssemblyFileName),
                           MakeBenchmarkScript("AdHook", TouchGame::kAssemblyFileName),
                           MakeBenchmarkScript("OfferClientComponent", TouchGame::kAssemblyFileName),
-                          MakeBenchmarkScript("UICamera", WidgetKit::kAssemblyFileName)};
+                          MakeBenchmarkScript("UICamera", WidgetKit::kAssemblyFileName),
+                          MakeBenchmarkScript("UIAtlas", WidgetKit::kAssemblyFileName)};
     calvex::InvocationScope invocation;
     for (int32_t i = 0; i < 5; ++i)
         scene.textures.push_back(MakeBenchmarkCharacterTexture());
+    scene.atlas = MakeAtlas(scripts);
     TouchGame::GameSettings::coins = 0;
+    TouchGame::GameServices::Install();
+    TextsWithTheLine();
+    Puppet::CharacterModel::AddSpeechHandler(Puppet::CharacterModel::SpeechHandler::Bind<&CountLine>());
     scene.main = MakeScreen("MainScreen", true, scripts, scene);
     scene.bare = MakeScreen("BareScreen", false, scripts, scene);
     scene.ready = true;
@@ -328,13 +431,19 @@ Scene* Shown(benchmark::State& state, bool main)
     Scene* scene = GetScene();
     if (scene == nullptr)
     {
-        state.SkipWithError("the character's shaders or description are refused");
+        state.SkipWithError("the shaders or the character's description are refused");
         return nullptr;
     }
     Show(*scene, main ? scene->main : scene->bare, main ? scene->bare : scene->main);
     if (scene->drawn == 0)
     {
         state.SkipWithError("the character drew nothing");
+        return nullptr;
+    }
+    // The character's meshes make one draw call each: the rest are the panels'.
+    if (scene->draws <= static_cast<int32_t>(scene->drawn))
+    {
+        state.SkipWithError("the panels drew nothing");
         return nullptr;
     }
     state.counters["meshes"] = static_cast<double>(scene->drawn);
@@ -381,8 +490,12 @@ void TapFrameOfTheMainScreen(benchmark::State& state)
         return;
     const Ref<WidgetKit::UICamera::Touch> down = FingerOnTheTarget(0), up = FingerOnTheTarget(3);
     const int32_t before = TouchGame::GameSettings::coins;
+    const int64_t linesBefore = scene->lines;
     for (auto _ : state)
     {
+        // The model's clock is the wall clock: taps a few hundred microseconds apart would pile up
+        // hundreds of fading reactions that taps at a player's pace never overlap, so the last one ends.
+        scene->main.character->StopAllMotions();
         scene->main.target->Arm();
         scene->touches.assign(1, down);
         NextFrame(*scene);
@@ -392,6 +505,10 @@ void TapFrameOfTheMainScreen(benchmark::State& state)
     }
     if (TouchGame::GameSettings::coins != before + static_cast<int32_t>(state.iterations()))
         state.SkipWithError("a tap did not pay its coin");
+    else if (scene->lines != linesBefore + state.iterations() ||
+             scene->main.character->GetMainMotionManager()->GetCurrentPriority() !=
+                 Puppet::CharacterModel::kPriorityForced)
+        state.SkipWithError("a tap started no reaction motion with its line");
 }
 
 OrvelEngine::Touch Finger(int32_t id, float x, float dx)

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -36,6 +37,36 @@ class BenchCharacterProgram : public GpuProgram
 public:
     void Prepare() override {}
 };
+
+// Compiles a library's shaders as the content builder does and lists them in the script mapper (so
+// materials and Shader.Find find them by name); false (after printing why) when one does not compile.
+inline bool AddShadersForBenchmarks(std::span<const calvex::AssemblyShaderSource> sources)
+{
+    ScriptMapper* mapper = GetScriptMapperIfExists();
+    for (const calvex::AssemblyShaderSource& source : sources)
+    {
+        ShaderBlobWriter::StoredShader stored;
+        ShaderCompileError error;
+        if (!CompileShader(source.source, stored, error, nullptr))
+        {
+            std::fprintf(stderr, "%s:%d: %s\n", source.fileName, error.line, error.message.c_str());
+            return false;
+        }
+        const std::string name = stored.name.c_str();
+        const dynamic_array<uint8_t> bytes = StoredShaderBytes(std::move(stored));
+        auto* shader = static_cast<Shader*>(
+            Object::RegisterWithNewInstanceID(ProduceObject<Shader>(kMemBaseObject, kCreationModeNormal)));
+        MemoryCacheReader input(bytes);
+        BinaryStreamReader reader;
+        reader.GetCachedReader().Start(&input, 0, bytes.size());
+        shader->VirtualTransferRead(reader);
+        reader.GetCachedReader().End();
+        shader->AfterLoadThreaded();
+        shader->AfterLoad(0);
+        mapper->AddShader(PPtr<Shader>(shader->GetInstanceID()), name.c_str());
+    }
+    return true;
+}
 
 // False (after printing why) when a shader of the library does not compile.
 inline bool StartCharacterDrawingForBenchmarks()
@@ -62,28 +93,8 @@ inline bool StartCharacterDrawingForBenchmarks()
     auto* mapper = static_cast<ScriptMapper*>(
         Object::RegisterWithNewInstanceID(ProduceObject<ScriptMapper>(kMemBaseObject, kCreationModeNormal)));
     GetManagerTable().SetManager(kScriptMapperSlot, mapper);
-    for (const calvex::AssemblyShaderSource& source : Puppet::ModelShaderSources())
-    {
-        ShaderBlobWriter::StoredShader stored;
-        ShaderCompileError error;
-        if (!CompileShader(source.source, stored, error, nullptr))
-        {
-            std::fprintf(stderr, "%s:%d: %s\n", source.fileName, error.line, error.message.c_str());
-            return false;
-        }
-        const std::string name = stored.name.c_str();
-        const dynamic_array<uint8_t> bytes = StoredShaderBytes(std::move(stored));
-        auto* shader = static_cast<Shader*>(
-            Object::RegisterWithNewInstanceID(ProduceObject<Shader>(kMemBaseObject, kCreationModeNormal)));
-        MemoryCacheReader input(bytes);
-        BinaryStreamReader reader;
-        reader.GetCachedReader().Start(&input, 0, bytes.size());
-        shader->VirtualTransferRead(reader);
-        reader.GetCachedReader().End();
-        shader->AfterLoadThreaded();
-        shader->AfterLoad(0);
-        mapper->AddShader(PPtr<Shader>(shader->GetInstanceID()), name.c_str());
-    }
+    if (!AddShadersForBenchmarks(Puppet::ModelShaderSources()))
+        return false;
     started = 1;
     return true;
 }
