@@ -25,15 +25,16 @@
 #include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Player/PlayerPlatformHooks.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Scene/DestroyObject.h"
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
+#include "Tests/Fuzz/FuzzScreen.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,16 +76,7 @@ private:
 };
 
 // A 320 x 240 screen for the overlay canvases.
-class FuzzScreen : public ScreenManager
-{
-public:
-    bool SetResolutionImmediate(int32_t, int32_t, bool, int32_t) override { return true; }
-    int32_t GetWidth() const override { return 320; }
-    int32_t GetHeight() const override { return 240; }
-    void ApplyCursorLock(bool) override {}
-    int32_t GetCursorLockState() const override { return 0; }
-    void ApplyCursorVisible(bool) override {}
-};
+using FuzzScreen = FixedFuzzScreen<320, 240>;
 
 PlayerPlatformHooks s_Hooks{};
 RecordingGfxDevice* s_Device = nullptr;

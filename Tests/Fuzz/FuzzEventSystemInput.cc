@@ -49,6 +49,7 @@
 #include "Scripts/EngineUI/EventSystem/GraphicRaycaster.h"
 #include "Scripts/EngineUI/EventSystem/StandaloneInputModule.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
+#include "Tests/Fuzz/FuzzScreen.h"
 
 #include <cmath>
 #include <cstddef>
@@ -213,16 +214,7 @@ namespace
 using calvex::Ref;
 using namespace OrvelEngine::UI;
 
-class FuzzScreen : public ScreenManager
-{
-public:
-    bool SetResolutionImmediate(int32_t, int32_t, bool, int32_t) override { return true; }
-    int32_t GetWidth() const override { return 320; }
-    int32_t GetHeight() const override { return 240; }
-    void ApplyCursorLock(bool) override {}
-    int32_t GetCursorLockState() const override { return 0; }
-    void ApplyCursorVisible(bool) override {}
-};
+using FuzzScreen = FixedFuzzScreen<320, 240>;
 
 // The bytes read in order; past the end every read is 0.
 class Bytes

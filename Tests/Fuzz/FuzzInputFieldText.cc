@@ -46,6 +46,7 @@
 #include "Scripts/EngineUI/Core/InputField.h"
 #include "Scripts/EngineUI/Core/Text.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
+#include "Tests/Fuzz/FuzzScreen.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -62,16 +63,7 @@ using OrvelEngine::UI::InputKind;
 using OrvelEngine::UI::InputLineMode;
 using OrvelEngine::UI::InputValidation;
 
-class FuzzScreen : public ScreenManager
-{
-public:
-    bool SetResolutionImmediate(int32_t, int32_t, bool, int32_t) override { return true; }
-    int32_t GetWidth() const override { return 320; }
-    int32_t GetHeight() const override { return 240; }
-    void ApplyCursorLock(bool) override {}
-    int32_t GetCursorLockState() const override { return 0; }
-    void ApplyCursorVisible(bool) override {}
-};
+using FuzzScreen = FixedFuzzScreen<320, 240>;
 
 // The bytes read in order; past the end every read is 0.
 class Bytes

@@ -34,6 +34,7 @@
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 #include "Tests/Fuzz/FuzzGameStart.h"
+#include "Tests/Fuzz/FuzzScreen.h"
 #include "Tests/Fuzz/LibraryFieldClasses.h"
 
 #include <cmath>
@@ -50,16 +51,7 @@ using calvex::Ref;
 using calvex::String;
 namespace UI = OrvelEngine::UI;
 
-class FuzzScreen : public ScreenManager
-{
-public:
-    bool SetResolutionImmediate(int32_t, int32_t, bool, int32_t) override { return true; }
-    int32_t GetWidth() const override { return 320; }
-    int32_t GetHeight() const override { return 240; }
-    void ApplyCursorLock(bool) override {}
-    int32_t GetCursorLockState() const override { return 0; }
-    void ApplyCursorVisible(bool) override {}
-};
+using FuzzScreen = FixedFuzzScreen<320, 240>;
 PlayerPlatformHooks s_Hooks{};
 double s_Clock = 0.0;
 

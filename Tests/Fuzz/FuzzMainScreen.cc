@@ -45,6 +45,7 @@
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 #include "Tests/Fuzz/FuzzGameStart.h"
+#include "Tests/Fuzz/FuzzScreen.h"
 
 #include <algorithm>
 #include <array>
@@ -66,16 +67,7 @@ using TouchGame::MainGameController;
 
 constexpr int kMaxOperations = 256;
 
-class FuzzScreen : public ScreenManager
-{
-public:
-    bool SetResolutionImmediate(int32_t, int32_t, bool, int32_t) override { return true; }
-    int32_t GetWidth() const override { return 750; }
-    int32_t GetHeight() const override { return 1334; }
-    void ApplyCursorLock(bool) override {}
-    int32_t GetCursorLockState() const override { return 0; }
-    void ApplyCursorVisible(bool) override {}
-};
+using FuzzScreen = FixedFuzzScreen<750, 1334>;
 
 struct Input
 {

@@ -51,6 +51,7 @@
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 #include "Tests/Fuzz/FuzzGameStart.h"
+#include "Tests/Fuzz/FuzzScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,16 +141,7 @@ using TouchGame::ViewManager;
 constexpr int kMaxOperations = 256;
 constexpr const char* kNames[] = {"Views/List", "Views/Delayed", "Views/NoGrid", "Views/Missing"};
 
-class FuzzScreen : public ScreenManager
-{
-public:
-    bool SetResolutionImmediate(int32_t, int32_t, bool, int32_t) override { return true; }
-    int32_t GetWidth() const override { return 750; }
-    int32_t GetHeight() const override { return 1334; }
-    void ApplyCursorLock(bool) override {}
-    int32_t GetCursorLockState() const override { return 0; }
-    void ApplyCursorVisible(bool) override {}
-};
+using FuzzScreen = FixedFuzzScreen<750, 1334>;
 
 PlayerPlatformHooks s_Hooks{};
 TimeManager* s_Time = nullptr;

@@ -42,6 +42,7 @@
 #include "Scripts/EngineUI/Core/Outline.h"
 #include "Scripts/EngineUI/Core/Shadow.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
+#include "Tests/Fuzz/FuzzScreen.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -90,16 +91,7 @@ namespace
 {
 using calvex::Ref;
 
-class FuzzScreen : public ScreenManager
-{
-public:
-    bool SetResolutionImmediate(int32_t, int32_t, bool, int32_t) override { return true; }
-    int32_t GetWidth() const override { return 320; }
-    int32_t GetHeight() const override { return 240; }
-    void ApplyCursorLock(bool) override {}
-    int32_t GetCursorLockState() const override { return 0; }
-    void ApplyCursorVisible(bool) override {}
-};
+using FuzzScreen = FixedFuzzScreen<320, 240>;
 
 // The bytes read in order; past the end every read is 0.
 class Bytes

@@ -111,6 +111,7 @@
 #include "Scripts/WidgetKit/Tweens/TweenScale.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 #include "Tests/Fuzz/FuzzObjectPatches.h"
+#include "Tests/Fuzz/FuzzScreen.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -195,16 +196,7 @@ namespace
 {
 constexpr const char* kFuzzAssembly = "WidgetFuzz.dll";
 
-class FuzzScreen : public ScreenManager
-{
-public:
-    bool SetResolutionImmediate(int32_t, int32_t, bool, int32_t) override { return true; }
-    int32_t GetWidth() const override { return 1136; }
-    int32_t GetHeight() const override { return 640; }
-    void ApplyCursorLock(bool) override {}
-    int32_t GetCursorLockState() const override { return 0; }
-    void ApplyCursorVisible(bool) override {}
-};
+using FuzzScreen = FixedFuzzScreen<1136, 640>;
 
 // The level's game objects, parents before children; the camera's is first.
 enum Node : size_t

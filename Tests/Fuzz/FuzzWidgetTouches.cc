@@ -38,6 +38,7 @@
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
+#include "Tests/Fuzz/FuzzScreen.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,16 +55,7 @@ constexpr size_t kTouchBytes = 13;
 constexpr uint8_t kMaxTouches = 7;
 constexpr int kMaxFrames = 64;
 
-class FuzzScreen : public ScreenManager
-{
-public:
-    bool SetResolutionImmediate(int32_t, int32_t, bool, int32_t) override { return true; }
-    int32_t GetWidth() const override { return 1136; }
-    int32_t GetHeight() const override { return 640; }
-    void ApplyCursorLock(bool) override {}
-    int32_t GetCursorLockState() const override { return 0; }
-    void ApplyCursorVisible(bool) override {}
-};
+using FuzzScreen = FixedFuzzScreen<1136, 640>;
 
 PlayerPlatformHooks s_Hooks{};
 MonoManager* s_Manager = nullptr;
