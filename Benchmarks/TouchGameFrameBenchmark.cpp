@@ -451,24 +451,24 @@ Scene* Shown(benchmark::State& state, bool main)
     return scene;
 }
 
-void SteadyFrameOfTheMainScreen(benchmark::State& state)
+void SteadyFrames(benchmark::State& state, bool mainScreen)
 {
     calvex::InvocationScope invocation;
-    Scene* scene = Shown(state, true);
+    Scene* scene = Shown(state, mainScreen);
     if (scene == nullptr)
         return;
     for (auto _ : state)
         NextFrame(*scene);
 }
 
+void SteadyFrameOfTheMainScreen(benchmark::State& state)
+{
+    SteadyFrames(state, true);
+}
+
 void SteadyFrameOfTheBareKit(benchmark::State& state)
 {
-    calvex::InvocationScope invocation;
-    Scene* scene = Shown(state, false);
-    if (scene == nullptr)
-        return;
-    for (auto _ : state)
-        NextFrame(*scene);
+    SteadyFrames(state, false);
 }
 
 Ref<WidgetKit::UICamera::Touch> FingerOnTheTarget(int32_t phase)

@@ -16,6 +16,17 @@ uint64_t NumberBits(double value)
     std::memcpy(&bits, &value, sizeof(bits));
     return bits;
 }
+
+// The head every table request starts with: its ID, the protocol version where the request carries one,
+// the table's name cut to the longest the service takes, and the flag of a password (none is sent).
+void WriteRequestHead(BitStream& out, uint8_t id, const ProtocolVersion* version, const std::string& table)
+{
+    out.WriteUInt8(id);
+    if (version != nullptr)
+        out.WriteBytes(version->data(), 3);
+    EncodeString(table.substr(0, kMaxTableNameLength), out);
+    out.WriteBit(false);
+}
 } // namespace
 
 TableCell TableCell::MakeNumber(const std::string& column, double value)
@@ -142,10 +153,7 @@ bool LightweightDatabaseClient::QueryTable(Peer& peer, const SystemAddress& targ
                                            const ProtocolVersion& version, const std::string& table)
 {
     BitStream out;
-    out.WriteUInt8(ID_DATABASE_QUERY_REQUEST);
-    out.WriteBytes(version.data(), 3);
-    EncodeString(table.substr(0, kMaxTableNameLength), out);
-    out.WriteBit(false);
+    WriteRequestHead(out, ID_DATABASE_QUERY_REQUEST, &version, table);
     out.WriteUInt8(0);
     out.WriteUInt8(0);
     out.WriteUInt8(0);
@@ -157,10 +165,7 @@ bool LightweightDatabaseClient::UpdateRow(Peer& peer, const SystemAddress& targe
                                           std::optional<uint32_t> rowID, const std::vector<TableCell>& cells)
 {
     BitStream out;
-    out.WriteUInt8(ID_DATABASE_UPDATE_ROW);
-    out.WriteBytes(version.data(), 3);
-    EncodeString(table.substr(0, kMaxTableNameLength), out);
-    out.WriteBit(false);
+    WriteRequestHead(out, ID_DATABASE_UPDATE_ROW, &version, table);
     out.WriteUInt8(1);
     out.WriteBit(rowID.has_value());
     if (rowID.has_value())
@@ -175,9 +180,7 @@ bool LightweightDatabaseClient::RemoveRow(Peer& peer, const SystemAddress& targe
                                           uint32_t rowID)
 {
     BitStream out;
-    out.WriteUInt8(ID_DATABASE_REMOVE_ROW);
-    EncodeString(table.substr(0, kMaxTableNameLength), out);
-    out.WriteBit(false);
+    WriteRequestHead(out, ID_DATABASE_REMOVE_ROW, nullptr, table);
     out.WriteNetworkOrder(rowID);
     return peer.Send(out, RELIABLE_ORDERED, target, false);
 }
