@@ -52,22 +52,23 @@ for post in posts:
     block = subprocess.run([f"{build}/Samples/orvel-sample-check", "--spooky128", f"{work}/body"],
                            capture_output=True, text=True).stdout.strip()
     expect(post["headers"].get("data_block_id") == block, f"block id {post['headers'].get('data_block_id')} of {block}")
-    expect(list(body) == ["header", "events"], f"body members {list(body)}")
-    header = body["header"]
+    expect(list(body) == ["header", "events"], f"body members {list(body)} of {post['body'][:400]}")
+    header = body.get("header", {})
     expect(header.get("app") == "p1", f"header app {header}")
     expect("debug" not in header, f"a debug member in {header}")
     expect(header.get("session_id", 0) > 0, f"session id {header}")
     expect(header.get("platform") == "iPhone", f"header platform {header}")
     expect(header.get("sdk_version", "").startswith("orvel-analytics-"), f"header SDK {header}")
     users.add(header.get("user_id"))
-    expect(1 <= len(body["events"]) <= 5, f"{len(body['events'])} events in one request")
-    for event in body["events"]:
+    events = body.get("events", [])
+    expect(1 <= len(events) <= 5, f"{len(events)} events in one request")
+    for event in events:
         expect("type" in event and isinstance(event.get("t"), int), f"an event without type or time: {event}")
         if event.get("type") == "session_begin":
-            expect(len(body["events"]) == 1, "a session begin shares its request")
+            expect(len(events) == 1, "a session begin shares its request")
         if event.get("type") == "running_time" and "taps" not in event and "other_interactions" not in event:
             expect(sorted(event) == ["duration", "t", "type"], f"running time {event}")
-    sessions.setdefault(header.get("session_id"), []).extend(body["events"])
+    sessions.setdefault(header.get("session_id"), []).extend(events)
 expect(len(users) == 1 and guid.match(next(iter(users)) or ""), f"user ids {users}")
 expect(len(sessions) == 2, f"expected two sessions, got {list(sessions)}")
 

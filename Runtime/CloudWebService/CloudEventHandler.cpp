@@ -92,10 +92,10 @@ bool CloudEventHandler::Stop()
     m_State = kStopped;
     m_FlushPending = 0;
     ReportDropped();
-    // With an event job still queued, that job sees the stop and closes the block itself.
-    uint32_t current = m_CurrentIndex.load();
-    if (m_PendingJobs.load() == 0 && current != kNoBlock)
-        CloseBlock(m_Blocks[current]);
+    // The worker closes the open block, after the jobs queued before this stop: a pause's close may
+    // be running there now, and two threads closing one block saved it with an emptied header.
+    if (!m_Scheduler->ScheduleJob(&CloseCurrentJob, this) && m_CurrentIndex.load() != kNoBlock)
+        CloseBlock(m_Blocks[m_CurrentIndex.load()]);
     return true;
 }
 
@@ -103,7 +103,6 @@ bool CloudEventHandler::QueueEvent(CloudEvent* event)
 {
     if (!IsRunning() || event->Text().find('\n') != std::string::npos)
         return false;
-    m_PendingJobs.fetch_add(1);
     event->SetOwner(this);
     event->AddRef();
     // One job takes every event queued before it runs: a job (and a wake of
@@ -114,7 +113,6 @@ bool CloudEventHandler::QueueEvent(CloudEvent* event)
     if (m_Queued.empty() && !m_Scheduler->ScheduleJob(&AddQueuedEventsJob, this))
     {
         event->Release();
-        m_PendingJobs.fetch_sub(1);
         return false;
     }
     m_Queued.push_back(event);
@@ -137,7 +135,6 @@ void CloudEventHandler::AddQueuedEventsJob(void* data)
         {
             handler->AddEvent(event);
             event->Release();
-            handler->m_PendingJobs.fetch_sub(1);
         }
         events.clear();
     }
@@ -204,6 +201,7 @@ void CloudEventHandler::AddEvent(CloudEvent* event)
         return;
     }
     block->AddEvent(event);
+    // Once stopped, the close job the stop scheduled after this one closes the block.
     bool close = false;
     if (IsRunning())
     {
@@ -222,8 +220,6 @@ void CloudEventHandler::AddEvent(CloudEvent* event)
             m_FlushPending = 1;
         }
     }
-    else
-        close = m_PendingJobs.load() == 1;
     int32_t maxEvents = m_MaxEventsPerBlock.load();
     if (close || (maxEvents > 0 && block->events.size() >= size_t(maxEvents)))
     {

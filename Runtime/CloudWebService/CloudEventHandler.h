@@ -90,8 +90,6 @@ private:
     IDataProducerListener* m_Listener = nullptr;
     DataBlock m_Blocks[kBlockCount];
     std::atomic<uint32_t> m_CurrentIndex{kNoBlock};
-    // Events queued and not yet added, each counted here until it is.
-    std::atomic<int32_t> m_PendingJobs{0};
     // Queued events in order, taken by the one job scheduled while the list was empty.
     std::mutex m_QueueLock;
     std::vector<CloudEvent*> m_Queued;

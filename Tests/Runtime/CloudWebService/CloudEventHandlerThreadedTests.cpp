@@ -4,6 +4,7 @@
 #include "Tests/Runtime/Files/FileTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <future>
 #include <thread>
 
 using namespace OrvelEngine::CloudWebService;
@@ -218,6 +219,31 @@ TEST_F(CloudEventHandlerThreaded, AGroupChangeClosesTheBlock)
     std::vector<std::string> folders = Folders();
     ASSERT_EQ(folders.size(), 1u);
     EXPECT_EQ(ReadTextFile(folders[0] + "/g"), "g1");
+}
+
+// The analytics client quits with a closing pause and a stop at once. The worker also scans the
+// archive for the dispatcher, and a folder the main thread was still writing was read there without
+// its session header and sent so: the stop leaves the block to the worker, after the pause's close.
+TEST_F(CloudEventHandlerThreaded, AStopLeavesTheOpenBlockToTheWorker)
+{
+    ASSERT_TRUE(handler.Start("S", 100, 1000));
+    ASSERT_TRUE(Queue("a"));
+    ASSERT_TRUE(Queue("b"));
+    Drain(scheduler);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    static std::shared_future<void>* s_Released;
+    s_Released = &released;
+    scheduler.ScheduleJob([](void*) { s_Released->wait(); }, nullptr);
+    ASSERT_TRUE(handler.Pause(true));
+    ASSERT_TRUE(handler.Stop());
+    EXPECT_TRUE(Folders().empty());
+    release.set_value();
+    Drain(scheduler);
+    std::vector<std::string> folders = Folders();
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(ReadTextFile(folders[0] + "/e"), "a\nb\n");
+    EXPECT_EQ(ReadTextFile(folders[0] + "/s"), "S");
 }
 
 } // namespace
