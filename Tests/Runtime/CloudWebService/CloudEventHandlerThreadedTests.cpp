@@ -3,8 +3,8 @@
 #include "Tests/Runtime/CloudWebService/CloudTestSupport.h"
 #include "Tests/Runtime/Files/FileTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <future>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace OrvelEngine::CloudWebService;
