@@ -1,8 +1,10 @@
 #include "Scripts/WidgetKit/Controls/UIDragDropItem.h"
 
+#include "Scripts/EngineAPI/Core/WaitInstruction.h"
 #include "Scripts/WidgetKit/Controls/UIButton.h"
 #include "Scripts/WidgetKit/Controls/UIDragDropContainer.h"
 #include "Scripts/WidgetKit/Controls/UIDragDropRoot.h"
+#include "Scripts/WidgetKit/Controls/UIDragScrollView.h"
 #include "Scripts/WidgetKit/Controls/UIGrid.h"
 #include "Scripts/WidgetKit/Controls/UITable.h"
 #include "Scripts/WidgetKit/Core/KitTexts.h"
@@ -61,6 +63,7 @@ void UIDragDropItem::Reflect(calvex::ClassBuilder<UIDragDropItem>& r)
     r.Field("mGrid", &UIDragDropItem::grid, runTime);
     r.Field("mTable", &UIDragDropItem::table, runTime);
     r.Field("mDragStartTime", &UIDragDropItem::dragStartTime, runTime);
+    r.Field("mDragScrollView", &UIDragDropItem::dragScrollView, runTime);
     r.Field("mPressed", &UIDragDropItem::pressed, runTime);
     r.Field("mDragging", &UIDragDropItem::dragging, runTime);
     r.Field("mTouch", &UIDragDropItem::touch, runTime);
@@ -73,6 +76,7 @@ void UIDragDropItem::Reflect(calvex::ClassBuilder<UIDragDropItem>& r)
     r.Method<&UIDragDropItem::OnDragEnd>(kDragEndMessage);
     r.Method("StartDragging", &UIDragDropItem::StartDragging);
     r.Method("StopDragging", &UIDragDropItem::StopDragging);
+    r.Method("EnableDragScrollView", &UIDragDropItem::EnableDragScrollView);
 }
 
 void UIDragDropItem::Ctor()
@@ -89,6 +93,7 @@ void UIDragDropItem::Start()
     collider = object->GetComponent<OrvelEngine::Collider>();
     collider2D = object->GetComponent<OrvelEngine::Collider2D>();
     button = object->GetComponent<UIButton>();
+    dragScrollView = object->GetComponent<UIDragScrollView>();
 }
 
 void UIDragDropItem::OnPress(bool isPressed)
@@ -218,8 +223,17 @@ void UIDragDropItem::LayOutAgain()
         grid->SetRepositionNow(true);
 }
 
+calvex::Enumerator UIDragDropItem::EnableDragScrollView()
+{
+    co_yield calvex::New<OrvelEngine::FrameWaitInstruction>();
+    if (Alive(dragScrollView.Get()))
+        dragScrollView->set_enabled(true);
+}
+
 void UIDragDropItem::OnDragDropStart()
 {
+    if (Alive(dragScrollView.Get()))
+        dragScrollView->set_enabled(false);
     SetHittable(false);
     TakeHome(cachedTransform->get_parent());
     root = homeParent.IsNull() ? Ref<UIRoot>() : WidgetTools::FindUpward<UIRoot>(homeParent);
@@ -261,6 +275,9 @@ void UIDragDropItem::OnDragDropRelease(const Ref<GameObject>& surface)
         cachedTransform->set_parent(homeParent);
     }
     TakeHome(cachedTransform->get_parent());
+    // The release that ends this drag still reaches the view this frame: it stays off until the next.
+    if (Alive(dragScrollView.Get()))
+        StartCoroutine(EnableDragScrollView());
     WidgetTools::NotifyParentChanged(get_gameObject());
     LayOutAgain();
     OnDragDropEnd();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Calvex/Enumerator.h"
 #include "Scripts/EngineAPI/Core/MonoBehaviour.h"
 #include "Scripts/EngineAPI/Core/Transform.h"
 #include "Scripts/EngineAPI/Physics/Collider.h"
@@ -10,6 +11,7 @@
 namespace WidgetKit
 {
 class UIButton;
+class UIDragScrollView;
 class UIGrid;
 class UITable;
 
@@ -20,8 +22,11 @@ class UITable;
 // container's target, anywhere else it goes back home. With cloneOnDrag a
 // copy is carried and destroyed on release, the source staying in place.
 // A grid or table above the old or new parent lays out again after each
-// pick-up and drop. Only the touch that pressed the item moves it. Derived items override the
-// OnDragDrop* steps.
+// pick-up and drop. A drag scroll view on the item is off while it is
+// carried, so the gesture moves the item and not the list it came from; it
+// is back on a frame after the drop, once the release has passed it by.
+// Only the touch that pressed the item moves it. Derived items override
+// the OnDragDrop* steps.
 class UIDragDropItem : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(UIDragDropItem, OrvelEngine::MonoBehaviour);
@@ -55,6 +60,8 @@ public:
     virtual void OnDrag(Vector2 delta);
     virtual void OnDragEnd();
     void StopDragging(const Ref<OrvelEngine::GameObject>& surface);
+    // Switches the drag scroll view back on after one frame, when it still exists.
+    calvex::Enumerator EnableDragScrollView();
 
     bool IsDragging() const { return dragging; }
     bool IsPressed() const { return pressed; }
@@ -74,6 +81,7 @@ protected:
     Ref<UIGrid> grid;
     Ref<UITable> table;
     float dragStartTime;
+    Ref<UIDragScrollView> dragScrollView;
     bool pressed;
     bool dragging;
     Ref<UICamera::PointerState> touch;

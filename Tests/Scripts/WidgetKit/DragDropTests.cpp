@@ -3,7 +3,9 @@
 #include "Scripts/WidgetKit/Controls/UIDragDropContainer.h"
 #include "Scripts/WidgetKit/Controls/UIDragDropItem.h"
 #include "Scripts/WidgetKit/Controls/UIDragDropRoot.h"
+#include "Scripts/WidgetKit/Controls/UIDragScrollView.h"
 #include "Scripts/WidgetKit/Controls/UIGrid.h"
+#include "Scripts/WidgetKit/Controls/UIScrollView.h"
 #include "Scripts/WidgetKit/Controls/UITable.h"
 #include "Scripts/WidgetKit/Core/UIRoot.h"
 #include "Scripts/WidgetKit/Examples/ExampleDragDropItem.h"
@@ -260,6 +262,54 @@ TEST_F(DragDrop, DisablingAnotherRootKeepsTheRememberedOne)
     EXPECT_EQ(UIDragDropRoot::root.Get(), other->get_transform().Get());
     other->SetActive(false);
     EXPECT_TRUE(UIDragDropRoot::root.IsNull());
+}
+
+TEST_F(DragDrop, TheItemsDragScrollViewIsOffWhileCarriedAndOnAgainAFrameAfterTheDrop)
+{
+    using OrvelEngine::Vector3;
+    EnableCarry();
+    // A vertical list left of the item, taller than its 300 x 100 window, with a row that both
+    // carries and scrolls the list.
+    Ref<WidgetKit::UIPanel> list = Panel("List", 4);
+    list->SetClipping(WidgetKit::UIPanel::Clipping::SoftEdge);
+    list->SetBaseClipRegion(OrvelEngine::Vector4{-300.0f, 0.0f, 300.0f, 100.0f});
+    Ref<WidgetKit::UIScrollView> view =
+        AddKit<WidgetKit::UIScrollView>(list->get_gameObject(), "UIScrollView");
+    view->movement = WidgetKit::UIScrollView::Movement::Vertical;
+    Widget("Tall", -300, 0, 300, 400, 1, list);
+    Ref<GameObject> row = Widget("Row", -300, 0, 40, 40, 3, list)->get_gameObject();
+    Ref<UIDragDropItem> item = AddKit<UIDragDropItem>(row, "UIDragDropItem");
+    Ref<WidgetKit::UIDragScrollView> forwarder = AddKit<WidgetKit::UIDragScrollView>(row, "UIDragScrollView");
+    Frame();
+    ASSERT_EQ(forwarder->scrollView.Get(), view.Get());
+    const Vector3 listAt = list->get_transform()->get_localPosition();
+
+    Frame({{1, kBegan, -300, 0}});
+    Frame({{1, kMoved, -300, 60}});
+    ASSERT_TRUE(item->IsDragging());
+    EXPECT_FALSE(forwarder->get_enabled()) << "picked up";
+    Frame({{1, kMoved, -300, 120}});
+    EXPECT_FLOAT_EQ(list->get_transform()->get_localPosition().y, listAt.y)
+        << "the list stays while the row is carried";
+    EXPECT_GT(row->get_transform()->get_position().y, 0.0f);
+    Frame({{1, kEnded, -300, 120}});
+    EXPECT_FALSE(item->IsDragging());
+    EXPECT_EQ(ParentOf(item), "List") << "released over no container: home";
+    EXPECT_FALSE(forwarder->get_enabled()) << "still off in the frame of the drop";
+    Frame();
+    EXPECT_TRUE(forwarder->get_enabled()) << "a frame later";
+    EXPECT_FLOAT_EQ(list->get_transform()->get_localPosition().y, listAt.y);
+
+    // A drag scroll view destroyed while its row is carried is left alone at the drop.
+    row->get_transform()->set_localPosition(Vector3{-300.0f, 0.0f, 0.0f});
+    Frame();
+    Frame({{1, kBegan, -300, 0}});
+    Frame({{1, kMoved, -300, 60}});
+    ASSERT_TRUE(item->IsDragging());
+    OrvelEngine::Object::DestroyImmediate(Ref<OrvelEngine::Object>(forwarder.Get()));
+    Frame({{1, kEnded, -300, 60}});
+    Frame();
+    EXPECT_EQ(ParentOf(item), "List");
 }
 
 TEST_F(DragDrop, AnItemThatIsNotInteractableIgnoresEverything)

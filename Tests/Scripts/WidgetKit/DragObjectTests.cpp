@@ -79,6 +79,26 @@ TEST_F(DragObject, TheFirstDragStepNeverMovesAndMovementFollowsTheAxes)
     }
 }
 
+TEST_F(DragObject, ANearlyStoppedClockIgnoresPressesAndAStoppedOneDoesNot)
+{
+    struct Case
+    {
+        float timeScale;
+        bool moves;
+    };
+    for (const Case c : {Case{0.005f, false}, Case{0.0f, true}, Case{0.01f, true}})
+    {
+        m_Box->set_localPosition(Vector3{});
+        m_Drag->dragEffect = Effect::None;
+        m_Time->SetTimeScale(c.timeScale);
+        DragTo(30, 0);
+        Release(30, 0);
+        m_Time->SetTimeScale(1.0f);
+        EXPECT_EQ(X() != 0.0f, c.moves) << c.timeScale << ": " << X();
+        Coast(2);
+    }
+}
+
 TEST_F(DragObject, APressSnapsTheTargetToWholeUnitsHalvesToEven)
 {
     const std::vector<std::pair<float, float>> cases = {

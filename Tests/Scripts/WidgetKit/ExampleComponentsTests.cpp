@@ -133,6 +133,22 @@ TEST_F(Examples, ASpinTurnsTheTransformEveryFrameOrTheBodyOnlyInTheFixedStep)
     Frame(0.5);
     EXPECT_TRUE(SameRotation(bodyObject->get_transform()->get_rotation(), Quaternion::Identity()))
         << "frames leave the transform to the body";
+
+    // A free body takes each turn at once, so its rotation counts the fixed steps' time alone.
+    Ref<GameObject> freeObject = Object("Free Body");
+    Ref<OrvelEngine::Rigidbody> free = freeObject->AddComponent<OrvelEngine::Rigidbody>();
+    ASSERT_FALSE(free.IsNull());
+    free->set_useGravity(false);
+    Ref<WidgetKit::Spin> freeSpin = AddKit<WidgetKit::Spin>(freeObject, "Spin");
+    freeSpin->Start();
+    freeSpin->Update();
+    EXPECT_TRUE(SameRotation(free->get_rotation(), Quaternion::Identity())) << "not from Update";
+    const double fixedBefore = m_FixedNow;
+    Frame(0.5);
+    const float turned = static_cast<float>(m_FixedNow - fixedBefore) * 36.0f; // 0.1 turns a second
+    ASSERT_GT(turned, 0.0f) << "the frame ran fixed steps";
+    EXPECT_TRUE(SameRotation(free->get_rotation(), Quaternion::FromEulerDegrees(0.0f, turned, 0.0f)))
+        << "by the fixed steps' " << turned << " degrees";
 }
 TEST_F(Examples, APopupsPickTintsTheWidgetOnlyFromWithinItsCallbacks)
 {
