@@ -44,7 +44,18 @@
 // keys, picked and closed on the first two frames: one without items, one of
 // repeated and empty items, one without an atlas, one whose sprites the atlas
 // lacks and one with huge paddings; their open lists are destroyed before the
-// next input.
+// next input. The inventory example reads two databases of one id whose
+// templates repeat ids and names and name body slots, qualities and stat
+// identifiers outside their ranges; every frame each template is made into
+// an item, equipped, described and dropped on an equipment and a storage
+// slot, and looked up by ids inside and outside the 16-bit halves. Drag and
+// drop runs without a drag root: an item with a drag scroll view and a
+// container of its own below it, a cloning item with a button, and a
+// press-and-hold item under an object with no kit root or panel above it are
+// pressed, started, moved and released over a container's child, the
+// item's own container, a container whose target lies outside the kit's
+// root, and nothing, as the event camera notifies them; fuzzed restrictions,
+// delays and flags must neither crash nor leave copies behind.
 #include "Platform/Calvex/Calvex.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -85,6 +96,8 @@
 #include "Scripts/WidgetKit/Controls/PopupTexts.h"
 #include "Scripts/WidgetKit/Controls/TypewriterEffect.h"
 #include "Scripts/WidgetKit/Controls/UIButton.h"
+#include "Scripts/WidgetKit/Controls/UIDragDropContainer.h"
+#include "Scripts/WidgetKit/Controls/UIDragDropItem.h"
 #include "Scripts/WidgetKit/Controls/UIGrid.h"
 #include "Scripts/WidgetKit/Controls/UIPlayTween.h"
 #include "Scripts/WidgetKit/Controls/UIPopupList.h"
@@ -97,6 +110,7 @@
 #include "Scripts/WidgetKit/Core/KitTexts.h"
 #include "Scripts/WidgetKit/Core/UI2DSprite.h"
 #include "Scripts/WidgetKit/Core/UIAtlas.h"
+#include "Scripts/WidgetKit/Core/UICamera.h"
 #include "Scripts/WidgetKit/Core/UIDrawCall.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
@@ -107,6 +121,11 @@
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 #include "Scripts/WidgetKit/Core/WidgetKitAssembly.h"
 #include "Scripts/WidgetKit/Core/WidgetText.h"
+#include "Scripts/WidgetKit/Examples/Equipment.h"
+#include "Scripts/WidgetKit/Examples/ItemDatabase.h"
+#include "Scripts/WidgetKit/Examples/UIEquipmentSlot.h"
+#include "Scripts/WidgetKit/Examples/UIItemStorage.h"
+#include "Scripts/WidgetKit/Examples/UIStorageSlot.h"
 #include "Scripts/WidgetKit/Tweens/TweenAlpha.h"
 #include "Scripts/WidgetKit/Tweens/TweenScale.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
@@ -117,7 +136,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -259,6 +280,26 @@ enum Node : size_t
     kPopupNoAtlas,
     kPopupNoSprites,
     kPopupHugePadding,
+    // The inventory example, after the popup lists for the same reason.
+    kInventoryFirst,
+    kDatabase = kInventoryFirst,
+    kDatabaseTwin,
+    kHero,
+    kStorage,
+    kEquipmentSlot,
+    kStorageSlot,
+    // Drag and drop, after the inventory for the same reason. The home of the loose item is a scene
+    // root of its own, without a kit root or panel above it.
+    kDragFirst,
+    kDragHome = kDragFirst,
+    kDragPlain,
+    kDragFace,
+    kDropInside,
+    kDragClone,
+    kDragLoose,
+    kDropSlot,
+    kDropSlotChild,
+    kDropAway,
     kNodeCount
 };
 
@@ -315,6 +356,21 @@ const NodeLayout kNodes[kNodeCount] = {
     {"Popup No Atlas", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
     {"Popup No Sprites", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
     {"Popup Huge Padding", kPanel, "UIPopupList", WidgetKit::kAssemblyFileName},
+    {"Database", kRoot, "ItemDatabase", WidgetKit::kAssemblyFileName},
+    {"Database Twin", kRoot, "ItemDatabase", WidgetKit::kAssemblyFileName},
+    {"Hero", kRoot, "Equipment", WidgetKit::kAssemblyFileName},
+    {"Storage", kPanel, "UIItemStorage", WidgetKit::kAssemblyFileName},
+    {"Equipment Slot", kPanel, "UIEquipmentSlot", WidgetKit::kAssemblyFileName},
+    {"Storage Slot", kPanel, "UIStorageSlot", WidgetKit::kAssemblyFileName},
+    {"Drag Home", kNodeCount, nullptr, nullptr},
+    {"Drag Plain", kPanel, "UIDragDropItem", WidgetKit::kAssemblyFileName},
+    {"Drag Face", kDragPlain, "FuzzQuad", kFuzzAssembly},
+    {"Drop Inside", kDragPlain, "UIDragDropContainer", WidgetKit::kAssemblyFileName},
+    {"Drag Clone", kPanel, "UIDragDropItem", WidgetKit::kAssemblyFileName},
+    {"Drag Loose", kDragHome, "UIDragDropItem", WidgetKit::kAssemblyFileName},
+    {"Drop Slot", kPanel, "UIDragDropContainer", WidgetKit::kAssemblyFileName},
+    {"Drop Slot Child", kDropSlot, nullptr, nullptr},
+    {"Drop Away", kPanel, "UIDragDropContainer", WidgetKit::kAssemblyFileName},
 };
 
 // Second components on a node's object, added after the nodes' own.
@@ -328,6 +384,9 @@ const ExtraLayout kExtras[] = {
     {kEmptyList, "UIScrollView"},
     {kFlatList, "UIScrollView"},
     {kTyped, "TypewriterEffect"},
+    // A row that scrolls a list while not carried; a copied item with a button to make unhittable.
+    {kDragPlain, "UIDragScrollView"},
+    {kDragClone, "UIButton"},
 };
 constexpr size_t kExtraCount = sizeof(kExtras) / sizeof(kExtras[0]);
 
@@ -339,7 +398,9 @@ constexpr std::pair<size_t, size_t> kWrittenRanges[] = {{0, kImagesFirst},
                                                         {kControlsFirst, kListsFirst},
                                                         {kListsFirst, kScrollFirst},
                                                         {kScrollFirst, kPopupsFirst},
-                                                        {kPopupsFirst, kNodeCount}};
+                                                        {kPopupsFirst, kInventoryFirst},
+                                                        {kInventoryFirst, kDragFirst},
+                                                        {kDragFirst, kNodeCount}};
 
 struct Level
 {
@@ -793,7 +854,7 @@ void UseScrolling(Level& level)
 // lacks) for their background and highlight; the last list pads by a huge amount.
 void SetUpPopups(Level& level)
 {
-    for (size_t i = kPopupsFirst; i < kNodeCount; ++i)
+    for (size_t i = kPopupsFirst; i < kInventoryFirst; ++i)
     {
         auto& popup = Instance<WidgetKit::UIPopupList>(level.components[i]);
         const bool known = i != kPopupNoSprites;
@@ -814,7 +875,7 @@ void LinkPopups(Level& level)
 {
     const calvex::Ref<WidgetKit::UIAtlas> atlas(&Instance<WidgetKit::UIAtlas>(level.components[kAtlas]));
     const calvex::Ref<WidgetKit::UIFont> font(&Instance<WidgetKit::UIFont>(level.components[kFont]));
-    for (size_t i = kPopupsFirst; i < kNodeCount; ++i)
+    for (size_t i = kPopupsFirst; i < kInventoryFirst; ++i)
     {
         auto& popup = Instance<WidgetKit::UIPopupList>(level.components[i]);
         popup.atlas = i == kPopupNoAtlas ? calvex::Ref<WidgetKit::UIAtlas>() : atlas;
@@ -826,7 +887,7 @@ void LinkPopups(Level& level)
 // Each list is opened (or closed, when open), walked down and up, and its first label picked.
 void UsePopups(Level& level)
 {
-    for (size_t i = kPopupsFirst; i < kNodeCount; ++i)
+    for (size_t i = kPopupsFirst; i < kInventoryFirst; ++i)
     {
         auto& popup = Instance<WidgetKit::UIPopupList>(level.components[i]);
         popup.Show();
@@ -852,6 +913,181 @@ void DestroyPopupLists(Level& level)
         if (child != nullptr && std::string(child->GetName()) == WidgetKit::kPopupRootName)
             DestroyGameObjectHierarchyImmediate(*child);
     }
+}
+
+// Two databases of id 1 whose templates repeat ids and names, and name slots, stats and levels
+// outside their ranges (written into the stored lists, so the input damages them further).
+void SetUpInventory(Level& level)
+{
+    using WidgetKit::BaseItem;
+    using WidgetKit::ItemStat;
+    const int32_t ids[] = {5, 5, 0xFFFF, 70000, -1};
+    const int32_t slots[] = {1, 9, 0, -3, 8};
+    for (size_t d = kDatabase; d <= kDatabaseTwin; ++d)
+    {
+        auto& database = Instance<WidgetKit::ItemDatabase>(level.components[d]);
+        database.databaseID = 1;
+        for (size_t i = 0; i < std::size(ids); ++i)
+        {
+            calvex::Ref<BaseItem> item = calvex::New<BaseItem>();
+            item->id16 = ids[i];
+            item->name = Text(i % 2 == 0 ? "Sword" : "");
+            item->slot = static_cast<BaseItem::Slot>(slots[i]);
+            item->minItemLevel = i == 3 ? 60 : 1;
+            item->maxItemLevel = i == 4 ? -2147483647 : 50;
+            item->stats->Add(ItemStat::Make(static_cast<ItemStat::Identifier>(ids[i]),
+                                            ItemStat::Modifier::Percent, 2147483647));
+            item->stats->Add(
+                ItemStat::Make(ItemStat::Identifier::Armor, static_cast<ItemStat::Modifier>(7), -5));
+            database.items->Add(item);
+        }
+    }
+    auto& weapon = Instance<WidgetKit::UIEquipmentSlot>(level.components[kEquipmentSlot]);
+    weapon.slot = BaseItem::Slot::Weapon;
+    Instance<WidgetKit::UIStorageSlot>(level.components[kStorageSlot]).slot = 3;
+}
+
+// The slots' equipment and storage are this input's components (written ones name the first input's).
+void LinkInventory(Level& level)
+{
+    Instance<WidgetKit::UIEquipmentSlot>(level.components[kEquipmentSlot]).equipment =
+        calvex::Ref<WidgetKit::Equipment>(&Instance<WidgetKit::Equipment>(level.components[kHero]));
+    Instance<WidgetKit::UIStorageSlot>(level.components[kStorageSlot]).storage =
+        calvex::Ref<WidgetKit::UIItemStorage>(
+            &Instance<WidgetKit::UIItemStorage>(level.components[kStorage]));
+    Instance<WidgetKit::UIItemStorage>(level.components[kStorage]).template_ =
+        calvex::Ref<OrvelEngine::GameObject>();
+}
+
+// Every frame each stored template becomes an item of a quality inside or outside the grades, is
+// equipped, described, dropped on both slots and looked up again.
+void UseInventory(Level& level)
+{
+    using WidgetKit::GameItem;
+    auto& equipment = Instance<WidgetKit::Equipment>(level.components[kHero]);
+    auto& weapon = Instance<WidgetKit::UIEquipmentSlot>(level.components[kEquipmentSlot]);
+    auto& stored = Instance<WidgetKit::UIStorageSlot>(level.components[kStorageSlot]);
+    auto& storage = Instance<WidgetKit::UIItemStorage>(level.components[kStorage]);
+    auto& database = Instance<WidgetKit::ItemDatabase>(level.components[kDatabase]);
+    for (int32_t i = 0; !database.items.IsNull() && i < database.items->Count(); ++i)
+    {
+        const calvex::Ref<WidgetKit::BaseItem> base = database.items->At(i);
+        const calvex::Ref<GameItem> item = GameItem::Make(WidgetKit::ItemDatabase::FindItemID(base), base);
+        item->quality = static_cast<GameItem::Quality>(i * 7 - 3);
+        item->itemLevel = base.IsNull() ? 0 : base->maxItemLevel;
+        equipment.Equip(item);
+        item->GetName();
+        if (!base.IsNull())
+            WidgetKit::UIItemSlot::DescribeItem(item);
+        WidgetKit::UIItemSlot::draggedItem = item;
+        weapon.OnDrop(calvex::Ref<OrvelEngine::GameObject>());
+        stored.OnDrop(calvex::Ref<OrvelEngine::GameObject>());
+        stored.OnClick();
+        storage.Replace(i - 1, item);
+    }
+    WidgetKit::UIItemSlot::draggedItem = calvex::Ref<GameItem>();
+    for (int32_t id : {65541, 0x1FFFF, -1, 0x7FFFFFFF})
+        WidgetKit::ItemDatabase::FindByID(id);
+    equipment.GetItem(static_cast<WidgetKit::BaseItem::Slot>(9));
+}
+
+calvex::Ref<OrvelEngine::GameObject> ManagedObject(const Level& level, Node node)
+{
+    return calvex::Ref<OrvelEngine::GameObject>(
+        static_cast<OrvelEngine::GameObject*>(GetOrCreateScriptingObject(level.objects[node])));
+}
+
+// The carried items, each pressed by a touch of its own.
+constexpr Node kDragItems[] = {kDragPlain, kDragClone, kDragLoose};
+calvex::Ref<WidgetKit::UICamera::PointerState> s_DragTouches[std::size(kDragItems)];
+
+// A copy that must not be dropped, an item held past its delay at its first update (the harness's
+// frames leave the unscaled clock still), a container whose target lies outside the kit's root.
+void SetUpDrag(Level& level)
+{
+    using WidgetKit::UIDragDropItem;
+    Instance<UIDragDropItem>(level.components[kDragClone]).cloneOnDrag = true;
+    auto& loose = Instance<UIDragDropItem>(level.components[kDragLoose]);
+    loose.restriction = UIDragDropItem::Restriction::PressAndHold;
+    loose.pressAndHoldDelay = -1.0f;
+    Instance<WidgetKit::UIDragDropContainer>(level.components[kDropAway]).reparentTarget =
+        ManagedTransform(level, kDragHome);
+}
+
+void Notify(const calvex::Ref<OrvelEngine::GameObject>& target, const char* message,
+            const calvex::Ref<calvex::MObject>& argument = {})
+{
+    WidgetKit::UICamera::Notify(target, Text(message), argument);
+}
+
+// What a touch's notifications reach: the copy it carries, else the item it pressed.
+calvex::Ref<OrvelEngine::GameObject> DragReceiver(const WidgetKit::UICamera::PointerState& touch)
+{
+    return OrvelEngine::Object::Exists(calvex::Ref<OrvelEngine::Object>(touch.dragged.Get())) ? touch.dragged
+                                                                                              : touch.pressed;
+}
+
+// As the event camera notifies them: on the first and the last frame each item is pressed by a touch
+// that moved (6, 5) and told a drag started; on the later two it is moved and released over the
+// slot's child, the plain item's own container, the away container or nothing, in turn.
+void UseDrag(Level& level, int frame)
+{
+    using WidgetKit::UICamera;
+    const Node surfaces[] = {kDropSlotChild, kDropInside, kDropAway, kNodeCount};
+    for (size_t i = 0; i < std::size(kDragItems); ++i)
+    {
+        calvex::Ref<UICamera::PointerState>& touch = s_DragTouches[i];
+        if (frame != 1)
+        {
+            touch = calvex::New<UICamera::PointerState>();
+            touch->totalDelta = OrvelEngine::Vector2{6, 5};
+            touch->pressed = touch->dragged = ManagedObject(level, kDragItems[i]);
+            UICamera::currentTouch = touch;
+            Notify(touch->pressed, WidgetKit::kPressMessage, calvex::Boxed<bool>::New(true));
+            Notify(DragReceiver(*touch), WidgetKit::kDragStartMessage);
+        }
+        if (frame == 0 || touch.IsNull())
+            continue;
+        UICamera::currentTouch = touch;
+        const calvex::Ref<OrvelEngine::GameObject> receiver = DragReceiver(*touch);
+        Notify(receiver, WidgetKit::kDragMessage,
+               calvex::Boxed<OrvelEngine::Vector2>::New(OrvelEngine::Vector2{3, -2}));
+        const Node surface = surfaces[(static_cast<size_t>(frame) + i) % std::size(surfaces)];
+        UICamera::hoveredObject =
+            surface == kNodeCount ? calvex::Ref<OrvelEngine::GameObject>() : ManagedObject(level, surface);
+        Notify(receiver, WidgetKit::kDragEndMessage);
+        Notify(touch->pressed, WidgetKit::kPressMessage, calvex::Boxed<bool>::New(false));
+    }
+    UICamera::currentTouch = calvex::Ref<UICamera::PointerState>();
+    UICamera::hoveredObject = calvex::Ref<OrvelEngine::GameObject>();
+}
+
+// Copies still carried (a copy goes only when it is released) go before the next input, and the
+// items dropped elsewhere return to their homes; so does the loose item's home, which the kit puts
+// under a panel when a widget carried there finds none above it.
+void ResetDrag(Level& level)
+{
+    for (calvex::Ref<WidgetKit::UICamera::PointerState>& touch : s_DragTouches)
+        touch = calvex::Ref<WidgetKit::UICamera::PointerState>();
+    // A damaged container target may have taken an item, and so its copies, under any node.
+    const std::set<Orvel::GameObject*> nodes(std::begin(level.objects), std::end(level.objects));
+    for (Orvel::GameObject* object : level.objects)
+    {
+        Transform& transform = *object->GetTransform();
+        for (size_t i = transform.GetChildrenCount(); i-- > 0;)
+        {
+            Orvel::GameObject* child = transform.GetChild(i).GetGameObject();
+            if (child == nullptr || nodes.count(child) != 0)
+                continue;
+            const calvex::Ref<OrvelEngine::GameObject> managed(
+                static_cast<OrvelEngine::GameObject*>(GetOrCreateScriptingObject(child)));
+            if (!managed->GetComponent<WidgetKit::UIDragDropItem>().IsNull())
+                DestroyGameObjectHierarchyImmediate(*child);
+        }
+    }
+    for (size_t i = kDragFirst; i < kNodeCount; ++i)
+        level.objects[i]->GetTransform()->SetParentWithFlags(
+            kNodes[i].parent == kNodeCount ? nullptr : level.objects[kNodes[i].parent]->GetTransform(), 0);
 }
 
 // The sample's layout: a frame anchored to the camera's edges, a centred child between its edges
@@ -893,6 +1129,8 @@ void SetUpLayout(Level& level)
     SetUpLists(level);
     SetUpScrolling(level);
     SetUpPopups(level);
+    SetUpInventory(level);
+    SetUpDrag(level);
 }
 
 // Local position, scale and Euler angles (radians) of a game object, as nine floats.
@@ -1148,6 +1386,7 @@ bool Initialize()
         std::abort();
     level.objects[kRoot]->Deactivate(0);
     level.objects[kHidden]->Deactivate(0);
+    level.objects[kDragHome]->Deactivate(0);
     AddComponents(level);
     SetUpLayout(level);
     for (const auto& [first, end] : kWrittenRanges)
@@ -1183,7 +1422,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LinkRelay(level);
     LinkScrolling(level);
     LinkPopups(level);
+    LinkInventory(level);
     level.objects[kRoot]->Activate();
+    level.objects[kDragHome]->Activate();
     for (int frame = 0; frame < 3; ++frame)
     {
         RunFrame();
@@ -1192,13 +1433,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Opening lists is the costly part of an input: the last frame only plays what two left.
         if (frame < 2)
             UsePopups(level);
+        UseInventory(level);
+        UseDrag(level, frame);
         CheckDrawCallStreams();
         if (frame == 0)
             UseScrolling(level);
     }
     UseFonts(level);
     level.objects[kRoot]->Deactivate(0);
+    level.objects[kDragHome]->Deactivate(0);
     DestroyPopupLists(level);
+    ResetDrag(level);
     DestroyComponents(level);
     calvex::ScriptingFrameSafePoint();
     return 0;
