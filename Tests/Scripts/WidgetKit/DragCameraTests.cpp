@@ -2,6 +2,7 @@
 #include "Tests/Scripts/WidgetKit/EventCameraFixture.h"
 
 #include "Scripts/WidgetKit/Controls/UIDragCamera.h"
+#include "Scripts/WidgetKit/Controls/UIDragObject.h"
 #include "Scripts/WidgetKit/Controls/UIDraggableCamera.h"
 #include "Scripts/WidgetKit/Tweens/TweenRegistration.h"
 
@@ -94,6 +95,35 @@ TEST_F(DragCamera, ARootWithoutChildrenNeverConstrains)
     EXPECT_FALSE(m_Camera2->ConstrainToBounds(true));
     EXPECT_FALSE(m_Camera2->ConstrainToBounds(false));
     EXPECT_FLOAT_EQ(X(), 5000.0f);
+}
+
+TEST_F(DragCamera, TheBoundsHoldTheCameraWhileDraggingOrSpringItBackAfterRelease)
+{
+    using Effect = WidgetKit::UIDragObject::DragEffect;
+    // A 2000-pixel map under a camera that sees the 1136 x 640 screen: the camera's x may reach
+    // 1000 - 568 = 432 before the view leaves the map.
+    m_Camera2->GetComponent<OrvelEngine::Camera>()->set_orthographicSize(1.0f);
+    Widget("Map", 0, 0, 2000, 2000, 1)->get_transform()->set_parent(m_World);
+    struct Case
+    {
+        Effect effect;
+        bool pastTheEdgeWhileDragging;
+    };
+    for (const Case c : {Case{Effect::Momentum, false}, Case{Effect::MomentumAndSpring, true}})
+    {
+        m_Camera2->get_transform()->set_localPosition(Vector3{});
+        m_Camera2->set_currentMomentum(Vector2{});
+        m_Camera2->dragEffect = c.effect;
+        m_Camera2->smoothDragStart = false;
+        m_Handle->OnPress(true);
+        m_Handle->OnDrag(Vector2{-1000.0f / m_Adjustment, 0});
+        EXPECT_EQ(X() > 433.0f, c.pastTheEdgeWhileDragging) << int(c.effect) << ": " << X();
+        m_Handle->OnPress(false);
+        m_Camera2->set_currentMomentum(Vector2{});
+        for (int i = 0; i < 90; ++i)
+            Frame();
+        EXPECT_NEAR(X(), 432.0f, 1.0f) << int(c.effect);
+    }
 }
 
 TEST_F(DragCamera, MomentumSetFromOutsideCoastsWhenNotPressed)

@@ -129,6 +129,21 @@ TEST_F(DragObject, MomentumCoastsAfterReleaseAndStopsOnWholeUnits)
     EXPECT_EQ(X(), settled);
 }
 
+TEST_F(DragObject, WithoutAnEffectTheReleaseLeavesTheTargetWhereThePointerLeftIt)
+{
+    m_Drag->dragEffect = Effect::None;
+    DragTo(40, 0);
+    const float released = X();
+    EXPECT_NEAR(released, 40.0f, 0.01f);
+    Release(40, 0);
+    Coast(30);
+    EXPECT_EQ(X(), released) << "no coasting";
+    m_Drag->scrollMomentum = Vector3{0, 100, 0};
+    m_Drag->OnScroll(1.0f);
+    Coast(30);
+    EXPECT_GT(Y(), 0.0f) << "but the wheel still pushes";
+}
+
 TEST_F(DragObject, TheLimitHoldsWhileDraggingOrSpringsBackAfterRelease)
 {
     struct Case
