@@ -431,7 +431,8 @@ void UIPanel::UpdateWidgets()
         if (widget->RefreshPanelMatrix(frame) || resized)
         {
             const bool byAlpha = forced || widget->ComputeInheritedAlpha(frame) > kMinimumAlpha;
-            const bool byPanel = forced || !(clipped || widget->hideWhenOffScreen) || IsVisible(widget);
+            const bool byPanel =
+                forced || !(clipped || widget->hideWhenOffScreen) || IsVisibleAfterMoveTest(*widget, frame);
             widget->SetVisibility(byAlpha, byPanel);
         }
         if (widget->RebuildGeometry(frame))
@@ -847,7 +848,11 @@ Vector3 UIPanel::GetDrawCallOffset()
 
 void UIPanel::UpdateClipMatrix()
 {
-    const int32_t frame = OrvelEngine::Time::get_frameCount();
+    UpdateClipMatrix(OrvelEngine::Time::get_frameCount());
+}
+
+void UIPanel::UpdateClipMatrix(int32_t frame)
+{
     if (matrixFrame == frame)
         return;
     matrixFrame = frame;
@@ -861,11 +866,19 @@ void UIPanel::UpdateClipMatrix()
 bool UIPanel::IsVisible(const Vector3 (&worldCorners)[4])
 {
     UpdateClipMatrix();
+    Vector3 local[4];
+    for (int i = 0; i < 4; ++i)
+        local[i] = worldToLocal.MultiplyPointAffine(worldCorners[i]);
+    return OverlapsClip(local);
+}
+
+bool UIPanel::OverlapsClip(const Vector3* localCorners) const
+{
     float minX = std::numeric_limits<float>::infinity(), minY = minX;
     float maxX = -minX, maxY = -minX;
-    for (const Vector3& corner : worldCorners)
+    for (int i = 0; i < 4; ++i)
     {
-        const Vector3 local = worldToLocal.MultiplyPointAffine(corner);
+        const Vector3& local = localCorners[i];
         minX = std::min(minX, local.x);
         maxX = std::max(maxX, local.x);
         minY = std::min(minY, local.y);
@@ -897,6 +910,36 @@ bool UIPanel::IsVisible(const WidgetRef& widget)
         if (!haveCorners)
         {
             const Vector3* world = widget->GetWorldCorners();
+            std::copy(world, world + 4, corners);
+            haveCorners = true;
+        }
+        if (!panel->IsVisible(corners))
+            return false;
+    }
+    return true;
+}
+
+bool UIPanel::IsVisibleAfterMoveTest(UIWidget& widget, int32_t frame)
+{
+    Vector3 corners[4];
+    bool haveCorners = false;
+    for (UIPanel* panel = this; panel != nullptr; panel = panel->parentPanel.Get())
+    {
+        if ((panel->clipping == Clipping::None || panel->clipping == Clipping::ConstrainOnly) &&
+            !widget.hideWhenOffScreen)
+            continue;
+        if (panel == this)
+        {
+            // The widget's place in this panel rarely changes when the panel's content moves: its
+            // corners in this panel's space are kept from the move test.
+            UpdateClipMatrix(frame);
+            if (!OverlapsClip(widget.GetPanelCorners()))
+                return false;
+            continue;
+        }
+        if (!haveCorners)
+        {
+            const Vector3* world = widget.GetWorldCorners();
             std::copy(world, world + 4, corners);
             haveCorners = true;
         }

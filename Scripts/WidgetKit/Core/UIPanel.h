@@ -158,6 +158,7 @@ public:
     bool IsUiPanel();
     OrvelEngine::Vector3 GetDrawCallOffset();
     void UpdateClipMatrix();
+    void UpdateClipMatrix(int32_t frame);
 
     // Visibility against the clip areas.
     bool IsVisible(const OrvelEngine::Vector3 (&worldCorners)[4]);
@@ -193,6 +194,10 @@ private:
     void WriteWidget(UIWidget& widget, UIDrawCall& drawCall);
     void FinishDrawCall(const DrawCallRef& drawCall, int32_t count);
     void DelayCulling();
+    // IsVisible for a widget of this panel whose move test ran this frame.
+    bool IsVisibleAfterMoveTest(UIWidget& widget, int32_t frame);
+    // Whether corners in the panel's space overlap the clip area (UpdateClipMatrix first).
+    bool OverlapsClip(const OrvelEngine::Vector3* localCorners) const;
     // The clip rectangle's sides in panel space: left, bottom, right, top.
     void GetClipSides(float (&sides)[4]);
     float AnchoredSide(RectAnchor& anchor, bool horizontal, const calvex::Ref<OrvelEngine::Transform>& parent,

@@ -506,6 +506,7 @@ void UIWidget::RequestRebuild()
 
 void UIWidget::DetachFromPanel()
 {
+    panelCornersValid = false;
     if (panel)
     {
         panel->RemoveWidget(Ref<UIWidget>(this));
@@ -570,19 +571,23 @@ void UIWidget::UpdateLocalToPanel(int32_t frame)
 bool UIWidget::RefreshPanelMatrix(int32_t frame)
 {
     const Ref<Transform>& t = GetCachedTransform();
-    if (!moved && panel && !panel->staticWidgets && t->get_hasChanged())
+    // Only the test below tells whether the place in the panel is still the one the corners have.
+    if (moved || !panel || panel->staticWidgets)
+        panelCornersValid = false;
+    else if (t->get_hasChanged())
     {
         t->set_hasChanged(false);
-        matrixFrame = -1;
-        UpdateLocalToPanel(frame);
-        const LocalRect r = GetLocalRect();
-        const Vector3 corner0 = panel->worldToLocal.MultiplyPointAffine(t->TransformPoint(r.x0, r.y0, 0));
-        const Vector3 corner2 = panel->worldToLocal.MultiplyPointAffine(t->TransformPoint(r.x1, r.y1, 0));
-        if (SqrDistance(corner0, lastCorner0) > 0.000001f || SqrDistance(corner2, lastCorner2) > 0.000001f)
+        // A scroll view moves the panel's object: its items are flagged, yet keep their place in it.
+        if (!KeepsPlaceInPanel(t))
         {
-            moved = true;
-            lastCorner0 = corner0;
-            lastCorner2 = corner2;
+            StorePanelCorners(t, frame);
+            if (SqrDistance(panelCorners[0], lastCorner0) > 0.000001f ||
+                SqrDistance(panelCorners[2], lastCorner2) > 0.000001f)
+            {
+                moved = true;
+                lastCorner0 = panelCorners[0];
+                lastCorner2 = panelCorners[2];
+            }
         }
     }
     if (moved)
@@ -592,6 +597,59 @@ bool UIWidget::RefreshPanelMatrix(int32_t frame)
         return true;
     }
     return changed;
+}
+
+bool UIWidget::KeepsPlaceInPanel(const Ref<Transform>& t)
+{
+    if (!panelCornersValid || !placedOnPanel)
+        return false;
+    const LocalRect r = GetLocalRect();
+    if (panelCornersRect.x != r.x0 || panelCornersRect.y != r.y0 || panelCornersRect.z != r.x1 ||
+        panelCornersRect.w != r.y1)
+        return false;
+    const Vector3 p = t->get_localPosition();
+    if (p.x != placedPosition.x || p.y != placedPosition.y || p.z != placedPosition.z)
+        return false;
+    const OrvelEngine::Quaternion q = t->get_localRotation();
+    if (q.x != placedRotation.x || q.y != placedRotation.y || q.z != placedRotation.z ||
+        q.w != placedRotation.w)
+        return false;
+    const Vector3 s = t->get_localScale();
+    if (s.x != placedScale.x || s.y != placedScale.y || s.z != placedScale.z)
+        return false;
+    return t->get_parent().Get() == panel->GetCachedTransform().Get();
+}
+
+void UIWidget::StorePanelCorners(const Ref<Transform>& t, int32_t frame)
+{
+    matrixFrame = -1;
+    UpdateLocalToPanel(frame);
+    // Through the panel matrix, not the world: one transform query for every corner.
+    const LocalRect r = GetLocalRect();
+    panelCorners[0] = localToPanel.MultiplyPointAffine(Vector3{r.x0, r.y0, 0});
+    panelCorners[1] = localToPanel.MultiplyPointAffine(Vector3{r.x0, r.y1, 0});
+    panelCorners[2] = localToPanel.MultiplyPointAffine(Vector3{r.x1, r.y1, 0});
+    panelCorners[3] = localToPanel.MultiplyPointAffine(Vector3{r.x1, r.y0, 0});
+    panelCornersRect = Vector4{r.x0, r.y0, r.x1, r.y1};
+    panelCornersValid = true;
+    placedOnPanel = t->get_parent().Get() == panel->GetCachedTransform().Get();
+    if (!placedOnPanel)
+        return;
+    placedPosition = t->get_localPosition();
+    placedRotation = t->get_localRotation();
+    placedScale = t->get_localScale();
+}
+
+const Vector3* UIWidget::GetPanelCorners()
+{
+    const LocalRect r = GetLocalRect();
+    if (panelCornersValid && panelCornersRect.x == r.x0 && panelCornersRect.y == r.y0 &&
+        panelCornersRect.z == r.x1 && panelCornersRect.w == r.y1)
+        return panelCorners;
+    const Vector3* world = GetWorldCorners();
+    for (int i = 0; i < 4; ++i)
+        corners[i] = panel->worldToLocal.MultiplyPointAffine(world[i]);
+    return corners;
 }
 
 bool UIWidget::RebuildGeometry(int32_t frame)
@@ -857,6 +915,13 @@ void UIWidget::Reflect(calvex::ClassBuilder<UIWidget>& r)
     r.Native(&UIWidget::matrixFrame);
     r.Native(&UIWidget::lastCorner0);
     r.Native(&UIWidget::lastCorner2);
+    r.Native(&UIWidget::panelCorners);
+    r.Native(&UIWidget::panelCornersRect);
+    r.Native(&UIWidget::panelCornersValid);
+    r.Native(&UIWidget::placedPosition);
+    r.Native(&UIWidget::placedRotation);
+    r.Native(&UIWidget::placedScale);
+    r.Native(&UIWidget::placedOnPanel);
     r.Method(".ctor", &UIWidget::Ctor);
     r.Method<&UIWidget::Awake>("Awake");
     r.Method<&UIWidget::OnApplicationPause>("OnApplicationPause");

@@ -92,6 +92,18 @@ class UIWidget : public UIRectBase
     int32_t matrixFrame;
     Vector3 lastCorner0;
     Vector3 lastCorner2;
+    // The corners in the panel's space as the last move test found them, and the local rectangle
+    // (x0, y0, x1, y1) they were worked out from: while the transform has not changed since, the
+    // panel culls with them rather than carrying the world corners into its space again.
+    Vector3 panelCorners[4];
+    Vector4 panelCornersRect;
+    bool panelCornersValid;
+    // The transform's local values when the corners were worked out, and whether its parent was the
+    // panel's: then the same values mean the same place in the panel, whatever moved above it.
+    Vector3 placedPosition;
+    OrvelEngine::Quaternion placedRotation;
+    Vector3 placedScale;
+    bool placedOnPanel;
 
     void Ctor();
 
@@ -188,6 +200,9 @@ class UIWidget : public UIRectBase
     bool SetVisibility(bool byAlpha, bool byPanel);
     // The move test the panel runs each frame before the rebuild.
     bool RefreshPanelMatrix(int32_t frame);
+    // The corners in the panel's space: those of the move test when the widget's place and rectangle
+    // are unchanged since, else worked out now. For the panel's update, right after the move test.
+    const Vector3* GetPanelCorners();
     // Whether the panel must re-batch this widget's geometry.
     bool RebuildGeometry(int32_t frame);
     void WriteGeometry(BufferList<Vector3>& vertices, BufferList<Vector2>& texCoords,
@@ -214,6 +229,10 @@ private:
                        float current);
     LocalRect GetLocalRect();
     void UpdateLocalToPanel(int32_t frame);
+    // The move test's question when only the transform's flag says something moved: whether its
+    // place in the panel is still the one the corners were worked out for.
+    bool KeepsPlaceInPanel(const Ref<Transform>& t);
+    void StorePanelCorners(const Ref<Transform>& t, int32_t frame);
     bool AspectApplies() const;
     void MoveEdges(int64_t left, int64_t bottom, int64_t right, int64_t top);
     Ref<UIPanel> FindResponsiblePanel();

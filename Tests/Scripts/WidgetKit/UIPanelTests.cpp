@@ -620,6 +620,75 @@ TEST_F(UIPanelBatching, APanelThatKeepsWidgetsWhileMovingCullsThemAgainAfterTheP
     EXPECT_FALSE(outside->visibleByPanel);
 }
 
+// A scroll view moves the panel's object and its clip offset back: the window stays put on screen
+// while the content slides under it. The items that stayed in place within the panel are culled
+// against the moved window; one that moved within the panel in the same frame, grew or took another
+// pivot is seen where it is now, its geometry with it.
+TEST_F(UIPanelBatching, ContentMovedUnderTheWindowIsCulledWhereEachItemIsNow)
+{
+    using Pivot = WidgetKit::UIWidget::Pivot;
+    m_Panel->SetClipping(Clipping::SoftEdge);
+    m_Panel->SetBaseClipRegion(Vector4{0, 0, 100, 100});
+    struct Item
+    {
+        const char* name;
+        float y;          // the position in the panel
+        float movedTo;    // the position the frame of the move gives it
+        int32_t grownTo;  // the height that frame gives it
+        Pivot pivotTo;    // the pivot that frame stores
+        bool shownBefore; // in the window (y -50 .. 50)
+        bool shownAfter;  // in the moved window (y 20 .. 120)
+        float bottom;     // its lower edge afterwards
+    };
+    const Item items[] = {
+        {"left behind", 0, 0, 20, Pivot::Center, true, false, -10},
+        {"brought in", 80, 80, 20, Pivot::Center, false, true, 70},
+        {"moved in with the content", 200, 100, 20, Pivot::Center, false, true, 90},
+        {"grown into the window", 140, 140, 60, Pivot::Center, false, true, 110},
+        {"hung into the window from its top", 135, 135, 20, Pivot::Top, false, true, 115},
+    };
+    std::vector<Ref<QuadWidget>> quads;
+    for (const Item& item : items)
+    {
+        Ref<QuadWidget> quad = Quad(1, m_A);
+        quad->SetSize(20, 20);
+        quad->get_transform()->set_localPosition(Vector3{0, item.y, 0});
+        quads.push_back(quad);
+    }
+    RunFrame();
+    RunFrame();
+    for (size_t i = 0; i < quads.size(); ++i)
+        EXPECT_EQ(quads[i]->visibleByPanel, items[i].shownBefore) << items[i].name;
+
+    const Ref<OrvelEngine::Transform> content = m_Panel->get_transform();
+    const Vector3 at = content->get_localPosition();
+    content->set_localPosition(Vector3{at.x, at.y - 70.0f, at.z});
+    m_Panel->SetClipOffset(Vector2{0, 70});
+    for (size_t i = 0; i < quads.size(); ++i)
+    {
+        quads[i]->get_transform()->set_localPosition(Vector3{0, items[i].movedTo, 0});
+        quads[i]->SetSize(20, items[i].grownTo);
+        quads[i]->SetStoredPivot(items[i].pivotTo);
+    }
+    RunFrame();
+    for (size_t i = 0; i < quads.size(); ++i)
+    {
+        EXPECT_EQ(quads[i]->visibleByPanel, items[i].shownAfter) << items[i].name;
+        if (items[i].shownAfter) // the quad's first corner, bottom left, in the panel's space
+        {
+            EXPECT_FLOAT_EQ(quads[i]->geometry->panelVerts->Get(0).y, items[i].bottom) << items[i].name;
+        }
+    }
+
+    // The window alone moves (to y -15 .. 85) while an item takes another pivot in place.
+    m_Panel->SetClipOffset(Vector2{0, 35});
+    quads[2]->SetStoredPivot(Pivot::Top); // 90 .. 110 becomes 80 .. 100
+    RunFrame();
+    EXPECT_TRUE(quads[0]->visibleByPanel) << items[0].name;
+    EXPECT_TRUE(quads[2]->visibleByPanel) << items[2].name;
+    EXPECT_FALSE(quads[3]->visibleByPanel) << items[3].name;
+}
+
 TEST_F(UIPanelTest, DrawCallsMoveHalfAPixelOnOddWindowSides)
 {
     struct Case
