@@ -227,11 +227,13 @@ private:
             Visit(*children->get(i), key + ".children[" + std::to_string(i) + "]", panel, toRoot, clips,
                   alpha, depth);
         const toml::node* popup = chosen ? Script(object, "UIPopupList") : nullptr;
-        const auto open = popup != nullptr ? m_Choice.openLists.find(NameOf(object, key)) : m_Choice.openLists.end();
+        const auto open =
+            popup != nullptr ? m_Choice.openLists.find(NameOf(object, key)) : m_Choice.openLists.end();
         if (open != m_Choice.openLists.end())
         {
             if (panel == nullptr || panelScript != nullptr)
-                Refuse(popup, key, "the checker models a popup list under a root's panel, on no panel of its own");
+                Refuse(popup, key,
+                       "the checker models a popup list under a root's panel, on no panel of its own");
             Visit(OpenList(object, *popup, key, open->second, toRoot), key + " (its open list)", panel,
                   parentToRoot, clips, alpha, depth);
         }
@@ -255,23 +257,28 @@ private:
         const auto add = [&](const toml::node& at, const std::string& atKey, const WidgetAffine& t)
         {
             if (t.a != 1 || t.d != 1 || t.b != 0 || t.c != 0)
-                Refuse(&at, atKey, "the checker models a popup list's trigger moved only, not turned or scaled");
+                Refuse(&at, atKey,
+                       "the checker models a popup list's trigger moved only, not turned or scaled");
             for (const char* kind : {"UIWidget", "UISprite", "UITexture", "UI2DSprite", "UILabel"})
                 if (const toml::node* widget = Script(at, kind))
                 {
                     double r[4];
                     WidgetRect(Find(widget, "fields"), atKey + ".fields", r);
-                    bounds[0] = std::min(bounds[0], r[0] + t.tx), bounds[1] = std::min(bounds[1], r[1] + t.ty);
-                    bounds[2] = std::max(bounds[2], r[2] + t.tx), bounds[3] = std::max(bounds[3], r[3] + t.ty);
+                    bounds[0] = std::min(bounds[0], r[0] + t.tx),
+                    bounds[1] = std::min(bounds[1], r[1] + t.ty);
+                    bounds[2] = std::max(bounds[2], r[2] + t.tx),
+                    bounds[3] = std::max(bounds[3], r[3] + t.ty);
                 }
         };
         add(object, key, toParent);
-        const toml::array* children = Find(&object, "children") ? Find(&object, "children")->as_array() : nullptr;
+        const toml::array* children =
+            Find(&object, "children") ? Find(&object, "children")->as_array() : nullptr;
         for (size_t i = 0; children != nullptr && i < children->size(); ++i)
         {
             const std::string childKey = key + ".children[" + std::to_string(i) + "]";
             if (Find(children->get(i), "children") != nullptr)
-                Refuse(children->get(i), childKey, "the checker models a popup list's trigger of two levels only");
+                Refuse(children->get(i), childKey,
+                       "the checker models a popup list's trigger of two levels only");
             add(*children->get(i), childKey, LocalTransform(*children->get(i), childKey).Then(toParent));
         }
         if (bounds[0] > bounds[2])
@@ -288,8 +295,10 @@ private:
             const std::string at = key + "[" + std::to_string(i) + "]";
             for (const char* kind : {"UIWidget", "UISprite", "UITexture", "UI2DSprite", "UILabel"})
                 if (const toml::node* widget = Script(object, kind))
-                    highest = std::max(highest, IntegerOr(Find(widget, "fields"), "depth", at + ".fields", 0));
-            if (const toml::array* children = Find(&object, "children") ? Find(&object, "children")->as_array() : nullptr)
+                    highest =
+                        std::max(highest, IntegerOr(Find(widget, "fields"), "depth", at + ".fields", 0));
+            if (const toml::array* children =
+                    Find(&object, "children") ? Find(&object, "children")->as_array() : nullptr)
                 highest = std::max(highest, HighestDepth(*children, at + ".children"));
         }
         return highest;
@@ -353,22 +362,29 @@ private:
         const auto part = [&](const std::string& partName, double x, double y, toml::table widget)
         {
             m_ListParts.insert(partName);
-            return toml::table{{"name", partName}, {"position", toml::array{x, y, 0.0}},
+            return toml::table{{"name", partName},
+                               {"position", toml::array{x, y, 0.0}},
                                {"components", toml::array{std::move(widget)}}};
         };
         const auto sprite = [&](const std::string& spriteName, const std::array<int32_t, 4>& edges, double w,
                                 double hgt, int64_t d, toml::table tint)
         {
             const bool sliced = edges[0] + edges[1] + edges[2] + edges[3] != 0;
-            return toml::table{{"type", "MonoBehaviour"}, {"script", "UISprite"},
+            return toml::table{{"type", "MonoBehaviour"},
+                               {"script", "UISprite"},
                                {"fields", toml::table{{"atlas", TextOr(fields, "atlas", at, "")},
-                                                      {"spriteName", spriteName}, {"drawType", sliced ? 1 : 0},
-                                                      {"pivot", 0}, {"width", int64_t(w)}, {"height", int64_t(hgt)},
-                                                      {"depth", d}, {"color", std::move(tint)}}}};
+                                                      {"spriteName", spriteName},
+                                                      {"drawType", sliced ? 1 : 0},
+                                                      {"pivot", 0},
+                                                      {"width", int64_t(w)},
+                                                      {"height", int64_t(hgt)},
+                                                      {"depth", d},
+                                                      {"color", std::move(tint)}}}};
         };
         toml::array parts;
-        parts.push_back(part(name + " list background", 0, b[1],
-                             sprite(background, b, width, height, depth, colour("backgroundColor", {1, 1, 1, 1}))));
+        parts.push_back(
+            part(name + " list background", 0, b[1],
+                 sprite(background, b, width, height, depth, colour("backgroundColor", {1, 1, 1, 1}))));
         bool found = false;
         for (size_t i = 0; i < items->size(); ++i)
         {
@@ -377,25 +393,31 @@ private:
             if (item == highlighted)
             {
                 found = true;
-                parts.push_back(part(name + " list highlight", b[0] + padding[0] - h[0], y + h[3],
-                                     sprite(highlight, h, std::nearbyint(labelWidth + 2 * h[0]),
-                                            std::nearbyint(labelHeight + 2 * h[3]), depth + 1,
-                                            colour("highlightColor", {225 / 255.0, 200 / 255.0, 150 / 255.0, 1}))));
+                parts.push_back(
+                    part(name + " list highlight", b[0] + padding[0] - h[0], y + h[3],
+                         sprite(highlight, h, std::nearbyint(labelWidth + 2 * h[0]),
+                                std::nearbyint(labelHeight + 2 * h[3]), depth + 1,
+                                colour("highlightColor", {225 / 255.0, 200 / 255.0, 150 / 255.0, 1}))));
             }
-            parts.push_back(part(name + " list " + std::to_string(i), b[0] + padding[0], y,
-                                 toml::table{{"type", "MonoBehaviour"}, {"script", "UILabel"},
-                                             {"fields", toml::table{{"bitmapFont", font}, {"content", item},
-                                                                    {"pivot", 0}, {"overflowMethod", 0},
-                                                                    {"textAlignment", IntegerOr(fields, "alignment", at, 1)},
-                                                                    {"width", int64_t(labelWidth)},
-                                                                    {"height", int64_t(labelHeight)},
-                                                                    {"depth", depth + 2 + int64_t(i)},
-                                                                    {"color", colour("textColor", {1, 1, 1, 1})}}}}));
+            parts.push_back(part(
+                name + " list " + std::to_string(i), b[0] + padding[0], y,
+                toml::table{{"type", "MonoBehaviour"},
+                            {"script", "UILabel"},
+                            {"fields", toml::table{{"bitmapFont", font},
+                                                   {"content", item},
+                                                   {"pivot", 0},
+                                                   {"overflowMethod", 0},
+                                                   {"textAlignment", IntegerOr(fields, "alignment", at, 1)},
+                                                   {"width", int64_t(labelWidth)},
+                                                   {"height", int64_t(labelHeight)},
+                                                   {"depth", depth + 2 + int64_t(i)},
+                                                   {"color", colour("textColor", {1, 1, 1, 1})}}}}));
         }
         if (!found)
             Refuse(items, at + ".items", "no item \"" + highlighted + "\" to highlight");
         m_ListParts.insert(name + " list");
-        m_OpenLists.push_back(toml::table{{"name", name + " list"}, {"position", toml::array{bounds[0], rootY, 0.0}},
+        m_OpenLists.push_back(toml::table{{"name", name + " list"},
+                                          {"position", toml::array{bounds[0], rootY, 0.0}},
                                           {"children", std::move(parts)}});
         return m_OpenLists.back();
     }

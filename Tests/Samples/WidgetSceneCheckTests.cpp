@@ -585,7 +585,8 @@ TEST_F(WidgetSceneCheck, AnOpenPopupListLiesAboveATriggerInTheLowerHalfAndBelowO
         return "[[scenes.objects.children]]\nname = \"Colour\"\nposition = [-100, " + std::to_string(y) +
                ", 0]\ncomponents = [{ type = \"MonoBehaviour\", script = \"UISprite\", fields = { atlas = "
                "\"Atlas\", spriteName = \"window\", drawType = 1, width = 200, height = 24, depth = 1 } }, { "
-               "type = \"MonoBehaviour\", script = \"UIPopupList\", fields = { atlas = \"Atlas\", bitmapFont = "
+               "type = \"MonoBehaviour\", script = \"UIPopupList\", fields = { atlas = \"Atlas\", bitmapFont "
+               "= "
                "\"Sans16\", backgroundSprite = \"window\", highlightSprite = \"button\", items = [\"Red\", "
                "\"Green\", \"Blue\"] } }]\n";
     };
@@ -639,8 +640,9 @@ TEST_F(WidgetSceneCheck, AnOpenPopupListLiesAboveATriggerInTheLowerHalfAndBelowO
         for (const WidgetPicture& p : scene.widgets)
             if (order.empty() || order.back() != p.name)
                 order.push_back(p.name);
-        EXPECT_EQ(order, (std::vector<std::string>{"Colour", "Colour list background", "Colour list highlight",
-                                                   "Colour list 0", "Colour list 1", "Colour list 2"}));
+        EXPECT_EQ(order,
+                  (std::vector<std::string>{"Colour", "Colour list background", "Colour list highlight",
+                                            "Colour list 0", "Colour list 1", "Colour list 2"}));
     }
     WidgetSceneChoice missing;
     missing.openLists["Colour"] = "Purple";

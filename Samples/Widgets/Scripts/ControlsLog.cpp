@@ -1,10 +1,10 @@
 #include "ControlsLog.h"
 
+#include "ListsLog.h"
 #include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
-#include "ListsLog.h"
 
 #include "Scripts/WidgetKit/Controls/UIPopupList.h"
 #include "Scripts/WidgetKit/Controls/UISlider.h"
@@ -186,8 +186,8 @@ void Menu::OnVolume()
     const Ref<WidgetKit::UIProgressBar> slider = WidgetKit::UIProgressBar::current;
     const float value = slider->GetValue();
     WidgetKit::WidgetTools::SetSoundVolume(value);
-    std::string line = "Menu.OnVolume " + Fixed(value) + "; kit volume " +
-                       Fixed(WidgetKit::WidgetTools::GetSoundVolume());
+    std::string line =
+        "Menu.OnVolume " + Fixed(value) + "; kit volume " + Fixed(WidgetKit::WidgetTools::GetSoundVolume());
     const Ref<WidgetKit::UIWidget> foreground = slider->GetForegroundWidget();
     if (foreground && calvex::IsInstanceOf(foreground.Get(), calvex::ClassOf<WidgetKit::UISpriteBase>()))
         line += "; fill " + Fixed(static_cast<WidgetKit::UISpriteBase*>(foreground.Get())->GetFillAmount());

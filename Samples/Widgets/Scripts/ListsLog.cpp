@@ -129,22 +129,18 @@ void ListsLog::Start()
     if (!scrollView)
         return;
     WidgetKit::UIScrollView& view = *scrollView;
-    view.onDragStarted =
-        Notification::Combine(Notification::FromList(view.onDragStarted),
-                              Notification::Bind<&ListsLog::OnDragStarted>(this))
-            .List();
-    view.onDragFinished =
-        Notification::Combine(Notification::FromList(view.onDragFinished),
-                              Notification::Bind<&ListsLog::OnDragFinished>(this))
-            .List();
-    view.onMomentumMove =
-        Notification::Combine(Notification::FromList(view.onMomentumMove),
-                              Notification::Bind<&ListsLog::OnMomentumMove>(this))
-            .List();
-    view.onStoppedMoving =
-        Notification::Combine(Notification::FromList(view.onStoppedMoving),
-                              Notification::Bind<&ListsLog::OnStoppedMoving>(this))
-            .List();
+    view.onDragStarted = Notification::Combine(Notification::FromList(view.onDragStarted),
+                                               Notification::Bind<&ListsLog::OnDragStarted>(this))
+                             .List();
+    view.onDragFinished = Notification::Combine(Notification::FromList(view.onDragFinished),
+                                                Notification::Bind<&ListsLog::OnDragFinished>(this))
+                              .List();
+    view.onMomentumMove = Notification::Combine(Notification::FromList(view.onMomentumMove),
+                                                Notification::Bind<&ListsLog::OnMomentumMove>(this))
+                              .List();
+    view.onStoppedMoving = Notification::Combine(Notification::FromList(view.onStoppedMoving),
+                                                 Notification::Bind<&ListsLog::OnStoppedMoving>(this))
+                               .List();
 }
 
 std::string ListsLog::Window() const
@@ -173,8 +169,9 @@ void ListsLog::Update()
     if (frame > 0 && Text(language) != Text(m_Language))
     {
         m_Language = language;
-        Log("language " + Text(language) + "; " + (title ? title->get_name()->ToUtf8() : std::string("title")) +
-            " shows \"" + (title ? Text(title->GetText()) : std::string("none")) + "\"");
+        Log("language " + Text(language) + "; " +
+            (title ? title->get_name()->ToUtf8() : std::string("title")) + " shows \"" +
+            (title ? Text(title->GetText()) : std::string("none")) + "\"");
     }
     FollowColourList(frame);
     if (frame == lastFrame)
@@ -230,7 +227,8 @@ void ListsLog::LogColourList()
     for (int32_t i = 0; colour->mLabelList && i < colour->mLabelList->Count(); ++i)
     {
         const Ref<WidgetKit::UILabel> label = colour->mLabelList->At(i);
-        line += " " + Text(label->GetText()) + " at y " + Number("%g", label->get_transform()->get_localPosition().y);
+        line += " " + Text(label->GetText()) + " at y " +
+                Number("%g", label->get_transform()->get_localPosition().y);
     }
     line += "; highlight on " +
             (colour->mHighlightedLabel ? Text(colour->mHighlightedLabel->GetText()) : std::string("none"));
