@@ -36,7 +36,10 @@
 # slider at the kit's volume (expected-lists-again.txt). The drag scene's
 # log ("drag: ...": where the carried items went and how the grid laid them
 # out) must be Samples/Widgets/expected-drag.txt, and its frame 2 show its
-# grid and slot as --widgets works them out. Frames 2 and 40, the picture screen's, must show every image
+# grid and slot as --widgets works them out. The inventory scene's log
+# ("inventory: ...": the storage, the equipment, the item in hand and the
+# stats of what is equipped) must be Samples/Widgets/expected-inventory.txt.
+# Frames 2 and 40, the picture screen's, must show every image
 # widget, fill and clip and every bitmap-font label's glyphs as BUILD's
 # orvel-sample-check --widgets works them out from the configured manifest
 # and the atlas records of the bundle's dump, and the engine-font label's
@@ -129,6 +132,9 @@ for size in 1136x640 640x1136; do
       grep '^drag: ' "$work/log" >"$work/drag" || true
       diff -u Samples/Widgets/expected-drag.txt "$work/drag" >"$work/diff" ||
         fail "the drag session at $at is not Samples/Widgets/expected-drag.txt: $(cat "$work/diff")"
+      grep '^inventory: ' "$work/log" >"$work/inventory" || true
+      diff -u Samples/Widgets/expected-inventory.txt "$work/inventory" >"$work/diff" ||
+        fail "the inventory session at $at is not Samples/Widgets/expected-inventory.txt: $(cat "$work/diff")"
       "$build/Samples/orvel-sample-check" --audio-scripted click "$work/audio.wav" >"$work/click" 2>&1 ||
         fail "the button's click sound at $at: $(cat "$work/click")"
       # The disabled Quit from the controls scene's first frames (frame 232 is its 2): its button's grey
@@ -161,8 +167,8 @@ for size in 1136x640 640x1136; do
         554,127=214,217,219 555,120=51,64,77 553,111=51,64,77 553,128=51,64,77 >"$work/pixels" 2>&1 ||
         fail "the name field's caret in frame 169 at $at: $(cat "$work/pixels")"
     fi
-    # Without the session the lists and drag scenes log only how they start (their frames 0 and 1).
-    for scene in lists drag; do
+    # Without the session the lists, drag and inventory scenes log only how they start (their frames 0 and 1).
+    for scene in lists drag inventory; do
       grep "^$scene: [01]: " "$work/log" >"$work/$scene" || true
       grep "^$scene: [01]: " "Samples/Widgets/expected-$scene.txt" >"$work/expected-$scene" || true
       diff -u "$work/expected-$scene" "$work/$scene" >"$work/diff" ||

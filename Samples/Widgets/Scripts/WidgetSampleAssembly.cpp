@@ -6,6 +6,7 @@
 #include "EventLog.h"
 #include "FormFields.h"
 #include "FormTexts.h"
+#include "InventoryLog.h"
 #include "LayoutProbe.h"
 #include "ListsLog.h"
 #include "MenuActions.h"
@@ -31,6 +32,7 @@ void RegisterWidgetSample(calvex::AssemblyBuilder& a)
     a.Class<Widgets::ListsLog>("Widgets", "ListsLog");
     a.Class<Widgets::ItemLog>("Widgets", "ItemLog");
     a.Class<Widgets::DragLog>("Widgets", "DragLog");
+    a.Class<Widgets::InventoryLog>("Widgets", "InventoryLog");
 }
 } // namespace
 
