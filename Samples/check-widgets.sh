@@ -38,7 +38,10 @@
 # out) must be Samples/Widgets/expected-drag.txt, and its frame 2 show its
 # grid and slot as --widgets works them out. The inventory scene's log
 # ("inventory: ...": the storage, the equipment, the item in hand and the
-# stats of what is equipped) must be Samples/Widgets/expected-inventory.txt.
+# stats of what is equipped) must be Samples/Widgets/expected-inventory.txt,
+# and the audio output must hold the error sound of the refused item (and
+# nothing else since the click but the Return key's click:
+# orvel-sample-check --audio-scripted refused).
 # Frames 2 and 40, the picture screen's, must show every image
 # widget, fill and clip and every bitmap-font label's glyphs as BUILD's
 # orvel-sample-check --widgets works them out from the configured manifest
@@ -137,6 +140,9 @@ for size in 1136x640 640x1136; do
         fail "the inventory session at $at is not Samples/Widgets/expected-inventory.txt: $(cat "$work/diff")"
       "$build/Samples/orvel-sample-check" --audio-scripted click "$work/audio.wav" >"$work/click" 2>&1 ||
         fail "the button's click sound at $at: $(cat "$work/click")"
+      # The inventory's shield dropped on the weapon slot: the slot's error sound, at the kit's volume.
+      "$build/Samples/orvel-sample-check" --audio-scripted refused "$work/audio.wav" >"$work/click" 2>&1 ||
+        fail "the inventory's error sound at $at: $(cat "$work/click")"
       # The disabled Quit from the controls scene's first frames (frame 232 is its 2): its button's grey
       # (0.5, 0.5, 0.5) over its sprite, and not the manifest's white.
       quit="--scene Assets/Scenes/Controls.scene --objects Quit"

@@ -141,7 +141,7 @@ constexpr const char* kUsage =
     "       orvel-sample-check --audio-sine WAV | --audio-sources WAV | --audio-codecs WAV |\n"
     "                          --audio-aac WAV STREAM-FILE |\n"
     "                          --audio-scripted "
-    "pitch|oneshot|delay|pause|filter|listenerfilter|tone|click|touchgame "
+    "pitch|oneshot|delay|pause|filter|listenerfilter|tone|click|refused|touchgame "
     "WAV\n"
     "       orvel-sample-check --tones WAV CONTENT SCHEDULE\n"
     "       orvel-sample-check --legacy MANIFEST LOG\n"
