@@ -95,6 +95,7 @@ void ListsLog::Reflect(calvex::ClassBuilder<ListsLog>& r)
     r.Field("colour", &ListsLog::colour, Public);
     r.Field("colourLabel", &ListsLog::colourLabel, Public);
     r.Field("title", &ListsLog::title, Public);
+    r.Field("playLabel", &ListsLog::playLabel, Public);
     r.Field("lastFrame", &ListsLog::lastFrame, Public);
     r.Field("nextScene", &ListsLog::nextScene, Public);
     const uint16_t state = calvex::FA::Private | calvex::FA::NotSerialized;
@@ -169,9 +170,11 @@ void ListsLog::Update()
     if (frame > 0 && Text(language) != Text(m_Language))
     {
         m_Language = language;
-        Log("language " + Text(language) + "; " +
-            (title ? title->get_name()->ToUtf8() : std::string("title")) + " shows \"" +
-            (title ? Text(title->GetText()) : std::string("none")) + "\"");
+        std::string line = "language " + Text(language);
+        for (const Ref<WidgetKit::UILabel>& label : {title, playLabel})
+            if (label)
+                line += "; " + label->get_name()->ToUtf8() + " shows \"" + Text(label->GetText()) + "\"";
+        Log(line);
     }
     FollowColourList(frame);
     if (frame == lastFrame)

@@ -29,7 +29,7 @@ namespace Widgets
 // opens it logs so, and six frames later (its opening animation of 0.15 s
 // over) where and how large its list is, its labels and the highlighted one;
 // when it closes, the frames until the list is destroyed.
-// A change of language logs the localized title. At lastFrame it loads
+// A change of language logs the localized labels (title and playLabel). At lastFrame it loads
 // nextScene.
 class ListsLog : public OrvelEngine::MonoBehaviour
 {
@@ -44,6 +44,7 @@ public:
     calvex::Ref<WidgetKit::UIPopupList> colour;
     calvex::Ref<WidgetKit::UILabel> colourLabel;
     calvex::Ref<WidgetKit::UILabel> title;
+    calvex::Ref<WidgetKit::UILabel> playLabel;
     int32_t lastFrame;
     calvex::Ref<calvex::String> nextScene;
 
