@@ -23,7 +23,26 @@
 # run's audio output (--audio-wav) must hold the button's click once, at the
 # kit's volume squared (orvel-sample-check --audio-scripted click); its
 # disabled button must show its grey over its sprite from its second frame
-# (--widgets told that colour with --color). Frames 2 and 40, the picture screen's, must show every image
+# (--widgets told that colour with --color). The lists scene's session log
+# ("lists: ...": the sliders' values, the list's drag, momentum and stop, the
+# items' clicks, the colour list's layout and pick, the language's change)
+# must be Samples/Widgets/expected-lists.txt (the other sizes: its frames 0
+# and 1), and its frame 2 must show the volume's half fill, its thumb and the
+# list's items under the soft edges as --widgets works them out, and frame
+# 464 the colour list open as --widgets lays it out from its fields
+# (--open), the highlight on "Red". The second
+# run must start the controls with the first run's Hard on
+# (expected-controls-again.txt) and the lists with its colour Blue and the
+# slider at the kit's volume (expected-lists-again.txt). The drag scene's
+# log ("drag: ...": where the carried items went and how the grid laid them
+# out) must be Samples/Widgets/expected-drag.txt, and its frame 2 show its
+# grid and slot as --widgets works them out. The inventory scene's log
+# ("inventory: ...": the storage, the equipment, the item in hand and the
+# stats of what is equipped) must be Samples/Widgets/expected-inventory.txt,
+# and the audio output must hold the error sound of the refused item (and
+# nothing else since the click but the Return key's click:
+# orvel-sample-check --audio-scripted refused).
+# Frames 2 and 40, the picture screen's, must show every image
 # widget, fill and clip and every bitmap-font label's glyphs as BUILD's
 # orvel-sample-check --widgets works them out from the configured manifest
 # and the atlas records of the bundle's dump, and the engine-font label's
@@ -110,8 +129,20 @@ for size in 1136x640 640x1136; do
       grep '^controls: ' "$work/log" >"$work/controls" || true
       diff -u Samples/Widgets/expected-controls.txt "$work/controls" >"$work/diff" ||
         fail "the controls session at $at is not Samples/Widgets/expected-controls.txt: $(cat "$work/diff")"
+      grep '^lists: ' "$work/log" >"$work/lists" || true
+      diff -u Samples/Widgets/expected-lists.txt "$work/lists" >"$work/diff" ||
+        fail "the lists session at $at is not Samples/Widgets/expected-lists.txt: $(cat "$work/diff")"
+      grep '^drag: ' "$work/log" >"$work/drag" || true
+      diff -u Samples/Widgets/expected-drag.txt "$work/drag" >"$work/diff" ||
+        fail "the drag session at $at is not Samples/Widgets/expected-drag.txt: $(cat "$work/diff")"
+      grep '^inventory: ' "$work/log" >"$work/inventory" || true
+      diff -u Samples/Widgets/expected-inventory.txt "$work/inventory" >"$work/diff" ||
+        fail "the inventory session at $at is not Samples/Widgets/expected-inventory.txt: $(cat "$work/diff")"
       "$build/Samples/orvel-sample-check" --audio-scripted click "$work/audio.wav" >"$work/click" 2>&1 ||
         fail "the button's click sound at $at: $(cat "$work/click")"
+      # The inventory's shield dropped on the weapon slot: the slot's error sound, at the kit's volume.
+      "$build/Samples/orvel-sample-check" --audio-scripted refused "$work/audio.wav" >"$work/click" 2>&1 ||
+        fail "the inventory's error sound at $at: $(cat "$work/click")"
       # The disabled Quit from the controls scene's first frames (frame 232 is its 2): its button's grey
       # (0.5, 0.5, 0.5) over its sprite, and not the manifest's white.
       quit="--scene Assets/Scenes/Controls.scene --objects Quit"
@@ -119,6 +150,14 @@ for size in 1136x640 640x1136; do
         $quit --color Quit=0.5,0.5,0.5 >"$work/widgets" 2>&1 || fail "the disabled Quit in frame 232 at $at: $(cat "$work/widgets")"
       ! "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-00232.png" "$work/atlas.txt" \
         $quit >/dev/null 2>&1 || fail "the disabled Quit in frame 232 at $at shows the manifest's white"
+      # The colour list open (frame 464, the lists scene's 113, its opening over): as the checker lays it
+      # out from the list's fields above its trigger, the highlight on "Red", and not on "Green".
+      "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-00464.png" "$work/atlas.txt" \
+        --scene Assets/Scenes/Lists.scene --objects "Colour,Colour Label" --open Colour=Red >"$work/widgets" 2>&1 ||
+        fail "the open colour list in frame 464 at $at: $(cat "$work/widgets")"
+      ! "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-00464.png" "$work/atlas.txt" \
+        --scene Assets/Scenes/Lists.scene --objects "Colour,Colour Label" --open Colour=Green >/dev/null 2>&1 ||
+        fail "the open colour list in frame 464 at $at passes with the highlight on Green"
       # The form's fields as typed: frame 169 (the form's 20) shows the name with its caret after it and
       # the PIN field's default text, frame 189 (its 40) the name and the PIN's four masks.
       for shown in "169 --caret Name Field" "189 --field Pin Field=1234"; do
@@ -134,6 +173,23 @@ for size in 1136x640 640x1136; do
         554,127=214,217,219 555,120=51,64,77 553,111=51,64,77 553,128=51,64,77 >"$work/pixels" 2>&1 ||
         fail "the name field's caret in frame 169 at $at: $(cat "$work/pixels")"
     fi
+    # Without the session the lists, drag and inventory scenes log only how they start (their frames 0 and 1).
+    for scene in lists drag inventory; do
+      grep "^$scene: [01]: " "$work/log" >"$work/$scene" || true
+      grep "^$scene: [01]: " "Samples/Widgets/expected-$scene.txt" >"$work/expected-$scene" || true
+      diff -u "$work/expected-$scene" "$work/$scene" >"$work/diff" ||
+        fail "the $scene scene at $at does not start as Samples/Widgets/expected-$scene.txt: $(cat "$work/diff")"
+    done
+    # The lists scene's frame 2 (frame 353): the volume's fill half drawn and its thumb at the track's
+    # middle, the list's first three items under its window's soft edges (the third only by its top).
+    "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-00353.png" \
+      "$work/atlas.txt" --scene Assets/Scenes/Lists.scene \
+      --objects "Volume Track,Volume Fill,Volume Thumb,Item 1,Item 1 Label,Item 2,Item 2 Label,Item 3" \
+      >"$work/widgets" 2>&1 || fail "the lists scene's frame 353 at $at: $(cat "$work/widgets")"
+    # The drag scene's frame 2 (frame 514): the grid's three items and the slot.
+    "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-00514.png" \
+      "$work/atlas.txt" --scene Assets/Scenes/Drag.scene >"$work/widgets" 2>&1 ||
+      fail "the drag scene's frame 514 at $at: $(cat "$work/widgets")"
     for frame in 00002 00040; do
       "$build/Samples/orvel-sample-check" --widgets "$game/Widgets.toml" "$work/png/frame-$frame.png" \
         "$work/atlas.txt" >"$work/widgets" 2>&1 || fail "the picture screen's frame $frame at $at: $(cat "$work/widgets")"
@@ -162,6 +218,14 @@ grep -qxF "log errors: 0" "$work/out" || fail "expected \"log errors: 0\" in the
 grep '^form: 0: ' "$work/log" >"$work/form" || true
 diff -u Samples/Widgets/expected-form-again.txt "$work/form" >"$work/diff" ||
   fail "the second run's form does not start as Samples/Widgets/expected-form-again.txt: $(cat "$work/diff")"
+# The controls start with the first run's Hard on, the lists with its colour Blue and the slider at the
+# kit's volume.
+grep '^controls: [05]: ' "$work/log" >"$work/controls" || true
+diff -u Samples/Widgets/expected-controls-again.txt "$work/controls" >"$work/diff" ||
+  fail "the second run's controls do not start as Samples/Widgets/expected-controls-again.txt: $(cat "$work/diff")"
+grep '^lists: [01]: ' "$work/log" >"$work/lists" || true
+diff -u Samples/Widgets/expected-lists-again.txt "$work/lists" >"$work/diff" ||
+  fail "the second run's lists do not start as Samples/Widgets/expected-lists-again.txt: $(cat "$work/diff")"
 # The same frame against the manifest with a colour code changed, then with a label a pixel down.
 sed 's/\[00ff00\]green/[0000ff]green/' "$game/Widgets.toml" >"$game/Altered.toml"
 ! "$build/Samples/orvel-sample-check" --widgets "$game/Altered.toml" "$work/labels.png" "$work/atlas.txt" \
@@ -182,4 +246,4 @@ draws=$(awk '$1 == "BeginFrame" { ++frame } frame == 2 && $1 == "DrawBuffers"' "
 uploads=$(awk '$1 == "BeginFrame" { ++frame } frame == 20 && $1 == "UpdateBuffer"' "$work/gfx.txt" | wc -l)
 [ "$uploads" -eq 1 ] || fail "$uploads buffers uploaded in frame 20 on Metal, not the one of the recoloured widget's call"
 rm -rf "$sdk" "$game"
-echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the touch session's events, the form's lines and the controls session's log, click and grey Quit as expected, the second run's form as kept, the form's fields, masks and caret as typed, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"
+echo "check-widgets: SDK installed, the widget sample built out of tree on the shipped kit and played at 1136x640 and 640x1136 on OpenGL ES 3 and 2: every probe line as expected, the touch session's events, the form's lines and the controls session's log, click and grey Quit as expected, the lists, drag and inventory sessions' logs and the refused item's error sound as expected, the lists scene's frame 2, the open colour list and the drag scene's frame 2 as worked out from the manifest, the second run's form, toggles, colour and volume as kept, the form's fields, masks and caret as typed, the picture screen's frames 2 and 40 as worked out from the manifest, the engine font's E as FreeType's, and its 16 draws and frame 20's one upload on Metal, the made UI's camera grey"

@@ -301,6 +301,10 @@ constexpr int kFrameSamples = 1470; // one frame of 1/30 s at 44100 Hz
 constexpr long kClickSamples = 4410;
 constexpr long kClickFrame = 250;
 constexpr long kClickWindowFrames = 12;
+// The controls session's Return key clicks Play again (released in frame 340), and the inventory
+// session's refused shield plays the slot's error sound (released in frame 587).
+constexpr long kReturnClickFrame = 339;
+constexpr long kRefusedFrame = 586;
 
 // The clip's sample n: the sine within its one second, silence outside.
 double ClipSample(long n)
@@ -361,6 +365,24 @@ bool ScriptedExpectation(const std::string& check, long& frames, double (*&expec
         {
             const long n = i - kClickFrame * kFrameSamples;
             return n < kClickSamples ? 0.25 * ClipSample(n) : 0.0;
+        };
+        return true;
+    }
+    if (check == "refused")
+    {
+        // The widget sample's whole session to the inventory's refused item: the click above, the
+        // Return key's click released in frame 340 and the error sound of the shield dropped on the
+        // weapon slot, released in frame 587, at the kit's volume the lists scene's slider left at 0.7
+        // (the slot plays it at full volume, which the kit scales once). Nothing else sounds.
+        frames = (kRefusedFrame + kClickWindowFrames) * kFrameSamples;
+        expected = [](long i)
+        {
+            const auto click = [i](long frame, double level)
+            {
+                const long n = i - frame * kFrameSamples;
+                return n >= 0 && n < kClickSamples ? level * ClipSample(n) : 0.0;
+            };
+            return click(kClickFrame, 0.25) + click(kReturnClickFrame, 0.25) + click(kRefusedFrame, 0.7);
         };
         return true;
     }

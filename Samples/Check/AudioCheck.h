@@ -20,7 +20,8 @@ int CheckAudioCodecs(const char* path);
 // 44100 samples.
 int CheckAudioAAC(const char* path, const char* streamFile);
 // A scripted bundle's output ("pitch", "oneshot", "delay", "pause", the script filters' "filter" and
-// "listenerfilter", the widget sample's button sound "click", or the touch game's start "touchgame"): every
+// "listenerfilter", the widget sample's button sound "click" and its session's sounds up to the inventory's
+// error sound "refused", or the touch game's start "touchgame"): every
 // sample of both sides is what the script's call should give within 3e-6; "tone" (a clip-less source's 220 Hz
 // filter): 440 +- 2 zero crossings and a peak of 0.5 +- 1 % over the first second; 2 for an unknown check.
 int CheckAudioScripted(const char* check, const char* path);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <list>
 #include <map>
+#include <set>
 
 WidgetAffine WidgetAffine::Then(const WidgetAffine& o) const
 {
@@ -65,6 +66,7 @@ public:
             Find(&sceneEntry, "objects") ? Find(&sceneEntry, "objects")->as_array() : nullptr;
         if (objects == nullptr)
             return false;
+        m_SceneObjects = objects;
         for (size_t i = 0; i < objects->size(); ++i)
             Visit(*objects->get(i), key + ".objects[" + std::to_string(i) + "]", nullptr, WidgetAffine{}, {},
                   1.0, 0);
@@ -123,7 +125,7 @@ private:
 
     bool Chosen(const std::string& name) const
     {
-        return m_Choice.objects.empty() ||
+        return m_Choice.objects.empty() || m_ListParts.count(name) != 0 ||
                std::find(m_Choice.objects.begin(), m_Choice.objects.end(), name) != m_Choice.objects.end();
     }
 
@@ -224,6 +226,200 @@ private:
         for (size_t i = 0; children != nullptr && i < children->size(); ++i)
             Visit(*children->get(i), key + ".children[" + std::to_string(i) + "]", panel, toRoot, clips,
                   alpha, depth);
+        const toml::node* popup = chosen ? Script(object, "UIPopupList") : nullptr;
+        const auto open =
+            popup != nullptr ? m_Choice.openLists.find(NameOf(object, key)) : m_Choice.openLists.end();
+        if (open != m_Choice.openLists.end())
+        {
+            if (panel == nullptr || panelScript != nullptr)
+                Refuse(popup, key,
+                       "the checker models a popup list under a root's panel, on no panel of its own");
+            Visit(OpenList(object, *popup, key, open->second, toRoot), key + " (its open list)", panel,
+                  parentToRoot, clips, alpha, depth);
+        }
+    }
+
+    // A widget's rectangle in its object's space from its size and pivot: left, bottom, right, top.
+    static void WidgetRect(const toml::node* fields, const std::string& at, double rect[4])
+    {
+        const int64_t pivot = IntegerOr(fields, "pivot", at, 4);
+        const double width = double(IntegerOr(fields, "width", at, 100));
+        const double height = double(IntegerOr(fields, "height", at, 100));
+        const double px = double(pivot % 3) * 0.5, py = 1.0 - double(pivot / 3) * 0.5;
+        rect[0] = -px * width, rect[1] = -py * height, rect[2] = rect[0] + width, rect[3] = rect[1] + height;
+    }
+
+    // The bounds of an object's widgets and its children's, in its parent's space: left, bottom, right, top.
+    void TriggerBounds(const toml::node& object, const std::string& key, double bounds[4])
+    {
+        bounds[0] = bounds[1] = 1e300, bounds[2] = bounds[3] = -1e300;
+        const WidgetAffine toParent = LocalTransform(object, key);
+        const auto add = [&](const toml::node& at, const std::string& atKey, const WidgetAffine& t)
+        {
+            if (t.a != 1 || t.d != 1 || t.b != 0 || t.c != 0)
+                Refuse(&at, atKey,
+                       "the checker models a popup list's trigger moved only, not turned or scaled");
+            for (const char* kind : {"UIWidget", "UISprite", "UITexture", "UI2DSprite", "UILabel"})
+                if (const toml::node* widget = Script(at, kind))
+                {
+                    double r[4];
+                    WidgetRect(Find(widget, "fields"), atKey + ".fields", r);
+                    bounds[0] = std::min(bounds[0], r[0] + t.tx),
+                    bounds[1] = std::min(bounds[1], r[1] + t.ty);
+                    bounds[2] = std::max(bounds[2], r[2] + t.tx),
+                    bounds[3] = std::max(bounds[3], r[3] + t.ty);
+                }
+        };
+        add(object, key, toParent);
+        const toml::array* children =
+            Find(&object, "children") ? Find(&object, "children")->as_array() : nullptr;
+        for (size_t i = 0; children != nullptr && i < children->size(); ++i)
+        {
+            const std::string childKey = key + ".children[" + std::to_string(i) + "]";
+            if (Find(children->get(i), "children") != nullptr)
+                Refuse(children->get(i), childKey,
+                       "the checker models a popup list's trigger of two levels only");
+            add(*children->get(i), childKey, LocalTransform(*children->get(i), childKey).Then(toParent));
+        }
+        if (bounds[0] > bounds[2])
+            Refuse(&object, key, "the checker needs a popup list's trigger with widgets");
+    }
+
+    // The highest widget depth in the scene, below which an opened list's widgets come.
+    int64_t HighestDepth(const toml::array& objects, const std::string& key)
+    {
+        int64_t highest = 0;
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            const toml::node& object = *objects.get(i);
+            const std::string at = key + "[" + std::to_string(i) + "]";
+            for (const char* kind : {"UIWidget", "UISprite", "UITexture", "UI2DSprite", "UILabel"})
+                if (const toml::node* widget = Script(object, kind))
+                    highest =
+                        std::max(highest, IntegerOr(Find(widget, "fields"), "depth", at + ".fields", 0));
+            if (const toml::array* children =
+                    Find(&object, "children") ? Find(&object, "children")->as_array() : nullptr)
+                highest = std::max(highest, HighestDepth(*children, at + ".children"));
+        }
+        return highest;
+    }
+
+    // The list a popup list opens, as objects of the manifest's form under the trigger's parent: its
+    // root holding the background, the highlight and one label per item.
+    const toml::node& OpenList(const toml::node& object, const toml::node& popup, const std::string& key,
+                               const std::string& highlighted, const WidgetAffine& triggerToRoot)
+    {
+        const toml::node* fields = Find(&popup, "fields");
+        const std::string at = key + ".fields";
+        const std::string name = NameOf(object, key);
+        const toml::array* items = Find(fields, "items") ? Find(fields, "items")->as_array() : nullptr;
+        if (items == nullptr || items->empty())
+            Refuse(fields, at + ".items", "the checker needs the list's items");
+        if (Find(fields, "trueTypeFont") != nullptr || BoolOr(fields, "isLocalized", at, false))
+            Refuse(fields, at, "the checker models a list of a bitmap font's unlocalized items");
+        if (IntegerOr(fields, "position", at, 0) != 0)
+            Refuse(Find(fields, "position"), at + ".position", "the checker models the automatic placement");
+        // The labels' height is the font size times the bitmap font's scale for it: the checker takes
+        // the font's own size.
+        const std::string font = TextOr(fields, "bitmapFont", at, "");
+        const toml::array* fonts = m_Manifest["bitmapFonts"].as_array();
+        int64_t fontSize = -1;
+        for (size_t i = 0; fonts != nullptr && i < fonts->size(); ++i)
+            if (TextOr(fonts->get(i), "name", "bitmapFonts", "") == font)
+                fontSize = IntegerOr(fonts->get(i), "size", "bitmapFonts[" + std::to_string(i) + "]", 0);
+        if (fontSize <= 0 || IntegerOr(fields, "fontSize", at, 16) != fontSize)
+            Refuse(fields, at + ".fontSize", "the checker models a list of a bitmap font at its own size");
+        const auto border = [&](const char* field, const char* fallback)
+        {
+            const std::string sprite = TextOr(fields, field, at, fallback);
+            const auto record = m_Atlas.find(sprite);
+            if (record == m_Atlas.end())
+                Refuse(Find(fields, field), at + "." + field, "no such sprite in the bundle's atlas records");
+            return std::pair<std::string, std::array<int32_t, 4>>(sprite, record->second.border);
+        };
+        const auto [background, b] = border("backgroundSprite", "");
+        const auto [highlight, h] = border("highlightSprite", "");
+        double padding[2] = {4, 4};
+        Composite(fields, "padding", at, {"x", "y"}, padding);
+        double bounds[4];
+        TriggerBounds(object, key, bounds);
+        const double labelHeight = double(fontSize);
+        const double inset = 2 * (b[0] + padding[0]);
+        // Item texts no wider than the trigger's widgets leave the list as wide as those.
+        const double labelWidth = std::nearbyint((bounds[2] - bounds[0]) - inset);
+        const double count = double(items->size());
+        const double bottom = -padding[1] - count * (labelHeight + padding[1]) - b[1];
+        const double width = std::nearbyint(labelWidth + inset), height = std::nearbyint(b[1] - bottom);
+        // Above the trigger when it lies in the lower half of the screen, the root's origin its middle.
+        const bool above = triggerToRoot.ty < 0;
+        const double rootY = above ? bounds[3] - bottom - b[1] : bounds[1];
+        const int64_t depth = HighestDepth(*m_SceneObjects, "scenes.objects") + 1;
+        const auto colour = [&](const char* field, std::array<double, 4> rgba)
+        {
+            Composite(fields, field, at, {"r", "g", "b", "a"}, rgba.data());
+            return toml::table{{"r", rgba[0]}, {"g", rgba[1]}, {"b", rgba[2]}, {"a", rgba[3]}};
+        };
+        const auto part = [&](const std::string& partName, double x, double y, toml::table widget)
+        {
+            m_ListParts.insert(partName);
+            return toml::table{{"name", partName},
+                               {"position", toml::array{x, y, 0.0}},
+                               {"components", toml::array{std::move(widget)}}};
+        };
+        const auto sprite = [&](const std::string& spriteName, const std::array<int32_t, 4>& edges, double w,
+                                double hgt, int64_t d, toml::table tint)
+        {
+            const bool sliced = edges[0] + edges[1] + edges[2] + edges[3] != 0;
+            return toml::table{{"type", "MonoBehaviour"},
+                               {"script", "UISprite"},
+                               {"fields", toml::table{{"atlas", TextOr(fields, "atlas", at, "")},
+                                                      {"spriteName", spriteName},
+                                                      {"drawType", sliced ? 1 : 0},
+                                                      {"pivot", 0},
+                                                      {"width", int64_t(w)},
+                                                      {"height", int64_t(hgt)},
+                                                      {"depth", d},
+                                                      {"color", std::move(tint)}}}};
+        };
+        toml::array parts;
+        parts.push_back(
+            part(name + " list background", 0, b[1],
+                 sprite(background, b, width, height, depth, colour("backgroundColor", {1, 1, 1, 1}))));
+        bool found = false;
+        for (size_t i = 0; i < items->size(); ++i)
+        {
+            const std::string item = items->get(i)->value_or(std::string());
+            const double y = -padding[1] - double(i) * (labelHeight + padding[1]);
+            if (item == highlighted)
+            {
+                found = true;
+                parts.push_back(
+                    part(name + " list highlight", b[0] + padding[0] - h[0], y + h[3],
+                         sprite(highlight, h, std::nearbyint(labelWidth + 2 * h[0]),
+                                std::nearbyint(labelHeight + 2 * h[3]), depth + 1,
+                                colour("highlightColor", {225 / 255.0, 200 / 255.0, 150 / 255.0, 1}))));
+            }
+            parts.push_back(part(
+                name + " list " + std::to_string(i), b[0] + padding[0], y,
+                toml::table{{"type", "MonoBehaviour"},
+                            {"script", "UILabel"},
+                            {"fields", toml::table{{"bitmapFont", font},
+                                                   {"content", item},
+                                                   {"pivot", 0},
+                                                   {"overflowMethod", 0},
+                                                   {"textAlignment", IntegerOr(fields, "alignment", at, 1)},
+                                                   {"width", int64_t(labelWidth)},
+                                                   {"height", int64_t(labelHeight)},
+                                                   {"depth", depth + 2 + int64_t(i)},
+                                                   {"color", colour("textColor", {1, 1, 1, 1})}}}}));
+        }
+        if (!found)
+            Refuse(items, at + ".items", "no item \"" + highlighted + "\" to highlight");
+        m_ListParts.insert(name + " list");
+        m_OpenLists.push_back(toml::table{{"name", name + " list"},
+                                          {"position", toml::array{bounds[0], rootY, 0.0}},
+                                          {"children", std::move(parts)}});
+        return m_OpenLists.back();
     }
 
     void ReadRoot(const toml::node& script, const std::string& key)
@@ -610,6 +806,10 @@ private:
     int32_t m_Frame = 0;
     const WidgetSceneChoice& m_Choice;
     std::list<toml::table> m_FieldLabels;
+    // The lists shown open, and the names of their parts, which are checked with their trigger.
+    std::list<toml::table> m_OpenLists;
+    std::set<std::string> m_ListParts;
+    const toml::array* m_SceneObjects = nullptr;
     bool m_Stepped = false; // the widget read last is a snapping animation's that stepped
     WidgetScene& m_Scene;
     std::map<std::string, std::shared_ptr<const WidgetTexture>> m_Textures;

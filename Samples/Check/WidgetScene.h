@@ -98,7 +98,14 @@ struct WidgetScene
 // whose caret shows after its text. The caret's two-pixel quad is drawn but
 // has no sure pixels: a pixel check looks at it. Colours name the red, green
 // and blue a control gave an object's widget in place of its manifest's (a
-// disabled button's grey); its alpha stays the manifest's.
+// disabled button's grey); its alpha stays the manifest's. Open lists name
+// objects with a UIPopupList whose list shows, its opening animation over,
+// with the highlight on the item given: the list is laid out from the
+// list's fields as the kit opens one (a background of the background sprite
+// around one label per item, as wide as the trigger's widgets and at least
+// as its texts, the highlight sprite under the item, above the trigger in the
+// lower half of the screen, else below), for item texts no wider than that
+// and a list inside its panel's visible area.
 struct WidgetSceneChoice
 {
     std::string scenePath;
@@ -106,6 +113,7 @@ struct WidgetSceneChoice
     std::map<std::string, std::string> fieldValues;
     std::string caretField;
     std::map<std::string, std::array<double, 3>> colors;
+    std::map<std::string, std::string> openLists;
 };
 
 // The first scene holding an image widget or a label, at

@@ -23,7 +23,8 @@
 // the frame numbered in FRAME's name ("frame-00040.png"). --scene checks the
 // scene of that path instead, --objects only the widgets of the objects
 // named, --field shows a text field's typed value, --caret its caret and
-// --color the colour a control gave a widget (WidgetSceneChoice).
+// --color the colour a control gave a widget and --open a popup list shown open, highlighting the
+// item (WidgetSceneChoice).
 // orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...:
 // prints the range count and payload the graphics log writes for a DrawBuffers
 // call with these ranges, so a check can find that call in a --gfx-log file.
@@ -131,6 +132,7 @@ constexpr const char* kUsage =
     "       orvel-sample-check --widgets MANIFEST FRAME.png [ATLAS-DUMP] [--scene PATH] [--objects "
     "NAME,...]\n"
     "                          [--field NAME=VALUE]... [--caret NAME] [--color NAME=R,G,B]...\n"
+    "                          [--open NAME=ITEM]...\n"
     "       orvel-sample-check --draw-ranges T,FIRST-BYTE,INDICES,BASE,FIRST,VERTICES,INSTANCES...\n"
     "       orvel-sample-check --glyph FRAME.png FONT CODE SIZE X0,Y0,X1,Y1 R,G,B BR,BG,BB\n"
     "       orvel-sample-check --threaded-log DIRECT THREADED\n"
@@ -139,7 +141,7 @@ constexpr const char* kUsage =
     "       orvel-sample-check --audio-sine WAV | --audio-sources WAV | --audio-codecs WAV |\n"
     "                          --audio-aac WAV STREAM-FILE |\n"
     "                          --audio-scripted "
-    "pitch|oneshot|delay|pause|filter|listenerfilter|tone|click|touchgame "
+    "pitch|oneshot|delay|pause|filter|listenerfilter|tone|click|refused|touchgame "
     "WAV\n"
     "       orvel-sample-check --tones WAV CONTENT SCHEDULE\n"
     "       orvel-sample-check --legacy MANIFEST LOG\n"
@@ -283,6 +285,8 @@ bool ReadWidgetChoice(int argc, char** argv, std::string& atlasDump, WidgetScene
             choice.fieldValues[value.substr(0, equals)] = value.substr(equals + 1);
         else if (option == "--caret")
             choice.caretField = value;
+        else if (option == "--open" && equals != std::string::npos)
+            choice.openLists[value.substr(0, equals)] = value.substr(equals + 1);
         else if (option == "--color" && equals != std::string::npos)
         {
             std::array<double, 3> color{};

@@ -329,14 +329,14 @@ TEST_F(WidgetLabelCheck, ATextFieldShowsTheTypedValueMaskedForAPassword)
         std::string manifest;
         WidgetSceneChoice choice;
     } faults[] = {
-        {"the default text expected", manifest, WidgetSceneChoice{{}, {"Label"}, {}, {}, {}}},
-        {"another value", manifest, WidgetSceneChoice{{}, {"Label"}, {{"Label", "VA"}}, {}, {}}},
+        {"the default text expected", manifest, WidgetSceneChoice{{}, {"Label"}, {}, {}, {}, {}}},
+        {"another value", manifest, WidgetSceneChoice{{}, {"Label"}, {{"Label", "VA"}}, {}, {}, {}}},
         {"a password's masks",
          Manifest("Name", -100, 50,
                   ", { type = \"MonoBehaviour\", script = \"UIInput\", "
                   "fields = { inputType = 2 } }"),
          choice},
-        {"every object checked", manifest, WidgetSceneChoice{{}, {}, {{"Label", "AV"}}, {}, {}}},
+        {"every object checked", manifest, WidgetSceneChoice{{}, {}, {{"Label", "AV"}}, {}, {}, {}}},
     };
     for (const auto& fault : faults)
     {

@@ -560,3 +560,96 @@ TEST_F(WidgetSceneCheck, PremultipliedSpritesFadeTheirWholeColourUnderASoftClip)
     failures.clear();
     EXPECT_FALSE(CheckWidgetFrame(scene, alphaOnly.image, lines, failures));
 }
+
+// An open popup list is laid out from the list's fields: a background of its sliced sprite as wide as the
+// trigger around one 16-high label per item (padding 4, border 8), above a trigger in the lower half of
+// the screen and below one in the upper half, and the highlight under the item named.
+TEST_F(WidgetSceneCheck, AnOpenPopupListLiesAboveATriggerInTheLowerHalfAndBelowOneInTheUpper)
+{
+    WritePng(Path("window.png"), 24, 24, Uniform);
+    WritePng(Path("button.png"), 22, 12, Uniform);
+    std::string window = DumpedSprite("window", 20, 20, 2);
+    for (const char* side : {"borderLeft", "borderRight", "borderTop", "borderBottom"})
+        window.replace(window.find(std::string(side) + " (int) = 0"), std::strlen(side) + 10,
+                       std::string(side) + " (int) = 8");
+    std::ofstream(Path("atlas.txt")) << "Object 3: class 114\n  sprites (UISpriteData) [2]\n"
+                                     << window << DumpedSprite("button", 20, 10, 1)
+                                     << "  pixelScale (float) = 1\n";
+    const std::string atlas =
+        "\n[[atlases]]\nname = \"Atlas\"\nsprites = [{ name = \"window\", source = \"window.png\", border = "
+        "[10, 10, 10, 10], trim = true }, { name = \"button\", source = \"button.png\", trim = true }]\n\n"
+        "[[bitmapFonts]]\nname = \"Sans16\"\nsource = \"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\"\n"
+        "size = 16\natlas = \"Atlas\"\n";
+    const auto trigger = [](int y)
+    {
+        return "[[scenes.objects.children]]\nname = \"Colour\"\nposition = [-100, " + std::to_string(y) +
+               ", 0]\ncomponents = [{ type = \"MonoBehaviour\", script = \"UISprite\", fields = { atlas = "
+               "\"Atlas\", spriteName = \"window\", drawType = 1, width = 200, height = 24, depth = 1 } }, { "
+               "type = \"MonoBehaviour\", script = \"UIPopupList\", fields = { atlas = \"Atlas\", bitmapFont "
+               "= "
+               "\"Sans16\", backgroundSprite = \"window\", highlightSprite = \"button\", items = [\"Red\", "
+               "\"Green\", \"Blue\"] } }]\n";
+    };
+    // Top-left corners in the root's space.
+    const struct
+    {
+        const char* name;
+        int triggerY;
+        const char* item;
+        double background[2], highlight[2];
+    } cases[] = {
+        {"lower half: above, the highlight on the third label", -100, "Blue", {-200, -16}, {-188, -68}},
+        {"upper half: below, the highlight on the first label", 100, "Red", {-200, 96}, {-188, 84}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string manifest = Manifest(trigger(c.triggerY));
+        std::ofstream(manifest, std::ios::app) << atlas;
+        WidgetSceneChoice choice;
+        choice.openLists["Colour"] = c.item;
+        WidgetScene scene;
+        std::string error;
+        ASSERT_TRUE(ReadWidgetScene(manifest, Path("atlas.txt"), 2, choice, scene, error)) << error;
+        const auto corner = [&](const std::string& name, double& width, double& height)
+        {
+            for (const WidgetPicture& p : scene.widgets)
+                if (p.name == name)
+                {
+                    double x = 0, y = 0;
+                    p.rootToLocal.Inverse().Apply(p.area[0], p.area[3], x, y);
+                    width = p.area[2] - p.area[0], height = p.area[3] - p.area[1];
+                    return std::array<double, 2>{x, y};
+                }
+            ADD_FAILURE() << "no picture " << name;
+            return std::array<double, 2>{};
+        };
+        double width = 0, height = 0;
+        const std::array<double, 2> background = corner("Colour list background", width, height);
+        EXPECT_EQ(background[0], c.background[0]);
+        EXPECT_EQ(background[1], c.background[1]);
+        EXPECT_EQ(width, 200);
+        EXPECT_EQ(height, 80);
+        const std::array<double, 2> highlight = corner("Colour list highlight", width, height);
+        EXPECT_EQ(highlight[0], c.highlight[0]);
+        EXPECT_EQ(highlight[1], c.highlight[1]);
+        EXPECT_EQ(width, 176);
+        EXPECT_EQ(height, 16);
+        // The labels draw over the background and the highlight, in item order.
+        std::vector<std::string> order;
+        for (const WidgetPicture& p : scene.widgets)
+            if (order.empty() || order.back() != p.name)
+                order.push_back(p.name);
+        EXPECT_EQ(order,
+                  (std::vector<std::string>{"Colour", "Colour list background", "Colour list highlight",
+                                            "Colour list 0", "Colour list 1", "Colour list 2"}));
+    }
+    WidgetSceneChoice missing;
+    missing.openLists["Colour"] = "Purple";
+    WidgetScene scene;
+    std::string error;
+    const std::string manifest = Manifest(trigger(-100));
+    std::ofstream(manifest, std::ios::app) << atlas;
+    EXPECT_FALSE(ReadWidgetScene(manifest, Path("atlas.txt"), 2, missing, scene, error));
+    EXPECT_NE(error.find("no item \"Purple\" to highlight"), std::string::npos) << error;
+}

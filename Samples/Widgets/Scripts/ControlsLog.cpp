@@ -1,10 +1,16 @@
 #include "ControlsLog.h"
 
+#include "ListsLog.h"
 #include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
+
+#include "Scripts/WidgetKit/Controls/UIPopupList.h"
+#include "Scripts/WidgetKit/Controls/UISlider.h"
 #include "Scripts/WidgetKit/Controls/UIToggle.h"
+#include "Scripts/WidgetKit/Core/UILabel.h"
+#include "Scripts/WidgetKit/Core/UISpriteBase.h"
 #include "Scripts/WidgetKit/Core/UIWidget.h"
 #include "Scripts/WidgetKit/Core/WidgetTools.h"
 
@@ -31,6 +37,13 @@ std::string Number(float value)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.3g", static_cast<double>(value));
+    return text;
+}
+
+std::string Fixed(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
     return text;
 }
 
@@ -136,6 +149,9 @@ void Menu::Reflect(calvex::ClassBuilder<Menu>& r)
     r.Method("OnEasy", &Menu::OnEasy);
     r.Method("OnHard", &Menu::OnHard);
     r.Method("OnPanelFinished", &Menu::OnPanelFinished);
+    r.Method("OnVolume", &Menu::OnVolume);
+    r.Method("OnSteps", &Menu::OnSteps);
+    r.Method("OnColour", &Menu::OnColour);
 }
 
 void Menu::OnPlay()
@@ -163,5 +179,48 @@ void Menu::OnHard()
 void Menu::OnPanelFinished()
 {
     ControlsLog::Log("Menu.OnPanelFinished");
+}
+
+void Menu::OnVolume()
+{
+    const Ref<WidgetKit::UIProgressBar> slider = WidgetKit::UIProgressBar::current;
+    const float value = slider->GetValue();
+    WidgetKit::WidgetTools::SetSoundVolume(value);
+    std::string line =
+        "Menu.OnVolume " + Fixed(value) + "; kit volume " + Fixed(WidgetKit::WidgetTools::GetSoundVolume());
+    const Ref<WidgetKit::UIWidget> foreground = slider->GetForegroundWidget();
+    if (foreground && calvex::IsInstanceOf(foreground.Get(), calvex::ClassOf<WidgetKit::UISpriteBase>()))
+        line += "; fill " + Fixed(static_cast<WidgetKit::UISpriteBase*>(foreground.Get())->GetFillAmount());
+    if (slider->thumb)
+        line += "; thumb x " + Number(slider->thumb->get_localPosition().x);
+    ListsLog::Log(line);
+}
+
+void Menu::OnSteps()
+{
+    const float value = WidgetKit::UIProgressBar::current->GetValue();
+    const Ref<GameObject> bar = Find("Progress");
+    const Ref<WidgetKit::UIProgressBar> progress =
+        bar ? bar->GetComponent<WidgetKit::UIProgressBar>() : Ref<WidgetKit::UIProgressBar>();
+    if (progress)
+        progress->SetValue(value);
+    // The percent label, earlier in the slider's list, already shows the value.
+    const Ref<GameObject> percent = Find("Percent");
+    const Ref<WidgetKit::UILabel> label =
+        percent ? percent->GetComponent<WidgetKit::UILabel>() : Ref<WidgetKit::UILabel>();
+    ListsLog::Log("Menu.OnSteps " + Number(value) + "; progress " +
+                  (progress ? Fixed(progress->GetValue()) : std::string("none")) + "; percent \"" +
+                  (label ? label->GetText()->ToUtf8() : std::string("none")) + "\"");
+}
+
+void Menu::OnColour()
+{
+    const Ref<calvex::String> value = WidgetKit::UIPopupList::current->get_value();
+    // The selection label, earlier in the list's callbacks, already shows it.
+    const Ref<GameObject> shown = Find("Colour Label");
+    const Ref<WidgetKit::UILabel> label =
+        shown ? shown->GetComponent<WidgetKit::UILabel>() : Ref<WidgetKit::UILabel>();
+    ListsLog::Log("Menu.OnColour " + (value ? value->ToUtf8() : std::string("null")) + "; label \"" +
+                  (label ? label->GetText()->ToUtf8() : std::string("none")) + "\"");
 }
 } // namespace Widgets

@@ -45,7 +45,10 @@ public:
     void OnClick();
 };
 
-// What the controls' callback lists call: each logs its name (the toggles' with their state).
+// What the controls' callback lists call: each logs its name (the toggles' with their state). The
+// lists scene's bars call OnVolume, which sets the kit's sound volume to the slider's value, and
+// OnSteps, which shows the five-step slider's value on the progress bar; its colour list calls
+// OnColour. They log in that scene's log.
 class Menu : public OrvelEngine::MonoBehaviour
 {
     CALVEX_CLASS(Menu, OrvelEngine::MonoBehaviour);
@@ -56,5 +59,8 @@ public:
     void OnEasy();
     void OnHard();
     void OnPanelFinished();
+    void OnVolume();
+    void OnSteps();
+    void OnColour();
 };
 } // namespace Widgets

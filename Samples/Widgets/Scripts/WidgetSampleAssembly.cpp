@@ -2,10 +2,13 @@
 #include "AnchorProbe.h"
 #include "AssetKeeper.h"
 #include "ControlsLog.h"
+#include "DragLog.h"
 #include "EventLog.h"
 #include "FormFields.h"
 #include "FormTexts.h"
+#include "InventoryLog.h"
 #include "LayoutProbe.h"
+#include "ListsLog.h"
 #include "MenuActions.h"
 
 #include "Platform/Calvex/AssemblyLibraryEntry.h"
@@ -26,6 +29,10 @@ void RegisterWidgetSample(calvex::AssemblyBuilder& a)
     a.Class<Widgets::FormTexts>("Widgets", "FormTexts");
     a.Class<Widgets::AssetKeeper>("Widgets", "AssetKeeper");
     a.Class<Widgets::FormFields>("Widgets", "FormFields");
+    a.Class<Widgets::ListsLog>("Widgets", "ListsLog");
+    a.Class<Widgets::ItemLog>("Widgets", "ItemLog");
+    a.Class<Widgets::DragLog>("Widgets", "DragLog");
+    a.Class<Widgets::InventoryLog>("Widgets", "InventoryLog");
 }
 } // namespace
 
