@@ -17,6 +17,7 @@
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/Frustum.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Vesperine/RuntimeShader.h"
@@ -306,7 +307,8 @@ ShadowMapJobHeader* PrepareShadowMapJob(const CameraCullingOutput& culling, cons
         DestroyHeader(header);
         return nullptr;
     }
-    header->casters.ReserveSingleMaterialNodes(size_t(casterCount));
+    // Casters are mostly mesh renderers, each with its block.
+    header->casters.ReserveSingleMaterialNodes(size_t(casterCount), sizeof(MeshRenderNodeData));
     AddCasterNodes(culling, shadowed.output, *header);
     NotifyShadowCasterRenderers(shadowed.output, culling);
 
