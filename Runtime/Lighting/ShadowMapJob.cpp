@@ -412,6 +412,9 @@ void CollectCasterPasses(ShadowMapJobHeader& header)
 {
     const Shader* replacement = header.culling->replacementShader;
     const int32_t tag = header.culling->replacementTag;
+    // Casters mostly have one material with a caster pass each.
+    header.casterRecords.reserve(header.casters.GetNodeCount());
+    header.passEntries.reserve(header.casters.GetNodeCount());
     for (uint32_t r = 0; r < uint32_t(header.casters.GetNodeCount()); ++r)
     {
         const RenderNode& node = header.casters.GetNode(r);
