@@ -7,8 +7,8 @@
 # GL_EXT_shadow_samplers), Samples/Check/shadow_check.py checks frame 3 of A
 # against B and C by a ray test of the scene; elsewhere no shadows may be
 # drawn, so A must equal B.
-# With a VARIANT (Stable4Soft, Direct, PrePass4, SpotHard, PrePassPoint, PrePassSpot
-# or PointSoft) it plays that variant,
+# With a VARIANT (Stable4Soft, Direct, PrePass4, SpotHard, PrePassPoint, PrePassSpot,
+# PointSoft or PrePassPointSoft) it plays that variant,
 # written by Samples/Shadows/MakeVariant.cmake.
 # Usage: Samples/check-shadows.sh BUILD-FOLDER GLES-LEVEL [VARIANT]
 set -eu

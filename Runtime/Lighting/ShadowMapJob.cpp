@@ -17,6 +17,7 @@
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/Frustum.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Renderers/MeshDrawing.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Vesperine/RuntimeShader.h"
@@ -306,7 +307,8 @@ ShadowMapJobHeader* PrepareShadowMapJob(const CameraCullingOutput& culling, cons
         DestroyHeader(header);
         return nullptr;
     }
-    header->casters.ReserveSingleMaterialNodes(size_t(casterCount));
+    // Casters are mostly mesh renderers, each with its block.
+    header->casters.ReserveSingleMaterialNodes(size_t(casterCount), sizeof(MeshRenderNodeData));
     AddCasterNodes(culling, shadowed.output, *header);
     NotifyShadowCasterRenderers(shadowed.output, culling);
 
@@ -410,6 +412,9 @@ void CollectCasterPasses(ShadowMapJobHeader& header)
 {
     const Shader* replacement = header.culling->replacementShader;
     const int32_t tag = header.culling->replacementTag;
+    // Casters mostly have one material with a caster pass each.
+    header.casterRecords.reserve(header.casters.GetNodeCount());
+    header.passEntries.reserve(header.casters.GetNodeCount());
     for (uint32_t r = 0; r < uint32_t(header.casters.GetNodeCount()); ++r)
     {
         const RenderNode& node = header.casters.GetNode(r);

@@ -7,9 +7,10 @@
 # direction, its cone 90 degrees, in place of the sun; hard shadows),
 # PrePassPoint (the light pre-pass with a point light 4 units above the ground
 # at (-6, -2), its depth bias 0.15, in place of the sun; hard shadows),
-# PrePassSpot (SpotHard's light on the light pre-pass) or PointSoft
+# PrePassSpot (SpotHard's light on the light pre-pass), PointSoft
 # (the forward path with soft shadows of a point light as PrePassPoint's, but
-# 4 units up at (-5, -9), behind the sphere).
+# 4 units up at (-5, -9), behind the sphere) or PrePassPointSoft (PointSoft's
+# light on the light pre-pass).
 file(READ "${SOURCE}" manifest)
 set(variant "${manifest}")
 function(rewrite from to)
@@ -37,8 +38,8 @@ elseif(VARIANT STREQUAL "SpotHard" OR VARIANT STREQUAL "PrePassSpot")
   if(VARIANT STREQUAL "PrePassSpot")
     rewrite("m_RenderingPath = 1," "m_RenderingPath = 2,")
   endif()
-elseif(VARIANT STREQUAL "PrePassPoint" OR VARIANT STREQUAL "PointSoft")
-  if(VARIANT STREQUAL "PointSoft")
+elseif(VARIANT STREQUAL "PrePassPoint" OR VARIANT MATCHES "^(PrePass)?PointSoft$")
+  if(VARIANT MATCHES "PointSoft$")
     # Behind the sphere as the camera sees it, so its shadow is large enough for the soft filter's wider margins.
     rewrite("rotation = [0.2988362, 0.6408564, -0.2988362, 0.6408564]" "position = [-5.0, 4.0, -9.0]")
   else()
@@ -46,10 +47,12 @@ elseif(VARIANT STREQUAL "PrePassPoint" OR VARIANT STREQUAL "PointSoft")
   endif()
   rewrite("m_Type = 1, m_Intensity = 1.0, m_Shadows" "m_Type = 2, m_Intensity = 1.0, m_Range = 30.0, m_Shadows")
   # The far ground meets the light at a grazing angle, where the default depth bias (0.05) leaves acne.
-  if(VARIANT STREQUAL "PointSoft")
+  if(VARIANT MATCHES "PointSoft$")
     rewrite("m_Shadows = { m_Type = 1," "m_Shadows = { m_Type = 2, m_Bias = 0.15,")
   else()
     rewrite("m_Shadows = { m_Type = 1," "m_Shadows = { m_Type = 1, m_Bias = 0.15,")
+  endif()
+  if(VARIANT MATCHES "^PrePass")
     rewrite("m_RenderingPath = 1," "m_RenderingPath = 2,")
   endif()
 else()

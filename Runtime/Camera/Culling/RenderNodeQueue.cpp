@@ -92,13 +92,14 @@ RenderNode& RenderNodeQueue::PushBackNode()
     return *m_Nodes.emplace_back();
 }
 
-void RenderNodeQueue::ReserveSingleMaterialNodes(size_t count)
+void RenderNodeQueue::ReserveSingleMaterialNodes(size_t count, size_t rendererBytes)
 {
-    // Its material block and its sub-set block, each on its own 16 bytes.
+    // Its material block and its sub-set block, each on its own 16 bytes,
+    // then the renderer's block from the next 16.
     constexpr size_t kBlock = 16;
     static_assert(sizeof(RenderNodeMaterial) <= kBlock);
     m_Nodes.reserve(m_Nodes.size() + count);
-    m_Data.reserve(m_Data.size() + count * 2 * kBlock);
+    m_Data.reserve(m_Data.size() + count * (2 * kBlock + (rendererBytes + kBlock - 1) / kBlock * kBlock));
 }
 
 int32_t RenderNodeQueue::AllocateData(size_t bytes)

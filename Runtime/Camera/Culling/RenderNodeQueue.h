@@ -117,9 +117,10 @@ public:
     // Reserves bytes (zeroed, 16-byte aligned) at the end of the data; answers
     // their offset. 0 bytes answers the current size and changes nothing.
     int32_t AllocateData(size_t bytes);
-    // Room for that many more nodes of one material each, so a queue filled
-    // from a known count does not copy itself as it grows.
-    void ReserveSingleMaterialNodes(size_t count);
+    // Room for that many more nodes of one material each, each with a
+    // renderer family's block of rendererBytes, so a queue filled from a
+    // known count does not copy itself as it grows.
+    void ReserveSingleMaterialNodes(size_t count, size_t rendererBytes);
     uint8_t* GetData(int32_t offset) { return m_Data.data() + offset; }
     const uint8_t* GetData(int32_t offset) const { return m_Data.data() + offset; }
     size_t GetDataSize() const { return m_Data.size(); }

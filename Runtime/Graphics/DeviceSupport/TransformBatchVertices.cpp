@@ -2,9 +2,14 @@
 
 #include "Runtime/Graphics/VertexKernels/VectorLanes.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -55,11 +60,35 @@ void CopyChannel(const uint8_t* source, uint32_t sourceStride, uint32_t size, ui
     }
 }
 
+// The squared length of the xyz, summed left to right.
+float Length2(Lanes r)
+{
+    const Lanes squares = r * r;
+    return squares[0] + squares[1] + squares[2];
+}
+
 // A unit vector in the same direction; zero stays zero.
 Lanes Normalized(Lanes r)
 {
-    const float length2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+    const float length2 = Length2(r);
     return r * (length2 > 0.0f ? 1.0f / std::sqrt(length2) : 0.0f);
+}
+
+// What Normalized scales each of four vectors by, from their squared
+// lengths: the vector square root and division round as the scalar ones.
+Lanes InverseLengths(Lanes length2)
+{
+#if defined(__SSE2__)
+    const Lanes root = std::bit_cast<Lanes>(_mm_sqrt_ps(std::bit_cast<__m128>(length2)));
+#else
+    Lanes root;
+    for (int32_t i = 0; i < 4; ++i)
+        root[i] = std::sqrt(length2[i]);
+#endif
+    typedef int32_t IntLanes __attribute__((vector_size(16)));
+    const Lanes one = {1.0f, 1.0f, 1.0f, 1.0f};
+    const IntLanes positive = length2 > Lanes{0.0f, 0.0f, 0.0f, 0.0f};
+    return std::bit_cast<Lanes>(std::bit_cast<IntLanes>(one / root) & positive);
 }
 
 // One channel of every vertex: a tight loop per channel with the matrix
@@ -84,14 +113,56 @@ void TransformChannel(const Matrix4x4f& matrix, const uint8_t* source, uint32_t 
     }
 }
 
-// The xyz of one vector per vertex made unit again, in place.
+constexpr uint32_t kBlockBytes = 4096;
+constexpr uint32_t kMaxBlockVertices = kBlockBytes / 12; // a vertex holds at least its position
+
+// The xyz of one vector per vertex of a block made unit again, in place, as
+// Normalized makes them: the squared lengths first, then their square roots
+// and divisions four at a time, then the scaling, so no vertex waits on the
+// one before.
 void NormalizeInPlace(uint8_t* vectors, uint32_t stride, uint32_t count)
 {
+    alignas(16) float scales[kMaxBlockVertices + 3];
+    for (uint32_t i = 0; i < count; ++i)
+        scales[i] = Length2(LoadLanes3(vectors + size_t(i) * stride));
+    for (uint32_t i = count; i % 4 != 0; ++i)
+        scales[i] = 0.0f; // the last group's unused lanes
+    for (uint32_t i = 0; i < count; i += 4)
+        StoreLanes(scales + i, InverseLengths(LoadLanes(scales + i)));
     for (uint32_t i = 0; i < count; ++i)
     {
         uint8_t* at = vectors + size_t(i) * stride;
-        StoreLanes3(at, Normalized(LoadLanes3(at)));
+        StoreLanes3(at, LoadLanes3(at) * scales[i]);
     }
+}
+
+// Scaled vertices through the vector kernel, made unit before they reach
+// the destination: a dynamic batch writes into memory just mapped, whose
+// lines are not in the cache yet, and reading the vectors back from there
+// waits on each line. A block at a time is transformed and made unit on the
+// stack, then copied out.
+uint8_t* TransformAndNormalize(const Matrix4x4f& matrix, const TransformVertexSource& view, uint32_t stride,
+                               uint32_t count, uint8_t* destination)
+{
+    alignas(16) uint8_t block[kBlockBytes];
+    const uint32_t perBlock = kBlockBytes / stride; // a vertex is at most 8 channels of 16 bytes
+    TransformVertexSource part = view;
+    for (uint32_t done = 0; done < count;)
+    {
+        const uint32_t n = std::min(perBlock, count - done);
+        TransformVertices(block, matrix, n, part, 0);
+        if (view.normalOffset >= 0)
+            NormalizeInPlace(block + 12, stride, n);
+        if (view.tangentOffset >= 0)
+            NormalizeInPlace(block + stride - 16, stride, n);
+        std::memcpy(destination, block, size_t(n) * stride);
+        destination += size_t(n) * stride;
+        part.vertices += size_t(n) * view.stride;
+        if (part.extra != nullptr)
+            part.extra += size_t(n) * view.extraStride;
+        done += n;
+    }
+    return destination;
 }
 
 void ProcessChannel(const Matrix4x4f& matrix, ChannelWork work, bool normalize, const uint8_t* source,
@@ -130,12 +201,9 @@ uint8_t* TransformBatchVertices(const Matrix4x4f& matrix, const MeshVertexData& 
     if (GetTransformVertexSource(source, firstVertex, channelMask, view))
     {
         // The vector kernel writes the same packing; scaled vectors are made unit afterwards.
-        uint8_t* end = TransformVertices(destination, matrix, vertexCount, view, 0);
-        if (normalize && view.normalOffset >= 0)
-            NormalizeInPlace(destination + 12, stride, vertexCount);
-        if (normalize && view.tangentOffset >= 0)
-            NormalizeInPlace(destination + stride - 16, stride, vertexCount);
-        return end;
+        if (normalize && (view.normalOffset >= 0 || view.tangentOffset >= 0))
+            return TransformAndNormalize(matrix, view, stride, vertexCount, destination);
+        return TransformVertices(destination, matrix, vertexCount, view, 0);
     }
     uint32_t offset = 0;
     for (uint32_t bits = channelMask & 0xFFu; bits != 0; bits &= bits - 1)

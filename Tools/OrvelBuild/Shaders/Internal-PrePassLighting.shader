@@ -8,9 +8,11 @@
 // programs also come in a "SHADOWS_SCREEN" variant that takes the light
 // through the camera's screen-space shadow mask ("_ShadowMapTexture") and a
 // "SHADOWS_CUBE" one that takes a point light through its cube map of
-// distances; a "SPOT" one lights a spot light through its cookie and falloff,
-// and "SPOT" "SHADOWS_DEPTH" (± "SHADOWS_NATIVE", where the map compares
-// depths itself) takes it through its perspective depth map as well (hard).
+// distances (± "SHADOWS_SOFT": four taps on the receiver's plane around the
+// point, as the forward passes filter); a "SPOT" one lights a spot light
+// through its cookie and falloff, and "SPOT" "SHADOWS_DEPTH" (±
+// "SHADOWS_NATIVE", where the map compares depths itself) takes it through
+// its perspective depth map as well (hard).
 Shader "Hidden/Internal-PrePassLighting" {
 SubShader {
     Pass {
@@ -359,6 +361,75 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SHADOWS_CUBE" "SHADOWS_SOFT" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+// The map holds each caster's distance over the range, compared with the tap's own distance.
+float CubeTap(vec3 v) { return step(length(v) * _LightPositionRange.w, texture(_ShadowMapTexture, v).r); }
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    // Four taps on the receiver's own plane, a distance / 128 away along both diagonals,
+    // each compared with its own distance: taps compared with the point's distance would
+    // find the receiver itself nearer wherever the light grazes it.
+    vec3 across = normalize(cross(n, abs(n.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
+    vec3 along = cross(n, across);
+    float r = length(fromLight) * 0.0078125;
+    vec3 a = (across + along) * r, b = (across - along) * r;
+    float visibility = 0.25 * (CubeTap(fromLight + a) + CubeTap(fromLight - a) + CubeTap(fromLight + b) +
+                               CubeTap(fromLight - b));
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
             SubProgram "gles " { Bind "vertex" vertex Bind "normal" normal "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -698,6 +769,74 @@ void main()
     // of the light is left, all of it towards the shadow distance.
     vec3 fromLight = worldPosition - _LightPositionRange.xyz;
     float visibility = step(length(fromLight) * _LightPositionRange.w, textureCube(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SHADOWS_CUBE" "SHADOWS_SOFT" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+varying highp vec3 ray;
+varying highp float rayDepth;
+// The map holds each caster's distance over the range, compared with the tap's own distance.
+float CubeTap(vec3 v) { return step(length(v) * _LightPositionRange.w, textureCube(_ShadowMapTexture, v).r); }
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    // Four taps on the receiver's own plane, a distance / 128 away along both diagonals,
+    // each compared with its own distance: taps compared with the point's distance would
+    // find the receiver itself nearer wherever the light grazes it.
+    vec3 across = normalize(cross(n, abs(n.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
+    vec3 along = cross(n, across);
+    float r = length(fromLight) * 0.0078125;
+    vec3 a = (across + along) * r, b = (across - along) * r;
+    float visibility = 0.25 * (CubeTap(fromLight + a) + CubeTap(fromLight - a) + CubeTap(fromLight + b) +
+                               CubeTap(fromLight - b));
     float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
@@ -1067,6 +1206,75 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SHADOWS_CUBE" "SHADOWS_SOFT" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+// The map holds each caster's distance over the range, compared with the tap's own distance.
+float CubeTap(vec3 v) { return step(length(v) * _LightPositionRange.w, texture(_ShadowMapTexture, v).r); }
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    // Four taps on the receiver's own plane, a distance / 128 away along both diagonals,
+    // each compared with its own distance: taps compared with the point's distance would
+    // find the receiver itself nearer wherever the light grazes it.
+    vec3 across = normalize(cross(n, abs(n.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
+    vec3 along = cross(n, across);
+    float r = length(fromLight) * 0.0078125;
+    vec3 a = (across + along) * r, b = (across - along) * r;
+    float visibility = 0.25 * (CubeTap(fromLight + a) + CubeTap(fromLight - a) + CubeTap(fromLight + b) +
+                               CubeTap(fromLight - b));
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
             SubProgram "gles " { "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -1406,6 +1614,74 @@ void main()
     // of the light is left, all of it towards the shadow distance.
     vec3 fromLight = worldPosition - _LightPositionRange.xyz;
     float visibility = step(length(fromLight) * _LightPositionRange.w, textureCube(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    gl_FragColor = vec4(exp2(-light), 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SHADOWS_CUBE" "SHADOWS_SOFT" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+varying highp vec3 ray;
+varying highp float rayDepth;
+// The map holds each caster's distance over the range, compared with the tap's own distance.
+float CubeTap(vec3 v) { return step(length(v) * _LightPositionRange.w, textureCube(_ShadowMapTexture, v).r); }
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    // Four taps on the receiver's own plane, a distance / 128 away along both diagonals,
+    // each compared with its own distance: taps compared with the point's distance would
+    // find the receiver itself nearer wherever the light grazes it.
+    vec3 across = normalize(cross(n, abs(n.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
+    vec3 along = cross(n, across);
+    float r = length(fromLight) * 0.0078125;
+    vec3 a = (across + along) * r, b = (across - along) * r;
+    float visibility = 0.25 * (CubeTap(fromLight + a) + CubeTap(fromLight - a) + CubeTap(fromLight + b) +
+                               CubeTap(fromLight - b));
     float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
@@ -1781,6 +2057,75 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SHADOWS_CUBE" "SHADOWS_SOFT" } Bind "vertex" vertex Bind "normal" normal "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+// The map holds each caster's distance over the range, compared with the tap's own distance.
+float CubeTap(vec3 v) { return step(length(v) * _LightPositionRange.w, texture(_ShadowMapTexture, v).r); }
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    // Four taps on the receiver's own plane, a distance / 128 away along both diagonals,
+    // each compared with its own distance: taps compared with the point's distance would
+    // find the receiver itself nearer wherever the light grazes it.
+    vec3 across = normalize(cross(n, abs(n.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
+    vec3 along = cross(n, across);
+    float r = length(fromLight) * 0.0078125;
+    vec3 a = (across + along) * r, b = (across - along) * r;
+    float visibility = 0.25 * (CubeTap(fromLight + a) + CubeTap(fromLight - a) + CubeTap(fromLight + b) +
+                               CubeTap(fromLight - b));
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(light, 1.0);
+}
+#endif
+" }
             SubProgram "gles " { Bind "vertex" vertex Bind "normal" normal "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -2120,6 +2465,74 @@ void main()
     // of the light is left, all of it towards the shadow distance.
     vec3 fromLight = worldPosition - _LightPositionRange.xyz;
     float visibility = step(length(fromLight) * _LightPositionRange.w, textureCube(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SHADOWS_CUBE" "SHADOWS_SOFT" } Bind "vertex" vertex Bind "normal" normal "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+varying highp vec3 ray;
+varying highp float rayDepth;
+// The map holds each caster's distance over the range, compared with the tap's own distance.
+float CubeTap(vec3 v) { return step(length(v) * _LightPositionRange.w, textureCube(_ShadowMapTexture, v).r); }
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    // Four taps on the receiver's own plane, a distance / 128 away along both diagonals,
+    // each compared with its own distance: taps compared with the point's distance would
+    // find the receiver itself nearer wherever the light grazes it.
+    vec3 across = normalize(cross(n, abs(n.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
+    vec3 along = cross(n, across);
+    float r = length(fromLight) * 0.0078125;
+    vec3 a = (across + along) * r, b = (across - along) * r;
+    float visibility = 0.25 * (CubeTap(fromLight + a) + CubeTap(fromLight - a) + CubeTap(fromLight + b) +
+                               CubeTap(fromLight - b));
     float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
@@ -2489,6 +2902,75 @@ void main()
 }
 #endif
 " }
+            SubProgram "gles3 " { Keywords { "SHADOWS_CUBE" "SHADOWS_SOFT" } "#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec3 in_NORMAL0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+uniform mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+out highp vec3 ray;
+out highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * in_POSITION0).xyz, in_NORMAL0, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+in highp vec3 ray;
+in highp float rayDepth;
+out vec4 fragColor;
+// The map holds each caster's distance over the range, compared with the tap's own distance.
+float CubeTap(vec3 v) { return step(length(v) * _LightPositionRange.w, texture(_ShadowMapTexture, v).r); }
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    // Four taps on the receiver's own plane, a distance / 128 away along both diagonals,
+    // each compared with its own distance: taps compared with the point's distance would
+    // find the receiver itself nearer wherever the light grazes it.
+    vec3 across = normalize(cross(n, abs(n.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
+    vec3 along = cross(n, across);
+    float r = length(fromLight) * 0.0078125;
+    vec3 a = (across + along) * r, b = (across - along) * r;
+    float visibility = 0.25 * (CubeTap(fromLight + a) + CubeTap(fromLight - a) + CubeTap(fromLight + b) +
+                               CubeTap(fromLight - b));
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    fragColor = vec4(light, 1.0);
+}
+#endif
+" }
             SubProgram "gles " { "#version 100
 #ifdef VERTEX
 attribute vec4 _glesVertex;
@@ -2828,6 +3310,74 @@ void main()
     // of the light is left, all of it towards the shadow distance.
     vec3 fromLight = worldPosition - _LightPositionRange.xyz;
     float visibility = step(length(fromLight) * _LightPositionRange.w, textureCube(_ShadowMapTexture, fromLight).r);
+    float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
+    float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
+    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);
+    gl_FragColor = vec4(light, 1.0);
+}
+#endif
+" }
+            SubProgram "gles " { Keywords { "SHADOWS_CUBE" "SHADOWS_SOFT" } "#version 100
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _WorldToCamera;
+uniform vec4 _WorldSpaceCameraPos;
+uniform float _LightAsQuad;
+varying highp vec3 ray;
+varying highp float rayDepth;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    // A screen quad brings its corner's world position in the normal; a
+    // light volume's vertex is placed by the object matrix.
+    vec3 world = mix((_Object2World * _glesVertex).xyz, _glesNormal, _LightAsQuad);
+    ray = world - _WorldSpaceCameraPos.xyz;
+    rayDepth = (_WorldToCamera * vec4(world, 1.0)).z;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _ScreenParams;
+uniform vec4 _ZBufferParams;
+uniform vec4 _WorldSpaceCameraPos;
+uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform vec4 _WorldSpaceLightPos0;
+uniform vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform sampler2D _LightTexture0;
+uniform highp samplerCube _ShadowMapTexture;
+uniform vec4 _LightPositionRange;
+uniform vec4 _LightShadowData;
+varying highp vec3 ray;
+varying highp float rayDepth;
+// The map holds each caster's distance over the range, compared with the tap's own distance.
+float CubeTap(vec3 v) { return step(length(v) * _LightPositionRange.w, textureCube(_ShadowMapTexture, v).r); }
+void main()
+{
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+    float eyeDepth = 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.w);
+    vec3 worldPosition = _WorldSpaceCameraPos.xyz + ray * (eyeDepth / rayDepth);
+    vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
+    // As the forward passes light: w is 0 for a directional light, 1 for a point light.
+    vec3 towards = normalize(_WorldSpaceLightPos0.xyz - worldPosition * _WorldSpaceLightPos0.w);
+    vec3 lightSpace = (_LightMatrix0 * vec4(worldPosition, 1.0)).xyz;
+    float falloff = mix(1.0, texture2D(_LightTexture0, vec2(dot(lightSpace, lightSpace))).a, _WorldSpaceLightPos0.w);
+    // The cube map holds each caster's distance over the range; at least 1 - strength
+    // of the light is left, all of it towards the shadow distance.
+    vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    // Four taps on the receiver's own plane, a distance / 128 away along both diagonals,
+    // each compared with its own distance: taps compared with the point's distance would
+    // find the receiver itself nearer wherever the light grazes it.
+    vec3 across = normalize(cross(n, abs(n.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
+    vec3 along = cross(n, across);
+    float r = length(fromLight) * 0.0078125;
+    vec3 a = (across + along) * r, b = (across - along) * r;
+    float visibility = 0.25 * (CubeTap(fromLight + a) + CubeTap(fromLight - a) + CubeTap(fromLight + b) +
+                               CubeTap(fromLight - b));
     float fade = clamp(length(worldPosition - _WorldSpaceCameraPos.xyz) * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0);
     float shadow = min(1.0, max(visibility, _LightShadowData.x) + fade);
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * shadow);

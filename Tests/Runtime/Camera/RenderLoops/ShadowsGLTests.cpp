@@ -39,7 +39,8 @@ std::string ReadText(const std::string& path)
 // to 30, the sun's hard unless the light has none; the screen-space mask
 // collects them when asked.
 // The light: the sun (or the sun with soft shadows through two stable
-// cascades), a point light left of the camera, a spot light at
+// cascades), a point light left of the camera (its shadows soft, or hard),
+// a spot light at
 // the camera looking along +z with a 30 degree cone, or a spot light 5 units
 // left of the camera looking at the wall's shadowed pixel with a 60 degree
 // cone, three times as bright (the lit pixel is near the cone's edge), its
@@ -49,6 +50,7 @@ enum class Lamp
     kSun,
     kSoftSun,
     kPoint,
+    kHardPoint,
     kSpot,
     kSpotAside,
     kSoftSpotAside,
@@ -66,6 +68,7 @@ std::string LightObject(Lamp lamp, bool shadows)
 components = [{ type = "Light", fields = { m_Type = 1, m_Intensity = 1.0, m_Shadows = { m_Type = )" +
                type + R"(, m_Strength = 1.0 } } }])";
     case Lamp::kPoint:
+    case Lamp::kHardPoint:
         return R"(position = [-3.0, 0.0, 3.0]
 components = [{ type = "Light", fields = { m_Type = 2, m_Intensity = 1.0, m_Range = 30.0, m_RenderMode = 1, m_Shadows = { m_Type = )" +
                type + R"(, m_Strength = 1.0 } } }])";
@@ -394,6 +397,64 @@ TEST_F(ShadowsGL, ASpotLightLightsOnlyItsCone)
             EXPECT_LT(Luma(image, kOutsideX, kRow), 35) << "only ambient light outside the cone";
         }
 }
+// A pixel strictly between full shadow and the unshadowed frame's light there.
+bool Penumbral(int luma, int shadowed, int lit)
+{
+    constexpr int kMargin = 4;
+    return luma > shadowed + kMargin && luma < lit - kMargin;
+}
+
+// The wall pixels in part shadow along the row and the column through the
+// shadowed pixel, where they meet the shadow's right, top and bottom edges
+// (the quad hides its left one): `shadowed` is the luma in full shadow.
+int PenumbralPixels(const RgbImage& image, const RgbImage& unshadowed, int shadowed)
+{
+    constexpr uint32_t kColumn = 179, kRow = 128, kRightOfQuad = 165;
+    int count = 0;
+    for (uint32_t x = kRightOfQuad; x < image.width; ++x)
+        count += Penumbral(Luma(image, x, kRow), shadowed, Luma(unshadowed, x, kRow)) ? 1 : 0;
+    for (uint32_t y = 0; y < image.height; ++y)
+        count += Penumbral(Luma(image, kColumn, y), shadowed, Luma(unshadowed, kColumn, y)) ? 1 : 0;
+    return count;
+}
+
+// A point light's soft shadow blends its edges on every path (forward, the
+// light pre-pass and, at GL ES 3 with the Lit sample's wall, deferred
+// shading), where its hard shadow steps from shadow to light from one pixel
+// to the next; in the middle of the shadow and on the lit wall left of the
+// quad both are the same. GL ES 2 devices that compare no depths draw none.
+TEST_F(ShadowsGL, ASoftPointShadowBlendsItsEdgesOnEveryPath)
+{
+    constexpr uint32_t kShadowedX = 179, kLitX = 77, kRow = 128;
+    for (const int32_t level : {3, 2})
+        for (const int32_t path : {1, 2, 3})
+        {
+            if (path == 3 && level == 2)
+                continue;
+            SCOPED_TRACE("GL ES " + std::to_string(level) + ", path " + std::to_string(path));
+            m_Shaders = path == 3 ? Shaders{"Lit/Flat", "Legacy Shaders/Diffuse"} : Shaders{};
+            const RgbImage unshadowed = Play(Lamp::kPoint, false, false, level, path);
+            const RgbImage hard = Play(Lamp::kHardPoint, true, false, level, path);
+            const RgbImage soft = Play(Lamp::kPoint, true, false, level, path);
+            ASSERT_FALSE(hard.rgb.empty() || soft.rgb.empty() || unshadowed.rgb.empty());
+            if (!DeviceShadows())
+            {
+                EXPECT_EQ(soft.rgb, unshadowed.rgb) << "no shadow without depth compares";
+                continue;
+            }
+            const int shadowed = Luma(hard, kShadowedX, kRow);
+            ASSERT_LT(shadowed, Luma(unshadowed, kShadowedX, kRow) / 2);
+            EXPECT_NEAR(Luma(soft, kShadowedX, kRow), shadowed, 2);
+            EXPECT_NEAR(Luma(soft, kLitX, kRow), Luma(hard, kLitX, kRow), 2);
+            const int hardEdge = PenumbralPixels(hard, unshadowed, shadowed);
+            const int softEdge = PenumbralPixels(soft, unshadowed, shadowed);
+            std::printf("GL ES %d, path %d: %d pixels in part shadow hard, %d soft\n", level, path, hardEdge,
+                        softEdge);
+            EXPECT_EQ(hardEdge, 0);
+            EXPECT_GE(softEdge, 6);
+        }
+}
+
 // A point light with shadows on a device that can render no cube map of
 // distances draws no map and lights as without shadows, with no error
 // logged: forward and on the light pre-pass, at both levels (where the

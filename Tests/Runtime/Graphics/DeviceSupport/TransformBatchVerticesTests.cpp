@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -258,4 +260,44 @@ TEST(TransformBatchVertices, BothPathsWriteTheSameBytesScaledOrNot)
                             1e-6f);
             }
         }
+}
+
+// Scaled normals are made unit four vertices at a time, a block of vertices
+// at a time: each by its own length, bit for bit as the channel-by-channel
+// transform and a vertex alone make it, whatever the lengths (a zero normal
+// stays zero; a squared length past the float range, a NaN and a subnormal
+// one as well), across the blocks' boundaries.
+TEST(TransformBatchVertices, EachNormalOfAGroupIsMadeUnitByItsOwnLength)
+{
+    Matrix4x4f matrix;
+    matrix.SetTRS({3, -1, 2}, NormalizeSafe(Quaternionf(0.2f, 0.4f, 0.1f, 0.9f)), {2.5f, 0.5f, 1.5f});
+    const float normals[][3] = {{0, 0.6f, 0.8f}, {3, 0, 0},         {0, 0, 0},
+                                {0.1f, -7, 2},   {1e30f, 1e30f, 0}, {NAN, 0, 1},
+                                {1e-40f, 0, 0},  {-2, -2, 1},       {0, 0.001f, 0}};
+    constexpr uint32_t kKinds = std::size(normals), kCount = 50 * kKinds;
+    Interleaved kernelLayout(kCount);
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        const float* kind = normals[i % kKinds];
+        const float normal[3] = {kind[0] * float(1 + i / kKinds), kind[1], kind[2]};
+        std::memcpy(kernelLayout.bytes.data() + 52 * i + 12, normal, 12);
+    }
+    const SplitCopy channelLayout(kernelLayout);
+    constexpr uint32_t kPositionAndNormal = 0x03, kScaled = 2;
+    const uint32_t stride = GetBatchVertexStride(kernelLayout.data, kPositionAndNormal);
+    std::vector<uint8_t> kernel(kCount * stride), channels(kCount * stride), alone(stride);
+    EXPECT_EQ(TransformBatchVertices(matrix, kernelLayout.data, 0, kCount, kPositionAndNormal, kScaled,
+                                     kernel.data()),
+              kernel.data() + kernel.size());
+    TransformBatchVertices(matrix, channelLayout.data, 0, kCount, kPositionAndNormal, kScaled,
+                           channels.data());
+    EXPECT_EQ(kernel, channels);
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        TransformBatchVertices(matrix, kernelLayout.data, i, 1, kPositionAndNormal, kScaled, alone.data());
+        EXPECT_EQ(std::memcmp(alone.data(), kernel.data() + i * stride, stride), 0) << "vertex " << i;
+    }
+    EXPECT_EQ(Floats(kernel.data() + 2 * stride + 12, 3), (std::vector<float>{0, 0, 0}));
+    const std::vector<float> unit = Floats(kernel.data() + 3 * stride + 12, 3);
+    EXPECT_NEAR(unit[0] * unit[0] + unit[1] * unit[1] + unit[2] * unit[2], 1.0f, 1e-6f);
 }
