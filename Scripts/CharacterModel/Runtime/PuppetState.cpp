@@ -418,12 +418,9 @@ void PuppetState::Draw(const calvex::Ref<DrawSettings>& settings)
         // Drawables are made in file order but drawn in draw order, so each one's records lie far from the
         // last one's: they are asked for ahead, each object once its holder is at hand.
         if (k + 2 < order.size())
-        {
-            __builtin_prefetch(drawableStates->At(order[k + 2]).Get());
-            __builtin_prefetch(drawables->At(order[k + 2]).Get());
-        }
+            PrefetchDrawable(order[k + 2], false);
         if (k + 1 < order.size())
-            drawables->At(order[k + 1])->PrefetchDraw(*drawableStates->At(order[k + 1]));
+            PrefetchDrawable(order[k + 1], true);
         const int32_t i = order[k];
         const calvex::Ref<Drawable>& drawable = drawables->At(i);
         const calvex::Ref<DrawableState>& state = drawableStates->At(i);
@@ -435,6 +432,22 @@ void PuppetState::Draw(const calvex::Ref<DrawSettings>& settings)
         }
     }
     settings->EndDraw();
+}
+
+void PuppetState::PrefetchDrawable(int32_t index, bool records)
+{
+    // Only asks: a bad index or a missing drawable is left for the draw itself to raise, in its turn.
+    if (index < 0 || index >= drawables->Count() || index >= drawableStates->Count())
+        return;
+    const Drawable* drawable = drawables->Elements()[index].Get();
+    const DrawableState* state = drawableStates->Elements()[index].Get();
+    if (!records)
+    {
+        __builtin_prefetch(drawable);
+        __builtin_prefetch(state);
+    }
+    else if (drawable != nullptr && state != nullptr)
+        drawable->PrefetchDraw(*state);
 }
 
 std::vector<int32_t> PuppetState::DrawOrder() const
