@@ -107,15 +107,13 @@ const ClassInfo* ListBase::ElementClass() const noexcept
     return klass->genericArguments.empty() ? nullptr : klass->genericArguments[0];
 }
 
-void ListBase::CheckIndex(int64_t index) const
+void ListBase::RaiseIndexOutOfRange()
 {
-    if (index < 0 || index >= _size)
-        RaiseFormatted(
-            SystemExceptionClass("ArgumentOutOfRangeException"), "%s",
-            "Index was out of range. Must be non-negative and less than the size of the collection.");
+    RaiseFormatted(SystemExceptionClass("ArgumentOutOfRangeException"), "%s",
+                   "Index was out of range. Must be non-negative and less than the size of the collection.");
 }
 
-void ListBase::EnsureCapacity(int32_t minimum)
+void ListBase::Grow(int32_t minimum)
 {
     const int64_t capacity = _items ? static_cast<int64_t>(_items->Length()) : 0;
     if (capacity >= minimum)

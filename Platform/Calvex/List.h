@@ -25,8 +25,22 @@ public:
 
 protected:
     // Grows the backing array to hold at least minimum elements.
-    void EnsureCapacity(int32_t minimum);
-    void CheckIndex(int64_t index) const;
+    void EnsureCapacity(int32_t minimum)
+    {
+        if (!_items || static_cast<int64_t>(_items->Length()) < minimum)
+            Grow(minimum);
+    }
+    // Raises ArgumentOutOfRangeException unless 0 <= index < Count().
+    void CheckIndex(int64_t index) const
+    {
+        if (index < 0 || index >= _size)
+            RaiseIndexOutOfRange();
+    }
+
+private:
+    // The slow halves, out of line: every element access tests the index.
+    void Grow(int32_t minimum);
+    [[noreturn]] static void RaiseIndexOutOfRange();
 };
 
 ListBase* NewListOfClass(const ClassInfo* listClass);

@@ -32,24 +32,28 @@ void Fill(Mesh::Colors& colors, const Color& c)
         colors[i] = c;
 }
 
-bool SameBits(const Vector3& a, const Vector3& b)
-{
-    return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
-}
-
-// Writes the points at the depth; whether any position differs from what the array held.
+// Writes the points at the depth; whether any position differs from what the array held, bit for bit
+// (without a branch per point: a steady frame compares every point of every drawable).
 bool WritePositions(Mesh::Vector3s& vertices, const calvex::Array<float>& points, float depth)
 {
+    static_assert(sizeof(Vector3) == 3 * sizeof(float));
     Vector3* out = vertices.Elements();
     const float* xy = points.Elements();
-    bool moved = false;
+    uint32_t depthBits;
+    std::memcpy(&depthBits, &depth, sizeof(depthBits));
+    uint64_t differs = 0;
     for (uint32_t i = 0, n = vertices.Length(); i < n; ++i)
     {
-        const Vector3 position{xy[2 * i], xy[2 * i + 1], depth};
-        moved |= !SameBits(out[i], position);
-        out[i] = position;
+        uint64_t held, given;
+        uint32_t heldDepth;
+        std::memcpy(&held, &out[i], sizeof(held));
+        std::memcpy(&heldDepth, &out[i].z, sizeof(heldDepth));
+        std::memcpy(&given, xy + 2 * i, sizeof(given));
+        differs |= (held ^ given) | (heldDepth ^ depthBits);
+        std::memcpy(&out[i], &given, sizeof(given));
+        out[i].z = depth;
     }
-    return moved;
+    return differs != 0;
 }
 } // namespace
 
@@ -193,12 +197,13 @@ calvex::Ref<TextureSlot> EngineDrawSettings::MakeTextureSlot()
 const calvex::Ref<DrawableMesh>& EngineDrawSettings::MeshOf(const calvex::Ref<DrawableId>& id)
 {
     const int32_t count = meshes->Count();
-    for (int32_t n = 0; n < count; ++n)
+    // Only one mesh has the drawable's identifier, so where the search starts changes nothing but its length.
+    int32_t i = meshCursor >= 0 && meshCursor < count ? meshCursor : 0;
+    for (int32_t n = 0; n < count; ++n, i = i + 1 < count ? i + 1 : 0)
     {
-        const int32_t i = (meshCursor + n) % count;
         if (meshes->At(i)->id.Get() == id.Get())
         {
-            meshCursor = (i + 1) % count;
+            meshCursor = i + 1 < count ? i + 1 : 0;
             return meshes->At(i);
         }
     }
@@ -270,10 +275,10 @@ DrawBatch& EngineDrawSettings::BatchFor(const BatchState& state, int32_t vertice
 {
     if (batchIndex < batches->Count())
     {
-        const calvex::Ref<DrawBatch>& current = batches->At(batchIndex);
-        const bool joins = current->Holds(state) && (current->IsEmpty() || current->HasRoomFor(vertices));
-        if (!joins)
-            ++batchIndex;
+        DrawBatch& current = *batches->At(batchIndex);
+        if (current.Holds(state) && (current.IsEmpty() || current.HasRoomFor(vertices)))
+            return current;
+        ++batchIndex;
     }
     if (batchIndex >= batches->Count())
         batches->Add(calvex::New<DrawBatch>());

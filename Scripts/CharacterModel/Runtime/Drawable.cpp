@@ -55,6 +55,12 @@ void Drawable::PrepareDraw(const Settings&, const State&, const ItsState&)
 {
 }
 
+void Drawable::PrefetchDraw(const DrawableState& own) const
+{
+    __builtin_prefetch(own.outside.Get());
+    __builtin_prefetch(id.Get());
+}
+
 int32_t Drawable::GetDrawOrder(const State&, const ItsState& own) const
 {
     return own->drawOrder;

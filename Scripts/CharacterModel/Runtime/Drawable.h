@@ -47,6 +47,9 @@ public:
     // Empty: the one render mode prepares nothing per drawable.
     virtual void PrepareDraw(const Settings& settings, const State& state, const ItsState& own);
     virtual void Draw(const Settings& settings, const State& state, const ItsState& own) = 0;
+    // Asks the memory system for what Draw will read of this drawable and its state, so that a state
+    // drawing many can start on the next one's while it draws this one. Changes nothing.
+    virtual void PrefetchDraw(const DrawableState& own) const;
 
     calvex::Ref<DrawableId> GetId() const { return id; }
     void SetId(const calvex::Ref<DrawableId>& value) { id = value; }

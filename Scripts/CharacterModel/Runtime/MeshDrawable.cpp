@@ -194,6 +194,19 @@ void MeshDrawable::Draw(const Settings& settings, const State&, const ItsState& 
                           opacity, blendMode);
 }
 
+void MeshDrawable::PrefetchDraw(const DrawableState& own) const
+{
+    Drawable::PrefetchDraw(own);
+    __builtin_prefetch(textureMapping.Get());
+    if (!calvex::IsInstanceOf(&own, calvex::ClassOf<MeshDrawableState>()))
+        return;
+    // The header and the first points; the rest follow in order.
+    const auto* points = static_cast<const char*>(
+        static_cast<const void*>(static_cast<const MeshDrawableState&>(own).GetTransformedPoints().Get()));
+    __builtin_prefetch(points);
+    __builtin_prefetch(points + 64);
+}
+
 calvex::Ref<calvex::String> MeshDrawable::ToString()
 {
     std::string text = DescribeHeader();

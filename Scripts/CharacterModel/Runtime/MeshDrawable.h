@@ -58,6 +58,7 @@ public:
     // Raises DrawingException (this mesh's identifier) on any failure.
     void SetupTransform(const State& state, const ItsState& own) override;
     void Draw(const Settings& settings, const State& state, const ItsState& own) override;
+    void PrefetchDraw(const DrawableState& own) const override;
     calvex::Ref<calvex::String> ToString() override;
 
 private:

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace Puppet
 {
@@ -411,23 +412,58 @@ void PuppetState::Draw(const calvex::Ref<DrawSettings>& settings)
     }
     const calvex::Ref<PuppetState> self(this);
     settings->BeginDraw();
+    const std::vector<int32_t> order = DrawOrder();
+    for (size_t k = 0; k < order.size(); ++k)
+    {
+        // Drawables are made in file order but drawn in draw order, so each one's records lie far from the
+        // last one's: they are asked for ahead, each object once its holder is at hand.
+        if (k + 2 < order.size())
+            PrefetchDrawable(order[k + 2], false);
+        if (k + 1 < order.size())
+            PrefetchDrawable(order[k + 1], true);
+        const int32_t i = order[k];
+        const calvex::Ref<Drawable>& drawable = drawables->At(i);
+        const calvex::Ref<DrawableState>& state = drawableStates->At(i);
+        if (state->IsAvailable())
+        {
+            state->partOpacity = partStates->At(state->partIndex)->opacity;
+            drawable->PrepareDraw(settings, self, state);
+            drawable->Draw(settings, self, state);
+        }
+    }
+    settings->EndDraw();
+}
+
+void PuppetState::PrefetchDrawable(int32_t index, bool records)
+{
+    // Only asks: a bad index or a missing drawable is left for the draw itself to raise, in its turn.
+    if (index < 0 || index >= drawables->Count() || index >= drawableStates->Count())
+        return;
+    const Drawable* drawable = drawables->Elements()[index].Get();
+    const DrawableState* state = drawableStates->Elements()[index].Get();
+    if (!records)
+    {
+        __builtin_prefetch(drawable);
+        __builtin_prefetch(state);
+    }
+    else if (drawable != nullptr && state != nullptr)
+        drawable->PrefetchDraw(*state);
+}
+
+std::vector<int32_t> PuppetState::DrawOrder() const
+{
+    std::vector<int32_t> order;
+    order.reserve(static_cast<size_t>(drawables->Count()));
     for (uint32_t b = 0; b < orderHeads->Length(); ++b)
         for (int32_t i = (*orderHeads)[b]; i != -1;)
         {
-            const calvex::Ref<Drawable>& drawable = drawables->At(i);
-            const calvex::Ref<DrawableState>& state = drawableStates->At(i);
-            if (state->IsAvailable())
-            {
-                state->partOpacity = partStates->At(state->partIndex)->opacity;
-                drawable->PrepareDraw(settings, self, state);
-                drawable->Draw(settings, self, state);
-            }
+            order.push_back(i);
             const int32_t next = (*orderNext)[static_cast<uint32_t>(i)];
             if (next == -1 || next <= i)
                 break;
             i = next;
         }
-    settings->EndDraw();
+    return order;
 }
 
 void PuppetState::GrowParams()

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 // One model's runtime state. Its parameter table: parallel arrays indexed by
 // parameter index (identifier, current value, value at the previous update,
@@ -192,5 +193,10 @@ private:
     void UpdateDeformers();
     void UpdateDrawables();
     void AddToBucket(int32_t index, int32_t bucket);
+    // The indices of the drawables in the buckets, in draw order.
+    std::vector<int32_t> DrawOrder() const;
+    // Asks the memory system for a drawable and its state (records false), or for what its draw reads of
+    // them (true, once they are at hand); nothing for an index without both.
+    void PrefetchDrawable(int32_t index, bool records);
 };
 } // namespace Puppet
