@@ -10,11 +10,6 @@ namespace WidgetKit
 {
 using OrvelEngine::Vector3;
 
-bool RectAnchor::HasTarget() const
-{
-    return static_cast<bool>(target);
-}
-
 void RectAnchor::Set(float relative, float absolute)
 {
     relativeOffset = relative;

@@ -31,7 +31,8 @@ class RectAnchor : public calvex::MObject
     void Ctor() {}
     void CtorWithRelative(float relative) { relativeOffset = relative; }
 
-    bool HasTarget() const;
+    // Inline: a moved rect asks this of all four anchors on every write.
+    bool HasTarget() const { return static_cast<bool>(target); }
 
     // The absolute offset is rounded by floor(absolute + 0.5).
     void Set(float relative, float absolute);

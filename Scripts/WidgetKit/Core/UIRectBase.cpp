@@ -70,14 +70,6 @@ bool UIRectBase::HasAllAnchors()
            anchorBottom->HasTarget();
 }
 
-bool UIRectBase::HasAnyAnchor()
-{
-    if (!anchorLeft->HasTarget() && !anchorRight->HasTarget() && !anchorTop->HasTarget() &&
-        !anchorBottom->HasTarget())
-        return false;
-    return AcceptsAnchors();
-}
-
 const calvex::Ref<OrvelEngine::GameObject>& UIRectBase::GetCachedGameObject()
 {
     if (!cachedGameObject)

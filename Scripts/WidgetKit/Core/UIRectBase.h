@@ -89,7 +89,14 @@ class UIRectBase : public OrvelEngine::MonoBehaviour
     const Ref<Transform>& GetCachedTransform();
     Ref<Camera> GetAnchorCamera();
     bool HasAllAnchors();
-    bool HasAnyAnchor();
+    // Inline: tweens and movers ask it on every write of a position.
+    bool HasAnyAnchor()
+    {
+        if (!anchorLeft->HasTarget() && !anchorRight->HasTarget() && !anchorTop->HasTarget() &&
+            !anchorBottom->HasTarget())
+            return false;
+        return AcceptsAnchors();
+    }
     const Ref<UIRectBase>& GetParentRect();
     // The root of the topmost rect's hierarchy; only that rect caches it.
     Ref<UIRoot> GetRootComponent();

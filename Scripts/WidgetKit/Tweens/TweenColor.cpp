@@ -97,8 +97,13 @@ void TweenColor::set_value(Color value)
 void TweenColor::UpdateValue(float value, bool)
 {
     const float t = TweenMath::Clamp01(value);
-    set_value(Color{from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
-                    from.a + (to.a - from.a) * t});
+    const Color tint{from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+                     from.a + (to.a - from.a) * t};
+    // A widget is the common target: tint it without going through the lookup.
+    if (lookedUp && !widget.IsNull())
+        widget->SetColor(tint);
+    else
+        set_value(tint);
 }
 
 Ref<TweenColor> TweenColor::Begin(const Ref<OrvelEngine::GameObject>& object, float duration, Color color)

@@ -39,13 +39,6 @@ void TweenPosition::Awake()
     rect = GetComponent<UIRectBase>();
 }
 
-Ref<OrvelEngine::Transform> TweenPosition::CachedTransform()
-{
-    if (cachedTransform.IsNull())
-        cachedTransform = get_transform();
-    return cachedTransform;
-}
-
 Vector3 TweenPosition::get_value()
 {
     return useWorldSpace ? CachedTransform()->get_position() : CachedTransform()->get_localPosition();

@@ -38,6 +38,12 @@ class TweenPosition : public UITweener
                                     Vector3 position, bool worldSpace);
 
 private:
-    Ref<OrvelEngine::Transform> CachedTransform();
+    // A reference, inline: it is read on every write of the position.
+    const Ref<OrvelEngine::Transform>& CachedTransform()
+    {
+        if (cachedTransform.IsNull())
+            cachedTransform = get_transform();
+        return cachedTransform;
+    }
 };
 } // namespace WidgetKit

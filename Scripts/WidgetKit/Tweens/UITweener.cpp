@@ -25,6 +25,55 @@ float Wrap(float value)
     return value - std::floor(value);
 }
 
+inline float BounceValue(float x)
+{
+    if (x < 0.363636f)
+        return 7.5625f * x * x;
+    if (x < 0.727272f)
+    {
+        x -= 0.545454f;
+        return 7.5625f * x * x + 0.75f;
+    }
+    if (x < 0.90909f)
+    {
+        x -= 0.818181f;
+        return 7.5625f * x * x + 0.9375f;
+    }
+    x -= 0.9545454f;
+    return 7.5625f * x * x + 0.984375f;
+}
+
+// Inline here so every tween's update eases without a call.
+inline float EaseValue(TweenEasing easing, bool steeper, float v)
+{
+    // The steeper variants bend the eased value once more.
+    switch (easing)
+    {
+    case TweenEasing::EaseIn:
+        v = 1.0f - std::sin(kHalfPi * (1.0f - v));
+        return steeper ? v * v : v;
+    case TweenEasing::EaseOut:
+        v = std::sin(kHalfPi * v);
+        return steeper ? 1.0f - (1.0f - v) * (1.0f - v) : v;
+    case TweenEasing::EaseInOut:
+        v = v - std::sin(kTwoPi * v) / kTwoPi;
+        if (steeper)
+        {
+            float w = v * 2.0f - 1.0f;
+            const float sign = w >= 0.0f ? 1.0f : -1.0f;
+            w = 1.0f - std::fabs(w);
+            v = sign * (1.0f - w * w) * 0.5f + 0.5f;
+        }
+        return v;
+    case TweenEasing::BounceIn:
+        return BounceValue(v);
+    case TweenEasing::BounceOut:
+        return 1.0f - BounceValue(1.0f - v);
+    default:
+        return v;
+    }
+}
+
 Ref<calvex::Array<OrvelEngine::Keyframe>> DefaultKeys()
 {
     Ref<calvex::Array<OrvelEngine::Keyframe>> keys = calvex::Array<OrvelEngine::Keyframe>::New(2);
@@ -223,7 +272,7 @@ void UITweener::FinishIfInstant(float time)
 
 void UITweener::Sample(float value, bool finished)
 {
-    float v = Ease(easing, steeperCurve, Clamp01(value));
+    float v = EaseValue(easing, steeperCurve, Clamp01(value));
     if (!curve.IsNull() && curve.Get() != ownCurve.Get())
         v = curve->Evaluate(v);
     UpdateValue(v, finished);
@@ -231,50 +280,12 @@ void UITweener::Sample(float value, bool finished)
 
 float UITweener::Ease(TweenEasing easing, bool steeper, float v)
 {
-    // The steeper variants bend the eased value once more.
-    switch (easing)
-    {
-    case TweenEasing::EaseIn:
-        v = 1.0f - std::sin(kHalfPi * (1.0f - v));
-        return steeper ? v * v : v;
-    case TweenEasing::EaseOut:
-        v = std::sin(kHalfPi * v);
-        return steeper ? 1.0f - (1.0f - v) * (1.0f - v) : v;
-    case TweenEasing::EaseInOut:
-        v = v - std::sin(kTwoPi * v) / kTwoPi;
-        if (steeper)
-        {
-            float w = v * 2.0f - 1.0f;
-            const float sign = w >= 0.0f ? 1.0f : -1.0f;
-            w = 1.0f - std::fabs(w);
-            v = sign * (1.0f - w * w) * 0.5f + 0.5f;
-        }
-        return v;
-    case TweenEasing::BounceIn:
-        return Bounce(v);
-    case TweenEasing::BounceOut:
-        return 1.0f - Bounce(1.0f - v);
-    default:
-        return v;
-    }
+    return EaseValue(easing, steeper, v);
 }
 
 float UITweener::Bounce(float x)
 {
-    if (x < 0.363636f)
-        return 7.5625f * x * x;
-    if (x < 0.727272f)
-    {
-        x -= 0.545454f;
-        return 7.5625f * x * x + 0.75f;
-    }
-    if (x < 0.90909f)
-    {
-        x -= 0.818181f;
-        return 7.5625f * x * x + 0.9375f;
-    }
-    x -= 0.9545454f;
-    return 7.5625f * x * x + 0.984375f;
+    return BounceValue(x);
 }
 
 void UITweener::SetOnFinished(const EventDelegate::Handler& callback)
