@@ -22,16 +22,34 @@ constexpr char16_t kBaselineFallbackProbe[] = u"A";
 WidgetText::PrintedGlyph s_Glyph;
 OrvelEngine::CharacterInfo s_Info;
 
-// An engine font's answers for the characters below 128, good while their stamp is the current one.
+// An engine font's answer for a character below 128, good while its stamp is the current one, and
+// the glyph printing made of it for the lift and scale it was placed with.
 struct ReusedGlyph
 {
     uint32_t stamp = 0;
     bool found = false;
+    bool placed = false;
+    float advance = 0.0f; // unscaled, as measuring takes it
+    float placedLift = 0.0f, placedScale = 0.0f;
     OrvelEngine::CharacterInfo info{};
+    WidgetText::PrintedGlyph glyph{};
 };
 std::array<ReusedGlyph, 128> s_Reused;
 uint32_t s_ReuseStamp = 0;
 bool s_Reusing = false;
+// What the reused answers were asked of: another font, size or style drops them.
+calvex::Ref<OrvelEngine::Font> s_ReusedFont;
+int32_t s_ReusedSize = 0, s_ReusedStyle = 0;
+
+void DropReusedAnswers()
+{
+    // Stamp 0 marks an answer never asked for: past it, every answer is dropped.
+    if (++s_ReuseStamp == 0)
+    {
+        s_Reused.fill(ReusedGlyph{});
+        s_ReuseStamp = 1;
+    }
+}
 
 bool AskEngineGlyph(char16_t ch)
 {
@@ -39,23 +57,45 @@ bool AskEngineGlyph(char16_t ch)
         ch, s_Info, WidgetText::pixelSize, static_cast<OrvelEngine::FontStyle>(WidgetText::engineStyle));
 }
 
-// A character the font lacks leaves s_Info as it was, reused or not.
-bool EngineGlyph(char16_t ch)
+// Answers asked of another font, size or style are dropped. Checked where those settings take
+// effect (an operation's start and Update), so not per character.
+void MatchReusedSettings()
+{
+    if (!s_Reusing || (s_ReusedFont.Get() == WidgetText::engineFont.Get() &&
+                       s_ReusedSize == WidgetText::pixelSize && s_ReusedStyle == WidgetText::engineStyle))
+        return;
+    DropReusedAnswers();
+    s_ReusedFont = WidgetText::engineFont;
+    s_ReusedSize = WidgetText::pixelSize;
+    s_ReusedStyle = WidgetText::engineStyle;
+}
+
+// The reused record of ch, asked for when stale; null when not reusing or ch is past the table.
+ReusedGlyph* ReusedGlyphOf(char16_t ch)
 {
     if (!s_Reusing || ch >= s_Reused.size())
-        return AskEngineGlyph(ch);
+        return nullptr;
     ReusedGlyph& reused = s_Reused[ch];
     if (reused.stamp != s_ReuseStamp)
     {
         reused.stamp = s_ReuseStamp;
+        reused.placed = false;
         reused.found = AskEngineGlyph(ch);
         if (reused.found)
+        {
             reused.info = s_Info;
-        return reused.found;
+            reused.advance = static_cast<float>(OrvelEngine::CharacterInfoAdvance(s_Info));
+        }
     }
-    if (reused.found)
-        s_Info = reused.info;
-    return reused.found;
+    return &reused;
+}
+
+// The engine font's record of ch, or null when it lacks the character.
+const OrvelEngine::CharacterInfo* EngineGlyph(char16_t ch)
+{
+    if (const ReusedGlyph* reused = ReusedGlyphOf(ch))
+        return reused->found ? &reused->info : nullptr;
+    return AskEngineGlyph(ch) ? &s_Info : nullptr;
 }
 
 void Request(std::u16string_view text)
@@ -66,6 +106,8 @@ void Request(std::u16string_view text)
     WidgetText::engineFont->RequestCharactersInTexture(
         calvex::String::FromUtf16(text), WidgetText::pixelSize,
         static_cast<OrvelEngine::FontStyle>(WidgetText::engineStyle));
+    // Rendering characters may have rebuilt the texture and moved every glyph.
+    DropReusedAnswers();
 }
 
 // The width a symbol at the pen takes.
@@ -120,18 +162,18 @@ std::vector<float>& Widths()
 
 WidgetText::EngineGlyphReuse::EngineGlyphReuse() : m_WasReusing(s_Reusing)
 {
-    // Stamp 0 marks an answer never asked for: past it, every answer is dropped.
-    if (++s_ReuseStamp == 0)
-    {
-        s_Reused.fill(ReusedGlyph{});
-        s_ReuseStamp = 1;
-    }
+    // An inner operation keeps the outer one's answers: only requests and setting changes drop them.
+    if (!s_Reusing)
+        DropReusedAnswers();
     s_Reusing = true;
+    MatchReusedSettings();
 }
 
 WidgetText::EngineGlyphReuse::~EngineGlyphReuse()
 {
     s_Reusing = m_WasReusing;
+    if (!s_Reusing)
+        s_ReusedFont = nullptr;
 }
 
 calvex::Ref<UIFont> WidgetText::bitmapFont;
@@ -164,24 +206,27 @@ void WidgetText::Update()
 void WidgetText::Update(bool probeBaseline)
 {
     pixelSize = WidgetMath::RoundToInt(static_cast<float>(textSize) / densityFactor);
+    MatchReusedSettings();
     scaledAdvanceGap = extraAdvance * sizeScale;
     lineStep = (static_cast<float>(textSize) + extraLineGap) * sizeScale;
     symbolsActive = !bitmapFont.IsNull() && bitmapFont->HasSymbolList() && parseCodes && symbolStyle != 0;
     if (!probeBaseline || engineFont.IsNull())
         return;
     Request(kBaselineProbe);
+    const OrvelEngine::CharacterInfo* probe = EngineGlyph(u')');
     // A glyph standing on the base line (y 0) says nothing of where the line's top is.
-    if (!EngineGlyph(u')') || static_cast<int32_t>(s_Info.m_Vert.y) == 0)
+    if (probe == nullptr || static_cast<int32_t>(probe->m_Vert.y) == 0)
     {
         Request(kBaselineFallbackProbe);
-        if (!EngineGlyph(u'A'))
+        probe = EngineGlyph(u'A');
+        if (probe == nullptr)
         {
             baselineOffset = 0.0f;
             return;
         }
     }
-    const float y0 = static_cast<float>(static_cast<int32_t>(s_Info.m_Vert.y));
-    const float y1 = static_cast<float>(static_cast<int32_t>(s_Info.m_Vert.y + s_Info.m_Vert.height));
+    const float y0 = static_cast<float>(static_cast<int32_t>(probe->m_Vert.y));
+    const float y1 = static_cast<float>(static_cast<int32_t>(probe->m_Vert.y + probe->m_Vert.height));
     baselineOffset = WidgetMath::Round(y0 + (y1 + (static_cast<float>(pixelSize) - y0)) * 0.5f);
 }
 
@@ -205,9 +250,14 @@ float WidgetText::MeasureGlyph(int32_t ch, int32_t prev)
 {
     if (bitmapFont.IsNull())
     {
-        if (engineFont.IsNull() || !EngineGlyph(static_cast<char16_t>(ch)))
+        if (engineFont.IsNull())
             return 0.0f;
-        return static_cast<float>(OrvelEngine::CharacterInfoAdvance(s_Info)) * sizeScale * densityFactor;
+        float advance = 0.0f;
+        if (const ReusedGlyph* reused = ReusedGlyphOf(static_cast<char16_t>(ch)))
+            advance = reused->found ? reused->advance : 0.0f;
+        else if (AskEngineGlyph(static_cast<char16_t>(ch)))
+            advance = static_cast<float>(OrvelEngine::CharacterInfoAdvance(s_Info));
+        return advance * sizeScale * densityFactor;
     }
     const BitmapGlyph* glyph = BitmapGlyphOf(ch);
     if (glyph == nullptr)
@@ -219,38 +269,60 @@ float WidgetText::MeasureGlyph(int32_t ch, int32_t prev)
 
 namespace
 {
-WidgetText::PrintedGlyph* FillEngineGlyph(char16_t ch)
+void PlaceEngineGlyph(const OrvelEngine::CharacterInfo& info, float scale, WidgetText::PrintedGlyph& g)
 {
-    if (WidgetText::engineFont.IsNull() || !EngineGlyph(ch))
-        return nullptr;
-    const OrvelEngine::Rect& v = s_Info.m_Vert;
-    const OrvelEngine::Rect& t = s_Info.m_UV;
+    const OrvelEngine::Rect& v = info.m_Vert;
+    const OrvelEngine::Rect& t = info.m_UV;
     const auto whole = [](float value) { return static_cast<float>(static_cast<int32_t>(value)); };
     const float x = whole(v.x), y = whole(v.y), w = whole(v.width), h = whole(v.height);
     const float base = WidgetText::baselineOffset;
-    WidgetText::PrintedGlyph& g = s_Glyph;
     g.vertMin = {WidgetMath::Round(x), WidgetMath::Round(y - base)};
     g.vertMax = {WidgetMath::Round(x + w), WidgetMath::Round(y + h - base)};
     g.uv1 = {t.x, t.y};
     g.uv3 = {t.x + t.width, t.y + t.height};
-    g.uv0 = s_Info.m_Flipped ? OrvelEngine::Vector2{t.x + t.width, t.y}
-                             : OrvelEngine::Vector2{t.x, t.y + t.height};
-    g.uv2 = s_Info.m_Flipped ? OrvelEngine::Vector2{t.x, t.y + t.height}
-                             : OrvelEngine::Vector2{t.x + t.width, t.y};
-    g.advance = static_cast<float>(OrvelEngine::CharacterInfoAdvance(s_Info));
+    g.uv0 =
+        info.m_Flipped ? OrvelEngine::Vector2{t.x + t.width, t.y} : OrvelEngine::Vector2{t.x, t.y + t.height};
+    g.uv2 =
+        info.m_Flipped ? OrvelEngine::Vector2{t.x, t.y + t.height} : OrvelEngine::Vector2{t.x + t.width, t.y};
+    g.advance = static_cast<float>(OrvelEngine::CharacterInfoAdvance(info));
     g.channelMask = 0;
-    const float scale = WidgetText::sizeScale * WidgetText::densityFactor;
     if (scale != 1.0f)
     {
         g.vertMin = {g.vertMin.x * scale, g.vertMin.y * scale};
         g.vertMax = {g.vertMax.x * scale, g.vertMax.y * scale};
         g.advance *= scale;
     }
-    return &g;
+}
+
+const WidgetText::PrintedGlyph* FillEngineGlyph(char16_t ch)
+{
+    if (WidgetText::engineFont.IsNull())
+        return nullptr;
+    const float scale = WidgetText::sizeScale * WidgetText::densityFactor;
+    const float lift = WidgetText::baselineOffset;
+    ReusedGlyph* reused = ReusedGlyphOf(ch);
+    if (reused == nullptr)
+    {
+        if (!AskEngineGlyph(ch))
+            return nullptr;
+        PlaceEngineGlyph(s_Info, scale, s_Glyph);
+        return &s_Glyph;
+    }
+    if (!reused->found)
+        return nullptr;
+    // Placing is the same for every use of the glyph in a layout: done once per lift and scale.
+    if (!reused->placed || reused->placedLift != lift || reused->placedScale != scale)
+    {
+        PlaceEngineGlyph(reused->info, scale, reused->glyph);
+        reused->placed = true;
+        reused->placedLift = lift;
+        reused->placedScale = scale;
+    }
+    return &reused->glyph;
 }
 } // namespace
 
-WidgetText::PrintedGlyph* WidgetText::FillGlyph(int32_t ch, int32_t prev)
+const WidgetText::PrintedGlyph* WidgetText::FillGlyph(int32_t ch, int32_t prev)
 {
     if (bitmapFont.IsNull())
         return FillEngineGlyph(static_cast<char16_t>(ch));

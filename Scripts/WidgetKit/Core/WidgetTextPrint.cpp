@@ -162,7 +162,7 @@ void AddQuad(Pen& pen, float x0, float y0, float x1, float y1, float skew)
 
 void AddLine(Pen& pen, char16_t c, float x2)
 {
-    WidgetText::PrintedGlyph* found = WidgetText::FillGlyph(pen.style.strike ? u'-' : u'_', c);
+    const WidgetText::PrintedGlyph* found = WidgetText::FillGlyph(pen.style.strike ? u'-' : u'_', c);
     if (found == nullptr)
         return;
     const WidgetText::PrintedGlyph d = *found;
