@@ -92,7 +92,7 @@ void UILabel::FillGeometry(BufferList<Vector3>& verts, BufferList<Vector2>& uvs,
     }
     {
         // Laying out and printing meet the same glyphs: the engine font is asked once for each.
-        const WidgetText::EngineGlyphReuse reuse;
+        const WidgetText::GlyphReuse reuse;
         const Ref<String> text = GetLaidOutText();
         ApplyLayoutSettings();
         WidgetText::baseColor = tint;

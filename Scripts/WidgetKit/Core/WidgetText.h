@@ -80,17 +80,18 @@ class WidgetText : public calvex::MObject
     // Lifts an engine font's glyphs so that a line's top lies at 0; measured by Update when asked.
     static float baselineOffset;
 
-    // While one lives, the engine font is asked once for each character below 128 and its answer,
-    // and the glyph placed from it, reused: a static font's glyphs stand still, so one around a
-    // label's layout and print spans its operations, each of which holds one of its own. A request
-    // on a dynamic font, or another font, pixel size or style, drops the answers.
-    class EngineGlyphReuse
+    // Each text operation holds one. While one lives, the engine font is asked once for each
+    // character below 128 and its answer, and the glyph placed from it, reused: a static font's
+    // glyphs stand still, so one around a label's layout and print spans its operations. A request
+    // on a dynamic font, or another font, pixel size or style, drops the answers. A bitmap font's
+    // glyphs below 128 are looked up once per operation (their numbers are read when first met).
+    class GlyphReuse
     {
     public:
-        EngineGlyphReuse();
-        ~EngineGlyphReuse();
-        EngineGlyphReuse(const EngineGlyphReuse&) = delete;
-        EngineGlyphReuse& operator=(const EngineGlyphReuse&) = delete;
+        GlyphReuse();
+        ~GlyphReuse();
+        GlyphReuse(const GlyphReuse&) = delete;
+        GlyphReuse& operator=(const GlyphReuse&) = delete;
 
     private:
         bool m_WasReusing;

@@ -142,6 +142,65 @@ int32_t AdvanceOf(const BitmapGlyph& glyph, int32_t ch)
     return ch == kThinSpace ? glyph.advance >> 1 : glyph.advance;
 }
 
+// A bitmap font's glyph of a character below 128 as this operation first found it, with its
+// numbers as floats: kept from an operation's start to its end, when the font's glyphs stand still.
+struct OperationGlyph
+{
+    uint32_t stamp = 0;
+    const BitmapGlyph* glyph = nullptr; // null: the font lacks the character
+    bool kerned = false;
+    float advance = 0.0f;
+    float offsetX = 0.0f, top = 0.0f, bottom = 0.0f, width = 0.0f;
+    OrvelEngine::Vector2 uv0{}, uv1{}, uv2{}, uv3{};
+    int32_t channel = 0;
+};
+std::array<OperationGlyph, 128> s_OperationGlyphs;
+uint32_t s_OperationStamp = 0;
+
+void DropOperationGlyphs()
+{
+    if (++s_OperationStamp == 0)
+    {
+        s_OperationGlyphs.fill(OperationGlyph{});
+        s_OperationStamp = 1;
+    }
+}
+
+// Kept out of line, so that the look-up that finds the record kept inlines where it is called.
+[[gnu::noinline]] void ReadOperationGlyph(OperationGlyph& e, int32_t ch)
+{
+    e.stamp = s_OperationStamp;
+    const BitmapGlyph* glyph = BitmapGlyphOf(ch);
+    e.glyph = glyph;
+    if (glyph == nullptr)
+        return;
+    // Stored glyphs may hold any numbers: sums are taken in floats.
+    const auto f = [](int32_t value) { return static_cast<float>(value); };
+    e.kerned = !glyph->kerning.IsNull() && glyph->kerning->Count() >= 2;
+    e.advance = f(glyph->advance);
+    e.offsetX = f(glyph->offsetX);
+    e.top = -f(glyph->offsetY);
+    e.bottom = e.top - f(glyph->height);
+    e.width = f(glyph->width);
+    const float x = f(glyph->x), y = f(glyph->y), height = f(glyph->height);
+    e.uv0 = {x, y + height};
+    e.uv1 = {x, y};
+    e.uv2 = {x + e.width, y};
+    e.uv3 = {x + e.width, y + height};
+    e.channel = glyph->channel;
+}
+
+// This operation's record of ch, or null outside an operation or past the table.
+const OperationGlyph* OperationGlyphOf(int32_t ch)
+{
+    if (!s_Reusing || static_cast<uint32_t>(ch) >= s_OperationGlyphs.size())
+        return nullptr;
+    OperationGlyph& e = s_OperationGlyphs[static_cast<size_t>(ch)];
+    if (e.stamp != s_OperationStamp)
+        ReadOperationGlyph(e, ch);
+    return &e;
+}
+
 // Ends the line in the builder: a trailing space becomes the line feed; otherwise one is appended,
 // unless the text keeps its length.
 void BreakLine(std::u16string& builder, bool keepLength)
@@ -160,17 +219,20 @@ std::vector<float>& Widths()
 }
 } // namespace
 
-WidgetText::EngineGlyphReuse::EngineGlyphReuse() : m_WasReusing(s_Reusing)
+WidgetText::GlyphReuse::GlyphReuse() : m_WasReusing(s_Reusing)
 {
     // An inner operation keeps the outer one's answers: only requests and setting changes drop them.
     if (!s_Reusing)
         DropReusedAnswers();
     s_Reusing = true;
     MatchReusedSettings();
+    DropOperationGlyphs();
 }
 
-WidgetText::EngineGlyphReuse::~EngineGlyphReuse()
+WidgetText::GlyphReuse::~GlyphReuse()
 {
+    // An operation that ends inside another may have had other settings: the outer one looks again.
+    DropOperationGlyphs();
     s_Reusing = m_WasReusing;
     if (!s_Reusing)
         s_ReusedFont = nullptr;
@@ -259,6 +321,13 @@ float WidgetText::MeasureGlyph(int32_t ch, int32_t prev)
             advance = static_cast<float>(OrvelEngine::CharacterInfoAdvance(s_Info));
         return advance * sizeScale * densityFactor;
     }
+    if (const OperationGlyph* e = OperationGlyphOf(ch))
+    {
+        if (e->glyph == nullptr)
+            return 0.0f;
+        const float kern = e->kerned ? static_cast<float>(e->glyph->GetKerning(prev)) : 0.0f;
+        return sizeScale * (prev != 0 ? e->advance + kern : e->advance);
+    }
     const BitmapGlyph* glyph = BitmapGlyphOf(ch);
     if (glyph == nullptr)
         return 0.0f;
@@ -320,12 +389,38 @@ const WidgetText::PrintedGlyph* FillEngineGlyph(char16_t ch)
     }
     return &reused->glyph;
 }
+// As FillGlyph below makes it, from the numbers the operation keeps.
+const WidgetText::PrintedGlyph* FillOperationGlyph(const OperationGlyph& e, int32_t prev)
+{
+    const float kern = prev != 0 && e.kerned ? static_cast<float>(e.glyph->GetKerning(prev)) : 0.0f;
+    WidgetText::PrintedGlyph& g = s_Glyph;
+    g.vertMin.x = e.offsetX + kern;
+    g.vertMax.y = e.top;
+    g.vertMax.x = g.vertMin.x + e.width;
+    g.vertMin.y = e.bottom;
+    g.uv0 = e.uv0;
+    g.uv1 = e.uv1;
+    g.uv2 = e.uv2;
+    g.uv3 = e.uv3;
+    g.advance = kern + e.advance;
+    g.channelMask = e.channel;
+    const float scale = WidgetText::sizeScale;
+    if (scale != 1.0f)
+    {
+        g.vertMin = {g.vertMin.x * scale, g.vertMin.y * scale};
+        g.vertMax = {g.vertMax.x * scale, g.vertMax.y * scale};
+        g.advance *= scale;
+    }
+    return &g;
+}
 } // namespace
 
 const WidgetText::PrintedGlyph* WidgetText::FillGlyph(int32_t ch, int32_t prev)
 {
     if (bitmapFont.IsNull())
         return FillEngineGlyph(static_cast<char16_t>(ch));
+    if (const OperationGlyph* e = OperationGlyphOf(ch))
+        return e->glyph != nullptr ? FillOperationGlyph(*e, prev) : nullptr;
     const BitmapGlyph* glyph = BitmapGlyphOf(ch);
     if (glyph == nullptr)
         return nullptr;
@@ -357,12 +452,14 @@ OrvelEngine::Vector2 WidgetText::CalculatePrintedSize(std::u16string_view source
 {
     if (source.empty())
         return {0.0f, 0.0f};
+    // Every code opens with a bracket: a text without one has nothing to strip.
+    const bool strip = parseCodes && source.find(u'[') != std::u16string_view::npos;
     std::u16string stripped;
-    if (parseCodes)
+    if (strip)
         stripped = StripCodes(source);
-    const std::u16string_view text = parseCodes ? std::u16string_view(stripped) : source;
+    const std::u16string_view text = strip ? std::u16string_view(stripped) : source;
     RequestCharacters(text);
-    const EngineGlyphReuse reuse;
+    const GlyphReuse reuse;
     float x = 0.0f, y = 0.0f, maxX = 0.0f;
     int32_t prev = 0;
     const auto place = [&](float w)
@@ -412,7 +509,7 @@ int32_t WidgetText::CalculateOffsetToFit(std::u16string_view text)
     if (text.empty() || wrapWidth < 1)
         return 0;
     RequestCharacters(text);
-    const EngineGlyphReuse reuse;
+    const GlyphReuse reuse;
     std::vector<float>& widths = Widths();
     int32_t prev = 0;
     for (int32_t i = 0; i < static_cast<int32_t>(text.size()); ++i)
@@ -463,7 +560,7 @@ bool WidgetText::WrapText(std::u16string_view source, std::u16string& wrapped, b
         return false;
     const std::u16string_view text = source.empty() ? std::u16string_view(kEmptyTextPlaceholder) : source;
     RequestCharacters(text);
-    const EngineGlyphReuse reuse;
+    const GlyphReuse reuse;
     const int32_t length = static_cast<int32_t>(text.size());
     const auto copy = [&](int32_t from, int32_t count)
     { wrapped.append(text.substr(static_cast<size_t>(from), static_cast<size_t>(std::max(0, count)))); };

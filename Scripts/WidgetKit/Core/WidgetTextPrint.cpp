@@ -295,7 +295,7 @@ void WidgetText::Print(std::u16string_view text, BufferList<Vector3>& vertices,
     Pen pen(vertices, texCoords, colors);
     pen.lineStart = vertices.count;
     RequestCharacters(text);
-    const EngineGlyphReuse reuse;
+    const GlyphReuse reuse;
     BufferList<Color>& stack = ColorStack();
     stack.Add(kWhite);
     codeAlpha = 1.0f;
@@ -306,6 +306,7 @@ void WidgetText::Print(std::u16string_view text, BufferList<Vector3>& vertices,
     if (pen.bitmap && !bitmapFont->GetFontData().IsNull())
     {
         const BitmapFontData& data = *bitmapFont->GetFontData();
+        // Looking the glyph sprite up the first time trims the glyphs: before any is read.
         pen.area = bitmapFont->GetGlyphArea();
         pen.invX = data.textureWidth > 0 ? pen.area.width / static_cast<float>(data.textureWidth) : 0.0f;
         pen.invY = data.textureHeight > 0 ? pen.area.height / static_cast<float>(data.textureHeight) : 0.0f;

@@ -86,7 +86,7 @@ TEST_F(WidgetTextEngineFont, OperationsInsideOneReuseKeepAnswersOnlyForTheSameFo
 {
     StaticEngineFont tracked("DejaVu Serif");
     tracked.Native().m_Tracking = 2.0f;
-    const WidgetText::EngineGlyphReuse reuse;
+    const WidgetText::GlyphReuse reuse;
     EXPECT_EQ(At(WidgetText::CalculatePrintedSize(u"AA")), At(Vector2{18, 16}));
     font->Native().m_Tracking = 3.0f;
     EXPECT_EQ(At(WidgetText::CalculatePrintedSize(u"AA")), At(Vector2{18, 16})) << "kept for the same font";
