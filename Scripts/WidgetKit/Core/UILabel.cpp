@@ -614,6 +614,8 @@ void UILabel::LayOutText(bool legacy, bool applySettings)
     }
     else
         density = 1.0f;
+    // Wrapping and measuring the wrapped text meet the same glyphs.
+    const WidgetText::GlyphReuse reuse;
     if (applySettings)
         ApplyLayoutSettings();
     if (overflowMethod == Overflow::ExpandBoth)

@@ -90,13 +90,16 @@ void UILabel::FillGeometry(BufferList<Vector3>& verts, BufferList<Vector2>& uvs,
         tint.g = OrvelEngine::Mathf::GammaToLinearSpace(tint.g);
         tint.b = OrvelEngine::Mathf::GammaToLinearSpace(tint.b);
     }
-    const Ref<String> text = GetLaidOutText();
-    const int32_t textStart = verts.count;
-    ApplyLayoutSettings();
-    WidgetText::baseColor = tint;
-    WidgetText::Print(ViewOf(text), verts, &uvs, &cols);
-    ClearFontReferences();
-    ApplyPivotOffset(verts, textStart);
+    {
+        // Laying out and printing meet the same glyphs: the engine font is asked once for each.
+        const WidgetText::GlyphReuse reuse;
+        const Ref<String> text = GetLaidOutText();
+        ApplyLayoutSettings();
+        WidgetText::baseColor = tint;
+        WidgetText::Print(ViewOf(text), verts, &uvs, &cols);
+        ClearFontReferences();
+    }
+    ApplyPivotOffset(verts, start);
     if (UsesPackedFont())
         return;
     int32_t from = start, to = verts.count;

@@ -80,15 +80,18 @@ class WidgetText : public calvex::MObject
     // Lifts an engine font's glyphs so that a line's top lies at 0; measured by Update when asked.
     static float baselineOffset;
 
-    // While one lives, the engine font is asked once for each character below 128 and its answer
-    // reused: from an operation's request to its end the font's glyphs stand still.
-    class EngineGlyphReuse
+    // Each text operation holds one. While one lives, the engine font is asked once for each
+    // character below 128 and its answer, and the glyph placed from it, reused: a static font's
+    // glyphs stand still, so one around a label's layout and print spans its operations. A request
+    // on a dynamic font, or another font, pixel size or style, drops the answers. A bitmap font's
+    // glyphs below 128 are looked up once per operation (their numbers are read when first met).
+    class GlyphReuse
     {
     public:
-        EngineGlyphReuse();
-        ~EngineGlyphReuse();
-        EngineGlyphReuse(const EngineGlyphReuse&) = delete;
-        EngineGlyphReuse& operator=(const EngineGlyphReuse&) = delete;
+        GlyphReuse();
+        ~GlyphReuse();
+        GlyphReuse(const GlyphReuse&) = delete;
+        GlyphReuse& operator=(const GlyphReuse&) = delete;
 
     private:
         bool m_WasReusing;
@@ -103,8 +106,8 @@ class WidgetText : public calvex::MObject
     static bool IsSpaceCharacter(char16_t ch);
     // The advance after prev (0: none), kerning included; 0 without a glyph.
     static float MeasureGlyph(int32_t ch, int32_t prev);
-    // The shared glyph record filled for ch after prev, or null without a glyph.
-    static PrintedGlyph* FillGlyph(int32_t ch, int32_t prev);
+    // The glyph record for ch after prev, or null without a glyph; good until the next call.
+    static const PrintedGlyph* FillGlyph(int32_t ch, int32_t prev);
     // Width and height of the text as printed, wrapped at wrapWidth.
     static OrvelEngine::Vector2 CalculatePrintedSize(std::u16string_view text);
     // The number of leading characters to skip so that the rest fits on one line of wrapWidth.

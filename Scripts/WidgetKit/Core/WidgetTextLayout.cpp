@@ -22,16 +22,34 @@ constexpr char16_t kBaselineFallbackProbe[] = u"A";
 WidgetText::PrintedGlyph s_Glyph;
 OrvelEngine::CharacterInfo s_Info;
 
-// An engine font's answers for the characters below 128, good while their stamp is the current one.
+// An engine font's answer for a character below 128, good while its stamp is the current one, and
+// the glyph printing made of it for the lift and scale it was placed with.
 struct ReusedGlyph
 {
     uint32_t stamp = 0;
     bool found = false;
+    bool placed = false;
+    float advance = 0.0f; // unscaled, as measuring takes it
+    float placedLift = 0.0f, placedScale = 0.0f;
     OrvelEngine::CharacterInfo info{};
+    WidgetText::PrintedGlyph glyph{};
 };
 std::array<ReusedGlyph, 128> s_Reused;
 uint32_t s_ReuseStamp = 0;
 bool s_Reusing = false;
+// What the reused answers were asked of: another font, size or style drops them.
+calvex::Ref<OrvelEngine::Font> s_ReusedFont;
+int32_t s_ReusedSize = 0, s_ReusedStyle = 0;
+
+void DropReusedAnswers()
+{
+    // Stamp 0 marks an answer never asked for: past it, every answer is dropped.
+    if (++s_ReuseStamp == 0)
+    {
+        s_Reused.fill(ReusedGlyph{});
+        s_ReuseStamp = 1;
+    }
+}
 
 bool AskEngineGlyph(char16_t ch)
 {
@@ -39,23 +57,45 @@ bool AskEngineGlyph(char16_t ch)
         ch, s_Info, WidgetText::pixelSize, static_cast<OrvelEngine::FontStyle>(WidgetText::engineStyle));
 }
 
-// A character the font lacks leaves s_Info as it was, reused or not.
-bool EngineGlyph(char16_t ch)
+// Answers asked of another font, size or style are dropped. Checked where those settings take
+// effect (an operation's start and Update), so not per character.
+void MatchReusedSettings()
+{
+    if (!s_Reusing || (s_ReusedFont.Get() == WidgetText::engineFont.Get() &&
+                       s_ReusedSize == WidgetText::pixelSize && s_ReusedStyle == WidgetText::engineStyle))
+        return;
+    DropReusedAnswers();
+    s_ReusedFont = WidgetText::engineFont;
+    s_ReusedSize = WidgetText::pixelSize;
+    s_ReusedStyle = WidgetText::engineStyle;
+}
+
+// The reused record of ch, asked for when stale; null when not reusing or ch is past the table.
+ReusedGlyph* ReusedGlyphOf(char16_t ch)
 {
     if (!s_Reusing || ch >= s_Reused.size())
-        return AskEngineGlyph(ch);
+        return nullptr;
     ReusedGlyph& reused = s_Reused[ch];
     if (reused.stamp != s_ReuseStamp)
     {
         reused.stamp = s_ReuseStamp;
+        reused.placed = false;
         reused.found = AskEngineGlyph(ch);
         if (reused.found)
+        {
             reused.info = s_Info;
-        return reused.found;
+            reused.advance = static_cast<float>(OrvelEngine::CharacterInfoAdvance(s_Info));
+        }
     }
-    if (reused.found)
-        s_Info = reused.info;
-    return reused.found;
+    return &reused;
+}
+
+// The engine font's record of ch, or null when it lacks the character.
+const OrvelEngine::CharacterInfo* EngineGlyph(char16_t ch)
+{
+    if (const ReusedGlyph* reused = ReusedGlyphOf(ch))
+        return reused->found ? &reused->info : nullptr;
+    return AskEngineGlyph(ch) ? &s_Info : nullptr;
 }
 
 void Request(std::u16string_view text)
@@ -66,6 +106,8 @@ void Request(std::u16string_view text)
     WidgetText::engineFont->RequestCharactersInTexture(
         calvex::String::FromUtf16(text), WidgetText::pixelSize,
         static_cast<OrvelEngine::FontStyle>(WidgetText::engineStyle));
+    // Rendering characters may have rebuilt the texture and moved every glyph.
+    DropReusedAnswers();
 }
 
 // The width a symbol at the pen takes.
@@ -100,6 +142,65 @@ int32_t AdvanceOf(const BitmapGlyph& glyph, int32_t ch)
     return ch == kThinSpace ? glyph.advance >> 1 : glyph.advance;
 }
 
+// A bitmap font's glyph of a character below 128 as this operation first found it, with its
+// numbers as floats: kept from an operation's start to its end, when the font's glyphs stand still.
+struct OperationGlyph
+{
+    uint32_t stamp = 0;
+    const BitmapGlyph* glyph = nullptr; // null: the font lacks the character
+    bool kerned = false;
+    float advance = 0.0f;
+    float offsetX = 0.0f, top = 0.0f, bottom = 0.0f, width = 0.0f;
+    OrvelEngine::Vector2 uv0{}, uv1{}, uv2{}, uv3{};
+    int32_t channel = 0;
+};
+std::array<OperationGlyph, 128> s_OperationGlyphs;
+uint32_t s_OperationStamp = 0;
+
+void DropOperationGlyphs()
+{
+    if (++s_OperationStamp == 0)
+    {
+        s_OperationGlyphs.fill(OperationGlyph{});
+        s_OperationStamp = 1;
+    }
+}
+
+// Kept out of line, so that the look-up that finds the record kept inlines where it is called.
+[[gnu::noinline]] void ReadOperationGlyph(OperationGlyph& e, int32_t ch)
+{
+    e.stamp = s_OperationStamp;
+    const BitmapGlyph* glyph = BitmapGlyphOf(ch);
+    e.glyph = glyph;
+    if (glyph == nullptr)
+        return;
+    // Stored glyphs may hold any numbers: sums are taken in floats.
+    const auto f = [](int32_t value) { return static_cast<float>(value); };
+    e.kerned = !glyph->kerning.IsNull() && glyph->kerning->Count() >= 2;
+    e.advance = f(glyph->advance);
+    e.offsetX = f(glyph->offsetX);
+    e.top = -f(glyph->offsetY);
+    e.bottom = e.top - f(glyph->height);
+    e.width = f(glyph->width);
+    const float x = f(glyph->x), y = f(glyph->y), height = f(glyph->height);
+    e.uv0 = {x, y + height};
+    e.uv1 = {x, y};
+    e.uv2 = {x + e.width, y};
+    e.uv3 = {x + e.width, y + height};
+    e.channel = glyph->channel;
+}
+
+// This operation's record of ch, or null outside an operation or past the table.
+const OperationGlyph* OperationGlyphOf(int32_t ch)
+{
+    if (!s_Reusing || static_cast<uint32_t>(ch) >= s_OperationGlyphs.size())
+        return nullptr;
+    OperationGlyph& e = s_OperationGlyphs[static_cast<size_t>(ch)];
+    if (e.stamp != s_OperationStamp)
+        ReadOperationGlyph(e, ch);
+    return &e;
+}
+
 // Ends the line in the builder: a trailing space becomes the line feed; otherwise one is appended,
 // unless the text keeps its length.
 void BreakLine(std::u16string& builder, bool keepLength)
@@ -118,20 +219,23 @@ std::vector<float>& Widths()
 }
 } // namespace
 
-WidgetText::EngineGlyphReuse::EngineGlyphReuse() : m_WasReusing(s_Reusing)
+WidgetText::GlyphReuse::GlyphReuse() : m_WasReusing(s_Reusing)
 {
-    // Stamp 0 marks an answer never asked for: past it, every answer is dropped.
-    if (++s_ReuseStamp == 0)
-    {
-        s_Reused.fill(ReusedGlyph{});
-        s_ReuseStamp = 1;
-    }
+    // An inner operation keeps the outer one's answers: only requests and setting changes drop them.
+    if (!s_Reusing)
+        DropReusedAnswers();
     s_Reusing = true;
+    MatchReusedSettings();
+    DropOperationGlyphs();
 }
 
-WidgetText::EngineGlyphReuse::~EngineGlyphReuse()
+WidgetText::GlyphReuse::~GlyphReuse()
 {
+    // An operation that ends inside another may have had other settings: the outer one looks again.
+    DropOperationGlyphs();
     s_Reusing = m_WasReusing;
+    if (!s_Reusing)
+        s_ReusedFont = nullptr;
 }
 
 calvex::Ref<UIFont> WidgetText::bitmapFont;
@@ -164,24 +268,27 @@ void WidgetText::Update()
 void WidgetText::Update(bool probeBaseline)
 {
     pixelSize = WidgetMath::RoundToInt(static_cast<float>(textSize) / densityFactor);
+    MatchReusedSettings();
     scaledAdvanceGap = extraAdvance * sizeScale;
     lineStep = (static_cast<float>(textSize) + extraLineGap) * sizeScale;
     symbolsActive = !bitmapFont.IsNull() && bitmapFont->HasSymbolList() && parseCodes && symbolStyle != 0;
     if (!probeBaseline || engineFont.IsNull())
         return;
     Request(kBaselineProbe);
+    const OrvelEngine::CharacterInfo* probe = EngineGlyph(u')');
     // A glyph standing on the base line (y 0) says nothing of where the line's top is.
-    if (!EngineGlyph(u')') || static_cast<int32_t>(s_Info.m_Vert.y) == 0)
+    if (probe == nullptr || static_cast<int32_t>(probe->m_Vert.y) == 0)
     {
         Request(kBaselineFallbackProbe);
-        if (!EngineGlyph(u'A'))
+        probe = EngineGlyph(u'A');
+        if (probe == nullptr)
         {
             baselineOffset = 0.0f;
             return;
         }
     }
-    const float y0 = static_cast<float>(static_cast<int32_t>(s_Info.m_Vert.y));
-    const float y1 = static_cast<float>(static_cast<int32_t>(s_Info.m_Vert.y + s_Info.m_Vert.height));
+    const float y0 = static_cast<float>(static_cast<int32_t>(probe->m_Vert.y));
+    const float y1 = static_cast<float>(static_cast<int32_t>(probe->m_Vert.y + probe->m_Vert.height));
     baselineOffset = WidgetMath::Round(y0 + (y1 + (static_cast<float>(pixelSize) - y0)) * 0.5f);
 }
 
@@ -205,9 +312,21 @@ float WidgetText::MeasureGlyph(int32_t ch, int32_t prev)
 {
     if (bitmapFont.IsNull())
     {
-        if (engineFont.IsNull() || !EngineGlyph(static_cast<char16_t>(ch)))
+        if (engineFont.IsNull())
             return 0.0f;
-        return static_cast<float>(OrvelEngine::CharacterInfoAdvance(s_Info)) * sizeScale * densityFactor;
+        float advance = 0.0f;
+        if (const ReusedGlyph* reused = ReusedGlyphOf(static_cast<char16_t>(ch)))
+            advance = reused->found ? reused->advance : 0.0f;
+        else if (AskEngineGlyph(static_cast<char16_t>(ch)))
+            advance = static_cast<float>(OrvelEngine::CharacterInfoAdvance(s_Info));
+        return advance * sizeScale * densityFactor;
+    }
+    if (const OperationGlyph* e = OperationGlyphOf(ch))
+    {
+        if (e->glyph == nullptr)
+            return 0.0f;
+        const float kern = e->kerned ? static_cast<float>(e->glyph->GetKerning(prev)) : 0.0f;
+        return sizeScale * (prev != 0 ? e->advance + kern : e->advance);
     }
     const BitmapGlyph* glyph = BitmapGlyphOf(ch);
     if (glyph == nullptr)
@@ -219,27 +338,73 @@ float WidgetText::MeasureGlyph(int32_t ch, int32_t prev)
 
 namespace
 {
-WidgetText::PrintedGlyph* FillEngineGlyph(char16_t ch)
+void PlaceEngineGlyph(const OrvelEngine::CharacterInfo& info, float scale, WidgetText::PrintedGlyph& g)
 {
-    if (WidgetText::engineFont.IsNull() || !EngineGlyph(ch))
-        return nullptr;
-    const OrvelEngine::Rect& v = s_Info.m_Vert;
-    const OrvelEngine::Rect& t = s_Info.m_UV;
+    const OrvelEngine::Rect& v = info.m_Vert;
+    const OrvelEngine::Rect& t = info.m_UV;
     const auto whole = [](float value) { return static_cast<float>(static_cast<int32_t>(value)); };
     const float x = whole(v.x), y = whole(v.y), w = whole(v.width), h = whole(v.height);
     const float base = WidgetText::baselineOffset;
-    WidgetText::PrintedGlyph& g = s_Glyph;
     g.vertMin = {WidgetMath::Round(x), WidgetMath::Round(y - base)};
     g.vertMax = {WidgetMath::Round(x + w), WidgetMath::Round(y + h - base)};
     g.uv1 = {t.x, t.y};
     g.uv3 = {t.x + t.width, t.y + t.height};
-    g.uv0 = s_Info.m_Flipped ? OrvelEngine::Vector2{t.x + t.width, t.y}
-                             : OrvelEngine::Vector2{t.x, t.y + t.height};
-    g.uv2 = s_Info.m_Flipped ? OrvelEngine::Vector2{t.x, t.y + t.height}
-                             : OrvelEngine::Vector2{t.x + t.width, t.y};
-    g.advance = static_cast<float>(OrvelEngine::CharacterInfoAdvance(s_Info));
+    g.uv0 =
+        info.m_Flipped ? OrvelEngine::Vector2{t.x + t.width, t.y} : OrvelEngine::Vector2{t.x, t.y + t.height};
+    g.uv2 =
+        info.m_Flipped ? OrvelEngine::Vector2{t.x, t.y + t.height} : OrvelEngine::Vector2{t.x + t.width, t.y};
+    g.advance = static_cast<float>(OrvelEngine::CharacterInfoAdvance(info));
     g.channelMask = 0;
+    if (scale != 1.0f)
+    {
+        g.vertMin = {g.vertMin.x * scale, g.vertMin.y * scale};
+        g.vertMax = {g.vertMax.x * scale, g.vertMax.y * scale};
+        g.advance *= scale;
+    }
+}
+
+const WidgetText::PrintedGlyph* FillEngineGlyph(char16_t ch)
+{
+    if (WidgetText::engineFont.IsNull())
+        return nullptr;
     const float scale = WidgetText::sizeScale * WidgetText::densityFactor;
+    const float lift = WidgetText::baselineOffset;
+    ReusedGlyph* reused = ReusedGlyphOf(ch);
+    if (reused == nullptr)
+    {
+        if (!AskEngineGlyph(ch))
+            return nullptr;
+        PlaceEngineGlyph(s_Info, scale, s_Glyph);
+        return &s_Glyph;
+    }
+    if (!reused->found)
+        return nullptr;
+    // Placing is the same for every use of the glyph in a layout: done once per lift and scale.
+    if (!reused->placed || reused->placedLift != lift || reused->placedScale != scale)
+    {
+        PlaceEngineGlyph(reused->info, scale, reused->glyph);
+        reused->placed = true;
+        reused->placedLift = lift;
+        reused->placedScale = scale;
+    }
+    return &reused->glyph;
+}
+// As FillGlyph below makes it, from the numbers the operation keeps.
+const WidgetText::PrintedGlyph* FillOperationGlyph(const OperationGlyph& e, int32_t prev)
+{
+    const float kern = prev != 0 && e.kerned ? static_cast<float>(e.glyph->GetKerning(prev)) : 0.0f;
+    WidgetText::PrintedGlyph& g = s_Glyph;
+    g.vertMin.x = e.offsetX + kern;
+    g.vertMax.y = e.top;
+    g.vertMax.x = g.vertMin.x + e.width;
+    g.vertMin.y = e.bottom;
+    g.uv0 = e.uv0;
+    g.uv1 = e.uv1;
+    g.uv2 = e.uv2;
+    g.uv3 = e.uv3;
+    g.advance = kern + e.advance;
+    g.channelMask = e.channel;
+    const float scale = WidgetText::sizeScale;
     if (scale != 1.0f)
     {
         g.vertMin = {g.vertMin.x * scale, g.vertMin.y * scale};
@@ -250,10 +415,12 @@ WidgetText::PrintedGlyph* FillEngineGlyph(char16_t ch)
 }
 } // namespace
 
-WidgetText::PrintedGlyph* WidgetText::FillGlyph(int32_t ch, int32_t prev)
+const WidgetText::PrintedGlyph* WidgetText::FillGlyph(int32_t ch, int32_t prev)
 {
     if (bitmapFont.IsNull())
         return FillEngineGlyph(static_cast<char16_t>(ch));
+    if (const OperationGlyph* e = OperationGlyphOf(ch))
+        return e->glyph != nullptr ? FillOperationGlyph(*e, prev) : nullptr;
     const BitmapGlyph* glyph = BitmapGlyphOf(ch);
     if (glyph == nullptr)
         return nullptr;
@@ -285,12 +452,14 @@ OrvelEngine::Vector2 WidgetText::CalculatePrintedSize(std::u16string_view source
 {
     if (source.empty())
         return {0.0f, 0.0f};
+    // Every code opens with a bracket: a text without one has nothing to strip.
+    const bool strip = parseCodes && source.find(u'[') != std::u16string_view::npos;
     std::u16string stripped;
-    if (parseCodes)
+    if (strip)
         stripped = StripCodes(source);
-    const std::u16string_view text = parseCodes ? std::u16string_view(stripped) : source;
+    const std::u16string_view text = strip ? std::u16string_view(stripped) : source;
     RequestCharacters(text);
-    const EngineGlyphReuse reuse;
+    const GlyphReuse reuse;
     float x = 0.0f, y = 0.0f, maxX = 0.0f;
     int32_t prev = 0;
     const auto place = [&](float w)
@@ -340,7 +509,7 @@ int32_t WidgetText::CalculateOffsetToFit(std::u16string_view text)
     if (text.empty() || wrapWidth < 1)
         return 0;
     RequestCharacters(text);
-    const EngineGlyphReuse reuse;
+    const GlyphReuse reuse;
     std::vector<float>& widths = Widths();
     int32_t prev = 0;
     for (int32_t i = 0; i < static_cast<int32_t>(text.size()); ++i)
@@ -391,7 +560,7 @@ bool WidgetText::WrapText(std::u16string_view source, std::u16string& wrapped, b
         return false;
     const std::u16string_view text = source.empty() ? std::u16string_view(kEmptyTextPlaceholder) : source;
     RequestCharacters(text);
-    const EngineGlyphReuse reuse;
+    const GlyphReuse reuse;
     const int32_t length = static_cast<int32_t>(text.size());
     const auto copy = [&](int32_t from, int32_t count)
     { wrapped.append(text.substr(static_cast<size_t>(from), static_cast<size_t>(std::max(0, count)))); };

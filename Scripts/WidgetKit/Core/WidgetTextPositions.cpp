@@ -90,7 +90,7 @@ void WidgetText::PrintApproximateCharacterPositions(std::u16string_view source, 
 {
     const std::u16string_view text = OrPlaceholder(source);
     RequestCharacters(text);
-    const EngineGlyphReuse reuse;
+    const GlyphReuse reuse;
     const float half = static_cast<float>(textSize) * sizeScale * 0.5f;
     float x = 0.0f, y = 0.0f;
     int32_t prev = 0;
@@ -134,7 +134,7 @@ void WidgetText::PrintExactCharacterPositions(std::u16string_view source, Buffer
 {
     const std::u16string_view text = OrPlaceholder(source);
     RequestCharacters(text);
-    const EngineGlyphReuse reuse;
+    const GlyphReuse reuse;
     const float full = static_cast<float>(textSize) * sizeScale;
     float x = 0.0f, y = 0.0f;
     int32_t prev = 0;
@@ -180,7 +180,7 @@ void WidgetText::PrintCaretAndSelection(std::u16string_view source, int32_t star
 {
     const std::u16string_view text = OrPlaceholder(source);
     RequestCharacters(text);
-    const EngineGlyphReuse reuse;
+    const GlyphReuse reuse;
     const int32_t length = static_cast<int32_t>(text.size());
     const int32_t selStart = std::min(start, end), selEnd = std::max(start, end);
     const float full = static_cast<float>(textSize) * sizeScale;

@@ -162,7 +162,7 @@ void AddQuad(Pen& pen, float x0, float y0, float x1, float y1, float skew)
 
 void AddLine(Pen& pen, char16_t c, float x2)
 {
-    WidgetText::PrintedGlyph* found = WidgetText::FillGlyph(pen.style.strike ? u'-' : u'_', c);
+    const WidgetText::PrintedGlyph* found = WidgetText::FillGlyph(pen.style.strike ? u'-' : u'_', c);
     if (found == nullptr)
         return;
     const WidgetText::PrintedGlyph d = *found;
@@ -295,7 +295,7 @@ void WidgetText::Print(std::u16string_view text, BufferList<Vector3>& vertices,
     Pen pen(vertices, texCoords, colors);
     pen.lineStart = vertices.count;
     RequestCharacters(text);
-    const EngineGlyphReuse reuse;
+    const GlyphReuse reuse;
     BufferList<Color>& stack = ColorStack();
     stack.Add(kWhite);
     codeAlpha = 1.0f;
@@ -306,6 +306,7 @@ void WidgetText::Print(std::u16string_view text, BufferList<Vector3>& vertices,
     if (pen.bitmap && !bitmapFont->GetFontData().IsNull())
     {
         const BitmapFontData& data = *bitmapFont->GetFontData();
+        // Looking the glyph sprite up the first time trims the glyphs: before any is read.
         pen.area = bitmapFont->GetGlyphArea();
         pen.invX = data.textureWidth > 0 ? pen.area.width / static_cast<float>(data.textureWidth) : 0.0f;
         pen.invY = data.textureHeight > 0 ? pen.area.height / static_cast<float>(data.textureHeight) : 0.0f;

@@ -1,6 +1,7 @@
 #include "Tests/Scripts/WidgetKit/ImageWidgetFixture.h"
 #include "Tests/Scripts/WidgetKit/StaticEngineFont.h"
 
+#include "Runtime/Text/Font.h"
 #include "Scripts/WidgetKit/Core/ControlHooks.h"
 #include "Scripts/WidgetKit/Core/UIFont.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
@@ -262,6 +263,35 @@ TEST_F(UILabels, ThePivotPlacesTheTextBlockByItsPrintedHeight)
     EXPECT_EQ(s.Vertex(0).x, 70.0f + 2.0f - 80.0f) << "pad (160 - 20) / 2";
     EXPECT_EQ(s.Vertex(1).y, 10.0f - 3.0f);
     EXPECT_EQ(s.Vertex(0).y, 10.0f - 13.0f);
+}
+
+// A fill lays out and prints with the engine font's glyphs as they are then: a font changed between
+// two fills shows its new glyphs at the second, wrapped and grown by them.
+TEST_F(UILabels, AnEngineFontLabelTakesTheFontsGlyphsAsTheyAreAtEachFill)
+{
+    StaticEngineFont engine("DejaVu Sans");
+    Ref<UILabel> label = AddKit<UILabel>(Object("Label"), "UILabel");
+    label->pivot = Pivot::TopLeft;
+    label->width = 40;
+    label->height = 16;
+    label->overflowMethod = Overflow::ExpandHeight;
+    label->SetEngineFont(engine.Get());
+    label->SetRequestedSize(16);
+    label->SetText(Text(u"AA AA"));
+    const Streams before = Fill(*label);
+    ASSERT_EQ(before.Count(), 16) << "9 + 9 + 4 + 9 + 9 fits on one line of 40";
+    EXPECT_EQ(before.Vertex(4).x, 10.0f) << "the second 'A' one advance of 9 on";
+    EXPECT_EQ(before.Vertex(12).x, 32.0f);
+    EXPECT_EQ(label->height, 16);
+
+    engine.Native().m_Tracking = 2.0f;
+    label->SetNeedsLayout(true);
+    const Streams after = Fill(*label);
+    ASSERT_EQ(after.Count(), 16);
+    EXPECT_EQ(after.Vertex(4).x, 19.0f) << "advances of 18";
+    EXPECT_EQ(after.Vertex(8).x, 1.0f) << "the second word wrapped";
+    EXPECT_EQ(after.Vertex(8).y, before.Vertex(0).y - 16.0f);
+    EXPECT_EQ(label->height, 32);
 }
 
 TEST_F(UILabels, EffectsCopyTheGlyphsUnderTheText)

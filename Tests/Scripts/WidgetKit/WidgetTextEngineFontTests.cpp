@@ -80,6 +80,37 @@ TEST_F(WidgetTextEngineFont, GlyphsChangedBetweenOperationsAreMeasuredAnew)
     EXPECT_FLOAT_EQ(WidgetText::MeasureGlyph(u'A', 0), 18.0f) << "outside an operation";
 }
 
+// A label's layout and print share one reuse: inside it a static font's answers are kept, but
+// another font, or another scale for the placed glyph, is never answered from them.
+TEST_F(WidgetTextEngineFont, OperationsInsideOneReuseKeepAnswersOnlyForTheSameFontAndScale)
+{
+    StaticEngineFont tracked("DejaVu Serif");
+    tracked.Native().m_Tracking = 2.0f;
+    const WidgetText::GlyphReuse reuse;
+    EXPECT_EQ(At(WidgetText::CalculatePrintedSize(u"AA")), At(Vector2{18, 16}));
+    font->Native().m_Tracking = 3.0f;
+    EXPECT_EQ(At(WidgetText::CalculatePrintedSize(u"AA")), At(Vector2{18, 16})) << "kept for the same font";
+
+    WidgetText::engineFont = tracked.Get();
+    WidgetText::Update();
+    EXPECT_EQ(At(WidgetText::CalculatePrintedSize(u"AA")), At(Vector2{36, 16})) << "another font";
+
+    WidgetText::engineFont = font->Get();
+    WidgetText::Update();
+    const WidgetText::PrintedGlyph* g = WidgetText::FillGlyph(u'A', 0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(At(g->vertMax), At(Vector2{8, -15}));
+    EXPECT_FLOAT_EQ(g->advance, 27.0f) << "the font asked again after the other one";
+    // Rendered at the same 16 pixels, placed twice as large.
+    WidgetText::textSize = 32;
+    WidgetText::densityFactor = 2.0f;
+    WidgetText::Update();
+    g = WidgetText::FillGlyph(u'A', 0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(At(g->vertMax), At(Vector2{16, -30}));
+    EXPECT_FLOAT_EQ(g->advance, 54.0f);
+}
+
 TEST_F(WidgetTextEngineFont, PrintingTakesTheFontsTextureCornersAsTheyAre)
 {
     Ref<BufferList<Vector3>> vertices = NewBufferList<Vector3>();

@@ -5,6 +5,7 @@
 #include "Scripts/WidgetKit/Core/WidgetText.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -109,6 +110,50 @@ TEST_F(WidgetTextLayout, GlyphsMeasureWithKerningAndAThinSpaceIsHalfASpace)
     EXPECT_FLOAT_EQ(v->uv0.y, 16.0f);
     EXPECT_FLOAT_EQ(v->uv2.x, 12.0f);
     EXPECT_FLOAT_EQ(v->uv2.y, 6.0f);
+}
+
+// An operation reads each glyph's numbers once and keeps them until it ends: what it measures and
+// places is what the font gives outside one, and a glyph changed between two operations is read anew.
+TEST_F(WidgetTextLayout, GlyphsInsideAnOperationMeasureAndPlaceAsOutsideIt)
+{
+    struct Case
+    {
+        char16_t ch, prev;
+        float scale;
+    };
+    const auto fields = [](const WidgetText::PrintedGlyph* g)
+    {
+        if (g == nullptr)
+            return std::vector<float>{};
+        return std::vector<float>{g->vertMin.x, g->vertMin.y,
+                                  g->vertMax.x, g->vertMax.y,
+                                  g->uv0.x,     g->uv0.y,
+                                  g->uv1.x,     g->uv1.y,
+                                  g->uv2.x,     g->uv2.y,
+                                  g->uv3.x,     g->uv3.y,
+                                  g->advance,   float(g->channelMask)};
+    };
+    WidgetText::bitmapFont->fontData->GetGlyph(u'b')->channel = 4;
+    for (const Case& c :
+         {Case{u'V', 0, 1.0f}, Case{u'V', u'A', 1.0f}, Case{u'V', u'A', 0.5f}, Case{u'b', u'a', 0.3f},
+          Case{u'!', 0, 1.0f}, Case{0x2009, u'a', 1.0f}, Case{kWide, u'V', 1.5f}})
+    {
+        SCOPED_TRACE(testing::Message() << int(c.ch) << " after " << int(c.prev) << " at " << c.scale);
+        WidgetText::sizeScale = c.scale;
+        const float measured = WidgetText::MeasureGlyph(c.ch, c.prev);
+        const std::vector<float> placed = fields(WidgetText::FillGlyph(c.ch, c.prev));
+        const WidgetText::GlyphReuse operation;
+        for (int pass = 0; pass < 2; ++pass) // the second from what the operation keeps
+        {
+            EXPECT_EQ(WidgetText::MeasureGlyph(c.ch, c.prev), measured) << pass;
+            EXPECT_EQ(fields(WidgetText::FillGlyph(c.ch, c.prev)), placed) << pass;
+        }
+    }
+    WidgetText::sizeScale = 1.0f;
+    const WidgetText::GlyphReuse outer;
+    EXPECT_EQ(WidgetText::CalculatePrintedSize(u"ab").x, 20.0f);
+    WidgetText::bitmapFont->fontData->GetGlyph(u'a')->advance = 30;
+    EXPECT_EQ(WidgetText::CalculatePrintedSize(u"ab").x, 40.0f);
 }
 
 TEST_F(WidgetTextLayout, PrintedSizesCountLinesAndSkipCodes)
