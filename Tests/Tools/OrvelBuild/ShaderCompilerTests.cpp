@@ -135,17 +135,17 @@ TEST(ShaderCompiler, TheBuiltInShadersCompileWithBothLevelsOfEveryProgram)
     // clear flags; two programs of two levels each, and the error shader's, the clear's, the GUI's three, the
     // sprites', the canvas UI's, the font's and the blit copy's two programs for Metal besides; deferred
     // shading: GL ES 3 only, its light pass in an LDR and an HDR variant, each without shadows, with the
-    // screen-space shadow mask, with a point light's cube map and a spot light's five (unshadowed, its depth
-    // map hard or soft, with and without native compares), then the resolve; pre-pass lighting: two
-    // passes, each with Metal programs too and a screen-space-shadow, a cube-map and a spot light's variant
-    // (unshadowed and through its depth map with and without native compares) at both GL ES levels; the lit
-    // and unlit textured shaders: each variant's two programs at both levels, one Metal vertex program a pass
-    // and one Metal fragment program a variant Metal draws (a lit pass's variants without shadows and with
-    // the screen-space mask) ("Diffuse": forward base 25 + 28, forward add 27 + 29 (with the spot light's
-    // five), pre-pass base 3 + 3, pre-pass final 9 + 12, vertex lit 3 + 3, shadow caster 5 + 6; "VertexLit":
-    // vertex lit 3 + 3, shadow caster 5 + 6; "Unlit/Texture" 3 + 3); the shadow collection: two subshaders of
-    // four variants at both levels, GL ES only
-    const size_t records[] = {6, 48, 6, 6, 6, 4, 4, 6, 6, 6, 6, 4, 4, 4, 4, 4, 34, 52, 153, 17, 32, 6};
+    // screen-space shadow mask, with a point light's cube map hard or soft and a spot light's five
+    // (unshadowed, its depth map hard or soft, with and without native compares), then the resolve; pre-pass
+    // lighting: two passes, each with Metal programs too and a screen-space-shadow, a hard and a soft
+    // cube-map and a spot light's variant (unshadowed and through its depth map with and without native
+    // compares) at both GL ES levels; the lit and unlit textured shaders: each variant's two programs at both
+    // levels, one Metal vertex program a pass and one Metal fragment program a variant Metal draws (a lit
+    // pass's variants without shadows and with the screen-space mask) ("Diffuse": forward base 25 + 28,
+    // forward add 27 + 29 (with the spot light's five), pre-pass base 3 + 3, pre-pass final 9 + 12, vertex
+    // lit 3 + 3, shadow caster 5 + 6; "VertexLit": vertex lit 3 + 3, shadow caster 5 + 6; "Unlit/Texture" 3 +
+    // 3); the shadow collection: two subshaders of four variants at both levels, GL ES only
+    const size_t records[] = {6, 48, 6, 6, 6, 4, 4, 6, 6, 6, 6, 4, 4, 4, 4, 4, 38, 60, 153, 17, 32, 6};
     for (size_t i = 0; i < builtins.size(); ++i)
     {
         SCOPED_TRACE(builtins[i].resourceName);
