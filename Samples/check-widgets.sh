@@ -123,21 +123,12 @@ for size in 1136x640 640x1136; do
     diff -u "$work/expected-form" "$work/form" >"$work/diff" ||
       fail "the form scene at $at is not Samples/Widgets/expected-form.txt: $(cat "$work/diff")"
     if [ "$size" = 1136x640 ]; then
-      grep '^events: ' "$work/log" >"$work/events" || true
-      diff -u Samples/Widgets/expected-events.txt "$work/events" >"$work/diff" ||
-        fail "the touch session at $at is not Samples/Widgets/expected-events.txt: $(cat "$work/diff")"
-      grep '^controls: ' "$work/log" >"$work/controls" || true
-      diff -u Samples/Widgets/expected-controls.txt "$work/controls" >"$work/diff" ||
-        fail "the controls session at $at is not Samples/Widgets/expected-controls.txt: $(cat "$work/diff")"
-      grep '^lists: ' "$work/log" >"$work/lists" || true
-      diff -u Samples/Widgets/expected-lists.txt "$work/lists" >"$work/diff" ||
-        fail "the lists session at $at is not Samples/Widgets/expected-lists.txt: $(cat "$work/diff")"
-      grep '^drag: ' "$work/log" >"$work/drag" || true
-      diff -u Samples/Widgets/expected-drag.txt "$work/drag" >"$work/diff" ||
-        fail "the drag session at $at is not Samples/Widgets/expected-drag.txt: $(cat "$work/diff")"
-      grep '^inventory: ' "$work/log" >"$work/inventory" || true
-      diff -u Samples/Widgets/expected-inventory.txt "$work/inventory" >"$work/diff" ||
-        fail "the inventory session at $at is not Samples/Widgets/expected-inventory.txt: $(cat "$work/diff")"
+      # Each session's lines carry its name: "events" is the touch session.
+      for session in events controls lists drag inventory; do
+        grep "^$session: " "$work/log" >"$work/$session" || true
+        diff -u "Samples/Widgets/expected-$session.txt" "$work/$session" >"$work/diff" ||
+          fail "the $session session at $at is not Samples/Widgets/expected-$session.txt: $(cat "$work/diff")"
+      done
       "$build/Samples/orvel-sample-check" --audio-scripted click "$work/audio.wav" >"$work/click" 2>&1 ||
         fail "the button's click sound at $at: $(cat "$work/click")"
       # The inventory's shield dropped on the weapon slot: the slot's error sound, at the kit's volume.

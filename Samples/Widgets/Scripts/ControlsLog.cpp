@@ -1,7 +1,7 @@
 #include "ControlsLog.h"
+#include "SessionLog.h"
 
 #include "ListsLog.h"
-#include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
@@ -78,9 +78,7 @@ std::string Alpha(const char* name)
 
 void ControlsLog::Log(const std::string& line)
 {
-    const int32_t frame = OrvelEngine::Time::get_frameCount() - s_StartFrame;
-    const std::string text = "controls: " + std::to_string(frame) + ": " + line;
-    OrvelEngine::Debug::Log(Ref<calvex::MObject>(calvex::NewString(std::string_view(text))));
+    WriteSessionLine("controls", OrvelEngine::Time::get_frameCount() - s_StartFrame, line);
 }
 
 void ControlsLog::Reflect(calvex::ClassBuilder<ControlsLog>& r)

@@ -1,6 +1,6 @@
 #include "DragLog.h"
+#include "SessionLog.h"
 
-#include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
@@ -22,8 +22,7 @@ int32_t s_StartFrame = 0;
 
 void Log(int32_t frame, const std::string& line)
 {
-    const std::string text = "drag: " + std::to_string(frame) + ": " + line;
-    OrvelEngine::Debug::Log(Ref<calvex::MObject>(calvex::NewString(std::string_view(text))));
+    WriteSessionLine("drag", frame, line);
 }
 
 std::string Children(const Ref<calvex::String>& name)

@@ -1,6 +1,6 @@
 #include "EventLog.h"
+#include "SessionLog.h"
 
-#include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
 #include "Scripts/WidgetKit/Core/UICamera.h"
@@ -60,8 +60,7 @@ template <class D> void Hook(D& slot, const D& handler, bool on)
 
 void EventLog::Log(const std::string& line)
 {
-    const std::string text = "events: " + std::to_string(OrvelEngine::Time::get_frameCount()) + ": " + line;
-    OrvelEngine::Debug::Log(Ref<calvex::MObject>(calvex::NewString(std::string_view(text))));
+    WriteSessionLine("events", OrvelEngine::Time::get_frameCount(), line);
 }
 
 void EventLog::Ctor()

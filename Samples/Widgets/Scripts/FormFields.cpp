@@ -1,6 +1,6 @@
 #include "FormFields.h"
+#include "SessionLog.h"
 
-#include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineAPI/Platform/PlayerPrefs.h"
 #include "Scripts/WidgetKit/Core/UILabel.h"
@@ -53,9 +53,8 @@ void FormFields::Ctor()
 
 void FormFields::Log(const Ref<UIInput>& field, const std::string& line)
 {
-    const std::string text = "form: " + std::to_string(OrvelEngine::Time::get_frameCount() - m_StartFrame) +
-                             ": field " + Utf8(field->get_gameObject()->get_name()) + " " + line;
-    OrvelEngine::Debug::Log(Ref<calvex::MObject>(calvex::NewString(std::string_view(text))));
+    WriteSessionLine("form", OrvelEngine::Time::get_frameCount() - m_StartFrame,
+                     "field " + Utf8(field->get_gameObject()->get_name()) + " " + line);
 }
 
 void FormFields::Start()

@@ -1,6 +1,6 @@
 #include "InventoryLog.h"
+#include "SessionLog.h"
 
-#include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
 #include "Scripts/WidgetKit/Core/UISprite.h"
@@ -23,8 +23,7 @@ int32_t s_StartFrame = 0;
 
 void Log(int32_t frame, const std::string& line)
 {
-    const std::string text = "inventory: " + std::to_string(frame) + ": " + line;
-    OrvelEngine::Debug::Log(Ref<calvex::MObject>(calvex::NewString(std::string_view(text))));
+    WriteSessionLine("inventory", frame, line);
 }
 
 std::string NameOf(const Ref<GameItem>& item)

@@ -1,6 +1,6 @@
 #include "ListsLog.h"
+#include "SessionLog.h"
 
-#include "Scripts/EngineAPI/Core/Debug.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineAPI/Core/Time.h"
 #include "Scripts/EngineAPI/Platform/Application.h"
@@ -79,9 +79,7 @@ float VerticalBarRule(float contentMinY, float contentMaxY, float clipY, float c
 
 void ListsLog::Log(const std::string& line)
 {
-    const int32_t frame = OrvelEngine::Time::get_frameCount() - s_StartFrame;
-    const std::string text = "lists: " + std::to_string(frame) + ": " + line;
-    OrvelEngine::Debug::Log(Ref<calvex::MObject>(calvex::NewString(std::string_view(text))));
+    WriteSessionLine("lists", OrvelEngine::Time::get_frameCount() - s_StartFrame, line);
 }
 
 void ListsLog::Reflect(calvex::ClassBuilder<ListsLog>& r)
