@@ -258,8 +258,11 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    server->set_logger(
-        [&](const httplib::Request& request, const httplib::Response& response)
+    // Recorded once the answer is decided and before it is sent: a client that sends its next request
+    // on the answer finds this one in the record first (the logger runs after the send, and the next
+    // request may be served on another thread before it).
+    server->set_post_routing_handler(
+        [&](const httplib::Request& request, httplib::Response& response)
         {
             const std::lock_guard<std::mutex> lock(recordMutex);
             if (record.is_open())
