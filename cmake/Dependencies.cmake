@@ -81,6 +81,11 @@ target_link_libraries(orvel_deps INTERFACE box2d::box2d)
 # config carries relative paths, so pkg-config finds it.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 target_link_libraries(orvel_deps INTERFACE PkgConfig::BULLET)
+# Embree 3: the lighting kit's rays (precompute form factors, occlusion of
+# direct light). Its config finds TBB; every device is made with
+# "threads=1", so TBB starts no pool.
+find_package(embree 3 REQUIRED)
+target_link_libraries(orvel_deps INTERFACE embree)
 # ENet 1.3: the networking kit's UDP transport (reliable and sequenced
 # channels over one host per peer).
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
