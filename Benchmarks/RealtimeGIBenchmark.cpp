@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,8 @@ struct GIDataFolder
     bool m_Ready = false;
 };
 
-// A floor of 32 x 32 output texels (256 points), precomputed once.
-bool MakeSystemFiles(GIDataFolder& made)
+// A floor of side x side output texels ((side / 2)² points), precomputed once a side.
+bool MakeSystemFiles(GIDataFolder& made, int32_t side)
 {
     InitializeFileSystem();
     char folder[] = "/tmp/orvel-bench-gi-XXXXXX";
@@ -53,8 +54,8 @@ bool MakeSystemFiles(GIDataFolder& made)
     lkit::PrecomputeScene scene;
     scene.m_Systems.resize(1);
     std::memcpy(&scene.m_Systems[0].m_SystemGuid, made.m_System.bytes, 16);
-    scene.m_Systems[0].m_OutputWidth = 32;
-    scene.m_Systems[0].m_OutputHeight = 32;
+    scene.m_Systems[0].m_OutputWidth = side;
+    scene.m_Systems[0].m_OutputHeight = side;
     scene.m_Systems[0].m_Instances.push_back(floor);
     std::vector<lkit::PrecomputedSystem> systems;
     std::vector<lkit::PrecomputedProbeSet> probeSets;
@@ -65,17 +66,18 @@ bool MakeSystemFiles(GIDataFolder& made)
     return made.m_Ready;
 }
 
-const GIDataFolder& SystemFiles()
+const GIDataFolder& SystemFiles(int32_t side)
 {
-    static GIDataFolder data;
-    static const bool made = MakeSystemFiles(data);
-    (void)made;
-    return data;
+    static std::map<int32_t, GIDataFolder> folders;
+    auto [found, added] = folders.try_emplace(side);
+    if (added)
+        MakeSystemFiles(found->second, side);
+    return found->second;
 }
 
 void GILoadSystemFiles(benchmark::State& state)
 {
-    const GIDataFolder& data = SystemFiles();
+    const GIDataFolder& data = SystemFiles(int32_t(state.range(0)));
     if (!data.m_Ready)
         return state.SkipWithError("the GI data files could not be made");
     for (auto _ : state)
@@ -93,7 +95,7 @@ void GILoadSystemFiles(benchmark::State& state)
 
 void GIReadSystemFilesWithFileAccessor(benchmark::State& state)
 {
-    const GIDataFolder& data = SystemFiles();
+    const GIDataFolder& data = SystemFiles(int32_t(state.range(0)));
     if (!data.m_Ready)
         return state.SkipWithError("the GI data files could not be made");
     const char* const extensions[] = {"iws.neo", "vis", "rsc.neo", "rgb", "ecm", "caw"};
@@ -118,6 +120,7 @@ void GIReadSystemFilesWithFileAccessor(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(GILoadSystemFiles)->Unit(benchmark::kMicrosecond);
-BENCHMARK(GIReadSystemFilesWithFileAccessor)->Unit(benchmark::kMicrosecond);
+// Output sides 32 and 64: 256 and 1,024 points.
+BENCHMARK(GILoadSystemFiles)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GIReadSystemFilesWithFileAccessor)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 // ---- end of loading a system's GI data files -------------------------------
