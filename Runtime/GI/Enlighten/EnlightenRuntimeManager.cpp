@@ -64,7 +64,7 @@ void CleanupGIModuleCallback()
 }
 } // namespace
 
-EnlightenRuntimeManager::EnlightenRuntimeManager() : m_ProcessorCount(std::max(1, GetProcessorCount()))
+EnlightenRuntimeManager::EnlightenRuntimeManager() : m_ProcessorCount(std::max(1, ::GetProcessorCount()))
 {
     // The one environment every system and probe set is told to use.
     const uint64_t environmentWords[2] = {0, 8};

@@ -255,14 +255,14 @@ void EnlightenRuntimeManager::ApplyProbeSetChanges(const dynamic_array<GIRegistr
     for (const Hash128& key : added)
     {
         const ProbeSetData* data = m_DataStore.FindProbeSet(key);
-        if (data == nullptr || data->core == nullptr)
+        if (data == nullptr || data->probeSetCore == nullptr)
         {
             // The message names a system here too, as users know it.
             LogGIError("Error adding system: Data not available.");
             continue;
         }
         if (AddProbeSet(key, *data, lookup))
-            m_RegisteredProbeSets.Insert({key, GuidOfRecord(*data->core)});
+            m_RegisteredProbeSets.Insert({key, GuidOfRecord(*data->probeSetCore)});
     }
     if (!removed.empty() || !added.empty())
         MarkAllUpdateCountersStale();
@@ -273,9 +273,9 @@ bool EnlightenRuntimeManager::AddProbeSet(const Hash128& key, const ProbeSetData
     const int32_t index = lookup.FindOffset(key);
     if (index < 0)
         return false;
-    const Hash128 guid = GuidOfRecord(*data.core);
+    const Hash128 guid = GuidOfRecord(*data.probeSetCore);
     // The kit writes one record per probe of the set from its first one on.
-    if (data.core->m_ProbeCount < 0 || size_t(index) + size_t(data.core->m_ProbeCount) > m_ProbeOutput.size())
+    if (data.probeSetCore->m_ProbeCount < 0 || size_t(index) + size_t(data.probeSetCore->m_ProbeCount) > m_ProbeOutput.size())
     {
         LogGIError("Error adding probe set: Its probes lie outside the light probes: 0x" +
                    std::string(Hash128ToString(key).c_str()));
@@ -283,7 +283,7 @@ bool EnlightenRuntimeManager::AddProbeSet(const Hash128& key, const ProbeSetData
     }
     const lkit::Float4* positions = data.positions != nullptr ? data.positions->positions.data() : nullptr;
     float* output = m_ProbeOutput[size_t(index)].values;
-    lkit::BaseProbeSet* probeSet = m_UpdateManager->AllocateProbeSet(data.core, true, positions, 4, output);
+    lkit::BaseProbeSet* probeSet = m_UpdateManager->AllocateProbeSet(data.probeSetCore, true, positions, 4, output);
     if (probeSet == nullptr)
     {
         LogGIError("Error adding probe set: Failed to allocate probe set.");

@@ -2,8 +2,10 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Platform/ProcessorCount.h"
 #include "Runtime/Lightmapping/LightmapSettings.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
@@ -129,6 +131,7 @@ TEST_F(EnlightenRuntimeManagerTest, WorkerCountUsesTheSettingsShareOrAQuarterWit
 TEST_F(EnlightenRuntimeManagerTest, ConstructionMakesNoUpdateManagerAndTheFirstUpdateGIDataDoes)
 {
     EnlightenRuntimeManager manager;
+    EXPECT_EQ(manager.GetProcessorCount(), ::GetProcessorCount());
     EXPECT_EQ(manager.GetUpdateManager(), nullptr);
     manager.Update(); // idle without an update manager
     EXPECT_EQ(manager.GetUpdateManager(), nullptr);
