@@ -1,10 +1,13 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 
+#include "Runtime/GI/Enlighten/GILightUpdates.h"
+
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Lighting/Light.h"
 #include "Platform/ProcessorCount.h"
 #include "Runtime/Lightmapping/LightmapSettings.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -98,6 +101,23 @@ protected:
         for (const LogCapture::Entry& entry : m_Log.entries)
             count += entry.message.find(text) != std::string::npos ? 1 : 0;
         return count;
+    }
+
+    // A real-time GI light (mode 4) of the type on a new active object.
+    Light* MakeGILight(int32_t type, const char* name = "Lamp")
+    {
+        Light* light = Add<Light>(*MakeObject(name));
+        light->Reset();
+        light->GetWritableLightData().m_Type = type;
+        light->GetWritableLightData().m_Lightmapping = 4;
+        return light;
+    }
+    static std::vector<Hash128> RegisteredLightHashes(EnlightenRuntimeManager& manager)
+    {
+        std::vector<Hash128> hashes;
+        for (const GILightEntry& entry : manager.GetRegisteredLights())
+            hashes.push_back(entry.m_LightHash);
+        return hashes;
     }
 
     TextureCapturingDevice* m_Device = nullptr;
@@ -341,6 +361,45 @@ TEST_F(EnlightenRuntimeManagerTest, RendererAlbedoIsQueuedOnlyForARendererOfTheS
     EnlightenRuntimeManager manager;
     EXPECT_FALSE(manager.UpdateRendererAlbedo(1234));
     EXPECT_TRUE(manager.GetPendingAlbedoRenders().empty());
+}
+
+TEST_F(EnlightenRuntimeManagerTest, LightPassSendsNewFingerprintsAndDropsTheOldOnes)
+{
+    EnlightenRuntimeManager manager;
+    manager.UpdateGIData("");
+    Light* sun = MakeGILight(1, "Sun");
+    Light* lamp = MakeGILight(2, "Lamp");
+    Light* baked = MakeGILight(2, "Baked");
+    baked->GetWritableLightData().m_Lightmapping = 2;
+
+    manager.UpdateLights();
+    std::vector<Hash128> first = RegisteredLightHashes(manager);
+    ASSERT_EQ(first.size(), 2u);
+    const Hash128 unchanged = manager.GetRegisteredLights().GetContentHash();
+    manager.UpdateLights();
+    EXPECT_TRUE(manager.GetRegisteredLights().GetContentHash() == unchanged);
+
+    // A new colour is a new fingerprint: the old entry goes, the new one comes.
+    lamp->SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    manager.UpdateLights();
+    std::vector<Hash128> second = RegisteredLightHashes(manager);
+    ASSERT_EQ(second.size(), 2u);
+    size_t kept = 0;
+    for (const Hash128& hash : second)
+        kept += (hash == first[0] || hash == first[1]) ? 1 : 0;
+    EXPECT_EQ(kept, 1u);
+    EXPECT_NE(manager.GetRegisteredLights().Find(ComputeLightGIHash(*sun)), nullptr);
+    EXPECT_NE(manager.GetRegisteredLights().Find(ComputeLightGIHash(*lamp)), nullptr);
+
+    // A light that stops feeding GI leaves; making the manager again sends every light again.
+    sun->SetEnabled(false);
+    manager.UpdateLights();
+    EXPECT_EQ(manager.GetRegisteredLights().size(), 1u);
+    manager.RecreateUpdateManager();
+    EXPECT_TRUE(manager.GetRegisteredLights().empty());
+    manager.UpdateLights();
+    EXPECT_EQ(manager.GetRegisteredLights().size(), 1u);
+    EXPECT_TRUE(m_Log.Messages(kLogTypeError).empty());
 }
 
 TEST(EnlightenRuntimeManagerFolders, SceneGIDataLiesInTheGIFolderBesideTheScene)
