@@ -2,6 +2,7 @@
 
 #include "Platform/LightingKitLinux/Systems.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct AtlasTextureRecord;
@@ -17,8 +18,14 @@ public:
     explicit AtlasedSystem(const lkit::SystemCreateInfo& info);
     ~AtlasedSystem() override;
 
+    // Through the kit's aligned allocation, so the kit may delete what
+    // HLRTManager made; new answers null when memory is short.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* memory) noexcept;
+
     // Asks the runtime manager for the atlas block and its pitch; without an
-    // atlas entry the texture is still made, with a null destination and pitch 0.
+    // atlas entry (or a runtime manager) the texture is still made, with a
+    // null destination and pitch 0. Null for an index outside 0..4.
     lkit::IGpuTexture* CreateOutputTexture(int32_t outputIndex, int32_t textureKind) override;
     // Output 1 marks atlas texture 1 dirty, every other output texture 0.
     void CommitOutput() override;

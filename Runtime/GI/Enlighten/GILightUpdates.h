@@ -57,6 +57,3 @@ lkit::DirectionalLightRecord MakeGIDirectionalLightRecord(const Hash128& id, con
 // for, or for a bounce intensity of 0. falloff is the runtime manager's table.
 bool PostLightUpdate(const Hash128& id, const Light& light, lkit::CpuUpdateManager* manager,
                      const lkit::LightFalloffTable* falloff);
-
-// The identifier as the kit's GUID: the same sixteen bytes.
-lkit::GeoGuid GIGuidFromHash(const Hash128& hash);

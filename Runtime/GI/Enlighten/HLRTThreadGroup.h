@@ -17,8 +17,11 @@ class Thread;
 class HLRTThreadGroup final : public lkit::IThreadGroup
 {
 public:
-    // A count below 1 is taken as 1.
-    explicit HLRTThreadGroup(int32_t threadCount);
+    using TaskStep = bool (*)(lkit::TaskContext* context, void* parameter);
+
+    // A count below 1 is taken as 1. The step is the kit's unless a test
+    // hands in its own.
+    explicit HLRTThreadGroup(int32_t threadCount, TaskStep step = &lkit::RunTaskStep);
     ~HLRTThreadGroup() override;
     HLRTThreadGroup(const HLRTThreadGroup&) = delete;
     HLRTThreadGroup& operator=(const HLRTThreadGroup&) = delete;
@@ -30,12 +33,15 @@ public:
     // Joins every thread and frees their records; a group never started is left as it is.
     void StopThreads() override;
     int32_t GetThreadCount() const override { return m_ThreadCount; }
-    // tasks holds GetThreadCount() entries; the group must have been started.
+    // tasks holds GetThreadCount() entries. A slot whose thread did not start
+    // (or a group not started) runs its task on the caller, so the caller
+    // never waits for a thread that is not there.
     void RunOnAllThreads(lkit::WorkerTask* tasks) override;
 
     // What a worker owns; public for the worker loop only.
     struct WorkerThreadRecord
     {
+        TaskStep step = nullptr;
         Thread* thread = nullptr;
         lkit::WorkerTask* task = nullptr;
         DispatchSemaphoreRef start = nullptr;
@@ -48,10 +54,14 @@ public:
 
 private:
     int32_t m_ThreadCount = 1;
+    TaskStep m_Step = nullptr;
     std::vector<std::unique_ptr<Thread>> m_Threads;
     std::vector<std::unique_ptr<WorkerThreadRecord>> m_Records;
+    // Which slots the current run handed to their thread; sized once, so a
+    // run allocates nothing.
+    std::vector<uint8_t> m_Dispatched;
 };
 
-// Runs one kit task to its end on the calling thread: steps while the kit
+// Runs one kit task to its end on the calling thread: steps while the step
 // answers true and the task's worker (when present) does not ask to stop.
-void RunWorkerTask(const lkit::WorkerTask& task);
+void RunWorkerTask(const lkit::WorkerTask& task, HLRTThreadGroup::TaskStep step);
