@@ -150,8 +150,8 @@ public:
 protected:
     // Threaded: commands and solves run on a command thread of the kit's.
     CpuUpdateManager(const UpdateManagerProperties& properties, bool threaded);
-    // The host's hook: the object a system is made as. The kit destroys it
-    // in place and frees it with AlignedFree, so a host allocates it with AlignedMalloc.
+    // The host's hook: the object a system is made as. The kit deletes a
+    // removed system with delete (a host may give its class operator new and delete).
     virtual CpuSystem* CreateCpuSystem(const SystemCreateInfo& info);
 
 private:

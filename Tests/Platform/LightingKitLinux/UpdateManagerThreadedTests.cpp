@@ -1,5 +1,6 @@
 #include "Platform/LightingKitLinux/MaterialBuffers.h"
 #include "Platform/LightingKitLinux/UpdateManager.h"
+#include "Tests/Platform/LightingKitLinux/CountingKitAllocator.h"
 #include "Tests/Platform/LightingKitLinux/KitTestScenes.h"
 #include "Tests/Platform/LightingKitLinux/KitTestThreadGroup.h"
 
@@ -216,5 +217,34 @@ TEST(LightingKitThreaded, StoppedManagerRunsOnTheCaller)
     }
     delete second;
     delete group;
+}
+// The manager's state, commands and solves take their memory from the kit's
+// allocator, and give all of it back: a threaded manager torn down with
+// commands still queued leaves nothing behind.
+TEST(LightingKitThreaded, ManagerMemoryGoesThroughTheKit)
+{
+    CountingKitAllocator counting;
+    {
+        SolvedScene scene;
+        PrecomputeInto(OpenFloor(), scene);
+        const int64_t records = counting.Live();
+        auto* group = new TestThreadGroup(2);
+        {
+            TestManager<MultithreadCpuUpdateManager> manager{WithGroup(group)};
+            AddSystem(manager, scene.m_Systems[0], nullptr);
+            for (int32_t i = 0; i < 10; ++i)
+                PostLight(manager, Downward(uint64_t(i), 0.1f));
+            manager.Update();
+            manager.WaitForPendingUpdate();
+            manager.Update();
+            EXPECT_GT(counting.Live(), records);
+            for (int32_t i = 0; i < 10; ++i)
+                manager.EnqueueRemoveLight(GeoGuid{uint64_t(i), 0});
+        }
+        delete group;
+        EXPECT_EQ(counting.Live(), records);
+    }
+    EXPECT_EQ(counting.Live(), 0);
+    EXPECT_EQ(counting.Misaligned(), 0);
 }
 } // namespace lkit::test
