@@ -1,21 +1,141 @@
-// Real-time GI: the lighting kit's solve and the engine's GI paths, each
-// against a plain loop doing the same work alone.
+// Real-time GI: the lighting kit's update, light updates and loading GI data.
+#include "Benchmarks/Support/BenchmarkFiles.h"
+
+// ---- Loading a system's GI data files -------------------------------------
+// The data store's loads of one system's six files (readers, the kit stream
+// over the engine's files, records and buffers) against reading the same
+// bytes whole with FileAccessor alone.
+#include "Platform/LightingKitLinux/Precompute.h"
+#include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/GI/Enlighten/GIDataFiles.h"
+#include "Runtime/GI/Enlighten/GIDataStore.h"
+#include "Tools/OrvelBuild/GIDataWriter.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct GIDataFolder
+{
+    ~GIDataFolder()
+    {
+        std::error_code code;
+        if (!m_Folder.empty())
+            std::filesystem::remove_all(m_Folder, code);
+    }
+
+    std::string m_Folder;
+    Hash128 m_System;
+    bool m_Ready = false;
+};
+
+// A floor of 32 x 32 output texels (256 points), precomputed once.
+bool MakeSystemFiles(GIDataFolder& made)
+{
+    InitializeFileSystem();
+    char folder[] = "/tmp/orvel-bench-gi-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return false;
+    made.m_Folder = folder;
+    for (int i = 0; i < 16; ++i)
+        made.m_System.bytes[i] = uint8_t(0x30 + i);
+    lkit::PrecomputeInstance floor;
+    floor.m_InstanceHash = lkit::GeoGuid{1, 2};
+    floor.m_Positions = {0, 0, 0, 4, 0, 0, 4, 0, 4, 0, 0, 4};
+    floor.m_Normals = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+    floor.m_UVs = {0, 0, 1, 0, 1, 1, 0, 1};
+    floor.m_Indices = {0, 2, 1, 0, 3, 2};
+    lkit::PrecomputeScene scene;
+    scene.m_Systems.resize(1);
+    std::memcpy(&scene.m_Systems[0].m_SystemGuid, made.m_System.bytes, 16);
+    scene.m_Systems[0].m_OutputWidth = 32;
+    scene.m_Systems[0].m_OutputHeight = 32;
+    scene.m_Systems[0].m_Instances.push_back(floor);
+    std::vector<lkit::PrecomputedSystem> systems;
+    std::vector<lkit::PrecomputedProbeSet> probeSets;
+    std::string error;
+    made.m_Ready = lkit::Precompute(scene, systems, probeSets, error) &&
+                   WriteGISystemFiles(made.m_Folder, made.m_System, systems[0], error);
+    lkit::FreePrecomputed(systems, probeSets);
+    return made.m_Ready;
+}
+
+const GIDataFolder& SystemFiles()
+{
+    static GIDataFolder data;
+    static const bool made = MakeSystemFiles(data);
+    (void)made;
+    return data;
+}
+
+void GILoadSystemFiles(benchmark::State& state)
+{
+    const GIDataFolder& data = SystemFiles();
+    if (!data.m_Ready)
+        return state.SkipWithError("the GI data files could not be made");
+    for (auto _ : state)
+    {
+        GIDataStore store;
+        const bool loaded = store.LoadSystemInputWorkspace(data.m_Folder, data.m_System) &&
+                            store.LoadSystemVisibility(data.m_Folder, data.m_System) &&
+                            store.LoadSystemCore(data.m_Folder, data.m_System) &&
+                            store.LoadSystemMaterialData(data.m_Folder, data.m_System);
+        if (!loaded)
+            return state.SkipWithError("loading failed");
+        benchmark::DoNotOptimize(store.FindSystem(data.m_System));
+    }
+}
+
+void GIReadSystemFilesWithFileAccessor(benchmark::State& state)
+{
+    const GIDataFolder& data = SystemFiles();
+    if (!data.m_Ready)
+        return state.SkipWithError("the GI data files could not be made");
+    const char* const extensions[] = {"iws.neo", "vis", "rsc.neo", "rgb", "ecm", "caw"};
+    int64_t bytes = 0;
+    for (auto _ : state)
+    {
+        for (const char* extension : extensions)
+        {
+            const String path =
+                ResolveGIDataPath(data.m_Folder, GetGIDataFileName(data.m_System, extension).view());
+            FileAccessor file;
+            if (!file.OpenPath(path.c_str(), 0, 3))
+                return state.SkipWithError("open failed");
+            std::vector<uint8_t> buffer(file.GetFileLength());
+            uint64_t got = 0;
+            file.Read(buffer.size(), buffer.data(), &got);
+            bytes += int64_t(got);
+            benchmark::DoNotOptimize(buffer.data());
+        }
+    }
+    state.SetBytesProcessed(bytes);
+}
+} // namespace
+
+BENCHMARK(GILoadSystemFiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GIReadSystemFilesWithFileAccessor)->Unit(benchmark::kMicrosecond);
+// ---- end of loading a system's GI data files -------------------------------
+
+// ---- The kit's update ------------------------------------------------------
+// One kit update of a 4,096-point system (256 form factors a point, a
+// 128 x 128 lightmap of 16 gathers a texel) against a plain loop over the
+// same rows and gathers on one thread; then the threaded manager on 1, 2
+// and 4 workers, for the speed-up.
 #include "Platform/LightingKitLinux/BlockLayout.h"
 #include "Platform/LightingKitLinux/SolveState.h"
 #include "Platform/LightingKitLinux/UpdateManager.h"
 #include "Tests/Platform/LightingKitLinux/KitTestScenes.h"
 #include "Tests/Platform/LightingKitLinux/KitTestThreadGroup.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <vector>
 
-// ---- The kit's update (gisolve) ----
-// One kit update of a 4,096-point system (256 form factors a point, a
-// 128 x 128 lightmap of 16 gathers a texel) against a plain loop over the
-// same rows and gathers on one thread; then the threaded manager on 1, 2
-// and 4 workers, for the speed-up.
 namespace
 {
 constexpr int32_t kGrid = 64; // 64 x 64 = 4,096 points
@@ -91,7 +211,7 @@ struct DenseSystem
 };
 
 // The same arithmetic as one update, with no manager around it.
-void BM_PlainGatherLoop(benchmark::State& state)
+void GIPlainGatherLoop(benchmark::State& state)
 {
     const lkit::SystemContents contents = MakeDenseSystem();
     const size_t points = contents.m_Points.size();
@@ -139,9 +259,9 @@ void BM_PlainGatherLoop(benchmark::State& state)
         benchmark::DoNotOptimize(texels.data());
     }
 }
-BENCHMARK(BM_PlainGatherLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(GIPlainGatherLoop)->Unit(benchmark::kMillisecond);
 
-void BM_KitUpdate(benchmark::State& state)
+void GIKitUpdate(benchmark::State& state)
 {
     DenseSystem system;
     lkit::test::TestManager<lkit::CpuUpdateManager> manager{lkit::UpdateManagerProperties()};
@@ -149,9 +269,9 @@ void BM_KitUpdate(benchmark::State& state)
     for (auto _ : state)
         manager.Update();
 }
-BENCHMARK(BM_KitUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(GIKitUpdate)->Unit(benchmark::kMillisecond);
 
-void BM_KitUpdateOnWorkers(benchmark::State& state)
+void GIKitUpdateOnWorkers(benchmark::State& state)
 {
     DenseSystem system;
     lkit::test::TestThreadGroup group(int32_t(state.range(0)));
@@ -168,6 +288,6 @@ void BM_KitUpdateOnWorkers(benchmark::State& state)
     }
     state.counters["workers"] = double(state.range(0));
 }
-BENCHMARK(BM_KitUpdateOnWorkers)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GIKitUpdateOnWorkers)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
-// ---- end of the kit's update ----
+// ---- end of the kit's update -----------------------------------------------
