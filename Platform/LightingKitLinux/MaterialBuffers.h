@@ -25,6 +25,11 @@ AlbedoBuffer* CreateAlbedoBuffer(const InputWorkspace* inputWorkspace, void* mem
 size_t CalcEmissiveBufferSize(const InputWorkspace* inputWorkspace);
 EmissiveBuffer* CreateEmissiveBuffer(const InputWorkspace* inputWorkspace, void* memory, size_t size);
 
+// A buffer's values, one linear RGB (w unused) per input point; count gets
+// the point count. Until the host renders albedo these are what it writes.
+Float4* GetAlbedoValues(AlbedoBuffer* buffer, int32_t& count);
+Float4* GetEmissiveValues(EmissiveBuffer* buffer, int32_t& count);
+
 // Input sample points for the debug read-back.
 int32_t GetNumberOfPointsInInputWorkspace(const InputWorkspace* inputWorkspace);
 struct InputWorkspaceDebugPoint

@@ -148,11 +148,19 @@ public:
     void UpdateLight(const DirectionalLightRecord& light);
 
 protected:
-    // The host's hook: the object a system is made as.
+    // Threaded: commands and solves run on a command thread of the kit's.
+    CpuUpdateManager(const UpdateManagerProperties& properties, bool threaded);
+    // The host's hook: the object a system is made as. The kit destroys it
+    // in place and frees it with AlignedFree, so a host allocates it with AlignedMalloc.
     virtual CpuSystem* CreateCpuSystem(const SystemCreateInfo& info);
 
 private:
     struct State;
+    void RunCommandThread();
+    void Enqueue(Command* command);
+    void CommitResults();
+    void Solve();
+    void RunPhase(TaskContext& context);
     State* m_State = nullptr;
 };
 
