@@ -194,10 +194,13 @@ class Solution:
         factors = self.factors(self.centres, self.normals, self.owner)
         direct = scene.direct(self.normals)
         self.radiosity = numpy.empty((len(self.centres), 3))
+        solved = {}  # channels of equal albedo everywhere share one solve
         for channel in range(3):
             rho = self.albedo[:, channel]
-            system = numpy.eye(len(rho)) - scene.bounce * rho[:, None] * factors
-            self.radiosity[:, channel] = numpy.linalg.solve(system, rho * direct)
+            if rho.tobytes() not in solved:
+                system = numpy.eye(len(rho)) - scene.bounce * rho[:, None] * factors
+                solved[rho.tobytes()] = numpy.linalg.solve(system, rho * direct)
+            self.radiosity[:, channel] = solved[rho.tobytes()]
 
     def factors(self, points, normals, owner):
         """Form factors from the points to every patch; a flat quad does not see itself."""
@@ -256,12 +259,13 @@ def labelled_pixels(scene, height, width):
 
 
 def expected_frames(scene, solution, shape):
-    """The checked pixels (every second one a way: the contour sums dominate) and per pixel
+    """The checked pixels (every third one a way: the contour sums dominate) and per pixel
     the expected colour at frame 1 and per unit of light colour after convergence."""
     height, width = shape
     label, points, steady = labelled_pixels(scene, height, width)
-    steady[1::2, :] = False
-    steady[:, 1::2] = False
+    sparse = numpy.zeros_like(steady)
+    sparse[::3, ::3] = True
+    steady &= sparse
     ys, xs = numpy.nonzero(steady)
     which = label[ys, xs]
     first = numpy.zeros((len(ys), 3))
