@@ -29,6 +29,12 @@ struct ControllerSource;
 class GlslCheck;
 class LightProbes;
 class LightmapSettings;
+namespace lkit
+{
+struct Float4;
+struct PrecomputedProbeSet;
+struct PrecomputedSystem;
+} // namespace lkit
 class MonoScript;
 class NetworkManager;
 class Object;
@@ -244,6 +250,11 @@ private:
     // set, and the precomputed files join the bundle in the scene's GI folder.
     void ReadRealtimeGI(int32_t file, const toml::node& node, const std::string& key, const std::string& path);
     void BuildRealtimeGI();
+    // A system's six files and its probe set's two (when it has one) in the folder; error tells of
+    // a record that did not encode.
+    void AddGIDataFiles(const std::string& folder, const Hash128& systemHash, const lkit::PrecomputedSystem& system,
+                        const Hash128& probeSetHash, const lkit::PrecomputedProbeSet* probeSet,
+                        const std::vector<lkit::Float4>* probePositions, std::string& error);
     void ResolveTextureReferences();
     void BuildSceneObject(int32_t file, std::unique_ptr<toml::table> block, const toml::node& object,
                           const std::string& key);

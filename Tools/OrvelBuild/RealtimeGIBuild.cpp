@@ -1,8 +1,10 @@
 // scenes[].realtimeGI: the renderers lit by the real-time GI, packed into one system, the scene's
 // lightmap settings with their mapping, and the system's and probe set's precomputed files.
+#include "Platform/LightingKitLinux/Precompute.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
+#include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lightmapping/LightmapSettings.h"
@@ -10,6 +12,9 @@
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Scene/Transform.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/GI/Enlighten/GIDataFiles.h"
+#include "Tools/OrvelBuild/GIDataWriter.h"
 #include "Tools/OrvelBuild/Manifest.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
 #include "Tools/OrvelBuild/ObjectBuilder.h"
@@ -18,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,8 +39,34 @@ struct GIRenderer
     std::vector<Vector3f> normals;   // world, unit
     std::vector<float> uv2;
     std::vector<int32_t> triangles;
+    float albedo[3] = {0.8f, 0.8f, 0.8f}; // its first material's _Color, where it has one
     RealtimeGIChart chart;
 };
+
+lkit::GeoGuid GuidOf(const Hash128& hash)
+{
+    lkit::GeoGuid guid;
+    std::memcpy(&guid.m_A, hash.bytes, 8);
+    std::memcpy(&guid.m_B, hash.bytes + 8, 8);
+    return guid;
+}
+
+// The renderer in the system's output: its triangles with uv2 moved into the system's [0, 1]^2.
+lkit::PrecomputeInstance PrecomputeInstanceOf(const GIRenderer& r, const float* scaleOffset)
+{
+    lkit::PrecomputeInstance instance;
+    instance.m_InstanceHash = GuidOf(r.instanceHash);
+    for (size_t v = 0; v < r.positions.size(); ++v)
+    {
+        instance.m_Positions.insert(instance.m_Positions.end(), {r.positions[v].x, r.positions[v].y, r.positions[v].z});
+        instance.m_Normals.insert(instance.m_Normals.end(), {r.normals[v].x, r.normals[v].y, r.normals[v].z});
+        instance.m_UVs.insert(instance.m_UVs.end(), {r.uv2[v * 2] * scaleOffset[0] + scaleOffset[2],
+                                                     r.uv2[v * 2 + 1] * scaleOffset[1] + scaleOffset[3]});
+    }
+    instance.m_Indices.assign(r.triangles.begin(), r.triangles.end());
+    std::copy(r.albedo, r.albedo + 3, instance.m_Albedo);
+    return instance;
+}
 
 Hash128 HashOf(const void* data, size_t length, uint64_t seed)
 {
@@ -86,6 +118,14 @@ void MeasureChart(GIRenderer& r)
     }
 }
 
+// The scene's GI folder in the bundle: the player reads it relative to its data folder, as the
+// scene's folder, "GI", the scene's file name without extension.
+std::string GIDataFolderOf(const std::string& scenePath)
+{
+    const std::filesystem::path path(scenePath);
+    return "Data/" + (path.parent_path() / "GI" / path.stem()).generic_string();
+}
+
 double PositiveNumberOf(const toml::table& table, const char* name, const std::string& key)
 {
     const toml::node* value = Find(table, name);
@@ -98,6 +138,32 @@ double PositiveNumberOf(const toml::table& table, const char* name, const std::s
     return *number;
 }
 } // namespace
+
+void ObjectBuilder::AddGIDataFiles(const std::string& folder, const Hash128& systemHash,
+                                   const lkit::PrecomputedSystem& system, const Hash128& probeSetHash,
+                                   const lkit::PrecomputedProbeSet* probeSet,
+                                   const std::vector<lkit::Float4>* probePositions, std::string& error)
+{
+    const auto add = [&](const Hash128& hash, const std::string& extension, std::vector<uint8_t> bytes)
+    {
+        const std::string name = GetGIDataFileName(hash, extension).c_str();
+        if (bytes.empty() && error.empty())
+            error = "cannot encode the GI data file " + name;
+        m_GIDataFiles.push_back({folder + "/" + name, std::move(bytes)});
+    };
+    const std::string variant = std::string(".") + GetGIPlatformName(-1);
+    add(systemHash, "iws" + variant, GIInputWorkspaceBytes(*system.m_InputWorkspace));
+    add(systemHash, "vis", GIVisibilityBytes(system.m_Visibility));
+    add(systemHash, "caw", GIMaterialDataBytes(*system.m_MaterialData));
+    add(systemHash, "rsc" + variant, GISystemCoreBytes(*system.m_Core));
+    add(systemHash, "rgb", GIRGBXTextureBytes(system.m_Directionality));
+    add(systemHash, "ecm", GITexelGroupBytes(system.m_TexelGroupWidth, system.m_TexelGroupHeight, system.m_TexelGroups));
+    if (probeSet != nullptr)
+    {
+        add(probeSetHash, "rpc" + variant, GIProbeSetCoreBytes(*probeSet->m_Core));
+        add(probeSetHash, "pos", GIProbePositionBytes(*probePositions));
+    }
+}
 
 void ObjectBuilder::ReadRealtimeGI(int32_t file, const toml::node& node, const std::string& key,
                                    const std::string& path)
@@ -183,6 +249,16 @@ void ObjectBuilder::BuildRealtimeGI()
                 mesh->GetTriangles(uint32_t(sub), triangles);
                 r.triangles.insert(r.triangles.end(), triangles.begin(), triangles.end());
             }
+            static const StaticPropertyName kColor("_Color");
+            if (Orvel::Material* material =
+                    renderer->GetMaterialCount() > 0 ? renderer->GetMaterial(0).operator->() : nullptr;
+                material != nullptr && material->HasPropertyID(kColor))
+            {
+                const ColorRGBAf color = material->GetColorProperty(kColor);
+                r.albedo[0] = color.r;
+                r.albedo[1] = color.g;
+                r.albedo[2] = color.b;
+            }
             MeasureChart(r);
             renderers.push_back(std::move(r));
         }
@@ -241,6 +317,13 @@ void ObjectBuilder::BuildRealtimeGI()
         atlasInformation.atlasHash.hash = atlas;
         mapping.m_SystemAtlases.push_back(atlasInformation);
 
+        lkit::PrecomputeScene precompute;
+        lkit::PrecomputeSystemInput& systemInput = precompute.m_Systems.emplace_back();
+        systemInput.m_SystemGuid = GuidOf(radiositySystem);
+        systemInput.m_OutputWidth = systemInput.m_OutputHeight = packing.size;
+        for (size_t i = 0; i < renderers.size(); ++i)
+            systemInput.m_Instances.push_back(PrecomputeInstanceOf(renderers[i], packing.placements[i].scaleOffset));
+
         const auto probes = m_SceneLightProbes.find(pending.file);
         if (probes != m_SceneLightProbes.end() && probes->second->GetData().GetProbeCount() > 0)
         {
@@ -255,7 +338,25 @@ void ObjectBuilder::BuildRealtimeGI()
             data.m_ProbeSets.push_back(set);
             lightProbes.SetData(std::move(data), lightProbes.GetBakedCoefficients());
             mapping.m_Probesets.push_back(set.m_Hash);
+            lkit::PrecomputeProbeSetInput probeSet;
+            probeSet.m_ProbeSetGuid = GuidOf(set.m_Hash.hash);
+            for (const Vector3f& p : lightProbes.GetData().m_Positions)
+                probeSet.m_Positions.push_back(lkit::Float4{p.x, p.y, p.z, 1.0f});
+            precompute.m_ProbeSets.push_back(std::move(probeSet));
         }
+        std::vector<lkit::PrecomputedSystem> systems;
+        std::vector<lkit::PrecomputedProbeSet> probeSets;
+        reason.clear();
+        const bool precomputed = lkit::Precompute(precompute, systems, probeSets, reason);
+        if (precomputed)
+            AddGIDataFiles(GIDataFolderOf(pending.scenePath), radiositySystem, systems[0],
+                           mapping.m_Probesets.empty() ? Hash128() : mapping.m_Probesets[0].hash,
+                           probeSets.empty() ? nullptr : &probeSets[0],
+                           precompute.m_ProbeSets.empty() ? nullptr : &precompute.m_ProbeSets[0].m_Positions,
+                           reason);
+        lkit::FreePrecomputed(systems, probeSets);
+        if (!reason.empty())
+            FailAt(table, key, (precomputed ? "" : "the precompute failed: ") + reason);
     }
     m_RealtimeGI.clear();
 }

@@ -98,6 +98,20 @@ std::string HashAfter(const std::string& dump, const std::string& after)
         digits += (*i)[1].str() + ",";
     return digits;
 }
+// The same bytes as the 32 hexadecimal digits files are named by.
+std::string HexOf(const std::string& bytes)
+{
+    std::string hex;
+    std::istringstream list(bytes);
+    for (std::string number; std::getline(list, number, ',');)
+    {
+        static const char kDigits[] = "0123456789abcdef";
+        const int value = std::stoi(number);
+        hex += kDigits[value >> 4];
+        hex += kDigits[value & 15];
+    }
+    return hex;
+}
 } // namespace
 
 // The sample's scene: both quads go into one system of the lightmap settings, in the listed order, with
@@ -134,6 +148,19 @@ TEST_F(RealtimeGIBuildTest, RenderersGoIntoOneSystemWithTheirPlaceAndTheProbesIn
     EXPECT_NE(assets.find("m_Size (int) = 4"), std::string::npos) << assets;
     EXPECT_EQ(HashAfter(assets, "m_ProbeSets (vector)"), HashAfter(level, "m_Probesets (vector)"));
     EXPECT_NE(HashAfter(level, "radiositySystemHash"), HashAfter(level, "inputSystemHash"));
+    // The system's six files and the probe set's two, named by the mapping's hashes, in the scene's GI
+    // folder under the data folder the player reads it from; the check finds them as built.
+    const std::string system = HexOf(HashAfter(level, "radiositySystemHash"));
+    const std::string probeSet = HexOf(HashAfter(level, "m_Probesets (vector)"));
+    ASSERT_EQ(system.size(), 32u);
+    const std::string folder = bundle + "/Data/Assets/Scenes/GI/Room/";
+    for (const char* extension : {".iws.neo", ".vis", ".caw", ".rsc.neo", ".rgb", ".ecm"})
+        EXPECT_EQ(access((folder + system.substr(0, 2) + "/" + system + extension).c_str(), R_OK), 0) << extension;
+    for (const char* extension : {".rpc.neo", ".pos"})
+        EXPECT_EQ(access((folder + probeSet.substr(0, 2) + "/" + probeSet + extension).c_str(), R_OK), 0)
+            << extension;
+    const std::string check = "'" ORVEL_BUILD_TOOL "' '" + manifest + "' '" + bundle + "' --check >/dev/null";
+    EXPECT_EQ(std::system(check.c_str()), 0);
 
     // The same scene builds to the same hashes; a moved wall to another system.
     const std::string again = m_Folder + "/Again";
