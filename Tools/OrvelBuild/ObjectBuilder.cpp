@@ -2062,7 +2062,7 @@ void ObjectBuilder::BuildAll()
         FillScriptComponent(*pending.behaviour, pending.values, pending.key, pending.file, true);
     m_PendingFills.clear();
     m_WaitingBlocks.clear();
-    BuildRealtimeGI(); // its renderers are named, their meshes set
+    BuildRealtimeGI();       // its renderers are named, their meshes set
     m_Names = ObjectNames(); // every name is resolved
     WarnAboutScenesAndMeshes();
     BuildDefaultResources();

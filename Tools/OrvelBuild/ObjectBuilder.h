@@ -248,12 +248,14 @@ private:
     // rest waits until every renderer's mesh is known: the renderers are packed into one system, the
     // scene's lightmap settings get its mapping, the renderers their place, the light probes a probe
     // set, and the precomputed files join the bundle in the scene's GI folder.
-    void ReadRealtimeGI(int32_t file, const toml::node& node, const std::string& key, const std::string& path);
+    void ReadRealtimeGI(int32_t file, const toml::node& node, const std::string& key,
+                        const std::string& path);
     void BuildRealtimeGI();
     // A system's six files and its probe set's two (when it has one) in the folder; error tells of
     // a record that did not encode.
-    void AddGIDataFiles(const std::string& folder, const Hash128& systemHash, const lkit::PrecomputedSystem& system,
-                        const Hash128& probeSetHash, const lkit::PrecomputedProbeSet* probeSet,
+    void AddGIDataFiles(const std::string& folder, const Hash128& systemHash,
+                        const lkit::PrecomputedSystem& system, const Hash128& probeSetHash,
+                        const lkit::PrecomputedProbeSet* probeSet,
                         const std::vector<lkit::Float4>* probePositions, std::string& error);
     void ResolveTextureReferences();
     void BuildSceneObject(int32_t file, std::unique_ptr<toml::table> block, const toml::node& object,

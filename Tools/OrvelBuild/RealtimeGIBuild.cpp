@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
+#include "Runtime/GI/Enlighten/GIDataFiles.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Lighting/LightProbes.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/GI/Enlighten/GIDataFiles.h"
 #include "Tools/OrvelBuild/GIDataWriter.h"
 #include "Tools/OrvelBuild/Manifest.h"
 #include "Tools/OrvelBuild/ManifestKeys.h"
@@ -58,7 +58,8 @@ lkit::PrecomputeInstance PrecomputeInstanceOf(const GIRenderer& r, const float* 
     instance.m_InstanceHash = GuidOf(r.instanceHash);
     for (size_t v = 0; v < r.positions.size(); ++v)
     {
-        instance.m_Positions.insert(instance.m_Positions.end(), {r.positions[v].x, r.positions[v].y, r.positions[v].z});
+        instance.m_Positions.insert(instance.m_Positions.end(),
+                                    {r.positions[v].x, r.positions[v].y, r.positions[v].z});
         instance.m_Normals.insert(instance.m_Normals.end(), {r.normals[v].x, r.normals[v].y, r.normals[v].z});
         instance.m_UVs.insert(instance.m_UVs.end(), {r.uv2[v * 2] * scaleOffset[0] + scaleOffset[2],
                                                      r.uv2[v * 2 + 1] * scaleOffset[1] + scaleOffset[3]});
@@ -105,8 +106,8 @@ void MeasureChart(GIRenderer& r)
     for (size_t t = 0; t + 2 < r.triangles.size(); t += 3)
     {
         const int32_t* k = &r.triangles[t];
-        chart.worldArea += TriangleArea(r.positions[size_t(k[0])], r.positions[size_t(k[1])],
-                                        r.positions[size_t(k[2])]);
+        chart.worldArea +=
+            TriangleArea(r.positions[size_t(k[0])], r.positions[size_t(k[1])], r.positions[size_t(k[2])]);
         chart.uvArea += UVArea(&r.uv2[size_t(k[0]) * 2], &r.uv2[size_t(k[1]) * 2], &r.uv2[size_t(k[2]) * 2]);
         for (int corner = 0; corner < 3; ++corner)
             for (int axis = 0; axis < 2; ++axis)
@@ -157,7 +158,8 @@ void ObjectBuilder::AddGIDataFiles(const std::string& folder, const Hash128& sys
     add(systemHash, "caw", GIMaterialDataBytes(*system.m_MaterialData));
     add(systemHash, "rsc" + variant, GISystemCoreBytes(*system.m_Core));
     add(systemHash, "rgb", GIRGBXTextureBytes(system.m_Directionality));
-    add(systemHash, "ecm", GITexelGroupBytes(system.m_TexelGroupWidth, system.m_TexelGroupHeight, system.m_TexelGroups));
+    add(systemHash, "ecm",
+        GITexelGroupBytes(system.m_TexelGroupWidth, system.m_TexelGroupHeight, system.m_TexelGroups));
     if (probeSet != nullptr)
     {
         add(probeSetHash, "rpc" + variant, GIProbeSetCoreBytes(*probeSet->m_Core));
@@ -201,7 +203,8 @@ void ObjectBuilder::BuildRealtimeGI()
         {
             const std::string at = key + ".renderers[" + std::to_string(i) + "]";
             bool unknown = false;
-            const int32_t id = m_Names.Resolve(pending.file, names[i], "PPtr<MeshRenderer>", at, true, unknown);
+            const int32_t id =
+                m_Names.Resolve(pending.file, names[i], "PPtr<MeshRenderer>", at, true, unknown);
             auto* renderer = static_cast<Renderer*>(DereferenceInstanceIDOfClass(id, MeshRenderer::kClassID));
             const std::string name = names[i].as_string()->get();
             if (renderer == nullptr)
@@ -211,9 +214,9 @@ void ObjectBuilder::BuildRealtimeGI()
                     FailAt(names[i], at, "\"" + name + "\" is listed twice");
             Orvel::GameObject* gameObject = renderer->GetGameObject();
             auto* filter = static_cast<MeshFilter*>(gameObject->FindComponentOfClass(MeshFilter::kClassID));
-            auto* mesh = filter != nullptr
-                             ? static_cast<Mesh*>(DereferenceInstanceIDOfClass(filter->GetSharedMesh(), Mesh::kClassID))
-                             : nullptr;
+            auto* mesh = filter != nullptr ? static_cast<Mesh*>(DereferenceInstanceIDOfClass(
+                                                 filter->GetSharedMesh(), Mesh::kClassID))
+                                           : nullptr;
             if (mesh == nullptr)
                 FailAt(names[i], at, "\"" + name + "\" has no mesh to light");
             GIRenderer r;
@@ -230,8 +233,7 @@ void ObjectBuilder::BuildRealtimeGI()
                            "\" has no real-time lightmap UVs (uv2)");
             if (!mesh->GetVertices(local.data()) || !mesh->GetNormals(normals.data()))
                 FailAt(names[i], at, "the mesh \"" + meshName + "\" of \"" + name + "\" has no normals");
-            auto* transform =
-                static_cast<Transform*>(gameObject->FindComponentOfClass(Transform::kClassID));
+            auto* transform = static_cast<Transform*>(gameObject->FindComponentOfClass(Transform::kClassID));
             const Matrix4x4f toWorld = transform->GetLocalToWorldMatrix();
             Matrix4x4f normalMatrix;
             if (!InvertMatrix4x4Full(toWorld, normalMatrix))
@@ -322,7 +324,8 @@ void ObjectBuilder::BuildRealtimeGI()
         systemInput.m_SystemGuid = GuidOf(radiositySystem);
         systemInput.m_OutputWidth = systemInput.m_OutputHeight = packing.size;
         for (size_t i = 0; i < renderers.size(); ++i)
-            systemInput.m_Instances.push_back(PrecomputeInstanceOf(renderers[i], packing.placements[i].scaleOffset));
+            systemInput.m_Instances.push_back(
+                PrecomputeInstanceOf(renderers[i], packing.placements[i].scaleOffset));
 
         const auto probes = m_SceneLightProbes.find(pending.file);
         if (probes != m_SceneLightProbes.end() && probes->second->GetData().GetProbeCount() > 0)
@@ -330,8 +333,8 @@ void ObjectBuilder::BuildRealtimeGI()
             LightProbes& lightProbes = *probes->second;
             LightProbeData data = lightProbes.GetData();
             ProbeSetIndex set;
-            set.m_Hash.hash = HashOf(data.m_Positions.data(), data.m_Positions.size() * sizeof(Vector3f),
-                                     kProbeSetSeed);
+            set.m_Hash.hash =
+                HashOf(data.m_Positions.data(), data.m_Positions.size() * sizeof(Vector3f), kProbeSetSeed);
             set.m_Offset = 0;
             set.m_Size = int32_t(data.GetProbeCount());
             data.m_ProbeSets.clear();

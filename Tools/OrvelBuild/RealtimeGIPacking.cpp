@@ -52,15 +52,16 @@ bool PackRealtimeGICharts(const std::vector<RealtimeGIChart>& charts, double tex
         const double dv = double(chart.uvMax[1]) - chart.uvMin[1];
         if (!(chart.worldArea > 0) || !(chart.uvArea > 0) || !(du > 0) || !(dv > 0))
         {
-            error = "renderer " + std::to_string(i) + " has no area " + (chart.worldArea > 0 ? "in uv2" : "in the world");
+            error = "renderer " + std::to_string(i) + " has no area " +
+                    (chart.worldArea > 0 ? "in uv2" : "in the world");
             return false;
         }
         const double perUV = texelsPerUnit * std::sqrt(chart.worldArea / chart.uvArea);
         const double width = perUV * du, height = perUV * dv;
         if (!(width <= kMaxRealtimeGISize) || !(height <= kMaxRealtimeGISize))
         {
-            error = "renderer " + std::to_string(i) + " needs more than " + std::to_string(kMaxRealtimeGISize) +
-                    " texels a side";
+            error = "renderer " + std::to_string(i) + " needs more than " +
+                    std::to_string(kMaxRealtimeGISize) + " texels a side";
             return false;
         }
         placed[i].width = WholeBlocks(width);

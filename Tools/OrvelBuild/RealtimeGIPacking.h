@@ -22,12 +22,12 @@ struct RealtimeGIChart
 struct RealtimeGIPlacement
 {
     int32_t x = 0, y = 0, width = 0, height = 0; // texels of the system's output
-    float scaleOffset[4] = {1, 1, 0, 0};          // uv2 -> the system's [0, 1]^2
+    float scaleOffset[4] = {1, 1, 0, 0};         // uv2 -> the system's [0, 1]^2
 };
 
 struct RealtimeGIPacking
 {
-    int32_t size = 0; // the system's output is size x size texels, even
+    int32_t size = 0;                            // the system's output is size x size texels, even
     std::vector<RealtimeGIPlacement> placements; // one per chart, in chart order
 };
 

@@ -40,13 +40,15 @@ TEST(RealtimeGIPackingTest, RectanglesFollowWorldAreaStayApartAndMapUVCornersToT
         std::vector<std::pair<int32_t, int32_t>> sizes;
     };
     const Case cases[] = {
-        {"a 4 x 4 floor and a 4 x 2 wall on unit uv2", {Chart(16, 0, 0, 1, 1), Chart(8, 0, 0, 1, 1)}, 8,
+        {"a 4 x 4 floor and a 4 x 2 wall on unit uv2",
+         {Chart(16, 0, 0, 1, 1), Chart(8, 0, 0, 1, 1)},
+         8,
          {{32, 32}, {24, 24}}},
         {"a wide chart keeps its uv2 aspect", {Chart(8, 0, 0, 1, 0.5f)}, 4, {{16, 8}}},
         {"a sub-rectangle of uv2", {Chart(1, 0.25f, 0.5f, 0.75f, 1.0f)}, 10, {{10, 10}}},
         {"a tiny chart still gets a block", {Chart(1e-6, 0, 0, 1, 1)}, 1, {{2, 2}}},
-        {"many equal charts wrap into rows",
-         std::vector<RealtimeGIChart>(9, Chart(1, 0, 0, 1, 1)), 6, std::vector<std::pair<int32_t, int32_t>>(9, {6, 6})},
+        {"many equal charts wrap into rows", std::vector<RealtimeGIChart>(9, Chart(1, 0, 0, 1, 1)), 6,
+         std::vector<std::pair<int32_t, int32_t>>(9, {6, 6})},
     };
     for (const Case& c : cases)
     {
@@ -98,11 +100,18 @@ TEST(RealtimeGIPackingTest, ChartsWithoutAreaOrTooLargeAreRefusedByIndex)
         const char* error;
     };
     const Case cases[] = {
-        {"no world area", {Chart(1, 0, 0, 1, 1), Chart(0, 0, 0, 1, 1)}, 1, "renderer 1 has no area in the world"},
+        {"no world area",
+         {Chart(1, 0, 0, 1, 1), Chart(0, 0, 0, 1, 1)},
+         1,
+         "renderer 1 has no area in the world"},
         {"uv2 all in one point", {Chart(1, 0.5f, 0.5f, 0.5f, 0.5f)}, 1, "renderer 0 has no area in uv2"},
         {"NaN area", {Chart(NAN, 0, 0, 1, 1)}, 1, "renderer 0 has no area in the world"},
-        {"one chart past the limit", {Chart(1e6, 0, 0, 1, 1)}, 8, "renderer 0 needs more than 4096 texels a side"},
-        {"many charts past the limit", std::vector<RealtimeGIChart>(5, Chart(4000.0 * 4000.0 / 4, 0, 0, 1, 1)), 1,
+        {"one chart past the limit",
+         {Chart(1e6, 0, 0, 1, 1)},
+         8,
+         "renderer 0 needs more than 4096 texels a side"},
+        {"many charts past the limit",
+         std::vector<RealtimeGIChart>(5, Chart(4000.0 * 4000.0 / 4, 0, 0, 1, 1)), 1,
          "the renderers need more than 4096 texels a side"},
     };
     for (const Case& c : cases)
