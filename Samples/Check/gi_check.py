@@ -68,14 +68,16 @@ class Quad:
         return corners.mean(axis=1), corners
 
     def hit(self, eye, rays):
-        """Per ray the distance to the quad's front (inf for a miss)."""
+        """Per ray the distance to the quad's front (inf for a miss) and to the quad's nearest edge."""
         with numpy.errstate(divide="ignore", invalid="ignore"):
             t = numpy.dot(self.origin - eye, self.normal) / (rays @ self.normal)
         local = eye + t[..., None] * rays - self.origin
         s = local @ self.across / numpy.dot(self.across, self.across)
         r = local @ self.up / numpy.dot(self.up, self.up)
         inside = (s >= 0) & (s <= 1) & (r >= 0) & (r <= 1) & (t > 0) & (rays @ self.normal < 0)
-        return numpy.where(inside, t, numpy.inf)
+        width, height = numpy.linalg.norm(self.across), numpy.linalg.norm(self.up)
+        edge = numpy.minimum(numpy.minimum(s, 1 - s) * width, numpy.minimum(r, 1 - r) * height)
+        return numpy.where(inside, t, numpy.inf), edge
 
 
 def edge_terms(points, polygons):
@@ -129,6 +131,10 @@ class Scene:
         materials = {m["name"]: m for m in manifest["materials"]}
         self.objects = {o["name"]: o for o in scene["objects"]}
         gi = scene["realtimeGI"]
+        # The kit solves at points two lightmap texels apart and keeps texels within one point of a
+        # renderer's edge from points further in: nearer the edge, where light changes fastest (the
+        # wall's foot), the lightmap cannot follow the exact irradiance.
+        self.edge_margin = 2.0 / gi["texelsPerUnit"]
         settings = gi.get("lightmapSettings", {}).get("m_GISettings", {})
         self.bounce = settings.get("m_BounceScale", 1.0)
         self.indirect = settings.get("m_IndirectOutputScale", 1.0)
@@ -234,15 +240,18 @@ class Solution:
 
 def labelled_pixels(scene, height, width):
     """Per pixel the index of the quad its ray hits first (len(quads) for the cube's downward face,
-    -1 for anything else), its hit point, and the pixels whose four neighbours share the label."""
+    -1 for anything else), its hit point, and the pixels whose four neighbours share the label, on a
+    quad no nearer its edge than the margin."""
     eye = numpy.array(scene.camera["position"], dtype=float)
     rays = pixel_rays(scene.camera, scene.camera_fields, width, height)
     nearest = numpy.full((height, width), numpy.inf)
     label = numpy.full((height, width), -1)
+    edge = numpy.full((height, width), numpy.inf)
     for index, quad in enumerate(scene.quads):
-        distance = quad.hit(eye, rays)
+        distance, to_edge = quad.hit(eye, rays)
         closer = distance < nearest
         nearest, label = numpy.where(closer, distance, nearest), numpy.where(closer, index, label)
+        edge = numpy.where(closer, to_edge, edge)
     thing, _ = scene.cube
     half = numpy.array(thing.get("scale", [1, 1, 1]), dtype=float) / 2
     distance, axis, sign = cube_hits(eye, rays, numpy.array(thing["position"], dtype=float), half)
@@ -250,8 +259,9 @@ def labelled_pixels(scene, height, width):
     downward = (axis == 1) & (sign < 0)
     nearest = numpy.where(closer, distance, nearest)
     label = numpy.where(closer, numpy.where(downward, len(scene.quads), -1), label)
+    edge = numpy.where(closer, numpy.inf, edge)
     padded = numpy.pad(label, 1, constant_values=-1)
-    steady = label >= 0
+    steady = (label >= 0) & (edge >= scene.edge_margin)
     for dy, dx in ((0, 1), (2, 1), (1, 0), (1, 2)):
         steady &= padded[dy:dy + height, dx:dx + width] == label
     points = eye + nearest[..., None] * rays
