@@ -16,7 +16,7 @@ namespace lkit
 namespace
 {
 constexpr float kPi = 3.14159265358979f;
-constexpr int kHemisphereStrata = 16; // 16 x 16 = 256 cosine rays a point
+constexpr int kHemisphereRays = 256;
 constexpr int kProbeRays = 512;
 constexpr uint32_t kNoPoint = 0xFFFFFFFFu;
 
@@ -286,37 +286,38 @@ void TangentFrame(Vec3 n, Vec3& t, Vec3& b)
     b = {c, sign + n.y * n.y * a, -n.y};
 }
 
-// From 256 stratified cosine rays: the fraction of the hemisphere the
-// system's own surfaces fill, and the sky transfer of what they miss.
+// From 256 cosine rays (a Vogel spiral over the unit disc, lifted to the
+// hemisphere, spreads them more evenly than a polar grid): the fraction of
+// the hemisphere the system's own surfaces fill, and the sky transfer of
+// what they miss.
 float TraceHemisphere(const EmbreeScene& rays, int32_t system, Vec3 origin, Vec3 normal, float transfer[9])
 {
     Vec3 t, b;
     TangentFrame(normal, t, b);
     int32_t hits = 0;
     std::fill(transfer, transfer + 9, 0.0f);
-    const float weight = 1.0f / float(kHemisphereStrata * kHemisphereStrata);
-    for (int32_t i = 0; i < kHemisphereStrata; ++i)
-        for (int32_t j = 0; j < kHemisphereStrata; ++j)
+    const float weight = 1.0f / float(kHemisphereRays);
+    const float golden = kPi * (3.0f - std::sqrt(5.0f));
+    for (int32_t k = 0; k < kHemisphereRays; ++k)
+    {
+        const float u = (float(k) + 0.5f) * weight;
+        const float r = std::sqrt(u);
+        const float phi = golden * float(k);
+        const Vec3 direction = Normalized(t * (r * std::cos(phi)) + b * (r * std::sin(phi)) +
+                                          normal * std::sqrt(std::max(0.0f, 1.0f - u)));
+        RTCRayHit hit;
+        if (rays.Intersect(origin, direction, hit))
         {
-            const float u1 = (float(i) + 0.5f) / float(kHemisphereStrata);
-            const float u2 = (float(j) + 0.5f) / float(kHemisphereStrata);
-            const float r = std::sqrt(u1);
-            const float phi = 2.0f * kPi * u2;
-            const Vec3 direction = Normalized(t * (r * std::cos(phi)) + b * (r * std::sin(phi)) +
-                                              normal * std::sqrt(std::max(0.0f, 1.0f - u1)));
-            RTCRayHit hit;
-            if (rays.Intersect(origin, direction, hit))
-            {
-                // Another system's surface blocks the sky but sends no light here.
-                hits += rays.Owner(hit.hit.geomID).m_System == system ? 1 : 0;
-                continue;
-            }
-            // Cosine sampling's density is cos/π: each miss adds its basis values.
-            float basis[9];
-            EvaluateL2Basis(direction, basis);
-            for (int k = 0; k < 9; ++k)
-                transfer[k] += basis[k] * weight;
+            // Another system's surface blocks the sky but sends no light here.
+            hits += rays.Owner(hit.hit.geomID).m_System == system ? 1 : 0;
+            continue;
         }
+        // Cosine sampling's density is cos/π: each miss adds its basis values.
+        float basis[9];
+        EvaluateL2Basis(direction, basis);
+        for (int i = 0; i < 9; ++i)
+            transfer[i] += basis[i] * weight;
+    }
     return float(hits) * weight;
 }
 
