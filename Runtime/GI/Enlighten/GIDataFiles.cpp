@@ -1,5 +1,6 @@
 #include "Runtime/GI/Enlighten/GIDataFiles.h"
 
+#include "Platform/LightingKitLinux/BlockLayout.h"
 #include "Platform/LightingKitLinux/KitMemory.h"
 #include "Platform/LightingKitLinux/RGBXTexture.h"
 #include "Platform/LightingKitLinux/Records.h"
@@ -91,7 +92,9 @@ void* ReadVisibility(lkit::IGeoStream& stream)
     void* bytes = lkit::AlignedMalloc(length, 16, kGIVisibilityDataWhat);
     if (!bytes)
         return nullptr;
-    if (stream.Read(bytes, 1, length) != length || !stream.IsOk())
+    // The kit reads the triangle count inside without knowing the length: a
+    // count past the bytes would have it read past the buffer.
+    if (stream.Read(bytes, 1, length) != length || !stream.IsOk() || !lkit::IsVisibilityDataValid(bytes, length))
     {
         lkit::AlignedFree(bytes, kGIVisibilityDataWhat);
         return nullptr;

@@ -224,6 +224,8 @@ TEST_F(GIDataFilesTest, DamagedFilesAreRefusedBeforeAllocatingWhatTheyClaim)
         {"iws first block past the end", false, "iws.neo", 8 + 16 + 4, 0x7FFFFFF0u, iws},
         {"rpc first block past the end", true, "rpc.neo", 8 + 128 + 4, 0x7FFFFFF0u, rpc},
         {"vis length past the end", false, "vis", 0, 0xFFFFFFF0u, vis},
+        {"vis triangle count past its bytes", false, "vis", 4 + 4, 0x10000u, vis},
+        {"vis head not the kit's", false, "vis", 4, 0x32534956u, vis},
         {"ecm sides overflowing i32", false, "ecm", 0, 0x10000u, ecm},
         {"ecm width past the end", false, "ecm", 0, 0x7FFFFFFFu, ecm},
         {"pos count past the end", true, "pos", 0, 0xFFFFFFFFu, pos},
