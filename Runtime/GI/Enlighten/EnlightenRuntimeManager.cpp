@@ -7,6 +7,7 @@
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GI/Enlighten/GIKitReport.h"
 #include "Runtime/GI/Enlighten/GILightUpdates.h"
 #include "Runtime/GI/Enlighten/GIObjectLookups.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
@@ -278,6 +279,7 @@ void InitializeGIModule()
     s_KitAllocator =
         new (ORVEL_MALLOC_ALIGNED(kMemGI, sizeof(lkit::AnsiAllocator), 16)) lkit::AnsiAllocator();
     lkit::SetMemoryAllocator(s_KitAllocator);
+    InstallGIKitReportHook();
     s_Manager =
         new (ORVEL_MALLOC_ALIGNED(kMemGI, sizeof(EnlightenRuntimeManager), 16)) EnlightenRuntimeManager();
     SetIEnlighten(s_Manager);
@@ -297,6 +299,7 @@ void CleanupGIModule()
     s_Manager->~EnlightenRuntimeManager();
     ORVEL_FREE(kMemGI, s_Manager);
     s_Manager = nullptr;
+    RemoveGIKitReportHook();
     lkit::SetMemoryAllocator(nullptr);
     s_KitAllocator->~AnsiAllocator();
     ORVEL_FREE(kMemGI, s_KitAllocator);
