@@ -52,6 +52,9 @@ protected:
     void SetUp() override
     {
         SceneFixture::SetUp();
+        // A module another test's start made would take this test's systems' output textures.
+        if (IsRuntimeManagerCreated())
+            CleanupGIModule();
         InitializeFileSystem();
         GetFileSystem()->SetCurrentDirectory("");
         m_PreviousDevice = PeekGfxDevice();
@@ -548,7 +551,8 @@ TEST_F(EnlightenRuntimeManagerTest, SolvedProbesReachTheLightProbesAndAnUnloadRe
     const SceneData scene = WriteFloorScene({{2, 1, 2, 1}});
     LightProbes* probes = MakeLightProbes(scene, 1, 0);
     MakeSun();
-    EnlightenRuntimeManager manager;
+    ModuleManager module;
+    EnlightenRuntimeManager& manager = *GetRuntimeManager();
     manager.UpdateGIData(m_Folder.string());
     RunFrames(manager, 4);
     // The floor lit from above lights the probe from below: its constant term is positive.
@@ -573,7 +577,8 @@ TEST_F(EnlightenRuntimeManagerTest, ProbeOutputLaidOutAgainRegistersTheStayingPr
     const SceneData scene = WriteFloorScene({{2, 1, 2, 1}});
     MakeLightProbes(scene, 1, 0);
     MakeSun();
-    EnlightenRuntimeManager manager;
+    ModuleManager module;
+    EnlightenRuntimeManager& manager = *GetRuntimeManager();
     manager.UpdateGIData(m_Folder.string());
     RunFrames(manager, 2);
     ASSERT_GT(manager.GetProbeOutput()[0].values[0], 0.0f);
