@@ -14,6 +14,12 @@ String ToAbsolutePath(const char* path)
     return fileSystem != nullptr ? fileSystem->ToAbsolute(path) : String(path);
 }
 
+bool IsPathClaimedByMountedHandler(const char* path)
+{
+    FileSystem* fileSystem = GetFileSystem();
+    return fileSystem != nullptr && fileSystem->FindHandler(path) != fileSystem->GetRootHandler();
+}
+
 bool IsAbsoluteFilePath(const char* path)
 {
     FileSystem* fileSystem = GetFileSystem();

@@ -10,6 +10,9 @@
 // CreateDirectoryAtPath to its absolute form) and lets the handler answer.
 
 String ToAbsolutePath(const char* path);
+// True when a mounted handler, or the stand-in for unmounted bundles, takes
+// the path rather than the root handler (the local files).
+bool IsPathClaimedByMountedHandler(const char* path);
 bool IsAbsoluteFilePath(const char* path);
 bool DirectoryExists(const char* path);
 // False for a directory.

@@ -91,6 +91,13 @@ String BuildSettings::GetLevelFileName(int32_t index) const
     return m_LevelFileNames[index];
 }
 
+String BuildSettings::GetScenePathAt(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= scenes.size())
+        return String();
+    return scenes[index];
+}
+
 Hash128 BuildSettings::GetRuntimeClassHash(int32_t classID) const
 {
     const StoredHash128* found = runtimeClassHashes.Find(classID);

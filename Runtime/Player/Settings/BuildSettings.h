@@ -47,6 +47,8 @@ public:
     int32_t GetSceneIndex(const char* name) const;
     // The empty string for an index outside the scene list.
     String GetLevelFileName(int32_t index) const;
+    // The scene's path as built; empty for an index outside the scene list.
+    String GetScenePathAt(int32_t index) const;
     // The zero hash when the key is absent.
     Hash128 GetRuntimeClassHash(int32_t classID) const;
     Hash128 GetScriptHash(const Hash128& key) const;
