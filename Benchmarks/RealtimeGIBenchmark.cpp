@@ -376,3 +376,41 @@ void GIPlainLightHashLoop(benchmark::State& state)
 BENCHMARK(GIPlainLightHashLoop)->Unit(benchmark::kMicrosecond);
 } // namespace
 // ---- end of the light pass ---------------------------------------------------
+
+// ---- The kit's update on the engine's worker threads -----------------------
+// The same update as GIKitUpdateOnWorkers, its tasks run by the engine's
+// "EnlightenWorker" threads (semaphore fork-join) on 1, 2 and 4 workers.
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
+
+namespace
+{
+// The group's start-up lines would interleave with the results.
+int DropConsoleText(int32_t, const char*, va_list)
+{
+    return 0;
+}
+
+void GIKitUpdateOnEngineWorkers(benchmark::State& state)
+{
+    SetConsolePrintHook(&DropConsoleText);
+    DenseSystem system;
+    HLRTThreadGroup group(int32_t(state.range(0)));
+    lkit::UpdateManagerProperties properties;
+    properties.m_ThreadGroup = &group;
+    {
+        lkit::test::TestManager<lkit::MultithreadCpuUpdateManager> manager{properties};
+        system.AddTo(manager);
+        for (auto _ : state)
+        {
+            manager.Update();
+            manager.WaitForPendingUpdate();
+        }
+    }
+    group.StopThreads();
+    SetConsolePrintHook(nullptr);
+    state.counters["workers"] = double(state.range(0));
+}
+BENCHMARK(GIKitUpdateOnEngineWorkers)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
+// ---- end of the kit's update on the engine's worker threads ----------------

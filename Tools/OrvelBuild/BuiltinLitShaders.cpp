@@ -29,10 +29,10 @@ struct Variant
     bool gamma = false; // ORVEL_COLORSPACE_GAMMA: the frame is lit in gamma space
     bool hdr = false;   // ORVEL_HDR_ON: the pre-pass light buffer holds light, not 2^-light
     ShadowSampling shadow = ShadowSampling::kNone;
-    bool native = false;       // SHADOWS_NATIVE: the map compares depths itself
-    bool soft = false;         // SHADOWS_SOFT: several taps filtered
-    bool splitSpheres = false; // SHADOWS_SPLIT_SPHERES: cascades chosen by their spheres
-    bool spot = false;         // SPOT: an added light lit through its cone, cookie and falloff
+    bool native = false;          // SHADOWS_NATIVE: the map compares depths itself
+    bool soft = false;            // SHADOWS_SOFT: several taps filtered
+    bool splitSpheres = false;    // SHADOWS_SPLIT_SPHERES: cascades chosen by their spheres
+    bool spot = false;            // SPOT: an added light lit through its cone, cookie and falloff
     bool dynamicLightmap = false; // DYNAMICLIGHTMAP_ON: the real-time lightmap in place of the ambient probe
 };
 
@@ -104,7 +104,8 @@ std::string GlslText(const Glsl& p, bool es3)
     if ((p.channels & kTexcoord) != 0)
         text += es3 ? "    vec2 texcoord = in_TEXCOORD0;\n" : "    vec2 texcoord = _glesMultiTexCoord0.xy;\n";
     if ((p.channels & kTexcoord2) != 0)
-        text += es3 ? "    vec2 texcoord2 = in_TEXCOORD2;\n" : "    vec2 texcoord2 = _glesMultiTexCoord2.xy;\n";
+        text +=
+            es3 ? "    vec2 texcoord2 = in_TEXCOORD2;\n" : "    vec2 texcoord2 = _glesMultiTexCoord2.xy;\n";
     // GL ES 2 devices need not offer high precision in fragment programs.
     text += p.vertexBody + "}\n#endif\n#ifdef FRAGMENT\n";
     text +=
@@ -257,7 +258,8 @@ std::string PassText(const PassSource& pass)
         for (const bool es3 : {true, false})
         {
             const char* api = es3 ? "gles3" : "gles";
-            vertex += SubProgram(api, KeywordsOf(v) + VertexBindings(glsl.channels, false), GlslText(glsl, es3));
+            vertex +=
+                SubProgram(api, KeywordsOf(v) + VertexBindings(glsl.channels, false), GlslText(glsl, es3));
             fragment += SubProgram(api, KeywordsOf(v), GlslText(glsl, es3));
         }
     }
@@ -346,7 +348,8 @@ Glsl WithDynamicLightmap(Glsl p)
     p.vertexUniforms += "uniform vec4 orvel_DynamicLightmapST;\n";
     p.varyings += "vec2 lightmapUV;\n";
     p.vertexBody += "    lightmapUV = texcoord2 * orvel_DynamicLightmapST.xy + orvel_DynamicLightmapST.zw;\n";
-    p.fragmentUniforms += "uniform sampler2D orvel_DynamicLightmap;\nuniform vec4 orvel_DynamicLightmap_HDR;\n";
+    p.fragmentUniforms +=
+        "uniform sampler2D orvel_DynamicLightmap;\nuniform vec4 orvel_DynamicLightmap_HDR;\n";
     p.fragmentFunctions += R"(vec3 Ambient(vec3 n)
 {
     vec4 c = texture(orvel_DynamicLightmap, lightmapUV);
@@ -667,11 +670,10 @@ Glsl PrePassFinalGlsl(Variant v)
     p.fragmentUniforms = "uniform sampler2D _MainTex;\nuniform vec4 _Color;\nuniform vec4 _ScreenParams;\n"
                          "uniform sampler2D _LightBuffer;\n";
     p = WithAmbient(p, v);
-    p.fragmentFunctions +=
-        v.hdr ? "// The HDR light buffer holds the light, each light added.\n"
-                "vec3 BufferLight(vec3 b) { return b; }\n"
-              : "// The LDR light buffer holds 2^-light, each light multiplied in.\n"
-                "vec3 BufferLight(vec3 b) { return -log2(max(b, vec3(1.0 / 4096.0))); }\n";
+    p.fragmentFunctions += v.hdr ? "// The HDR light buffer holds the light, each light added.\n"
+                                   "vec3 BufferLight(vec3 b) { return b; }\n"
+                                 : "// The LDR light buffer holds 2^-light, each light multiplied in.\n"
+                                   "vec3 BufferLight(vec3 b) { return -log2(max(b, vec3(1.0 / 4096.0))); }\n";
     p.fragmentBody = R"(    vec3 n = normalize(worldNormal);
     vec4 albedo = texture(_MainTex, uv) * _Color;
     vec3 light = BufferLight(texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb);
@@ -1083,12 +1085,13 @@ std::vector<BuiltinShaderSource> GetBuiltinLitShaderSources()
 {
     const std::vector<PassSource> diffuse = {
         {"        Tags { \"LightMode\" = \"ForwardBase\" }\n",
-         WithDynamicLightmapVariants(WithShadowVariants(kColourSpaces, false)), ForwardBaseGlsl, ForwardBaseMetal},
+         WithDynamicLightmapVariants(WithShadowVariants(kColourSpaces, false)), ForwardBaseGlsl,
+         ForwardBaseMetal},
         {"        Tags { \"LightMode\" = \"ForwardAdd\" }\n        Blend One One ZWrite Off\n",
          ForwardAddVariants(), ForwardAddGlsl, ForwardAddMetal},
         {"        Tags { \"LightMode\" = \"PrePassBase\" }\n", kPlain, PrePassBaseGlsl, PrePassBaseMetal},
-        {"        Tags { \"LightMode\" = \"PrePassFinal\" }\n", WithDynamicLightmapVariants(kColourSpacesAndRanges),
-         PrePassFinalGlsl, PrePassFinalMetal},
+        {"        Tags { \"LightMode\" = \"PrePassFinal\" }\n",
+         WithDynamicLightmapVariants(kColourSpacesAndRanges), PrePassFinalGlsl, PrePassFinalMetal},
         kVertexPass,
         kShadowCasterPass,
     };

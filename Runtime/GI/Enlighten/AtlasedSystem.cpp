@@ -12,7 +12,8 @@
 
 void* AtlasedSystem::operator new(size_t size) noexcept
 {
-    return lkit::AlignedMalloc(size, alignof(AtlasedSystem) < 8 ? 8 : alignof(AtlasedSystem), "AtlasedSystem");
+    return lkit::AlignedMalloc(size, alignof(AtlasedSystem) < 8 ? 8 : alignof(AtlasedSystem),
+                               "AtlasedSystem");
 }
 
 void AtlasedSystem::operator delete(void* memory) noexcept
@@ -58,9 +59,9 @@ lkit::IGpuTexture* AtlasedSystem::CreateOutputTexture(int32_t outputIndex, int32
         rowPitch = manager->GetSystemAtlasRowBytes(guid);
         destination = manager->GetSystemAtlasTexture(guid, &m_AtlasRecord, outputIndex);
     }
-    OrvelGPUTextureUpdater* updater =
-        OrvelGPUTextureUpdater::Create(textureKind, rowPitch, destination, GetOutputWidth(), GetOutputHeight(),
-                                       GetActiveColorSpace(), OrvelGPUTextureUpdater::kFormatTag, outputIndex);
+    OrvelGPUTextureUpdater* updater = OrvelGPUTextureUpdater::Create(
+        textureKind, rowPitch, destination, GetOutputWidth(), GetOutputHeight(), GetActiveColorSpace(),
+        OrvelGPUTextureUpdater::kFormatTag, outputIndex);
     OrvelGPUTexture* texture = updater != nullptr ? OrvelGPUTexture::Create(updater) : nullptr;
     if (texture == nullptr)
     {

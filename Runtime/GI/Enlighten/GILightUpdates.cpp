@@ -175,8 +175,9 @@ lkit::Float4 GetGILightDirection(const Light& light)
         return {0.0f, 0.0f, 0.0f, 0.0f};
     const Orvel::GameObject* gameObject = light.GetGameObject();
     const Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
-    const Vector3f forward = transform != nullptr ? RotateVectorByQuat(transform->GetRotation(), Vector3f(0, 0, 1))
-                                                  : light.GetLightData().GetWorldForward();
+    const Vector3f forward = transform != nullptr
+                                 ? RotateVectorByQuat(transform->GetRotation(), Vector3f(0, 0, 1))
+                                 : light.GetLightData().GetWorldForward();
     return {forward.x, forward.y, forward.z, 0.0f};
 }
 
@@ -199,7 +200,8 @@ lkit::SpotLightRecord MakeGISpotLightRecord(const Hash128& id, const Light& ligh
     record.m_Range = data.m_Range;
     record.m_OuterAngle = DegreesToRadians(data.m_SpotAngle);
     // The inner cone is narrower than tan(half angle) x 0.75 would give.
-    record.m_InnerAngle = static_cast<float>(2.0 * std::atan(0.71875 * std::tan(data.m_SpotAngle * 0.5 / 360.0 * 2.0 * kPi)));
+    record.m_InnerAngle =
+        static_cast<float>(2.0 * std::atan(0.71875 * std::tan(data.m_SpotAngle * 0.5 / 360.0 * 2.0 * kPi)));
     record.m_Falloff = falloff;
     record.m_Guid = GIGuidFromHash(id);
     return record;

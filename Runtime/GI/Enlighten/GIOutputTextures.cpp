@@ -22,8 +22,8 @@ void ZeroPixels(Texture2D& texture)
 }
 } // namespace
 
-Texture2D* CreateGIOutputTexture2D(int32_t width, int32_t height, int32_t textureFormat, int32_t lightmapFormat,
-                                   const String& name)
+Texture2D* CreateGIOutputTexture2D(int32_t width, int32_t height, int32_t textureFormat,
+                                   int32_t lightmapFormat, const String& name)
 {
     Texture2D* texture = CreateTexture2DObject();
     if (texture == nullptr)
@@ -44,7 +44,8 @@ Texture2D* CreateGIOutputTexture2D(int32_t width, int32_t height, int32_t textur
 
 Cubemap* CreateGICubemap(int32_t size, int32_t textureFormat, int32_t lightmapFormat, uint32_t flags)
 {
-    auto* cube = static_cast<Cubemap*>(Object::Produce(Cubemap::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    auto* cube =
+        static_cast<Cubemap*>(Object::Produce(Cubemap::kClassID, 0, kMemBaseObject, kCreationModeNormal));
     if (cube == nullptr)
         return nullptr;
     cube->Reset();

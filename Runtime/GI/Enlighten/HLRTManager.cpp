@@ -7,8 +7,8 @@
 
 HLRTManager* HLRTManager::Create(const lkit::UpdateManagerProperties& properties)
 {
-    void* memory = lkit::AlignedMalloc(sizeof(HLRTManager), alignof(HLRTManager) < 8 ? 8 : alignof(HLRTManager),
-                                       "HLRTManager (properties)");
+    void* memory = lkit::AlignedMalloc(
+        sizeof(HLRTManager), alignof(HLRTManager) < 8 ? 8 : alignof(HLRTManager), "HLRTManager (properties)");
     if (memory == nullptr)
         return nullptr;
     return new (memory) HLRTManager(properties);

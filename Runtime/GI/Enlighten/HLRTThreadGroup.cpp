@@ -11,8 +11,8 @@ void* WorkerLoop(void* userData)
 {
     auto* record = static_cast<HLRTThreadGroup::WorkerThreadRecord*>(userData);
     Thread& thread = *record->thread;
-    ConsolePrintf("  Thread -> id: %lx -> priority: %d \n", static_cast<unsigned long>(Thread::GetCurrentThreadID()),
-                  thread.GetPriority());
+    ConsolePrintf("  Thread -> id: %lx -> priority: %d \n",
+                  static_cast<unsigned long>(Thread::GetCurrentThreadID()), thread.GetPriority());
     while (!thread.IsQuitSignaled())
     {
         DispatchSemaphore::Wait(record->start);
@@ -31,8 +31,8 @@ void* WorkerLoop(void* userData)
 
 bool IsReady(const HLRTThreadGroup::WorkerThreadRecord* record)
 {
-    return record != nullptr && record->thread != nullptr && record->thread->IsRunning() && record->start != nullptr &&
-           record->done != nullptr;
+    return record != nullptr && record->thread != nullptr && record->thread->IsRunning() &&
+           record->start != nullptr && record->done != nullptr;
 }
 } // namespace
 

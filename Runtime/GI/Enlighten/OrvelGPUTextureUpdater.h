@@ -15,10 +15,11 @@ public:
     static constexpr int32_t kFormatTag = 5;
 
     // Made through the kit's aligned allocation; Release destroys and frees it.
-    static OrvelGPUTextureUpdater* Create(int32_t textureKind, int32_t rowPitch, void* destination, int32_t width,
-                                          int32_t height, int32_t colorSpace, int32_t formatTag, int32_t outputIndex);
-    OrvelGPUTextureUpdater(int32_t textureKind, int32_t rowPitch, void* destination, int32_t width, int32_t height,
-                           int32_t colorSpace, int32_t formatTag, int32_t outputIndex);
+    static OrvelGPUTextureUpdater* Create(int32_t textureKind, int32_t rowPitch, void* destination,
+                                          int32_t width, int32_t height, int32_t colorSpace,
+                                          int32_t formatTag, int32_t outputIndex);
+    OrvelGPUTextureUpdater(int32_t textureKind, int32_t rowPitch, void* destination, int32_t width,
+                           int32_t height, int32_t colorSpace, int32_t formatTag, int32_t outputIndex);
     ~OrvelGPUTextureUpdater() override = default;
 
     void Release() override;

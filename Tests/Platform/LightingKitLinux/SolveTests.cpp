@@ -93,6 +93,9 @@ TEST(LightingKitSolve, ClosedBoxSumsTheBounceSeries)
     TestManager<CpuUpdateManager> manager{UpdateManagerProperties()};
     ASSERT_TRUE(manager.SetWorkerProperties(FullBounce()));
     Registered box = Register(manager, scene, 0);
+    // The host's texture exists with the system, before any update.
+    EXPECT_EQ(box.m_System->m_TextureRequests, 1);
+    EXPECT_NE(box.m_System->m_Texture, nullptr);
     for (int32_t face = 0; face < 6; ++face)
         Emit(scene.m_Systems[0], box.m_Emission, face, 0.5f);
     const float e = 0.5f, rho = 0.6f;

@@ -1,9 +1,9 @@
 #include "Runtime/Lightmapping/LightmapBindings.h"
 
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
-#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/DeviceSupport/HDRDecodeValues.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Lightmapping/LightmapSettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -50,8 +50,8 @@ protected:
     }
     LightmapSettings& Settings()
     {
-        m_Settings =
-            static_cast<LightmapSettings*>(ProduceObject<LightmapSettings>(kMemBaseObject, kCreationModeNormal));
+        m_Settings = static_cast<LightmapSettings*>(
+            ProduceObject<LightmapSettings>(kMemBaseObject, kCreationModeNormal));
         Object::RegisterWithNewInstanceID(m_Settings);
         m_Settings->Reset();
         return *m_Settings;
@@ -70,7 +70,7 @@ TEST_F(LightmapBindingsTest, ADynamicIndexBindsItsRealtimeLightmapOnceTheTableHo
     constexpr int32_t kDynamicLightmapEntry = 12;
     LightmapSettings& settings = Settings();
     const LightmapSettings::RealtimeLightmapTextureIDs table[] = {
-        {TextureID(0), TextureID(0), TextureID(0)},   // an atlas whose textures are not made yet
+        {TextureID(0), TextureID(0), TextureID(0)}, // an atlas whose textures are not made yet
         {TextureID(71), TextureID(72), TextureID(73)},
     };
     settings.SetRealtimeLightmapTextureIDs(table, 2);
@@ -80,7 +80,7 @@ TEST_F(LightmapBindingsTest, ADynamicIndexBindsItsRealtimeLightmapOnceTheTableHo
         uint32_t dynamicIndex;
         int32_t bound; // 0: nothing
     } cases[] = {
-        {&settings, 1, 71}, {&settings, 0, 0},      {&settings, 2, 0},
+        {&settings, 1, 71},     {&settings, 0, 0},      {&settings, 2, 0},
         {&settings, 0xFFFE, 0}, {&settings, 0xFFFF, 0}, {nullptr, 1, 0},
     };
     for (const auto& c : cases)

@@ -35,10 +35,10 @@ TEST(BuiltinShadersGL, EveryProgramLinksAtItsLevelAndTheCubeFiltersSampleCubes)
     // "Diffuse"'s forty-nine (forward base in both colour spaces with six shadow samplings, each with and
     // without the real-time lightmap, forward add with eight and the spot light's five (no shadow, its
     // depth map four ways), pre-pass base, pre-pass final in both colour spaces and both light-buffer
-    // ranges, each with and without the real-time lightmap, vertex lit, two shadow casters), and at GL ES 3 deferred shading's light pass in sixteen variants (both ranges, each
-    // without shadows, with the screen-space mask, with a point light's cube map hard or soft, and a spot
-    // light's lighting and its depth map four ways: hard or soft, with and without native compares) and its
-    // resolve.
+    // ranges, each with and without the real-time lightmap, vertex lit, two shadow casters), and at GL ES 3
+    // deferred shading's light pass in sixteen variants (both ranges, each without shadows, with the
+    // screen-space mask, with a point light's cube map hard or soft, and a spot light's lighting and its
+    // depth map four ways: hard or soft, with and without native compares) and its resolve.
     const size_t onePassShaders = GetBuiltinShaderSources().size() - 3;
     const size_t extra = 7 + 7 + 2;
     const struct

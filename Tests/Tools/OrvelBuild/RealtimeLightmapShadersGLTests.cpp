@@ -68,9 +68,9 @@ struct DrawCase
 };
 
 constexpr std::array<float, 3> kAlbedo = {0.8f, 0.6f, 0.4f};
-constexpr float kDirect = 0.25f;                                      // light colour x n.l = 1
+constexpr float kDirect = 0.25f;                                     // light colour x n.l = 1
 constexpr uint8_t kLightmap[8] = {128, 64, 32, 51, 255, 128, 0, 26}; // RGBM, range 5
-constexpr uint8_t kLightBuffer[4] = {64, 64, 64, 255};                // HDR: the light itself
+constexpr uint8_t kLightBuffer[4] = {64, 64, 64, 255};               // HDR: the light itself
 
 float Decoded(int texel, int channel, float power)
 {

@@ -22,13 +22,15 @@ protected:
     }
     static bool AllZero(const SharedTextureData& data)
     {
-        return std::all_of(data.GetData(), data.GetData() + data.GetDataSize(), [](uint8_t b) { return b == 0; });
+        return std::all_of(data.GetData(), data.GetData() + data.GetDataSize(),
+                           [](uint8_t b) { return b == 0; });
     }
 };
 
 TEST_F(GIOutputTexturesTest, AnOutputTextureIsHiddenZeroedAndUploaded)
 {
-    Texture2D* texture = CreateGIOutputTexture2D(256, 128, kTexFormatRGBA32, 2, String("Orvel GI SystemTex RGBM"));
+    Texture2D* texture =
+        CreateGIOutputTexture2D(256, 128, kTexFormatRGBA32, 2, String("Orvel GI SystemTex RGBM"));
     ASSERT_NE(texture, nullptr);
     m_Textures.push_back(texture);
     ASSERT_NE(texture->GetTextureData(), nullptr);

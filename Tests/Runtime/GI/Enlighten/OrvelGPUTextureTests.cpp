@@ -60,15 +60,16 @@ TEST_F(OrvelGPUTextureTest, TheUpdaterAnswersWhatItWasMadeWith)
 
 TEST_F(OrvelGPUTextureTest, ReleasingTheTextureReleasesItsUpdaterThroughTheKitsMemory)
 {
-    OrvelGPUTexture* texture = OrvelGPUTexture::Create(OrvelGPUTextureUpdater::Create(6, 0, nullptr, 1, 1, 0, 5, 0));
+    OrvelGPUTexture* texture =
+        OrvelGPUTexture::Create(OrvelGPUTextureUpdater::Create(6, 0, nullptr, 1, 1, 0, 5, 0));
     ASSERT_NE(texture, nullptr);
     ASSERT_NE(texture->GetUpdater(), nullptr);
     EXPECT_EQ(texture->GetUpdater()->GetDestination(), nullptr);
     texture->Release();
-    EXPECT_EQ(m_Allocator.allocated, (std::map<std::string, int32_t>{{"OrvelGPUTexture", 1},
-                                                                       {"OrvelGPUTextureUpdater", 1}}));
+    EXPECT_EQ(m_Allocator.allocated,
+              (std::map<std::string, int32_t>{{"OrvelGPUTexture", 1}, {"OrvelGPUTextureUpdater", 1}}));
     EXPECT_EQ(m_Allocator.freed, (std::map<std::string, int32_t>{{"OrvelGPUTexture this", 1},
-                                                                   {"OrvelGPUTextureUpdater this", 1}}));
+                                                                 {"OrvelGPUTextureUpdater this", 1}}));
     // A texture without an updater releases alone.
     OrvelGPUTexture::Create(nullptr)->Release();
     EXPECT_EQ(m_Allocator.freed["OrvelGPUTexture this"], 2);
