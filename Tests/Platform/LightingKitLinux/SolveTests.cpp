@@ -221,6 +221,65 @@ TEST(LightingKitSolve, UniformEnvironmentGivesItsRadiance)
     }
 }
 
+// A probe h above the centre of a lit square floor (side 2a, radiance B)
+// holds the L0 and L1 terms of what it sees: L0 = B·Ω/(4π), the floor's
+// solid angle Ω = 4·asin(a²/(a² + h²)); its y term −B·F/2, F the closed-form
+// form factor of the square; x and z 0. Its downward evaluation is the sum.
+TEST(LightingKitSolve, ProbeHoldsL1OfWhatItSees)
+{
+    struct Case
+    {
+        float m_HalfSide;
+        float m_Height;
+    };
+    for (const Case& c : {Case{10.0f, 1.0f}, Case{2.0f, 1.0f}})
+    {
+        const float a = c.m_HalfSide, h = c.m_Height;
+        PrecomputeScene input;
+        PrecomputeSystemInput floor;
+        floor.m_SystemGuid = GeoGuid{6, 6};
+        floor.m_OutputWidth = 32;
+        floor.m_OutputHeight = 32;
+        floor.m_Instances.push_back(
+            Quad(1, {-a, 0, -a}, {0, 0, 2 * a}, {2 * a, 0, 0}, {0, 1, 0, 1}, {0.5f, 0.5f, 0.5f}));
+        input.m_Systems.push_back(floor);
+        PrecomputeProbeSetInput probes;
+        probes.m_ProbeSetGuid = GeoGuid{8, 8};
+        probes.m_Positions = {Float4{0, h, 0, 1}};
+        input.m_ProbeSets.push_back(probes);
+        SolvedScene scene;
+        Precomputed(input, scene);
+        TestManager<CpuUpdateManager> manager{UpdateManagerProperties()};
+        Register(manager, scene, 0);
+        float output[12] = {};
+        BaseProbeSet* probeSet =
+            manager.AllocateProbeSet(scene.m_ProbeSets[0].m_Core, true, probes.m_Positions.data(), 4, output);
+        ASSERT_NE(probeSet, nullptr);
+        ASSERT_TRUE(manager.EnqueueAddProbeSet(probeSet));
+        DirectionalLightRecord light;
+        light.m_Direction = Float4{0, -1, 0, 0};
+        light.m_Colour = Float4{1, 1, 1, 0};
+        manager.UpdateLight(light);
+        manager.Update();
+        manager.Update();
+        const float b = 0.5f;
+        const float omega = 4.0f * std::asin(a * a / (a * a + h * h));
+        const float A = a / h;
+        const float s = A / std::sqrt(1 + A * A);
+        const float factor = 4.0f / kPi * s * std::atan(s);
+        for (int k = 0; k < 3; ++k)
+        {
+            const float* v = output + k * 4;
+            EXPECT_NEAR(v[0], b * omega / (4 * kPi), 0.02f * b) << "half side " << a;
+            EXPECT_NEAR(v[2], -b * factor / 2, 0.02f * b) << "half side " << a;
+            EXPECT_NEAR(v[1], 0.0f, 0.01f * b);
+            EXPECT_NEAR(v[3], 0.0f, 0.01f * b);
+            EXPECT_NEAR(v[0] - v[2], b * (omega / (4 * kPi) + factor / 2),
+                        0.02f * b * (omega / (4 * kPi) + factor / 2));
+        }
+    }
+}
+
 // A light reaches a point only along a free ray: under a blocker the floor
 // gets nothing, beside it the full n·l.
 TEST(LightingKitSolve, OccludedLightAddsNothing)
