@@ -81,47 +81,53 @@ void Precomputed(const PrecomputeScene& input, SolvedScene& scene)
 }
 } // namespace
 
-// Emission E everywhere in a closed box of albedo ρ: every row sums to 1,
-// so after n bounces a surface's radiosity ρ·I + E is E·(1 − ρ^(n+1))/(1 − ρ),
-// I being what its lightmap shows.
+// Emission E everywhere in a closed box of albedo ρ, bounce scale s: every
+// row sums to 1, so after n bounces a surface's radiosity ρ·I + E is
+// E·(1 − (ρs)^(n+1))/(1 − ρs), I being what its lightmap shows.
 TEST(LightingKitSolve, ClosedBoxSumsTheBounceSeries)
 {
     PrecomputeScene input;
     input.m_Systems.push_back(ClosedBox(GeoGuid{7, 7}, 48, 32, 0.6f));
     SolvedScene scene;
     Precomputed(input, scene);
-    TestManager<CpuUpdateManager> manager{UpdateManagerProperties()};
-    ASSERT_TRUE(manager.SetWorkerProperties(FullBounce()));
-    Registered box = Register(manager, scene, 0);
-    // The host's texture exists with the system, before any update.
-    EXPECT_EQ(box.m_System->m_TextureRequests, 1);
-    EXPECT_NE(box.m_System->m_Texture, nullptr);
-    for (int32_t face = 0; face < 6; ++face)
-        Emit(scene.m_Systems[0], box.m_Emission, face, 0.5f);
-    const float e = 0.5f, rho = 0.6f;
-    int32_t solves = 0;
-    for (int32_t n : {0, 1, 3, 8})
+    for (float bounce : {1.0f, 0.5f})
     {
-        // Update commits the solve before it; n bounces take n + 1 solves.
-        while (solves < n + 2)
+        TestManager<CpuUpdateManager> manager{UpdateManagerProperties()};
+        UpdateManagerWorkerProperties properties;
+        properties.m_BounceScale = bounce;
+        ASSERT_TRUE(manager.SetWorkerProperties(properties));
+        Registered box = Register(manager, scene, 0);
+        // The host's texture exists with the system, before any update.
+        EXPECT_EQ(box.m_System->m_TextureRequests, 1);
+        EXPECT_NE(box.m_System->m_Texture, nullptr);
+        for (int32_t face = 0; face < 6; ++face)
+            Emit(scene.m_Systems[0], box.m_Emission, face, 0.5f);
+        const float e = 0.5f, rho = 0.6f, r = rho * bounce;
+        int32_t solves = 0;
+        for (int32_t n : {0, 1, 3, 8})
         {
-            manager.Update();
-            ++solves;
+            // Update commits the solve before it; n bounces take n + 1 solves.
+            while (solves < n + 2)
+            {
+                manager.Update();
+                ++solves;
+            }
+            ASSERT_NE(box.m_System->m_Texture, nullptr);
+            const float expected = e * (1.0f - std::pow(r, float(n + 1))) / (1.0f - r);
+            int32_t checked = 0;
+            ForInnerTexels(*box.m_System->m_Texture, {0, 1, 0, 1},
+                           [&](int32_t x, int32_t y, std::array<float, 3> texel)
+                           {
+                               ++checked;
+                               EXPECT_NEAR(rho * texel[0] + e, expected, 0.01f * expected)
+                                   << "bounce scale " << bounce << ", bounces " << n << ", texel " << x
+                                   << ", " << y;
+                           });
+            EXPECT_EQ(checked, 48 * 32);
         }
-        ASSERT_NE(box.m_System->m_Texture, nullptr);
-        const float expected = e * (1.0f - std::pow(rho, float(n + 1))) / (1.0f - rho);
-        int32_t checked = 0;
-        ForInnerTexels(*box.m_System->m_Texture, {0, 1, 0, 1},
-                       [&](int32_t x, int32_t y, std::array<float, 3> texel)
-                       {
-                           ++checked;
-                           EXPECT_NEAR(rho * texel[0] + e, expected, 0.01f * expected)
-                               << "bounces " << n << ", texel " << x << ", " << y;
-                       });
-        EXPECT_EQ(checked, 48 * 32);
+        EXPECT_EQ(box.m_System->m_TextureRequests, 1);
+        EXPECT_EQ(box.m_System->m_Committed, solves - 1);
     }
-    EXPECT_EQ(box.m_System->m_TextureRequests, 1);
-    EXPECT_EQ(box.m_System->m_Committed, solves - 1);
 }
 
 // A small receiver under a coaxial emitting square of side 2a at height h:
