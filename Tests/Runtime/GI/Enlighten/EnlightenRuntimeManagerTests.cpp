@@ -61,8 +61,8 @@ protected:
         m_Device = OrvelNew<TextureCapturingDevice>(kMemGfxDevice);
         SetGfxDevice(m_Device);
         LogCapture::Current() = &m_Log;
+        // The log only: the console hook's list is not for the kit's worker threads, which print.
         GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
-        SetConsolePrintHook(&LogCapture::ConsoleHook);
         m_Settings = static_cast<LightmapSettings*>(
             Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         m_Settings->Reset();
@@ -76,7 +76,6 @@ protected:
     {
         std::filesystem::remove_all(m_Folder);
         GetManagerTable().SetManager(kLightmapSettingsSlot, nullptr);
-        SetConsolePrintHook(nullptr);
         GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
         LogCapture::Current() = nullptr;
         SceneFixture::TearDown();
@@ -506,7 +505,8 @@ TEST_F(EnlightenRuntimeManagerTest, LightPassSendsNewFingerprintsAndDropsTheOldO
     EXPECT_TRUE(manager.GetRegisteredLights().empty());
     manager.UpdateLights();
     EXPECT_EQ(manager.GetRegisteredLights().size(), 1u);
-    EXPECT_TRUE(m_Log.Messages(kLogTypeError).empty());
+    for (const std::string& error : m_Log.Messages(kLogTypeError))
+        ADD_FAILURE() << error;
 }
 
 TEST_F(EnlightenRuntimeManagerTest, LoadedSceneRegistersOnceAndASecondUpdateGIDataChangesNothing)
@@ -528,13 +528,13 @@ TEST_F(EnlightenRuntimeManagerTest, LoadedSceneRegistersOnceAndASecondUpdateGIDa
     EXPECT_TRUE(manager.GetPendingAlbedoRenders().Contains(scene.systemGuid));
     const RadiosityData* data = manager.GetDataStore().FindSystem(scene.systemKey);
     ASSERT_NE(data, nullptr);
-    // The kit makes the output texture at its first finished solve; the next frame hands it out.
-    EXPECT_EQ(m_Settings->GetRealtimeLightmapTextureIDs(0)[0].m_ID, GetBlackTextureID().m_ID);
-    RunFrames(manager, 1);
+    // The system's output texture is in the table the lightmap settings hand to renderers.
     ASSERT_NE(manager.GetAtlasTexture(scene.systemKey, 0), nullptr);
     EXPECT_EQ(m_Settings->GetRealtimeLightmapTextureIDs(0)[0].m_ID,
               manager.GetAtlasTexture(scene.systemKey, 0)->GetTextureID().m_ID);
-    m_Log.entries.clear(); // the first table's warning: no output yet
+    RunFrames(manager, 1);
+    EXPECT_EQ(m_Settings->GetRealtimeLightmapTextureIDs(0)[0].m_ID,
+              manager.GetAtlasTexture(scene.systemKey, 0)->GetTextureID().m_ID);
 
     const Hash128 systems = manager.GetRegisteredSystems().GetContentHash();
     const Hash128 probeSets = manager.GetRegisteredProbeSets().GetContentHash();
