@@ -603,6 +603,59 @@ TEST_F(EnlightenRuntimeManagerTest, ProbeOutputLaidOutAgainRegistersTheStayingPr
             << error;
 }
 
+TEST_F(EnlightenRuntimeManagerTest, DebugTexturesBySizeNameAndKey)
+{
+    const SceneData scene = WriteFloorScene({{2, 1, 2, 1}});
+    MakeLightProbes(scene, 1, 0);
+    MakeSun();
+    ModuleManager module;
+    EnlightenRuntimeManager& manager = *GetRuntimeManager();
+    manager.UpdateGIData(m_Folder.string());
+    RunFrames(manager, 2);
+    const Hash128& guid = scene.systemGuid;
+
+    // The 8 x 8 output has 4 x 4 input points: 16 records, a 4 x 5 texture.
+    int32_t width = 0, height = 0;
+    ASSERT_EQ(manager.GetInputLightingPointCount(guid), 16);
+    ASSERT_TRUE(manager.GetGITextureSize(guid, 7, width, height));
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 5);
+    dynamic_array<EnlightenRuntimeManager::InputLightingRecord> records(kMemTempAlloc);
+    ASSERT_TRUE(manager.ReadInputLighting(guid, records));
+    ASSERT_EQ(records.size(), 16u);
+    EXPECT_EQ(records[0].cluster >> 24, 1u);
+    EXPECT_EQ(records[0].color[3], 1.0f);
+    EXPECT_GT(records[5].color[0], 0.0f) << "the sun lights the floor's points";
+
+    const struct
+    {
+        int32_t type;
+        const char* name;
+    } made[] = {{3, "Orvel GI textype:3 (8x8)"}, {7, "Orvel GI textype:7 (4x5)"}};
+    for (const auto& c : made)
+    {
+        Texture2D* texture = manager.GetGITexture(guid, c.type);
+        ASSERT_NE(texture, nullptr) << c.type;
+        EXPECT_STREQ(texture->GetName(), c.name);
+        DestroyObjectInstance(texture);
+    }
+    for (int32_t type : {0, 5, 6})
+        EXPECT_EQ(manager.GetGITexture(guid, type), nullptr) << type;
+    EXPECT_TRUE(manager.GetGITextureSize(guid, 0, width, height));
+    EXPECT_EQ(width, 8);
+    EXPECT_FALSE(manager.GetGITextureSize(guid, 5, width, height));
+
+    // Output uploads change the keys of the output types only.
+    const Hash128 albedo = manager.GetGITextureHash(guid, 1);
+    const Hash128 irradiance = manager.GetGITextureHash(guid, 3);
+    const int32_t uploads = manager.GetOutputTextureUpdateCount();
+    RunFrames(manager, 2);
+    ASSERT_GT(manager.GetOutputTextureUpdateCount(), uploads);
+    EXPECT_TRUE(manager.GetGITextureHash(guid, 1) == albedo);
+    EXPECT_FALSE(manager.GetGITextureHash(guid, 3) == irradiance);
+    EXPECT_FALSE(manager.GetGITextureHash(guid, 1) == manager.GetGITextureHash(guid, 2));
+}
+
 TEST(EnlightenRuntimeManagerFolders, SceneGIDataLiesInTheGIFolderBesideTheScene)
 {
     EXPECT_EQ(GetSceneGIDataFolder("Levels/Forest.scene"), "Levels/GI/Forest");
