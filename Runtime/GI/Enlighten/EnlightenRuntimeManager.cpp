@@ -314,7 +314,10 @@ void GIModuleUpdate()
 
 void RegisterGIModule()
 {
-    RegisterInitializeAndCleanup([](void*) { InitializeGIModule(); }, nullptr, 0, nullptr);
+    // The clean-up entry serves programs that never run the engine's object
+    // clean-up (tools, tests): without it their manager and its threads would outlive them.
+    RegisterInitializeAndCleanup([](void*) { InitializeGIModule(); }, [](void*) { CleanupGIModule(); }, 0,
+                                 nullptr);
 }
 
 bool IsRuntimeManagerCreated()
