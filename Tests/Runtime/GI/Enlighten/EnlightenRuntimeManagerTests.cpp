@@ -656,6 +656,32 @@ TEST_F(EnlightenRuntimeManagerTest, DebugTexturesBySizeNameAndKey)
     EXPECT_FALSE(manager.GetGITextureHash(guid, 1) == manager.GetGITextureHash(guid, 2));
 }
 
+TEST_F(EnlightenRuntimeManagerTest, ANewUpdateManagerGetsEverySystemProbeSetAndLightAgain)
+{
+    const SceneData scene = WriteFloorScene({{2, 1, 2, 1}});
+    MakeLightProbes(scene, 1, 0);
+    MakeSun();
+    ModuleManager module;
+    EnlightenRuntimeManager& manager = *GetRuntimeManager();
+    manager.SetProcessorCount(4);
+    m_Settings->m_RuntimeCPUUsage = 25;
+    manager.UpdateGIData(m_Folder.string());
+    RunFrames(manager, 1);
+    ASSERT_EQ(manager.GetRegisteredLights().size(), 1u);
+    const RadiosityData* data = manager.GetDataStore().FindSystem(scene.systemKey);
+
+    m_Settings->m_RuntimeCPUUsage = 50;
+    RunFrames(manager, 2);
+    EXPECT_EQ(manager.GetWorkerCount(), 2);
+    EXPECT_EQ(manager.GetRegisteredSystems().size(), 1u);
+    EXPECT_EQ(manager.GetRegisteredProbeSets().size(), 1u);
+    EXPECT_EQ(manager.GetRegisteredLights().size(), 1u);
+    EXPECT_EQ(manager.GetDataStore().FindSystem(scene.systemKey), data) << "kept loaded";
+    EXPECT_GT(manager.GetProbeOutput()[0].values[0], 0.0f);
+    for (const std::string& error : m_Log.Messages(kLogTypeError))
+        ADD_FAILURE() << error;
+}
+
 TEST(EnlightenRuntimeManagerFolders, SceneGIDataLiesInTheGIFolderBesideTheScene)
 {
     EXPECT_EQ(GetSceneGIDataFolder("Levels/Forest.scene"), "Levels/GI/Forest");
