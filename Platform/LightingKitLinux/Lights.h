@@ -78,8 +78,7 @@ public:
     virtual void Execute(class CpuUpdateManager& manager) = 0;
 };
 
-template <class Record>
-class UpdateLightCommandGeneric final : public Command
+template <class Record> class UpdateLightCommandGeneric final : public Command
 {
 public:
     explicit UpdateLightCommandGeneric(const Record& record) : m_Record(record) {}
@@ -92,7 +91,9 @@ private:
 
 namespace lkit
 {
-static_assert(sizeof(UpdateLightCommandGeneric<PointLightRecord>) == 112, "a point-light command is 112 bytes");
-static_assert(sizeof(UpdateLightCommandGeneric<DirectionalLightRecord>) == 112, "a directional command is 112 bytes");
+static_assert(sizeof(UpdateLightCommandGeneric<PointLightRecord>) == 112,
+              "a point-light command is 112 bytes");
+static_assert(sizeof(UpdateLightCommandGeneric<DirectionalLightRecord>) == 112,
+              "a directional command is 112 bytes");
 static_assert(sizeof(UpdateLightCommandGeneric<SpotLightRecord>) == 144, "a spot-light command is 144 bytes");
 } // namespace lkit

@@ -18,8 +18,9 @@ struct EmissiveBuffer;
 bool GetTextureSize(const RadSystemCore* core, int32_t shift, int32_t& width, int32_t& height);
 
 size_t CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* materialData);
-DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(const ClusterAlbedoWorkspaceMaterialData* materialData,
-                                                         void* memory, size_t size);
+DynamicMaterialWorkspace*
+CreateDynamicMaterialWorkspace(const ClusterAlbedoWorkspaceMaterialData* materialData, void* memory,
+                               size_t size);
 size_t CalcAlbedoBufferSize(const InputWorkspace* inputWorkspace);
 AlbedoBuffer* CreateAlbedoBuffer(const InputWorkspace* inputWorkspace, void* memory, size_t size);
 size_t CalcEmissiveBufferSize(const InputWorkspace* inputWorkspace);
@@ -38,8 +39,9 @@ struct InputWorkspaceDebugPoint
     Float4 m_Normal;
     uint32_t m_Words[4] = {}; // the last holds the point's cluster index in its low 24 bits
 };
-bool GetInputWorkspaceDebugPoint(const InputWorkspace* inputWorkspace, int32_t index, InputWorkspaceDebugPoint& point);
+bool GetInputWorkspaceDebugPoint(const InputWorkspace* inputWorkspace, int32_t index,
+                                 InputWorkspaceDebugPoint& point);
 // The point's lit colour from a buffer CopyInputLightingBufferInfo handed out.
-bool GetInputWorkspaceLitDebugPoint(const InputWorkspace* inputWorkspace, int32_t index, const void* inputLighting,
-                                    float rgb[3]);
+bool GetInputWorkspaceLitDebugPoint(const InputWorkspace* inputWorkspace, int32_t index,
+                                    const void* inputLighting, float rgb[3]);
 } // namespace lkit

@@ -110,7 +110,7 @@ bool SystemSolveState::Occluded(int32_t point, Vec3 direction, float distance) c
     return ray.tfar < 0.0f;
 }
 
-Vec3 SystemSolveState::DirectAt(int32_t point, const std::vector<SolverLight>& lights) const
+Vec3 SystemSolveState::DirectAt(int32_t point, const KitVector<SolverLight>& lights) const
 {
     const InputPoint& p = m_View.m_Points[point];
     const Vec3 position = ToVec3(p.m_Position);

@@ -2,11 +2,15 @@
 
 #include "Platform/LightingKitLinux/BlockLayout.h"
 #include "Platform/LightingKitLinux/KitMath.h"
+#include "Platform/LightingKitLinux/KitMemory.h"
 #include "Platform/LightingKitLinux/Lights.h"
 
 #include <embree3/rtcore.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <new>
 #include <vector>
 
 // The solver's own state of a system and a probe set, kept beside the
@@ -14,6 +18,33 @@
 // do not include this header.
 namespace lkit
 {
+// The solver's containers and objects allocate through the kit's allocator.
+template <class T> struct KitAllocator
+{
+    using value_type = T;
+    KitAllocator() = default;
+    template <class U> KitAllocator(const KitAllocator<U>&) {}
+    T* allocate(size_t count)
+    {
+        void* memory = AlignedMalloc(count * sizeof(T), alignof(T) < 16 ? 16 : alignof(T), "solver");
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, size_t) { AlignedFree(memory, "solver"); }
+    friend bool operator==(const KitAllocator&, const KitAllocator&) { return true; }
+};
+template <class T> using KitVector = std::vector<T, KitAllocator<T>>;
+template <class Key, class Value>
+using KitMap = std::map<Key, Value, std::less<Key>, KitAllocator<std::pair<const Key, Value>>>;
+
+// A base whose new answers null when the kit's allocator has no memory.
+struct KitAllocated
+{
+    static void* operator new(size_t size) noexcept { return AlignedMalloc(size, 16, "solver"); }
+    static void operator delete(void* memory) noexcept { AlignedFree(memory, "solver"); }
+};
+
 // A light as the solver evaluates it, copied from its record (the falloff
 // table too, so the host may change or free its table later).
 struct SolverLight
@@ -32,7 +63,7 @@ struct SolverLight
 // The falloff at a distance over the range, from the 16 samples.
 float EvaluateFalloff(const LightFalloffTable& table, float normalisedDistance);
 
-class SystemSolveState
+class SystemSolveState : public KitAllocated
 {
 public:
     SystemSolveState(const SystemView& view, RTCDevice device, const void* visibility);
@@ -42,17 +73,17 @@ public:
 
     // True when a light's ray from the point towards it hits a triangle.
     bool Occluded(int32_t point, Vec3 direction, float distance) const;
-    Vec3 DirectAt(int32_t point, const std::vector<SolverLight>& lights) const;
+    Vec3 DirectAt(int32_t point, const KitVector<SolverLight>& lights) const;
 
     SystemView m_View;
     RTCScene m_Scene = nullptr;
     float m_RayOffset = 0;
-    std::vector<Float4> m_Previous; // radiosity of the last finished solve
-    std::vector<Float4> m_Current;
-    std::vector<Float4> m_Incident; // what the lightmap shows: environment and bounces
-    std::vector<Float4> m_Direct;
+    KitVector<Float4> m_Previous; // radiosity of the last finished solve
+    KitVector<Float4> m_Current;
+    KitVector<Float4> m_Incident; // what the lightmap shows: environment and bounces
+    KitVector<Float4> m_Direct;
     uint64_t m_DirectVersion = ~0ull; // the light set the direct terms are of
-    std::vector<uint8_t> m_Texels;    // RGBM, four bytes a texel, row after row
+    KitVector<uint8_t> m_Texels;      // RGBM, four bytes a texel, row after row
     bool m_HasResult = false;
     bool m_OutputAsked = false;
     // Filled when a solve starts.
@@ -61,7 +92,7 @@ public:
     float m_Environment[3][9] = {};
 };
 
-class ProbeSetSolveState
+class ProbeSetSolveState : public KitAllocated
 {
 public:
     explicit ProbeSetSolveState(const ProbeSetView& view)
@@ -70,10 +101,10 @@ public:
     }
 
     ProbeSetView m_View;
-    std::vector<float> m_Values; // 12 a probe, as committed to the host's output
+    KitVector<float> m_Values; // 12 a probe, as committed to the host's output
     bool m_HasResult = false;
     // Filled when a solve starts: the solved system of each of m_View's systems, or null.
-    std::vector<const SystemSolveState*> m_Systems;
+    KitVector<const SystemSolveState*> m_Systems;
     float m_Environment[3][9] = {};
 };
 

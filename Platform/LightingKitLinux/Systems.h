@@ -17,7 +17,11 @@ class BaseSystem
 public:
     virtual ~BaseSystem() = default;
     const GeoGuid& GetGuid() const { return m_Guid; }
-    void SetEnvironment(GeoGuid environment) { m_Environment = environment; m_EnvironmentChanged = true; }
+    void SetEnvironment(GeoGuid environment)
+    {
+        m_Environment = environment;
+        m_EnvironmentChanged = true;
+    }
     const GeoGuid& GetEnvironment() const { return m_Environment; }
 
 protected:

@@ -10,7 +10,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <new>
@@ -25,22 +24,20 @@ constexpr int32_t kPointsPerItem = 64;
 constexpr int32_t kTexelRowsPerItem = 4;
 
 // A command the manager makes itself; it lives in kit memory like the host's.
-class StateCommand final : public Command
+template <class Function> class StateCommand final : public Command
 {
 public:
-    explicit StateCommand(std::function<void(CpuUpdateManager&)> function) : m_Function(std::move(function))
-    {
-    }
+    explicit StateCommand(Function function) : m_Function(std::move(function)) {}
     void Execute(CpuUpdateManager& manager) override { m_Function(manager); }
 
 private:
-    std::function<void(CpuUpdateManager&)> m_Function;
+    Function m_Function;
 };
 
-Command* NewStateCommand(std::function<void(CpuUpdateManager&)> function)
+template <class Function> Command* NewStateCommand(Function function)
 {
-    void* memory = AlignedMalloc(sizeof(StateCommand), alignof(StateCommand), "command");
-    return memory != nullptr ? new (memory) StateCommand(std::move(function)) : nullptr;
+    void* memory = AlignedMalloc(sizeof(StateCommand<Function>), alignof(StateCommand<Function>), "command");
+    return memory != nullptr ? new (memory) StateCommand<Function>(std::move(function)) : nullptr;
 }
 
 void DestroyCommand(Command* command)
@@ -51,8 +48,7 @@ void DestroyCommand(Command* command)
 
 void DestroySystem(CpuSystem* system)
 {
-    system->~CpuSystem();
-    AlignedFree(system, "CpuSystem");
+    delete system;
 }
 
 struct Environment
@@ -74,9 +70,16 @@ struct WorkItem
 
 struct TaskContext
 {
-    std::vector<WorkItem> m_Items;
+    KitVector<WorkItem> m_Items;
     std::atomic<size_t> m_Next{0};
-    std::function<void(const WorkItem&)> m_Run;
+    void (*m_Run)(const void* data, const WorkItem& item) = nullptr;
+    const void* m_Data = nullptr;
+
+    template <class Function> void Bind(const Function& function)
+    {
+        m_Data = &function;
+        m_Run = [](const void* data, const WorkItem& item) { (*static_cast<const Function*>(data))(item); };
+    }
 };
 
 bool RunTaskStep(TaskContext* context, void*)
@@ -84,11 +87,11 @@ bool RunTaskStep(TaskContext* context, void*)
     const size_t index = context->m_Next.fetch_add(1, std::memory_order_relaxed);
     if (index >= context->m_Items.size())
         return false;
-    context->m_Run(context->m_Items[index]);
+    context->m_Run(context->m_Data, context->m_Items[index]);
     return true;
 }
 
-struct CpuUpdateManager::State
+struct CpuUpdateManager::State : KitAllocated
 {
     UpdateManagerProperties m_Properties;
     UpdateManagerWorkerProperties m_Worker;
@@ -96,11 +99,11 @@ struct CpuUpdateManager::State
     RTCDevice m_Device = nullptr;
 
     // Owned by whoever runs commands (the command thread when threaded).
-    std::map<GeoGuid, CpuSystem*> m_Systems;
-    std::map<GeoGuid, BaseProbeSet*> m_ProbeSets;
-    std::map<GeoGuid, SolverLight> m_Lights;
+    KitMap<GeoGuid, CpuSystem*> m_Systems;
+    KitMap<GeoGuid, BaseProbeSet*> m_ProbeSets;
+    KitMap<GeoGuid, SolverLight> m_Lights;
     uint64_t m_LightsVersion = 0;
-    std::map<GeoGuid, Environment> m_Environments;
+    KitMap<GeoGuid, Environment> m_Environments;
     int32_t m_UpdateCounter = 0;
 
     // Commands and solves are serialised on the command thread; the state
@@ -109,7 +112,7 @@ struct CpuUpdateManager::State
     std::mutex m_QueueMutex;
     std::condition_variable m_Wake;
     std::condition_variable m_Idle;
-    std::deque<Command*> m_Queue;
+    std::deque<Command*, KitAllocator<Command*>> m_Queue;
     bool m_Executing = false;
     bool m_Stop = false;
     bool m_SolveRequested = false;
@@ -303,8 +306,7 @@ void CpuUpdateManager::SetUpdateCounter(int32_t counter)
 
 CpuSystem* CpuUpdateManager::CreateCpuSystem(const SystemCreateInfo& info)
 {
-    void* memory = AlignedMalloc(sizeof(CpuSystem), alignof(CpuSystem), "CpuSystem");
-    return memory != nullptr ? new (memory) CpuSystem(info) : nullptr;
+    return new (std::nothrow) CpuSystem(info);
 }
 
 BaseSystem* CpuUpdateManager::AllocateSystem(const RadSystemCore* core, const InputWorkspace* inputWorkspace,
@@ -322,6 +324,11 @@ BaseSystem* CpuUpdateManager::AllocateSystem(const RadSystemCore* core, const In
     if (system == nullptr)
         return nullptr;
     system->m_Solve = new SystemSolveState(view, m_State->m_Device, visibility);
+    if (system->m_Solve == nullptr)
+    {
+        delete system;
+        return nullptr;
+    }
     return system;
 }
 
@@ -341,6 +348,11 @@ BaseProbeSet* CpuUpdateManager::AllocateProbeSet(const RadProbeSetCore* core, bo
     probeSet->m_Positions = positions;
     probeSet->m_Output = output;
     probeSet->m_Solve = new ProbeSetSolveState(view);
+    if (probeSet->m_Solve == nullptr)
+    {
+        probeSet->Release();
+        return nullptr;
+    }
     return probeSet;
 }
 
@@ -489,7 +501,7 @@ void CpuUpdateManager::EnqueueCopyInputLighting(CopyInputLightingBufferInfo info
             auto found = manager.m_State->m_Systems.find(info.m_System);
             if (found == manager.m_State->m_Systems.end())
                 return;
-            const std::vector<Float4>& lit = found->second->m_Solve->m_Previous;
+            const KitVector<Float4>& lit = found->second->m_Solve->m_Previous;
             void* buffer = AlignedMalloc(lit.size() * sizeof(Float4), 16, "inputBuffer");
             if (buffer != nullptr)
                 std::memcpy(buffer, lit.data(), lit.size() * sizeof(Float4));
@@ -617,7 +629,7 @@ void CpuUpdateManager::RunPhase(TaskContext& context)
         }
         return;
     }
-    std::vector<WorkerTask> tasks(size_t(group->GetThreadCount()));
+    KitVector<WorkerTask> tasks(size_t(group->GetThreadCount()));
     for (WorkerTask& task : tasks)
         task.m_Context = &context;
     group->RunOnAllThreads(tasks.data());
@@ -626,7 +638,7 @@ void CpuUpdateManager::RunPhase(TaskContext& context)
 void CpuUpdateManager::Solve()
 {
     State& state = *m_State;
-    std::vector<SolverLight> lights;
+    KitVector<SolverLight> lights;
     for (const auto& entry : state.m_Lights)
         lights.push_back(entry.second);
     const auto environmentOf = [&](const GeoGuid& guid, float out[3][9])
@@ -642,7 +654,7 @@ void CpuUpdateManager::Solve()
 
     TaskContext points;
     TaskContext outputs;
-    std::map<GeoGuid, const SystemSolveState*> solved;
+    KitMap<GeoGuid, const SystemSolveState*> solved;
     for (auto& entry : state.m_Systems)
     {
         CpuSystem& system = *entry.second;
@@ -678,7 +690,7 @@ void CpuUpdateManager::Solve()
         outputs.m_Items.push_back(WorkItem{nullptr, &solve, 0, solve.m_View.m_ProbeCount});
     }
 
-    points.m_Run = [&](const WorkItem& item)
+    const auto solvePoints = [&](const WorkItem& item)
     {
         SystemSolveState& s = *item.m_System;
         const bool direct = s.m_DirectVersion != version;
@@ -722,9 +734,10 @@ void CpuUpdateManager::Solve()
             s.m_Current[i] = Float4{radiosity[0], radiosity[1], radiosity[2], 0.0f};
         }
     };
+    points.Bind(solvePoints);
     RunPhase(points);
 
-    outputs.m_Run = [&](const WorkItem& item)
+    const auto writeOutputs = [&](const WorkItem& item)
     {
         if (item.m_System != nullptr)
         {
@@ -776,6 +789,7 @@ void CpuUpdateManager::Solve()
                 }
         }
     };
+    outputs.Bind(writeOutputs);
     RunPhase(outputs);
 
     for (auto& entry : state.m_Systems)

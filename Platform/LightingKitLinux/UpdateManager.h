@@ -48,36 +48,36 @@ class ILimiter;
 // The host's record, 88 bytes by offset.
 struct UpdateManagerProperties
 {
-    IGpuTextureAllocator* m_TextureAllocator = nullptr; // 0
-    void* m_Reserved0 = nullptr;                       // 8
-    int32_t m_IrradianceOutputFormat = 6;              // 16
-    int32_t m_CubemapOutputFormat = 6;                 // 20
-    int32_t m_OutputFormatByteOrder = 1;               // 24
-    int32_t m_SolveType = 1;                           // 28
-    int32_t m_Value32 = 4;                             // 32
-    int32_t m_Reserved36 = 0;                          // 36
-    IStatsProfile* m_StatsProfile = nullptr;           // 40
-    IThreadGroup* m_ThreadGroup = nullptr;             // 48
-    ILimiter* m_Limiter = nullptr;                     // 56
+    IGpuTextureAllocator* m_TextureAllocator = nullptr;       // 0
+    void* m_Reserved0 = nullptr;                              // 8
+    int32_t m_IrradianceOutputFormat = 6;                     // 16
+    int32_t m_CubemapOutputFormat = 6;                        // 20
+    int32_t m_OutputFormatByteOrder = 1;                      // 24
+    int32_t m_SolveType = 1;                                  // 28
+    int32_t m_Value32 = 4;                                    // 32
+    int32_t m_Reserved36 = 0;                                 // 36
+    IStatsProfile* m_StatsProfile = nullptr;                  // 40
+    IThreadGroup* m_ThreadGroup = nullptr;                    // 48
+    ILimiter* m_Limiter = nullptr;                            // 56
     ICommandThreadCreator* m_ThreadCreationCommand = nullptr; // 64
-    int64_t m_WorkerThreadAffinity = -1;               // 72
-    int32_t m_InputLightingPrecisionHint = 0;          // 80
-    bool m_UseEntireProbeSetSolver = false;            // 84
+    int64_t m_WorkerThreadAffinity = -1;                      // 72
+    int32_t m_InputLightingPrecisionHint = 0;                 // 80
+    bool m_UseEntireProbeSetSolver = false;                   // 84
 };
 static_assert(sizeof(UpdateManagerProperties) == 88);
 
 // 36 bytes, pushed as a whole; refused unless m_Value20 is above 0.
 struct UpdateManagerWorkerProperties
 {
-    int32_t m_Mode = 1;                          // 0
-    float m_IndirectOutputScale = 1.0f;          // 4
-    float m_BounceScale = 0.9f;                  // 8
-    float m_TemporalCoherenceThreshold = 1.0f;   // 12
-    float m_Value16 = 0.0625f;                   // 16
-    float m_Value20 = 1.0f;                      // 20
-    int32_t m_Value24 = 0;                       // 24
-    uint8_t m_Bytes28[4] = {0, 1, 1, 1};         // 28
-    uint8_t m_ForcePush = 0;                     // 32
+    int32_t m_Mode = 1;                        // 0
+    float m_IndirectOutputScale = 1.0f;        // 4
+    float m_BounceScale = 0.9f;                // 8
+    float m_TemporalCoherenceThreshold = 1.0f; // 12
+    float m_Value16 = 0.0625f;                 // 16
+    float m_Value20 = 1.0f;                    // 20
+    int32_t m_Value24 = 0;                     // 24
+    uint8_t m_Bytes28[4] = {0, 1, 1, 1};       // 28
+    uint8_t m_ForcePush = 0;                   // 32
 };
 static_assert(sizeof(UpdateManagerWorkerProperties) == 36);
 
@@ -119,8 +119,8 @@ public:
     bool SetWorkerProperties(const UpdateManagerWorkerProperties& properties);
     void SetUpdateCounter(int32_t counter);
 
-    BaseSystem* AllocateSystem(const RadSystemCore* core, const InputWorkspace* inputWorkspace, const void* visibility,
-                               int32_t outputCount);
+    BaseSystem* AllocateSystem(const RadSystemCore* core, const InputWorkspace* inputWorkspace,
+                               const void* visibility, int32_t outputCount);
     BaseProbeSet* AllocateProbeSet(const RadProbeSetCore* core, bool floatOutput, const Float4* positions,
                                    int32_t value4, float* output);
     bool EnqueueAddSystem(BaseSystem* system);
@@ -150,8 +150,8 @@ public:
 protected:
     // Threaded: commands and solves run on a command thread of the kit's.
     CpuUpdateManager(const UpdateManagerProperties& properties, bool threaded);
-    // The host's hook: the object a system is made as. The kit destroys it
-    // in place and frees it with AlignedFree, so a host allocates it with AlignedMalloc.
+    // The host's hook: the object a system is made as. The kit deletes a
+    // removed system with delete (a host may give its class operator new and delete).
     virtual CpuSystem* CreateCpuSystem(const SystemCreateInfo& info);
 
 private:

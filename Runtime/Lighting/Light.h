@@ -67,6 +67,8 @@ public:
     // Clamped to 0..8.
     void SetIntensity(float intensity);
     float GetBounceIntensity() const { return m_BounceIntensity; }
+    // How strongly the light takes part in real-time GI (0: not at all).
+    void SetBounceIntensity(float intensity) { m_BounceIntensity = intensity; }
     // A writable block: private to this light from here to the next hand-out.
     SharedLightData& GetWritableLightData();
     void Precalc();

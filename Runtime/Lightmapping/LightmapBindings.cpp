@@ -25,6 +25,7 @@ constexpr int32_t kKeywordDynamicLightmapOn = 19;
 // Built-in texture entries.
 constexpr int32_t kTexLightmap = 10;
 constexpr int32_t kTexLightmapInd = 11;
+constexpr int32_t kTexDynamicLightmap = 12;
 
 constexpr int32_t kLightmapsModeCombined = 1;
 constexpr int32_t kLightmapsModeSeparate = 2;
@@ -64,8 +65,16 @@ void SetupPassLightmaps(const LightmapSettings* settings, uint32_t lightmapIndic
         keywords.Enable(kKeywordDirLightmapSeparate);
     else
         keywords.Enable(kKeywordDirLightmapOff);
-    // No real-time GI builds dynamic lightmaps, so no dynamic index names one.
-    Choose(keywords, false, kKeywordDynamicLightmapOn, kKeywordDynamicLightmapOff);
+    // A dynamic index names a real-time lightmap once the GI runtime has
+    // published that atlas's textures.
+    const uint32_t dynamicIndex = lightmapIndices >> 16;
+    TextureID realtime;
+    if (settings != nullptr && dynamicIndex < kFirstReservedLightmapIndex)
+        realtime = settings->GetRealtimeLightmapTextureIDs(int32_t(dynamicIndex))[0];
+    const bool realtimeLightmapped = realtime.m_ID != 0;
+    Choose(keywords, realtimeLightmapped, kKeywordDynamicLightmapOn, kKeywordDynamicLightmapOff);
+    if (realtimeLightmapped)
+        BindLightmap(kTexDynamicLightmap, realtime);
     if (!lightmapped)
         return;
     const auto textures = settings->GetLightmapTextureIDs(int32_t(index));

@@ -16,8 +16,9 @@ constexpr uint32_t kFirstReservedLightmapIndex = 0xFFFE;
 // The static index (low 16 bits of the pair) binds "orvel_Lightmap" and, in
 // a directional mode, "orvel_LightmapInd"; "LIGHTMAP_ON" or "LIGHTMAP_OFF",
 // "DIRLIGHTMAP_COMBINED", "DIRLIGHTMAP_SEPARATE" or "DIRLIGHTMAP_OFF" follow.
-// The dynamic index (high 16 bits) has no real-time lightmaps to bind here:
-// "DYNAMICLIGHTMAP_ON" only while its index names one, which none does.
+// The dynamic index (high 16 bits) binds "orvel_DynamicLightmap" (texture 0
+// of that atlas in the real-time table) and "DYNAMICLIGHTMAP_ON" while the
+// table holds a texture for it, else "DYNAMICLIGHTMAP_OFF".
 // Without settings every lightmap keyword is the "OFF" one.
 void SetupPassLightmaps(const LightmapSettings* settings, uint32_t lightmapIndices,
                         ShaderPassContext& context);

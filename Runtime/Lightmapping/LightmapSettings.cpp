@@ -254,7 +254,7 @@ void LightmapSettings::OnSceneLoaded(int32_t scene, const AfterLoadQueue& object
     else
         ResetSceneRanges(scene);
     if (IEnlighten* enlighten = GetIEnlighten())
-        enlighten->LoadSceneData(scene);
+        enlighten->LoadSceneGIData(scene);
 }
 
 void LightmapSettings::MergeLoadedScene(int32_t scene, const AfterLoadQueue& objects)
@@ -303,7 +303,7 @@ void LightmapSettings::OnSceneUnloaded(int32_t scene)
     {
         atlas = m_EnlightenSceneMapping.RemoveScene(range);
         if (IEnlighten* enlighten = GetIEnlighten())
-            enlighten->RebuildSystems();
+            enlighten->UpdateGIData("");
     }
     const std::pair<int32_t, int32_t> lightmap = RemoveLightmaps(scene);
     if (atlas.second == 0 && lightmap.second == 0)

@@ -118,7 +118,7 @@ void UpdateRealtimeEmission(const Renderer& renderer, ShaderPropertySheet& sheet
     if (enlighten == nullptr || index < 0)
         return;
     const Vector4f color = sheet.GetVector(index);
-    enlighten->UpdateRendererEmission(renderer, ColorRGBAf(color.x, color.y, color.z, color.w));
+    enlighten->UpdateRendererEmissiveColor(renderer, ColorRGBAf(color.x, color.y, color.z, color.w));
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GUI/IMGUIModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -15,4 +16,5 @@ void RegisterLinkedModules()
     RegisterPhysics2DModule();
     RegisterIMGUIModule();
     RegisterAnimationModule();
+    RegisterGIModule();
 }

@@ -11,6 +11,7 @@ enum Channels : unsigned
 {
     kNormal = 1,
     kTexcoord = 2,
+    kTexcoord2 = 4, // the real-time lightmap's coordinates
 };
 
 // How a lit pass samples its light's shadow.
@@ -28,10 +29,11 @@ struct Variant
     bool gamma = false; // ORVEL_COLORSPACE_GAMMA: the frame is lit in gamma space
     bool hdr = false;   // ORVEL_HDR_ON: the pre-pass light buffer holds light, not 2^-light
     ShadowSampling shadow = ShadowSampling::kNone;
-    bool native = false;       // SHADOWS_NATIVE: the map compares depths itself
-    bool soft = false;         // SHADOWS_SOFT: several taps filtered
-    bool splitSpheres = false; // SHADOWS_SPLIT_SPHERES: cascades chosen by their spheres
-    bool spot = false;         // SPOT: an added light lit through its cone, cookie and falloff
+    bool native = false;          // SHADOWS_NATIVE: the map compares depths itself
+    bool soft = false;            // SHADOWS_SOFT: several taps filtered
+    bool splitSpheres = false;    // SHADOWS_SPLIT_SPHERES: cascades chosen by their spheres
+    bool spot = false;            // SPOT: an added light lit through its cone, cookie and falloff
+    bool dynamicLightmap = false; // DYNAMICLIGHTMAP_ON: the real-time lightmap in place of the ambient probe
 };
 
 // A GL ES program written once for both levels. The vertex body reads the
@@ -92,6 +94,8 @@ std::string GlslText(const Glsl& p, bool es3)
         text += es3 ? "in vec3 in_NORMAL0;\n" : "attribute vec3 _glesNormal;\n";
     if ((p.channels & kTexcoord) != 0)
         text += es3 ? "in vec2 in_TEXCOORD0;\n" : "attribute vec4 _glesMultiTexCoord0;\n";
+    if ((p.channels & kTexcoord2) != 0)
+        text += es3 ? "in vec2 in_TEXCOORD2;\n" : "attribute vec4 _glesMultiTexCoord2;\n";
     text += p.vertexUniforms + Prefixed(p.varyings, es3 ? "out" : "varying") + p.vertexFunctions;
     text += es3 ? "void main()\n{\n    vec4 position = in_POSITION0;\n"
                 : "void main()\n{\n    vec4 position = _glesVertex;\n";
@@ -99,6 +103,9 @@ std::string GlslText(const Glsl& p, bool es3)
         text += es3 ? "    vec3 normal = in_NORMAL0;\n" : "    vec3 normal = _glesNormal;\n";
     if ((p.channels & kTexcoord) != 0)
         text += es3 ? "    vec2 texcoord = in_TEXCOORD0;\n" : "    vec2 texcoord = _glesMultiTexCoord0.xy;\n";
+    if ((p.channels & kTexcoord2) != 0)
+        text +=
+            es3 ? "    vec2 texcoord2 = in_TEXCOORD2;\n" : "    vec2 texcoord2 = _glesMultiTexCoord2.xy;\n";
     // GL ES 2 devices need not offer high precision in fragment programs.
     text += p.vertexBody + "}\n#endif\n#ifdef FRAGMENT\n";
     text +=
@@ -122,6 +129,8 @@ std::string VertexBindings(unsigned channels, bool metal)
         text += bind("normal", "normal");
     if ((channels & kTexcoord) != 0)
         text += bind("texcoord", "texcoord0");
+    if ((channels & kTexcoord2) != 0)
+        text += bind("texcoord2", "texcoord2");
     return text;
 }
 
@@ -207,16 +216,19 @@ std::string KeywordsOf(Variant v)
     else if (v.shadow == ShadowSampling::kCube)
         words += " \"SHADOWS_CUBE\"";
     words += std::string(v.native ? " \"SHADOWS_NATIVE\"" : "") + (v.soft ? " \"SHADOWS_SOFT\"" : "") +
-             (v.splitSpheres ? " \"SHADOWS_SPLIT_SPHERES\"" : "") + (v.spot ? " \"SPOT\"" : "");
+             (v.splitSpheres ? " \"SHADOWS_SPLIT_SPHERES\"" : "") + (v.spot ? " \"SPOT\"" : "") +
+             (v.dynamicLightmap ? " \"DYNAMICLIGHTMAP_ON\"" : "");
     return words.empty() ? "" : "Keywords {" + words + " } ";
 }
 
 // Metal devices sample shadows through the screen-space mask only: the
 // depth and cube variants keep their GL ES programs alone, so Metal draws
-// them with the closest variant it has.
+// them with the closest variant it has. The real-time lightmap's variants
+// are GL ES only too: Metal's one vertex program has no second coordinates.
 bool HasMetalProgram(Variant v)
 {
-    return v.shadow != ShadowSampling::kDepth && v.shadow != ShadowSampling::kCube && !v.native;
+    return v.shadow != ShadowSampling::kDepth && v.shadow != ShadowSampling::kCube && !v.native &&
+           !v.dynamicLightmap;
 }
 
 std::string SubProgram(const char* api, const std::string& head, const std::string& text)
@@ -239,7 +251,6 @@ struct PassSource
 // is the same for all, its fragment program one per variant.
 std::string PassText(const PassSource& pass)
 {
-    const unsigned channels = pass.glsl(Variant()).channels;
     std::string vertex = "        Program \"vp\" {\n", fragment = "        Program \"fp\" {\n";
     for (const Variant& v : pass.variants)
     {
@@ -247,7 +258,8 @@ std::string PassText(const PassSource& pass)
         for (const bool es3 : {true, false})
         {
             const char* api = es3 ? "gles3" : "gles";
-            vertex += SubProgram(api, KeywordsOf(v) + VertexBindings(channels, false), GlslText(glsl, es3));
+            vertex +=
+                SubProgram(api, KeywordsOf(v) + VertexBindings(glsl.channels, false), GlslText(glsl, es3));
             fragment += SubProgram(api, KeywordsOf(v), GlslText(glsl, es3));
         }
     }
@@ -322,6 +334,38 @@ Glsl PixelLitGlsl()
     worldNormal = (_Object2World * vec4(normal, 0.0)).xyz;
     worldPosition = (_Object2World * position).xyz;
 )";
+    return p;
+}
+
+// The real-time lightmap: its coordinates from the second UV set through
+// the renderer's tiling and offset, and its RGBM texel decoded by
+// orvel_DynamicLightmap_HDR (range, then the power that gives a gamma-space
+// frame gamma values). It holds the environment and the bounced light, so
+// it takes the ambient probe's place.
+Glsl WithDynamicLightmap(Glsl p)
+{
+    p.channels |= kTexcoord2;
+    p.vertexUniforms += "uniform vec4 orvel_DynamicLightmapST;\n";
+    p.varyings += "vec2 lightmapUV;\n";
+    p.vertexBody += "    lightmapUV = texcoord2 * orvel_DynamicLightmapST.xy + orvel_DynamicLightmapST.zw;\n";
+    p.fragmentUniforms +=
+        "uniform sampler2D orvel_DynamicLightmap;\nuniform vec4 orvel_DynamicLightmap_HDR;\n";
+    p.fragmentFunctions += R"(vec3 Ambient(vec3 n)
+{
+    vec4 c = texture(orvel_DynamicLightmap, lightmapUV);
+    return pow(max(orvel_DynamicLightmap_HDR.x * c.a * c.rgb, vec3(0.0)), vec3(orvel_DynamicLightmap_HDR.y));
+}
+)";
+    return p;
+}
+
+// The ambient term of a base pass: the probe, or the real-time lightmap.
+Glsl WithAmbient(Glsl p, Variant v)
+{
+    if (v.dynamicLightmap)
+        return WithDynamicLightmap(p);
+    p.fragmentUniforms += kProbeUniforms;
+    p.fragmentFunctions += GlslAmbient(v);
     return p;
 }
 
@@ -552,10 +596,9 @@ Glsl CollectShadowsGlsl(Variant v)
 Glsl ForwardBaseGlsl(Variant v)
 {
     Glsl p = PixelLitGlsl();
-    p.fragmentUniforms = std::string("uniform sampler2D _MainTex;\nuniform vec4 _Color;\n"
-                                     "uniform vec4 _WorldSpaceLightPos0;\nuniform vec4 _LightColor0;\n") +
-                         kProbeUniforms;
-    p.fragmentFunctions = GlslAmbient(v);
+    p.fragmentUniforms = "uniform sampler2D _MainTex;\nuniform vec4 _Color;\n"
+                         "uniform vec4 _WorldSpaceLightPos0;\nuniform vec4 _LightColor0;\n";
+    p = WithAmbient(p, v);
     p.fragmentBody = R"(    vec3 n = normalize(worldNormal);
     vec4 albedo = texture(_MainTex, uv) * _Color;
     vec3 light = _LightColor0.rgb * (max(0.0, dot(n, _WorldSpaceLightPos0.xyz)) * Shadow(worldPosition));
@@ -624,15 +667,13 @@ Glsl PrePassBaseGlsl(Variant)
 Glsl PrePassFinalGlsl(Variant v)
 {
     Glsl p = PixelLitGlsl();
-    p.fragmentUniforms =
-        std::string("uniform sampler2D _MainTex;\nuniform vec4 _Color;\nuniform vec4 _ScreenParams;\n"
-                    "uniform sampler2D _LightBuffer;\n") +
-        kProbeUniforms;
-    p.fragmentFunctions =
-        GlslAmbient(v) + (v.hdr ? "// The HDR light buffer holds the light, each light added.\n"
-                                  "vec3 BufferLight(vec3 b) { return b; }\n"
-                                : "// The LDR light buffer holds 2^-light, each light multiplied in.\n"
-                                  "vec3 BufferLight(vec3 b) { return -log2(max(b, vec3(1.0 / 4096.0))); }\n");
+    p.fragmentUniforms = "uniform sampler2D _MainTex;\nuniform vec4 _Color;\nuniform vec4 _ScreenParams;\n"
+                         "uniform sampler2D _LightBuffer;\n";
+    p = WithAmbient(p, v);
+    p.fragmentFunctions += v.hdr ? "// The HDR light buffer holds the light, each light added.\n"
+                                   "vec3 BufferLight(vec3 b) { return b; }\n"
+                                 : "// The LDR light buffer holds 2^-light, each light multiplied in.\n"
+                                   "vec3 BufferLight(vec3 b) { return -log2(max(b, vec3(1.0 / 4096.0))); }\n";
     p.fragmentBody = R"(    vec3 n = normalize(worldNormal);
     vec4 albedo = texture(_MainTex, uv) * _Color;
     vec3 light = BufferLight(texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb);
@@ -979,6 +1020,19 @@ std::vector<Variant> WithShadowVariants(const std::vector<Variant>& spaces, bool
     return variants;
 }
 
+// The same variants again, each also with the real-time lightmap.
+std::vector<Variant> WithDynamicLightmapVariants(std::vector<Variant> variants)
+{
+    const size_t count = variants.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        Variant v = variants[i];
+        v.dynamicLightmap = true;
+        variants.push_back(v);
+    }
+    return variants;
+}
+
 // The added lights' passes: each shadow sampling, and a spot light's own
 // lighting with no shadow or its perspective depth map.
 std::vector<Variant> ForwardAddVariants()
@@ -1030,13 +1084,14 @@ std::string CollectShadowsShaderText()
 std::vector<BuiltinShaderSource> GetBuiltinLitShaderSources()
 {
     const std::vector<PassSource> diffuse = {
-        {"        Tags { \"LightMode\" = \"ForwardBase\" }\n", WithShadowVariants(kColourSpaces, false),
-         ForwardBaseGlsl, ForwardBaseMetal},
+        {"        Tags { \"LightMode\" = \"ForwardBase\" }\n",
+         WithDynamicLightmapVariants(WithShadowVariants(kColourSpaces, false)), ForwardBaseGlsl,
+         ForwardBaseMetal},
         {"        Tags { \"LightMode\" = \"ForwardAdd\" }\n        Blend One One ZWrite Off\n",
          ForwardAddVariants(), ForwardAddGlsl, ForwardAddMetal},
         {"        Tags { \"LightMode\" = \"PrePassBase\" }\n", kPlain, PrePassBaseGlsl, PrePassBaseMetal},
-        {"        Tags { \"LightMode\" = \"PrePassFinal\" }\n", kColourSpacesAndRanges, PrePassFinalGlsl,
-         PrePassFinalMetal},
+        {"        Tags { \"LightMode\" = \"PrePassFinal\" }\n",
+         WithDynamicLightmapVariants(kColourSpacesAndRanges), PrePassFinalGlsl, PrePassFinalMetal},
         kVertexPass,
         kShadowCasterPass,
     };

@@ -9,8 +9,8 @@
 // movies of the media layer's test clips, small asset bundles that
 // orvel-build writes (with and without type trees), the threaded device's
 // command streams and rendering command-buffer streams (one with property
-// sheets at the edge of their data), animation clips in every stored version, and
-// script fields holding the UI sample's style.
+// sheets at the edge of their data), animation clips in every stored version,
+// script fields holding the UI sample's style, and the GI data files of a small lit system.
 #include "Platform/MediaLinux/TestClipWriter.h"
 #include "Platform/Services/UserDefaults.h"
 #include "Runtime/Animation/Animation.h"
@@ -70,6 +70,7 @@
 #include "Tools/SerializedFileWriter/AvatarSeeds.h"
 #include "Tools/SerializedFileWriter/CommandBufferSeeds.h"
 #include "Tools/SerializedFileWriter/CompressedBlockBuilder.h"
+#include "Tools/SerializedFileWriter/GIDataSeeds.h"
 #include "Tools/SerializedFileWriter/GfxStreamSeeds.h"
 #include "Tools/SerializedFileWriter/MuscleClipSeeds.h"
 #include "Tools/SerializedFileWriter/ScriptFieldSeeds.h"
@@ -1798,6 +1799,12 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "orvel-fuzz-seeds: unable to write '%s/script-fields-ui-style-*'\n",
                      folder.c_str());
+        written = false;
+    }
+    std::string giError;
+    if (!WriteGIDataSeeds(folder, giError))
+    {
+        std::fprintf(stderr, "orvel-fuzz-seeds: %s\n", giError.c_str());
         written = false;
     }
     CleanupMemory();

@@ -34,9 +34,11 @@ size_t OrvelGeoStream::Read(void* data, size_t elementSize, size_t count)
         const int64_t blockStart = m_Position / kBufferSize * kBufferSize;
         if (blockStart + kBufferSize >= m_Position + n)
         {
-            // Buffered writes go out before the buffer is reused for reading.
+            // Buffered writes go out before the buffer is reused for reading. Asking for no
+            // more than the file holds spares the file layer a read that only finds its end.
+            const int64_t ahead = std::clamp(m_FileLength - blockStart, int64_t(0), kBufferSize);
             uint64_t got = 0;
-            if (!FlushWriteBuffer() || !m_File.ReadAt(uint64_t(blockStart), kBufferSize, m_Buffer, &got))
+            if (!FlushWriteBuffer() || !m_File.ReadAt(uint64_t(blockStart), uint64_t(ahead), m_Buffer, &got))
             {
                 m_BufferFill = 0;
                 m_Ok = false;

@@ -132,11 +132,7 @@ public:
     explicit TestManager(const UpdateManagerProperties& properties) : Base(properties) {}
 
 protected:
-    CpuSystem* CreateCpuSystem(const SystemCreateInfo& info) override
-    {
-        void* memory = AlignedMalloc(sizeof(TestSystem), alignof(TestSystem), "TestSystem");
-        return memory != nullptr ? new (memory) TestSystem(info) : nullptr;
-    }
+    CpuSystem* CreateCpuSystem(const SystemCreateInfo& info) override { return new TestSystem(info); }
 };
 
 // A precomputed scene and the host's buffers of one of its systems.

@@ -1,13 +1,12 @@
 #include "Platform/LightingKitLinux/MaterialBuffers.h"
 #include "Platform/LightingKitLinux/UpdateManager.h"
 #include "Tests/Platform/LightingKitLinux/KitTestScenes.h"
+#include "Tests/Platform/LightingKitLinux/KitTestThreadGroup.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -15,111 +14,31 @@ namespace lkit::test
 {
 namespace
 {
-// A fork-join group of plain threads, as a host supplies one. A closed gate
-// holds RunOnAllThreads before it hands out tasks, so a test can keep a
-// solve in flight.
-class TestThreadGroup final : public IThreadGroup
+// Counts live blocks from every thread: the command thread frees commands
+// the main thread allocated.
+class ThreadSafeCountingAllocator final : public IMemoryAllocator
 {
 public:
-    explicit TestThreadGroup(int32_t count) : m_Count(count) {}
-    ~TestThreadGroup() override { StopThreads(); }
-
-    void Release() override { delete this; }
-    void StartThreads() override
+    ThreadSafeCountingAllocator() { SetMemoryAllocator(this); }
+    ~ThreadSafeCountingAllocator() override { SetMemoryAllocator(nullptr); }
+    void* Allocate(size_t size, size_t alignment, const char* what) override
     {
-        StopThreads();
-        ++m_Starts;
-        m_Stop = false;
-        for (int32_t i = 0; i < m_Count; ++i)
-            m_Threads.emplace_back([this, i] { Work(i); });
+        void* memory = m_Plain.Allocate(size, alignment, what);
+        if (memory != nullptr)
+            ++m_Live;
+        return memory;
     }
-    void StopThreads() override
+    void Free(void* memory, const char* what) override
     {
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Stop = true;
-        }
-        m_Wake.notify_all();
-        for (std::thread& thread : m_Threads)
-            thread.join();
-        m_Threads.clear();
+        if (memory != nullptr)
+            --m_Live;
+        m_Plain.Free(memory, what);
     }
-    int32_t GetThreadCount() const override { return m_Count; }
-    void RunOnAllThreads(WorkerTask* tasks) override
-    {
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        ++m_Runs;
-        m_AtGate = true;
-        m_Changed.notify_all();
-        m_Changed.wait(lock, [&] { return m_GateOpen; });
-        m_AtGate = false;
-        m_Tasks = tasks;
-        m_Pending = m_Count;
-        ++m_Generation;
-        m_Wake.notify_all();
-        m_Changed.wait(lock, [&] { return m_Pending == 0; });
-    }
-
-    void SetGate(bool open)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_GateOpen = open;
-        }
-        m_Changed.notify_all();
-    }
-    void WaitAtGate()
-    {
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        m_Changed.wait(lock, [&] { return m_AtGate; });
-    }
-    int32_t Runs()
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        return m_Runs;
-    }
-    bool Running()
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        return !m_Threads.empty();
-    }
-    int32_t m_Starts = 0;
+    int64_t Live() const { return m_Live.load(); }
 
 private:
-    void Work(int32_t index)
-    {
-        uint64_t seen = 0;
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        for (;;)
-        {
-            m_Wake.wait(lock, [&] { return m_Stop || m_Generation != seen; });
-            if (m_Stop)
-                return;
-            seen = m_Generation;
-            const WorkerTask task = m_Tasks[index];
-            lock.unlock();
-            while (RunTaskStep(task.m_Context, task.m_Parameter) &&
-                   (task.m_Worker == nullptr || !task.m_Worker->ShouldStop()))
-            {
-            }
-            lock.lock();
-            if (--m_Pending == 0)
-                m_Changed.notify_all();
-        }
-    }
-
-    const int32_t m_Count;
-    std::vector<std::thread> m_Threads;
-    std::mutex m_Mutex;
-    std::condition_variable m_Wake;
-    std::condition_variable m_Changed;
-    WorkerTask* m_Tasks = nullptr;
-    int32_t m_Pending = 0;
-    uint64_t m_Generation = 0;
-    int32_t m_Runs = 0;
-    bool m_Stop = false;
-    bool m_GateOpen = true;
-    bool m_AtGate = false;
+    AnsiAllocator m_Plain;
+    std::atomic<int64_t> m_Live{0};
 };
 
 UpdateManagerProperties WithGroup(IThreadGroup* group)
@@ -325,5 +244,33 @@ TEST(LightingKitThreaded, StoppedManagerRunsOnTheCaller)
     }
     delete second;
     delete group;
+}
+// The manager's state, commands and solves take their memory from the kit's
+// allocator, and give all of it back: a threaded manager torn down with
+// commands still queued leaves nothing behind.
+TEST(LightingKitThreaded, ManagerMemoryGoesThroughTheKit)
+{
+    ThreadSafeCountingAllocator counting;
+    {
+        SolvedScene scene;
+        PrecomputeInto(OpenFloor(), scene);
+        const int64_t records = counting.Live();
+        auto* group = new TestThreadGroup(2);
+        {
+            TestManager<MultithreadCpuUpdateManager> manager{WithGroup(group)};
+            AddSystem(manager, scene.m_Systems[0], nullptr);
+            for (int32_t i = 0; i < 10; ++i)
+                PostLight(manager, Downward(uint64_t(i), 0.1f));
+            manager.Update();
+            manager.WaitForPendingUpdate();
+            manager.Update();
+            EXPECT_GT(counting.Live(), records);
+            for (int32_t i = 0; i < 10; ++i)
+                manager.EnqueueRemoveLight(GeoGuid{uint64_t(i), 0});
+        }
+        delete group;
+        EXPECT_EQ(counting.Live(), records);
+    }
+    EXPECT_EQ(counting.Live(), 0);
 }
 } // namespace lkit::test

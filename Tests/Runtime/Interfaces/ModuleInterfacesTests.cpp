@@ -42,9 +42,11 @@ struct FakePhysics2D : IPhysics2D
 
 struct FakeEnlighten : IEnlighten
 {
-    void UpdateRendererEmission(const BaseRenderer&, const ColorRGBAf&) override {}
-    void LoadSceneData(int32_t) override {}
-    void RebuildSystems() override {}
+    bool UpdateRendererEmissiveColor(const BaseRenderer&, const ColorRGBAf&) override { return false; }
+    bool UpdateRendererAlbedo(int32_t) override { return false; }
+    void LoadSceneGIData(int32_t) override {}
+    void UpdateGIData(const std::string&) override {}
+    void UpdateAllAlbedo() override {}
 };
 
 struct FakeTextRendering : TextRendering::ITextRendering

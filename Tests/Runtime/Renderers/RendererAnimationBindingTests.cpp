@@ -147,13 +147,16 @@ namespace
 class CountingEnlighten : public IEnlighten
 {
 public:
-    void UpdateRendererEmission(const BaseRenderer&, const ColorRGBAf& emission) override
+    bool UpdateRendererEmissiveColor(const BaseRenderer&, const ColorRGBAf& emission) override
     {
         ++updates;
         last = emission;
+        return true;
     }
-    void LoadSceneData(int32_t) override {}
-    void RebuildSystems() override {}
+    bool UpdateRendererAlbedo(int32_t) override { return false; }
+    void LoadSceneGIData(int32_t) override {}
+    void UpdateGIData(const std::string&) override {}
+    void UpdateAllAlbedo() override {}
 
     int32_t updates = 0;
     ColorRGBAf last;

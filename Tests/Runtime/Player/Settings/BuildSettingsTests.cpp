@@ -65,6 +65,10 @@ TEST_F(BuildSettingsTest, LevelFileNamesAndTheContentVersion)
     EXPECT_STREQ(three->GetLevelFileName(3).c_str(), "");
     EXPECT_STREQ(three->GetLevelFileName(-1).c_str(), "");
     EXPECT_STREQ(WithScenes({"a", "b", "c", "d"})->GetLevelFileName(3).c_str(), "level3");
+    // The scene paths as built, by the same indices.
+    EXPECT_STREQ(three->GetScenePathAt(1).c_str(), "b.scene");
+    EXPECT_STREQ(three->GetScenePathAt(3).c_str(), "");
+    EXPECT_STREQ(three->GetScenePathAt(-1).c_str(), "");
     three->m_Version = "2.6.1f3";
     three->AfterLoad(0);
     EXPECT_EQ(three->GetContentVersionNumber(), VersionStringToNumber("2.6.1f3"));

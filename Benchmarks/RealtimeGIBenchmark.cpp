@@ -1,0 +1,296 @@
+// Real-time GI: the lighting kit's update, light updates and loading GI data.
+#include "Benchmarks/Support/BenchmarkFiles.h"
+
+// ---- Loading a system's GI data files -------------------------------------
+// The data store's loads of one system's six files (readers, the kit stream
+// over the engine's files, records and buffers) against reading the same
+// bytes whole with FileAccessor alone.
+#include "Platform/LightingKitLinux/Precompute.h"
+#include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/GI/Enlighten/GIDataFiles.h"
+#include "Runtime/GI/Enlighten/GIDataStore.h"
+#include "Tools/OrvelBuild/GIDataWriter.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct GIDataFolder
+{
+    ~GIDataFolder()
+    {
+        std::error_code code;
+        if (!m_Folder.empty())
+            std::filesystem::remove_all(m_Folder, code);
+    }
+
+    std::string m_Folder;
+    Hash128 m_System;
+    bool m_Ready = false;
+};
+
+// A floor of side x side output texels ((side / 2)² points), precomputed once a side.
+bool MakeSystemFiles(GIDataFolder& made, int32_t side)
+{
+    InitializeFileSystem();
+    char folder[] = "/tmp/orvel-bench-gi-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return false;
+    made.m_Folder = folder;
+    for (int i = 0; i < 16; ++i)
+        made.m_System.bytes[i] = uint8_t(0x30 + i);
+    lkit::PrecomputeInstance floor;
+    floor.m_InstanceHash = lkit::GeoGuid{1, 2};
+    floor.m_Positions = {0, 0, 0, 4, 0, 0, 4, 0, 4, 0, 0, 4};
+    floor.m_Normals = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+    floor.m_UVs = {0, 0, 1, 0, 1, 1, 0, 1};
+    floor.m_Indices = {0, 2, 1, 0, 3, 2};
+    lkit::PrecomputeScene scene;
+    scene.m_Systems.resize(1);
+    std::memcpy(&scene.m_Systems[0].m_SystemGuid, made.m_System.bytes, 16);
+    scene.m_Systems[0].m_OutputWidth = side;
+    scene.m_Systems[0].m_OutputHeight = side;
+    scene.m_Systems[0].m_Instances.push_back(floor);
+    std::vector<lkit::PrecomputedSystem> systems;
+    std::vector<lkit::PrecomputedProbeSet> probeSets;
+    std::string error;
+    made.m_Ready = lkit::Precompute(scene, systems, probeSets, error) &&
+                   WriteGISystemFiles(made.m_Folder, made.m_System, systems[0], error);
+    lkit::FreePrecomputed(systems, probeSets);
+    return made.m_Ready;
+}
+
+const GIDataFolder& SystemFiles(int32_t side)
+{
+    static std::map<int32_t, GIDataFolder> folders;
+    auto [found, added] = folders.try_emplace(side);
+    if (added)
+        MakeSystemFiles(found->second, side);
+    return found->second;
+}
+
+void GILoadSystemFiles(benchmark::State& state)
+{
+    const GIDataFolder& data = SystemFiles(int32_t(state.range(0)));
+    if (!data.m_Ready)
+        return state.SkipWithError("the GI data files could not be made");
+    for (auto _ : state)
+    {
+        GIDataStore store;
+        const bool loaded = store.LoadSystemInputWorkspace(data.m_Folder, data.m_System) &&
+                            store.LoadSystemVisibility(data.m_Folder, data.m_System) &&
+                            store.LoadSystemCore(data.m_Folder, data.m_System) &&
+                            store.LoadSystemMaterialData(data.m_Folder, data.m_System);
+        if (!loaded)
+            return state.SkipWithError("loading failed");
+        benchmark::DoNotOptimize(store.FindSystem(data.m_System));
+    }
+}
+
+void GIReadSystemFilesWithFileAccessor(benchmark::State& state)
+{
+    const GIDataFolder& data = SystemFiles(int32_t(state.range(0)));
+    if (!data.m_Ready)
+        return state.SkipWithError("the GI data files could not be made");
+    const char* const extensions[] = {"iws.neo", "vis", "rsc.neo", "rgb", "ecm", "caw"};
+    int64_t bytes = 0;
+    for (auto _ : state)
+    {
+        for (const char* extension : extensions)
+        {
+            const String path =
+                ResolveGIDataPath(data.m_Folder, GetGIDataFileName(data.m_System, extension).view());
+            FileAccessor file;
+            if (!file.OpenPath(path.c_str(), 0, 3))
+                return state.SkipWithError("open failed");
+            std::vector<uint8_t> buffer(file.GetFileLength());
+            uint64_t got = 0;
+            file.Read(buffer.size(), buffer.data(), &got);
+            bytes += int64_t(got);
+            benchmark::DoNotOptimize(buffer.data());
+        }
+    }
+    state.SetBytesProcessed(bytes);
+}
+} // namespace
+
+// Output sides 32 and 64: 256 and 1,024 points.
+BENCHMARK(GILoadSystemFiles)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GIReadSystemFilesWithFileAccessor)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+// ---- end of loading a system's GI data files -------------------------------
+
+// ---- The kit's update ------------------------------------------------------
+// One kit update of a 4,096-point system (256 form factors a point, a
+// 128 x 128 lightmap of 16 gathers a texel) against a plain loop over the
+// same rows and gathers on one thread; then the threaded manager on 1, 2
+// and 4 workers, for the speed-up.
+#include "Platform/LightingKitLinux/BlockLayout.h"
+#include "Platform/LightingKitLinux/SolveState.h"
+#include "Platform/LightingKitLinux/UpdateManager.h"
+#include "Tests/Platform/LightingKitLinux/KitTestScenes.h"
+#include "Tests/Platform/LightingKitLinux/KitTestThreadGroup.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kGrid = 64; // 64 x 64 = 4,096 points
+constexpr int32_t kFactorsPerPoint = 256;
+constexpr int32_t kOutputSide = 128;
+
+lkit::SystemContents MakeDenseSystem()
+{
+    lkit::SystemContents contents;
+    contents.m_SystemGuid = lkit::GeoGuid{0x61, 0x62};
+    contents.m_OutputWidth = kOutputSide;
+    contents.m_OutputHeight = kOutputSide;
+    const int32_t points = kGrid * kGrid;
+    for (int32_t i = 0; i < points; ++i)
+    {
+        lkit::InputPoint point;
+        point.m_Position = lkit::Float4{float(i % kGrid), 0.0f, float(i / kGrid), 1.0f / float(points)};
+        point.m_Normal = lkit::Float4{0, 1, 0, 0};
+        point.m_Albedo[0] = point.m_Albedo[1] = point.m_Albedo[2] = 0.5f;
+        contents.m_Points.push_back(point);
+        lkit::PointRow row;
+        row.m_FirstFactor = uint32_t(contents.m_Factors.size());
+        row.m_FactorCount = kFactorsPerPoint;
+        row.m_SkyTransfer[0] = 0.1f;
+        contents.m_Rows.push_back(row);
+        for (int32_t k = 0; k < kFactorsPerPoint; ++k)
+            contents.m_Factors.push_back(
+                lkit::FormFactor{uint32_t((i * 7919 + k * 104729) % points), 0.9f / float(kFactorsPerPoint)});
+    }
+    contents.m_Gathers.resize(size_t(kOutputSide) * kOutputSide * lkit::kTexelGatherCount);
+    for (int32_t y = 0; y < kOutputSide; ++y)
+        for (int32_t x = 0; x < kOutputSide; ++x)
+            for (int32_t k = 0; k < 4; ++k)
+            {
+                const int32_t px = std::min(kGrid - 1, x / 2 + (k & 1));
+                const int32_t py = std::min(kGrid - 1, y / 2 + (k >> 1));
+                contents
+                    .m_Gathers[(size_t(y) * kOutputSide + size_t(x)) * lkit::kTexelGatherCount + size_t(k)] =
+                    lkit::TexelGather{uint32_t(py * kGrid + px), 0.25f};
+            }
+    return contents;
+}
+
+struct DenseSystem
+{
+    DenseSystem()
+    {
+        contents = MakeDenseSystem();
+        lkit::MakeSystemRecords(contents, workspace, core, material, visibility);
+        sky.assign(8 * 8 * 6 * 4, 1.0f);
+    }
+    // Registers the system under the uniform sky.
+    void AddTo(lkit::CpuUpdateManager& manager)
+    {
+        lkit::BaseSystem* added = manager.AllocateSystem(core, workspace, visibility.data(), 1);
+        manager.EnqueueAddSystem(added);
+        manager.EnqueueUpdateEnvironment(lkit::UpdateEnvironmentInfo{lkit::GeoGuid{0, 8}, sky.data(), 8});
+        manager.EnqueueSetSystemEnvironment(added->GetGuid(), lkit::GeoGuid{0, 8});
+        manager.FlushAndWait();
+    }
+    ~DenseSystem()
+    {
+        lkit::FreeInputWorkspace(workspace);
+        lkit::FreeSystemCore(core);
+        lkit::FreeMaterialData(material);
+    }
+    lkit::SystemContents contents;
+    lkit::InputWorkspace* workspace = nullptr;
+    lkit::RadSystemCore* core = nullptr;
+    lkit::ClusterAlbedoWorkspaceMaterialData* material = nullptr;
+    std::vector<uint8_t> visibility;
+    std::vector<float> sky;
+};
+
+// The same arithmetic as one update, with no manager around it.
+void GIPlainGatherLoop(benchmark::State& state)
+{
+    const lkit::SystemContents contents = MakeDenseSystem();
+    const size_t points = contents.m_Points.size();
+    std::vector<lkit::Float4> previous(points), current(points), incident(points);
+    std::vector<uint8_t> texels(size_t(kOutputSide) * kOutputSide * 4);
+    // A uniform sky of 1: only its first term is not 0.
+    float environment[3][9] = {};
+    for (auto& channel : environment)
+        channel[0] = 3.5449077f;
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < points; ++i)
+        {
+            const lkit::PointRow& row = contents.m_Rows[i];
+            float g[3] = {0, 0, 0};
+            for (uint32_t f = 0; f < row.m_FactorCount; ++f)
+            {
+                const lkit::FormFactor& factor = contents.m_Factors[row.m_FirstFactor + f];
+                g[0] += factor.m_Factor * previous[factor.m_Point].x;
+                g[1] += factor.m_Factor * previous[factor.m_Point].y;
+                g[2] += factor.m_Factor * previous[factor.m_Point].z;
+            }
+            float e[3] = {0, 0, 0};
+            for (int c = 0; c < 3; ++c)
+                for (int k = 0; k < 9; ++k)
+                    e[c] += row.m_SkyTransfer[k] * environment[c][k];
+            const float* rho = contents.m_Points[i].m_Albedo;
+            incident[i] = lkit::Float4{e[0] + g[0], e[1] + g[1], e[2] + g[2], 0};
+            current[i] =
+                lkit::Float4{rho[0] * (e[0] + g[0]), rho[1] * (e[1] + g[1]), rho[2] * (e[2] + g[2]), 0};
+        }
+        for (size_t t = 0; t < texels.size() / 4; ++t)
+        {
+            float value[3] = {0, 0, 0};
+            for (int32_t k = 0; k < lkit::kTexelGatherCount; ++k)
+            {
+                const lkit::TexelGather& gather = contents.m_Gathers[t * lkit::kTexelGatherCount + size_t(k)];
+                value[0] += gather.m_Weight * incident[gather.m_Point].x;
+                value[1] += gather.m_Weight * incident[gather.m_Point].y;
+                value[2] += gather.m_Weight * incident[gather.m_Point].z;
+            }
+            lkit::EncodeRGBM(value, &texels[t * 4]);
+        }
+        std::swap(previous, current);
+        benchmark::DoNotOptimize(texels.data());
+    }
+}
+BENCHMARK(GIPlainGatherLoop)->Unit(benchmark::kMillisecond);
+
+void GIKitUpdate(benchmark::State& state)
+{
+    DenseSystem system;
+    lkit::test::TestManager<lkit::CpuUpdateManager> manager{lkit::UpdateManagerProperties()};
+    system.AddTo(manager);
+    for (auto _ : state)
+        manager.Update();
+}
+BENCHMARK(GIKitUpdate)->Unit(benchmark::kMillisecond);
+
+void GIKitUpdateOnWorkers(benchmark::State& state)
+{
+    DenseSystem system;
+    lkit::test::TestThreadGroup group(int32_t(state.range(0)));
+    lkit::UpdateManagerProperties properties;
+    properties.m_ThreadGroup = &group;
+    {
+        lkit::test::TestManager<lkit::MultithreadCpuUpdateManager> manager{properties};
+        system.AddTo(manager);
+        for (auto _ : state)
+        {
+            manager.Update();
+            manager.WaitForPendingUpdate();
+        }
+    }
+    state.counters["workers"] = double(state.range(0));
+}
+BENCHMARK(GIKitUpdateOnWorkers)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
+// ---- end of the kit's update -----------------------------------------------
