@@ -725,8 +725,9 @@ void CpuUpdateManager::Solve()
             float radiosity[3];
             for (int c = 0; c < 3; ++c)
             {
-                incident[c] = environment[c] + gathered[c];
-                radiosity[c] = rho[c] * (directTerms[c] + environment[c] + bounce * gathered[c]) + emitted[c];
+                incident[c] = environment[c] + bounce * gathered[c];
+                // What the surface shows, albedo x (direct + lightmap), is its radiosity.
+                radiosity[c] = rho[c] * (directTerms[c] + incident[c]) + emitted[c];
             }
             s.m_Incident[i] = Float4{incident[0], incident[1], incident[2], 0.0f};
             s.m_Current[i] = Float4{radiosity[0], radiosity[1], radiosity[2], 0.0f};
