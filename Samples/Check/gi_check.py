@@ -39,7 +39,7 @@ PATCHES = 32
 #   this solve once two texels from an edge;
 # - the cube's downward face (1.6 / 1.6, then 0.8 / 0.8): the kit's 512-ray probe gathers, within
 #   0.5 % of the projection here.
-# The 64 x 64 solve moves the checked values by at most 0.6 steps (the wall's foot).
+# The 64 x 64 solve moves the checked values by at most 0.23 steps (the wall; the floor 0.16).
 RELATIVE_TOLERANCE = 0.04
 STEP_TOLERANCE = 2
 # Frame 1 holds direct light only: one rounding of the 8-bit target.
