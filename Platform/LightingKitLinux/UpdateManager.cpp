@@ -329,8 +329,8 @@ BaseSystem* CpuUpdateManager::AllocateSystem(const RadSystemCore* core, const In
         delete system;
         return nullptr;
     }
-    // Here, on the host's thread, so the host's textures exist once the
-    // system does (it may publish them before the first update).
+    // The output texture comes with the system, so the host can hand it to
+    // its renderers before the first solve is committed into it.
     IGpuTexture* texture = system->CreateOutputTexture(kOutputIrradiance, kTextureKindIrradianceRGBM);
     if (texture == nullptr && m_State->m_Properties.m_TextureAllocator != nullptr)
         texture =
