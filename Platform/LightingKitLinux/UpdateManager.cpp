@@ -329,8 +329,8 @@ BaseSystem* CpuUpdateManager::AllocateSystem(const RadSystemCore* core, const In
         delete system;
         return nullptr;
     }
-    // Here, on the host's thread, so the host's textures exist once the
-    // system does (it may publish them before the first update).
+    // The output texture comes with the system, so the host can hand it to
+    // its renderers before the first solve is committed into it.
     IGpuTexture* texture = system->CreateOutputTexture(kOutputIrradiance, kTextureKindIrradianceRGBM);
     if (texture == nullptr && m_State->m_Properties.m_TextureAllocator != nullptr)
         texture =
@@ -725,8 +725,9 @@ void CpuUpdateManager::Solve()
             float radiosity[3];
             for (int c = 0; c < 3; ++c)
             {
-                incident[c] = environment[c] + gathered[c];
-                radiosity[c] = rho[c] * (directTerms[c] + environment[c] + bounce * gathered[c]) + emitted[c];
+                incident[c] = environment[c] + bounce * gathered[c];
+                // What the surface shows, albedo x (direct + lightmap), is its radiosity.
+                radiosity[c] = rho[c] * (directTerms[c] + incident[c]) + emitted[c];
             }
             s.m_Incident[i] = Float4{incident[0], incident[1], incident[2], 0.0f};
             s.m_Current[i] = Float4{radiosity[0], radiosity[1], radiosity[2], 0.0f};

@@ -104,6 +104,9 @@ TEST_F(GIDataFilesTest, ABundleFolderIsRetriedInItsLightmapsFolderTwoLevelsUp)
     EXPECT_TRUE(IsPathClaimedByMountedHandler("archive:/A/B"));
     EXPECT_FALSE(IsPathClaimedByMountedHandler(m_Folder.Path().c_str()));
     EXPECT_EQ(std::string(ResolveGIDataPath("archive:/A/B", "0a/x.vis").c_str()), "archive:/A/B/0a/x.vis");
+    // A local folder is joined with one "/" and made absolute.
+    EXPECT_EQ(std::string(ResolveGIDataPath("Levels/GI/", "0a/x.vis").c_str()),
+              std::string(ToAbsolutePath("Levels/GI/0a/x.vis").c_str()));
 
     void* vis = nullptr;
     EXPECT_TRUE(LoadVisibilityDataFile(vis, "archive:/A/B", m_System));
