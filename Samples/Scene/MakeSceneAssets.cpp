@@ -9,7 +9,8 @@
 // the Character sample's seven-bone skinned figure (character.gltf); with
 // --character-model, the CharacterModel sample's flat-colour textures, its
 // voices and its plane (plane.gltf), and its session's x-z plane and touch
-// effect ring (plane-xz.gltf, ring.png). The
+// effect ring (plane-xz.gltf, ring.png); with --realtime-gi, the RealtimeGI
+// sample's quad with real-time UVs (gi-quad.gltf) and the Shadows cube. The
 // build runs it before orvel-build, so the samples keep no binary files.
 #include <stb/stb_image_write.h>
 #include <tiny_gltf.h>
@@ -33,6 +34,7 @@ struct Shape
     std::vector<float> positions; // xyz
     std::vector<float> uvs;       // uv
     std::vector<float> normals;   // xyz, none when empty
+    std::vector<float> uv2s;      // real-time lightmap uv, none when empty
     std::vector<uint16_t> indices;
 
     // A quad in the xy plane facing -z, its corners at (x0, y0) and (x1, y1).
@@ -96,6 +98,9 @@ void AddPrimitive(tinygltf::Model& model, const Shape& shape)
     if (!shape.normals.empty())
         primitive.attributes["NORMAL"] =
             AddAccessor(model, shape.normals, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, 3);
+    if (!shape.uv2s.empty())
+        primitive.attributes["TEXCOORD_2"] =
+            AddAccessor(model, shape.uv2s, TINYGLTF_TYPE_VEC2, TINYGLTF_COMPONENT_TYPE_FLOAT, 2);
     primitive.indices =
         AddAccessor(model, shape.indices, TINYGLTF_TYPE_SCALAR, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, 1);
     model.meshes[0].primitives.push_back(primitive);
@@ -184,6 +189,19 @@ bool WriteLitAssets(const std::filesystem::path& folder)
     const uint8_t quarters[2 * 2 * 3] = {220, 180, 120, 120, 200, 220, 200, 120, 200, 240, 240, 240};
     return WriteModel(folder / "lit-quad.gltf", "Quad", {quad}) &&
            stbi_write_png((folder / "quarters.png").c_str(), 2, 2, 3, quarters, 2 * 3) != 0;
+}
+
+// The RealtimeGI sample's quad: the lit quad with its real-time lightmap
+// coordinates (uv2) over the whole unit square, which the builder places in
+// the GI system's atlas; its cube is the Shadows sample's.
+bool WriteRealtimeGIAssets(const std::filesystem::path& folder)
+{
+    Shape quad;
+    quad.AddQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.0f);
+    for (int i = 0; i < 4; ++i)
+        quad.normals.insert(quad.normals.end(), {0.0f, 0.0f, 1.0f});
+    quad.uv2s = quad.uvs;
+    return WriteModel(folder / "gi-quad.gltf", "Quad", {quad});
 }
 
 // Turns each triangle counter-clockwise about its vertices' normal, as glTF's front faces are.
@@ -691,7 +709,7 @@ bool WriteCharacterAssets(const std::filesystem::path& folder)
 
 constexpr const char* kUsage =
     "usage: orvel-scene-assets [--lit | --shadows | --probes | --skinned | --humanoid | "
-    "--character | --character-model] FOLDER\n";
+    "--character | --character-model | --realtime-gi] FOLDER\n";
 } // namespace
 
 int main(int argc, char** argv)
@@ -705,7 +723,8 @@ int main(int argc, char** argv)
             "and cube and the Probes sample's cube maps; "
             "with --skinned, the skinned level's arm; with --humanoid, two "
             "humanoid rigs; with --character, the Character sample's figure; with --character-model, the "
-            "CharacterModel sample's textures, voices and plane)\n",
+            "CharacterModel sample's textures, voices and plane; with --realtime-gi, the RealtimeGI sample's "
+            "quad and cube)\n",
             kUsage);
         return 0;
     }
@@ -716,7 +735,9 @@ int main(int argc, char** argv)
     const bool characterModel = argc == 3 && std::strcmp(argv[1], "--character-model") == 0;
     const bool shadows = argc == 3 && std::strcmp(argv[1], "--shadows") == 0;
     const bool probes = argc == 3 && std::strcmp(argv[1], "--probes") == 0;
-    if (argc != 2 && !lit && !skinned && !humanoid && !character && !characterModel && !shadows && !probes)
+    const bool realtimeGI = argc == 3 && std::strcmp(argv[1], "--realtime-gi") == 0;
+    if (argc != 2 && !lit && !skinned && !humanoid && !character && !characterModel && !shadows && !probes &&
+        !realtimeGI)
     {
         std::fprintf(stderr, "%s", kUsage);
         return 2;
@@ -766,6 +787,15 @@ int main(int argc, char** argv)
         if (!WriteLitAssets(folder) || !WriteShadowsAssets(folder))
         {
             std::fprintf(stderr, "%s: cannot write the Shadows sample's meshes\n", folder.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (realtimeGI)
+    {
+        if (!WriteShadowsAssets(folder) || !WriteRealtimeGIAssets(folder))
+        {
+            std::fprintf(stderr, "%s: cannot write the RealtimeGI sample's meshes\n", folder.c_str());
             return 1;
         }
         return 0;

@@ -17,6 +17,7 @@
 #include "Scripts/Samples/HumanoidBoneLogger.h"
 #include "Scripts/Samples/LegacyDancer.h"
 #include "Scripts/Samples/LegacyPoseLogger.h"
+#include "Scripts/Samples/LightColorAt.h"
 #include "Scripts/Samples/Mover.h"
 #include "Scripts/Samples/PhysicsProbe.h"
 #include "Scripts/Samples/PixelPainter.h"
@@ -59,6 +60,7 @@ void RegisterGameAssembly(calvex::AssemblyBuilder& a)
     a.Class<TextureSwapper>("Scene", "TextureSwapper");
     a.Class<ColourInverter>("Lit", "ColourInverter");
     a.Class<SceneSwitcher>("Probes", "SceneSwitcher");
+    a.Class<LightColorAt>("RealtimeGI", "LightColorAt");
     a.Class<TourApp>("Tour", "TourApp");
     a.Class<TourDrawing>("Tour", "TourDrawing");
     a.Class<PoseLogger>("Physics2D", "PoseLogger");

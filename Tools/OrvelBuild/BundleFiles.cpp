@@ -430,6 +430,13 @@ bool MakeBundleFiles(ObjectBuilder& builder, std::vector<BundleFile>& files, std
         stream.bytes = builder.StreamFile();
         files.push_back(std::move(stream));
     }
+    for (const GIDataFile& gi : builder.GIDataFiles())
+    {
+        BundleFile data;
+        data.path = gi.path;
+        data.bytes.assign(gi.bytes.data(), gi.bytes.data() + gi.bytes.size());
+        files.push_back(std::move(data));
+    }
     BundleFile info;
     info.path = "Info.txt";
     const std::string text = builder.InfoText();

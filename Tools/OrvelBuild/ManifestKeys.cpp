@@ -103,6 +103,19 @@ constexpr ManifestKey kSceneKeys[] = {
     {"renderSettings", "table", "-", "The scene's render settings: scenes[].renderSettings."},
     {"objects", "array of tables", "-", "The scene's root game objects: scenes[].objects[]."},
     {"lightProbes", "table", "-", "The scene's light probes: scenes[].lightProbes."},
+    {"realtimeGI", "table", "-", "The scene's real-time global illumination: scenes[].realtimeGI."},
+};
+constexpr ManifestKey kRealtimeGIKeys[] = {
+    {"renderers", "array of strings", "",
+     "The game objects whose mesh renderers are lit as one system; each mesh needs real-time UVs (uv2)."},
+    {"texelsPerUnit", "number", "", "Real-time lightmap texels per world unit, above 0."},
+    {"lightmapSettings", "table", "-", "The scene's GI settings: scenes[].realtimeGI.lightmapSettings."},
+};
+constexpr ManifestKey kRealtimeGISettingsKeys[] = {
+    {"m_GISettings", "table", "-",
+     "m_BounceScale, m_IndirectOutputScale, m_AlbedoBoost, m_TemporalCoherenceThreshold, "
+     "m_EnvironmentLightingMode, m_EnableBakedLightmaps, m_EnableRealtimeLightmaps."},
+    {"m_RuntimeCPUUsage", "integer", "25", "The share of the worker threads the solver may use, in percent."},
 };
 constexpr ManifestKey kGameObjectKeys[] = {
     {"name", "string", "\"GameObject\"", "The name; references by name use it."},
@@ -646,6 +659,13 @@ constexpr ManifestSection kSections[] = {
     {ManifestTable::kLightProbes, "scenes[].lightProbes",
      "Light probes that light the scene's probe-using renderers between and around them.", kLightProbeKeys,
      "lightProbes = { positions = [[0, 0, 0], [4, 0, 0], [0, 4, 0], [0, 0, 4]], sh = [[0.5, ...], ...] }"},
+    {ManifestTable::kRealtimeGI, "scenes[].realtimeGI",
+     "Renderers lit by bounced light solved at run time: their system's data is precomputed into the "
+     "scene's GI folder.",
+     kRealtimeGIKeys, "realtimeGI = { renderers = [\"Floor\", \"Wall\"], texelsPerUnit = 8 }"},
+    {ManifestTable::kRealtimeGISettings, "scenes[].realtimeGI.lightmapSettings",
+     "The scene's lightmap settings the real-time GI reads.", kRealtimeGISettingsKeys,
+     "lightmapSettings = { m_GISettings = { m_BounceScale = 1.0 }, m_RuntimeCPUUsage = 50 }"},
     {ManifestTable::kRect, "scenes[].objects[].rect", "The layout of a rect transform.", kRectKeys,
      "rect = { anchorMin = [0.0, 0.0], anchorMax = [1.0, 1.0], sizeDelta = [0.0, 0.0] }"},
     {ManifestTable::kAnimationClip, "[[animationClips]]",

@@ -62,6 +62,8 @@ enum class ManifestTable
     kControllerNodeTransition,
     kControllerCondition,
     kLightProbes,
+    kRealtimeGI,
+    kRealtimeGISettings,
     kConnect,
     kNetworkPrefab,
 };

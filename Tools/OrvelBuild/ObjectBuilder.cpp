@@ -755,6 +755,8 @@ void ObjectBuilder::BuildScenes()
         m_Files[level + 1].nextLocalID = 2; // its preload data is local ID 1
         if (const toml::node* settings = Find(scene, "renderSettings"))
             BuildRenderSettings(level, *settings, key + ".renderSettings");
+        if (const toml::node* gi = Find(scene, "realtimeGI"))
+            ReadRealtimeGI(level, *gi, key + ".realtimeGI", path);
         if (const toml::node* probes = Find(scene, "lightProbes"))
             BuildLightProbes(level, *probes, key + ".lightProbes");
         ArrayOf(scene, "objects", key); // refuses objects that are not an array
@@ -887,10 +889,20 @@ void ObjectBuilder::BuildLightProbes(int32_t file, const toml::node& node, const
     probes->SetData(std::move(data), std::move(records));
     if (baked)
         m_ProbeBakes.push_back({probes, cubemap, FileOf(*bakeNode), LineOf(*bakeNode), key + ".bakeFrom"});
-    auto* settings = static_cast<LightmapSettings*>(
-        Make(file, m_Files[file].nextLocalID++, LightmapSettings::kClassID, nullptr, key, false));
-    settings->Reset();
-    settings->m_LightProbes = probes->GetInstanceID();
+    m_SceneLightProbes[file] = probes;
+    SceneLightmapSettings(file, key).m_LightProbes = probes->GetInstanceID();
+}
+
+LightmapSettings& ObjectBuilder::SceneLightmapSettings(int32_t file, const std::string& key)
+{
+    LightmapSettings*& settings = m_SceneLightmapSettings[file];
+    if (settings == nullptr)
+    {
+        settings = static_cast<LightmapSettings*>(
+            Make(file, m_Files[file].nextLocalID++, LightmapSettings::kClassID, nullptr, key, false));
+        settings->Reset();
+    }
+    return *settings;
 }
 
 void ObjectBuilder::BakeLightProbes()
@@ -2050,6 +2062,7 @@ void ObjectBuilder::BuildAll()
         FillScriptComponent(*pending.behaviour, pending.values, pending.key, pending.file, true);
     m_PendingFills.clear();
     m_WaitingBlocks.clear();
+    BuildRealtimeGI();       // its renderers are named, their meshes set
     m_Names = ObjectNames(); // every name is resolved
     WarnAboutScenesAndMeshes();
     BuildDefaultResources();

@@ -28,6 +28,13 @@ class BuildSettings;
 struct ControllerSource;
 class GlslCheck;
 class LightProbes;
+class LightmapSettings;
+namespace lkit
+{
+struct Float4;
+struct PrecomputedProbeSet;
+struct PrecomputedSystem;
+} // namespace lkit
 class MonoScript;
 class NetworkManager;
 class Object;
@@ -81,6 +88,13 @@ struct BuiltFile
         return {bytes[object.bytesBlock].data() + object.bytesAt, object.byteCount};
     }
     void AppendBytes(BuiltObject& object, const dynamic_array<uint8_t>& stored);
+};
+
+// A file of precomputed real-time GI data: its path in the bundle folder and its bytes.
+struct GIDataFile
+{
+    std::string path;
+    std::vector<uint8_t> bytes;
 };
 
 // One asset bundle of [[bundles]]: written as "Data/Bundles/<fileName>", an archive of the
@@ -146,6 +160,8 @@ public:
     const dynamic_array<uint8_t>& StreamFile() const { return m_StreamFile; }
     std::string StreamFileName() const;
     const std::vector<BuiltAssetBundle>& AssetBundles() const { return m_AssetBundles; }
+    // The real-time GI data of the scenes with a realtimeGI table, loose files under "Data/".
+    const std::vector<GIDataFile>& GIDataFiles() const { return m_GIDataFiles; }
     // The file belongs to an asset bundle, not to the data folder.
     bool IsAssetBundleFile(size_t file) const;
     // The identifier a script type is stored under in files without type trees (its instance ID here).
@@ -226,6 +242,21 @@ private:
     void BuildLightProbes(int32_t file, const toml::node& node, const std::string& key);
     // Gives every probe of each `bakeFrom` table the irradiance of its cube map.
     void BakeLightProbes();
+    // The scene's LightmapSettings, made on first use.
+    LightmapSettings& SceneLightmapSettings(int32_t file, const std::string& key);
+    // scenes[].realtimeGI (RealtimeGIBuild.cpp): its lightmap settings are read with the scene; the
+    // rest waits until every renderer's mesh is known: the renderers are packed into one system, the
+    // scene's lightmap settings get its mapping, the renderers their place, the light probes a probe
+    // set, and the precomputed files join the bundle in the scene's GI folder.
+    void ReadRealtimeGI(int32_t file, const toml::node& node, const std::string& key,
+                        const std::string& path);
+    void BuildRealtimeGI();
+    // A system's six files and its probe set's two (when it has one) in the folder; error tells of
+    // a record that did not encode.
+    void AddGIDataFiles(const std::string& folder, const Hash128& systemHash,
+                        const lkit::PrecomputedSystem& system, const Hash128& probeSetHash,
+                        const lkit::PrecomputedProbeSet* probeSet,
+                        const std::vector<lkit::Float4>* probePositions, std::string& error);
     void ResolveTextureReferences();
     void BuildSceneObject(int32_t file, std::unique_ptr<toml::table> block, const toml::node& object,
                           const std::string& key);
@@ -403,6 +434,17 @@ private:
     // Script components whose fields name objects made after them: filled again once all are made.
     std::vector<PendingFill> m_PendingFills;
     std::vector<PendingProbeBake> m_ProbeBakes;
+    struct PendingRealtimeGI
+    {
+        int32_t file;
+        const toml::table* table;
+        std::string key;
+        std::string scenePath;
+    };
+    std::vector<PendingRealtimeGI> m_RealtimeGI;
+    std::map<int32_t, LightmapSettings*> m_SceneLightmapSettings; // by scene file
+    std::map<int32_t, LightProbes*> m_SceneLightProbes;           // by scene file
+    std::vector<GIDataFile> m_GIDataFiles;
     std::vector<PendingTextureReference> m_TextureReferences;
     // What the characters list under their folders, for BuildResources.
     struct CharacterResource

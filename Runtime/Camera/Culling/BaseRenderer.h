@@ -95,6 +95,7 @@ public:
     void SetDynamicLightmapIndex(uint16_t index);
     const Vector4f& GetLightmapST() const { return m_LightmapST; }
     const Vector4f& GetDynamicLightmapST() const { return m_DynamicLightmapST; }
+    void SetDynamicLightmapST(const Vector4f& scaleOffset) { m_DynamicLightmapST = scaleOffset; }
     uint32_t GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
     // 0 off, 1 blended from the probes around it, 2 from one probe by index.
     uint32_t GetLightProbeUsage() const { return m_LightProbeUsage; }

@@ -1,0 +1,417 @@
+#!/usr/bin/env python3
+"""Checks the RealtimeGI sample's frames against a radiosity solve of its manifest's scene.
+
+Usage: gi_check.py MANIFEST FIRST.png CONVERGED.png DIMMED.png
+       gi_check.py --discretisation MANIFEST
+
+The scene's real-time GI renderers (flat quads) are cut into 32 x 32 patches a face; the
+form factor from each patch centre to each other patch is Lambert's contour integral over
+the patch polygon (exact, unoccluded: every quad lies in front of every other one), and one
+linear solve a channel gives the radiosity B = albedo x (E + bounce x F B) under the scene's
+directional light. A pixel on a GI renderer is then albedo x (direct + indirect x the
+irradiance the patches give its point, again by the contour integral); the probe-lit cube's
+downward face is its albedo x the light probes' L0 + L1 record at the cube's centre, each
+probe's record projected from the patches' radiance over their exact solid angles (the
+environment is black). FIRST is frame 1 (nothing solved yet: GI renderers show direct light
+only, the wall black), CONVERGED a frame after convergence at the light's first colour,
+DIMMED one after the script has changed it. Prints per surface the checked pixels and the
+largest difference; exits 1 on a mismatch, 2 on bad usage. With --discretisation it prints
+how far the 32 x 32 solve lies from a 64 x 64 one, in 8-bit steps of the checked values.
+"""
+
+import math
+import os
+import sys
+import tomllib
+
+import numpy
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from probe_check import cube_hits, hull_blend, pixel_rays, read_png, rotate  # noqa: E402
+
+PATCHES = 32
+# How far the player's frames may be from this solve: 4 % of the value and 2 steps. Measured at
+# both GL ES levels (largest difference seen, GL ES 3 / GL ES 2, converged then dimmed):
+# - the floor (2.0 / 2.0, then 0.9 / 0.9): the kit's texels against the exact irradiance, their
+#   bilinear filtering, the RGBM byte and the frame's rounding;
+# - the wall (2.5 / 2.5, then 1.6 / 1.6): its light is all bounced, so the kit's point-to-disc form
+#   factors and their 256-ray scaling show most; alone, the kit's texels lie within 2.1 steps of
+#   this solve once two texels from an edge;
+# - the cube's downward face (1.6 / 1.6, then 0.8 / 0.8): the kit's 512-ray probe gathers, within
+#   0.5 % of the projection here.
+# The 64 x 64 solve moves the checked values by at most 0.23 steps (the wall; the floor 0.16).
+RELATIVE_TOLERANCE = 0.04
+STEP_TOLERANCE = 2
+# Frame 1 holds direct light only: one rounding of the 8-bit target.
+FIRST_FRAME_TOLERANCE = 1
+MINIMUM_PIXELS = 40  # checked pixels each surface needs in a frame
+CHUNK = 128  # points a form-factor block works on (memory: CHUNK x polygons x 4 x 3 doubles)
+
+
+# In gamma colour space the shaders decode the real-time lightmap (linear light) with this power,
+# and the probes' real-time records likewise, so the frame holds gamma values.
+DECODE_POWER = 0.4545455
+
+
+def to_linear(c):
+    """Gamma to linear as the engine converts colours for the lighting kit."""
+    c = numpy.asarray(c, dtype=float)
+    with numpy.errstate(invalid="ignore"):
+        return numpy.where(c <= 0.04045, c / 12.92,
+                           numpy.where(c < 1, ((c + 0.055) / 1.055) ** 2.4, numpy.where(c == 1, 1.0, c ** 2.2)))
+
+
+class Quad:
+    """A GI renderer: the unit quad (the xy plane, facing -z) placed by its object's transform."""
+
+    def __init__(self, thing, albedo):
+        self.name = thing["name"]
+        centre = numpy.array(thing.get("position", [0, 0, 0]), dtype=float)
+        turn = thing.get("rotation", [0, 0, 0, 1])
+        scale = numpy.array(thing.get("scale", [1, 1, 1]), dtype=float)
+        self.across = rotate(turn, [scale[0], 0, 0])
+        self.up = rotate(turn, [0, scale[1], 0])
+        self.normal = rotate(turn, [0, 0, -1])
+        self.origin = centre - 0.5 * self.across - 0.5 * self.up
+        self.albedo = numpy.asarray(albedo, dtype=float)  # as the shader multiplies
+        self.reflectance = to_linear(self.albedo)  # as the kit solves with it
+
+    def corners(self):
+        return numpy.array([self.origin, self.origin + self.across, self.origin + self.across + self.up,
+                            self.origin + self.up])
+
+    def patches(self, count):
+        """Per patch its centre and its four corners, row by row."""
+        steps = numpy.arange(count + 1) / count
+        u, v = numpy.meshgrid(steps, steps)
+        grid = self.origin + u[..., None] * self.across + v[..., None] * self.up
+        corners = numpy.stack([grid[:-1, :-1], grid[:-1, 1:], grid[1:, 1:], grid[1:, :-1]], axis=2)
+        corners = corners.reshape(count * count, 4, 3)
+        return corners.mean(axis=1), corners
+
+    def hit(self, eye, rays):
+        """Per ray the distance to the quad's front (inf for a miss) and to the quad's nearest edge."""
+        with numpy.errstate(divide="ignore", invalid="ignore"):
+            t = numpy.dot(self.origin - eye, self.normal) / (rays @ self.normal)
+        local = eye + t[..., None] * rays - self.origin
+        s = local @ self.across / numpy.dot(self.across, self.across)
+        r = local @ self.up / numpy.dot(self.up, self.up)
+        inside = (s >= 0) & (s <= 1) & (r >= 0) & (r <= 1) & (t > 0) & (rays @ self.normal < 0)
+        width, height = numpy.linalg.norm(self.across), numpy.linalg.norm(self.up)
+        edge = numpy.minimum(numpy.minimum(s, 1 - s) * width, numpy.minimum(r, 1 - r) * height)
+        return numpy.where(inside, t, numpy.inf), edge
+
+
+def edge_terms(points, polygons):
+    """Per point and polygon the contour integral's edges: the angle each edge subtends and the
+    unit normal of the plane through the point and the edge (points x polygons x 4 x 3)."""
+    v = polygons[None, :, :, :] - points[:, None, None, :]
+    v /= numpy.linalg.norm(v, axis=-1, keepdims=True)
+    cross = numpy.cross(v, numpy.roll(v, -1, axis=2))
+    sine = numpy.linalg.norm(cross, axis=-1)
+    angle = numpy.arctan2(sine, numpy.sum(v * numpy.roll(v, -1, axis=2), axis=-1))
+    with numpy.errstate(divide="ignore", invalid="ignore"):
+        unit = numpy.where(sine[..., None] > 0, cross / sine[..., None], 0.0)
+    return angle, unit
+
+
+def form_factors(points, normals, polygons):
+    """Point-to-polygon form factors by Lambert's formula (1 / 2 pi) sum of angle x (n . unit)."""
+    result = numpy.empty((len(points), len(polygons)))
+    for start in range(0, len(points), CHUNK):
+        angle, unit = edge_terms(points[start:start + CHUNK], polygons)
+        facing = numpy.einsum("pkec,pc->pke", unit, normals[start:start + CHUNK])
+        result[start:start + CHUNK] = numpy.abs(numpy.sum(angle * facing, axis=-1)) / (2 * math.pi)
+    return result
+
+
+def solid_angles(point, polygons):
+    """Per polygon (a quad, split into two triangles) its solid angle from the point."""
+    def triangle(a, b, c):
+        la, lb, lc = (numpy.linalg.norm(x, axis=-1) for x in (a, b, c))
+        triple = numpy.abs(numpy.sum(a * numpy.cross(b, c), axis=-1))
+        below = la * lb * lc + numpy.sum(a * b, -1) * lc + numpy.sum(a * c, -1) * lb + numpy.sum(b * c, -1) * la
+        return 2 * numpy.arctan2(triple, below)
+    v = polygons - point
+    return triangle(v[:, 0], v[:, 1], v[:, 2]) + triangle(v[:, 0], v[:, 2], v[:, 3])
+
+
+def direction_integrals(point, polygons):
+    """Per polygon the integral of the direction over its solid angle, 1/2 sum of angle x unit,
+    turned towards the polygon."""
+    angle, unit = edge_terms(point[None, :], polygons)
+    vector = 0.5 * numpy.sum(angle[0][..., None] * unit[0], axis=1)
+    towards = polygons.mean(axis=1) - point
+    return vector * numpy.sign(numpy.sum(vector * towards, axis=-1))[:, None]
+
+
+class Scene:
+    """The manifest's first scene as the check sees it."""
+
+    def __init__(self, manifest):
+        scene = manifest["scenes"][0]
+        materials = {m["name"]: m for m in manifest["materials"]}
+        self.objects = {o["name"]: o for o in scene["objects"]}
+        gi = scene["realtimeGI"]
+        # The kit solves at points two lightmap texels apart and keeps texels within one point of a
+        # renderer's edge from points further in: nearer the edge, where light changes fastest (the
+        # wall's foot), the lightmap cannot follow the exact irradiance.
+        self.edge_margin = 2.0 / gi["texelsPerUnit"]
+        settings = gi.get("lightmapSettings", {}).get("m_GISettings", {})
+        self.bounce = settings.get("m_BounceScale", 1.0)
+        self.indirect = settings.get("m_IndirectOutputScale", 1.0)
+        self.quads = [Quad(self.objects[name], self.albedo_of(materials, self.objects[name]))
+                      for name in gi["renderers"]]
+        self.light, self.light_direction = None, None
+        self.cube, self.dimmer = None, None
+        for thing in scene["objects"]:
+            for part in thing["components"]:
+                if part.get("type") == "Light":
+                    self.light = part["fields"]
+                    self.light_direction = rotate(thing.get("rotation", [0, 0, 0, 1]), [0, 0, 1])
+                if part.get("type") == "MeshFilter" and thing["name"] not in gi["renderers"]:
+                    self.cube = (thing, self.albedo_of(materials, thing))
+                if part.get("type") == "MonoBehaviour" and "color" in part.get("fields", {}):
+                    self.dimmer = part["fields"]
+        if manifest.get("player", {}).get("m_ActiveColorSpace", 0) != 0:
+            sys.exit("gi_check: the frames are checked in gamma colour space (m_ActiveColorSpace = 0)")
+        if self.light is None or self.light.get("m_Type") != 1 or self.cube is None or self.dimmer is None:
+            sys.exit("gi_check: the scene needs a directional light, a probe-lit cube and the colour script")
+        self.probes = numpy.array(scene["lightProbes"]["positions"], dtype=float)
+        camera = next(o for o in scene["objects"] if any(c.get("type") == "Camera" for c in o["components"]))
+        self.camera = camera
+        self.camera_fields = next(c["fields"] for c in camera["components"] if c.get("type") == "Camera")
+        self.check_in_front()
+
+    @staticmethod
+    def albedo_of(materials, thing):
+        renderer = next(c for c in thing["components"] if c.get("type") == "MeshRenderer")
+        return materials[renderer["fields"]["m_Materials"][0]]["colors"]["_Color"][:3]
+
+    def check_in_front(self):
+        """The contour integral needs no clipping only while each quad lies in front of the others."""
+        for a in self.quads:
+            for b in self.quads:
+                if a is not b and numpy.min((b.corners() - a.origin) @ a.normal) < -1e-5:
+                    sys.exit(f"gi_check: {b.name} reaches behind {a.name}; the solve does not clip")
+
+    def colour(self, dimmed):
+        """The light's colour x intensity as the shaders have it (gamma values)."""
+        light = self.light
+        c = self.dimmer["color"] if dimmed else light.get("m_Color", {"r": 1, "g": 1, "b": 1})
+        return numpy.array([c["r"], c["g"], c["b"]]) * light.get("m_Intensity", 1.0)
+
+    def direct(self, normals):
+        """Direct irradiance a unit light colour gives each normal."""
+        return numpy.maximum(0.0, normals @ -self.light_direction)
+
+
+class Solution:
+    """Radiosity of every patch in linear light under a white light of intensity 1: the scene is
+    linear in the light's linear colour, channel by channel."""
+
+    def __init__(self, scene, count):
+        self.scene = scene
+        centres, corners, normals, albedo, owner = [], [], [], [], []
+        for index, quad in enumerate(scene.quads):
+            c, p = quad.patches(count)
+            centres.append(c)
+            corners.append(p)
+            normals.append(numpy.tile(quad.normal, (len(c), 1)))
+            albedo.append(numpy.tile(quad.reflectance, (len(c), 1)))
+            owner.append(numpy.full(len(c), index))
+        self.centres, self.corners = numpy.concatenate(centres), numpy.concatenate(corners)
+        self.normals, self.albedo = numpy.concatenate(normals), numpy.concatenate(albedo)
+        self.owner = numpy.concatenate(owner)
+        factors = self.factors(self.centres, self.normals, self.owner)
+        direct = scene.direct(self.normals)
+        self.radiosity = numpy.empty((len(self.centres), 3))
+        solved = {}  # channels of equal albedo everywhere share one solve
+        for channel in range(3):
+            rho = self.albedo[:, channel]
+            if rho.tobytes() not in solved:
+                system = numpy.eye(len(rho)) - scene.bounce * rho[:, None] * factors
+                solved[rho.tobytes()] = numpy.linalg.solve(system, rho * direct)
+            self.radiosity[:, channel] = solved[rho.tobytes()]
+
+    def factors(self, points, normals, owner):
+        """Form factors from the points to every patch; a flat quad does not see itself."""
+        result = numpy.zeros((len(points), len(self.centres)))
+        for index in range(len(self.scene.quads)):
+            rows = numpy.nonzero(owner == index)[0]
+            columns = numpy.nonzero(self.owner != index)[0]
+            if len(rows) and len(columns):
+                result[numpy.ix_(rows, columns)] = form_factors(points[rows], normals[rows], self.corners[columns])
+        return result
+
+    def irradiance(self, points, normals, owner):
+        """Indirect irradiance (x the output scale) at points of the quads, per channel."""
+        return self.scene.indirect * self.scene.bounce * (self.factors(points, normals, owner) @ self.radiosity)
+
+    def probe_record(self, position):
+        """L0 + L1 of f(n) = (1 / pi) integral of L max(0, n . w): per channel (c0, cx, cy, cz), with
+        f(n) ~ c0 + c . n, c0 = (1 / 4 pi) integral of L, c = (1 / 2 pi) integral of L w."""
+        omega = solid_angles(position, self.corners)
+        vectors = direction_integrals(position, self.corners)
+        c0 = omega @ self.radiosity / (4 * math.pi)
+        c1 = vectors.T @ self.radiosity / (2 * math.pi)
+        return numpy.concatenate([c0[:, None], c1.T], axis=1).reshape(12)
+
+    def cube_probe(self):
+        records = numpy.array([self.probe_record(p) for p in self.scene.probes])
+        thing, _ = self.scene.cube
+        record, _ = hull_blend(self.scene.probes, records, numpy.array(thing["position"], dtype=float))
+        return record.reshape(3, 4)
+
+
+def labelled_pixels(scene, height, width):
+    """Per pixel the index of the quad its ray hits first (len(quads) for the cube's downward face,
+    -1 for anything else), its hit point, and the pixels whose four neighbours share the label, on a
+    quad no nearer its edge than the margin."""
+    eye = numpy.array(scene.camera["position"], dtype=float)
+    rays = pixel_rays(scene.camera, scene.camera_fields, width, height)
+    nearest = numpy.full((height, width), numpy.inf)
+    label = numpy.full((height, width), -1)
+    edge = numpy.full((height, width), numpy.inf)
+    for index, quad in enumerate(scene.quads):
+        distance, to_edge = quad.hit(eye, rays)
+        closer = distance < nearest
+        nearest, label = numpy.where(closer, distance, nearest), numpy.where(closer, index, label)
+        edge = numpy.where(closer, to_edge, edge)
+    thing, _ = scene.cube
+    half = numpy.array(thing.get("scale", [1, 1, 1]), dtype=float) / 2
+    distance, axis, sign = cube_hits(eye, rays, numpy.array(thing["position"], dtype=float), half)
+    closer = distance < nearest
+    downward = (axis == 1) & (sign < 0)
+    nearest = numpy.where(closer, distance, nearest)
+    label = numpy.where(closer, numpy.where(downward, len(scene.quads), -1), label)
+    edge = numpy.where(closer, numpy.inf, edge)
+    padded = numpy.pad(label, 1, constant_values=-1)
+    steady = (label >= 0) & (edge >= scene.edge_margin)
+    for dy, dx in ((0, 1), (2, 1), (1, 0), (1, 2)):
+        steady &= padded[dy:dy + height, dx:dx + width] == label
+    points = eye + nearest[..., None] * rays
+    return label, points, steady
+
+
+def expected_frames(scene, solution, shape):
+    """The checked pixels (every third one a way: the contour sums dominate), and per pixel its
+    albedo as drawn, its direct factor (n . l) and its linear indirect light per unit of linear
+    light colour (the GI renderers' lightmap, the cube's probe record at its downward normal)."""
+    height, width = shape
+    label, points, steady = labelled_pixels(scene, height, width)
+    sparse = numpy.zeros_like(steady)
+    sparse[::3, ::3] = True
+    steady &= sparse
+    ys, xs = numpy.nonzero(steady)
+    which = label[ys, xs]
+    on_quad = which < len(scene.quads)
+    albedo = numpy.zeros((len(ys), 3))
+    direct = numpy.zeros((len(ys), 1))  # the downward face gets no direct light
+    indirect = numpy.zeros((len(ys), 3))
+    normals = numpy.array([scene.quads[i].normal for i in which[on_quad]]).reshape(-1, 3)
+    albedo[on_quad] = numpy.array([scene.quads[i].albedo for i in which[on_quad]]).reshape(-1, 3)
+    direct[on_quad] = scene.direct(normals)[:, None]
+    indirect[on_quad] = solution.irradiance(points[ys, xs][on_quad], normals, which[on_quad])
+    record = solution.cube_probe()
+    _, cube_albedo = scene.cube
+    albedo[~on_quad] = cube_albedo
+    indirect[~on_quad] = record[:, 0] - record[:, 2]  # n = (0, -1, 0)
+    return ys, xs, which, albedo, direct, indirect
+
+
+def frame_colours(albedo, direct, indirect, colour):
+    """Albedo x (direct + decoded indirect) under a light of that colour (gamma values)."""
+    return albedo * (colour * direct + (to_linear(colour) * indirect) ** DECODE_POWER)
+
+
+def compare(label, image, ys, xs, which, expected, tolerance, names, report, failures):
+    got = image[ys, xs]
+    for index, name in enumerate(names):
+        mask = (which == index) & ~numpy.isnan(expected[:, 0])
+        if not numpy.any(mask):
+            continue
+        want = numpy.clip(expected[mask], 0, 1) * 255
+        difference = numpy.abs(got[mask] - want)
+        allowed = tolerance(want)
+        worst = float(numpy.max(difference))
+        relative = float(numpy.max(difference / numpy.maximum(want, 1)))
+        report.append(f"{label} {name}: {int(mask.sum())} pixels, largest difference {worst:.1f} "
+                      f"({100 * relative:.1f}%), expected mean {numpy.round(want.mean(axis=0), 1).tolist()}")
+        if mask.sum() < MINIMUM_PIXELS:
+            failures.append(f"{label}: {name} has only {int(mask.sum())} checked pixels")
+        for k in numpy.nonzero(numpy.any(difference > allowed, axis=1))[0][:10]:
+            y, x = ys[mask][k], xs[mask][k]
+            failures.append(f"{label}: pixel ({x}, {y}) on {name}: {got[mask][k].tolist()}, "
+                            f"expected {numpy.round(want[k], 1).tolist()}")
+
+
+def check(manifest, paths):
+    scene = Scene(manifest)
+    solution = Solution(scene, PATCHES)
+    images = [read_png(p) for p in paths]
+    if any(i.shape != images[0].shape for i in images):
+        return ["the frames differ in size"], []
+    ys, xs, which, albedo, direct, indirect = expected_frames(scene, solution, images[0].shape[:2])
+    names = [q.name for q in scene.quads] + [f"{scene.cube[0]['name']} (downward face)"]
+    report, failures = [], []
+    # Nothing is solved at frame 1: direct light alone, the wall black; the probes are not checked.
+    first = albedo * direct * scene.colour(False)
+    first[which == len(scene.quads)] = numpy.nan
+    compare("frame 1", images[0], ys, xs, which, first, lambda w: FIRST_FRAME_TOLERANCE, names, report, failures)
+
+    def loose(want):
+        return RELATIVE_TOLERANCE * want + STEP_TOLERANCE
+    for label, image, dimmed in (("converged", images[1], False), ("dimmed", images[2], True)):
+        expected = frame_colours(albedo, direct, indirect, scene.colour(dimmed))
+        compare(label, image, ys, xs, which, expected, loose, names, report, failures)
+    return failures, report
+
+
+def discretisation(manifest):
+    """How far the 32 x 32 solve's checked values lie from a 64 x 64 one (8-bit steps and percent)."""
+    scene = Scene(manifest)
+    coarse, fine = Solution(scene, PATCHES), Solution(scene, 2 * PATCHES)
+    colour = scene.colour(False)
+    lines = []
+    for index, quad in enumerate(scene.quads):
+        points, _ = quad.patches(24)
+        normals = numpy.tile(quad.normal, (len(points), 1))
+        owner = numpy.full(len(points), index)
+        direct = scene.direct(normals)[:, None]
+        values = [frame_colours(quad.albedo, direct, s.irradiance(points, normals, owner), colour) * 255
+                  for s in (coarse, fine)]
+        lines.append(describe(quad.name, values))
+    thing, albedo = scene.cube
+    values = [frame_colours(numpy.asarray(albedo), 0, s.cube_probe()[:, 0] - s.cube_probe()[:, 2], colour) * 255
+              for s in (coarse, fine)]
+    lines.append(describe(f"{thing['name']} downward face", values))
+    return lines
+
+
+def describe(name, values):
+    steps = numpy.abs(values[0] - values[1])
+    return f"{name}: largest difference {steps.max():.3f} steps ({100 * numpy.max(steps / numpy.maximum(values[1], 1)):.3f}%)"
+
+
+def main(argv):
+    if len(argv) == 3 and argv[1] == "--discretisation":
+        with open(argv[2], "rb") as file:
+            print("\n".join(discretisation(tomllib.load(file))))
+        return 0
+    if len(argv) != 5:
+        print(__doc__, file=sys.stderr)
+        return 2
+    with open(argv[1], "rb") as file:
+        manifest = tomllib.load(file)
+    failures, report = check(manifest, argv[2:])
+    print("\n".join(report))
+    for line in failures[:20]:
+        print(line, file=sys.stderr)
+    if failures:
+        print(f"{len(failures)} mismatches", file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
