@@ -294,3 +294,123 @@ void GIKitUpdateOnWorkers(benchmark::State& state)
 BENCHMARK(GIKitUpdateOnWorkers)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 // ---- end of the kit's update -----------------------------------------------
+
+// ---- The light pass ---------------------------------------------------------
+// The runtime manager's light pass over 64 real-time GI lights that do not
+// change (collect, fingerprint, one comparison of the sets' hashes) against
+// a plain loop fingerprinting the same lights.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/MessageDispatchTable.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GILightUpdates.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lightmapping/LightmapSettings.h"
+#include "Runtime/Scene/GameObjectUtility.h"
+#include "Runtime/Startup/IncludedClasses.h"
+
+namespace
+{
+constexpr int32_t kBenchmarkLights = 64;
+
+struct LightWorld
+{
+    LightWorld()
+    {
+        ExecuteInitializations();
+        InitializeObjectRegistry();
+        RegisterIncludedClasses();
+        Object::SetUpClassRegistry();
+        CreateMessageDispatchTable();
+        Object::CallClassInitializers();
+        BuildMessageDispatchTable();
+        auto* settings = static_cast<LightmapSettings*>(
+            Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        settings->Reset();
+        settings->m_GISettings.m_EnableRealtimeLightmaps = true;
+        GetManagerTable().SetManager(kLightmapSettingsSlot, settings);
+        for (int32_t i = 0; i < kBenchmarkLights; ++i)
+        {
+            std::string error;
+            Orvel::GameObject* object = CreateGameObjectWithTransform("Lamp");
+            auto* light = static_cast<Light*>(AddComponent(*object, Light::kClassID, error));
+            light->Reset();
+            light->GetWritableLightData().m_Type = i % 3 == 0 ? 1 : 2;
+            light->GetWritableLightData().m_Range = 1.0f + float(i);
+            light->GetWritableLightData().m_Lightmapping = 4;
+            lights.push_back(light);
+        }
+        manager.UpdateGIData("");
+        manager.UpdateLights();
+    }
+
+    EnlightenRuntimeManager manager;
+    std::vector<Light*> lights;
+};
+
+LightWorld& Lights()
+{
+    static LightWorld* world = new LightWorld();
+    return *world;
+}
+
+void GIUpdateLightsUnchanged(benchmark::State& state)
+{
+    LightWorld& world = Lights();
+    for (auto _ : state)
+        world.manager.UpdateLights();
+    state.counters["registered"] = double(world.manager.GetRegisteredLights().size());
+}
+BENCHMARK(GIUpdateLightsUnchanged)->Unit(benchmark::kMicrosecond);
+
+void GIPlainLightHashLoop(benchmark::State& state)
+{
+    LightWorld& world = Lights();
+    for (auto _ : state)
+        for (const Light* light : world.lights)
+            benchmark::DoNotOptimize(ComputeLightGIHash(*light));
+}
+BENCHMARK(GIPlainLightHashLoop)->Unit(benchmark::kMicrosecond);
+} // namespace
+// ---- end of the light pass ---------------------------------------------------
+
+// ---- The kit's update on the engine's worker threads -----------------------
+// The same update as GIKitUpdateOnWorkers, its tasks run by the engine's
+// "EnlightenWorker" threads (semaphore fork-join) on 1, 2 and 4 workers.
+#include "Runtime/Core/Logging/ConsolePrint.h"
+#include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
+
+namespace
+{
+// The group's start-up lines would interleave with the results.
+int DropConsoleText(int32_t, const char*, va_list)
+{
+    return 0;
+}
+
+void GIKitUpdateOnEngineWorkers(benchmark::State& state)
+{
+    SetConsolePrintHook(&DropConsoleText);
+    DenseSystem system;
+    HLRTThreadGroup group(int32_t(state.range(0)));
+    lkit::UpdateManagerProperties properties;
+    properties.m_ThreadGroup = &group;
+    {
+        lkit::test::TestManager<lkit::MultithreadCpuUpdateManager> manager{properties};
+        system.AddTo(manager);
+        for (auto _ : state)
+        {
+            manager.Update();
+            manager.WaitForPendingUpdate();
+        }
+    }
+    group.StopThreads();
+    SetConsolePrintHook(nullptr);
+    state.counters["workers"] = double(state.range(0));
+}
+BENCHMARK(GIKitUpdateOnEngineWorkers)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
+// ---- end of the kit's update on the engine's worker threads ----------------

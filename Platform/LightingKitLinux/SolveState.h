@@ -85,7 +85,6 @@ public:
     uint64_t m_DirectVersion = ~0ull; // the light set the direct terms are of
     KitVector<uint8_t> m_Texels;      // RGBM, four bytes a texel, row after row
     bool m_HasResult = false;
-    bool m_OutputAsked = false;
     // Filled when a solve starts.
     const Float4* m_Albedo = nullptr;
     const Float4* m_Emission = nullptr;

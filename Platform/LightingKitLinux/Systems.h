@@ -53,7 +53,8 @@ public:
     explicit CpuSystem(const SystemCreateInfo& info);
     ~CpuSystem() override;
 
-    // The kit asks for each output texture once, before the first commit.
+    // The kit asks for each output texture once, while allocating the system
+    // (on the host's thread).
     virtual IGpuTexture* CreateOutputTexture(int32_t outputIndex, int32_t textureKind);
     // After the kit wrote a finished result through the updaters.
     virtual void CommitOutput();

@@ -329,6 +329,13 @@ BaseSystem* CpuUpdateManager::AllocateSystem(const RadSystemCore* core, const In
         delete system;
         return nullptr;
     }
+    // The output texture comes with the system, so the host can hand it to
+    // its renderers before the first solve is committed into it.
+    IGpuTexture* texture = system->CreateOutputTexture(kOutputIrradiance, kTextureKindIrradianceRGBM);
+    if (texture == nullptr && m_State->m_Properties.m_TextureAllocator != nullptr)
+        texture =
+            m_State->m_Properties.m_TextureAllocator->CreateIrradianceTexture(view.m_Width, view.m_Height);
+    system->m_OutputTextures[kOutputIrradiance] = texture;
     return system;
 }
 
@@ -584,15 +591,6 @@ void CpuUpdateManager::CommitResults()
         if (!solve.m_HasResult)
             continue;
         solve.m_HasResult = false;
-        if (!solve.m_OutputAsked)
-        {
-            solve.m_OutputAsked = true;
-            IGpuTexture* texture = system.CreateOutputTexture(kOutputIrradiance, kTextureKindIrradianceRGBM);
-            if (texture == nullptr && state.m_Properties.m_TextureAllocator != nullptr)
-                texture = state.m_Properties.m_TextureAllocator->CreateIrradianceTexture(
-                    solve.m_View.m_Width, solve.m_View.m_Height);
-            system.m_OutputTextures[kOutputIrradiance] = texture;
-        }
         IGpuTexture* texture = system.m_OutputTextures[kOutputIrradiance];
         IGpuTextureUpdater* updater = texture != nullptr ? texture->GetUpdater() : nullptr;
         auto* destination = updater != nullptr ? static_cast<uint8_t*>(updater->GetDestination()) : nullptr;
@@ -727,8 +725,9 @@ void CpuUpdateManager::Solve()
             float radiosity[3];
             for (int c = 0; c < 3; ++c)
             {
-                incident[c] = environment[c] + gathered[c];
-                radiosity[c] = rho[c] * (directTerms[c] + environment[c] + bounce * gathered[c]) + emitted[c];
+                incident[c] = environment[c] + bounce * gathered[c];
+                // What the surface shows, albedo x (direct + lightmap), is its radiosity.
+                radiosity[c] = rho[c] * (directTerms[c] + incident[c]) + emitted[c];
             }
             s.m_Incident[i] = Float4{incident[0], incident[1], incident[2], 0.0f};
             s.m_Current[i] = Float4{radiosity[0], radiosity[1], radiosity[2], 0.0f};

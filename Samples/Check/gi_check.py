@@ -30,14 +30,35 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from probe_check import cube_hits, hull_blend, pixel_rays, read_png, rotate  # noqa: E402
 
 PATCHES = 32
-# Target until measured against the player's frames at both GL ES levels: the kit's lightmap
-# texels and its point-to-disc form factors against the exact solve, and the frame's rounding.
+# How far the player's frames may be from this solve: 4 % of the value and 2 steps. Measured at
+# both GL ES levels (largest difference seen, GL ES 3 / GL ES 2, converged then dimmed):
+# - the floor (2.0 / 2.0, then 0.9 / 0.9): the kit's texels against the exact irradiance, their
+#   bilinear filtering, the RGBM byte and the frame's rounding;
+# - the wall (2.5 / 2.5, then 1.6 / 1.6): its light is all bounced, so the kit's point-to-disc form
+#   factors and their 256-ray scaling show most; alone, the kit's texels lie within 2.1 steps of
+#   this solve once two texels from an edge;
+# - the cube's downward face (1.6 / 1.6, then 0.8 / 0.8): the kit's 512-ray probe gathers, within
+#   0.5 % of the projection here.
+# The 64 x 64 solve moves the checked values by at most 0.23 steps (the wall; the floor 0.16).
 RELATIVE_TOLERANCE = 0.04
 STEP_TOLERANCE = 2
 # Frame 1 holds direct light only: one rounding of the 8-bit target.
 FIRST_FRAME_TOLERANCE = 1
 MINIMUM_PIXELS = 40  # checked pixels each surface needs in a frame
 CHUNK = 128  # points a form-factor block works on (memory: CHUNK x polygons x 4 x 3 doubles)
+
+
+# In gamma colour space the shaders decode the real-time lightmap (linear light) with this power,
+# and the probes' real-time records likewise, so the frame holds gamma values.
+DECODE_POWER = 0.4545455
+
+
+def to_linear(c):
+    """Gamma to linear as the engine converts colours for the lighting kit."""
+    c = numpy.asarray(c, dtype=float)
+    with numpy.errstate(invalid="ignore"):
+        return numpy.where(c <= 0.04045, c / 12.92,
+                           numpy.where(c < 1, ((c + 0.055) / 1.055) ** 2.4, numpy.where(c == 1, 1.0, c ** 2.2)))
 
 
 class Quad:
@@ -52,7 +73,8 @@ class Quad:
         self.up = rotate(turn, [0, scale[1], 0])
         self.normal = rotate(turn, [0, 0, -1])
         self.origin = centre - 0.5 * self.across - 0.5 * self.up
-        self.albedo = numpy.asarray(albedo, dtype=float)
+        self.albedo = numpy.asarray(albedo, dtype=float)  # as the shader multiplies
+        self.reflectance = to_linear(self.albedo)  # as the kit solves with it
 
     def corners(self):
         return numpy.array([self.origin, self.origin + self.across, self.origin + self.across + self.up,
@@ -151,6 +173,8 @@ class Scene:
                     self.cube = (thing, self.albedo_of(materials, thing))
                 if part.get("type") == "MonoBehaviour" and "color" in part.get("fields", {}):
                     self.dimmer = part["fields"]
+        if manifest.get("player", {}).get("m_ActiveColorSpace", 0) != 0:
+            sys.exit("gi_check: the frames are checked in gamma colour space (m_ActiveColorSpace = 0)")
         if self.light is None or self.light.get("m_Type") != 1 or self.cube is None or self.dimmer is None:
             sys.exit("gi_check: the scene needs a directional light, a probe-lit cube and the colour script")
         self.probes = numpy.array(scene["lightProbes"]["positions"], dtype=float)
@@ -172,6 +196,7 @@ class Scene:
                     sys.exit(f"gi_check: {b.name} reaches behind {a.name}; the solve does not clip")
 
     def colour(self, dimmed):
+        """The light's colour x intensity as the shaders have it (gamma values)."""
         light = self.light
         c = self.dimmer["color"] if dimmed else light.get("m_Color", {"r": 1, "g": 1, "b": 1})
         return numpy.array([c["r"], c["g"], c["b"]]) * light.get("m_Intensity", 1.0)
@@ -182,7 +207,8 @@ class Scene:
 
 
 class Solution:
-    """Radiosity of every patch under a white light of intensity 1 (the scene is linear in it)."""
+    """Radiosity of every patch in linear light under a white light of intensity 1: the scene is
+    linear in the light's linear colour, channel by channel."""
 
     def __init__(self, scene, count):
         self.scene = scene
@@ -192,7 +218,7 @@ class Solution:
             centres.append(c)
             corners.append(p)
             normals.append(numpy.tile(quad.normal, (len(c), 1)))
-            albedo.append(numpy.tile(quad.albedo, (len(c), 1)))
+            albedo.append(numpy.tile(quad.reflectance, (len(c), 1)))
             owner.append(numpy.full(len(c), index))
         self.centres, self.corners = numpy.concatenate(centres), numpy.concatenate(corners)
         self.normals, self.albedo = numpy.concatenate(normals), numpy.concatenate(albedo)
@@ -269,8 +295,9 @@ def labelled_pixels(scene, height, width):
 
 
 def expected_frames(scene, solution, shape):
-    """The checked pixels (every third one a way: the contour sums dominate) and per pixel
-    the expected colour at frame 1 and per unit of light colour after convergence."""
+    """The checked pixels (every third one a way: the contour sums dominate), and per pixel its
+    albedo as drawn, its direct factor (n . l) and its linear indirect light per unit of linear
+    light colour (the GI renderers' lightmap, the cube's probe record at its downward normal)."""
     height, width = shape
     label, points, steady = labelled_pixels(scene, height, width)
     sparse = numpy.zeros_like(steady)
@@ -278,21 +305,24 @@ def expected_frames(scene, solution, shape):
     steady &= sparse
     ys, xs = numpy.nonzero(steady)
     which = label[ys, xs]
-    first = numpy.zeros((len(ys), 3))
-    converged = numpy.zeros((len(ys), 3))
     on_quad = which < len(scene.quads)
+    albedo = numpy.zeros((len(ys), 3))
+    direct = numpy.zeros((len(ys), 1))  # the downward face gets no direct light
+    indirect = numpy.zeros((len(ys), 3))
     normals = numpy.array([scene.quads[i].normal for i in which[on_quad]]).reshape(-1, 3)
-    albedo = numpy.array([scene.quads[i].albedo for i in which[on_quad]]).reshape(-1, 3)
-    direct = scene.direct(normals)[:, None]
-    indirect = solution.irradiance(points[ys, xs][on_quad], normals, which[on_quad])
-    first[on_quad] = albedo * direct
-    converged[on_quad] = albedo * (direct + indirect)
+    albedo[on_quad] = numpy.array([scene.quads[i].albedo for i in which[on_quad]]).reshape(-1, 3)
+    direct[on_quad] = scene.direct(normals)[:, None]
+    indirect[on_quad] = solution.irradiance(points[ys, xs][on_quad], normals, which[on_quad])
     record = solution.cube_probe()
-    down = record[:, 0] - record[:, 2]  # n = (0, -1, 0); no direct light reaches it
     _, cube_albedo = scene.cube
-    first[~on_quad] = numpy.nan  # the probes are still black at frame 1, but not this check's
-    converged[~on_quad] = numpy.asarray(cube_albedo) * down
-    return ys, xs, which, first, converged
+    albedo[~on_quad] = cube_albedo
+    indirect[~on_quad] = record[:, 0] - record[:, 2]  # n = (0, -1, 0)
+    return ys, xs, which, albedo, direct, indirect
+
+
+def frame_colours(albedo, direct, indirect, colour):
+    """Albedo x (direct + decoded indirect) under a light of that colour (gamma values)."""
+    return albedo * (colour * direct + (to_linear(colour) * indirect) ** DECODE_POWER)
 
 
 def compare(label, image, ys, xs, which, expected, tolerance, names, report, failures):
@@ -322,15 +352,19 @@ def check(manifest, paths):
     images = [read_png(p) for p in paths]
     if any(i.shape != images[0].shape for i in images):
         return ["the frames differ in size"], []
-    ys, xs, which, first, unit = expected_frames(scene, solution, images[0].shape[:2])
+    ys, xs, which, albedo, direct, indirect = expected_frames(scene, solution, images[0].shape[:2])
     names = [q.name for q in scene.quads] + [f"{scene.cube[0]['name']} (downward face)"]
     report, failures = [], []
+    # Nothing is solved at frame 1: direct light alone, the wall black; the probes are not checked.
+    first = albedo * direct * scene.colour(False)
+    first[which == len(scene.quads)] = numpy.nan
     compare("frame 1", images[0], ys, xs, which, first, lambda w: FIRST_FRAME_TOLERANCE, names, report, failures)
 
     def loose(want):
         return RELATIVE_TOLERANCE * want + STEP_TOLERANCE
     for label, image, dimmed in (("converged", images[1], False), ("dimmed", images[2], True)):
-        compare(label, image, ys, xs, which, unit * scene.colour(dimmed), loose, names, report, failures)
+        expected = frame_colours(albedo, direct, indirect, scene.colour(dimmed))
+        compare(label, image, ys, xs, which, expected, loose, names, report, failures)
     return failures, report
 
 
@@ -338,22 +372,26 @@ def discretisation(manifest):
     """How far the 32 x 32 solve's checked values lie from a 64 x 64 one (8-bit steps and percent)."""
     scene = Scene(manifest)
     coarse, fine = Solution(scene, PATCHES), Solution(scene, 2 * PATCHES)
+    colour = scene.colour(False)
     lines = []
     for index, quad in enumerate(scene.quads):
         points, _ = quad.patches(24)
         normals = numpy.tile(quad.normal, (len(points), 1))
         owner = numpy.full(len(points), index)
         direct = scene.direct(normals)[:, None]
-        values = [quad.albedo * (direct + s.irradiance(points, normals, owner)) * 255 for s in (coarse, fine)]
-        steps = numpy.abs(values[0] - values[1])
-        lines.append(f"{quad.name}: largest difference {steps.max():.3f} steps "
-                     f"({100 * numpy.max(steps / numpy.maximum(values[1], 1)):.3f}%)")
+        values = [frame_colours(quad.albedo, direct, s.irradiance(points, normals, owner), colour) * 255
+                  for s in (coarse, fine)]
+        lines.append(describe(quad.name, values))
     thing, albedo = scene.cube
-    values = [numpy.asarray(albedo) * (s.cube_probe()[:, 0] - s.cube_probe()[:, 2]) * 255 for s in (coarse, fine)]
-    steps = numpy.abs(values[0] - values[1])
-    lines.append(f"{thing['name']} downward face: difference {steps.max():.3f} steps "
-                 f"({100 * numpy.max(steps / numpy.maximum(values[1], 1)):.3f}%)")
+    values = [frame_colours(numpy.asarray(albedo), 0, s.cube_probe()[:, 0] - s.cube_probe()[:, 2], colour) * 255
+              for s in (coarse, fine)]
+    lines.append(describe(f"{thing['name']} downward face", values))
     return lines
+
+
+def describe(name, values):
+    steps = numpy.abs(values[0] - values[1])
+    return f"{name}: largest difference {steps.max():.3f} steps ({100 * numpy.max(steps / numpy.maximum(values[1], 1)):.3f}%)"
 
 
 def main(argv):

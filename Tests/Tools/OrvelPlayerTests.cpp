@@ -60,6 +60,7 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
                             "--input",
                             ORVEL_SAMPLE_MANIFEST,
                             "--deterministic",
+                            "--gi-sync",
                             "--log",
                             "/tmp/run.log",
                             "--quit-after-seconds",
@@ -91,6 +92,7 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
     EXPECT_EQ(p.options.height, 480);
     EXPECT_EQ(p.options.inputScript, ORVEL_SAMPLE_MANIFEST);
     EXPECT_TRUE(p.options.deterministic);
+    EXPECT_TRUE(p.options.giSync);
     EXPECT_EQ(p.options.logFile, "/tmp/run.log");
     EXPECT_EQ(p.options.quitAfterSeconds, 2.5);
     EXPECT_EQ(p.options.gfxAPI, "recording");
@@ -121,6 +123,7 @@ TEST(PlayerOptionsTest, EveryOptionIsRead)
     EXPECT_FALSE(defaults.options.hasRandomSeed) << "seeded from the clock";
     EXPECT_FALSE(defaults.options.hasLocalTime) << "the machine's clock";
     EXPECT_EQ(defaults.options.timeScaleAfterFrame, 0u) << "the bundle's time scale throughout";
+    EXPECT_FALSE(defaults.options.giSync) << "the GI solve runs beside the frames";
     EXPECT_FALSE(defaults.options.noExtensions || defaults.options.forceClamped ||
                  defaults.options.forceDesktopGLContext);
     // Anywhere on the line, as the engine finds them.

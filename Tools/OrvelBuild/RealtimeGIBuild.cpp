@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/GI/Enlighten/GIDataFiles.h"
+#include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Lighting/LightProbes.h"
@@ -39,7 +40,7 @@ struct GIRenderer
     std::vector<Vector3f> normals;   // world, unit
     std::vector<float> uv2;
     std::vector<int32_t> triangles;
-    float albedo[3] = {0.8f, 0.8f, 0.8f}; // its first material's _Color, where it has one
+    float albedo[3] = {0.8f, 0.8f, 0.8f}; // its first material's _Color in linear, where it has one
     RealtimeGIChart chart;
 };
 
@@ -256,10 +257,11 @@ void ObjectBuilder::BuildRealtimeGI()
                     renderer->GetMaterialCount() > 0 ? renderer->GetMaterial(0).operator->() : nullptr;
                 material != nullptr && material->HasPropertyID(kColor))
             {
+                // The kit solves in linear light, as the light colours reach it.
                 const ColorRGBAf color = material->GetColorProperty(kColor);
-                r.albedo[0] = color.r;
-                r.albedo[1] = color.g;
-                r.albedo[2] = color.b;
+                r.albedo[0] = GammaToLinearSpace(color.r);
+                r.albedo[1] = GammaToLinearSpace(color.g);
+                r.albedo[2] = GammaToLinearSpace(color.b);
             }
             MeasureChart(r);
             renderers.push_back(std::move(r));
@@ -321,7 +323,8 @@ void ObjectBuilder::BuildRealtimeGI()
 
         lkit::PrecomputeScene precompute;
         lkit::PrecomputeSystemInput& systemInput = precompute.m_Systems.emplace_back();
-        systemInput.m_SystemGuid = GuidOf(radiositySystem);
+        // The kit knows a system by its input hash; its files go by its radiosity hash.
+        systemInput.m_SystemGuid = GuidOf(inputSystem);
         systemInput.m_OutputWidth = systemInput.m_OutputHeight = packing.size;
         for (size_t i = 0; i < renderers.size(); ++i)
             systemInput.m_Instances.push_back(

@@ -255,6 +255,9 @@ int ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options
         ->check(CLI::ExistingFile);
     app.add_flag("--deterministic", options.deterministic,
                  "Identical runs print identical logs: printed times read the virtual clock");
+    app.add_flag(
+        "--gi-sync", options.giSync,
+        "Each frame waits for the real-time GI solve it started, so runs repeat exactly (for tests)");
     app.add_option("--log", options.logFile,
                    "Write the log to FILE instead of standard error (its folder made when missing)");
     app.add_option("--quit-after-seconds", options.quitAfterSeconds,

@@ -10,7 +10,7 @@
 //                [--quiet] [--gfx-api gles|recording|metal] [--gles-api 2|3] [--gfx-log FILE]
 //                [--png-dir DIR] [--png-frames LIST] [--gfx-threaded] [--web-ca-file FILE]
 //                [--local-time YYYY-MM-DDTHH:MM:SS] [--random-seed N] [--time-scale-after N=S]
-//                [--verbose] [--version]
+//                [--gi-sync] [--verbose] [--version]
 //                [--network-server PORT[,CONNECTIONS] [--network-bind ADDRESS] | --network-connect HOST:PORT]
 //                [--network-password TEXT] [--network-proxy HOST:PORT[,PASSWORD]]
 //                [-no-extensions] [-force-clamped] [-force-desktop-glcontext]
@@ -26,6 +26,7 @@ struct PlayerOptions
     int32_t height = 640;
     std::string inputScript;
     bool deterministic = false;
+    bool giSync = false; // each frame waits for the real-time GI solve it started
     std::string logFile;
     double quitAfterSeconds = 0.0; // of game time; 0: no limit
     bool quiet = false;            // no status line

@@ -27,6 +27,7 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Utilities/ScriptingRandom.h"
+#include "Runtime/GI/Enlighten/GIUpdateWait.h"
 #include "Runtime/Graphics/Device/GLES/CapsDetectionGLES.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Input/TimeManager.h"
@@ -442,6 +443,9 @@ int RunPlayer(const PlayerOptions& options, int argc, char** argv, PlayerSummary
             outputs.Commit();
             if (GetShellState().engineQuit)
                 return;
+            // The frame's GI hook started a solve; the next frame commits it finished.
+            if (options.giSync)
+                WaitForPendingGIUpdate();
             if (controller.GetFrameStatistics().frames == 1)
                 StartNetworking(options);
             summary.objectsAlive = CountObjectsAlive();

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GI/Enlighten/GIKitReport.h"
 #include "Runtime/GI/Enlighten/GILightUpdates.h"
 #include "Runtime/GI/Enlighten/GIObjectLookups.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
@@ -99,7 +100,8 @@ int32_t EnlightenRuntimeManager::ComputeGIWorkerCount(int32_t processorCount, in
 int32_t EnlightenRuntimeManager::CalculateGIWorkerCount(int32_t processorCount)
 {
     const LightmapSettings* settings = GetLightmapSettingsIfExists();
-    return ComputeGIWorkerCount(processorCount, settings != nullptr ? settings->m_RuntimeCPUUsage : kDefaultCPUUsage);
+    return ComputeGIWorkerCount(processorCount,
+                                settings != nullptr ? settings->m_RuntimeCPUUsage : kDefaultCPUUsage);
 }
 
 void EnlightenRuntimeManager::ReleaseUpdateManager()
@@ -187,6 +189,10 @@ void EnlightenRuntimeManager::Update()
     m_UpdateManager->Update();
     UploadDirtyAtlasTextures();
     ReleaseUnreferencedAtlasTextures();
+    // Atlas textures made or destroyed since the table was handed out (a
+    // system the kit made or released since) reach the renderers now.
+    if (m_AtlasTexturesChanged)
+        PublishRealtimeLightmaps();
 }
 
 void EnlightenRuntimeManager::UploadDirtyAtlasTextures()
@@ -220,6 +226,7 @@ void EnlightenRuntimeManager::ReleaseUnreferencedAtlasTextures()
         ReleaseAtlasTextures(*it->second);
         delete it->second;
         it = m_AtlasTextures.erase(it);
+        m_AtlasTexturesChanged = true;
     }
 }
 
@@ -269,9 +276,12 @@ void InitializeGIModule()
 {
     if (s_Manager != nullptr)
         return;
-    s_KitAllocator = new (ORVEL_MALLOC_ALIGNED(kMemGI, sizeof(lkit::AnsiAllocator), 16)) lkit::AnsiAllocator();
+    s_KitAllocator =
+        new (ORVEL_MALLOC_ALIGNED(kMemGI, sizeof(lkit::AnsiAllocator), 16)) lkit::AnsiAllocator();
     lkit::SetMemoryAllocator(s_KitAllocator);
-    s_Manager = new (ORVEL_MALLOC_ALIGNED(kMemGI, sizeof(EnlightenRuntimeManager), 16)) EnlightenRuntimeManager();
+    InstallGIKitReportHook();
+    s_Manager =
+        new (ORVEL_MALLOC_ALIGNED(kMemGI, sizeof(EnlightenRuntimeManager), 16)) EnlightenRuntimeManager();
     SetIEnlighten(s_Manager);
     if (!s_CleanupRegistered)
         GetCallbackRegistry().beforeDestroyRemainingObjects.Register(&CleanupGIModuleCallback);
@@ -289,6 +299,7 @@ void CleanupGIModule()
     s_Manager->~EnlightenRuntimeManager();
     ORVEL_FREE(kMemGI, s_Manager);
     s_Manager = nullptr;
+    RemoveGIKitReportHook();
     lkit::SetMemoryAllocator(nullptr);
     s_KitAllocator->~AnsiAllocator();
     ORVEL_FREE(kMemGI, s_KitAllocator);
@@ -303,7 +314,10 @@ void GIModuleUpdate()
 
 void RegisterGIModule()
 {
-    RegisterInitializeAndCleanup([](void*) { InitializeGIModule(); }, nullptr, 0, nullptr);
+    // The clean-up entry serves programs that never run the engine's object
+    // clean-up (tools, tests): without it their manager and its threads would outlive them.
+    RegisterInitializeAndCleanup([](void*) { InitializeGIModule(); }, [](void*) { CleanupGIModule(); }, 0,
+                                 nullptr);
 }
 
 bool IsRuntimeManagerCreated()

@@ -123,15 +123,19 @@ public:
     HashedSortedSet<GIRegistration>& GetRegisteredProbeSets() { return m_RegisteredProbeSets; }
     HashedSortedSet<GILightEntry>& GetRegisteredLights() { return m_RegisteredLights; }
     const dynamic_array<RealtimeProbeCoefficients>& GetProbeOutput() const { return m_ProbeOutput; }
-    const std::map<Hash128, AtlasTextureRecord*, HashLess>& GetAtlasTextures() const { return m_AtlasTextures; }
+    const std::map<Hash128, AtlasTextureRecord*, HashLess>& GetAtlasTextures() const
+    {
+        return m_AtlasTextures;
+    }
     const Hash128& GetLastEnvironmentHash() const { return m_LastEnvironmentHash; }
     // Tests pin the processor count the worker count follows.
     void SetProcessorCount(int32_t count) { m_ProcessorCount = count; }
 
 private:
-    void ApplySystemChanges(const dynamic_array<GIRegistration>& removed, const dynamic_array<Hash128>& added);
-    void ApplyProbeSetChanges(const dynamic_array<GIRegistration>& removed, const dynamic_array<Hash128>& added,
-                              const ProbeSetLookup& lookup);
+    void ApplySystemChanges(const dynamic_array<GIRegistration>& removed,
+                            const dynamic_array<Hash128>& added);
+    void ApplyProbeSetChanges(const dynamic_array<GIRegistration>& removed,
+                              const dynamic_array<Hash128>& added, const ProbeSetLookup& lookup);
     bool AddProbeSet(const Hash128& key, const ProbeSetData& data, const ProbeSetLookup& lookup);
     void ApplyLightChanges(const dynamic_array<Hash128>& added, const dynamic_array<GILightEntry>& removed,
                            HashedSortedSet<GILightEntry>& current);
@@ -167,6 +171,8 @@ private:
     Hash128 m_EnvironmentGuid;
     int32_t m_ProcessorCount = 1;
     lkit::LightFalloffTable* m_LightFalloffTable = nullptr;
+    // An atlas texture was made or destroyed since the table was last handed out.
+    bool m_AtlasTexturesChanged = false;
 };
 
 // The GI module: the manager from engine start-up to engine cleanup, its

@@ -16,9 +16,9 @@ namespace
 constexpr int32_t kRealtimeLightMask = 4;
 
 // The normalised distances the kit samples the falloff at.
-constexpr float kFalloffDistances[16] = {1.0f,        1.0f,       0.68138516f, 0.5345225f,  0.44320264f, 0.37796447f,
-                                         0.32732683f, 0.2857143f, 0.25f,       0.2182179f,  0.18898223f, 0.1611646f,
-                                         0.13363062f, 0.10482848f, 0.071428575f, 0.0f};
+constexpr float kFalloffDistances[16] = {
+    1.0f,  1.0f,       0.68138516f, 0.5345225f, 0.44320264f, 0.37796447f, 0.32732683f,  0.2857143f,
+    0.25f, 0.2182179f, 0.18898223f, 0.1611646f, 0.13363062f, 0.10482848f, 0.071428575f, 0.0f};
 
 // The engine's light attenuation over the squared normalised distance,
 // faded to 0 over its last stretch so that it reaches 0 at the range.

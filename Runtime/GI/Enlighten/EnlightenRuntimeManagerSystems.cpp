@@ -51,9 +51,7 @@ void EnlightenRuntimeManager::LoadSceneGIData(int32_t sceneHandle)
     if (const int32_t buildIndex = scene->GetBuildIndex(); buildIndex != -1)
     {
         const BuildSettings* build = GetBuildSettingsIfExists();
-        if (build == nullptr || buildIndex < 0 || size_t(buildIndex) >= build->scenes.size())
-            return;
-        scenePath = build->scenes[size_t(buildIndex)].c_str();
+        scenePath = build != nullptr ? build->GetScenePathAt(buildIndex).c_str() : "";
     }
     UpdateGIData(GetSceneGIDataFolder(scenePath));
 }
@@ -243,7 +241,8 @@ void EnlightenRuntimeManager::ApplySystemChanges(const dynamic_array<GIRegistrat
 }
 
 void EnlightenRuntimeManager::ApplyProbeSetChanges(const dynamic_array<GIRegistration>& removed,
-                                                   const dynamic_array<Hash128>& added, const ProbeSetLookup& lookup)
+                                                   const dynamic_array<Hash128>& added,
+                                                   const ProbeSetLookup& lookup)
 {
     for (const GIRegistration& registration : removed)
     {
@@ -268,14 +267,16 @@ void EnlightenRuntimeManager::ApplyProbeSetChanges(const dynamic_array<GIRegistr
         MarkAllUpdateCountersStale();
 }
 
-bool EnlightenRuntimeManager::AddProbeSet(const Hash128& key, const ProbeSetData& data, const ProbeSetLookup& lookup)
+bool EnlightenRuntimeManager::AddProbeSet(const Hash128& key, const ProbeSetData& data,
+                                          const ProbeSetLookup& lookup)
 {
     const int32_t index = lookup.FindOffset(key);
     if (index < 0)
         return false;
     const Hash128 guid = GuidOfRecord(*data.probeSetCore);
     // The kit writes one record per probe of the set from its first one on.
-    if (data.probeSetCore->m_ProbeCount < 0 || size_t(index) + size_t(data.probeSetCore->m_ProbeCount) > m_ProbeOutput.size())
+    if (data.probeSetCore->m_ProbeCount < 0 ||
+        size_t(index) + size_t(data.probeSetCore->m_ProbeCount) > m_ProbeOutput.size())
     {
         LogGIError("Error adding probe set: Its probes lie outside the light probes: 0x" +
                    std::string(Hash128ToString(key).c_str()));
@@ -283,7 +284,8 @@ bool EnlightenRuntimeManager::AddProbeSet(const Hash128& key, const ProbeSetData
     }
     const lkit::Float4* positions = data.positions != nullptr ? data.positions->positions.data() : nullptr;
     float* output = m_ProbeOutput[size_t(index)].values;
-    lkit::BaseProbeSet* probeSet = m_UpdateManager->AllocateProbeSet(data.probeSetCore, true, positions, 4, output);
+    lkit::BaseProbeSet* probeSet =
+        m_UpdateManager->AllocateProbeSet(data.probeSetCore, true, positions, 4, output);
     if (probeSet == nullptr)
     {
         LogGIError("Error adding probe set: Failed to allocate probe set.");

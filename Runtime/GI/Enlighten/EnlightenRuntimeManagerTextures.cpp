@@ -104,7 +104,8 @@ bool ReleaseAtlasTextures(AtlasTextureRecord& record)
 {
     if (record.referenceCount.load() > 0)
     {
-        LogGIMessage("Attempting to release atlas texture that is in use. Cannot release texture.", kLogModeError);
+        LogGIMessage("Attempting to release atlas texture that is in use. Cannot release texture.",
+                     kLogModeError);
         return false;
     }
     for (int32_t& texture : record.textures)
@@ -158,6 +159,7 @@ void* EnlightenRuntimeManager::GetSystemAtlasTexture(const Hash128& guid, AtlasT
         texture = CreateAtlasTexture(side, kLightmapFormatRGBM, "Orvel GI SystemTex RGBM");
         atlas->textures[slot] = texture != nullptr ? texture->GetInstanceID() : 0;
         atlas->dirty[slot] = 1;
+        m_AtlasTexturesChanged = true;
     }
     if (outputIndex == 1)
     {
@@ -166,6 +168,7 @@ void* EnlightenRuntimeManager::GetSystemAtlasTexture(const Hash128& guid, AtlasT
         {
             directionality = CreateAtlasTexture(side, 0, "Orvel GI SystemTex Directionality");
             atlas->textures[2] = directionality != nullptr ? directionality->GetInstanceID() : 0;
+            m_AtlasTexturesChanged = true;
         }
         if (directionality != nullptr && rgbx != nullptr && rgbx->GetPixels() != nullptr)
         {
@@ -207,6 +210,7 @@ void EnlightenRuntimeManager::PublishRealtimeLightmaps()
     LightmapSettings* settings = GetLightmapSettingsIfExists();
     if (settings == nullptr)
         return;
+    m_AtlasTexturesChanged = false;
     const EnlightenSceneMapping& mapping = settings->GetSceneMapping();
     std::vector<LightmapSettings::RealtimeLightmapTextureIDs> table;
     table.reserve(mapping.m_SystemAtlases.size());
@@ -219,7 +223,8 @@ void EnlightenRuntimeManager::PublishRealtimeLightmaps()
                 : nullptr;
         for (int32_t i = 0; i < AtlasTextureRecord::kTextureCount; ++i)
         {
-            Texture2D* texture = system != nullptr ? GetAtlasTexture(system->radiositySystemHash.hash, i) : nullptr;
+            Texture2D* texture =
+                system != nullptr ? GetAtlasTexture(system->radiositySystemHash.hash, i) : nullptr;
             if (i == 0 && texture == nullptr && system != nullptr)
                 LogGIMessage("GI output for inputsystem: " + HashDigits(system->inputSystemHash.hash) + " (" +
                                  HashDigits(system->radiositySystemHash.hash) + ") is missing.",
@@ -231,7 +236,8 @@ void EnlightenRuntimeManager::PublishRealtimeLightmaps()
     settings->SetRealtimeLightmapTextureIDs(table.data(), uint32_t(table.size()));
 }
 
-bool EnlightenRuntimeManager::GetGITextureSize(const Hash128& guid, int32_t type, int32_t& width, int32_t& height)
+bool EnlightenRuntimeManager::GetGITextureSize(const Hash128& guid, int32_t type, int32_t& width,
+                                               int32_t& height)
 {
     if (type == kGITextureInputLighting)
     {
@@ -247,18 +253,18 @@ bool EnlightenRuntimeManager::GetGITextureSize(const Hash128& guid, int32_t type
         return false;
     switch (type)
     {
-        case kGITextureAlbedo:
-            return data->PeekAlbedoTextureData() != nullptr && data->GetAlbedoTextureSize(width, height);
-        case kGITextureEmissive:
-            return data->PeekEmissiveTextureData() != nullptr && data->GetAlbedoTextureSize(width, height);
-        case kGITextureNone:
-        case kGITextureIrradiance:
-        case kGITextureDirectional:
-            width = data->system->m_OutputWidth;
-            height = data->system->m_OutputHeight;
-            return true;
-        default:
-            return false;
+    case kGITextureAlbedo:
+        return data->PeekAlbedoTextureData() != nullptr && data->GetAlbedoTextureSize(width, height);
+    case kGITextureEmissive:
+        return data->PeekEmissiveTextureData() != nullptr && data->GetAlbedoTextureSize(width, height);
+    case kGITextureNone:
+    case kGITextureIrradiance:
+    case kGITextureDirectional:
+        width = data->system->m_OutputWidth;
+        height = data->system->m_OutputHeight;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -284,7 +290,8 @@ bool EnlightenRuntimeManager::GetGITexturePixels(const Hash128& guid, int32_t ty
     RadiosityData* data = m_DataStore.FindSystem(GetSystemDataHash(guid));
     if (data == nullptr || data->system == nullptr)
         return false;
-    const void* pixels = type == kGITextureAlbedo ? data->PeekAlbedoTextureData() : data->PeekEmissiveTextureData();
+    const void* pixels =
+        type == kGITextureAlbedo ? data->PeekAlbedoTextureData() : data->PeekEmissiveTextureData();
     int32_t width = 0, height = 0;
     if (pixels == nullptr || !data->GetAlbedoTextureSize(width, height))
         return false;
@@ -307,8 +314,8 @@ Texture2D* EnlightenRuntimeManager::GetGITexture(const Hash128& guid, int32_t ty
     if (type == kGITextureIrradiance || type == kGITextureDirectional)
     {
         const Texture2D* atlas = GetAtlasTexture(entry.system->radiositySystemHash.hash, type == 3 ? 0 : 1);
-        if (atlas == nullptr || !atlas->GetPixels32(entry.system->atlasOffsetX, entry.system->atlasOffsetY, width,
-                                                    height, 0, pixels.data(), 0))
+        if (atlas == nullptr || !atlas->GetPixels32(entry.system->atlasOffsetX, entry.system->atlasOffsetY,
+                                                    width, height, 0, pixels.data(), 0))
             return nullptr;
     }
     else if (!GetGITexturePixels(guid, type, pixels.data(), int32_t(pixels.size())))
@@ -317,8 +324,8 @@ Texture2D* EnlightenRuntimeManager::GetGITexture(const Hash128& guid, int32_t ty
     const std::string name = "Orvel GI textype:" + std::to_string(type) + " (" + std::to_string(width) + "x" +
                              std::to_string(height) + ")";
     const bool rgbm = type == kGITextureEmissive || type == kGITextureIrradiance;
-    Texture2D* texture = CreateGIOutputTexture2D(width, height, kTextureFormatRGBA32, rgbm ? kLightmapFormatRGBM : 0,
-                                                 String(name.c_str()));
+    Texture2D* texture = CreateGIOutputTexture2D(width, height, kTextureFormatRGBA32,
+                                                 rgbm ? kLightmapFormatRGBM : 0, String(name.c_str()));
     if (texture == nullptr)
         return nullptr;
     if (!rgbm)
@@ -357,7 +364,8 @@ int32_t EnlightenRuntimeManager::GetInputLightingPointCount(const Hash128& guid)
     return lkit::GetNumberOfPointsInInputWorkspace(data->inputWorkspace);
 }
 
-bool EnlightenRuntimeManager::ReadInputLighting(const Hash128& guid, dynamic_array<InputLightingRecord>& records)
+bool EnlightenRuntimeManager::ReadInputLighting(const Hash128& guid,
+                                                dynamic_array<InputLightingRecord>& records)
 {
     auto key = m_GuidToSystemHash.find(guid);
     if (key == m_GuidToSystemHash.end() || m_UpdateManager == nullptr)

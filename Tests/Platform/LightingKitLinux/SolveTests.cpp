@@ -81,44 +81,53 @@ void Precomputed(const PrecomputeScene& input, SolvedScene& scene)
 }
 } // namespace
 
-// Emission E everywhere in a closed box of albedo ρ: every row sums to 1,
-// so after n bounces a surface's radiosity ρ·I + E is E·(1 − ρ^(n+1))/(1 − ρ),
-// I being what its lightmap shows.
+// Emission E everywhere in a closed box of albedo ρ, bounce scale s: every
+// row sums to 1, so after n bounces a surface's radiosity ρ·I + E is
+// E·(1 − (ρs)^(n+1))/(1 − ρs), I being what its lightmap shows.
 TEST(LightingKitSolve, ClosedBoxSumsTheBounceSeries)
 {
     PrecomputeScene input;
     input.m_Systems.push_back(ClosedBox(GeoGuid{7, 7}, 48, 32, 0.6f));
     SolvedScene scene;
     Precomputed(input, scene);
-    TestManager<CpuUpdateManager> manager{UpdateManagerProperties()};
-    ASSERT_TRUE(manager.SetWorkerProperties(FullBounce()));
-    Registered box = Register(manager, scene, 0);
-    for (int32_t face = 0; face < 6; ++face)
-        Emit(scene.m_Systems[0], box.m_Emission, face, 0.5f);
-    const float e = 0.5f, rho = 0.6f;
-    int32_t solves = 0;
-    for (int32_t n : {0, 1, 3, 8})
+    for (float bounce : {1.0f, 0.5f})
     {
-        // Update commits the solve before it; n bounces take n + 1 solves.
-        while (solves < n + 2)
+        TestManager<CpuUpdateManager> manager{UpdateManagerProperties()};
+        UpdateManagerWorkerProperties properties;
+        properties.m_BounceScale = bounce;
+        ASSERT_TRUE(manager.SetWorkerProperties(properties));
+        Registered box = Register(manager, scene, 0);
+        // The host's texture exists with the system, before any update.
+        EXPECT_EQ(box.m_System->m_TextureRequests, 1);
+        EXPECT_NE(box.m_System->m_Texture, nullptr);
+        for (int32_t face = 0; face < 6; ++face)
+            Emit(scene.m_Systems[0], box.m_Emission, face, 0.5f);
+        const float e = 0.5f, rho = 0.6f, r = rho * bounce;
+        int32_t solves = 0;
+        for (int32_t n : {0, 1, 3, 8})
         {
-            manager.Update();
-            ++solves;
+            // Update commits the solve before it; n bounces take n + 1 solves.
+            while (solves < n + 2)
+            {
+                manager.Update();
+                ++solves;
+            }
+            ASSERT_NE(box.m_System->m_Texture, nullptr);
+            const float expected = e * (1.0f - std::pow(r, float(n + 1))) / (1.0f - r);
+            int32_t checked = 0;
+            ForInnerTexels(*box.m_System->m_Texture, {0, 1, 0, 1},
+                           [&](int32_t x, int32_t y, std::array<float, 3> texel)
+                           {
+                               ++checked;
+                               EXPECT_NEAR(rho * texel[0] + e, expected, 0.01f * expected)
+                                   << "bounce scale " << bounce << ", bounces " << n << ", texel " << x
+                                   << ", " << y;
+                           });
+            EXPECT_EQ(checked, 48 * 32);
         }
-        ASSERT_NE(box.m_System->m_Texture, nullptr);
-        const float expected = e * (1.0f - std::pow(rho, float(n + 1))) / (1.0f - rho);
-        int32_t checked = 0;
-        ForInnerTexels(*box.m_System->m_Texture, {0, 1, 0, 1},
-                       [&](int32_t x, int32_t y, std::array<float, 3> texel)
-                       {
-                           ++checked;
-                           EXPECT_NEAR(rho * texel[0] + e, expected, 0.01f * expected)
-                               << "bounces " << n << ", texel " << x << ", " << y;
-                       });
-        EXPECT_EQ(checked, 48 * 32);
+        EXPECT_EQ(box.m_System->m_TextureRequests, 1);
+        EXPECT_EQ(box.m_System->m_Committed, solves - 1);
     }
-    EXPECT_EQ(box.m_System->m_TextureRequests, 1);
-    EXPECT_EQ(box.m_System->m_Committed, solves - 1);
 }
 
 // A small receiver under a coaxial emitting square of side 2a at height h:
@@ -215,6 +224,65 @@ TEST(LightingKitSolve, UniformEnvironmentGivesItsRadiance)
         EXPECT_NEAR(output[k * 4], c[k], 0.01f * c[k]);
         for (int axis = 1; axis < 4; ++axis)
             EXPECT_NEAR(output[k * 4 + axis], 0.0f, 0.01f * c[k]);
+    }
+}
+
+// A probe h above the centre of a lit square floor (side 2a, radiance B)
+// holds the L0 and L1 terms of what it sees: L0 = B·Ω/(4π), the floor's
+// solid angle Ω = 4·asin(a²/(a² + h²)); its y term −B·F/2, F the closed-form
+// form factor of the square; x and z 0. Its downward evaluation is the sum.
+TEST(LightingKitSolve, ProbeHoldsL1OfWhatItSees)
+{
+    struct Case
+    {
+        float m_HalfSide;
+        float m_Height;
+    };
+    for (const Case& c : {Case{10.0f, 1.0f}, Case{2.0f, 1.0f}})
+    {
+        const float a = c.m_HalfSide, h = c.m_Height;
+        PrecomputeScene input;
+        PrecomputeSystemInput floor;
+        floor.m_SystemGuid = GeoGuid{6, 6};
+        floor.m_OutputWidth = 32;
+        floor.m_OutputHeight = 32;
+        floor.m_Instances.push_back(
+            Quad(1, {-a, 0, -a}, {0, 0, 2 * a}, {2 * a, 0, 0}, {0, 1, 0, 1}, {0.5f, 0.5f, 0.5f}));
+        input.m_Systems.push_back(floor);
+        PrecomputeProbeSetInput probes;
+        probes.m_ProbeSetGuid = GeoGuid{8, 8};
+        probes.m_Positions = {Float4{0, h, 0, 1}};
+        input.m_ProbeSets.push_back(probes);
+        SolvedScene scene;
+        Precomputed(input, scene);
+        TestManager<CpuUpdateManager> manager{UpdateManagerProperties()};
+        Register(manager, scene, 0);
+        float output[12] = {};
+        BaseProbeSet* probeSet =
+            manager.AllocateProbeSet(scene.m_ProbeSets[0].m_Core, true, probes.m_Positions.data(), 4, output);
+        ASSERT_NE(probeSet, nullptr);
+        ASSERT_TRUE(manager.EnqueueAddProbeSet(probeSet));
+        DirectionalLightRecord light;
+        light.m_Direction = Float4{0, -1, 0, 0};
+        light.m_Colour = Float4{1, 1, 1, 0};
+        manager.UpdateLight(light);
+        manager.Update();
+        manager.Update();
+        const float b = 0.5f;
+        const float omega = 4.0f * std::asin(a * a / (a * a + h * h));
+        const float A = a / h;
+        const float s = A / std::sqrt(1 + A * A);
+        const float factor = 4.0f / kPi * s * std::atan(s);
+        for (int k = 0; k < 3; ++k)
+        {
+            const float* v = output + k * 4;
+            EXPECT_NEAR(v[0], b * omega / (4 * kPi), 0.02f * b) << "half side " << a;
+            EXPECT_NEAR(v[2], -b * factor / 2, 0.02f * b) << "half side " << a;
+            EXPECT_NEAR(v[1], 0.0f, 0.01f * b);
+            EXPECT_NEAR(v[3], 0.0f, 0.01f * b);
+            EXPECT_NEAR(v[0] - v[2], b * (omega / (4 * kPi) + factor / 2),
+                        0.02f * b * (omega / (4 * kPi) + factor / 2));
+        }
     }
 }
 

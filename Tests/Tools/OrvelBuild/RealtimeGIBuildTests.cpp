@@ -185,6 +185,31 @@ TEST_F(RealtimeGIBuildTest, RenderersGoIntoOneSystemWithTheirPlaceAndTheProbesIn
               HashAfter(level, "radiositySystemHash"));
 }
 
+// Without light probes the mapping names no probe set and only the system's six files are written.
+TEST_F(RealtimeGIBuildTest, ASceneWithoutLightProbesGetsNoProbeSet)
+{
+    const std::string manifest =
+        WriteManifest(kAssets +
+                      "[[scenes]]\npath = \"Levels/Yard.scene\"\n"
+                      "realtimeGI = { renderers = [\"Wall\"], texelsPerUnit = 2 }\n" +
+                      kObjects);
+    const std::string bundle = m_Folder + "/Yard";
+    const auto [status, err] = Build(manifest, bundle);
+    ASSERT_EQ(status, 0) << err;
+    const std::string level = Dump(bundle, "level0");
+    EXPECT_NE(level.find("m_Probesets (vector) [0]"), std::string::npos) << level;
+    EXPECT_NE(level.find("rendererSize (unsigned int) = 1"), std::string::npos) << level;
+    const std::string listing = m_Folder + "/files.txt";
+    ASSERT_EQ(
+        std::system(
+            ("cd '" + bundle + "/Data/Levels/GI/Yard' && find . -type f | sort >'" + listing + "'").c_str()),
+        0);
+    const std::string system = HexOf(HashAfter(level, "radiositySystemHash"));
+    const std::string name = "./" + system.substr(0, 2) + "/" + system;
+    EXPECT_EQ(ReadAll(listing), name + ".caw\n" + name + ".ecm\n" + name + ".iws.neo\n" + name + ".rgb\n" +
+                                    name + ".rsc.neo\n" + name + ".vis\n");
+}
+
 // Each fault is one error line at the value's line, and nothing is written.
 TEST_F(RealtimeGIBuildTest, BadTablesAreRefusedAtTheirLine)
 {

@@ -1,14 +1,20 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 
+#include "Platform/LightingKitLinux/Precompute.h"
 #include "Runtime/GI/Enlighten/GILightUpdates.h"
+#include "Runtime/GI/Enlighten/RadiosityData.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Scene/Transform.h"
+#include "Tools/OrvelBuild/GIDataWriter.h"
 
+#include "Platform/ProcessorCount.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Lighting/Light.h"
-#include "Platform/ProcessorCount.h"
 #include "Runtime/Lightmapping/LightmapSettings.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
@@ -46,12 +52,17 @@ protected:
     void SetUp() override
     {
         SceneFixture::SetUp();
+        // A module another test's start made would take this test's systems' output textures.
+        if (IsRuntimeManagerCreated())
+            CleanupGIModule();
+        InitializeFileSystem();
+        GetFileSystem()->SetCurrentDirectory("");
         m_PreviousDevice = PeekGfxDevice();
         m_Device = OrvelNew<TextureCapturingDevice>(kMemGfxDevice);
         SetGfxDevice(m_Device);
         LogCapture::Current() = &m_Log;
+        // The log only: the console hook's list is not for the kit's worker threads, which print.
         GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
-        SetConsolePrintHook(&LogCapture::ConsoleHook);
         m_Settings = static_cast<LightmapSettings*>(
             Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         m_Settings->Reset();
@@ -65,7 +76,6 @@ protected:
     {
         std::filesystem::remove_all(m_Folder);
         GetManagerTable().SetManager(kLightmapSettingsSlot, nullptr);
-        SetConsolePrintHook(nullptr);
         GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
         LogCapture::Current() = nullptr;
         SceneFixture::TearDown();
@@ -93,7 +103,10 @@ protected:
         }
         mapping.m_SystemAtlases.push_back(atlas);
     }
-    const EnlightenSystemInformation& System(size_t index) { return m_Settings->GetSceneMapping().m_Systems[index]; }
+    const EnlightenSystemInformation& System(size_t index)
+    {
+        return m_Settings->GetSceneMapping().m_Systems[index];
+    }
 
     size_t CountMessages(const std::string& text) const
     {
@@ -120,6 +133,95 @@ protected:
         return hashes;
     }
 
+    // A 4 x 4 floor as one system (its files in the test folder, its entry
+    // in the scene mapping) and a probe set of the given probes above it.
+    struct SceneData
+    {
+        Hash128 systemGuid = MakeHash(1);
+        Hash128 systemKey = MakeHash(101);
+        Hash128 probeSetKey = MakeHash(201);
+        Hash128 probeSetGuid = MakeHash(211);
+    };
+    SceneData WriteFloorScene(const std::vector<lkit::Float4>& probes)
+    {
+        SceneData scene;
+        lkit::PrecomputeInstance floor;
+        floor.m_InstanceHash = lkit::GeoGuid{1, 2};
+        floor.m_Positions = {0, 0, 0, 4, 0, 0, 4, 0, 4, 0, 0, 4};
+        floor.m_Normals = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+        floor.m_UVs = {0, 0, 1, 0, 1, 1, 0, 1};
+        floor.m_Indices = {0, 2, 1, 0, 3, 2};
+        lkit::PrecomputeScene input;
+        input.m_Systems.resize(1);
+        std::memcpy(&input.m_Systems[0].m_SystemGuid, scene.systemGuid.bytes, 16);
+        input.m_Systems[0].m_OutputWidth = 8;
+        input.m_Systems[0].m_OutputHeight = 8;
+        input.m_Systems[0].m_Instances.push_back(floor);
+        input.m_ProbeSets.resize(1);
+        std::memcpy(&input.m_ProbeSets[0].m_ProbeSetGuid, scene.probeSetGuid.bytes, 16);
+        input.m_ProbeSets[0].m_Positions = probes;
+        std::vector<lkit::PrecomputedSystem> systems;
+        std::vector<lkit::PrecomputedProbeSet> probeSets;
+        std::string error;
+        EXPECT_TRUE(lkit::Precompute(input, systems, probeSets, error)) << error;
+        EXPECT_TRUE(WriteGISystemFiles(m_Folder, scene.systemKey, systems[0], error)) << error;
+        EXPECT_TRUE(WriteGIProbeSetFiles(m_Folder, scene.probeSetKey, probeSets[0], probes, error)) << error;
+        lkit::FreePrecomputed(systems, probeSets);
+
+        AddAtlas(16, 200, {{0, 0}});
+        EnlightenSystemInformation& system = m_Settings->GetSceneMapping().m_Systems.back();
+        system.inputSystemHash.hash = scene.systemGuid;
+        system.radiositySystemHash.hash = scene.systemKey;
+        return scene;
+    }
+    // Light probes: first other probes (a set of their own), then the set's probes.
+    LightProbes* MakeLightProbes(const SceneData& scene, int32_t probeCount, int32_t probesBefore)
+    {
+        auto* probes = static_cast<LightProbes*>(
+            Object::Produce(LightProbes::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        LightProbeData data;
+        for (int32_t i = 0; i < probesBefore + probeCount; ++i)
+        {
+            data.m_Positions.push_back(Vector3f(float(i), 1.0f, 0.0f));
+            data.m_Tetrahedralization.m_HullRays.push_back(Vector3f(0.0f, 1.0f, 0.0f));
+        }
+        if (probesBefore > 0)
+            data.m_ProbeSets.push_back({StoredHash128{MakeHash(240)}, 0, probesBefore});
+        data.m_ProbeSets.push_back({StoredHash128{scene.probeSetKey}, probesBefore, probeCount});
+        probes->SetData(std::move(data), dynamic_array<SphericalHarmonicsL2>(kMemDynamicArray));
+        m_Settings->m_LightProbes = probes->GetInstanceID();
+        return probes;
+    }
+    // Frames with the kit's solve finished before each, so each frame runs.
+    static void RunFrames(EnlightenRuntimeManager& manager, int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            manager.GetUpdateManager()->WaitForPendingUpdate();
+            manager.Update();
+        }
+        manager.GetUpdateManager()->WaitForPendingUpdate();
+        manager.Update();
+    }
+    // The sun straight down onto the floor.
+    void MakeSun()
+    {
+        Light* sun = MakeGILight(1, "Sun");
+        TransformOf(sun->GetGameObject()).SetLocalRotation(Quaternionf(0.70710678f, 0.0f, 0.0f, 0.70710678f));
+    }
+
+    // The GI module started for the test's length (stopped first when the program's start made it).
+    struct ModuleManager
+    {
+        ModuleManager()
+        {
+            if (IsRuntimeManagerCreated())
+                CleanupGIModule();
+            InitializeGIModule();
+        }
+        ~ModuleManager() { CleanupGIModule(); }
+    };
+
     TextureCapturingDevice* m_Device = nullptr;
     GfxDevice* m_PreviousDevice = nullptr;
     LightmapSettings* m_Settings = nullptr;
@@ -133,7 +235,8 @@ TEST(EnlightenRuntimeManagerWorkers, WorkerCountFollowsTheCPUShareOfTheProcessor
     {
         int32_t processors, usage, workers;
     } cases[] = {
-        {2, 25, 1}, {4, 100, 4}, {4, 0, 1}, {4, 150, 4}, {4, 25, 1}, {4, 50, 2}, {8, 37, 2}, {1, 100, 1}, {4, -20, 1},
+        {2, 25, 1}, {4, 100, 4}, {4, 0, 1},   {4, 150, 4}, {4, 25, 1},
+        {4, 50, 2}, {8, 37, 2},  {1, 100, 1}, {4, -20, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EnlightenRuntimeManager::ComputeGIWorkerCount(c.processors, c.usage), c.workers)
@@ -213,7 +316,8 @@ TEST_F(EnlightenRuntimeManagerTest, MissingFilesAreReportedWithTheHashThenTheSys
     EnlightenRuntimeManager manager;
     manager.UpdateGIData(m_Folder.string());
 
-    const std::string loading = "Failed loading system data for hash: 0x" + Digits(System(0).radiositySystemHash.hash);
+    const std::string loading =
+        "Failed loading system data for hash: 0x" + Digits(System(0).radiositySystemHash.hash);
     ASSERT_EQ(CountMessages(loading), 1u);
     EXPECT_EQ(Digits(System(0).radiositySystemHash.hash).size(), 32u);
     EXPECT_EQ(CountMessages("Error adding system: Data not available."), 1u);
@@ -247,7 +351,8 @@ TEST_F(EnlightenRuntimeManagerTest, TwoSystemsOfOneAtlasShareOneRGBMTexture)
     AtlasTextureRecord* first = nullptr;
     AtlasTextureRecord* second = nullptr;
     auto* a = static_cast<uint8_t*>(manager.GetSystemAtlasTexture(System(0).inputSystemHash.hash, &first, 0));
-    auto* b = static_cast<uint8_t*>(manager.GetSystemAtlasTexture(System(1).inputSystemHash.hash, &second, 0));
+    auto* b =
+        static_cast<uint8_t*>(manager.GetSystemAtlasTexture(System(1).inputSystemHash.hash, &second, 0));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->referenceCount.load(), 2);
@@ -306,7 +411,8 @@ TEST_F(EnlightenRuntimeManagerTest, AReferencedRecordKeepsItsTexturesAndAnUnrefe
     const int32_t texture = record->textures[0];
 
     EXPECT_FALSE(ReleaseAtlasTextures(*record));
-    EXPECT_EQ(CountMessages("Attempting to release atlas texture that is in use. Cannot release texture."), 1u);
+    EXPECT_EQ(CountMessages("Attempting to release atlas texture that is in use. Cannot release texture."),
+              1u);
     EXPECT_NE(Find(texture), nullptr);
 
     // The frame uploads the new texture once and counts it.
@@ -399,7 +505,181 @@ TEST_F(EnlightenRuntimeManagerTest, LightPassSendsNewFingerprintsAndDropsTheOldO
     EXPECT_TRUE(manager.GetRegisteredLights().empty());
     manager.UpdateLights();
     EXPECT_EQ(manager.GetRegisteredLights().size(), 1u);
+    for (const std::string& error : m_Log.Messages(kLogTypeError))
+        ADD_FAILURE() << error;
+}
+
+TEST_F(EnlightenRuntimeManagerTest, LoadedSceneRegistersOnceAndASecondUpdateGIDataChangesNothing)
+{
+    const SceneData scene = WriteFloorScene({{2, 1, 2, 1}});
+    MakeLightProbes(scene, 1, 0);
+    // The module's manager: the kit's systems reach it for their output textures.
+    ModuleManager module;
+    EnlightenRuntimeManager& manager = *GetRuntimeManager();
+    manager.UpdateGIData(m_Folder.string());
+    for (const std::string& error : m_Log.Messages(kLogTypeError))
+        ADD_FAILURE() << error;
+    ASSERT_EQ(manager.GetRegisteredSystems().size(), 1u);
+    EXPECT_TRUE(manager.GetRegisteredSystems()[0].m_KitGuid == scene.systemGuid);
+    EXPECT_TRUE(manager.GetSystemDataHash(scene.systemGuid) == scene.systemKey);
+    ASSERT_EQ(manager.GetRegisteredProbeSets().size(), 1u);
+    EXPECT_TRUE(manager.GetRegisteredProbeSets()[0].m_KitGuid == scene.probeSetGuid);
+    EXPECT_EQ(manager.GetProbeOutput().size(), 1u);
+    EXPECT_TRUE(manager.GetPendingAlbedoRenders().Contains(scene.systemGuid));
+    const RadiosityData* data = manager.GetDataStore().FindSystem(scene.systemKey);
+    ASSERT_NE(data, nullptr);
+    // The system's output texture is in the table the lightmap settings hand to renderers.
+    ASSERT_NE(manager.GetAtlasTexture(scene.systemKey, 0), nullptr);
+    EXPECT_EQ(m_Settings->GetRealtimeLightmapTextureIDs(0)[0].m_ID,
+              manager.GetAtlasTexture(scene.systemKey, 0)->GetTextureID().m_ID);
+    RunFrames(manager, 1);
+    EXPECT_EQ(m_Settings->GetRealtimeLightmapTextureIDs(0)[0].m_ID,
+              manager.GetAtlasTexture(scene.systemKey, 0)->GetTextureID().m_ID);
+
+    const Hash128 systems = manager.GetRegisteredSystems().GetContentHash();
+    const Hash128 probeSets = manager.GetRegisteredProbeSets().GetContentHash();
+    manager.UpdateGIData(m_Folder.string());
+    EXPECT_TRUE(manager.GetRegisteredSystems().GetContentHash() == systems);
+    EXPECT_TRUE(manager.GetRegisteredProbeSets().GetContentHash() == probeSets);
+    EXPECT_EQ(manager.GetDataStore().FindSystem(scene.systemKey), data) << "reloaded";
     EXPECT_TRUE(m_Log.Messages(kLogTypeError).empty());
+    EXPECT_TRUE(m_Log.Messages(kLogTypeWarning).empty());
+}
+
+TEST_F(EnlightenRuntimeManagerTest, SolvedProbesReachTheLightProbesAndAnUnloadRemovesEverything)
+{
+    const SceneData scene = WriteFloorScene({{2, 1, 2, 1}});
+    LightProbes* probes = MakeLightProbes(scene, 1, 0);
+    MakeSun();
+    ModuleManager module;
+    EnlightenRuntimeManager& manager = *GetRuntimeManager();
+    manager.UpdateGIData(m_Folder.string());
+    RunFrames(manager, 4);
+    // The floor lit from above lights the probe from below: its constant term is positive.
+    EXPECT_GT(manager.GetProbeOutput()[0].values[0], 0.0f);
+    SphericalHarmonicsL2 evaluated;
+    ASSERT_TRUE(probes->GetProbeCoefficients(0, evaluated, 1.0f));
+    EXPECT_GT(evaluated.sh[0], 0.0f);
+
+    m_Settings->GetSceneMapping().Clear();
+    m_Settings->m_LightProbes = 0;
+    manager.UpdateGIData("");
+    EXPECT_TRUE(manager.GetRegisteredSystems().empty());
+    EXPECT_TRUE(manager.GetRegisteredProbeSets().empty());
+    EXPECT_EQ(manager.GetDataStore().GetSystemEntryCount(), 0u);
+    EXPECT_EQ(manager.GetDataStore().GetProbeSetEntryCount(), 0u);
+    EXPECT_TRUE(manager.GetProbeOutput().empty());
+    EXPECT_TRUE(m_Log.Messages(kLogTypeError).empty());
+}
+
+TEST_F(EnlightenRuntimeManagerTest, ProbeOutputLaidOutAgainRegistersTheStayingProbeSetAtItsNewRecords)
+{
+    const SceneData scene = WriteFloorScene({{2, 1, 2, 1}});
+    MakeLightProbes(scene, 1, 0);
+    MakeSun();
+    ModuleManager module;
+    EnlightenRuntimeManager& manager = *GetRuntimeManager();
+    manager.UpdateGIData(m_Folder.string());
+    RunFrames(manager, 2);
+    ASSERT_GT(manager.GetProbeOutput()[0].values[0], 0.0f);
+
+    // Three probes of another set now come first: the output grows and the
+    // set's records move to index 3 while the set stays registered.
+    LightProbes* moved = MakeLightProbes(scene, 1, 3);
+    manager.UpdateGIData(m_Folder.string());
+    ASSERT_EQ(manager.GetProbeOutput().size(), 4u);
+    EXPECT_EQ(manager.GetRegisteredProbeSets().size(), 1u);
+    RunFrames(manager, 2);
+    EXPECT_GT(manager.GetProbeOutput()[3].values[0], 0.0f);
+    for (int probe = 0; probe < 3; ++probe)
+        EXPECT_EQ(manager.GetProbeOutput()[size_t(probe)].values[0], 0.0f) << "probe " << probe;
+    SphericalHarmonicsL2 evaluated;
+    ASSERT_TRUE(moved->GetProbeCoefficients(3, evaluated, 1.0f));
+    EXPECT_GT(evaluated.sh[0], 0.0f);
+    // The other set has no files: reported, and not registered.
+    for (const std::string& error : m_Log.Messages(kLogTypeError))
+        EXPECT_TRUE(error.find(Digits(MakeHash(240))) != std::string::npos ||
+                    error == "Error adding system: Data not available.")
+            << error;
+}
+
+TEST_F(EnlightenRuntimeManagerTest, DebugTexturesBySizeNameAndKey)
+{
+    const SceneData scene = WriteFloorScene({{2, 1, 2, 1}});
+    MakeLightProbes(scene, 1, 0);
+    MakeSun();
+    ModuleManager module;
+    EnlightenRuntimeManager& manager = *GetRuntimeManager();
+    manager.UpdateGIData(m_Folder.string());
+    RunFrames(manager, 2);
+    const Hash128& guid = scene.systemGuid;
+
+    // The 8 x 8 output has 4 x 4 input points: 16 records, a 4 x 5 texture.
+    int32_t width = 0, height = 0;
+    ASSERT_EQ(manager.GetInputLightingPointCount(guid), 16);
+    ASSERT_TRUE(manager.GetGITextureSize(guid, 7, width, height));
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 5);
+    dynamic_array<EnlightenRuntimeManager::InputLightingRecord> records(kMemTempAlloc);
+    ASSERT_TRUE(manager.ReadInputLighting(guid, records));
+    ASSERT_EQ(records.size(), 16u);
+    EXPECT_EQ(records[0].cluster >> 24, 1u);
+    EXPECT_EQ(records[0].color[3], 1.0f);
+    EXPECT_GT(records[5].color[0], 0.0f) << "the sun lights the floor's points";
+
+    const struct
+    {
+        int32_t type;
+        const char* name;
+    } made[] = {{3, "Orvel GI textype:3 (8x8)"}, {7, "Orvel GI textype:7 (4x5)"}};
+    for (const auto& c : made)
+    {
+        Texture2D* texture = manager.GetGITexture(guid, c.type);
+        ASSERT_NE(texture, nullptr) << c.type;
+        EXPECT_STREQ(texture->GetName(), c.name);
+        DestroyObjectInstance(texture);
+    }
+    for (int32_t type : {0, 5, 6})
+        EXPECT_EQ(manager.GetGITexture(guid, type), nullptr) << type;
+    EXPECT_TRUE(manager.GetGITextureSize(guid, 0, width, height));
+    EXPECT_EQ(width, 8);
+    EXPECT_FALSE(manager.GetGITextureSize(guid, 5, width, height));
+
+    // Output uploads change the keys of the output types only.
+    const Hash128 albedo = manager.GetGITextureHash(guid, 1);
+    const Hash128 irradiance = manager.GetGITextureHash(guid, 3);
+    const int32_t uploads = manager.GetOutputTextureUpdateCount();
+    RunFrames(manager, 2);
+    ASSERT_GT(manager.GetOutputTextureUpdateCount(), uploads);
+    EXPECT_TRUE(manager.GetGITextureHash(guid, 1) == albedo);
+    EXPECT_FALSE(manager.GetGITextureHash(guid, 3) == irradiance);
+    EXPECT_FALSE(manager.GetGITextureHash(guid, 1) == manager.GetGITextureHash(guid, 2));
+}
+
+TEST_F(EnlightenRuntimeManagerTest, ANewUpdateManagerGetsEverySystemProbeSetAndLightAgain)
+{
+    const SceneData scene = WriteFloorScene({{2, 1, 2, 1}});
+    MakeLightProbes(scene, 1, 0);
+    MakeSun();
+    ModuleManager module;
+    EnlightenRuntimeManager& manager = *GetRuntimeManager();
+    manager.SetProcessorCount(4);
+    m_Settings->m_RuntimeCPUUsage = 25;
+    manager.UpdateGIData(m_Folder.string());
+    RunFrames(manager, 1);
+    ASSERT_EQ(manager.GetRegisteredLights().size(), 1u);
+    const RadiosityData* data = manager.GetDataStore().FindSystem(scene.systemKey);
+
+    m_Settings->m_RuntimeCPUUsage = 50;
+    RunFrames(manager, 2);
+    EXPECT_EQ(manager.GetWorkerCount(), 2);
+    EXPECT_EQ(manager.GetRegisteredSystems().size(), 1u);
+    EXPECT_EQ(manager.GetRegisteredProbeSets().size(), 1u);
+    EXPECT_EQ(manager.GetRegisteredLights().size(), 1u);
+    EXPECT_EQ(manager.GetDataStore().FindSystem(scene.systemKey), data) << "kept loaded";
+    EXPECT_GT(manager.GetProbeOutput()[0].values[0], 0.0f);
+    for (const std::string& error : m_Log.Messages(kLogTypeError))
+        ADD_FAILURE() << error;
 }
 
 TEST(EnlightenRuntimeManagerFolders, SceneGIDataLiesInTheGIFolderBesideTheScene)
