@@ -16,3 +16,5 @@ void SetElapsedTimeSource(ElapsedTimeSource source);
 // identical logs.
 double GetMeasuringSeconds();
 void SetDeterministicMeasuring(bool deterministic);
+// Whether the run is deterministic (its logs must repeat exactly).
+bool IsDeterministicMeasuring();

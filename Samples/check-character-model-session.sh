@@ -49,8 +49,10 @@ for line in "log errors: 0" "objects left: 0" "frames: 1500"; do
   grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"
 done
 
-# The log from the scene's start (after the engine's start-up lines), the probe's face lines aside.
-sed '1,/^UnloadTime: /d' "$work/log" | grep -v '^session: frame [0-9]* face ' >"$work/lines" || true
+# The log from the scene's start (after the engine's start-up lines), the probe's face lines and the GI
+# workers' start-up lines (their count follows the processors) aside.
+sed '1,/^UnloadTime: /d' "$work/log" | grep -v -e '^session: frame [0-9]* face ' -e '^Setting up [0-9]* worker threads for Enlighten\.$' \
+  -e '^  Thread -> id: [0-9a-f]* -> priority: ' >"$work/lines" || true
 grep -v '^#' "$session/expected.txt" >"$work/expected"
 diff -u "$work/expected" "$work/lines" >"$work/diff" ||
   fail "the log is not $session/expected.txt: $(head -60 "$work/diff")"

@@ -40,3 +40,8 @@ void SetDeterministicMeasuring(bool deterministic)
 {
     s_DeterministicMeasuring.store(deterministic, std::memory_order_release);
 }
+
+bool IsDeterministicMeasuring()
+{
+    return s_DeterministicMeasuring.load(std::memory_order_acquire);
+}

@@ -1,5 +1,6 @@
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 
+#include "Platform/ElapsedTime.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Threads/Thread.h"
 
@@ -11,8 +12,14 @@ void* WorkerLoop(void* userData)
 {
     auto* record = static_cast<HLRTThreadGroup::WorkerThreadRecord*>(userData);
     Thread& thread = *record->thread;
-    ConsolePrintf("  Thread -> id: %lx -> priority: %d \n",
-                  static_cast<unsigned long>(Thread::GetCurrentThreadID()), thread.GetPriority());
+    // A deterministic run's log must repeat: it names the worker by its index,
+    // and the starting thread waits for each line before it starts the next.
+    const bool deterministic = IsDeterministicMeasuring();
+    const unsigned long id = deterministic ? static_cast<unsigned long>(record->index)
+                                           : static_cast<unsigned long>(Thread::GetCurrentThreadID());
+    ConsolePrintf("  Thread -> id: %lx -> priority: %d \n", id, thread.GetPriority());
+    if (deterministic)
+        DispatchSemaphore::Signal(record->done);
     while (!thread.IsQuitSignaled())
     {
         DispatchSemaphore::Wait(record->start);
@@ -89,7 +96,9 @@ void HLRTThreadGroup::StartThreads()
         // Set before the start, so Thread::Run applies it; set from the
         // worker it would race with Run reading it.
         record.thread->SetPriority(Thread::kBelowNormalPriority);
-        record.thread->Run(&WorkerLoop, &record, 0, -1);
+        record.index = static_cast<int32_t>(i);
+        if (record.thread->Run(&WorkerLoop, &record, 0, -1) && IsDeterministicMeasuring())
+            DispatchSemaphore::Wait(record.done);
     }
 }
 

@@ -42,6 +42,7 @@ public:
     struct WorkerThreadRecord
     {
         TaskStep step = nullptr;
+        int32_t index = 0;
         Thread* thread = nullptr;
         lkit::WorkerTask* task = nullptr;
         DispatchSemaphoreRef start = nullptr;

@@ -1,5 +1,6 @@
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 
+#include "Platform/ElapsedTime.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,30 @@ TEST_F(HLRTThreadGroupThreaded, OneThreadStartsOneNamedWorkerAndSaysSo)
     EXPECT_EQ(console[0], "Setting up 1 worker threads for Enlighten.\n");
     EXPECT_EQ(console[1].rfind("  Thread -> id: ", 0), 0u) << console[1];
     EXPECT_NE(console[1].find(" -> priority: 1 \n"), std::string::npos) << console[1];
+}
+
+// A deterministic run's log repeats: its workers are named by index, in order,
+// and a task run after the start still finds its thread waiting.
+TEST_F(HLRTThreadGroupThreaded, ADeterministicRunNamesItsWorkersInOrder)
+{
+    SetDeterministicMeasuring(true);
+    const std::vector<std::string> expected = {
+        "Setting up 4 worker threads for Enlighten.\n", "  Thread -> id: 0 -> priority: 1 \n",
+        "  Thread -> id: 1 -> priority: 1 \n", "  Thread -> id: 2 -> priority: 1 \n",
+        "  Thread -> id: 3 -> priority: 1 \n"};
+    for (int start = 0; start < 2; ++start)
+    {
+        s_Console.clear();
+        HLRTThreadGroup group(4, &LoggingStep);
+        group.StartThreads();
+        EXPECT_EQ(Console(), expected);
+        std::vector<StepLog> logs(4);
+        std::vector<lkit::WorkerTask> tasks = TasksFor(logs);
+        group.RunOnAllThreads(tasks.data());
+        for (const StepLog& log : logs)
+            EXPECT_EQ(log.calls.load(), 1);
+    }
+    SetDeterministicMeasuring(false);
 }
 
 TEST_F(HLRTThreadGroupThreaded, EachThreadRunsExactlyItsOwnTaskAndTheCallerWaitsForAll)
