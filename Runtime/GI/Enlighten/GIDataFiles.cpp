@@ -94,7 +94,8 @@ void* ReadVisibility(lkit::IGeoStream& stream)
         return nullptr;
     // The kit reads the triangle count inside without knowing the length: a
     // count past the bytes would have it read past the buffer.
-    if (stream.Read(bytes, 1, length) != length || !stream.IsOk() || !lkit::IsVisibilityDataValid(bytes, length))
+    if (stream.Read(bytes, 1, length) != length || !stream.IsOk() ||
+        !lkit::IsVisibilityDataValid(bytes, length))
     {
         lkit::AlignedFree(bytes, kGIVisibilityDataWhat);
         return nullptr;
