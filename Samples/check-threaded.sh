@@ -1,12 +1,14 @@
 #!/bin/sh
 # Plays every bundle under BUILD/Data (each folder with an Info.txt) headless
 # for 8 frames at 320x180 on the recording device and on OpenGL ES, each
-# directly and through the threaded client (--gfx-threaded), deterministic and
-# with the device log on; the four runs of a bundle play at once. Fails on a
-# non-zero exit, a threaded run without its client, a direct log without a
-# presented frame, or a threaded log that does not make the direct run's calls
-# on the device once the client's own answers are set aside
-# (orvel-sample-check --threaded-log). Every bundle is checked before it fails.
+# directly and through the threaded client (--gfx-threaded), deterministic,
+# each frame waiting for its real-time GI update (--gi-sync: the lightmaps a
+# run uploads repeat) and with the device log on; the four runs of a bundle
+# play at once. Fails on a non-zero exit, a threaded run without its client,
+# a direct log without a presented frame, or a threaded log that does not make
+# the direct run's calls on the device once the client's own answers are set
+# aside (orvel-sample-check --threaded-log). Every bundle is checked before it
+# fails.
 # Usage: Samples/check-threaded.sh BUILD-FOLDER
 set -eu
 cd "$(dirname "$0")/.."
@@ -28,7 +30,7 @@ play() { # BUNDLE NAME API [PLAYER-OPTION...]
   shift 3
   mkdir "$work/$name"
   (cd "$work/$name" && "$build/Tools/orvel-player" "$bundle" --headless --frames 8 --size 320x180 \
-    --deterministic --quiet --gfx-api "$api" --gfx-log "$work/$name.gfx" "$@") >"$work/$name.out" 2>&1 ||
+    --deterministic --gi-sync --quiet --gfx-api "$api" --gfx-log "$work/$name.gfx" "$@") >"$work/$name.out" 2>&1 ||
     echo $? >"$work/$name.status"
 }
 
