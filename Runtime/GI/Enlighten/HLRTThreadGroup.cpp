@@ -4,8 +4,6 @@
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Threads/Thread.h"
 
-#include <atomic>
-
 namespace
 {
 void* WorkerLoop(void* userData)
@@ -109,8 +107,9 @@ void HLRTThreadGroup::StopThreads()
         Thread* thread = m_Threads[i].get();
         if (thread == nullptr || !thread->IsRunning())
             continue;
+        // The quit flag is a sequentially consistent store: the worker sees it
+        // once the signal below wakes it.
         thread->SignalQuit();
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         DispatchSemaphore::Signal(m_Records[i]->start);
         thread->WaitForExit(true);
     }
