@@ -176,9 +176,10 @@ void EnlightenRuntimeManager::Update()
         RecreateUpdateManager();
     if (m_UpdateManager->IsPendingUpdateLimitReached())
         return;
-    // Albedo renders and sends and the environment capture come with the GI
-    // inputs; until then the precompute's albedo stands and the sky is black.
+    // Albedo renders and sends come with the GI inputs; until then the
+    // precompute's albedo stands.
     m_PendingAlbedoRenders.Clear();
+    UpdateEnvironment();
     UpdateLights();
     UpdateWorkerProperties(false);
     if (!m_PendingAlbedoSends.empty())

@@ -92,6 +92,8 @@ public:
     const lkit::LightFalloffTable* GetLightFalloffTable();
     // One light pass: lights whose fingerprint changed are removed and sent again.
     void UpdateLights();
+    // Sends the environment again when its fingerprint changed (GIEnvironmentUpdate.cpp).
+    void UpdateEnvironment();
 
     // Workers for a share of the processor count: at least 1, more only from 2 on.
     static int32_t ComputeGIWorkerCount(int32_t processorCount, int32_t cpuUsagePercent);
