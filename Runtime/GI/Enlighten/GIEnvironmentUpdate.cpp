@@ -158,4 +158,5 @@ void EnlightenRuntimeManager::UpdateEnvironment()
         m_UpdateManager->EnqueueMarkEnvironmentUsersChanged(environment);
     m_UpdateManager->EnqueueMarkEverythingChanged();
     m_LastEnvironmentHash = hash;
+    ++m_EnvironmentUpdateCount;
 }

@@ -212,21 +212,38 @@ TEST_F(GIEnvironmentUpdateTest, ManagerSendsTheEnvironmentOnlyWhenItsHashChanges
     m_Render->m_AmbientMode = 3;
     m_Render->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1);
     EnlightenRuntimeManager manager;
+    manager.UpdateEnvironment();
+    EXPECT_EQ(manager.GetEnvironmentUpdateCount(), 0) << "no update manager yet";
     manager.UpdateGIData(""); // makes the update manager and forces the environment
     manager.UpdateEnvironment();
     EXPECT_TRUE(manager.GetLastEnvironmentHash() == GetGIEnvironmentHash());
+    EXPECT_EQ(manager.GetEnvironmentUpdateCount(), 1);
+    manager.UpdateEnvironment();
+    EXPECT_EQ(manager.GetEnvironmentUpdateCount(), 1) << "unchanged";
 
     m_Render->m_AmbientIntensity = 3.0f;
     const Hash128 brighter = GetGIEnvironmentHash();
     manager.UpdateEnvironment();
     EXPECT_TRUE(manager.GetLastEnvironmentHash() == brighter);
+    EXPECT_EQ(manager.GetEnvironmentUpdateCount(), 2);
 
     // A mode other than 0: once marked changed with a zero hash, then nothing to do.
     m_Lightmaps->m_GISettings.m_EnvironmentLightingMode = 2;
     manager.UpdateEnvironment();
     EXPECT_TRUE(manager.GetLastEnvironmentHash() == Hash128());
+    EXPECT_EQ(manager.GetEnvironmentUpdateCount(), 3);
     manager.UpdateEnvironment();
-    EXPECT_TRUE(manager.GetLastEnvironmentHash() == Hash128());
+    manager.UpdateEnvironment();
+    EXPECT_EQ(manager.GetEnvironmentUpdateCount(), 3);
+
+    // The frame's update runs the step; UpdateGIData forces it again.
+    m_Lightmaps->m_GISettings.m_EnvironmentLightingMode = 0;
+    manager.GetUpdateManager()->WaitForPendingUpdate();
+    manager.Update();
+    EXPECT_EQ(manager.GetEnvironmentUpdateCount(), 4);
+    manager.UpdateGIData("");
+    manager.UpdateEnvironment();
+    EXPECT_EQ(manager.GetEnvironmentUpdateCount(), 5);
     manager.GetUpdateManager()->FlushAndWait();
 }
 } // namespace
