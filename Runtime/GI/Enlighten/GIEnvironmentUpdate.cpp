@@ -1,15 +1,24 @@
 #include "Runtime/GI/Enlighten/GIEnvironmentUpdate.h"
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/GIEnvironment.h"
 #include "Runtime/GI/Enlighten/GIGuid.h"
 #include "Runtime/GI/Enlighten/GIObjectLookups.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
+#include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
-#include "Runtime/Graphics/Image/ImageRef.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Lighting/LightShaderParameters.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/SkyboxRendering.h"
 #include "Runtime/Lightmapping/LightmapSettings.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Shaders/Material.h"
 
 #include <algorithm>
@@ -21,6 +30,8 @@ namespace
 {
 constexpr int32_t kFaceCount = 6;
 constexpr int32_t kTexelBytes = 4 * sizeof(float);
+// The render-texture format of half floats.
+constexpr int32_t kHalfColorFormat = 2;
 
 float FiniteOrBlack(float value)
 {
@@ -64,6 +75,31 @@ void FillTrilight(int32_t resolution, float* buffer)
             std::memcpy(&pixels[i], argb, 4);
         StoreEnvironmentFace(buffer, 1.0f, image, face);
     }
+}
+
+// The capture faces' view bases (the rows of the view matrix) and the cube face of the skybox each draws.
+struct CaptureFace
+{
+    Vector3f axes[3];
+    int32_t skyboxFace;
+};
+const CaptureFace kFaces[kFaceCount] = {
+    {{{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, 2}, {{{0, 0, 1}, {0, -1, 0}, {1, 0, 0}}, 3},
+    {{{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, 4},   {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, 5},
+    {{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, 0},  {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}, 1},
+};
+
+Matrix4x4f FaceViewMatrix(int32_t face)
+{
+    Matrix4x4f view;
+    view.SetIdentity();
+    for (int32_t row = 0; row < 3; ++row)
+    {
+        view.Get(row, 0) = kFaces[face].axes[row].x;
+        view.Get(row, 1) = kFaces[face].axes[row].y;
+        view.Get(row, 2) = kFaces[face].axes[row].z;
+    }
+    return view;
 }
 } // namespace
 
@@ -111,15 +147,105 @@ void StoreEnvironmentFace(float* buffer, float intensity, const ImageRef& image,
     }
 }
 
+namespace
+{
+// Draws the skybox into an n x n target once per face and stores each face
+// read back, scaled by the ambient intensity.
+bool RenderSkyEnvironment(Orvel::Material& sky, float intensity, int32_t resolution, float* buffer)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.hasRenderTextures)
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+        device.BeginFrame();
+    if (!device.IsValidState())
+    {
+        if (beganFrame)
+            device.EndFrame();
+        return false;
+    }
+    RenderBufferManager* pool = GetRenderBufferManager();
+    const bool half = caps.supportsRenderTextureFormat[kHalfColorFormat];
+    RenderTexture* target = nullptr;
+    if (pool != nullptr && half)
+        target = pool->GetTempBuffer(resolution, resolution, 1, kHalfColorFormat, 0, 0, 1);
+    int32_t imageFormat = kTexFormatARGBFloat;
+    if (pool != nullptr && target == nullptr)
+    {
+        target = pool->GetTempBuffer(resolution, resolution, 1, 0, 0, 0, 1);
+        imageFormat = kTexFormatARGB32;
+    }
+    if (target == nullptr)
+    {
+        if (beganFrame)
+            device.EndFrame();
+        return false;
+    }
+
+    RenderManager* renderManager = GetRenderManager();
+    Camera* camera = renderManager != nullptr ? renderManager->GetCurrentCamera() : nullptr;
+    RenderTexture* previousTarget = RenderTexture::GetActive();
+    const GfxRect viewport = device.GetViewport();
+    const Matrix4x4f world = device.GetWorldMatrix();
+    const Matrix4x4f view = device.GetViewMatrix();
+    const Matrix4x4f projection = device.GetProjectionMatrix();
+    const int32_t texelBytes = imageFormat == kTexFormatARGBFloat ? kTexelBytes : 4;
+    std::vector<uint8_t> pixels(size_t(resolution) * resolution * texelBytes);
+    ImageReference image(imageFormat, resolution, resolution, resolution * texelBytes, pixels.data());
+
+    RenderTexture::SetActive(target);
+    device.SetUserBackfaceMode(true);
+    Matrix4x4f perspective;
+    perspective.SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
+    device.SetProjectionMatrix(perspective);
+    const Vector3f sun = GetGISunDirection();
+    SetupSkyboxLighting(device);
+    SetBuiltinVectorByName("_WorldSpaceLightPos0", Vector4f{sun.x, sun.y, sun.z, 0});
+    SetBuiltinVectorByName("_LightColor0", Vector4f{0, 0, 0, 0});
+    const bool cube = sky.GetPassCount() == 6;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    for (int32_t face = 0; face < kFaceCount; ++face)
+    {
+        device.SetViewMatrix(FaceViewMatrix(face));
+        device.SetWorldMatrix(identity);
+        device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        if (cube)
+            DrawSkyboxCubeFace(sky, kFaces[face].skyboxFace);
+        else
+            DrawSkyboxSphere(sky);
+        // A face the device cannot read back is stored black, not as the face before.
+        std::fill(pixels.begin(), pixels.end(), uint8_t(0));
+        device.ReadbackImage(image, 0, 0, resolution, resolution, 0, 0);
+        StoreEnvironmentFace(buffer, intensity, image, face);
+    }
+
+    device.SetUserBackfaceMode(false);
+    RenderTexture::SetActive(previousTarget);
+    device.SetViewport(viewport);
+    device.SetWorldMatrix(world);
+    device.SetViewMatrix(view);
+    device.SetProjectionMatrix(projection);
+    if (renderManager != nullptr)
+        renderManager->SetCurrentCamera(camera);
+    pool->ReleaseTempBuffer(target);
+    if (beganFrame)
+        device.EndFrame();
+    return true;
+}
+} // namespace
+
 bool CaptureGIEnvironment(int32_t resolution, float* buffer)
 {
     const RenderSettings* settings = GetRenderSettingsIfExists();
     if (buffer == nullptr || resolution <= 0)
         return false;
     const int32_t mode = settings != nullptr ? settings->m_AmbientMode : 3;
-    if (mode == 0 &&
-        dynamic_cast<Orvel::Material*>(FindObjectByInstanceID(settings->m_SkyboxMaterial)) != nullptr)
-        return false;
+    if (mode == 0)
+        if (auto* sky = dynamic_cast<Orvel::Material*>(FindObjectByInstanceID(settings->m_SkyboxMaterial)))
+            return RenderSkyEnvironment(*sky, settings->m_AmbientIntensity, resolution, buffer);
     if (mode == 1)
         FillTrilight(resolution, buffer);
     else

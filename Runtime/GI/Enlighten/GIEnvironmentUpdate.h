@@ -19,12 +19,15 @@ constexpr int32_t kGIEnvironmentResolution = 8;
 // lighting mode is not 0; else ComputeGIEnvironmentHash.
 Hash128 GetGIEnvironmentHash();
 
-// Fills the buffer from the ambient mode: trilight as equator on faces 0, 1,
-// 4 and 5, sky on 2 and ground on 3 (through 8-bit faces, as a sky render
-// would be read back); any other mode, or skybox mode without a material,
-// the linear sky colour everywhere. False for a null buffer and for a skybox
-// material, which this build does not render into the environment (the kit
-// then keeps its previous environment).
+// Fills the buffer from the ambient mode: skybox mode with a material
+// renders the sky into an 8 x 8 target once per face (half floats where the
+// device has them, else bytes) and reads each face back, scaled by the
+// ambient intensity; trilight as equator on faces 0, 1, 4 and 5, sky on 2
+// and ground on 3 (through 8-bit faces, as a render is read back); any other
+// mode, or skybox mode without a material, the linear sky colour
+// everywhere. False for a null buffer, and for a sky the device cannot
+// render (no render textures, an invalid device, no temporary target): the
+// kit then keeps its previous environment.
 bool CaptureGIEnvironment(int32_t resolution, float* buffer);
 
 // Stores one read-back face (image format 5, four bytes alpha first, or 6,

@@ -3,9 +3,14 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/GIEnvironment.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
+#include "Runtime/Graphics/Device/Recording/RecordingGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageRef.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lightmapping/LightmapSettings.h"
 #include "Runtime/Shaders/Material.h"
@@ -168,7 +173,7 @@ TEST_F(GIEnvironmentUpdateTest, TrilightPutsEquatorSkyAndGroundOnTheirFaces)
             }
 }
 
-TEST_F(GIEnvironmentUpdateTest, FlatWritesTheLinearSkyEverywhereAndASkyboxIsNotCaptured)
+TEST_F(GIEnvironmentUpdateTest, FlatWritesTheLinearSkyEverywhere)
 {
     m_Render->m_AmbientMode = 3;
     m_Render->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 0.3f);
@@ -184,14 +189,85 @@ TEST_F(GIEnvironmentUpdateTest, FlatWritesTheLinearSkyEverywhereAndASkyboxIsNotC
         ASSERT_EQ(buffer[i + 3], 1.0f);
     }
     EXPECT_FALSE(CaptureGIEnvironment(kSide, nullptr));
+    m_Render->m_AmbientMode = 0;
+    EXPECT_TRUE(CaptureGIEnvironment(kSide, buffer.data())) << "skybox mode without a material is flat";
+}
+
+// A device whose read-back gives every byte of an 8-bit image one value and counts frames.
+class ReadbackDevice : public RecordingGfxDevice
+{
+public:
+    explicit ReadbackDevice(const Options& options) : RecordingGfxDevice(options) {}
+    void BeginFrame() override
+    {
+        ++frames;
+        RecordingGfxDevice::BeginFrame();
+    }
+    bool ReadbackImage(ImageReference& image, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override
+    {
+        ++readbacks;
+        if (image.format != kTexFormatARGB32)
+            return false;
+        for (int32_t y = 0; y < image.height; ++y)
+            std::memset(image.GetRow(y), value, size_t(image.width) * 4);
+        return true;
+    }
+    uint8_t value = 255;
+    int32_t frames = 0;
+    int32_t readbacks = 0;
+};
+
+TEST_F(GIEnvironmentUpdateTest, SkyboxFacesAreRenderedReadBackAndScaledByTheIntensity)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedRenderTextures = caps.hasRenderTextures;
+    const bool savedHalf = caps.supportsRenderTextureFormat[2];
+    GfxDevice* previous = PeekGfxDevice();
+    RecordingGfxDevice::Options options;
+    options.width = 16;
+    options.height = 16;
+    auto* device = OrvelNew<ReadbackDevice>(kMemGfxDevice, options);
+    SetGfxDevice(device);
+    CreateRenderBufferManager();
 
     auto* sky = static_cast<Orvel::Material*>(
         Object::Produce(Orvel::Material::kClassID, 0, kMemBaseObject, kCreationModeNormal));
     m_Render->m_AmbientMode = 0;
     m_Render->m_SkyboxMaterial = sky->GetInstanceID();
-    EXPECT_FALSE(CaptureGIEnvironment(kSide, buffer.data()));
-    m_Render->m_SkyboxMaterial = 0;
-    EXPECT_TRUE(CaptureGIEnvironment(kSide, buffer.data())) << "skybox mode without a material is flat";
+    m_Render->m_AmbientIntensity = 2.0f;
+    std::vector<float> buffer(kFloats, -1.0f);
+
+    caps.hasRenderTextures = false;
+    EXPECT_FALSE(CaptureGIEnvironment(kSide, buffer.data())) << "no render textures";
+    EXPECT_EQ(device->frames, 0);
+
+    caps.hasRenderTextures = true;
+    caps.supportsRenderTextureFormat[2] = false; // bytes, not half floats
+    ASSERT_TRUE(CaptureGIEnvironment(kSide, buffer.data()));
+    EXPECT_EQ(device->readbacks, 6);
+    EXPECT_EQ(device->frames, 1);
+    EXPECT_FALSE(device->IsInsideFrame()) << "the frame begun for the capture ends with it";
+    EXPECT_EQ(GetRenderBufferManager()->GetTakenCount(), 0u) << "the temporary target went back";
+    for (size_t i = 0; i < kFloats; i += 4)
+    {
+        ASSERT_FLOAT_EQ(buffer[i], std::pow(2.0f, 2.2f)) << i;
+        ASSERT_EQ(buffer[i + 3], 1.0f);
+    }
+
+    // Inside a frame the capture neither begins nor ends one.
+    device->BeginFrame();
+    device->value = 0;
+    ASSERT_TRUE(CaptureGIEnvironment(kSide, buffer.data()));
+    EXPECT_TRUE(device->IsInsideFrame());
+    EXPECT_EQ(device->frames, 2);
+    EXPECT_EQ(buffer[0], 0.0f);
+    device->EndFrame();
+
+    DestroyRenderBufferManager();
+    caps.hasRenderTextures = savedRenderTextures;
+    caps.supportsRenderTextureFormat[2] = savedHalf;
+    SetGfxDevice(previous);
+    OrvelDelete(device, kMemGfxDevice);
 }
 
 TEST_F(GIEnvironmentUpdateTest, HashIsZeroUnlessRealtimeWithEnvironmentModeZero)
