@@ -1,4 +1,5 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GIDebugView.h"
 
 #include "Platform/LightingKitLinux/KitMemory.h"
 #include "Platform/ProcessorCount.h"
@@ -287,12 +288,14 @@ void InitializeGIModule()
         GetCallbackRegistry().beforeDestroyRemainingObjects.Register(&CleanupGIModuleCallback);
     s_CleanupRegistered = true;
     GetPlayerLoopCallbacks().hooks[kHookRealtimeGI] = &GIModuleUpdate;
+    GIDebugView::Install();
 }
 
 void CleanupGIModule()
 {
     if (s_Manager == nullptr)
         return;
+    GIDebugView::Remove();
     if (GetPlayerLoopCallbacks().hooks[kHookRealtimeGI] == &GIModuleUpdate)
         GetPlayerLoopCallbacks().hooks[kHookRealtimeGI] = nullptr;
     SetIEnlighten(nullptr);
