@@ -4,8 +4,10 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/CameraDebugOverlay.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GIObjectLookups.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Lightmapping/LightmapSettings.h"
 #include "Runtime/Renderers/MeshRenderer.h"
@@ -192,5 +194,35 @@ TEST_F(GIDebugViewTest, CyclingStepsWhenTheSwitchTimeHasPassed)
     EXPECT_GT(view.m_NextSwitchTime, 0.0);
     view.Draw(); // the interval has not passed
     EXPECT_EQ(view.m_SelectedIndex, 1);
+}
+TEST_F(GIDebugViewTest, TheShownTextureFollowsTheRuntimeManagersIdentity)
+{
+    const std::vector<int32_t> ids = AddRenderers(1);
+    GIDebugView& view = GIDebugView::Get();
+    view.SelectStep(0);
+    ASSERT_EQ(view.m_SelectedRenderer, ids[0]);
+    Texture2D* shown = CreateTexture2DObject();
+    ASSERT_TRUE(shown->InitTexture(8, 4, kTexFormatRGBA32, 0));
+    const int32_t shownID = shown->GetInstanceID();
+    view.m_ShownTexture = shown;
+
+    // The identity the manager reports: the texture stays, and without the
+    // debug shaders nothing is drawn and its filter mode comes back.
+    const Hash128 key = GetRuntimeManager()->GetGITextureHash(view.m_SelectedSystem, view.m_TextureType);
+    std::memcpy(view.m_ShownTextureKey, key.bytes, sizeof(view.m_ShownTextureKey));
+    shown->SetFilterMode(2);
+    const GfxRect viewport = GetGfxDevice().GetViewport();
+    view.Draw();
+    EXPECT_EQ(view.m_ShownTexture, shown);
+    EXPECT_EQ(shown->GetFilterMode(), 2);
+    EXPECT_EQ(GetGfxDevice().GetViewport(), viewport);
+
+    // Another identity: the old texture is destroyed and the manager's new one
+    // (none for a system without GI data) is shown under the new key.
+    view.m_ShownTextureKey[0] ^= 1;
+    view.Draw();
+    EXPECT_EQ(view.m_ShownTexture, nullptr);
+    EXPECT_EQ(FindObjectByInstanceID(shownID), nullptr);
+    EXPECT_EQ(std::memcmp(view.m_ShownTextureKey, key.bytes, sizeof(view.m_ShownTextureKey)), 0);
 }
 } // namespace
