@@ -414,3 +414,89 @@ void GIKitUpdateOnEngineWorkers(benchmark::State& state)
 BENCHMARK(GIKitUpdateOnEngineWorkers)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 // ---- end of the kit's update on the engine's worker threads ----------------
+
+// ---- The environment fingerprint --------------------------------------------
+// The per-frame environment fingerprint in skybox mode (a material of 20
+// saved properties: entries, sort, sun and settings) against one SpookyHash
+// over the same names and values back to back.
+#include "Runtime/Core/Utilities/SpookyHash.h"
+#include "Runtime/GI/Enlighten/GIEnvironment.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Shaders/Material.h"
+
+namespace
+{
+struct SkyWorld
+{
+    SkyWorld()
+    {
+        LightWorld& world = Lights(); // the registry and a directional light
+        auto* settings = static_cast<RenderSettings*>(
+            Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        settings->Reset();
+        settings->m_AmbientMode = 0;
+        settings->m_AmbientIntensity = 1.0f;
+        settings->m_Sun = world.lights[0]->GetInstanceID();
+        sky = static_cast<Orvel::Material*>(
+            Object::Produce(Orvel::Material::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        settings->m_SkyboxMaterial = sky->GetInstanceID();
+        GetManagerTable().SetManager(kRenderSettingsSlot, settings);
+        auto& saved = const_cast<OrvelPropertySheet&>(sky->GetSavedProperties());
+        for (int32_t i = 0; i < 20; ++i)
+        {
+            const std::string name = "_SkyProperty" + std::to_string(i);
+            FastPropertyName id;
+            id.Init(name.c_str());
+            bytes.insert(bytes.end(), name.begin(), name.end());
+            const float value = float(i) * 0.5f;
+            if (i % 4 == 0)
+            {
+                saved.m_TexEnvs[id];
+                bytes.resize(bytes.size() + 16);
+            }
+            else if (i % 4 == 1)
+            {
+                saved.m_Colors[id] = ColorRGBAf(value, value, value, 1);
+                bytes.resize(bytes.size() + 16);
+            }
+            else
+            {
+                saved.m_Floats[id] = value;
+                bytes.resize(bytes.size() + 4);
+            }
+        }
+    }
+
+    Orvel::Material* sky = nullptr;
+    std::vector<uint8_t> bytes;
+};
+
+SkyWorld& Sky()
+{
+    static SkyWorld* world = new SkyWorld();
+    return *world;
+}
+
+void GIEnvironmentFingerprintSkybox(benchmark::State& state)
+{
+    Sky();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputeGIEnvironmentHash());
+}
+BENCHMARK(GIEnvironmentFingerprintSkybox)->Unit(benchmark::kNanosecond);
+
+void GIEnvironmentOneSpookyHash(benchmark::State& state)
+{
+    const std::vector<uint8_t>& bytes = Sky().bytes;
+    for (auto _ : state)
+    {
+        uint64_t first = 0;
+        uint64_t second = 0;
+        SpookyHash::Hash128(bytes.data(), bytes.size(), &first, &second);
+        benchmark::DoNotOptimize(first);
+        benchmark::DoNotOptimize(second);
+    }
+}
+BENCHMARK(GIEnvironmentOneSpookyHash)->Unit(benchmark::kNanosecond);
+} // namespace
+// ---- end of the environment fingerprint --------------------------------------

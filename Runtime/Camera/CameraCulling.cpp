@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraDebugOverlay.h"
 #include "Runtime/Camera/Culling/CameraCullingOutput.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Extras/FlareLayer.h"
@@ -166,6 +167,9 @@ void Camera::Render(CameraCullingOutput& results, uint32_t flags)
         {
             DoRenderLoop(*m_RenderLoop, results.renderingPath, results, &m_ShadowCache, false);
             m_ShadowCache.Clear();
+            const CameraDebugOverlayHooks& overlay = GetCameraDebugOverlayHooks();
+            if (overlay.wantsDraw != nullptr && overlay.draw != nullptr && overlay.wantsDraw())
+                overlay.draw();
         }
         if (scriptMessages)
         {

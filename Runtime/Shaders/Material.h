@@ -179,6 +179,7 @@ public:
     void DisableKeywordByName(const char* name);
     std::vector<std::string> GetShaderKeywords() const;
     const String& GetShaderKeywordText() const { return m_ShaderKeywords; }
+    uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
 
     // Applies one pass with the material's properties and keywords added to the context's.
     const ChannelAssigns* SetPassWithShader(Vesperine::Pass* pass, ShaderPassContext& context, Shader* shader,

@@ -1,5 +1,6 @@
 #include "Tools/OrvelBuild/BuiltinShaders.h"
 
+#include "Tools/OrvelBuild/BuiltinDebugShaders.h"
 #include "Tools/OrvelBuild/BuiltinLitShaders.h"
 
 #include "Scripts/EngineAPI/GUI/UIStencilProperties.h"
@@ -1311,5 +1312,7 @@ std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
     sources.insert(sources.end(), std::begin(pathShaders), std::end(pathShaders));
     for (BuiltinShaderSource& lit : GetBuiltinLitShaderSources())
         sources.push_back(std::move(lit));
+    for (BuiltinShaderSource& debug : GetBuiltinDebugShaderSources())
+        sources.push_back(std::move(debug));
     return sources;
 }

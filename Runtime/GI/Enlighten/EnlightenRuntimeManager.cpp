@@ -1,4 +1,5 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GIDebugView.h"
 
 #include "Platform/LightingKitLinux/KitMemory.h"
 #include "Platform/ProcessorCount.h"
@@ -176,9 +177,10 @@ void EnlightenRuntimeManager::Update()
         RecreateUpdateManager();
     if (m_UpdateManager->IsPendingUpdateLimitReached())
         return;
-    // Albedo renders and sends and the environment capture come with the GI
-    // inputs; until then the precompute's albedo stands and the sky is black.
+    // Albedo renders and sends come with the GI inputs; until then the
+    // precompute's albedo stands.
     m_PendingAlbedoRenders.Clear();
+    UpdateEnvironment();
     UpdateLights();
     UpdateWorkerProperties(false);
     if (!m_PendingAlbedoSends.empty())
@@ -287,12 +289,14 @@ void InitializeGIModule()
         GetCallbackRegistry().beforeDestroyRemainingObjects.Register(&CleanupGIModuleCallback);
     s_CleanupRegistered = true;
     GetPlayerLoopCallbacks().hooks[kHookRealtimeGI] = &GIModuleUpdate;
+    GIDebugView::Install();
 }
 
 void CleanupGIModule()
 {
     if (s_Manager == nullptr)
         return;
+    GIDebugView::Remove();
     if (GetPlayerLoopCallbacks().hooks[kHookRealtimeGI] == &GIModuleUpdate)
         GetPlayerLoopCallbacks().hooks[kHookRealtimeGI] = nullptr;
     SetIEnlighten(nullptr);

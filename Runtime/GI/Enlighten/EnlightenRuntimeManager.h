@@ -92,6 +92,8 @@ public:
     const lkit::LightFalloffTable* GetLightFalloffTable();
     // One light pass: lights whose fingerprint changed are removed and sent again.
     void UpdateLights();
+    // Sends the environment again when its fingerprint changed (GIEnvironmentUpdate.cpp).
+    void UpdateEnvironment();
 
     // Workers for a share of the processor count: at least 1, more only from 2 on.
     static int32_t ComputeGIWorkerCount(int32_t processorCount, int32_t cpuUsagePercent);
@@ -128,6 +130,8 @@ public:
         return m_AtlasTextures;
     }
     const Hash128& GetLastEnvironmentHash() const { return m_LastEnvironmentHash; }
+    // Environment passes that queued commands for the kit.
+    int32_t GetEnvironmentUpdateCount() const { return m_EnvironmentUpdateCount; }
     // Tests pin the processor count the worker count follows.
     void SetProcessorCount(int32_t count) { m_ProcessorCount = count; }
 
@@ -169,6 +173,7 @@ private:
     float* m_EnvironmentBuffer = nullptr;
     int32_t m_EnvironmentBufferSize = 0;
     Hash128 m_EnvironmentGuid;
+    int32_t m_EnvironmentUpdateCount = 0;
     int32_t m_ProcessorCount = 1;
     lkit::LightFalloffTable* m_LightFalloffTable = nullptr;
     // An atlas texture was made or destroyed since the table was last handed out.

@@ -129,7 +129,7 @@ TEST(ShaderCompiler, ASourceWithAnErrorFailsWithItsLine)
 TEST(ShaderCompiler, TheBuiltInShadersCompileWithBothLevelsOfEveryProgram)
 {
     const std::vector<BuiltinShaderSource> builtins = GetBuiltinShaderSources();
-    ASSERT_EQ(builtins.size(), 22u);
+    ASSERT_EQ(builtins.size(), 25u);
     // error, GUI texture, the GUI's two clip shaders, flare, halo, sprites, the canvas UI's, font, blit copy,
     // depth-normals, its combine and the three cube filters: one pass; clear: one pass per combination of
     // clear flags; two programs of two levels each, and the error shader's, the clear's, the GUI's three, the
@@ -145,8 +145,10 @@ TEST(ShaderCompiler, TheBuiltInShadersCompileWithBothLevelsOfEveryProgram)
     // screen-space mask, each with and without the real-time lightmap) ("Diffuse": forward base 50 + 56,
     // forward add 27 + 29 (with the spot light's five), pre-pass base 3 + 3, pre-pass final 18 + 24, vertex
     // lit 3 + 3, shadow caster 5 + 6; "VertexLit": vertex lit 3 + 3, shadow caster 5 + 6; "Unlit/Texture" 3 +
-    // 3); the shadow collection: two subshaders of four variants at both levels, GL ES only
-    const size_t records[] = {6, 48, 6, 6, 6, 4, 4, 6, 6, 6, 6, 4, 4, 4, 4, 4, 38, 60, 227, 17, 32, 6};
+    // 3); the shadow collection: two subshaders of four variants at both levels, GL ES only; the GI debug
+    // view's three: one pass, two programs of two levels each
+    const size_t records[] = {6, 48, 6, 6,  6,  4,   4,  6,  6, 6, 6, 4, 4,
+                              4, 4,  4, 38, 60, 227, 17, 32, 6, 4, 4, 4};
     for (size_t i = 0; i < builtins.size(); ++i)
     {
         SCOPED_TRACE(builtins[i].resourceName);

@@ -25,7 +25,7 @@ TEST_F(BuiltinResourceTest, TableIsSortedByNameThenClassAndLooksUpExactClasses)
     resources.RegisterResources();
     EXPECT_STREQ(resources.GetFilePath(), "Library/orvel default resources");
     const auto& entries = resources.GetResources();
-    ASSERT_EQ(entries.size(), 75u);
+    ASSERT_EQ(entries.size(), 78u); // with the GI debug view's three shaders
     for (size_t i = 1; i < entries.size(); ++i)
     {
         const int order = std::strcmp(entries[i - 1].name, entries[i].name);

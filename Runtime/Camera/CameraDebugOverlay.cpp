@@ -1,0 +1,7 @@
+#include "Runtime/Camera/CameraDebugOverlay.h"
+
+CameraDebugOverlayHooks& GetCameraDebugOverlayHooks()
+{
+    static CameraDebugOverlayHooks s_Hooks;
+    return s_Hooks;
+}
