@@ -1,5 +1,6 @@
 #include "Tools/OrvelBuild/BuiltinLitShaders.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -168,6 +169,8 @@ std::string MetalVertex(const Metal& p)
         inputs += input("float3 normal");
     if ((p.channels & kTexcoord) != 0)
         inputs += input("float2 uv");
+    if ((p.channels & kTexcoord2) != 0)
+        inputs += input("float2 uv2");
     return kMetalHead + std::string("struct VertexInput {") + inputs + " };\n" +
            "struct VertexOutput { float4 position [[position]]; " + p.outputs + " };\n" +
            ConstantStruct("VertexConstants", p.vertexConstants) + p.vertexFunctions +
@@ -223,12 +226,10 @@ std::string KeywordsOf(Variant v)
 
 // Metal devices sample shadows through the screen-space mask only: the
 // depth and cube variants keep their GL ES programs alone, so Metal draws
-// them with the closest variant it has. The real-time lightmap's variants
-// are GL ES only too: Metal's one vertex program has no second coordinates.
+// them with the closest variant it has.
 bool HasMetalProgram(Variant v)
 {
-    return v.shadow != ShadowSampling::kDepth && v.shadow != ShadowSampling::kCube && !v.native &&
-           !v.dynamicLightmap;
+    return v.shadow != ShadowSampling::kDepth && v.shadow != ShadowSampling::kCube && !v.native;
 }
 
 std::string SubProgram(const char* api, const std::string& head, const std::string& text)
@@ -248,7 +249,8 @@ struct PassSource
 };
 
 // Every variant has GL ES programs for both stages; Metal's vertex program
-// is the same for all, its fragment program one per variant.
+// is the same for all (a second one, with the lightmap's coordinates, for
+// the real-time lightmap's variants), its fragment program one per variant.
 std::string PassText(const PassSource& pass)
 {
     std::string vertex = "        Program \"vp\" {\n", fragment = "        Program \"fp\" {\n";
@@ -270,6 +272,18 @@ std::string PassText(const PassSource& pass)
     vertex +=
         SubProgram("metal", VertexBindings(plain.channels, true) + ConstantBindings(plain.vertexConstants),
                    MetalVertex(plain));
+    const auto lightmapped = std::find_if(pass.variants.begin(), pass.variants.end(),
+                                          [](const Variant& v) { return v.dynamicLightmap; });
+    if (lightmapped != pass.variants.end())
+    {
+        Variant v;
+        v.dynamicLightmap = true;
+        const Metal metal = pass.metal(v);
+        vertex += SubProgram("metal",
+                             KeywordsOf(v) + VertexBindings(metal.channels, true) +
+                                 ConstantBindings(metal.vertexConstants),
+                             MetalVertex(metal));
+    }
     for (const Variant& v : pass.variants)
     {
         if (!pass.metalEveryVariant && !HasMetalProgram(v))
@@ -768,6 +782,37 @@ float3 Ambient(constant FragmentConstants& c, float3 n) { return LinearToGamma(P
 )";
 }
 
+// As WithDynamicLightmap: the base pass's AMBIENT_TERM becomes the decoded
+// real-time lightmap, or the ambient probe.
+Metal WithMetalAmbient(Metal p, Variant v)
+{
+    std::string term = "Ambient(c, n)";
+    if (v.dynamicLightmap)
+    {
+        p.channels |= kTexcoord2;
+        p.vertexConstants.push_back({false, "orvel_DynamicLightmapST"});
+        p.outputs += " float2 lightmapUV;";
+        p.vertexBody += "    output.lightmapUV = input.uv2 * c.orvel_DynamicLightmapST.xy + "
+                        "c.orvel_DynamicLightmapST.zw;\n";
+        p.fragmentConstants.push_back({false, "orvel_DynamicLightmap_HDR"});
+        p.fragmentTextures.push_back("orvel_DynamicLightmap");
+        term = "pow(max(c.orvel_DynamicLightmap_HDR.x * lightmap.a * lightmap.rgb, float3(0.0)), "
+               "float3(c.orvel_DynamicLightmap_HDR.y))";
+        p.fragmentBody = "    float4 lightmap = orvel_DynamicLightmap.sample(orvel_DynamicLightmapSampler, "
+                         "input.lightmapUV);\n" +
+                         p.fragmentBody;
+    }
+    else
+    {
+        p.fragmentConstants = WithProbe(p.fragmentConstants);
+        p.fragmentFunctions = MetalAmbient(v) + p.fragmentFunctions;
+    }
+    const std::string marker = "AMBIENT_TERM";
+    for (size_t at = p.fragmentBody.find(marker); at != std::string::npos; at = p.fragmentBody.find(marker))
+        p.fragmentBody.replace(at, marker.size(), term);
+    return p;
+}
+
 Metal PixelLitMetal()
 {
     Metal p;
@@ -804,16 +849,14 @@ Metal WithScreenShadow(Metal p, Variant v)
 Metal ForwardBaseMetal(Variant v)
 {
     Metal p = PixelLitMetal();
-    p.fragmentConstants =
-        WithProbe({{false, "_Color"}, {false, "_WorldSpaceLightPos0"}, {false, "_LightColor0"}});
+    p.fragmentConstants = {{false, "_Color"}, {false, "_WorldSpaceLightPos0"}, {false, "_LightColor0"}};
     p.fragmentTextures = {"_MainTex"};
-    p.fragmentFunctions = MetalAmbient(v);
     p.fragmentBody = R"(    float3 n = normalize(input.worldNormal);
     float4 albedo = _MainTex.sample(_MainTexSampler, input.uv) * c._Color;
     float3 light = c._LightColor0.rgb * (max(0.0, dot(n, c._WorldSpaceLightPos0.xyz)) * SHADOW_TERM);
-    return float4(albedo.rgb * (Ambient(c, n) + light), albedo.a);
+    return float4(albedo.rgb * (AMBIENT_TERM + light), albedo.a);
 )";
-    return WithScreenShadow(p, v);
+    return WithScreenShadow(WithMetalAmbient(p, v), v);
 }
 
 Metal ForwardAddSpotMetal(Variant v)
@@ -869,18 +912,17 @@ Metal PrePassBaseMetal(Variant)
 Metal PrePassFinalMetal(Variant v)
 {
     Metal p = PixelLitMetal();
-    p.fragmentConstants = WithProbe({{false, "_Color"}, {false, "_ScreenParams"}});
+    p.fragmentConstants = {{false, "_Color"}, {false, "_ScreenParams"}};
     p.fragmentTextures = {"_MainTex", "_LightBuffer"};
     p.fragmentFunctions =
-        MetalAmbient(v) +
-        (v.hdr ? "float3 BufferLight(float3 b) { return b; }\n"
-               : "float3 BufferLight(float3 b) { return -log2(max(b, float3(1.0 / 4096.0))); }\n");
+        v.hdr ? "float3 BufferLight(float3 b) { return b; }\n"
+              : "float3 BufferLight(float3 b) { return -log2(max(b, float3(1.0 / 4096.0))); }\n";
     p.fragmentBody = R"(    float3 n = normalize(input.worldNormal);
     float4 albedo = _MainTex.sample(_MainTexSampler, input.uv) * c._Color;
     float3 light = BufferLight(_LightBuffer.sample(_LightBufferSampler, input.position.xy / c._ScreenParams.xy).rgb);
-    return float4(albedo.rgb * (Ambient(c, n) + light), albedo.a);
+    return float4(albedo.rgb * (AMBIENT_TERM + light), albedo.a);
 )";
-    return p;
+    return WithMetalAmbient(p, v);
 }
 
 Metal VertexLitMetal(Variant)

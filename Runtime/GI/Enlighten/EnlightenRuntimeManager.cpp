@@ -189,8 +189,8 @@ void EnlightenRuntimeManager::Update()
     m_UpdateManager->Update();
     UploadDirtyAtlasTextures();
     ReleaseUnreferencedAtlasTextures();
-    // The kit makes a system's output textures at its first finished solve,
-    // after UpdateGIData handed out the table: renderers get them now.
+    // Atlas textures made or destroyed since the table was handed out (a
+    // system the kit made or released since) reach the renderers now.
     if (m_AtlasTexturesChanged)
         PublishRealtimeLightmaps();
 }
@@ -314,7 +314,10 @@ void GIModuleUpdate()
 
 void RegisterGIModule()
 {
-    RegisterInitializeAndCleanup([](void*) { InitializeGIModule(); }, nullptr, 0, nullptr);
+    // The clean-up entry serves programs that never run the engine's object
+    // clean-up (tools, tests): without it their manager and its threads would outlive them.
+    RegisterInitializeAndCleanup([](void*) { InitializeGIModule(); }, [](void*) { CleanupGIModule(); }, 0,
+                                 nullptr);
 }
 
 bool IsRuntimeManagerCreated()

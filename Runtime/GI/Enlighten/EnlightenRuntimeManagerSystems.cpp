@@ -51,9 +51,7 @@ void EnlightenRuntimeManager::LoadSceneGIData(int32_t sceneHandle)
     if (const int32_t buildIndex = scene->GetBuildIndex(); buildIndex != -1)
     {
         const BuildSettings* build = GetBuildSettingsIfExists();
-        if (build == nullptr || buildIndex < 0 || size_t(buildIndex) >= build->scenes.size())
-            return;
-        scenePath = build->scenes[size_t(buildIndex)].c_str();
+        scenePath = build != nullptr ? build->GetScenePathAt(buildIndex).c_str() : "";
     }
     UpdateGIData(GetSceneGIDataFolder(scenePath));
 }

@@ -6,6 +6,8 @@
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/BuiltinTextures.h"
+#include "Runtime/Interfaces/IEnlighten.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Transfer/TypeTree.h"
 #include "Tests/Runtime/BaseClasses/ObjectTestSupport.h"
 #include "Tests/Runtime/Core/Logging/LogTestSupport.h"
@@ -183,6 +185,35 @@ TEST_F(LightmapSettingsTest, UnloadingAnEarlierSceneShiftsTheLaterScenesRenderer
             EXPECT_EQ(renderers[i]->GetLightmapIndex(), c.after[i]) << i;
         m_Renderers.clear();
     }
+}
+
+// What the real-time GI runtime is told of scenes, in order.
+class RecordingEnlighten : public IEnlighten
+{
+public:
+    bool UpdateRendererEmissiveColor(const BaseRenderer&, const ColorRGBAf&) override { return false; }
+    bool UpdateRendererAlbedo(int32_t) override { return false; }
+    void LoadSceneGIData(int32_t scene) override { calls.push_back("load " + std::to_string(scene)); }
+    void UpdateGIData(const std::string& folder) override { calls.push_back("update '" + folder + "'"); }
+    void UpdateAllAlbedo() override {}
+    std::vector<std::string> calls;
+};
+
+// Each loaded scene's GI data is asked for by its handle; a scene whose GI
+// systems leave the mapping has the runtime reconcile with an empty folder,
+// and a scene that brought none changes nothing.
+TEST_F(LightmapSettingsTest, TheRealtimeGIRuntimeHearsOfLoadedScenesAndOfSystemsThatLeave)
+{
+    RecordingEnlighten enlighten;
+    IEnlighten* previous = GetIEnlighten();
+    SetIEnlighten(&enlighten);
+    LightmapSettings* settings = LoadFirst(1, 0, 1);
+    LoadAdditive(2, 0, 1, {});
+    LoadAdditive(3, 1, 0, {});
+    settings->OnSceneUnloaded(2);
+    settings->OnSceneUnloaded(3);
+    SetIEnlighten(previous);
+    EXPECT_EQ(enlighten.calls, (std::vector<std::string>{"load 1", "load 2", "load 3", "update ''"}));
 }
 
 TEST_F(LightmapSettingsTest, AtMost65533LightmapsAreKept)

@@ -157,11 +157,13 @@ TEST(BuiltinShadersMetal, TheTexturedShadersHaveMetalProgramsForEveryPassAndVari
         size_t fragments;
         size_t textured; // fragment programs sampling "_MainTex"
     };
-    // "Diffuse": forward base (2 colour spaces, without shadows and with the screen-space mask),
-    // forward add (the same two and a spot light's without shadows), pre-pass base (no texture), pre-pass
-    // final (2 colour spaces x 2 light-buffer ranges), vertex lit, and the shadow caster (depth and cube
-    // distances, no texture); "VertexLit": vertex lit and the same shadow caster.
-    for (const Case& c : {Case{"Normal-Diffuse.shader", 6, 15, 12}, Case{"Normal-VertexLit.shader", 2, 3, 1},
+    // "Diffuse": forward base (2 colour spaces, without shadows and with the screen-space mask, each with
+    // and without the real-time lightmap, which has a vertex program of its own), forward add (the same
+    // two and a spot light's without shadows), pre-pass base (no texture), pre-pass final (2 colour spaces
+    // x 2 light-buffer ranges, with and without the lightmap, a second vertex program), vertex lit, and the
+    // shadow caster (depth and cube distances, no texture); "VertexLit": vertex lit and the same shadow
+    // caster.
+    for (const Case& c : {Case{"Normal-Diffuse.shader", 8, 23, 20}, Case{"Normal-VertexLit.shader", 2, 3, 1},
                           Case{"Unlit-Texture.shader", 1, 1, 1}})
     {
         SCOPED_TRACE(c.resourceName);

@@ -140,13 +140,13 @@ TEST(ShaderCompiler, TheBuiltInShadersCompileWithBothLevelsOfEveryProgram)
     // lighting: two passes, each with Metal programs too and a screen-space-shadow, a hard and a soft
     // cube-map and a spot light's variant (unshadowed and through its depth map with and without native
     // compares) at both GL ES levels; the lit and unlit textured shaders: each variant's two programs at both
-    // levels, one Metal vertex program a pass and one Metal fragment program a variant Metal draws (a lit
-    // pass's variants without shadows and with the screen-space mask, the real-time lightmap's GL ES only)
-    // ("Diffuse": forward base 49 + 52, forward add 27 + 29 (with the spot light's five), pre-pass base
-    // 3 + 3, pre-pass final 17 + 20, vertex
+    // levels, one Metal vertex program a pass (and one more for the real-time lightmap's variants) and one
+    // Metal fragment program a variant Metal draws (a lit pass's variants without shadows and with the
+    // screen-space mask, each with and without the real-time lightmap) ("Diffuse": forward base 50 + 56,
+    // forward add 27 + 29 (with the spot light's five), pre-pass base 3 + 3, pre-pass final 18 + 24, vertex
     // lit 3 + 3, shadow caster 5 + 6; "VertexLit": vertex lit 3 + 3, shadow caster 5 + 6; "Unlit/Texture" 3 +
     // 3); the shadow collection: two subshaders of four variants at both levels, GL ES only
-    const size_t records[] = {6, 48, 6, 6, 6, 4, 4, 6, 6, 6, 6, 4, 4, 4, 4, 4, 38, 60, 217, 17, 32, 6};
+    const size_t records[] = {6, 48, 6, 6, 6, 4, 4, 6, 6, 6, 6, 4, 4, 4, 4, 4, 38, 60, 227, 17, 32, 6};
     for (size_t i = 0; i < builtins.size(); ++i)
     {
         SCOPED_TRACE(builtins[i].resourceName);

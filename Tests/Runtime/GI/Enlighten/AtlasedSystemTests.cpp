@@ -6,12 +6,15 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/GIGuid.h"
 #include "Runtime/GI/Enlighten/GIObjectLookups.h"
+#include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 #include "Runtime/GI/Enlighten/OrvelGPUTextureUpdater.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Lightmapping/LightmapSettings.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Tests/Platform/LightingKitLinux/KitTestScenes.h"
 #include "Tests/Runtime/Graphics/Textures/Texture2DTestSupport.h"
 #include "Tests/Runtime/Scene/SceneTestSupport.h"
 
@@ -202,5 +205,84 @@ TEST_F(AtlasedSystemTest, WithoutAnAtlasEntryTheTextureIsMadeWithANullDestinatio
         Destroy(system);
     }
     InitializeGIModule();
+}
+// The engine's update manager on its worker threads makes AtlasedSystems,
+// and a solve of an open floor under a uniform sky of 1 lands as RGBM 1 in
+// the system's 8 x 8 block of its atlas texture, which is marked for upload;
+// the rest of the atlas stays zero. Releasing the manager gives back every
+// reference the system held.
+using AtlasedSystemThreaded = AtlasedSystemTest;
+TEST_F(AtlasedSystemThreaded, TheSolveLandsInTheSystemsBlockOfItsAtlas)
+{
+    const lkit::GeoGuid floorGuid{2, 2};
+    EnlightenSceneMapping& mapping = m_Settings->GetSceneMapping();
+    EnlightenSystemAtlasInformation atlas;
+    atlas.atlasSize = 16;
+    atlas.atlasHash.hash = MakeHash(210);
+    mapping.m_SystemAtlases.push_back(atlas);
+    EnlightenSystemInformation entry;
+    entry.atlasIndex = 1;
+    entry.atlasOffsetX = 4;
+    entry.atlasOffsetY = 2;
+    entry.inputSystemHash.hash = HashFromGIGuid(floorGuid);
+    entry.radiositySystemHash.hash = MakeHash(111);
+    mapping.m_Systems.push_back(entry);
+
+    lkit::PrecomputeSystemInput floor;
+    floor.m_SystemGuid = floorGuid;
+    floor.m_OutputWidth = 8;
+    floor.m_OutputHeight = 8;
+    floor.m_Instances.push_back(
+        lkit::test::Quad(1, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0, 1}, {0.5f, 0.5f, 0.5f}));
+    lkit::PrecomputeScene input;
+    input.m_Systems.push_back(floor);
+    lkit::test::SolvedScene scene;
+    std::string error;
+    ASSERT_TRUE(lkit::Precompute(input, scene.m_Systems, scene.m_ProbeSets, error)) << error;
+    const lkit::PrecomputedSystem& solved = scene.m_Systems[0];
+
+    HLRTThreadGroup* group = new HLRTThreadGroup(2);
+    lkit::UpdateManagerProperties properties;
+    properties.m_ThreadGroup = group;
+    HLRTManager* manager = HLRTManager::Create(properties);
+    ASSERT_NE(manager, nullptr);
+    lkit::BaseSystem* base =
+        manager->AllocateSystem(solved.m_Core, solved.m_InputWorkspace, solved.m_Visibility.data(), 1);
+    auto* system = dynamic_cast<AtlasedSystem*>(base);
+    ASSERT_NE(system, nullptr);
+    EXPECT_TRUE(manager->EnqueueAddSystem(base));
+    const std::vector<float> sky(size_t(8 * 8 * 6 * 4), 1.0f);
+    const lkit::GeoGuid skyGuid{0, 8};
+    manager->EnqueueUpdateEnvironment(lkit::UpdateEnvironmentInfo{skyGuid, sky.data(), 8});
+    manager->EnqueueSetSystemEnvironment(floorGuid, skyGuid);
+    manager->FlushAndWait();
+    for (int32_t update = 0; update < 3; ++update)
+    {
+        manager->Update();
+        manager->WaitForPendingUpdate();
+    }
+    AtlasTextureRecord* record = system->GetAtlasRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->dirty[0], 1);
+    auto* texture = dynamic_cast<Texture2D*>(FindObjectByInstanceID(record->textures[0]));
+    ASSERT_NE(texture, nullptr);
+    const uint8_t* pixels = texture->GetTextureData()->GetData();
+    size_t wrong = 0;
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+        {
+            const uint8_t* p = pixels + (size_t(y) * 16 + size_t(x)) * 4;
+            const bool inside = x >= 4 && x < 12 && y >= 2 && y < 10;
+            for (int32_t c = 0; c < 3; ++c)
+            {
+                const float decoded = 5.0f * (p[3] / 255.0f) * (p[c] / 255.0f);
+                if (std::abs(decoded - (inside ? 1.0f : 0.0f)) > 0.05f && wrong++ < 3)
+                    ADD_FAILURE() << "texel " << x << ", " << y << ": " << decoded;
+            }
+        }
+    EXPECT_EQ(wrong, 0u);
+    manager->Release();
+    EXPECT_EQ(record->referenceCount.load(), 0);
+    group->Release();
 }
 } // namespace

@@ -61,8 +61,8 @@ protected:
         m_Device = OrvelNew<TextureCapturingDevice>(kMemGfxDevice);
         SetGfxDevice(m_Device);
         LogCapture::Current() = &m_Log;
+        // The log only: the console hook's list is not for the kit's worker threads, which print.
         GetCallbackRegistry().logMessage.Register(&LogCapture::Callback);
-        SetConsolePrintHook(&LogCapture::ConsoleHook);
         m_Settings = static_cast<LightmapSettings*>(
             Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         m_Settings->Reset();
@@ -76,7 +76,6 @@ protected:
     {
         std::filesystem::remove_all(m_Folder);
         GetManagerTable().SetManager(kLightmapSettingsSlot, nullptr);
-        SetConsolePrintHook(nullptr);
         GetCallbackRegistry().logMessage.Unregister(&LogCapture::Callback);
         LogCapture::Current() = nullptr;
         SceneFixture::TearDown();
@@ -506,7 +505,8 @@ TEST_F(EnlightenRuntimeManagerTest, LightPassSendsNewFingerprintsAndDropsTheOldO
     EXPECT_TRUE(manager.GetRegisteredLights().empty());
     manager.UpdateLights();
     EXPECT_EQ(manager.GetRegisteredLights().size(), 1u);
-    EXPECT_TRUE(m_Log.Messages(kLogTypeError).empty());
+    for (const std::string& error : m_Log.Messages(kLogTypeError))
+        ADD_FAILURE() << error;
 }
 
 TEST_F(EnlightenRuntimeManagerTest, LoadedSceneRegistersOnceAndASecondUpdateGIDataChangesNothing)
@@ -528,13 +528,13 @@ TEST_F(EnlightenRuntimeManagerTest, LoadedSceneRegistersOnceAndASecondUpdateGIDa
     EXPECT_TRUE(manager.GetPendingAlbedoRenders().Contains(scene.systemGuid));
     const RadiosityData* data = manager.GetDataStore().FindSystem(scene.systemKey);
     ASSERT_NE(data, nullptr);
-    // The kit makes the output texture at its first finished solve; the next frame hands it out.
-    EXPECT_EQ(m_Settings->GetRealtimeLightmapTextureIDs(0)[0].m_ID, GetBlackTextureID().m_ID);
-    RunFrames(manager, 1);
+    // The system's output texture is in the table the lightmap settings hand to renderers.
     ASSERT_NE(manager.GetAtlasTexture(scene.systemKey, 0), nullptr);
     EXPECT_EQ(m_Settings->GetRealtimeLightmapTextureIDs(0)[0].m_ID,
               manager.GetAtlasTexture(scene.systemKey, 0)->GetTextureID().m_ID);
-    m_Log.entries.clear(); // the first table's warning: no output yet
+    RunFrames(manager, 1);
+    EXPECT_EQ(m_Settings->GetRealtimeLightmapTextureIDs(0)[0].m_ID,
+              manager.GetAtlasTexture(scene.systemKey, 0)->GetTextureID().m_ID);
 
     const Hash128 systems = manager.GetRegisteredSystems().GetContentHash();
     const Hash128 probeSets = manager.GetRegisteredProbeSets().GetContentHash();
@@ -601,6 +601,85 @@ TEST_F(EnlightenRuntimeManagerTest, ProbeOutputLaidOutAgainRegistersTheStayingPr
         EXPECT_TRUE(error.find(Digits(MakeHash(240))) != std::string::npos ||
                     error == "Error adding system: Data not available.")
             << error;
+}
+
+TEST_F(EnlightenRuntimeManagerTest, DebugTexturesBySizeNameAndKey)
+{
+    const SceneData scene = WriteFloorScene({{2, 1, 2, 1}});
+    MakeLightProbes(scene, 1, 0);
+    MakeSun();
+    ModuleManager module;
+    EnlightenRuntimeManager& manager = *GetRuntimeManager();
+    manager.UpdateGIData(m_Folder.string());
+    RunFrames(manager, 2);
+    const Hash128& guid = scene.systemGuid;
+
+    // The 8 x 8 output has 4 x 4 input points: 16 records, a 4 x 5 texture.
+    int32_t width = 0, height = 0;
+    ASSERT_EQ(manager.GetInputLightingPointCount(guid), 16);
+    ASSERT_TRUE(manager.GetGITextureSize(guid, 7, width, height));
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 5);
+    dynamic_array<EnlightenRuntimeManager::InputLightingRecord> records(kMemTempAlloc);
+    ASSERT_TRUE(manager.ReadInputLighting(guid, records));
+    ASSERT_EQ(records.size(), 16u);
+    EXPECT_EQ(records[0].cluster >> 24, 1u);
+    EXPECT_EQ(records[0].color[3], 1.0f);
+    EXPECT_GT(records[5].color[0], 0.0f) << "the sun lights the floor's points";
+
+    const struct
+    {
+        int32_t type;
+        const char* name;
+    } made[] = {{3, "Orvel GI textype:3 (8x8)"}, {7, "Orvel GI textype:7 (4x5)"}};
+    for (const auto& c : made)
+    {
+        Texture2D* texture = manager.GetGITexture(guid, c.type);
+        ASSERT_NE(texture, nullptr) << c.type;
+        EXPECT_STREQ(texture->GetName(), c.name);
+        DestroyObjectInstance(texture);
+    }
+    for (int32_t type : {0, 5, 6})
+        EXPECT_EQ(manager.GetGITexture(guid, type), nullptr) << type;
+    EXPECT_TRUE(manager.GetGITextureSize(guid, 0, width, height));
+    EXPECT_EQ(width, 8);
+    EXPECT_FALSE(manager.GetGITextureSize(guid, 5, width, height));
+
+    // Output uploads change the keys of the output types only.
+    const Hash128 albedo = manager.GetGITextureHash(guid, 1);
+    const Hash128 irradiance = manager.GetGITextureHash(guid, 3);
+    const int32_t uploads = manager.GetOutputTextureUpdateCount();
+    RunFrames(manager, 2);
+    ASSERT_GT(manager.GetOutputTextureUpdateCount(), uploads);
+    EXPECT_TRUE(manager.GetGITextureHash(guid, 1) == albedo);
+    EXPECT_FALSE(manager.GetGITextureHash(guid, 3) == irradiance);
+    EXPECT_FALSE(manager.GetGITextureHash(guid, 1) == manager.GetGITextureHash(guid, 2));
+}
+
+TEST_F(EnlightenRuntimeManagerTest, ANewUpdateManagerGetsEverySystemProbeSetAndLightAgain)
+{
+    const SceneData scene = WriteFloorScene({{2, 1, 2, 1}});
+    MakeLightProbes(scene, 1, 0);
+    MakeSun();
+    ModuleManager module;
+    EnlightenRuntimeManager& manager = *GetRuntimeManager();
+    manager.SetProcessorCount(4);
+    m_Settings->m_RuntimeCPUUsage = 25;
+    manager.UpdateGIData(m_Folder.string());
+    RunFrames(manager, 1);
+    ASSERT_EQ(manager.GetRegisteredLights().size(), 1u);
+    const RadiosityData* data = manager.GetDataStore().FindSystem(scene.systemKey);
+
+    m_Settings->m_RuntimeCPUUsage = 50;
+    RunFrames(manager, 2);
+    EXPECT_EQ(manager.GetWorkerCount(), 2);
+    EXPECT_EQ(manager.GetRegisteredSystems().size(), 1u);
+    EXPECT_EQ(manager.GetRegisteredProbeSets().size(), 1u);
+    EXPECT_EQ(manager.GetRegisteredLights().size(), 1u);
+    EXPECT_EQ(manager.GetDataStore().FindSystem(scene.systemKey), data) << "kept loaded";
+    EXPECT_GT(manager.GetProbeOutput()[0].values[0], 0.0f);
+    for (const std::string& error : m_Log.Messages(kLogTypeError))
+        ADD_FAILURE() << error;
 }
 
 TEST(EnlightenRuntimeManagerFolders, SceneGIDataLiesInTheGIFolderBesideTheScene)

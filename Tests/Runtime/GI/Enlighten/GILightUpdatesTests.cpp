@@ -59,14 +59,19 @@ TEST_F(GILightUpdatesTest, CollectionTakesRealtimeLightsForTheMaskAndSkipsTheRes
     disabled->SetEnabled(false);
     Light* inactive = MakeLight(kLightSpot, "inactive");
     inactive->GetGameObject()->SetActive(false);
+    // A light of an asset (a prefab's) lights no scene.
+    Light* stored = MakeLight(kLightPoint, "stored");
+    stored->SetIsPersistent(true);
 
     EXPECT_EQ(Collect(4), std::vector<Light*>{realtime});
     EXPECT_TRUE(Collect(0).empty());
     EXPECT_EQ(Collect(0, true), (std::vector<Light*>{realtime, baked, area}));
+    stored->SetIsPersistent(false);
+    EXPECT_EQ(Collect(4), (std::vector<Light*>{realtime, stored}));
     // The list is appended to, never cleared.
     std::vector<Light*> lights{realtime};
-    EXPECT_EQ(CollectGILightsForMask(lights, 4), 1);
-    EXPECT_EQ(lights.size(), 2u);
+    EXPECT_EQ(CollectGILightsForMask(lights, 4), 2);
+    EXPECT_EQ(lights, (std::vector<Light*>{realtime, realtime, stored}));
 }
 
 TEST_F(GILightUpdatesTest, MovingADirectionalLightKeepsItsHashAndMovingAPointLightChangesIt)
