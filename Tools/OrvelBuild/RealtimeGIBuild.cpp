@@ -128,6 +128,147 @@ std::string GIDataFolderOf(const std::string& scenePath)
     return "Data/" + (path.parent_path() / "GI" / path.stem()).generic_string();
 }
 
+// The renderer's mesh in the world, its first material's albedo and its chart; at and key name the
+// manifest value that lists it.
+GIRenderer ReadGIRenderer(Renderer& renderer, const std::string& name, const std::string& scenePath,
+                          const toml::node& at, const std::string& key)
+{
+    Orvel::GameObject* gameObject = renderer.GetGameObject();
+    auto* filter = static_cast<MeshFilter*>(gameObject->FindComponentOfClass(MeshFilter::kClassID));
+    auto* mesh =
+        filter != nullptr
+            ? static_cast<Mesh*>(DereferenceInstanceIDOfClass(filter->GetSharedMesh(), Mesh::kClassID))
+            : nullptr;
+    if (mesh == nullptr)
+        FailAt(at, key, "\"" + name + "\" has no mesh to light");
+    GIRenderer r;
+    r.name = name;
+    r.renderer = &renderer;
+    r.instanceHash = HashOf(scenePath + "\n" + name, kInstanceSeed);
+    const uint32_t count = mesh->GetVertexCount();
+    const std::string meshName = mesh->GetName();
+    std::vector<Vector3f> local(count), normals(count);
+    r.uv2.resize(size_t(count) * 2);
+    if (!mesh->GetUVs(2, 2, r.uv2.data()))
+        FailAt(at, key,
+               "the mesh \"" + meshName + "\" of \"" + name + "\" has no real-time lightmap UVs (uv2)");
+    if (!mesh->GetVertices(local.data()) || !mesh->GetNormals(normals.data()))
+        FailAt(at, key, "the mesh \"" + meshName + "\" of \"" + name + "\" has no normals");
+    auto* transform = static_cast<Transform*>(gameObject->FindComponentOfClass(Transform::kClassID));
+    const Matrix4x4f toWorld = transform->GetLocalToWorldMatrix();
+    Matrix4x4f normalMatrix;
+    if (!InvertMatrix4x4Full(toWorld, normalMatrix))
+        FailAt(at, key, "\"" + name + "\" is scaled to nothing");
+    normalMatrix.Transpose();
+    for (uint32_t v = 0; v < count; ++v)
+    {
+        r.positions.push_back(toWorld.MultiplyPoint3(local[v]));
+        const Vector3f n = normalMatrix.MultiplyVector3(normals[v]);
+        r.normals.push_back(Magnitude(n) > 0 ? Normalize(n) : n);
+    }
+    for (size_t sub = 0; sub < mesh->GetSubMeshCount(); ++sub)
+    {
+        dynamic_array<int32_t> triangles(kMemTempAlloc);
+        mesh->GetTriangles(uint32_t(sub), triangles);
+        r.triangles.insert(r.triangles.end(), triangles.begin(), triangles.end());
+    }
+    static const StaticPropertyName kColor("_Color");
+    if (Orvel::Material* material =
+            renderer.GetMaterialCount() > 0 ? renderer.GetMaterial(0).operator->() : nullptr;
+        material != nullptr && material->HasPropertyID(kColor))
+    {
+        // The kit solves in linear light, as the light colours reach it.
+        const ColorRGBAf color = material->GetColorProperty(kColor);
+        r.albedo[0] = GammaToLinearSpace(color.r);
+        r.albedo[1] = GammaToLinearSpace(color.g);
+        r.albedo[2] = GammaToLinearSpace(color.b);
+    }
+    MeasureChart(r);
+    return r;
+}
+
+struct GISystemHashes
+{
+    Hash128 inputSystem;
+    Hash128 radiositySystem;
+    Hash128 atlas;
+};
+
+// The system's identity follows its content: a changed scene gets new files.
+GISystemHashes HashesOf(const std::vector<GIRenderer>& renderers, const RealtimeGIPacking& packing)
+{
+    std::vector<uint8_t> content;
+    const auto append = [&](const void* data, size_t length)
+    {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        content.insert(content.end(), bytes, bytes + length);
+    };
+    append(&packing.size, sizeof(packing.size));
+    for (size_t i = 0; i < renderers.size(); ++i)
+    {
+        const GIRenderer& r = renderers[i];
+        append(r.instanceHash.bytes, 16);
+        append(r.positions.data(), r.positions.size() * sizeof(Vector3f));
+        append(r.uv2.data(), r.uv2.size() * sizeof(float));
+        append(packing.placements[i].scaleOffset, sizeof(float) * 4);
+    }
+    GISystemHashes hashes;
+    hashes.inputSystem = HashOf(content.data(), content.size(), kInputSystemSeed);
+    hashes.radiositySystem = HashOf(hashes.inputSystem.bytes, 16, kRadiositySystemSeed);
+    hashes.atlas = HashOf(hashes.radiositySystem.bytes, 16, kAtlasSeed);
+    return hashes;
+}
+
+// One system of the renderers in one atlas of its own size at its origin, so a renderer's place
+// in the system is its place in the atlas, which it draws from.
+void FillSceneMapping(EnlightenSceneMapping& mapping, const std::vector<GIRenderer>& renderers,
+                      const RealtimeGIPacking& packing, const GISystemHashes& hashes)
+{
+    mapping.Clear();
+    for (size_t i = 0; i < renderers.size(); ++i)
+    {
+        const float* st = packing.placements[i].scaleOffset;
+        EnlightenRendererInformation information;
+        information.renderer.instanceID = renderers[i].renderer->GetInstanceID();
+        information.dynamicLightmapSTInSystem = Vector4f(st[0], st[1], st[2], st[3]);
+        information.systemId = 0;
+        information.instanceHash.hash = renderers[i].instanceHash;
+        mapping.m_Renderers.push_back(information);
+        renderers[i].renderer->SetDynamicLightmapIndex(0);
+        renderers[i].renderer->SetDynamicLightmapST(information.dynamicLightmapSTInSystem);
+    }
+    EnlightenSystemInformation system;
+    system.rendererIndex = 0;
+    system.rendererSize = uint32_t(renderers.size());
+    system.inputSystemHash.hash = hashes.inputSystem;
+    system.radiositySystemHash.hash = hashes.radiositySystem;
+    mapping.m_Systems.push_back(system);
+    EnlightenSystemAtlasInformation atlas;
+    atlas.atlasSize = packing.size;
+    atlas.atlasHash.hash = hashes.atlas;
+    mapping.m_SystemAtlases.push_back(atlas);
+}
+
+// Every probe of the scene in one probe set, named by their positions, for the light probes and the
+// precompute; answers its hash.
+StoredHash128 AddProbeSet(LightProbes& lightProbes, lkit::PrecomputeScene& precompute)
+{
+    LightProbeData data = lightProbes.GetData();
+    ProbeSetIndex set;
+    set.m_Hash.hash =
+        HashOf(data.m_Positions.data(), data.m_Positions.size() * sizeof(Vector3f), kProbeSetSeed);
+    set.m_Offset = 0;
+    set.m_Size = int32_t(data.GetProbeCount());
+    lkit::PrecomputeProbeSetInput& probeSet = precompute.m_ProbeSets.emplace_back();
+    probeSet.m_ProbeSetGuid = GuidOf(set.m_Hash.hash);
+    for (const Vector3f& p : data.m_Positions)
+        probeSet.m_Positions.push_back(lkit::Float4{p.x, p.y, p.z, 1.0f});
+    data.m_ProbeSets.clear();
+    data.m_ProbeSets.push_back(set);
+    lightProbes.SetData(std::move(data), lightProbes.GetBakedCoefficients());
+    return set.m_Hash;
+}
+
 double PositiveNumberOf(const toml::table& table, const char* name, const std::string& key)
 {
     const toml::node* value = Find(table, name);
@@ -213,58 +354,7 @@ void ObjectBuilder::BuildRealtimeGI()
             for (const GIRenderer& earlier : renderers)
                 if (earlier.renderer == renderer)
                     FailAt(names[i], at, "\"" + name + "\" is listed twice");
-            Orvel::GameObject* gameObject = renderer->GetGameObject();
-            auto* filter = static_cast<MeshFilter*>(gameObject->FindComponentOfClass(MeshFilter::kClassID));
-            auto* mesh = filter != nullptr ? static_cast<Mesh*>(DereferenceInstanceIDOfClass(
-                                                 filter->GetSharedMesh(), Mesh::kClassID))
-                                           : nullptr;
-            if (mesh == nullptr)
-                FailAt(names[i], at, "\"" + name + "\" has no mesh to light");
-            GIRenderer r;
-            r.name = name;
-            r.renderer = renderer;
-            r.instanceHash = HashOf(pending.scenePath + "\n" + name, kInstanceSeed);
-            const uint32_t count = mesh->GetVertexCount();
-            const std::string meshName = mesh->GetName();
-            std::vector<Vector3f> local(count), normals(count);
-            r.uv2.resize(size_t(count) * 2);
-            if (!mesh->GetUVs(2, 2, r.uv2.data()))
-                FailAt(names[i], at,
-                       "the mesh \"" + meshName + "\" of \"" + name +
-                           "\" has no real-time lightmap UVs (uv2)");
-            if (!mesh->GetVertices(local.data()) || !mesh->GetNormals(normals.data()))
-                FailAt(names[i], at, "the mesh \"" + meshName + "\" of \"" + name + "\" has no normals");
-            auto* transform = static_cast<Transform*>(gameObject->FindComponentOfClass(Transform::kClassID));
-            const Matrix4x4f toWorld = transform->GetLocalToWorldMatrix();
-            Matrix4x4f normalMatrix;
-            if (!InvertMatrix4x4Full(toWorld, normalMatrix))
-                FailAt(names[i], at, "\"" + name + "\" is scaled to nothing");
-            normalMatrix.Transpose();
-            for (uint32_t v = 0; v < count; ++v)
-            {
-                r.positions.push_back(toWorld.MultiplyPoint3(local[v]));
-                const Vector3f n = normalMatrix.MultiplyVector3(normals[v]);
-                r.normals.push_back(Magnitude(n) > 0 ? Normalize(n) : n);
-            }
-            for (size_t sub = 0; sub < mesh->GetSubMeshCount(); ++sub)
-            {
-                dynamic_array<int32_t> triangles(kMemTempAlloc);
-                mesh->GetTriangles(uint32_t(sub), triangles);
-                r.triangles.insert(r.triangles.end(), triangles.begin(), triangles.end());
-            }
-            static const StaticPropertyName kColor("_Color");
-            if (Orvel::Material* material =
-                    renderer->GetMaterialCount() > 0 ? renderer->GetMaterial(0).operator->() : nullptr;
-                material != nullptr && material->HasPropertyID(kColor))
-            {
-                // The kit solves in linear light, as the light colours reach it.
-                const ColorRGBAf color = material->GetColorProperty(kColor);
-                r.albedo[0] = GammaToLinearSpace(color.r);
-                r.albedo[1] = GammaToLinearSpace(color.g);
-                r.albedo[2] = GammaToLinearSpace(color.b);
-            }
-            MeasureChart(r);
-            renderers.push_back(std::move(r));
+            renderers.push_back(ReadGIRenderer(*renderer, name, pending.scenePath, names[i], at));
         }
         std::vector<RealtimeGIChart> charts;
         for (const GIRenderer& r : renderers)
@@ -273,89 +363,27 @@ void ObjectBuilder::BuildRealtimeGI()
         std::string reason;
         if (!PackRealtimeGICharts(charts, texelsPerUnit, packing, reason))
             FailAt(table, key + ".renderers", reason);
-
-        // The system's identity follows its content: a changed scene gets new files.
-        std::vector<uint8_t> content;
-        const auto append = [&](const void* data, size_t length)
-        {
-            const auto* bytes = static_cast<const uint8_t*>(data);
-            content.insert(content.end(), bytes, bytes + length);
-        };
-        append(&packing.size, sizeof(packing.size));
-        for (size_t i = 0; i < renderers.size(); ++i)
-        {
-            const GIRenderer& r = renderers[i];
-            append(r.instanceHash.bytes, 16);
-            append(r.positions.data(), r.positions.size() * sizeof(Vector3f));
-            append(r.uv2.data(), r.uv2.size() * sizeof(float));
-            append(packing.placements[i].scaleOffset, sizeof(float) * 4);
-        }
-        const Hash128 inputSystem = HashOf(content.data(), content.size(), kInputSystemSeed);
-        const Hash128 radiositySystem = HashOf(inputSystem.bytes, 16, kRadiositySystemSeed);
-        const Hash128 atlas = HashOf(radiositySystem.bytes, 16, kAtlasSeed);
-
-        LightmapSettings& settings = SceneLightmapSettings(pending.file, key);
-        EnlightenSceneMapping& mapping = settings.GetSceneMapping();
-        mapping.Clear();
-        for (size_t i = 0; i < renderers.size(); ++i)
-        {
-            const float* st = packing.placements[i].scaleOffset;
-            EnlightenRendererInformation information;
-            information.renderer.instanceID = renderers[i].renderer->GetInstanceID();
-            information.dynamicLightmapSTInSystem = Vector4f(st[0], st[1], st[2], st[3]);
-            information.systemId = 0;
-            information.instanceHash.hash = renderers[i].instanceHash;
-            mapping.m_Renderers.push_back(information);
-            // The system is its atlas, at its origin: the renderer's place in both is the same.
-            renderers[i].renderer->SetDynamicLightmapIndex(0);
-            renderers[i].renderer->SetDynamicLightmapST(information.dynamicLightmapSTInSystem);
-        }
-        EnlightenSystemInformation system;
-        system.rendererIndex = 0;
-        system.rendererSize = uint32_t(renderers.size());
-        system.inputSystemHash.hash = inputSystem;
-        system.radiositySystemHash.hash = radiositySystem;
-        mapping.m_Systems.push_back(system);
-        EnlightenSystemAtlasInformation atlasInformation;
-        atlasInformation.atlasSize = packing.size;
-        atlasInformation.atlasHash.hash = atlas;
-        mapping.m_SystemAtlases.push_back(atlasInformation);
+        const GISystemHashes hashes = HashesOf(renderers, packing);
+        EnlightenSceneMapping& mapping = SceneLightmapSettings(pending.file, key).GetSceneMapping();
+        FillSceneMapping(mapping, renderers, packing, hashes);
 
         lkit::PrecomputeScene precompute;
         lkit::PrecomputeSystemInput& systemInput = precompute.m_Systems.emplace_back();
         // The kit knows a system by its input hash; its files go by its radiosity hash.
-        systemInput.m_SystemGuid = GuidOf(inputSystem);
+        systemInput.m_SystemGuid = GuidOf(hashes.inputSystem);
         systemInput.m_OutputWidth = systemInput.m_OutputHeight = packing.size;
         for (size_t i = 0; i < renderers.size(); ++i)
             systemInput.m_Instances.push_back(
                 PrecomputeInstanceOf(renderers[i], packing.placements[i].scaleOffset));
-
         const auto probes = m_SceneLightProbes.find(pending.file);
         if (probes != m_SceneLightProbes.end() && probes->second->GetData().GetProbeCount() > 0)
-        {
-            LightProbes& lightProbes = *probes->second;
-            LightProbeData data = lightProbes.GetData();
-            ProbeSetIndex set;
-            set.m_Hash.hash =
-                HashOf(data.m_Positions.data(), data.m_Positions.size() * sizeof(Vector3f), kProbeSetSeed);
-            set.m_Offset = 0;
-            set.m_Size = int32_t(data.GetProbeCount());
-            data.m_ProbeSets.clear();
-            data.m_ProbeSets.push_back(set);
-            lightProbes.SetData(std::move(data), lightProbes.GetBakedCoefficients());
-            mapping.m_Probesets.push_back(set.m_Hash);
-            lkit::PrecomputeProbeSetInput probeSet;
-            probeSet.m_ProbeSetGuid = GuidOf(set.m_Hash.hash);
-            for (const Vector3f& p : lightProbes.GetData().m_Positions)
-                probeSet.m_Positions.push_back(lkit::Float4{p.x, p.y, p.z, 1.0f});
-            precompute.m_ProbeSets.push_back(std::move(probeSet));
-        }
+            mapping.m_Probesets.push_back(AddProbeSet(*probes->second, precompute));
+
         std::vector<lkit::PrecomputedSystem> systems;
         std::vector<lkit::PrecomputedProbeSet> probeSets;
-        reason.clear();
         const bool precomputed = lkit::Precompute(precompute, systems, probeSets, reason);
         if (precomputed)
-            AddGIDataFiles(GIDataFolderOf(pending.scenePath), radiositySystem, systems[0],
+            AddGIDataFiles(GIDataFolderOf(pending.scenePath), hashes.radiositySystem, systems[0],
                            mapping.m_Probesets.empty() ? Hash128() : mapping.m_Probesets[0].hash,
                            probeSets.empty() ? nullptr : &probeSets[0],
                            precompute.m_ProbeSets.empty() ? nullptr : &precompute.m_ProbeSets[0].m_Positions,
