@@ -117,6 +117,15 @@ bool CheckGlsl(GlslCheck& glsl, const std::string& source, const SubProgramText&
              failure.codeLine > 0 ? codeLine + failure.codeLine - 1 : codeLine};
     return false;
 }
+// A real-time lightmap variant runs only for a renderer the GI build gave a
+// lightmap, whose mesh it has checked for real-time UVs: its channels are not
+// what every mesh under the shader must have.
+bool IsRealtimeLightmapVariant(const ParserSubProgram& program)
+{
+    return std::find(program.keywords.begin(), program.keywords.end(), "DYNAMICLIGHTMAP_ON") !=
+           program.keywords.end();
+}
+
 uint32_t ChannelsOf(const ParserShader& parsed)
 {
     uint32_t channels = 0;
@@ -125,9 +134,13 @@ uint32_t ChannelsOf(const ParserShader& parsed)
             if (const auto* normal = dynamic_cast<const ParserPass*>(pass.get()))
                 for (const auto& program : normal->programs)
                     for (size_t i = 0; program != nullptr && i < program->subPrograms.size(); ++i)
+                    {
+                        if (IsRealtimeLightmapVariant(*program->subPrograms[i]))
+                            continue;
                         for (const ShaderChannelBindingRecord& binding : program->subPrograms[i]->channels)
                             if (binding.source >= 0 && binding.source < 32)
                                 channels |= 1u << binding.source;
+                    }
     return channels;
 }
 } // namespace

@@ -23,6 +23,6 @@ class GlslCheck;
 // compile or link (at the line of the program's text the driver names).
 // channelsRead (may be null) receives the vertex channels any program binds
 // (bit 1 << channel: position 0, normal 1, colour 2, texture coordinates 3
-// to 6, tangent 7).
+// to 6, tangent 7), real-time lightmap ("DYNAMICLIGHTMAP_ON") variants aside.
 bool CompileShader(const std::string& source, ShaderBlobWriter::StoredShader& stored,
                    ShaderCompileError& error, GlslCheck* glsl = nullptr, uint32_t* channelsRead = nullptr);

@@ -318,6 +318,11 @@ void GIModuleUpdate()
 
 void RegisterGIModule()
 {
+    // The module list runs at every engine start of a process: one entry serves them all.
+    static bool s_Registered = false;
+    if (s_Registered)
+        return;
+    s_Registered = true;
     // The clean-up entry serves programs that never run the engine's object
     // clean-up (tools, tests): without it their manager and its threads would outlive them.
     RegisterInitializeAndCleanup([](void*) { InitializeGIModule(); }, [](void*) { CleanupGIModule(); }, 0,

@@ -99,7 +99,14 @@ TEST(ModuleInterfaces, EverySlotRegistersReplacesAndUnregistersOnItsOwn)
     CheckSlot(&GetIAnimation, &SetIAnimation);
     CheckSlot(&GetIAnimationStateNetworkProvider, &SetIAnimationStateNetworkProvider);
     CheckSlot<IAudio, FakeAudio>(&GetIAudio, &SetIAudio);
-    CheckSlot<IEnlighten, FakeEnlighten>(&GetIEnlighten, &SetIEnlighten);
+    {
+        // The GI module, once an engine started in this process, keeps its manager
+        // registered until the engine's clean-up: held aside while the slot is checked.
+        IEnlighten* const live = GetIEnlighten();
+        SetIEnlighten(nullptr);
+        CheckSlot<IEnlighten, FakeEnlighten>(&GetIEnlighten, &SetIEnlighten);
+        SetIEnlighten(live);
+    }
     CheckSlot(&GetIIMGUI, &SetIIMGUI);
     CheckSlot(&GetIPhysics, &SetIPhysics);
     CheckSlot<IPhysics2D, FakePhysics2D>(&GetIPhysics2D, &SetIPhysics2D);

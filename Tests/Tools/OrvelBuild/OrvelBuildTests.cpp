@@ -1327,6 +1327,11 @@ TEST_F(OrvelBuildTest, ScenesWithoutACameraAndMeshesWithoutAChannelTheirShaderRe
                "\"Quad\" } }, { type = \"MeshRenderer\", fields = { m_Materials = [\"Lit\"] } }]\n" +
                (camera ? "[[scenes.objects]]\nname = \"Eye\"\ncomponents = [{ type = \"Camera\" }]\n" : "");
     };
+    const auto diffuse = [](std::string text)
+    {
+        const std::string shader = "shader = \"Lit/Flat\"";
+        return text.replace(text.find(shader), shader.size(), "shader = \"Legacy Shaders/Diffuse\"");
+    };
     const struct
     {
         std::string text;
@@ -1338,6 +1343,8 @@ TEST_F(OrvelBuildTest, ScenesWithoutACameraAndMeshesWithoutAChannelTheirShaderRe
         {manifest("channels = []\n", true),
          "14: scenes[0].objects[0].components[1]: warning: mesh \"Quad\" has no normals, which shader "
          "\"Lit/Flat\" of material \"Lit\" reads"},
+        // Only the real-time lightmap variants read real-time UVs, and only for renderers the GI build lit.
+        {diffuse(manifest("", true)), ""},
     };
     for (const auto& c : cases)
     {
