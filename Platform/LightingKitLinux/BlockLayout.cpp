@@ -159,12 +159,12 @@ bool MakeSystemRecords(const SystemContents& contents, InputWorkspace*& inputWor
         materialData->m_SystemGuid = contents.m_SystemGuid;
         std::vector<uint8_t> rows(contents.m_Rows.size() * sizeof(PointRow) +
                                   contents.m_Factors.size() * sizeof(FormFactor));
-        if (!rows.empty())
-        {
+        // Either part may be empty (a system whose points see nothing has no factors).
+        if (!contents.m_Rows.empty())
             std::memcpy(rows.data(), contents.m_Rows.data(), contents.m_Rows.size() * sizeof(PointRow));
+        if (!contents.m_Factors.empty())
             std::memcpy(rows.data() + contents.m_Rows.size() * sizeof(PointRow), contents.m_Factors.data(),
                         contents.m_Factors.size() * sizeof(FormFactor));
-        }
         ok = FillBlock(inputWorkspace->m_Blocks[kInputPointsBlock], contents.m_Points) &&
              MarkVariant(inputWorkspace->m_Blocks[0]) &&
              FillBlock(core->m_Blocks[kCoreTexelBlock], contents.m_Gathers) &&
