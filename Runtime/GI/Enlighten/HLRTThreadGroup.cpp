@@ -10,14 +10,14 @@ void* WorkerLoop(void* userData)
 {
     auto* record = static_cast<HLRTThreadGroup::WorkerThreadRecord*>(userData);
     Thread& thread = *record->thread;
-    // A deterministic run's log must repeat: it names the worker by its index,
-    // and the starting thread waits for each line before it starts the next.
-    const bool deterministic = IsDeterministicMeasuring();
-    const unsigned long id = deterministic ? static_cast<unsigned long>(record->index)
-                                           : static_cast<unsigned long>(Thread::GetCurrentThreadID());
+    // A deterministic run's log must repeat: it names the worker by its index.
+    const unsigned long id = IsDeterministicMeasuring()
+                                 ? static_cast<unsigned long>(record->index)
+                                 : static_cast<unsigned long>(Thread::GetCurrentThreadID());
     ConsolePrintf("  Thread -> id: %lx -> priority: %d \n", id, thread.GetPriority());
-    if (deterministic)
-        DispatchSemaphore::Signal(record->done);
+    // The starting thread waits for this line: the console is never written
+    // by a worker beside it, and the lines come in the workers' order.
+    DispatchSemaphore::Signal(record->done);
     while (!thread.IsQuitSignaled())
     {
         DispatchSemaphore::Wait(record->start);
@@ -95,7 +95,7 @@ void HLRTThreadGroup::StartThreads()
         // worker it would race with Run reading it.
         record.thread->SetPriority(Thread::kBelowNormalPriority);
         record.index = static_cast<int32_t>(i);
-        if (record.thread->Run(&WorkerLoop, &record, 0, -1) && IsDeterministicMeasuring())
+        if (record.thread->Run(&WorkerLoop, &record, 0, -1))
             DispatchSemaphore::Wait(record.done);
     }
 }
