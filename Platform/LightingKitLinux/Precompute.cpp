@@ -2,6 +2,7 @@
 
 #include "Platform/LightingKitLinux/BlockLayout.h"
 #include "Platform/LightingKitLinux/KitMath.h"
+#include "Platform/LightingKitLinux/KitRays.h"
 
 #include <embree3/rtcore.h>
 
@@ -72,7 +73,7 @@ public:
     {
         RTCIntersectContext context;
         rtcInitIntersectContext(&context);
-        RTCRay ray = MakeRay(origin, direction, distance);
+        RTCRay ray = MakeKitRay(origin, direction, distance);
         rtcOccluded1(m_Scene, &context, &ray);
         return ray.tfar < 0.0f;
     }
@@ -80,7 +81,7 @@ public:
     {
         RTCIntersectContext context;
         rtcInitIntersectContext(&context);
-        hit.ray = MakeRay(origin, direction, std::numeric_limits<float>::infinity());
+        hit.ray = MakeKitRay(origin, direction, std::numeric_limits<float>::infinity());
         hit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
         rtcIntersect1(m_Scene, &context, &hit);
         return hit.hit.geomID != RTC_INVALID_GEOMETRY_ID;
@@ -88,21 +89,6 @@ public:
     const GeometryOwner& Owner(uint32_t geometry) const { return m_Owners[geometry]; }
 
 private:
-    static RTCRay MakeRay(Vec3 origin, Vec3 direction, float distance)
-    {
-        RTCRay ray{};
-        ray.org_x = origin.x;
-        ray.org_y = origin.y;
-        ray.org_z = origin.z;
-        ray.dir_x = direction.x;
-        ray.dir_y = direction.y;
-        ray.dir_z = direction.z;
-        ray.tnear = 0.0f;
-        ray.tfar = distance;
-        ray.mask = ~0u;
-        ray.flags = 0;
-        return ray;
-    }
     bool AddInstance(const PrecomputeInstance& instance, int32_t system, int32_t index)
     {
         const size_t vertices = instance.m_Positions.size() / 3;

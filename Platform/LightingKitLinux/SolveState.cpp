@@ -1,5 +1,7 @@
 #include "Platform/LightingKitLinux/SolveState.h"
 
+#include "Platform/LightingKitLinux/KitRays.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -96,16 +98,7 @@ bool SystemSolveState::Occluded(int32_t point, Vec3 direction, float distance) c
     const Vec3 origin = ToVec3(p.m_Position) + ToVec3(p.m_Normal) * m_RayOffset;
     RTCIntersectContext context;
     rtcInitIntersectContext(&context);
-    RTCRay ray{};
-    ray.org_x = origin.x;
-    ray.org_y = origin.y;
-    ray.org_z = origin.z;
-    ray.dir_x = direction.x;
-    ray.dir_y = direction.y;
-    ray.dir_z = direction.z;
-    ray.tnear = 0.0f;
-    ray.tfar = distance;
-    ray.mask = ~0u;
+    RTCRay ray = MakeKitRay(origin, direction, distance);
     rtcOccluded1(m_Scene, &context, &ray);
     return ray.tfar < 0.0f;
 }

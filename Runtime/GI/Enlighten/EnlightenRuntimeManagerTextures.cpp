@@ -8,9 +8,9 @@
 #include "Platform/LightingKitLinux/RGBXTexture.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Core/Logging/LogString.h"
-#include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/GIGuid.h"
+#include "Runtime/GI/Enlighten/GIHashChain.h"
 #include "Runtime/GI/Enlighten/GIObjectLookups.h"
 #include "Runtime/GI/Enlighten/GIOutputTextures.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
@@ -339,18 +339,13 @@ Texture2D* EnlightenRuntimeManager::GetGITexture(const Hash128& guid, int32_t ty
 
 Hash128 EnlightenRuntimeManager::GetGITextureHash(const Hash128& guid, int32_t type) const
 {
-    uint64_t hash1 = 0, hash2 = 0;
-    std::memcpy(&hash1, guid.bytes, 8);
-    std::memcpy(&hash2, guid.bytes + 8, 8);
-    SpookyHash::Hash128(&type, sizeof(type), &hash1, &hash2);
+    GIHashChain chain(guid);
+    chain.Add(type);
     if (type == kGITextureAlbedo || type == kGITextureEmissive)
-        SpookyHash::Hash128(&m_AlbedoUpdateCount, sizeof(m_AlbedoUpdateCount), &hash1, &hash2);
+        chain.Add(m_AlbedoUpdateCount);
     else if (type == kGITextureIrradiance || type == kGITextureDirectional || type == kGITextureInputLighting)
-        SpookyHash::Hash128(&m_OutputTextureUpdateCount, sizeof(m_OutputTextureUpdateCount), &hash1, &hash2);
-    Hash128 result;
-    std::memcpy(result.bytes, &hash1, 8);
-    std::memcpy(result.bytes + 8, &hash2, 8);
-    return result;
+        chain.Add(m_OutputTextureUpdateCount);
+    return chain.Result();
 }
 
 int32_t EnlightenRuntimeManager::GetInputLightingPointCount(const Hash128& guid)

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Utilities/SpookyHash.h"
+#include "Runtime/GI/Enlighten/GIHashChain.h"
 #include "Runtime/GI/Enlighten/GILightUpdates.h"
 #include "Runtime/GI/Enlighten/GIObjectLookups.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
@@ -16,32 +16,6 @@
 
 namespace
 {
-// Hashes pieces in order, each seeded with the two words of the step before;
-// a chain started from a hash continues from its two words.
-class HashChain
-{
-public:
-    HashChain() = default;
-    explicit HashChain(const Hash128& start)
-    {
-        std::memcpy(&m_Hash1, start.bytes, 8);
-        std::memcpy(&m_Hash2, start.bytes + 8, 8);
-    }
-    template <typename T> void Add(const T& value) { AddBytes(&value, sizeof(value)); }
-    void AddBytes(const void* data, size_t length) { SpookyHash::Hash128(data, length, &m_Hash1, &m_Hash2); }
-    Hash128 Result() const
-    {
-        Hash128 hash;
-        std::memcpy(hash.bytes, &m_Hash1, 8);
-        std::memcpy(hash.bytes + 8, &m_Hash2, 8);
-        return hash;
-    }
-
-private:
-    uint64_t m_Hash1 = 0;
-    uint64_t m_Hash2 = 0;
-};
-
 struct PropertyEntry
 {
     uint64_t first = 0;
@@ -55,7 +29,7 @@ static_assert(sizeof(PropertyEntry) == 16, "an entry is one 128-bit hash");
 
 template <typename Value> PropertyEntry MakeEntry(FastPropertyName name, const Value& value)
 {
-    HashChain chain;
+    GIHashChain chain;
     const char* text = name.GetName();
     chain.AddBytes(text, text != nullptr ? std::strlen(text) : 0);
     chain.Add(value);
@@ -102,7 +76,7 @@ Orvel::Material* FindSkyboxMaterial(const RenderSettings& settings)
 
 Hash128 ComputeSkyboxHash(const Orvel::Material& material, float intensity)
 {
-    HashChain chain(ComputeMaterialGIHash(&material));
+    GIHashChain chain(ComputeMaterialGIHash(&material));
     chain.Add(HashRoundedVector3(GetGISunDirection()));
     chain.Add(ColorSpaceFlag());
     chain.Add(intensity);
@@ -165,7 +139,7 @@ Hash128 ComputeMaterialGIHash(const Orvel::Material* material)
         entries.push_back(MakeEntry(name, color));
     std::sort(entries.begin(), entries.end());
 
-    HashChain chain;
+    GIHashChain chain;
     chain.AddBytes(entries.data(), entries.size() * sizeof(PropertyEntry));
     chain.Add(material->GetLightmapFlags());
     const String& keywords = material->GetShaderKeywordText();
@@ -183,12 +157,12 @@ Hash128 ComputeGIEnvironmentHash()
     {
         if (const Orvel::Material* skybox = FindSkyboxMaterial(*settings))
         {
-            HashChain chain(ComputeSkyboxHash(*skybox, intensity));
+            GIHashChain chain(ComputeSkyboxHash(*skybox, intensity));
             chain.Add(kGIEnvironmentTag);
             return chain.Result();
         }
     }
-    HashChain chain;
+    GIHashChain chain;
     if (settings->m_AmbientMode == 1)
     {
         chain.Add(GetLinearAmbientSkyColor());

@@ -2,8 +2,8 @@
 
 #include "Platform/LightingKitLinux/UpdateManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Core/Utilities/SpookyHash.h"
 #include "Runtime/GI/Enlighten/GIGuid.h"
+#include "Runtime/GI/Enlighten/GIHashChain.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -16,25 +16,6 @@
 namespace
 {
 constexpr int32_t kBakedMode = 2;
-
-// Hashes pieces in order, each seeded with the result of the one before.
-class HashChain
-{
-public:
-    template <typename T> void Add(const T& value) { AddBytes(&value, sizeof(value)); }
-    void AddBytes(const void* data, size_t length) { SpookyHash::Hash128(data, length, &m_Hash1, &m_Hash2); }
-    Hash128 Result() const
-    {
-        Hash128 hash;
-        std::memcpy(hash.bytes, &m_Hash1, 8);
-        std::memcpy(hash.bytes + 8, &m_Hash2, 8);
-        return hash;
-    }
-
-private:
-    uint64_t m_Hash1 = 0;
-    uint64_t m_Hash2 = 0;
-};
 
 // value x 1000 + 0.5 toward zero; held to the int range (NaN as 0), where a
 // plain conversion would be undefined.
@@ -54,7 +35,7 @@ Hash128 HashRoundedFloats(const float* values, size_t count, int32_t* rounded)
 {
     for (size_t i = 0; i < count; ++i)
         rounded[i] = RoundForHash(values[i]);
-    HashChain chain;
+    GIHashChain chain;
     chain.AddBytes(rounded, count * sizeof(int32_t));
     return chain.Result();
 }
@@ -145,7 +126,7 @@ Hash128 ComputeLightGIHash(const Light& light)
         worldToLocal.Get(2, 3) = 0.0f;
         worldToLocal.Get(3, 3) = 1.0f;
     }
-    HashChain chain;
+    GIHashChain chain;
     chain.Add(data.m_Type);
     chain.Add(HashRoundedMatrix4x4(worldToLocal));
     chain.Add(data.m_Range);
