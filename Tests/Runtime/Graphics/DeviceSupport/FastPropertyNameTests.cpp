@@ -95,11 +95,22 @@ TEST_F(FastPropertyNameTest, OtherNamesAreNumberedInOrderOfFirstRequest)
 
 // Every name the engine holds for the process (grab passes, lights, render
 // settings, image filters and GUI textures, forward shadows, lightmaps,
-// flares, animated emission); "_MainTex" is requested twice.
-const char* const kStaticRequests[] = {
-    "_GrabTexture",  "_LightTexture0",    "_LightTextureB0",    "_HaloFalloff",
-    "_MainTex",      "_ShadowMapTexture", "orvel_Lightmap_HDR", "orvel_DynamicLightmap_HDR",
-    "_FlareTexture", "_EmissionColor"};
+// flares, animated emission, the GI debug view); "_MainTex" is requested
+// three times.
+const char* const kStaticRequests[] = {"_GrabTexture",
+                                       "_LightTexture0",
+                                       "_LightTextureB0",
+                                       "_HaloFalloff",
+                                       "_MainTex",
+                                       "_ShadowMapTexture",
+                                       "orvel_Lightmap_HDR",
+                                       "orvel_DynamicLightmap_HDR",
+                                       "_FlareTexture",
+                                       "_EmissionColor",
+                                       "_Color",
+                                       "_StaticUV1",
+                                       "_Decode_HDR",
+                                       "_ConvertToLinearSpace"};
 
 TEST(FastPropertyNameFreshProcess, StaticRequestsAreNumberedFirstThenNewNamesInOrder)
 {
