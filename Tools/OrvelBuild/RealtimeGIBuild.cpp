@@ -230,7 +230,7 @@ void FillSceneMapping(EnlightenSceneMapping& mapping, const std::vector<GIRender
         const float* st = packing.placements[i].scaleOffset;
         EnlightenRendererInformation information;
         information.renderer.instanceID = renderers[i].renderer->GetInstanceID();
-        information.dynamicLightmapSTInSystem = Vector4f(st[0], st[1], st[2], st[3]);
+        information.dynamicLightmapSTInSystem = Vector4f{st[0], st[1], st[2], st[3]};
         information.systemId = 0;
         information.instanceHash.hash = renderers[i].instanceHash;
         mapping.m_Renderers.push_back(information);

@@ -158,7 +158,7 @@ bool RendererScaleOffset(const Renderer& renderer, int32_t lightmapIndex, Vector
 void DrawUVOverlay(MeshRenderer& renderer, int32_t lightmapIndex)
 {
     Orvel::Material* material = s_UVOverlayMaterial.Get();
-    Vector4f scaleOffset(1, 1, 0, 0);
+    Vector4f scaleOffset{1, 1, 0, 0};
     if (material == nullptr || !RendererScaleOffset(renderer, lightmapIndex, scaleOffset))
         return;
     material->SetColorProperty(s_Color, kOverlayColor);
@@ -382,7 +382,7 @@ void GIDebugView::DrawPreview(int32_t lightmapIndex, Renderer* renderer, int32_t
         const bool convert =
             (textureType == 2 || textureType == 3) && GetActiveColorSpace() == kGammaColorSpace;
         material->SetFloatProperty(s_ConvertToLinearSpace, convert ? 1.0f : 0.0f);
-        SetLightmapScaleOffsets(Vector4f(1, 1, 0, 0));
+        SetLightmapScaleOffsets(Vector4f{1, 1, 0, 0});
         const ChannelAssigns* channels = ApplyFirstPass(*material);
         if (channels != nullptr)
         {
