@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+
+class Material;
+namespace Vesperine
+{
+class Pass;
+}
+struct TexelGroupMap;
+
+// Draws a GI system's renderers with their materials' meta passes into its
+// lightmap UV space and reads the image back: albedo (output 0) or emission
+// (output 1). With post-processing on, the image is dilated into the empty
+// texels around its charts (within each texel group when a map is given) and
+// halved downsampleCount times, so the destination receives
+// (width >> d) x (height >> d) texels of R, G, B, A bytes; with it off,
+// width x height texels as read back. Main thread (graphics device).
+
+// One renderer of a system: its instance ID and its scale-offset in the
+// system's GI lightmap (scale x, scale y, offset x, offset y); the chunk
+// scale-offset is for terrain and always (1, 1, 0, 0) here.
+struct GIRendererRecord
+{
+    int32_t instanceID = 0;
+    float lightmapST[4] = {1, 1, 0, 0};
+    float chunkST[4] = {1, 1, 0, 0};
+};
+static_assert(sizeof(GIRendererRecord) == 36);
+
+// Meta flags: which output, which emitters, which UV set.
+enum GIMetaFlags : int32_t
+{
+    kGIMetaAlbedo = 1,
+    kGIMetaRealtimeEmission = 2,
+    kGIMetaBakedEmission = 4,
+    kGIMetaFirstUVSet = 8,
+};
+
+// Material emission bits (Material::GetLightmapFlags).
+enum GIMaterialEmissionFlags : int32_t
+{
+    kGIEmitsRealtime = 1,
+    kGIEmitsBaked = 2,
+    kGIEmissionBlack = 4,
+};
+
+// False (and the error "Error: Global Illumination requires a graphics device
+// to render albedo.") without a usable device; false when no temporary render
+// texture is available or either side is 0.
+bool RenderGIAlbedo(int32_t width, int32_t height, const GIRendererRecord* records, int32_t recordCount,
+                    uint8_t* destination, int32_t downsampleCount, int32_t dilationPasses, int32_t metaFlags,
+                    bool postProcess, const TexelGroupMap* texelGroups);
+bool RenderGIEmission(int32_t width, int32_t height, const GIRendererRecord* records, int32_t recordCount,
+                      uint8_t* destination, int32_t downsampleCount, int32_t dilationPasses, int32_t metaFlags,
+                      bool postProcess, const TexelGroupMap* texelGroups);
+
+// The material's meta pass (the last pass of light mode "META" in its
+// shader's active subshader; the error shader's when it has none): false and
+// index -1 when there is none.
+bool FindMetaPass(const Material* material, Vesperine::Pass*& pass, int32_t& passIndex);
+int32_t GetMetaPassIndex(const Material* material);
