@@ -74,8 +74,8 @@ bool UpdateEmissiveBuffer(DynamicMaterialWorkspace* workspace,
 // both material GUIDs means every material of the instance. The lookup
 // workspace is CalcMaterialGuidsLookupWorkspaceSize bytes, 16-byte aligned,
 // the caller's. False when the instance is not in the material data, or (for
-// the colour) not made dynamic first. A non-finite colour channel is taken
-// as 0, so NaN never reaches the solve; the colour is linear RGB.
+// the colour) not made dynamic first. The colour is linear RGB; one with a
+// non-finite channel is taken as black, so NaN never reaches the solve.
 size_t CalcMaterialGuidsLookupWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* materialData);
 bool InitialiseMaterialEmissiveAsDynamic(DynamicMaterialWorkspace* workspace,
                                          const ClusterAlbedoWorkspaceMaterialData* materialData,
