@@ -13,6 +13,7 @@
 #include "Runtime/Lightmapping/LightmapSettings.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/Renderer.h"
 
 #include <cstring>
 #include <vector>
@@ -28,10 +29,10 @@ constexpr int32_t kDilationPasses = 1;
 std::vector<GIRendererRecord> RendererRecords(const Hash128& guid)
 {
     std::vector<GIRendererRecord> records;
-    const LightmapSettings* settings = GetLightmapSettingsIfExists();
+    LightmapSettings* settings = GetLightmapSettingsIfExists();
     if (settings == nullptr)
         return records;
-    const EnlightenSceneMapping& mapping = const_cast<LightmapSettings*>(settings)->GetSceneMapping();
+    const EnlightenSceneMapping& mapping = settings->GetSceneMapping();
     const EnlightenSystemInformation* system = mapping.FindSystemInformation(guid);
     if (system == nullptr)
         return records;
@@ -187,8 +188,12 @@ bool EnlightenRuntimeManager::UpdateRendererEmissiveColor(const BaseRenderer& re
     LightmapSettings* settings = GetLightmapSettingsIfExists();
     if (settings == nullptr)
         return false;
+    // Every renderer the engine calls this for is an object; only objects are in the mapping.
+    const auto* object = dynamic_cast<const Renderer*>(&renderer);
+    if (object == nullptr)
+        return false;
     const EnlightenSceneMapping& mapping = settings->GetSceneMapping();
-    const EnlightenRendererInformation* information = mapping.GetRendererInformation(renderer.GetInstanceID());
+    const EnlightenRendererInformation* information = mapping.GetRendererInformation(object->GetInstanceID());
     if (information == nullptr || information->systemId < 0 ||
         size_t(information->systemId) >= mapping.m_Systems.size())
         return false;
