@@ -161,9 +161,9 @@ TEST(BuiltinShadersMetal, TheTexturedShadersHaveMetalProgramsForEveryPassAndVari
     // and without the real-time lightmap, which has a vertex program of its own), forward add (the same
     // two and a spot light's without shadows), pre-pass base (no texture), pre-pass final (2 colour spaces
     // x 2 light-buffer ranges, with and without the lightmap, a second vertex program), vertex lit, and the
-    // shadow caster (depth and cube distances, no texture); "VertexLit": vertex lit and the same shadow
-    // caster.
-    for (const Case& c : {Case{"Normal-Diffuse.shader", 8, 23, 20}, Case{"Normal-VertexLit.shader", 2, 3, 1},
+    // shadow caster (depth and cube distances, no texture), meta; "VertexLit": vertex lit, the same shadow
+    // caster and meta.
+    for (const Case& c : {Case{"Normal-Diffuse.shader", 9, 24, 21}, Case{"Normal-VertexLit.shader", 3, 4, 2},
                           Case{"Unlit-Texture.shader", 1, 1, 1}})
     {
         SCOPED_TRACE(c.resourceName);
