@@ -146,9 +146,9 @@ TEST(ShaderCompiler, TheBuiltInShadersCompileWithBothLevelsOfEveryProgram)
     // forward add 27 + 29 (with the spot light's five), pre-pass base 3 + 3, pre-pass final 18 + 24, vertex
     // lit 3 + 3, shadow caster 5 + 6, meta 3 + 3; "VertexLit": vertex lit 3 + 3, shadow caster 5 + 6, meta 3
     // + 3; "Unlit/Texture" 3 + 3); the shadow collection: two subshaders of four variants at both levels, GL
-    // ES only; the GI debug view's three: one pass, two programs of two levels each
+    // ES only; the GI debug view's three: one pass, two programs of two levels each and a Metal one
     const size_t records[] = {6, 48, 6, 6,  6,  4,   4,  6,  6, 6, 6, 4, 4,
-                              4, 4,  4, 38, 60, 233, 23, 32, 6, 4, 4, 4};
+                              4, 4,  4, 38, 60, 233, 23, 32, 6, 6, 6, 6};
     for (size_t i = 0; i < builtins.size(); ++i)
     {
         SCOPED_TRACE(builtins[i].resourceName);
