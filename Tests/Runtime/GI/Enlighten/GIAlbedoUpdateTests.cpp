@@ -362,6 +362,34 @@ TEST_F(GIAlbedoUpdateTest, AnEmissiveColourChangesItsInstancesPointsOnTheNextUpd
     EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
+// Material data without texels for its points (a stale file of an older
+// build) is refused by the kit with one error naming the system's hash as
+// the engine prints it; the request is dropped.
+TEST_F(GIAlbedoUpdateTest, AStaleSystemFileIsRefusedWithOneErrorNamingTheSystem)
+{
+    m_Manager->UpdateGIData(m_Folder.string());
+    lkit::FreeBlock(Data().materialData->m_Blocks[lkit::kMaterialTexelsBlock]);
+    Frame();
+    const std::vector<std::string> errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(std::string(Hash128ToString(m_Guid).c_str())), std::string::npos) << errors[0];
+    EXPECT_TRUE(m_Manager->GetPendingAlbedoSends().empty());
+    EXPECT_EQ(m_Manager->GetAlbedoUpdateCount(), 0);
+}
+
+// A send whose system has gone (its data unloaded since) is logged once and dropped.
+TEST_F(GIAlbedoUpdateTest, ASendWithoutTheSystemsDataIsLoggedAndDropped)
+{
+    m_Manager->UpdateGIData(m_Folder.string());
+    Frame();
+    m_Manager->GetPendingAlbedoSends().Insert(MakeHash(77));
+    Frame();
+    EXPECT_TRUE(m_Manager->GetPendingAlbedoSends().empty());
+    ASSERT_EQ(Errors(), std::vector<std::string>{"Failed to issue albedo update."});
+    Frame();
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
 TEST_F(GIAlbedoUpdateTest, TheFastPathNeedsTheSystemsDataAndItsInstance)
 {
     m_Manager->UpdateGIData(m_Folder.string());
