@@ -154,8 +154,8 @@ protected:
         std::string error;
         ASSERT_TRUE(lkit::Precompute(input, systems, probeSets, error)) << error;
         ASSERT_TRUE(WriteGISystemFiles(m_Folder, m_Key, systems[0], error)) << error;
-        ASSERT_TRUE(WriteGIProbeSetFiles(m_Folder, m_ProbeSetKey, probeSets[0], input.m_ProbeSets[0].m_Positions,
-                                         error))
+        ASSERT_TRUE(WriteGIProbeSetFiles(m_Folder, m_ProbeSetKey, probeSets[0],
+                                         input.m_ProbeSets[0].m_Positions, error))
             << error;
         lkit::FreePrecomputed(systems, probeSets);
 
