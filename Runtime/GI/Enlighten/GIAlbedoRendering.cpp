@@ -166,13 +166,17 @@ bool RenderIntoImage(ImageReference& image, const GIRendererRecord* records, int
     const int32_t readWrite = output == GIOutput::kEmission ? 1 : 0;
     RenderTexture* target =
         pool != nullptr ? pool->GetTempBuffer(image.width, image.height, 0, 0, 0, readWrite, 1) : nullptr;
-    if (target == nullptr)
+    // A target the device cannot bind would leave the draws and the read-back
+    // on the back buffer; one made smaller than asked would be read past its edges.
+    if (target == nullptr || !RenderTexture::SetActive(target, 0, -1) || !target->IsCreated() ||
+        target->GetDataWidth() != image.width || target->GetDataHeight() != image.height)
     {
+        if (target != nullptr)
+            pool->ReleaseTempBuffer(target);
         if (beganFrame)
             device.EndFrame();
         return false;
     }
-    RenderTexture::SetActive(target, 0, -1);
     device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
 
     const Matrix4x4f world = device.GetWorldMatrix();
