@@ -1,15 +1,26 @@
 #include "Tools/OrvelBuild/BuiltinLitShaders.h"
 
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
+#include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/TexturesRegistration.h"
+#include "Runtime/Lighting/LightShaderParameters.h"
+#include "Runtime/Renderers/MeshDrawing.h"
+#include "Runtime/Renderers/MeshRegistration.h"
 #include "Runtime/Shaders/ShaderBlob.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShadersRegistration.h"
 #include "Runtime/Shaders/Vesperine/ParserSubProgram.h"
 #include "Runtime/Shaders/Vesperine/RuntimeShader.h"
 #include "Runtime/Shaders/Vesperine/ShaderErrors.h"
 #include "Runtime/Shaders/Vesperine/ShaderPass.h"
 #include "Runtime/Shaders/Vesperine/SubProgramRecord.h"
 #include "Runtime/Shaders/Vesperine/SubShader.h"
+#include "Tests/Runtime/Camera/CameraGLTestSupport.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestContext.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
@@ -73,10 +84,11 @@ struct MetaValues
 constexpr uint8_t kTexels[8] = {200, 100, 50, 128, 20, 40, 250, 255};
 constexpr std::array<float, 4> kColor = {1.0f, 0.5f, 0.8f, 0.3f};
 constexpr float kOneOverBoost = 0.5f;
-// The first set lays the quad on the top-left quarter, the real-time set
-// on the bottom-right one; the object's own position would be off target.
+// The first set (0 to 1) lays the quad on the top-left quarter, the
+// real-time set (0.25 to 0.75) on the bottom-right one; another set or
+// scale-offset, or the object's own position, would land elsewhere.
 constexpr float kLightmapST[4] = {0.5f, 0.5f, 0.0f, 0.5f};
-constexpr float kDynamicLightmapST[4] = {0.5f, 0.5f, 0.5f, 0.0f};
+constexpr float kDynamicLightmapST[4] = {1.0f, 1.0f, 0.25f, -0.25f};
 
 class MetaPassDraw
 {
@@ -139,7 +151,7 @@ public:
         const float positions[] = {5, 5, 6, 5, 6, 6, 5, 6};
         const float uvs[] = {0, 0, 0, 1, 1, 1, 1, 0};
         const float* uv1s = uvs;
-        const float* uv2s = uvs;
+        const float uv2s[] = {0.25f, 0.25f, 0.25f, 0.75f, 0.75f, 0.75f, 0.75f, 0.25f};
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, positions);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, uvs);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, uv1s);
@@ -237,32 +249,65 @@ Pixel ExpectedEmission(const MetaValues& v)
     return pixel;
 }
 
-// Each lit shader's meta pass at both GL ES levels: the albedo (texture x
-// _Color, boosted, capped at 0.97, alpha 1) and the emission (_EmissionColor
-// as RGBM 97, linear in either colour space) land where the vertex control's
-// UV set and its scale-offset put them, the rest of the target untouched.
-// The read-back bytes match the expected within one step (the 8-bit
-// rounding of a channel; measured: 0 off on Mesa), and the kit's decode
-// rgb x a x 97 gives the linear emission back within half a step of the
-// multiplier.
+struct MetaCase
+{
+    const char* what;
+    MetaValues values;
+};
+const MetaCase kCases[] = {
+    {"albedo through the first UV set", {{1, 0}, {1, 0}, {0, 0, 0}, 0}},
+    {"albedo through the real-time set", {{0, 1}, {1, 0}, {0, 0, 0}, 0}},
+    {"emission (2, 2, 2), linear frame", {{0, 1}, {0, 1}, {2, 2, 2}, 1}},
+    {"emission (2, 2, 2), gamma frame", {{0, 1}, {0, 1}, {2, 2, 2}, 0}},
+    {"emission (0.5, 0.25, 0), linear frame", {{0, 1}, {0, 1}, {0.5f, 0.25f, 0}, 1}},
+    {"emission (0.5, 0.25, 0), gamma frame", {{1, 0}, {0, 1}, {0.5f, 0.25f, 0}, 0}},
+    {"black emission", {{0, 1}, {0, 1}, {0, 0, 0}, 0}},
+    {"both outputs asked: emission", {{0, 1}, {1, 1}, {2, 2, 2}, 1}},
+};
+
+// The albedo (texture x _Color, boosted, capped at 0.97, alpha 1) or the
+// emission (_EmissionColor as RGBM 97, linear in either colour space) where
+// the vertex control's UV set and its scale-offset put the quad, the rest of
+// the target as cleared. The bytes match within one step (a channel's 8-bit
+// rounding; measured: none off on Mesa at either level, engine or raw
+// GL), the multiplier exactly; the kit's decode rgb x a x 97 gives the
+// linear emission back within half a step of the multiplier.
+void ExpectMetaPixels(const std::vector<Pixel>& pixels, const MetaValues& v)
+{
+    const bool firstSet = v.vertexControl[0] > 0.0f;
+    const bool emission = v.fragmentControl[1] > 0.0f;
+    size_t wrong = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const bool left = x < kSize / 2, bottom = y < kSize / 2;
+            const bool covered = firstSet ? left && !bottom : !left && bottom;
+            const int texel = (x % (kSize / 2)) < kSize / 4 ? 0 : 1;
+            const Pixel expected = !covered   ? Pixel{0, 0, 0, 0}
+                                   : emission ? ExpectedEmission(v)
+                                              : ExpectedAlbedo(texel);
+            const Pixel& pixel = pixels[size_t(y * kSize + x)];
+            for (size_t c = 0; c < 4; ++c)
+                if (std::abs(int(pixel[c]) - int(expected[c])) > (c == 3 ? 0 : 1) && wrong++ < 3)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << c << ": " << int(pixel[c])
+                                  << ", expected " << int(expected[c]);
+        }
+    EXPECT_EQ(wrong, 0u);
+    if (!emission)
+        return;
+    const Pixel& sample = pixels[size_t((firstSet ? 12 : 4) * kSize + (firstSet ? 4 : 12))];
+    const std::array<float, 3> linear = LinearEmission(v);
+    const float step = 97.0f * sample[3] / 255.0f / 255.0f;
+    for (size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(sample[c] / 255.0f * (sample[3] / 255.0f) * 97.0f, linear[c], 0.5f * step)
+            << "channel " << c;
+}
+
+// Each lit shader's meta pass program at both GL ES levels, its uniforms
+// set by hand.
 TEST(MetaPassShadersGL, AlbedoAndEmissionLandAtTheChosenLightmapCoordinates)
 {
     ExecuteInitializations();
-    const struct
-    {
-        const char* what;
-        MetaValues values;
-    } cases[] = {
-        {"albedo through the first UV set", {{1, 0}, {1, 0}, {0, 0, 0}, 0}},
-        {"albedo through the real-time set", {{0, 1}, {1, 0}, {0, 0, 0}, 0}},
-        {"emission (2, 2, 2), linear frame", {{0, 1}, {0, 1}, {2, 2, 2}, 1}},
-        {"emission (2, 2, 2), gamma frame", {{0, 1}, {0, 1}, {2, 2, 2}, 0}},
-        {"emission (0.5, 0.25, 0), linear frame", {{0, 1}, {0, 1}, {0.5f, 0.25f, 0}, 1}},
-        {"emission (0.5, 0.25, 0), gamma frame", {{1, 0}, {0, 1}, {0.5f, 0.25f, 0}, 0}},
-        {"black emission", {{0, 1}, {0, 1}, {0, 0, 0}, 0}},
-        {"both outputs asked: emission", {{0, 1}, {1, 1}, {2, 2, 2}, 1}},
-    };
-    int worst = 0;
     for (const char* shader : {"Normal-Diffuse.shader", "Normal-VertexLit.shader"})
         for (const int32_t level : {2, 1})
         {
@@ -270,46 +315,12 @@ TEST(MetaPassShadersGL, AlbedoAndEmissionLandAtTheChosenLightmapCoordinates)
             MetaPassDraw draw(level);
             ASSERT_TRUE(draw.Start());
             const std::string code = MetaProgram(shader, level == 2 ? kGLES3Record : kGLES2Record);
-            for (const auto& [what, v] : cases)
+            for (const auto& [what, v] : kCases)
             {
                 SCOPED_TRACE(what);
-                const std::vector<Pixel> pixels = draw.Draw(code, v);
-                const bool firstSet = v.vertexControl[0] > 0.0f;
-                const bool emission = v.fragmentControl[1] > 0.0f;
-                size_t wrong = 0;
-                for (int y = 0; y < kSize; ++y)
-                    for (int x = 0; x < kSize; ++x)
-                    {
-                        const bool left = x < kSize / 2, bottom = y < kSize / 2;
-                        const bool covered = firstSet ? left && !bottom : !left && bottom;
-                        const int texel = (x % (kSize / 2)) < kSize / 4 ? 0 : 1;
-                        const Pixel expected = !covered   ? Pixel{0, 0, 0, 0}
-                                               : emission ? ExpectedEmission(v)
-                                                          : ExpectedAlbedo(texel);
-                        const Pixel& pixel = pixels[size_t(y * kSize + x)];
-                        for (size_t c = 0; c < 4; ++c)
-                        {
-                            const int off = std::abs(int(pixel[c]) - int(expected[c]));
-                            worst = std::max(worst, off);
-                            // The multiplier is a whole step: its byte is exact.
-                            const int tolerance = c == 3 ? 0 : 1;
-                            if (off > tolerance && wrong++ < 3)
-                                ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << c << ": "
-                                              << int(pixel[c]) << ", expected " << int(expected[c]);
-                        }
-                    }
-                EXPECT_EQ(wrong, 0u);
-                if (!emission)
-                    continue;
-                const Pixel& sample = pixels[size_t((firstSet ? 12 : 4) * kSize + (firstSet ? 4 : 12))];
-                const std::array<float, 3> linear = LinearEmission(v);
-                const float step = 97.0f * sample[3] / 255.0f / 255.0f;
-                for (size_t c = 0; c < 3; ++c)
-                    EXPECT_NEAR(sample[c] / 255.0f * (sample[3] / 255.0f) * 97.0f, linear[c], 0.5f * step)
-                        << "channel " << c;
+                ExpectMetaPixels(draw.Draw(code, v), v);
             }
         }
-    RecordProperty("worstByteOff", worst);
 }
 } // namespace
 
@@ -356,4 +367,144 @@ TEST_F(MetaPassShaders, TheLitShadersEndWithOneMetaPassNoRenderingPathCounts)
         sheet->ReleaseWithLabel(kMemMaterial);
     }
 }
+} // namespace
+
+namespace
+{
+// The meta pass as the albedo and emission renders draw it through the
+// engine: a material on the built-in shader, the five global properties on
+// the global sheet, the two lightmap scale-offsets as the device's built-in
+// vectors, the [0, 1] orthographic projection with identity view and world,
+// a mesh with three UV sets drawn into a 16 x 16 render texture.
+class MetaPassDrawGL : public CameraGLFixture, public ::testing::WithParamInterface<int32_t>
+{
+protected:
+    MetaPassDrawGL() : CameraGLFixture(kSize, kSize) {}
+    int32_t DeviceLevel() const override { return GetParam(); }
+    void RegisterTestClasses() override
+    {
+        RegisterMeshSubsystem();
+        RegisterShadersSubsystem();
+        RegisterTexturesSubsystem();
+    }
+    void SetUp() override
+    {
+        CameraGLFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Texture = CreateTexture2DObject();
+        ASSERT_TRUE(m_Texture->InitTexture(2, 1, kTexFormatRGBA32, 0));
+        std::copy(std::begin(kTexels), std::end(kTexels), m_Texture->GetTextureData()->GetData());
+        m_Texture->SetFilterMode(0);
+        m_Texture->Apply();
+        m_Mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        const Vector3f positions[4] = {{5, 5, 0}, {6, 5, 0}, {6, 6, 0}, {5, 6, 0}};
+        const float uvs[8] = {0, 0, 0, 1, 1, 1, 1, 0};
+        const float uv2s[8] = {0.25f, 0.25f, 0.25f, 0.75f, 0.75f, 0.75f, 0.75f, 0.25f};
+        ASSERT_TRUE(m_Mesh->SetVertices(positions, 4));
+        ASSERT_TRUE(m_Mesh->SetUVs(0, uvs, 2, 4));
+        ASSERT_TRUE(m_Mesh->SetUVs(1, uvs, 2, 4));
+        ASSERT_TRUE(m_Mesh->SetUVs(2, uv2s, 2, 4));
+        const uint32_t indices[6] = {0, 1, 2, 2, 3, 0};
+        ASSERT_TRUE(m_Mesh->SetTriangles(indices, 6, 0));
+        m_Mesh->CreateMesh();
+    }
+    void TearDown() override
+    {
+        if (m_Mesh != nullptr)
+            DestroyObjectInstance(m_Mesh);
+        if (m_Texture != nullptr)
+            DestroyObjectInstance(m_Texture);
+        DestroyMaterialsAndShaders();
+        CleanupMaterialClass();
+        CameraGLFixture::TearDown();
+    }
+
+    Orvel::Material* MaterialOn(const char* resourceName, const MetaValues& v)
+    {
+        for (const BuiltinShaderSource& builtin : GetBuiltinLitShaderSources())
+            if (std::string(builtin.resourceName) == resourceName)
+            {
+                Orvel::Material* material = Orvel::Material::CreateMaterial(LoadShader(builtin.source), 0);
+                material->SetColorProperty(Name("_Color"),
+                                           ColorRGBAf(kColor[0], kColor[1], kColor[2], kColor[3]));
+                material->SetColorProperty(Name("_EmissionColor"),
+                                           ColorRGBAf(v.emission[0], v.emission[1], v.emission[2], 1));
+                material->SetTextureProperty(Name("_MainTex"), m_Texture);
+                return material;
+            }
+        return nullptr;
+    }
+
+    // The pixels, bottom row first, after one draw of the material's meta pass.
+    std::vector<Pixel> Draw(Orvel::Material& material, const MetaValues& v)
+    {
+        ShaderPropertySheet& globals = GetGlobalPassContext().properties;
+        globals.SetVector(Name("orvel_MetaVertexControl"),
+                          Vector4f(v.vertexControl[0], v.vertexControl[1], 0, 0), false);
+        globals.SetVector(Name("orvel_MetaFragmentControl"),
+                          Vector4f(v.fragmentControl[0], v.fragmentControl[1], 0, 0), false);
+        globals.SetFloat(Name("orvel_OneOverOutputBoost"), kOneOverBoost, false);
+        globals.SetFloat(Name("orvel_MaxOutputValue"), 0.97f, false);
+        globals.SetFloat(Name("orvel_UseLinearSpace"), v.useLinearSpace, false);
+        SetBuiltinVectorByName("orvel_LightmapST",
+                               Vector4f(kLightmapST[0], kLightmapST[1], kLightmapST[2], kLightmapST[3]));
+        SetBuiltinVectorByName("orvel_DynamicLightmapST",
+                               Vector4f(kDynamicLightmapST[0], kDynamicLightmapST[1], kDynamicLightmapST[2],
+                                        kDynamicLightmapST[3]));
+        GfxDevice& device = GetGfxDevice();
+        device.BeginFrame();
+        RenderTexture::SetActive(target);
+        device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        Matrix4x4f projection, identity;
+        projection.SetOrtho(0, 1, 0, 1, -1, 1);
+        identity.SetIdentity();
+        device.SetProjectionMatrix(projection);
+        device.SetViewMatrix(identity);
+        device.SetWorldMatrix(identity);
+        const Vesperine::SubShader& subShader =
+            material.GetShader()->GetRuntimeShader()->GetActiveSubShader();
+        const int32_t meta = subShader.GetPassCount() - 1;
+        EXPECT_EQ(subShader.GetPass(meta)->lightMode, kLightModeMeta);
+        {
+            ConsoleCapture console;
+            const ChannelAssigns* channels = material.SetPassForSubShader(meta, GetGlobalPassContext(), 0);
+            EXPECT_NE(channels, nullptr);
+            if (channels != nullptr)
+                DrawMeshSubMesh(*channels, *m_Mesh, 0);
+            EXPECT_EQ(console.Text(), "");
+        }
+        device.EndFrame();
+        std::vector<Pixel> pixels;
+        for (int32_t y = 0; y < kSize; ++y)
+            for (const Pixel& pixel : TargetRow(y))
+                pixels.push_back(pixel);
+        return pixels;
+    }
+
+    static FastPropertyName Name(const char* name) { return FastPropertyName{PropertyNameToID(name)}; }
+
+    Texture2D* m_Texture = nullptr;
+    Mesh* m_Mesh = nullptr;
+};
+
+// The same through the engine's GL ES device, as the albedo and emission
+// renders draw it: the material's values, the global sheet's and the
+// built-in vectors reach the programs, and the [0, 1] projection puts
+// lightmap (0, 0) at the target's first texel row.
+TEST_P(MetaPassDrawGL, TheEnginesDrawOfTheMetaPassGivesTheSameImages)
+{
+    for (const char* shader : {"Normal-Diffuse.shader", "Normal-VertexLit.shader"})
+        for (const auto& [what, v] : kCases)
+        {
+            SCOPED_TRACE(std::string(shader) + ", " + what);
+            Orvel::Material* material = MaterialOn(shader, v);
+            ASSERT_NE(material, nullptr);
+            ExpectMetaPixels(Draw(*material, v), v);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLevels, MetaPassDrawGL, ::testing::Values(2, 1),
+                         [](const ::testing::TestParamInfo<int32_t>& info)
+                         { return info.param == 2 ? std::string("GLES3") : std::string("GLES2"); });
 } // namespace
