@@ -167,7 +167,7 @@ bool StageImage(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspac
         const uint8_t* texel = bytes + size_t(y) * size_t(image.m_RowBytes) + size_t(x) * 4;
         const float k = rgbm ? scale * float(texel[3]) / 255.0f : scale;
         float rgb[3] = {float(texel[0]) * k, float(texel[1]) * k, float(texel[2]) * k};
-        if (gamma)
+        if (gamma && !rgbm)
             for (float& c : rgb)
                 c = GammaToLinear(c);
         staged[i] = Float4{rgb[0], rgb[1], rgb[2], 1.0f};
@@ -286,7 +286,7 @@ Float4* GetEmissiveValues(EmissiveBuffer* buffer, int32_t& count)
     return buffer != nullptr ? ValuesOf(buffer) : nullptr;
 }
 
-void SetTexelsGammaEncoded(DynamicMaterialWorkspace* workspace, bool gammaEncoded)
+void SetAlbedoGammaEncoded(DynamicMaterialWorkspace* workspace, bool gammaEncoded)
 {
     if (workspace != nullptr)
         workspace->m_GammaEncoded = gammaEncoded ? 1 : 0;

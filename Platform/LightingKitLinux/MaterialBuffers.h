@@ -46,10 +46,11 @@ struct KitImage
     int32_t m_RowBytes = 0;
 };
 
-// Whether the host's texels are gamma-encoded (it renders in gamma colour
-// space): decoded texels then go through the sRGB-to-linear rule first.
-// A new workspace takes linear texels.
-void SetTexelsGammaEncoded(DynamicMaterialWorkspace* workspace, bool gammaEncoded);
+// Whether the host's albedo texels are gamma-encoded (it renders in gamma
+// colour space): they then go through the sRGB-to-linear rule. Emission
+// texels are always linear (the host's meta pass converts them), and a new
+// workspace takes linear albedo.
+void SetAlbedoGammaEncoded(DynamicMaterialWorkspace* workspace, bool gammaEncoded);
 
 // Stage one image (images points at one) as the buffer's next values: albedo
 // is rgb / 255; emission is RGBM, rgb / 255 x a / 255 x fixedPointMaximum

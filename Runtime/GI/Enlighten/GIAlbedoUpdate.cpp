@@ -53,10 +53,11 @@ std::vector<GIRendererRecord> RendererRecords(const Hash128& guid)
     return records;
 }
 
-// In gamma colour space the meta pass writes gamma-encoded colours.
+// In gamma colour space the meta pass writes gamma-encoded albedo (its
+// emission is linear in either space).
 void TellTexelEncoding(RadiosityData& data)
 {
-    lkit::SetTexelsGammaEncoded(data.dynamicMaterialWorkspace, GetActiveColorSpace() != kLinearColorSpace);
+    lkit::SetAlbedoGammaEncoded(data.dynamicMaterialWorkspace, GetActiveColorSpace() != kLinearColorSpace);
 }
 
 lkit::KitImage ImageOf(const uint8_t* texels, int32_t width, int32_t height)

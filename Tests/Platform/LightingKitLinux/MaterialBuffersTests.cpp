@@ -165,8 +165,8 @@ TEST(LightingKitMaterialBuffers, EachPointTakesItsOwnTexelOnceTheBufferIsUpdated
     }
 }
 
-// Albedo is rgb / 255, emission RGBM over the range; gamma-encoded texels
-// go through the sRGB-to-linear rule after decoding (above 1: the power 2.2).
+// Albedo is rgb / 255, emission RGBM over the range; gamma-encoded albedo
+// goes through the sRGB-to-linear rule, emission is linear either way.
 TEST(LightingKitMaterialBuffers, TexelsDecodeByKindAndEncoding)
 {
     struct Case
@@ -185,13 +185,13 @@ TEST(LightingKitMaterialBuffers, TexelsDecodeByKindAndEncoding)
         {"emission 255 alpha 255, linear", true, false, 255, 255, 97.0f},
         {"emission 255 alpha 51, linear", true, false, 255, 51, 97.0f * 0.2f},
         {"emission 2 of 97, gamma", true, true, 255, uint8_t(std::lround(2.0f / 97.0f * 255.0f)),
-         std::pow(97.0f * float(std::lround(2.0f / 97.0f * 255.0f)) / 255.0f, 2.2f)},
+         97.0f * float(std::lround(2.0f / 97.0f * 255.0f)) / 255.0f},
         {"emission alpha 0", true, true, 255, 0, 0.0f},
     };
     for (const Case& c : cases)
     {
         SmallSystem system;
-        SetTexelsGammaEncoded(system.m_Workspace, c.m_Gamma);
+        SetAlbedoGammaEncoded(system.m_Workspace, c.m_Gamma);
         TestImage image;
         image.Set(5, c.m_Byte, c.m_Byte, c.m_Byte, c.m_Alpha);
         if (c.m_Emission)

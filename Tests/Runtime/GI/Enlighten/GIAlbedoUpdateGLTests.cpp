@@ -264,6 +264,26 @@ TEST_P(GIAlbedoUpdateGL, AChangedColourIsRenderedOnRequestAndTheSolveFollows)
     EXPECT_EQ(console.Text().find("ERROR"), std::string::npos) << console.Text();
 }
 
+// An emitting floor in gamma colour space: the meta pass converts its
+// colour, so the kit gets 2^2.2 through the rendered image, as the fast
+// path gives it, not that value decoded a second time.
+TEST_P(GIAlbedoUpdateGL, ARenderedEmissionReachesTheKitLinearOnce)
+{
+    FastPropertyName emission;
+    emission.Init("_EmissionColor");
+    m_Material->SetColorProperty(emission, ColorRGBAf(2, 2, 2, 1));
+    m_Material->SetLightmapFlags(1);
+    m_Manager->UpdateGIData(m_Folder.string());
+    Frames(4);
+    int32_t count = 0;
+    const lkit::Float4* values =
+        lkit::GetEmissiveValues(m_Manager->GetDataStore().FindSystem(m_Key)->emissiveBuffer, count);
+    ASSERT_EQ(count, 16);
+    const float expected = GammaToLinearSpace(2.0f);
+    for (int32_t i = 0; i < count; ++i)
+        ASSERT_NEAR(values[i].x, expected, 0.01f * expected) << i;
+}
+
 // Renderers the meta pass cannot draw, or draws with a NaN emission, sit in
 // the system's top-right quarter beside the floor: the update says so where
 // the rendering does and goes on, and the kit gets no NaN.

@@ -323,7 +323,7 @@ TEST_F(GIAlbedoUpdateTest, AnEmissiveColourChangesItsInstancesPointsOnTheNextUpd
     m_Device->emission = 10;
     m_Manager->UpdateGIData(m_Folder.string());
     Frames(1);
-    const float rendered = GammaToLinearSpace(97.0f * (10.0f / 255.0f) * (10.0f / 255.0f));
+    const float rendered = 97.0f * (10.0f / 255.0f) * (10.0f / 255.0f);
     for (const lkit::Float4& value : Emission())
         ASSERT_NEAR(value.x, rendered, 1e-5f);
 
