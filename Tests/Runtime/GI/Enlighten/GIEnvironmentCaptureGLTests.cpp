@@ -10,6 +10,7 @@
 #include "Runtime/Lightmapping/LightmapSettings.h"
 #include "Runtime/Shaders/ShadersRegistration.h"
 #include "Tests/Runtime/Camera/CameraGLTestSupport.h"
+#include "Tests/Runtime/GI/Enlighten/SkyTestShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -35,66 +36,6 @@ const Face kFaces[6] = {
     {{{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, 4},   {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, 5},
     {{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, 0},  {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}, 1},
 };
-
-// One flat colour per skybox cube face (its pass), bytes a channel apart.
-const uint8_t kCubeColors[6][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
-                                   {255, 255, 0}, {0, 255, 255}, {128, 64, 255}};
-
-std::string CubePass(int32_t face, bool es3)
-{
-    const std::string name = "_Face" + std::to_string(face);
-    if (es3)
-        return "#version 300 es\n#ifdef VERTEX\nin vec4 in_POSITION0;\nuniform mat4 glstate_matrix_mvp;\n"
-               "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n#ifdef FRAGMENT\n"
-               "precision mediump float;\nuniform vec4 " +
-               name + ";\nout vec4 fragColor;\nvoid main() { fragColor = " + name + "; }\n#endif\n";
-    return "#version 100\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
-           "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n#ifdef FRAGMENT\n"
-           "precision mediump float;\nuniform vec4 " +
-           name + ";\nvoid main() { gl_FragColor = " + name + "; }\n#endif\n";
-}
-
-// The sphere's direction (its texture coordinate) shown as 0.5 + 0.5 x the unit direction.
-const char kSphereES3[] =
-    "#version 300 es\n#ifdef VERTEX\nin vec4 in_POSITION0;\nin vec3 in_TEXCOORD0;\n"
-    "uniform mat4 glstate_matrix_mvp;\nout vec3 direction;\nvoid main() {\n"
-    "    gl_Position = glstate_matrix_mvp * in_POSITION0;\n    direction = in_TEXCOORD0;\n"
-    "}\n#endif\n#ifdef FRAGMENT\nprecision highp float;\nin vec3 direction;\n"
-    "out vec4 fragColor;\n"
-    "void main() { fragColor = vec4(normalize(direction) * 0.5 + 0.5, 1.0); }\n#endif\n";
-const char kSphereES2[] =
-    "#version 100\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
-    "attribute vec4 _glesMultiTexCoord0;\nuniform mat4 glstate_matrix_mvp;\n"
-    "varying vec3 direction;\nvoid main() {\n"
-    "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
-    "    direction = _glesMultiTexCoord0.xyz;\n}\n#endif\n#ifdef FRAGMENT\n"
-    "precision highp float;\nvarying vec3 direction;\n"
-    "void main() { gl_FragColor = vec4(normalize(direction) * 0.5 + 0.5, 1.0); }\n#endif\n";
-
-std::string Pass(const std::string& es3, const std::string& es2, const char* bindings)
-{
-    return "Pass {\n ZWrite Off Cull Off\n Program \"vp\" {\n SubProgram \"gles3 \" { " +
-           std::string(bindings) + "\"" + es3 + "\" }\n SubProgram \"gles \" { " + bindings + "\"" + es2 +
-           "\" }\n }\n Program \"fp\" {\n SubProgram \"gles3 \" { \"" + es3 +
-           "\" }\n SubProgram \"gles \" { \"" + es2 + "\" }\n }\n}\n";
-}
-
-std::string SixSidedSource()
-{
-    std::string source = "Shader \"Tests/Six Sided\" {\nProperties { ";
-    for (int32_t face = 0; face < 6; ++face)
-        source += "_Face" + std::to_string(face) + " (\"Face\", Color) = (0,0,0,1) ";
-    source += "}\nSubShader {\n";
-    for (int32_t face = 0; face < 6; ++face)
-        source += Pass(CubePass(face, true), CubePass(face, false), "Bind \"vertex\" vertex ");
-    return source + "}\n}\n";
-}
-
-std::string SphereSource()
-{
-    return "Shader \"Tests/Sphere Sky\" {\nSubShader {\n" +
-           Pass(kSphereES3, kSphereES2, "Bind \"vertex\" vertex Bind \"texcoord\" texcoord0 ") + "}\n}\n";
-}
 
 // The unit direction the kit gives texel (x, y) of a face: through the
 // texel's centre of the face's first two axes, looking against the third.
@@ -152,16 +93,9 @@ protected:
         m_Lightmaps->Reset();
         m_Lightmaps->m_GISettings.m_EnableRealtimeLightmaps = true;
         GetManagerTable().SetManager(kLightmapSettingsSlot, m_Lightmaps);
-        m_SixSided = Orvel::Material::CreateMaterial(LoadShader(SixSidedSource()), 0);
-        for (int32_t face = 0; face < 6; ++face)
-        {
-            FastPropertyName name;
-            name.Init(("_Face" + std::to_string(face)).c_str());
-            m_SixSided->SetColorProperty(name, ColorRGBAf(kCubeColors[face][0] / 255.0f,
-                                                          kCubeColors[face][1] / 255.0f,
-                                                          kCubeColors[face][2] / 255.0f, 1.0f));
-        }
-        m_Sphere = Orvel::Material::CreateMaterial(LoadShader(SphereSource()), 0);
+        m_SixSided = Orvel::Material::CreateMaterial(LoadShader(SixSidedSkyShaderSource()), 0);
+        SetSkyFaceColors(*m_SixSided);
+        m_Sphere = Orvel::Material::CreateMaterial(LoadShader(SphereSkyShaderSource()), 0);
     }
     void TearDown() override
     {
@@ -197,7 +131,7 @@ TEST_P(GIEnvironmentCaptureGL, SixSidedSkyFillsEachFaceWithItsCubeFaceColour)
         }
         for (int32_t face = 0; face < 6; ++face)
         {
-            const uint8_t* color = kCubeColors[kFaces[face].cubeFace];
+            const uint8_t* color = kSkyFaceColors[kFaces[face].cubeFace];
             for (int32_t y = 0; y < kSide; ++y)
                 for (int32_t x = 0; x < kSide; ++x)
                 {
