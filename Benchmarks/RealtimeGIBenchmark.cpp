@@ -498,6 +498,48 @@ void GIEnvironmentOneSpookyHash(benchmark::State& state)
     }
 }
 BENCHMARK(GIEnvironmentOneSpookyHash)->Unit(benchmark::kNanosecond);
+
+// The fingerprint's hash calls alone: per property its name, then its value
+// seeded with the name's hash, and one hash over the 20 entries, over the
+// same bytes: what the material walk, the sort and the settings add is the
+// fingerprint's time less this.
+void GIEnvironmentChainedHashCallsAlone(benchmark::State& state)
+{
+    SkyWorld& world = Sky();
+    struct Piece
+    {
+        size_t name, nameLength, valueLength;
+    };
+    std::vector<Piece> pieces;
+    for (size_t at = 0, i = 0; i < 20; ++i)
+    {
+        const size_t nameLength = ("_SkyProperty" + std::to_string(i)).size();
+        const size_t valueLength = i % 4 < 2 ? 16 : 4;
+        pieces.push_back({at, nameLength, valueLength});
+        at += nameLength + valueLength;
+    }
+    const uint8_t* bytes = world.bytes.data();
+    for (auto _ : state)
+    {
+        uint64_t entries[40];
+        for (size_t i = 0; i < pieces.size(); ++i)
+        {
+            uint64_t first = 0;
+            uint64_t second = 0;
+            SpookyHash::Hash128(bytes + pieces[i].name, pieces[i].nameLength, &first, &second);
+            SpookyHash::Hash128(bytes + pieces[i].name + pieces[i].nameLength, pieces[i].valueLength, &first,
+                                &second);
+            entries[2 * i] = first;
+            entries[2 * i + 1] = second;
+        }
+        uint64_t first = 0;
+        uint64_t second = 0;
+        SpookyHash::Hash128(entries, sizeof(entries), &first, &second);
+        benchmark::DoNotOptimize(first);
+        benchmark::DoNotOptimize(second);
+    }
+}
+BENCHMARK(GIEnvironmentChainedHashCallsAlone)->Unit(benchmark::kNanosecond);
 } // namespace
 // ---- end of the environment fingerprint --------------------------------------
 
