@@ -568,22 +568,31 @@ Shader* LoadAlbedoShader(const std::string& text)
 }
 
 // The light world's registry, the GL ES 3 device current with a pool, and
-// one renderer a chart of an 8 x 8 grid (each chart 80 % of its cell).
+// one renderer a chart of an 8 x 8 grid (each chart 80 % of its cell). The
+// sky capture's block, placed before this one, makes the device this reuses.
 struct AlbedoWorld
 {
     AlbedoWorld()
     {
         Lights();
-        if (!screen.Start(64, 64))
-            return;
-        SetConsolePrintHook(QuietConsole);
-        device = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, GetGraphicsCaps());
-        started = device->Init(2);
-        SetConsolePrintHook(nullptr);
-        SetGfxDevice(device);
-        if (!started)
-            return;
-        screen.Show(*device);
+        // One GL ES device a process: another block's, when it made one first.
+        GfxDevice* current = PeekGfxDevice();
+        if (current != nullptr && current->GetRenderer() == kGfxRendererOpenGLES3x)
+            device = static_cast<GfxDeviceGLES*>(current);
+        else
+        {
+            if (!screen.Start(64, 64))
+                return;
+            SetConsolePrintHook(QuietConsole);
+            device = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, GetGraphicsCaps());
+            const bool initialised = device->Init(2);
+            SetConsolePrintHook(nullptr);
+            SetGfxDevice(device);
+            if (!initialised)
+                return;
+            screen.Show(*device);
+        }
+        started = true;
         CreateRenderSurfaceMap();
         CreateRenderBufferManager();
         Shader* diffuse = nullptr;
