@@ -498,8 +498,190 @@ void GIEnvironmentOneSpookyHash(benchmark::State& state)
     }
 }
 BENCHMARK(GIEnvironmentOneSpookyHash)->Unit(benchmark::kNanosecond);
+
+// The fingerprint's hash calls alone: per property its name, then its value
+// seeded with the name's hash, and one hash over the 20 entries, over the
+// same bytes: what the material walk, the sort and the settings add is the
+// fingerprint's time less this.
+void GIEnvironmentChainedHashCallsAlone(benchmark::State& state)
+{
+    SkyWorld& world = Sky();
+    struct Piece
+    {
+        size_t name, nameLength, valueLength;
+    };
+    std::vector<Piece> pieces;
+    for (size_t at = 0, i = 0; i < 20; ++i)
+    {
+        const size_t nameLength = ("_SkyProperty" + std::to_string(i)).size();
+        const size_t valueLength = i % 4 < 2 ? 16 : 4;
+        pieces.push_back({at, nameLength, valueLength});
+        at += nameLength + valueLength;
+    }
+    const uint8_t* bytes = world.bytes.data();
+    for (auto _ : state)
+    {
+        uint64_t entries[40];
+        for (size_t i = 0; i < pieces.size(); ++i)
+        {
+            uint64_t first = 0;
+            uint64_t second = 0;
+            SpookyHash::Hash128(bytes + pieces[i].name, pieces[i].nameLength, &first, &second);
+            SpookyHash::Hash128(bytes + pieces[i].name + pieces[i].nameLength, pieces[i].valueLength, &first,
+                                &second);
+            entries[2 * i] = first;
+            entries[2 * i + 1] = second;
+        }
+        uint64_t first = 0;
+        uint64_t second = 0;
+        SpookyHash::Hash128(entries, sizeof(entries), &first, &second);
+        benchmark::DoNotOptimize(first);
+        benchmark::DoNotOptimize(second);
+    }
+}
+BENCHMARK(GIEnvironmentChainedHashCallsAlone)->Unit(benchmark::kNanosecond);
 } // namespace
 // ---- end of the environment fingerprint --------------------------------------
+
+// ---- The sky capture ----------------------------------------------------------
+// The environment capture of a six-sided skybox on the OpenGL ES device
+// (GL ES 3, Mesa's software rasteriser): six 8 x 8 renders of the cube's
+// faces into a half-float target, each read back and stored, against the raw
+// GL ES loop replaying the GL calls one capture made (the same six draws and
+// read-backs by plain calls of the driver's functions). Both end in the read
+// of the sixth face, which waits for the rasteriser.
+#include "Benchmarks/Support/BenchmarkGLCapture.h"
+#include "Benchmarks/Support/BenchmarkGLScreen.h"
+#include "Runtime/GI/Enlighten/GIEnvironmentUpdate.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
+#include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Lighting/SkyboxRendering.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transfer/BinaryStreamReader.h"
+#include "Runtime/Transfer/BinaryStreamWriter.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
+#include "Runtime/Transfer/MemoryCacheWriter.h"
+#include "Tests/Runtime/GI/Enlighten/SkyTestShaders.h"
+#include "Tools/OrvelBuild/ShaderCompiler.h"
+
+namespace
+{
+Shader* LoadSkyShader(const std::string& text)
+{
+    ShaderBlobWriter::StoredShader stored;
+    ShaderCompileError error;
+    if (!CompileShader(text, stored, error))
+        return nullptr;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWriter writer;
+    writer.GetCachedWriter().Start(&sink);
+    stored.Transfer(writer);
+    writer.GetCachedWriter().End();
+    auto* shader =
+        static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    MemoryCacheReader source(bytes);
+    BinaryStreamReader reader;
+    reader.GetCachedReader().Start(&source, 0, bytes.size());
+    shader->VirtualTransferRead(reader);
+    reader.GetCachedReader().End();
+    shader->AfterLoadThreaded();
+    shader->AfterLoad(0);
+    return shader->IsSupported() ? shader : nullptr;
+}
+
+struct CaptureWorld
+{
+    CaptureWorld()
+    {
+        Lights(); // the registry
+        if (!screen.Start(16, 16, 3))
+            return;
+        ExecuteInitializations();
+        device = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, GetGraphicsCaps());
+        if (!device->Init(2))
+            return;
+        SetGfxDevice(device);
+        screen.Show(*device);
+        CreateRenderSurfaceMap();
+        CreateRenderBufferManager();
+        Shader* shader = LoadSkyShader(SixSidedSkyShaderSource());
+        if (shader == nullptr)
+            return;
+        Orvel::Material* sky = Orvel::Material::CreateMaterial(shader, 0);
+        SetSkyFaceColors(*sky);
+        settings = static_cast<RenderSettings*>(
+            Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        settings->Reset();
+        settings->m_AmbientMode = 0;
+        settings->m_AmbientIntensity = 1.0f;
+        settings->m_SkyboxMaterial = sky->GetInstanceID();
+        Install();
+        // A first capture makes the skybox mesh and the pooled target; the second is recorded.
+        ready = CaptureGIEnvironment(kGIEnvironmentResolution, buffer.data());
+        GLEntryPoints& gl = device->GetWrapper().gl;
+        capture.Begin(gl);
+        ready = ready && CaptureGIEnvironment(kGIEnvironmentResolution, buffer.data());
+        capture.End(gl);
+        ready = ready && capture.Usable();
+        Restore();
+    }
+    // The world's render settings in their slot while a benchmark runs.
+    void Install()
+    {
+        previous = GetManagerTable().GetManager(kRenderSettingsSlot);
+        GetManagerTable().SetManager(kRenderSettingsSlot, settings);
+    }
+    void Restore() { GetManagerTable().SetManager(kRenderSettingsSlot, previous); }
+
+    BenchmarkGLScreen screen;
+    GfxDeviceGLES* device = nullptr;
+    RenderSettings* settings = nullptr;
+    GameManager* previous = nullptr;
+    std::vector<float> buffer =
+        std::vector<float>(size_t(kGIEnvironmentResolution) * kGIEnvironmentResolution * 24);
+    GLCapture capture;
+    bool ready = false;
+};
+
+CaptureWorld& Capture()
+{
+    static CaptureWorld* world = new CaptureWorld();
+    return *world;
+}
+
+void GICaptureSkyboxSixFaces(benchmark::State& state)
+{
+    CaptureWorld& world = Capture();
+    if (!world.ready)
+        return state.SkipWithError(
+            ("the sky capture did not run or record: " + world.capture.Unsupported()).c_str());
+    world.Install();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CaptureGIEnvironment(kGIEnvironmentResolution, world.buffer.data()));
+    world.Restore();
+    state.counters["gl_calls"] = double(world.capture.CallCount());
+    state.counters["draws"] = double(world.capture.DrawCount());
+}
+BENCHMARK(GICaptureSkyboxSixFaces)->Unit(benchmark::kMicrosecond);
+
+void GICaptureSkyboxRawGLESLoop(benchmark::State& state)
+{
+    CaptureWorld& world = Capture();
+    if (!world.ready)
+        return state.SkipWithError(
+            ("the sky capture did not run or record: " + world.capture.Unsupported()).c_str());
+    for (auto _ : state)
+        world.capture.Replay();
+    state.counters["gl_calls"] = double(world.capture.CallCount());
+    state.counters["draws"] = double(world.capture.DrawCount());
+}
+BENCHMARK(GICaptureSkyboxRawGLESLoop)->Unit(benchmark::kMicrosecond);
+} // namespace
+// ---- end of the sky capture -----------------------------------------------------
 
 // ---- The albedo and emission renders ------------------------------------------
 // One albedo-and-emission update of a 256 x 256 system on the OpenGL ES 3
