@@ -95,7 +95,7 @@ TEST_F(FastPropertyNameTest, OtherNamesAreNumberedInOrderOfFirstRequest)
 
 // Every name the engine holds for the process (grab passes, lights, render
 // settings, image filters and GUI textures, forward shadows, lightmaps,
-// flares, animated emission, the GI debug view); "_MainTex" is requested
+// flares, animated emission, the GI debug view, the GI meta passes); "_MainTex" is requested
 // three times.
 const char* const kStaticRequests[] = {"_GrabTexture",
                                        "_LightTexture0",
@@ -110,7 +110,12 @@ const char* const kStaticRequests[] = {"_GrabTexture",
                                        "_Color",
                                        "_StaticUV1",
                                        "_Decode_HDR",
-                                       "_ConvertToLinearSpace"};
+                                       "_ConvertToLinearSpace",
+                                       "orvel_MetaVertexControl",
+                                       "orvel_MetaFragmentControl",
+                                       "orvel_OneOverOutputBoost",
+                                       "orvel_MaxOutputValue",
+                                       "orvel_UseLinearSpace"};
 
 TEST(FastPropertyNameFreshProcess, StaticRequestsAreNumberedFirstThenNewNamesInOrder)
 {
