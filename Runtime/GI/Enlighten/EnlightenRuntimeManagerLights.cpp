@@ -51,18 +51,24 @@ void EnlightenRuntimeManager::UpdateLights()
 {
     std::vector<Light*> lights;
     CollectGILightsForMask(lights, kRealtimeLightMask);
-    HashedSortedSet<GILightEntry> current(kMemTempAlloc);
+    dynamic_array<GILightEntry> entries(kMemTempAlloc);
+    entries.reserve(lights.size());
     KeySet currentKeys(kMemTempAlloc);
     for (const Light* light : lights)
     {
         const Hash128 hash = ComputeLightGIHash(*light);
-        current.Insert({hash, light->GetInstanceID()});
+        entries.push_back({hash, light->GetInstanceID()});
         currentKeys.Insert(hash);
     }
     dynamic_array<Hash128> added(kMemTempAlloc);
     dynamic_array<GILightEntry> removed(kMemTempAlloc);
     if (ComputeSetDifference(m_RegisteredLights, currentKeys, added, removed) == 0)
         return;
+    // The entries' set is sorted only when something changed: an unchanged
+    // scene, every frame's case, pays one set of keys.
+    HashedSortedSet<GILightEntry> current(kMemTempAlloc);
+    for (const GILightEntry& entry : entries)
+        current.Insert(entry);
     ApplyLightChanges(added, removed, current);
 }
 

@@ -91,8 +91,14 @@ public:
         m_Unsorted = false;
         if (m_Items.size() < 2)
             return;
-        std::stable_sort(m_Items.begin(), m_Items.end(),
-                         [](const Item& a, const Item& b) { return Hash128KeyLess(KeyOf(a), KeyOf(b)); });
+        const auto less = [](const Item& a, const Item& b) { return Hash128KeyLess(KeyOf(a), KeyOf(b)); };
+        // Items that are their key alone are equal when their keys are, so
+        // their order needs no stable sort (and its scratch buffer); others
+        // keep the first inserted of a key.
+        if constexpr (sizeof(Item) == sizeof(Hash128))
+            std::sort(m_Items.begin(), m_Items.end(), less);
+        else
+            std::stable_sort(m_Items.begin(), m_Items.end(), less);
         Item* last = std::unique(m_Items.begin(), m_Items.end(),
                                  [](const Item& a, const Item& b) { return KeyOf(a) == KeyOf(b); });
         m_Items.erase(last, m_Items.end());
