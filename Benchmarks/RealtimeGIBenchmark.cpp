@@ -567,14 +567,22 @@ BENCHMARK(GIEnvironmentChainedHashCallsAlone)->Unit(benchmark::kNanosecond);
 #include "Tests/Runtime/GI/Enlighten/SkyTestShaders.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
 
+#include <cstdio>
+
 namespace
 {
-Shader* LoadSkyShader(const std::string& text)
+// Shader source as the content builder compiles and stores it, read back
+// and loaded; null (the compile error on stderr) when it does not compile
+// or the device cannot run it.
+Shader* LoadCompiledShader(const std::string& text, const char* name)
 {
     ShaderBlobWriter::StoredShader stored;
     ShaderCompileError error;
     if (!CompileShader(text, stored, error))
+    {
+        std::fprintf(stderr, "%s:%d: %s\n", name, error.line, error.message.c_str());
         return nullptr;
+    }
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     MemoryCacheWriter sink(bytes);
     BinaryStreamWriter writer;
@@ -608,7 +616,7 @@ struct CaptureWorld
         screen.Show(*device);
         CreateRenderSurfaceMap();
         CreateRenderBufferManager();
-        Shader* shader = LoadSkyShader(SixSidedSkyShaderSource());
+        Shader* shader = LoadCompiledShader(SixSidedSkyShaderSource(), "six-sided sky");
         if (shader == nullptr)
             return;
         Orvel::Material* sky = Orvel::Material::CreateMaterial(shader, 0);
@@ -724,31 +732,6 @@ int QuietConsole(int32_t, const char*, va_list)
     return 0;
 }
 
-// Shader source as the content builder compiles and stores it, read back and parsed.
-Shader* LoadAlbedoShader(const std::string& text)
-{
-    ShaderBlobWriter::StoredShader stored;
-    ShaderCompileError error;
-    if (!CompileShader(text, stored, error))
-        std::fprintf(stderr, "Normal-Diffuse.shader:%d: %s\n", error.line, error.message.c_str());
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    BinaryStreamWriter writer;
-    writer.GetCachedWriter().Start(&sink);
-    stored.Transfer(writer);
-    writer.GetCachedWriter().End();
-    auto* shader =
-        static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreationModeNormal));
-    MemoryCacheReader source(bytes);
-    BinaryStreamReader reader;
-    reader.GetCachedReader().Start(&source, 0, bytes.size());
-    shader->VirtualTransferRead(reader);
-    reader.GetCachedReader().End();
-    shader->AfterLoadThreaded();
-    shader->AfterLoad(0);
-    return shader;
-}
-
 // The light world's registry, the GL ES 3 device current with a pool, and
 // one renderer a chart of an 8 x 8 grid (each chart 80 % of its cell). The
 // sky capture's block, placed before this one, makes the device this reuses.
@@ -780,7 +763,7 @@ struct AlbedoWorld
         Shader* diffuse = nullptr;
         for (const BuiltinShaderSource& builtin : GetBuiltinLitShaderSources())
             if (std::string(builtin.resourceName) == "Normal-Diffuse.shader")
-                diffuse = LoadAlbedoShader(builtin.source);
+                diffuse = LoadCompiledShader(builtin.source, "Normal-Diffuse.shader");
         Orvel::Material* material = Orvel::Material::CreateMaterial(diffuse, 0);
         material->SetLightmapFlags(kGIEmitsRealtime);
         FastPropertyName emission;

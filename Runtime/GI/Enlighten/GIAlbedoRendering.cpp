@@ -64,22 +64,6 @@ void SetGlobalMetaProperties(int32_t metaFlags, GIOutput output)
     globals.SetFloat(s_UseLinearSpace, GetActiveColorSpace() == kLinearColorSpace ? 1.0f : 0.0f, false);
 }
 
-void SetLightmapScaleOffsets(const float (&scaleOffset)[4])
-{
-    static int32_t s_Index = -1, s_DynamicIndex = -1;
-    if (s_Index < 0)
-    {
-        FindBuiltinVector("orvel_LightmapST", &s_Index);
-        FindBuiltinVector("orvel_DynamicLightmapST", &s_DynamicIndex);
-    }
-    if (s_Index < 0 || s_DynamicIndex < 0)
-        return;
-    const Vector4f value{scaleOffset[0], scaleOffset[1], scaleOffset[2], scaleOffset[3]};
-    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-    values.SetVector(s_Index, value);
-    values.SetVector(s_DynamicIndex, value);
-}
-
 bool EmitsFor(const Orvel::Material& material, int32_t metaFlags)
 {
     const uint32_t bits = material.GetLightmapFlags();
@@ -133,7 +117,8 @@ void DrawRenderer(const GIRendererRecord& record, int32_t metaFlags, GIOutput ou
     if (mesh == nullptr || renderer->GetMaterialCount() == 0)
         return;
     const Mesh* additional = renderer->GetAdditionalVertexStreamsMesh();
-    SetLightmapScaleOffsets(record.lightmapST);
+    SetGILightmapScaleOffsets(record.lightmapST[0], record.lightmapST[1], record.lightmapST[2],
+                              record.lightmapST[3]);
     for (int32_t slot = 0; slot < renderer->GetMaterialCount(); ++slot)
     {
         // A slot naming no sub-mesh draws nothing, as on the forward path (the
@@ -287,4 +272,20 @@ int32_t GetMetaPassIndex(const Orvel::Material* material)
     int32_t passIndex = -1;
     FindMetaPass(material, pass, passIndex);
     return passIndex;
+}
+
+void SetGILightmapScaleOffsets(float scaleX, float scaleY, float offsetX, float offsetY)
+{
+    static int32_t s_Index = -1, s_DynamicIndex = -1;
+    if (s_Index < 0)
+    {
+        FindBuiltinVector("orvel_LightmapST", &s_Index);
+        FindBuiltinVector("orvel_DynamicLightmapST", &s_DynamicIndex);
+    }
+    if (s_Index < 0 || s_DynamicIndex < 0)
+        return;
+    const Vector4f value{scaleX, scaleY, offsetX, offsetY};
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    values.SetVector(s_Index, value);
+    values.SetVector(s_DynamicIndex, value);
 }

@@ -60,6 +60,10 @@ bool RenderGIEmission(int32_t width, int32_t height, const GIRendererRecord* rec
                       uint8_t* destination, int32_t downsampleCount, int32_t dilationPasses,
                       int32_t metaFlags, bool postProcess, const TexelGroupMap* texelGroups);
 
+// Sets the device's built-in "orvel_LightmapST" and "orvel_DynamicLightmapST"
+// both to one scale-offset, the lightmap rectangle a renderer draws into.
+void SetGILightmapScaleOffsets(float scaleX, float scaleY, float offsetX, float offsetY);
+
 // The material's meta pass (the last pass of light mode "META" in its
 // shader's active subshader; the error shader's when it has none): false and
 // index -1 when there is none.

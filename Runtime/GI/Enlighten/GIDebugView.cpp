@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraDebugOverlay.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GIAlbedoRendering.h"
 #include "Runtime/GI/Enlighten/GIObjectLookups.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/ChannelAssigns.h"
@@ -81,21 +82,6 @@ Renderer* FindRenderer(int32_t instanceID)
                                                                           : nullptr;
 }
 
-void SetLightmapScaleOffsets(const Vector4f& scaleOffset)
-{
-    static int32_t s_Index = -1, s_DynamicIndex = -1;
-    if (s_Index < 0)
-    {
-        FindBuiltinVector("orvel_LightmapST", &s_Index);
-        FindBuiltinVector("orvel_DynamicLightmapST", &s_DynamicIndex);
-    }
-    if (s_Index < 0 || s_DynamicIndex < 0)
-        return;
-    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-    values.SetVector(s_Index, scaleOffset);
-    values.SetVector(s_DynamicIndex, scaleOffset);
-}
-
 const ChannelAssigns* ApplyFirstPass(Orvel::Material& material)
 {
     return material.SetPassForSubShader(0, GetGlobalPassContext(), 0);
@@ -163,7 +149,7 @@ void DrawUVOverlay(MeshRenderer& renderer, int32_t lightmapIndex)
         return;
     material->SetColorProperty(s_Color, kOverlayColor);
     material->SetFloatProperty(s_StaticUV1, lightmapIndex == 0 ? 1.0f : 0.0f);
-    SetLightmapScaleOffsets(scaleOffset);
+    SetGILightmapScaleOffsets(scaleOffset.x, scaleOffset.y, scaleOffset.z, scaleOffset.w);
     const ChannelAssigns* channels = ApplyFirstPass(*material);
     if (channels == nullptr)
         return;
@@ -382,7 +368,7 @@ void GIDebugView::DrawPreview(int32_t lightmapIndex, Renderer* renderer, int32_t
         const bool convert =
             (textureType == 2 || textureType == 3) && GetActiveColorSpace() == kGammaColorSpace;
         material->SetFloatProperty(s_ConvertToLinearSpace, convert ? 1.0f : 0.0f);
-        SetLightmapScaleOffsets(Vector4f{1, 1, 0, 0});
+        SetGILightmapScaleOffsets(1, 1, 0, 0);
         const ChannelAssigns* channels = ApplyFirstPass(*material);
         if (channels != nullptr)
         {
