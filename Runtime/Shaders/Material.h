@@ -180,6 +180,7 @@ public:
     std::vector<std::string> GetShaderKeywords() const;
     const String& GetShaderKeywordText() const { return m_ShaderKeywords; }
     uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
+    void SetLightmapFlags(uint32_t flags) { m_LightmapFlags = flags; }
 
     // Applies one pass with the material's properties and keywords added to the context's.
     const ChannelAssigns* SetPassWithShader(Vesperine::Pass* pass, ShaderPassContext& context, Shader* shader,
