@@ -4,7 +4,7 @@
 
 #include <vector>
 
-// The GI debug view's shaders, GL ES 3 and 2, one pass each:
+// The GI debug view's shaders, GL ES 3, GL ES 2 and Metal, one pass each:
 // - "Unlit-Color.shader" ("Unlit/Color"): "_Color" flat;
 // - "Internal-GIDebugTextureUV.shader" ("Hidden/GIDebug/TextureUV"): "_MainTex"
 //   at the quad's second coordinates, through "orvel_LightmapST" when

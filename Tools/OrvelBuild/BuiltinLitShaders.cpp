@@ -13,6 +13,7 @@ enum Channels : unsigned
     kNormal = 1,
     kTexcoord = 2,
     kTexcoord2 = 4, // the real-time lightmap's coordinates
+    kTexcoord1 = 8, // the baked lightmap's coordinates
 };
 
 // How a lit pass samples its light's shadow.
@@ -38,7 +39,8 @@ struct Variant
 };
 
 // A GL ES program written once for both levels. The vertex body reads the
-// locals `position` (vec4), `normal` (vec3) and `texcoord` (vec2); the
+// locals `position` (vec4), `normal` (vec3) and `texcoord`, `texcoord1`
+// and `texcoord2` (vec2) of the channels it reads; the
 // fragment body samples with `texture` and writes `fragColor`.
 struct Glsl
 {
@@ -53,11 +55,12 @@ struct Glsl
     std::string fragmentBody;
 };
 
-// A Metal constant-buffer member: a matrix or a vector.
+// A Metal constant-buffer member: a matrix, a vector or (scalar) one float.
 struct MetalConstant
 {
     bool matrix;
     const char* name;
+    bool scalar = false;
 };
 
 // A Metal program pair. The vertex body reads `input` and `c` (its
@@ -95,6 +98,8 @@ std::string GlslText(const Glsl& p, bool es3)
         text += es3 ? "in vec3 in_NORMAL0;\n" : "attribute vec3 _glesNormal;\n";
     if ((p.channels & kTexcoord) != 0)
         text += es3 ? "in vec2 in_TEXCOORD0;\n" : "attribute vec4 _glesMultiTexCoord0;\n";
+    if ((p.channels & kTexcoord1) != 0)
+        text += es3 ? "in vec2 in_TEXCOORD1;\n" : "attribute vec4 _glesMultiTexCoord1;\n";
     if ((p.channels & kTexcoord2) != 0)
         text += es3 ? "in vec2 in_TEXCOORD2;\n" : "attribute vec4 _glesMultiTexCoord2;\n";
     text += p.vertexUniforms + Prefixed(p.varyings, es3 ? "out" : "varying") + p.vertexFunctions;
@@ -104,6 +109,9 @@ std::string GlslText(const Glsl& p, bool es3)
         text += es3 ? "    vec3 normal = in_NORMAL0;\n" : "    vec3 normal = _glesNormal;\n";
     if ((p.channels & kTexcoord) != 0)
         text += es3 ? "    vec2 texcoord = in_TEXCOORD0;\n" : "    vec2 texcoord = _glesMultiTexCoord0.xy;\n";
+    if ((p.channels & kTexcoord1) != 0)
+        text +=
+            es3 ? "    vec2 texcoord1 = in_TEXCOORD1;\n" : "    vec2 texcoord1 = _glesMultiTexCoord1.xy;\n";
     if ((p.channels & kTexcoord2) != 0)
         text +=
             es3 ? "    vec2 texcoord2 = in_TEXCOORD2;\n" : "    vec2 texcoord2 = _glesMultiTexCoord2.xy;\n";
@@ -130,30 +138,42 @@ std::string VertexBindings(unsigned channels, bool metal)
         text += bind("normal", "normal");
     if ((channels & kTexcoord) != 0)
         text += bind("texcoord", "texcoord0");
+    if ((channels & kTexcoord1) != 0)
+        text += bind("texcoord1", "texcoord1");
     if ((channels & kTexcoord2) != 0)
         text += bind("texcoord2", "texcoord2");
     return text;
 }
 
-// The constant buffer's bindings and its struct, members in order.
+// The constant buffer's bindings and its struct, members in order at the
+// offsets Metal lays them out: a float on 4 bytes, vectors and matrices on
+// 16, the whole rounded up to 16.
 std::string ConstantBindings(const std::vector<MetalConstant>& constants)
 {
     std::string members;
     int offset = 0;
     for (const MetalConstant& constant : constants)
     {
-        members += std::string(constant.matrix ? " Matrix " : " Vector ") + std::to_string(offset) + " [" +
-                   constant.name + "]";
-        offset += constant.matrix ? 64 : 16;
+        const int alignment = constant.scalar ? 4 : 16;
+        offset = (offset + alignment - 1) / alignment * alignment;
+        members += std::string(constant.matrix   ? " Matrix "
+                               : constant.scalar ? " Float "
+                                                 : " Vector ") +
+                   std::to_string(offset) + " [" + constant.name + "]";
+        offset += constant.matrix ? 64 : alignment;
     }
-    return "ConstBuffer \"$Globals\" " + std::to_string(offset) + members + " BindCB \"$Globals\" 0 ";
+    return "ConstBuffer \"$Globals\" " + std::to_string((offset + 15) / 16 * 16) + members +
+           " BindCB \"$Globals\" 0 ";
 }
 
 std::string ConstantStruct(const char* name, const std::vector<MetalConstant>& constants)
 {
     std::string text = std::string("struct ") + name + " {";
     for (const MetalConstant& constant : constants)
-        text += std::string(constant.matrix ? " float4x4 " : " float4 ") + constant.name + ";";
+        text += std::string(constant.matrix   ? " float4x4 "
+                            : constant.scalar ? " float "
+                                              : " float4 ") +
+                constant.name + ";";
     return text + " };\n";
 }
 
@@ -169,6 +189,8 @@ std::string MetalVertex(const Metal& p)
         inputs += input("float3 normal");
     if ((p.channels & kTexcoord) != 0)
         inputs += input("float2 uv");
+    if ((p.channels & kTexcoord1) != 0)
+        inputs += input("float2 uv1");
     if ((p.channels & kTexcoord2) != 0)
         inputs += input("float2 uv2");
     return kMetalHead + std::string("struct VertexInput {") + inputs + " };\n" +
@@ -747,6 +769,80 @@ Glsl UnlitGlsl(Variant)
     return p;
 }
 
+// ---- The meta pass ----
+
+// The meta pass draws a renderer into its GI system's albedo or emission
+// image, laid out in lightmap space: each vertex lands at its lightmap
+// coordinates in the [0, 1] square the caller's projection maps onto the
+// target (orvel_MetaVertexControl x: the baked set through
+// orvel_LightmapST; y: the real-time set through orvel_DynamicLightmapST).
+// orvel_MetaFragmentControl x writes the albedo, the texture times _Color
+// boosted and capped at orvel_MaxOutputValue, as the frame's colour space has
+// it, alpha 1; y writes _EmissionColor in linear space as RGBM 97 (y wins
+// when both are set). Colour values arrive linear in a linear-space frame
+// already (the property sheet converts them), so only a gamma-space frame
+// converts the emission here.
+const char kMetaConversions[] = R"(// The engine's conversion of colour values: the sRGB curve below 1, 1 at
+// 1, a plain power above, so bright emission stays ordered.
+float GammaToLinear(float c)
+{
+    if (c <= 0.04045)
+        return c / 12.92;
+    if (c < 1.0)
+        return pow((c + 0.055) / 1.055, 2.4);
+    return pow(c, 2.2);
+}
+// RGBM with range 97, which the GI kit decodes as rgb * a * 97: the colour
+// over 97, divided by M, its largest channel rounded up to a whole step of
+// 1 / 255 (one step at least, 255 at most), so the 8-bit alpha holds M
+// exactly and no channel exceeds 1; only the channels' own rounding to
+// 8 bits is lost.
+)";
+
+Glsl MetaGlsl(Variant)
+{
+    Glsl p;
+    p.channels = kTexcoord | kTexcoord1 | kTexcoord2;
+    p.vertexUniforms =
+        "uniform mat4 glstate_matrix_mvp;\nuniform vec4 _MainTex_ST;\nuniform vec4 orvel_LightmapST;\n"
+        "uniform vec4 orvel_DynamicLightmapST;\nuniform vec4 orvel_MetaVertexControl;\n";
+    p.varyings = "vec2 uv;\n";
+    p.vertexBody = R"(    vec2 lightmapPosition = position.xy;
+    if (orvel_MetaVertexControl.x > 0.0)
+        lightmapPosition = texcoord1 * orvel_LightmapST.xy + orvel_LightmapST.zw;
+    if (orvel_MetaVertexControl.y > 0.0)
+        lightmapPosition = texcoord2 * orvel_DynamicLightmapST.xy + orvel_DynamicLightmapST.zw;
+    gl_Position = glstate_matrix_mvp * vec4(lightmapPosition, 0.0, 1.0);
+    uv = texcoord * _MainTex_ST.xy + _MainTex_ST.zw;
+)";
+    p.fragmentUniforms = "uniform sampler2D _MainTex;\nuniform vec4 _Color;\nuniform vec4 _EmissionColor;\n"
+                         "uniform vec4 orvel_MetaFragmentControl;\nuniform float orvel_OneOverOutputBoost;\n"
+                         "uniform float orvel_MaxOutputValue;\nuniform float orvel_UseLinearSpace;\n";
+    p.fragmentFunctions = std::string(kMetaConversions) + R"(vec4 EncodeRGBM97(vec3 c)
+{
+    vec3 scaled = max(c / 97.0, vec3(0.0));
+    float steps = clamp(ceil(max(scaled.r, max(scaled.g, scaled.b)) * 255.0), 1.0, 255.0);
+    return vec4(scaled * (255.0 / steps), steps / 255.0);
+}
+)";
+    p.fragmentBody = R"(    vec4 result = vec4(0.0);
+    if (orvel_MetaFragmentControl.x > 0.0)
+    {
+        vec3 albedo = texture(_MainTex, uv).rgb * _Color.rgb;
+        result = vec4(min(albedo / orvel_OneOverOutputBoost, vec3(orvel_MaxOutputValue)), 1.0);
+    }
+    if (orvel_MetaFragmentControl.y > 0.0)
+    {
+        vec3 e = _EmissionColor.rgb;
+        if (orvel_UseLinearSpace < 0.5)
+            e = vec3(GammaToLinear(e.r), GammaToLinear(e.g), GammaToLinear(e.b));
+        result = EncodeRGBM97(e);
+    }
+    fragColor = result;
+)";
+    return p;
+}
+
 // ---- The Metal programs (the same lighting as the GL ES ones) ----
 
 const std::vector<MetalConstant> kProbeConstants = {
@@ -1021,6 +1117,56 @@ Metal ShadowCasterMetal(Variant v)
     return p;
 }
 
+Metal MetaMetal(Variant)
+{
+    Metal p;
+    p.channels = kTexcoord | kTexcoord1 | kTexcoord2;
+    p.vertexConstants = {{true, "glstate_matrix_mvp"},
+                         {false, "_MainTex_ST"},
+                         {false, "orvel_LightmapST"},
+                         {false, "orvel_DynamicLightmapST"},
+                         {false, "orvel_MetaVertexControl"}};
+    p.outputs = "float2 uv;";
+    p.vertexBody = R"(    float2 lightmapPosition = input.position.xy;
+    if (c.orvel_MetaVertexControl.x > 0.0)
+        lightmapPosition = input.uv1 * c.orvel_LightmapST.xy + c.orvel_LightmapST.zw;
+    if (c.orvel_MetaVertexControl.y > 0.0)
+        lightmapPosition = input.uv2 * c.orvel_DynamicLightmapST.xy + c.orvel_DynamicLightmapST.zw;
+    output.position = c.glstate_matrix_mvp * float4(lightmapPosition, 0.0, 1.0);
+    output.uv = input.uv * c._MainTex_ST.xy + c._MainTex_ST.zw;
+)";
+    p.fragmentConstants = {{false, "_Color"},
+                           {false, "_EmissionColor"},
+                           {false, "orvel_MetaFragmentControl"},
+                           {false, "orvel_OneOverOutputBoost", true},
+                           {false, "orvel_MaxOutputValue", true},
+                           {false, "orvel_UseLinearSpace", true}};
+    p.fragmentTextures = {"_MainTex"};
+    p.fragmentFunctions = std::string(kMetaConversions) + R"(float4 EncodeRGBM97(float3 c)
+{
+    float3 scaled = max(c / 97.0, float3(0.0));
+    float steps = clamp(ceil(max(scaled.r, max(scaled.g, scaled.b)) * 255.0), 1.0, 255.0);
+    return float4(scaled * (255.0 / steps), steps / 255.0);
+}
+)";
+    p.fragmentBody = R"(    float4 result = float4(0.0);
+    if (c.orvel_MetaFragmentControl.x > 0.0)
+    {
+        float3 albedo = _MainTex.sample(_MainTexSampler, input.uv).rgb * c._Color.rgb;
+        result = float4(min(albedo / c.orvel_OneOverOutputBoost, float3(c.orvel_MaxOutputValue)), 1.0);
+    }
+    if (c.orvel_MetaFragmentControl.y > 0.0)
+    {
+        float3 e = c._EmissionColor.rgb;
+        if (c.orvel_UseLinearSpace < 0.5)
+            e = float3(GammaToLinear(e.r), GammaToLinear(e.g), GammaToLinear(e.b));
+        result = EncodeRGBM97(e);
+    }
+    return result;
+)";
+    return p;
+}
+
 // ---- The shaders ----
 
 const std::vector<Variant> kPlain = {Variant()};
@@ -1029,7 +1175,12 @@ const std::vector<Variant> kColourSpacesAndRanges = {Variant(), Variant{true, fa
                                                      Variant{true, true}};
 
 constexpr const char kLitProperties[] = "    _Color (\"Main Color\", Color) = (1, 1, 1, 1)\n"
-                                        "    _MainTex (\"Base (RGB)\", 2D) = \"white\" {}\n";
+                                        "    _MainTex (\"Base (RGB)\", 2D) = \"white\" {}\n"
+                                        "    _EmissionColor (\"Emission\", Color) = (0, 0, 0, 1)\n";
+
+// Drawn both ways round: charts may be mirrored in lightmap space.
+const PassSource kMetaPass = {"        Tags { \"LightMode\" = \"Meta\" }\n        Cull Off\n", kPlain,
+                              MetaGlsl, MetaMetal};
 
 const PassSource kVertexPass = {"        Tags { \"LightMode\" = \"Vertex\" }\n", kPlain, VertexLitGlsl,
                                 VertexLitMetal};
@@ -1136,11 +1287,12 @@ std::vector<BuiltinShaderSource> GetBuiltinLitShaderSources()
          WithDynamicLightmapVariants(kColourSpacesAndRanges), PrePassFinalGlsl, PrePassFinalMetal},
         kVertexPass,
         kShadowCasterPass,
+        kMetaPass,
     };
     return {
         {"Normal-Diffuse.shader", ShaderText("Legacy Shaders/Diffuse", kLitProperties, diffuse)},
         {"Normal-VertexLit.shader",
-         ShaderText("Legacy Shaders/VertexLit", kLitProperties, {kVertexPass, kShadowCasterPass})},
+         ShaderText("Legacy Shaders/VertexLit", kLitProperties, {kVertexPass, kShadowCasterPass, kMetaPass})},
         {"Internal-PrePassCollectShadows.shader", CollectShadowsShaderText()},
         {"Unlit-Texture.shader",
          ShaderText("Unlit/Texture", "    _MainTex (\"Base (RGB)\", 2D) = \"white\" {}\n",

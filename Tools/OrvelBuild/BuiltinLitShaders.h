@@ -14,6 +14,9 @@
 //   LDR or HDR) and per vertex on the vertex-lit path ("Vertex": ambient and up to four lights);
 // - "Normal-VertexLit.shader" ("Legacy Shaders/VertexLit"): the "Vertex" pass alone, so every path
 //   lights it per vertex;
+// - both lit shaders end with a "Meta" pass (light mode "META", which no rendering path draws): the
+//   renderer in lightmap space for the real-time GI's albedo and emission images, "_EmissionColor"
+//   (black by default) written as RGBM with range 97;
 // - "Unlit-Texture.shader" ("Unlit/Texture"): "_MainTex" as it is, on every path.
 // The ambient probe holds linear colour: the programs that read it have an "ORVEL_COLORSPACE_GAMMA"
 // variant that encodes its answer to gamma. All are opaque ("RenderType" "Opaque") and cull back faces.

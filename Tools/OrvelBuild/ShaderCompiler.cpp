@@ -2,6 +2,7 @@
 
 #include "Runtime/Shaders/Vesperine/ShaderParser.h"
 #include "Runtime/Shaders/Vesperine/ShaderScanner.h"
+#include "Runtime/Shaders/Vesperine/ShaderTags.h"
 #include "Tools/OrvelBuild/GlslCheck.h"
 #include "Tools/SubProgramRecordWriter/SubProgramRecordWriter.h"
 
@@ -126,12 +127,21 @@ bool IsRealtimeLightmapVariant(const ParserSubProgram& program)
            program.keywords.end();
 }
 
+// The meta pass is drawn only into GI systems' albedo and emission images,
+// for renderers whose real-time UVs the GI build has checked.
+bool IsMetaPass(const ParserPass& pass)
+{
+    const auto lightMode = pass.state.tags.find(kShaderTagLightMode);
+    return lightMode != pass.state.tags.end() && lightMode->second == ShaderTagNameToID("META");
+}
+
 uint32_t ChannelsOf(const ParserShader& parsed)
 {
     uint32_t channels = 0;
     for (const auto& subShader : parsed.subShaders)
         for (const auto& pass : subShader->passes)
-            if (const auto* normal = dynamic_cast<const ParserPass*>(pass.get()))
+            if (const auto* normal = dynamic_cast<const ParserPass*>(pass.get());
+                normal && !IsMetaPass(*normal))
                 for (const auto& program : normal->programs)
                     for (size_t i = 0; program != nullptr && i < program->subPrograms.size(); ++i)
                     {

@@ -28,26 +28,26 @@ TEST(BuiltinShadersGL, EveryProgramLinksAtItsLevelAndTheCubeFiltersSampleCubes)
     ExecuteInitializations(); // the property-name registry
     // Each shader's vertex and fragment program of each pass and variant of the level: one pass
     // each, the clear's eight, the shadow collection's eight (two subshaders, native maps or not,
-    // cascades by spheres or distances), "VertexLit"'s three (vertex lit, its shadow caster with and
-    // without cube distances), the pre-pass lighting's twelve (two passes, without shadows, with the
+    // cascades by spheres or distances), "VertexLit"'s four (vertex lit, its shadow caster with and
+    // without cube distances, meta), the pre-pass lighting's twelve (two passes, without shadows, with the
     // screen-space mask, with a point light's cube map hard or soft, a spot light's lighting and its
     // depth map with and without native compares), the lit
-    // "Diffuse"'s forty-nine (forward base in both colour spaces with six shadow samplings, each with and
+    // "Diffuse"'s fifty (forward base in both colour spaces with six shadow samplings, each with and
     // without the real-time lightmap, forward add with eight and the spot light's five (no shadow, its
     // depth map four ways), pre-pass base, pre-pass final in both colour spaces and both light-buffer
-    // ranges, each with and without the real-time lightmap, vertex lit, two shadow casters), and at GL ES 3
-    // deferred shading's light pass in sixteen variants (both ranges, each without shadows, with the
+    // ranges, each with and without the real-time lightmap, vertex lit, two shadow casters, meta), and at GL
+    // ES 3 deferred shading's light pass in sixteen variants (both ranges, each without shadows, with the
     // screen-space mask, with a point light's cube map hard or soft, and a spot light's lighting and its
     // depth map four ways: hard or soft, with and without native compares) and its resolve.
     const size_t onePassShaders = GetBuiltinShaderSources().size() - 3;
-    const size_t extra = 7 + 7 + 2;
+    const size_t extra = 7 + 7 + 3;
     const struct
     {
         int32_t recordType;
         int32_t level;
         size_t programs;
-    } levels[] = {{kGLES3Record, 2, 2 * (onePassShaders + extra) + 12 + 12 + 102 + 38},
-                  {kGLES2Record, 1, 2 * (onePassShaders + extra) + 12 + 12 + 102}};
+    } levels[] = {{kGLES3Record, 2, 2 * (onePassShaders + extra) + 12 + 12 + 104 + 38},
+                  {kGLES2Record, 1, 2 * (onePassShaders + extra) + 12 + 12 + 104}};
     for (const auto& [recordType, level, programs] : levels)
     {
         SCOPED_TRACE(level);

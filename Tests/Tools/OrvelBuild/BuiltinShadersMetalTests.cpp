@@ -161,9 +161,9 @@ TEST(BuiltinShadersMetal, TheTexturedShadersHaveMetalProgramsForEveryPassAndVari
     // and without the real-time lightmap, which has a vertex program of its own), forward add (the same
     // two and a spot light's without shadows), pre-pass base (no texture), pre-pass final (2 colour spaces
     // x 2 light-buffer ranges, with and without the lightmap, a second vertex program), vertex lit, and the
-    // shadow caster (depth and cube distances, no texture); "VertexLit": vertex lit and the same shadow
-    // caster.
-    for (const Case& c : {Case{"Normal-Diffuse.shader", 8, 23, 20}, Case{"Normal-VertexLit.shader", 2, 3, 1},
+    // shadow caster (depth and cube distances, no texture), meta; "VertexLit": vertex lit, the same shadow
+    // caster and meta.
+    for (const Case& c : {Case{"Normal-Diffuse.shader", 9, 24, 21}, Case{"Normal-VertexLit.shader", 3, 4, 2},
                           Case{"Unlit-Texture.shader", 1, 1, 1}})
     {
         SCOPED_TRACE(c.resourceName);
@@ -190,6 +190,119 @@ TEST(BuiltinShadersMetal, TheTexturedShadersHaveMetalProgramsForEveryPassAndVari
         EXPECT_EQ(vertices, c.vertices);
         EXPECT_EQ(fragments, c.fragments);
         EXPECT_EQ(textured, c.textured);
+    }
+}
+
+template <typename Record> std::vector<std::string> Names(const std::vector<Record>& records)
+{
+    std::vector<std::string> names;
+    for (const Record& record : records)
+        names.push_back(record.name);
+    return names;
+}
+
+// "name@offset" of each value of a constant buffer, in order.
+std::vector<std::string> ValuesAt(const std::vector<ShaderValueParameterRecord>& values)
+{
+    std::vector<std::string> names;
+    for (const ShaderValueParameterRecord& value : values)
+        names.push_back(value.name + "@" + std::to_string(value.index));
+    return names;
+}
+
+// The lit shaders' meta pass on the Metal device: the position and the
+// three UV sets as attributes 0 to 3, its controls and scale-offsets after
+// the matrix, and the fragment stage's three floats packed after its
+// vectors as Metal packs them, in a buffer of 64 bytes.
+TEST(BuiltinShadersMetal, TheMetaPassesConstantsLieWhereMetalPutsThem)
+{
+    ExecuteInitializations();
+    const auto device = mtl::Ref<mtl::Device>::Adopt(mtl::CreateSystemDefaultDevice());
+    for (const char* resourceName : {"Normal-Diffuse.shader", "Normal-VertexLit.shader"})
+    {
+        SCOPED_TRACE(resourceName);
+        size_t found = 0;
+        for (const auto& sub : MetalSubPrograms(resourceName, *device))
+        {
+            if (sub->code.find("orvel_Meta") == std::string::npos)
+                continue;
+            ++found;
+            ASSERT_EQ(sub->constantBuffers.size(), 1u);
+            const ShaderConstantBufferRecord& buffer = sub->constantBuffers[0];
+            if (sub->programType == kMetalVertexRecord)
+            {
+                EXPECT_EQ(sub->channels.size(), 4u);
+                EXPECT_EQ(Names(buffer.matrices), std::vector<std::string>{"glstate_matrix_mvp"});
+                EXPECT_EQ(
+                    ValuesAt(buffer.values),
+                    (std::vector<std::string>{"_MainTex_ST@64", "orvel_LightmapST@80",
+                                              "orvel_DynamicLightmapST@96", "orvel_MetaVertexControl@112"}));
+                continue;
+            }
+            EXPECT_EQ(buffer.size, 64);
+            EXPECT_EQ(ValuesAt(buffer.values),
+                      (std::vector<std::string>{"_Color@0", "_EmissionColor@16",
+                                                "orvel_MetaFragmentControl@32", "orvel_OneOverOutputBoost@48",
+                                                "orvel_MaxOutputValue@52", "orvel_UseLinearSpace@56"}));
+            EXPECT_EQ(Names(sub->textures), std::vector<std::string>{"_MainTex"});
+        }
+        EXPECT_EQ(found, 2u);
+    }
+}
+
+// The GI debug view's shaders draw on the Metal device too: one vertex and
+// one fragment program each, building on our Metal layer, with the GL ES
+// programs' inputs: attributes from 0 in the same order, constants at the
+// offsets Metal lays them out, the previewed texture at unit 0.
+TEST(BuiltinShadersMetal, TheGIDebugShadersHaveBothMetalStagesWithTheirInputs)
+{
+    ExecuteInitializations();
+    const auto device = mtl::Ref<mtl::Device>::Adopt(mtl::CreateSystemDefaultDevice());
+    struct Case
+    {
+        const char* resourceName;
+        size_t attributes;
+        std::vector<std::string> vertexValues; // the constant buffer's vectors and floats at their offsets
+        std::vector<std::string> fragmentValues;
+        std::vector<std::string> textures;
+    };
+    const Case cases[] = {
+        {"Unlit-Color.shader", 1, {}, {"_Color@0"}, {}},
+        {"Internal-GIDebugTextureUV.shader",
+         2,
+         {"orvel_LightmapST@64", "orvel_DynamicLightmapST@80", "_StaticUV1@96"},
+         {"_Decode_HDR@0", "_ConvertToLinearSpace@16"},
+         {"_MainTex"}},
+        {"Internal-GIDebugUV1sAsPositions.shader",
+         3,
+         {"orvel_LightmapST@0", "orvel_DynamicLightmapST@16", "_StaticUV1@32"},
+         {"_Color@0"},
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.resourceName);
+        const Vesperine::ParserSubProgram* vertex = nullptr;
+        const Vesperine::ParserSubProgram* fragment = nullptr;
+        const auto subs = MetalSubPrograms(c.resourceName, *device);
+        ASSERT_EQ(subs.size(), 2u);
+        for (const auto& sub : subs)
+            (sub->programType == kMetalVertexRecord ? vertex : fragment) = sub.get();
+        ASSERT_NE(vertex, nullptr);
+        ASSERT_NE(fragment, nullptr);
+        ASSERT_EQ(vertex->channels.size(), c.attributes);
+        for (size_t i = 0; i < c.attributes; ++i)
+            EXPECT_EQ(vertex->channels[i].target, 12 + int(i)) << "attribute " << i;
+        ASSERT_EQ(vertex->constantBuffers.size(), 1u);
+        EXPECT_EQ(ValuesAt(vertex->constantBuffers[0].values), c.vertexValues);
+        // The overlay places its vertices by their lightmap coordinates alone.
+        const bool uvsAsPositions = c.attributes == 3;
+        EXPECT_EQ(Names(vertex->constantBuffers[0].matrices),
+                  uvsAsPositions ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"glstate_matrix_mvp"});
+        ASSERT_EQ(fragment->constantBuffers.size(), 1u);
+        EXPECT_EQ(ValuesAt(fragment->constantBuffers[0].values), c.fragmentValues);
+        EXPECT_EQ(Names(fragment->textures), c.textures);
     }
 }
 } // namespace

@@ -144,11 +144,11 @@ TEST(ShaderCompiler, TheBuiltInShadersCompileWithBothLevelsOfEveryProgram)
     // Metal fragment program a variant Metal draws (a lit pass's variants without shadows and with the
     // screen-space mask, each with and without the real-time lightmap) ("Diffuse": forward base 50 + 56,
     // forward add 27 + 29 (with the spot light's five), pre-pass base 3 + 3, pre-pass final 18 + 24, vertex
-    // lit 3 + 3, shadow caster 5 + 6; "VertexLit": vertex lit 3 + 3, shadow caster 5 + 6; "Unlit/Texture" 3 +
-    // 3); the shadow collection: two subshaders of four variants at both levels, GL ES only; the GI debug
-    // view's three: one pass, two programs of two levels each
+    // lit 3 + 3, shadow caster 5 + 6, meta 3 + 3; "VertexLit": vertex lit 3 + 3, shadow caster 5 + 6, meta 3
+    // + 3; "Unlit/Texture" 3 + 3); the shadow collection: two subshaders of four variants at both levels, GL
+    // ES only; the GI debug view's three: one pass, two programs of two levels each and a Metal one
     const size_t records[] = {6, 48, 6, 6,  6,  4,   4,  6,  6, 6, 6, 4, 4,
-                              4, 4,  4, 38, 60, 227, 17, 32, 6, 4, 4, 4};
+                              4, 4,  4, 38, 60, 233, 23, 32, 6, 6, 6, 6};
     for (size_t i = 0; i < builtins.size(); ++i)
     {
         SCOPED_TRACE(builtins[i].resourceName);
