@@ -2,7 +2,10 @@
 
 #include <cstdint>
 
+namespace Orvel
+{
 class Material;
+}
 namespace Vesperine
 {
 class Pass;
@@ -52,11 +55,11 @@ bool RenderGIAlbedo(int32_t width, int32_t height, const GIRendererRecord* recor
                     uint8_t* destination, int32_t downsampleCount, int32_t dilationPasses, int32_t metaFlags,
                     bool postProcess, const TexelGroupMap* texelGroups);
 bool RenderGIEmission(int32_t width, int32_t height, const GIRendererRecord* records, int32_t recordCount,
-                      uint8_t* destination, int32_t downsampleCount, int32_t dilationPasses, int32_t metaFlags,
-                      bool postProcess, const TexelGroupMap* texelGroups);
+                      uint8_t* destination, int32_t downsampleCount, int32_t dilationPasses,
+                      int32_t metaFlags, bool postProcess, const TexelGroupMap* texelGroups);
 
 // The material's meta pass (the last pass of light mode "META" in its
 // shader's active subshader; the error shader's when it has none): false and
 // index -1 when there is none.
-bool FindMetaPass(const Material* material, Vesperine::Pass*& pass, int32_t& passIndex);
-int32_t GetMetaPassIndex(const Material* material);
+bool FindMetaPass(const Orvel::Material* material, Vesperine::Pass*& pass, int32_t& passIndex);
+int32_t GetMetaPassIndex(const Orvel::Material* material);

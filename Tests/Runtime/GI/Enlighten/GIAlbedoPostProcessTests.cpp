@@ -1,0 +1,233 @@
+#include "Runtime/GI/Enlighten/GIAlbedoPostProcess.h"
+
+#include "Runtime/GI/Enlighten/TexelGroupMap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Pixel = std::array<uint8_t, 4>;
+
+// A hand-made image of R, G, B, A pixels, transparent black unless set.
+struct TestImage
+{
+    TestImage(int32_t w, int32_t h) : width(w), height(h), bytes(size_t(w) * h * 4, 0) {}
+    void Set(int32_t x, int32_t y, Pixel value)
+    {
+        std::memcpy(&bytes[(size_t(y) * width + x) * 4], &value, 4);
+    }
+    Pixel At(int32_t x, int32_t y) const
+    {
+        Pixel value;
+        std::memcpy(&value, &bytes[(size_t(y) * width + x) * 4], 4);
+        return value;
+    }
+    int32_t width, height;
+    std::vector<uint8_t> bytes;
+};
+
+const Pixel kEmpty{0, 0, 0, 0};
+const Pixel kRed{255, 0, 0, 255};
+
+TestImage DilateOnce(const TestImage& source, const uint32_t* groups = nullptr)
+{
+    TestImage target(source.width, source.height);
+    DilateGIImage(source.bytes.data(), target.bytes.data(), source.width, source.height, groups);
+    return target;
+}
+
+std::string Describe(const Pixel& p)
+{
+    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ", " +
+           std::to_string(p[3]) + ")";
+}
+
+TEST(GIAlbedoPostProcess, ReorderMovesTheLeadingAlphaToTheEnd)
+{
+    std::vector<uint8_t> pixels{1, 2, 3, 4, 10, 20, 30, 40};
+    ReorderARGBToRGBA(pixels.data(), 2);
+    EXPECT_EQ(pixels, (std::vector<uint8_t>{2, 3, 4, 1, 20, 30, 40, 10}));
+}
+
+TEST(GIAlbedoPostProcess, AnEmptyTexelTakesAnOpaqueNeighbourFromAnyOfItsEightPlaces)
+{
+    TestImage image(3, 3);
+    EXPECT_EQ(DilateOnce(image).At(1, 1), kEmpty) << "eight transparent neighbours: stays";
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+        {
+            if (x == 1 && y == 1)
+                continue;
+            TestImage one(3, 3);
+            one.Set(x, y, kRed);
+            const TestImage dilated = DilateOnce(one);
+            EXPECT_EQ(dilated.At(1, 1), kRed) << "red at " << x << ", " << y;
+            EXPECT_EQ(dilated.At(x, y), kRed) << "an opaque texel is copied";
+        }
+}
+
+TEST(GIAlbedoPostProcess, NeighboursAreWeightedByAlphaAndTheAlphaIsTheirMean)
+{
+    TestImage image(3, 3);
+    image.Set(0, 0, {255, 0, 0, 255});
+    image.Set(2, 0, {0, 255, 0, 255});
+    image.Set(1, 2, {0, 0, 255, 100});
+    // A = 2 + 100/255; each channel its weight over A, truncated; alpha (255 + 255 + 100) / 3.
+    EXPECT_EQ(DilateOnce(image).At(1, 1), (Pixel{106, 106, 41, 203})) << Describe(DilateOnce(image).At(1, 1));
+}
+
+// Corners see a 2 x 2 block, edges a 2 x 3 or 3 x 2 one, inside the image.
+TEST(GIAlbedoPostProcess, EdgeAndCornerNeighbourhoodsStayInsideTheImage)
+{
+    const struct
+    {
+        int32_t width, height, emptyX, emptyY, opaqueX, opaqueY;
+        bool filled;
+    } cases[] = {
+        {3, 3, 0, 0, 1, 1, true},
+        {3, 3, 0, 0, 2, 2, false},
+        {3, 3, 2, 2, 1, 1, true},
+        {3, 3, 2, 0, 1, 1, true},
+        {3, 3, 0, 2, 1, 2, true},
+        {3, 3, 1, 0, 0, 1, true},
+        {3, 3, 1, 0, 1, 2, false},
+        {3, 3, 0, 1, 1, 0, true},
+        {3, 3, 0, 1, 2, 1, false},
+        {3, 3, 2, 1, 1, 2, true},
+        {4, 1, 0, 0, 1, 0, true},
+        {4, 1, 3, 0, 2, 0, true},
+        {4, 1, 0, 0, 2, 0, false},
+        {1, 3, 0, 2, 0, 1, true},
+        {1, 3, 0, 0, 0, 2, false},
+        // A texel at the start of a row does not see the end of the row before.
+        {3, 3, 0, 1, 2, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        TestImage image(c.width, c.height);
+        image.Set(c.opaqueX, c.opaqueY, kRed);
+        EXPECT_EQ(DilateOnce(image).At(c.emptyX, c.emptyY), c.filled ? kRed : kEmpty)
+            << c.width << " x " << c.height << ": empty " << c.emptyX << ", " << c.emptyY << ", opaque "
+            << c.opaqueX << ", " << c.opaqueY;
+    }
+    TestImage single(1, 1);
+    EXPECT_EQ(DilateOnce(single).At(0, 0), kEmpty);
+}
+
+TEST(GIAlbedoPostProcess, ATexelWithoutOpaqueNeighboursKeepsWhatTheTargetHeld)
+{
+    TestImage source(3, 1), target(3, 1);
+    source.Set(0, 0, kRed);
+    target.Set(2, 0, {7, 8, 9, 0});
+    DilateGIImage(source.bytes.data(), target.bytes.data(), 3, 1, nullptr);
+    EXPECT_EQ(target.At(1, 0), kRed);
+    EXPECT_EQ(target.At(2, 0), (Pixel{7, 8, 9, 0}));
+}
+
+TEST(GIAlbedoPostProcess, OnlyNeighboursOfTheTexelsOwnGroupCount)
+{
+    TestImage image(3, 3);
+    image.Set(0, 1, kRed);
+    std::vector<uint32_t> groups(9, 1);
+    groups[3] = 2; // the red texel's
+    const TestImage dilated = DilateOnce(image, groups.data());
+    EXPECT_EQ(dilated.At(1, 1), kEmpty) << "an opaque neighbour of another group is not counted";
+    EXPECT_EQ(dilated.At(0, 0), kEmpty);
+    groups[3] = 1;
+    EXPECT_EQ(DilateOnce(image, groups.data()).At(1, 1), kRed);
+}
+
+struct GroupMap
+{
+    GroupMap(int32_t w, int32_t h, std::vector<uint32_t> v) : values(std::move(v))
+    {
+        map.data = values.data();
+        map.width = w;
+        map.height = h;
+    }
+    std::vector<uint32_t> values;
+    TexelGroupMap map;
+};
+
+TEST(GIAlbedoPostProcess, PostProcessDilatesWithinGroupsThenHalves)
+{
+    // 4 x 2 image, map of the same size: left half group 0, right half group 1.
+    TestImage image(4, 2);
+    image.Set(1, 0, kRed);
+    image.Set(1, 1, kRed);
+    GroupMap same(4, 2, {0, 0, 1, 1, 0, 0, 1, 1});
+    std::vector<uint8_t> out(4 * 2 * 4, 0xEE);
+    ASSERT_TRUE(PostProcessGIImage(image.bytes.data(), 4, 2, out.data(), 0, 1, &same.map));
+    EXPECT_EQ(out[0 * 4 + 3], 255) << "left of the red column, same group";
+    EXPECT_EQ(out[2 * 4 + 3], 0) << "right of it, another group";
+
+    // A map of half the image's size is read at each texel's place in it.
+    GroupMap half(2, 1, {0, 1});
+    ASSERT_TRUE(PostProcessGIImage(image.bytes.data(), 4, 2, out.data(), 0, 1, &half.map));
+    EXPECT_EQ(out[0 * 4 + 3], 255);
+    EXPECT_EQ(out[2 * 4 + 3], 0);
+    ASSERT_TRUE(PostProcessGIImage(image.bytes.data(), 4, 2, out.data(), 0, 1, nullptr));
+    EXPECT_EQ(out[2 * 4 + 3], 255) << "without a map every neighbour counts";
+}
+
+TEST(GIAlbedoPostProcess, EachDilationPassGrowsTheChartByOneTexel)
+{
+    TestImage image(5, 1);
+    image.Set(0, 0, kRed);
+    std::vector<uint8_t> out(5 * 4, 0);
+    ASSERT_TRUE(PostProcessGIImage(image.bytes.data(), 5, 1, out.data(), 0, 1, nullptr));
+    EXPECT_EQ(out[1 * 4 + 3], 255);
+    EXPECT_EQ(out[2 * 4 + 3], 0);
+    ASSERT_TRUE(PostProcessGIImage(image.bytes.data(), 5, 1, out.data(), 0, 2, nullptr));
+    EXPECT_EQ(out[2 * 4 + 3], 255);
+    EXPECT_EQ(out[3 * 4 + 3], 0);
+    ASSERT_TRUE(PostProcessGIImage(image.bytes.data(), 5, 1, out.data(), 0, 0, nullptr));
+    EXPECT_EQ(std::memcmp(out.data(), image.bytes.data(), out.size()), 0) << "no pass: a plain copy";
+}
+
+TEST(GIAlbedoPostProcess, DownsamplingSumsEachBlockShiftedRightByTwo)
+{
+    TestImage image(5, 3); // the odd last row and column are dropped
+    image.Set(0, 0, {0, 4, 255, 255});
+    image.Set(1, 0, {1, 8, 255, 255});
+    image.Set(0, 1, {1, 12, 255, 255});
+    image.Set(1, 1, {1, 16, 255, 255});
+    image.Set(2, 0, {40, 0, 0, 0});
+    image.Set(3, 1, {40, 0, 0, 0});
+    image.Set(4, 0, {200, 200, 200, 200});
+    image.Set(0, 2, {200, 200, 200, 200});
+    DownsampleGIImage(image.bytes.data(), 5, 3);
+    // Output rows are packed at the half width: pixel 1 follows pixel 0.
+    EXPECT_EQ(image.At(0, 0), (Pixel{0, 10, 255, 255})) << "(0 + 1 + 1 + 1) >> 2 = 0";
+    EXPECT_EQ(image.At(1, 0), (Pixel{20, 0, 0, 0}));
+}
+
+TEST(GIAlbedoPostProcess, OneDownsampleOf64By32Delivers32By16)
+{
+    TestImage image(64, 32);
+    for (int32_t y = 0; y < 32; y += 2)
+        for (int32_t x = 0; x < 64; x += 2)
+        {
+            image.Set(x, y, kEmpty);
+            image.Set(x + 1, y, {1, 1, 1, 1});
+            image.Set(x, y + 1, {1, 1, 1, 1});
+            image.Set(x + 1, y + 1, {1, 1, 1, 1});
+        }
+    const size_t delivered = 32 * 16 * 4;
+    std::vector<uint8_t> out(delivered + 64, 0xEE);
+    ASSERT_TRUE(PostProcessGIImage(image.bytes.data(), 64, 32, out.data(), 1, 0, nullptr));
+    for (size_t i = 0; i < delivered; ++i)
+        ASSERT_EQ(out[i], 0) << i;
+    for (size_t i = delivered; i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0xEE) << "written past 32 x 16 at " << i;
+    std::fill(out.begin(), out.end(), uint8_t(0xEE));
+    ASSERT_TRUE(PostProcessGIImage(image.bytes.data(), 64, 32, out.data(), 2, 0, nullptr));
+    EXPECT_EQ(out[16 * 8 * 4], 0xEE) << "two halvings deliver 16 x 8";
+}
+} // namespace
