@@ -44,6 +44,24 @@ bool MarkVariant(DataBlock& block)
     block.m_Tag2 = kVariantNeo;
     return true;
 }
+
+// A size mismatch is the caller's mistake: the records are not made.
+bool FillTexelBlock(const SystemContents& contents, DataBlock& block)
+{
+    if (contents.m_PointTexels.empty())
+        return true;
+    if (contents.m_PointTexels.size() != contents.m_Points.size())
+        return false;
+    MaterialTexelsHead head;
+    head.m_Width = contents.m_OutputWidth >> 1;
+    head.m_Height = contents.m_OutputHeight >> 1;
+    head.m_PointCount = int32_t(contents.m_Points.size());
+    std::vector<uint8_t> bytes(sizeof(head) + contents.m_PointTexels.size() * sizeof(uint32_t));
+    std::memcpy(bytes.data(), &head, sizeof(head));
+    std::memcpy(bytes.data() + sizeof(head), contents.m_PointTexels.data(),
+                contents.m_PointTexels.size() * sizeof(uint32_t));
+    return FillBlock(block, bytes);
+}
 } // namespace
 
 bool MakeSystemView(const RadSystemCore* core, const InputWorkspace* inputWorkspace, SystemView& view)
@@ -169,7 +187,8 @@ bool MakeSystemRecords(const SystemContents& contents, InputWorkspace*& inputWor
              MarkVariant(inputWorkspace->m_Blocks[0]) &&
              FillBlock(core->m_Blocks[kCoreTexelBlock], contents.m_Gathers) &&
              MarkVariant(core->m_Blocks[0]) && FillBlock(core->m_Blocks[kCoreRowBlock], rows) &&
-             FillBlock(materialData->m_Blocks[kMaterialInstancesBlock], contents.m_Instances);
+             FillBlock(materialData->m_Blocks[kMaterialInstancesBlock], contents.m_Instances) &&
+             FillTexelBlock(contents, materialData->m_Blocks[kMaterialTexelsBlock]);
     }
     if (!ok)
     {

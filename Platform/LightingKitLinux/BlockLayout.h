@@ -59,6 +59,18 @@ struct MaterialInstance
 };
 static_assert(sizeof(MaterialInstance) == 40);
 
+// Material data block 1: this head (the system's input size, the point
+// count), then each input point's texel, y x width + x, in point order: the
+// texel of the host's albedo and emission images the point takes.
+struct MaterialTexelsHead
+{
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    int32_t m_PointCount = 0;
+    uint32_t m_Reserved = 0;
+};
+static_assert(sizeof(MaterialTexelsHead) == 16);
+
 // Visibility bytes: this head, then nine floats (three corners) a triangle.
 struct VisibilityHead
 {
@@ -90,6 +102,7 @@ constexpr int kInputPointsBlock = 0;
 constexpr int kCoreTexelBlock = 0;
 constexpr int kCoreRowBlock = 2;
 constexpr int kMaterialInstancesBlock = 0;
+constexpr int kMaterialTexelsBlock = 1;
 constexpr int kProbeRowBlock = 0;
 constexpr int kProbeGatherBlock = 2;
 constexpr int kProbeSystemBlock = 3;
@@ -134,6 +147,8 @@ struct SystemContents
     std::vector<PointRow> m_Rows;
     std::vector<FormFactor> m_Factors;
     std::vector<MaterialInstance> m_Instances;
+    // Each point's texel in the input size (half the output); no block when empty.
+    std::vector<uint32_t> m_PointTexels;
     std::vector<float> m_Triangles; // nine floats a triangle
 };
 // Null members on failure (memory); the caller frees with the records' Free.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Platform/LightingKitLinux/KitTypes.h"
@@ -63,12 +64,27 @@ inline void EvaluateL2Basis(Vec3 d, float out[9])
     out[8] = 0.54627424f * (d.x * d.x - d.y * d.y);
 }
 
-// 32 lower-case hex digits, first word first, as the host prints its hashes.
+// The sRGB-to-linear rule the host uses for colours (above 1: the power 2.2).
+inline float GammaToLinear(float c)
+{
+    if (c <= 0.04045f)
+        return c / 12.92f;
+    if (c < 1.0f)
+        return std::pow((c + 0.055f) / 1.055f, 2.4f);
+    return c == 1.0f ? 1.0f : std::pow(c, 2.2f);
+}
+
+// 32 lower-case hex digits of the GUID's sixteen bytes in memory order, as
+// the host prints its hashes (the same bytes, so one hash reads the same in
+// both logs).
 inline std::string ToHex(const GeoGuid& guid)
 {
+    uint8_t bytes[16];
+    std::memcpy(bytes, &guid.m_A, 8);
+    std::memcpy(bytes + 8, &guid.m_B, 8);
     char text[33];
-    std::snprintf(text, sizeof(text), "%016llx%016llx", static_cast<unsigned long long>(guid.m_A),
-                  static_cast<unsigned long long>(guid.m_B));
+    for (int i = 0; i < 16; ++i)
+        std::snprintf(text + 2 * i, 3, "%02x", unsigned(bytes[i]));
     return text;
 }
 } // namespace lkit

@@ -34,6 +34,7 @@ struct SystemPoints
     int32_t m_GridHeight = 0;
     std::vector<uint32_t> m_CellPoint; // kNoPoint where no triangle covers the cell centre
     std::vector<InputPoint> m_Points;  // instance after instance
+    std::vector<uint32_t> m_PointCell; // each point's cell, y x grid width + x
     std::vector<Vec3> m_RayOrigins;    // offset off the surface along the normal
 };
 
@@ -256,6 +257,7 @@ SystemPoints MakePoints(const PrecomputeSystemInput& system, float offset)
             {
                 result.m_CellPoint[cell] = uint32_t(result.m_Points.size());
                 result.m_Points.push_back(samples[cell]);
+                result.m_PointCell.push_back(uint32_t(cell));
                 result.m_RayOrigins.push_back(ToVec3(samples[cell].m_Position) +
                                               ToVec3(samples[cell].m_Normal) * offset);
             }
@@ -621,6 +623,7 @@ bool Precompute(const PrecomputeScene& scene, std::vector<PrecomputedSystem>& sy
         contents.m_OutputWidth = system.m_OutputWidth;
         contents.m_OutputHeight = system.m_OutputHeight;
         contents.m_Points = allPoints[s].m_Points;
+        contents.m_PointTexels = allPoints[s].m_PointCell;
         ComputeRows(rays, int32_t(s), allPoints[s], contents);
         ComputeGathers(system, allPoints[s], contents);
         FillInstances(system, allPoints[s], contents);

@@ -177,15 +177,16 @@ void EnlightenRuntimeManager::Update()
         RecreateUpdateManager();
     if (m_UpdateManager->IsPendingUpdateLimitReached())
         return;
-    // Albedo renders and sends come with the GI inputs; until then the
-    // precompute's albedo stands.
-    m_PendingAlbedoRenders.Clear();
+    ProcessAlbedoRenders();
     UpdateEnvironment();
     UpdateLights();
     UpdateWorkerProperties(false);
     if (!m_PendingAlbedoSends.empty())
     {
         ++m_AlbedoUpdateCount;
+        for (const Hash128& guid : m_PendingAlbedoSends)
+            if (!IssueAlbedoUpdate(guid))
+                ORVEL_LOG_ERROR("Failed to issue albedo update.");
         m_PendingAlbedoSends.Clear();
     }
     m_UpdateManager->Update();
@@ -260,12 +261,6 @@ bool EnlightenRuntimeManager::UpdateRendererAlbedo(int32_t rendererInstanceID)
         return false;
     m_PendingAlbedoRenders.Insert(guid);
     return true;
-}
-
-bool EnlightenRuntimeManager::UpdateRendererEmissiveColor(const BaseRenderer&, const ColorRGBAf&)
-{
-    // The fast emissive update needs the GI inputs' material workspaces.
-    return false;
 }
 
 void EnlightenRuntimeManager::UpdateAllAlbedo()

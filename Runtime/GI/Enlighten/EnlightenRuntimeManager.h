@@ -94,6 +94,13 @@ public:
     void UpdateLights();
     // Sends the environment again when its fingerprint changed (GIEnvironmentUpdate.cpp).
     void UpdateEnvironment();
+    // Albedo and emission (GIAlbedoUpdate.cpp): renders each pending system
+    // in ascending GUID order, and queues the rendered ones' sends.
+    void ProcessAlbedoRenders();
+    // True (and the send queued) when the system's albedo and emission were rendered.
+    bool RenderSystemAlbedo(const Hash128& guid);
+    // Makes the staged buffers the kit's and tells the kit to use them.
+    bool IssueAlbedoUpdate(const Hash128& guid);
 
     // Workers for a share of the processor count: at least 1, more only from 2 on.
     static int32_t ComputeGIWorkerCount(int32_t processorCount, int32_t cpuUsagePercent);
@@ -121,6 +128,7 @@ public:
     int32_t GetOutputTextureUpdateCount() const { return m_OutputTextureUpdateCount; }
     GIDataStore& GetDataStore() { return m_DataStore; }
     KeySet& GetPendingAlbedoRenders() { return m_PendingAlbedoRenders; }
+    KeySet& GetPendingAlbedoSends() { return m_PendingAlbedoSends; }
     HashedSortedSet<GIRegistration>& GetRegisteredSystems() { return m_RegisteredSystems; }
     HashedSortedSet<GIRegistration>& GetRegisteredProbeSets() { return m_RegisteredProbeSets; }
     HashedSortedSet<GILightEntry>& GetRegisteredLights() { return m_RegisteredLights; }

@@ -546,8 +546,9 @@ TEST(LightingKitSolve, PrecomputeRefusesBadInput)
     for (const Case& c : cases)
     {
         PrecomputeScene input;
+        // Bytes 01 23 45 ... in memory, as the host's hash of that text holds them.
         input.m_Systems.push_back(
-            ClosedBox(GeoGuid{0x0123456789abcdefull, 0xfedcba9876543210ull}, 12, 8, 0.5f));
+            ClosedBox(GeoGuid{0xefcdab8967452301ull, 0x1032547698badcfeull}, 12, 8, 0.5f));
         c.m_Apply(input.m_Systems[0]);
         std::vector<PrecomputedSystem> systems;
         std::vector<PrecomputedProbeSet> probeSets;
