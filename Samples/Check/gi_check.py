@@ -54,6 +54,10 @@ PATCHES = 32
 # - the cube's downward face (1.6 / 1.6, then 0.8 / 0.8): the kit's 512-ray probe gathers, within
 #   0.5 % of the projection here.
 # The 64 x 64 solve moves the checked values by at most 0.23 steps (the wall; the floor 0.16).
+# The textured wall variant (its wall a red and a blue half, each a quad of its own here), same
+# rule: the floor 4.3 / 4.3, then 2.8 / 2.8 (the kit's points straddling the halves' seam take
+# both colours); each half of the wall 2.5 / 2.5, then 1.5 / 1.5; the cube 1.3 / 1.3, then
+# 0.8 / 0.8. The builder's albedo alone (white, the texture unseen) is 40 steps off on the floor.
 RELATIVE_TOLERANCE = 0.04
 STEP_TOLERANCE = 2
 # A quad lit by the environment alone (the sky variant's three cases) takes no form factors, so it
@@ -64,6 +68,15 @@ STEP_TOLERANCE = 2
 # from the fourth order on. A face colour off by 0.04 (10 steps) shows as 6 steps.
 SKY_RELATIVE_TOLERANCE = 0.01
 SKY_STEP_TOLERANCE = 1
+# A scene lit by an emissive quad alone (the emissive variant) is held to 20 % and 2 steps. Measured
+# at both GL ES levels: the floor 11.6 / 11.6 steps (17.6 %) converged, 0.0 / 0.0 once the clip has
+# taken the emission to black. The kit scales each point's row of form factors to the hit fraction
+# of 256 cosine rays, and the 1 x 1 quad takes 2 % to 20 % of a floor point's cosine-weighted
+# hemisphere (5 to 60 rays): the floor's linear light scatters by up to 12 % about the exact
+# integral from point to point (5 % low right under the quad), largest where the quad is seen at a
+# grazing angle.
+EMISSION_RELATIVE_TOLERANCE = 0.2
+EMISSION_STEP_TOLERANCE = 2
 # Frame 1 holds direct light only: one rounding of the 8-bit target.
 FIRST_FRAME_TOLERANCE = 1
 MINIMUM_PIXELS = 40  # checked pixels each surface needs in a frame
@@ -98,6 +111,7 @@ class Quad:
         self.normal = rotate(turn, [0, 0, -1])
         self.origin = centre - 0.5 * across - 0.5 * self.up + strip[0] * across
         self.across = (strip[1] - strip[0]) * across
+        self.share = strip[1] - strip[0]  # a strip takes its share of the renderer's patches across
         self.albedo = numpy.asarray(albedo, dtype=float)  # as the shader multiplies
         self.reflectance = to_linear(self.albedo)  # as the kit solves with it
         self.emission = numpy.asarray(emission, dtype=float)  # linear, as the kit adds it
@@ -107,12 +121,12 @@ class Quad:
                             self.origin + self.up])
 
     def patches(self, count):
-        """Per patch its centre and its four corners, row by row."""
-        steps = numpy.arange(count + 1) / count
-        u, v = numpy.meshgrid(steps, steps)
+        """Per patch its centre and its four corners, row by row: count a side of the renderer."""
+        across = max(1, round(count * self.share))
+        u, v = numpy.meshgrid(numpy.arange(across + 1) / across, numpy.arange(count + 1) / count)
         grid = self.origin + u[..., None] * self.across + v[..., None] * self.up
         corners = numpy.stack([grid[:-1, :-1], grid[:-1, 1:], grid[1:, 1:], grid[1:, :-1]], axis=2)
-        corners = corners.reshape(count * count, 4, 3)
+        corners = corners.reshape(across * count, 4, 3)
         return corners.mean(axis=1), corners
 
     def hit(self, eye, rays):
@@ -544,12 +558,16 @@ def check(manifest, folder, paths):
     first[which == len(scene.quads)] = numpy.nan
     compare("frame 1", images[0], ys, xs, which, first, lambda w: FIRST_FRAME_TOLERANCE, names, report, failures)
 
-    sky_alone = scene.light is None and not numpy.any(scene.emissions(False))
+    emissive = numpy.any(scene.emissions(False))
+    if scene.light is None and emissive and scene.environment is None:
+        relative, steps = EMISSION_RELATIVE_TOLERANCE, EMISSION_STEP_TOLERANCE
+    elif scene.light is None and not emissive:
+        relative, steps = SKY_RELATIVE_TOLERANCE, SKY_STEP_TOLERANCE
+    else:
+        relative, steps = RELATIVE_TOLERANCE, STEP_TOLERANCE
 
     def loose(want):
-        if sky_alone:
-            return SKY_RELATIVE_TOLERANCE * want + SKY_STEP_TOLERANCE
-        return RELATIVE_TOLERANCE * want + STEP_TOLERANCE
+        return relative * want + steps
     changed = "dimmed" if scene.dimmer else "emission off" if scene.emission_end is not None else "later"
     for label, image, last in (("converged", images[1], False), (changed, images[2], True)):
         expected = frame_colours(albedo, direct, indirect[last], scene.colour(last))
