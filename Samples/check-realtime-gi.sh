@@ -3,14 +3,15 @@
 # Skybox, Emissive, TexturedWall: Data/RealtimeGI<VARIANT>), headless on the
 # OpenGL ES device at 256x256 for 80 frames at the given GL ES level with
 # --gi-sync (each frame waits for its bounce of the GI solve, so the frames
-# repeat exactly), writing frames 1, 30 and 80 as PNG files, and fails on a
+# repeat exactly), writing frames 1, 30, 39, 42 and 80 as PNG files, and fails on a
 # non-zero exit, a logged error, objects left after shut-down, a second run
-# whose frame 30 differs, or unless Samples/Check/gi_check.py finds them lit
+# whose frame 30 differs, or unless Samples/Check/gi_check.py finds 1, 30 and 80 lit
 # as its own radiosity solve of the manifest says: frame 1 by direct light
 # alone, frame 30 converged, frame 80 converged again after the scene's
 # change at frame 40 (the sample's light colour, the emissive variant's
 # emission going black) or unchanged. The sample and the textured wall must
-# log the light's colour change; the device log must show the skybox
+# log the light's colour change, the emissive variant hold its light until
+# frame 40 and show it going at frame 42; the device log must show the skybox
 # variant's environment captured once (six 8x8 renders and read-backs in one
 # frame) and never again while nothing changes, the other variants none.
 # Usage: Samples/check-realtime-gi.sh BUILD-FOLDER GLES-LEVEL [VARIANT]
@@ -45,7 +46,7 @@ fail() {
 }
 
 "$build/Tools/orvel-player" "$bundle" --headless --frames 80 --size 256x256 --gles-api "$level" --gi-sync \
-  --png-dir "$work/png" --png-frames 1,30,80 --gfx-log "$work/gfx" --log "$work/log" >"$work/out" ||
+  --png-dir "$work/png" --png-frames 1,30,39,42,80 --gfx-log "$work/gfx" --log "$work/log" >"$work/out" ||
   fail "the player failed"
 for line in "log errors: 0" "objects left: 0"; do
   grep -qxF "$line" "$work/out" || fail "expected \"$line\" in the summary"
@@ -53,6 +54,12 @@ done
 case "$variant" in
   "" | TexturedWall)
     grep -qF "light colour set after frame 40" "$work/log" || fail "the light's colour was not changed" ;;
+  Emissive)
+    # The clip writes black at frame 40; the fast emissive update sends it with the next update,
+    # whose bounce frame 42 shows.
+    cmp -s "$work/png/frame-00030.png" "$work/png/frame-00039.png" || fail "the emission changed before frame 40"
+    ! cmp -s "$work/png/frame-00039.png" "$work/png/frame-00042.png" ||
+      fail "frame 42 does not show the emission going black at frame 40" ;;
 esac
 # The environment capture: per frame the draws into an 8x8 target and the 8x8 read-backs.
 captures=$(awk '
