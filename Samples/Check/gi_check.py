@@ -77,6 +77,14 @@ SKY_STEP_TOLERANCE = 1
 # grazing angle.
 EMISSION_RELATIVE_TOLERANCE = 0.2
 EMISSION_STEP_TOLERANCE = 2
+# However far single pixels may scatter, a surface's checked pixels must agree on average (per
+# channel) within 2 steps: a fault that shifts a whole surface a little shows there first (the
+# emissive floor's 20 % would let a tenth too much light pass pixel by pixel, but it is 4.6 steps
+# on average). Measured, GL ES 3 / GL ES 2 alike: the emissive floor 0.11, the sky's floors 0.49
+# (flat), 0.52 (trilight), 0.57 (skybox), the sample's and the textured wall's floors and wall
+# halves at most 0.25, the cube's downward face 1.62 (its one probe value: mean and largest
+# difference are the same).
+MEAN_STEP_TOLERANCE = 2.0
 # Frame 1 holds direct light only: one rounding of the 8-bit target.
 FIRST_FRAME_TOLERANCE = 1
 MINIMUM_PIXELS = 40  # checked pixels each surface needs in a frame
@@ -532,10 +540,14 @@ def compare(label, image, ys, xs, which, expected, tolerance, names, report, fai
         allowed = tolerance(want)
         worst = float(numpy.max(difference))
         relative = float(numpy.max(difference / numpy.maximum(want, 1)))
+        bias = float(numpy.max(numpy.abs(numpy.mean(got[mask] - want, axis=0))))
         report.append(f"{label} {name}: {int(mask.sum())} pixels, largest difference {worst:.1f} "
-                      f"({100 * relative:.1f}%), expected mean {numpy.round(want.mean(axis=0), 1).tolist()}")
+                      f"({100 * relative:.1f}%), mean difference {bias:.2f}, "
+                      f"expected mean {numpy.round(want.mean(axis=0), 1).tolist()}")
         if mask.sum() < MINIMUM_PIXELS:
             failures.append(f"{label}: {name} has only {int(mask.sum())} checked pixels")
+        if bias > MEAN_STEP_TOLERANCE:
+            failures.append(f"{label}: {name} is {bias:.2f} steps off on average")
         for k in numpy.nonzero(numpy.any(difference > allowed, axis=1))[0][:10]:
             y, x = ys[mask][k], xs[mask][k]
             failures.append(f"{label}: pixel ({x}, {y}) on {name}: {got[mask][k].tolist()}, "
