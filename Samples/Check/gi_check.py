@@ -58,6 +58,8 @@ PATCHES = 32
 # rule: the floor 4.3 / 4.3, then 2.8 / 2.8 (the kit's points straddling the halves' seam take
 # both colours); each half of the wall 2.5 / 2.5, then 1.5 / 1.5; the cube 1.3 / 1.3, then
 # 0.8 / 0.8. The builder's albedo alone (white, the texture unseen) is 40 steps off on the floor.
+# The 64 x 64 solve moves these by at most 0.16 steps (floor) and 0.23 (each half), the emissive
+# floor by 0.003 (the quad 0.051), the sky's floor not at all.
 RELATIVE_TOLERANCE = 0.04
 STEP_TOLERANCE = 2
 # A quad lit by the environment alone (the sky variant's three cases) takes no form factors, so it
