@@ -125,6 +125,7 @@ class Quad:
         self.albedo = numpy.asarray(albedo, dtype=float)  # as the shader multiplies
         self.reflectance = to_linear(self.albedo)  # as the kit solves with it
         self.emission = numpy.asarray(emission, dtype=float)  # linear, as the kit adds it
+        self.emission_end = None  # gamma, the emission its clip leaves it
 
     def corners(self):
         return numpy.array([self.origin, self.origin + self.across, self.origin + self.across + self.up,
@@ -281,7 +282,7 @@ class Scene:
         settings = gi.get("lightmapSettings", {}).get("m_GISettings", {})
         self.bounce = settings.get("m_BounceScale", 1.0)
         self.indirect = settings.get("m_IndirectOutputScale", 1.0)
-        self.emission_end = self.emission_clip(manifest)
+        self.emission_ends = self.emission_clips(manifest)
         self.quads = []
         for name in gi["renderers"]:
             self.quads.extend(self.quads_of(self.objects[name]))
@@ -322,15 +323,27 @@ class Scene:
         return to_linear(material["colors"].get("_EmissionColor", [0, 0, 0])[:3]) if emits(material) else 0.0
 
     @staticmethod
-    def emission_clip(manifest):
-        """The "_EmissionColor" its clip leaves at its end (gamma), or None without such a clip."""
-        end = {}
+    def emission_clips(manifest):
+        """Per clip that animates "_EmissionColor" the colour it leaves at its end (gamma)."""
+        ends = {}
         for clip in manifest.get("animationClips", []):
+            end = {}
             for curve in clip.get("float", []):
                 attribute = curve["attribute"]
-                if attribute.startswith("material._EmissionColor."):
+                if attribute.startswith("material._EmissionColor.") and curve.get("path", "") == "":
                     end["rgba".index(attribute[-1])] = curve["keys"][-1]["value"]
-        return numpy.array([end.get(c, 0.0) for c in range(3)]) if end else None
+            if end:
+                ends[clip["name"]] = numpy.array([end.get(c, 0.0) for c in range(3)])
+        return ends
+
+    def emission_end(self, thing):
+        """The emission the object's clip leaves it (gamma), or None when no clip changes it."""
+        for part in thing["components"]:
+            if part.get("type") == "Animation":
+                clip = part.get("fields", {}).get("m_Animation")
+                if clip in self.emission_ends:
+                    return self.emission_ends[clip]
+        return None
 
     def quads_of(self, thing):
         """The renderer's quad, or its strips of one colour where its texture's columns are uniform."""
@@ -339,18 +352,22 @@ class Scene:
         emission = self.emission_of(material)
         texture = material.get("textures", {}).get("_MainTex")
         if texture is None:
-            return [Quad(thing, colour, emission)]
-        image = read_png(os.path.join(self.folder, self.textures[texture]["source"])) / 255.0
-        if numpy.any(image != image[:1]):
-            sys.exit(f"gi_check: the texture of {thing['name']} must hold columns of one colour each")
-        columns = image[0]
-        cuts = [0] + [x for x in range(1, len(columns)) if numpy.any(columns[x] != columns[x - 1])] + [len(columns)]
-        strips = []
-        for a, b in zip(cuts[:-1], cuts[1:]):
-            span = (a / len(columns), b / len(columns))
-            name = f"{thing['name']} (u {span[0]:g} to {span[1]:g})"
-            strips.append(Quad(thing, columns[a] * colour, emission, span, name))
-        return strips
+            quads = [Quad(thing, colour, emission)]
+        else:
+            image = read_png(os.path.join(self.folder, self.textures[texture]["source"])) / 255.0
+            if numpy.any(image != image[:1]):
+                sys.exit(f"gi_check: the texture of {thing['name']} must hold columns of one colour each")
+            columns = image[0]
+            cuts = [0] + [x for x in range(1, len(columns)) if numpy.any(columns[x] != columns[x - 1])]
+            cuts.append(len(columns))
+            quads = []
+            for a, b in zip(cuts[:-1], cuts[1:]):
+                span = (a / len(columns), b / len(columns))
+                name = f"{thing['name']} (u {span[0]:g} to {span[1]:g})"
+                quads.append(Quad(thing, columns[a] * colour, emission, span, name))
+        for quad in quads:
+            quad.emission_end = self.emission_end(thing)
+        return quads
 
     def check_in_front(self):
         """The contour integral needs no clipping only while each quad lies in front of the others."""
@@ -370,8 +387,9 @@ class Scene:
     def emissions(self, last):
         """Per quad its linear emission: its material's, or the clip's end in the last frame."""
         values = numpy.array([numpy.broadcast_to(q.emission, 3) for q in self.quads], dtype=float)
-        if last and self.emission_end is not None:
-            values = numpy.where(numpy.any(values > 0, axis=1)[:, None], to_linear(self.emission_end), 0.0)
+        for index, quad in enumerate(self.quads):
+            if last and quad.emission_end is not None and numpy.any(quad.emission):
+                values[index] = to_linear(quad.emission_end)
         return values
 
     def sky(self, normals):
@@ -582,7 +600,8 @@ def check(manifest, folder, paths):
 
     def loose(want):
         return relative * want + steps
-    changed = "dimmed" if scene.dimmer else "emission off" if scene.emission_end is not None else "later"
+    animated = any(q.emission_end is not None for q in scene.quads)
+    changed = "dimmed" if scene.dimmer else "emission changed" if animated else "later"
     for label, image, last in (("converged", images[1], False), (changed, images[2], True)):
         expected = frame_colours(albedo, direct, indirect[last], scene.colour(last))
         compare(label, image, ys, xs, which, expected, loose, names, report, failures)
