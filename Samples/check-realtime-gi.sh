@@ -71,9 +71,9 @@ captures=$(awk '
   END { for (f in seen) printf "%d %d ", draws[f] + 0, reads[f] + 0 }' "$work/gfx")
 if [ "$variant" = Skybox ]; then
   [ "$captures" = "6 6 " ] ||
-    fail "expected one environment capture of six 8x8 renders and read-backs, found (renders read-backs a frame) ${captures:-none}"
+    fail "expected one capture of six 8x8 renders and read-backs, found (renders, read-backs a frame) ${captures:-none}"
 else
-  [ -z "$captures" ] || fail "expected no environment capture, found (renders read-backs a frame) $captures"
+  [ -z "$captures" ] || fail "expected no environment capture, found (renders, read-backs a frame) $captures"
 fi
 # With --gi-sync a second run draws the same frames, byte for byte.
 "$build/Tools/orvel-player" "$bundle" --headless --frames 30 --size 256x256 --gles-api "$level" --gi-sync \
