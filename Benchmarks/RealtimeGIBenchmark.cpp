@@ -498,5 +498,445 @@ void GIEnvironmentOneSpookyHash(benchmark::State& state)
     }
 }
 BENCHMARK(GIEnvironmentOneSpookyHash)->Unit(benchmark::kNanosecond);
+
+// The fingerprint's hash calls alone: per property its name, then its value
+// seeded with the name's hash, and one hash over the 20 entries, over the
+// same bytes: what the material walk, the sort and the settings add is the
+// fingerprint's time less this.
+void GIEnvironmentChainedHashCallsAlone(benchmark::State& state)
+{
+    SkyWorld& world = Sky();
+    struct Piece
+    {
+        size_t name, nameLength, valueLength;
+    };
+    std::vector<Piece> pieces;
+    for (size_t at = 0, i = 0; i < 20; ++i)
+    {
+        const size_t nameLength = ("_SkyProperty" + std::to_string(i)).size();
+        const size_t valueLength = i % 4 < 2 ? 16 : 4;
+        pieces.push_back({at, nameLength, valueLength});
+        at += nameLength + valueLength;
+    }
+    const uint8_t* bytes = world.bytes.data();
+    for (auto _ : state)
+    {
+        uint64_t entries[40];
+        for (size_t i = 0; i < pieces.size(); ++i)
+        {
+            uint64_t first = 0;
+            uint64_t second = 0;
+            SpookyHash::Hash128(bytes + pieces[i].name, pieces[i].nameLength, &first, &second);
+            SpookyHash::Hash128(bytes + pieces[i].name + pieces[i].nameLength, pieces[i].valueLength, &first,
+                                &second);
+            entries[2 * i] = first;
+            entries[2 * i + 1] = second;
+        }
+        uint64_t first = 0;
+        uint64_t second = 0;
+        SpookyHash::Hash128(entries, sizeof(entries), &first, &second);
+        benchmark::DoNotOptimize(first);
+        benchmark::DoNotOptimize(second);
+    }
+}
+BENCHMARK(GIEnvironmentChainedHashCallsAlone)->Unit(benchmark::kNanosecond);
 } // namespace
 // ---- end of the environment fingerprint --------------------------------------
+
+// ---- The sky capture ----------------------------------------------------------
+// The environment capture of a six-sided skybox on the OpenGL ES device
+// (GL ES 3, Mesa's software rasteriser): six 8 x 8 renders of the cube's
+// faces into a half-float target, each read back and stored, against the raw
+// GL ES loop replaying the GL calls one capture made (the same six draws and
+// read-backs by plain calls of the driver's functions). Both end in the read
+// of the sixth face, which waits for the rasteriser.
+#include "Benchmarks/Support/BenchmarkGLCapture.h"
+#include "Benchmarks/Support/BenchmarkGLScreen.h"
+#include "Runtime/GI/Enlighten/GIEnvironmentUpdate.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
+#include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Lighting/SkyboxRendering.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transfer/BinaryStreamReader.h"
+#include "Runtime/Transfer/BinaryStreamWriter.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
+#include "Runtime/Transfer/MemoryCacheWriter.h"
+#include "Tests/Runtime/GI/Enlighten/SkyTestShaders.h"
+#include "Tools/OrvelBuild/ShaderCompiler.h"
+
+namespace
+{
+Shader* LoadSkyShader(const std::string& text)
+{
+    ShaderBlobWriter::StoredShader stored;
+    ShaderCompileError error;
+    if (!CompileShader(text, stored, error))
+        return nullptr;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWriter writer;
+    writer.GetCachedWriter().Start(&sink);
+    stored.Transfer(writer);
+    writer.GetCachedWriter().End();
+    auto* shader =
+        static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    MemoryCacheReader source(bytes);
+    BinaryStreamReader reader;
+    reader.GetCachedReader().Start(&source, 0, bytes.size());
+    shader->VirtualTransferRead(reader);
+    reader.GetCachedReader().End();
+    shader->AfterLoadThreaded();
+    shader->AfterLoad(0);
+    return shader->IsSupported() ? shader : nullptr;
+}
+
+struct CaptureWorld
+{
+    CaptureWorld()
+    {
+        Lights(); // the registry
+        if (!screen.Start(16, 16, 3))
+            return;
+        ExecuteInitializations();
+        device = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, GetGraphicsCaps());
+        if (!device->Init(2))
+            return;
+        SetGfxDevice(device);
+        screen.Show(*device);
+        CreateRenderSurfaceMap();
+        CreateRenderBufferManager();
+        Shader* shader = LoadSkyShader(SixSidedSkyShaderSource());
+        if (shader == nullptr)
+            return;
+        Orvel::Material* sky = Orvel::Material::CreateMaterial(shader, 0);
+        SetSkyFaceColors(*sky);
+        settings = static_cast<RenderSettings*>(
+            Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        settings->Reset();
+        settings->m_AmbientMode = 0;
+        settings->m_AmbientIntensity = 1.0f;
+        settings->m_SkyboxMaterial = sky->GetInstanceID();
+        Install();
+        // A first capture makes the skybox mesh and the pooled target; the second is recorded.
+        ready = CaptureGIEnvironment(kGIEnvironmentResolution, buffer.data());
+        GLEntryPoints& gl = device->GetWrapper().gl;
+        capture.Begin(gl);
+        ready = ready && CaptureGIEnvironment(kGIEnvironmentResolution, buffer.data());
+        capture.End(gl);
+        ready = ready && capture.Usable();
+        Restore();
+    }
+    // The world's render settings in their slot while a benchmark runs.
+    void Install()
+    {
+        previous = GetManagerTable().GetManager(kRenderSettingsSlot);
+        GetManagerTable().SetManager(kRenderSettingsSlot, settings);
+    }
+    void Restore() { GetManagerTable().SetManager(kRenderSettingsSlot, previous); }
+
+    BenchmarkGLScreen screen;
+    GfxDeviceGLES* device = nullptr;
+    RenderSettings* settings = nullptr;
+    GameManager* previous = nullptr;
+    std::vector<float> buffer =
+        std::vector<float>(size_t(kGIEnvironmentResolution) * kGIEnvironmentResolution * 24);
+    GLCapture capture;
+    bool ready = false;
+};
+
+CaptureWorld& Capture()
+{
+    static CaptureWorld* world = new CaptureWorld();
+    return *world;
+}
+
+void GICaptureSkyboxSixFaces(benchmark::State& state)
+{
+    CaptureWorld& world = Capture();
+    if (!world.ready)
+        return state.SkipWithError(
+            ("the sky capture did not run or record: " + world.capture.Unsupported()).c_str());
+    world.Install();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CaptureGIEnvironment(kGIEnvironmentResolution, world.buffer.data()));
+    world.Restore();
+    state.counters["gl_calls"] = double(world.capture.CallCount());
+    state.counters["draws"] = double(world.capture.DrawCount());
+}
+BENCHMARK(GICaptureSkyboxSixFaces)->Unit(benchmark::kMicrosecond);
+
+void GICaptureSkyboxRawGLESLoop(benchmark::State& state)
+{
+    CaptureWorld& world = Capture();
+    if (!world.ready)
+        return state.SkipWithError(
+            ("the sky capture did not run or record: " + world.capture.Unsupported()).c_str());
+    for (auto _ : state)
+        world.capture.Replay();
+    state.counters["gl_calls"] = double(world.capture.CallCount());
+    state.counters["draws"] = double(world.capture.DrawCount());
+}
+BENCHMARK(GICaptureSkyboxRawGLESLoop)->Unit(benchmark::kMicrosecond);
+} // namespace
+// ---- end of the sky capture -----------------------------------------------------
+
+// ---- The albedo and emission renders ------------------------------------------
+// One albedo-and-emission update of a 256 x 256 system on the OpenGL ES 3
+// device of Mesa's software rasteriser: 64 quads with "Legacy Shaders/Diffuse"
+// (emitting for real-time GI) drawn through their meta pass at 512 x 512,
+// read back, dilated once and halved, for both outputs; against the two
+// read-backs of a 512 x 512 target alone. And one dilation pass of a
+// 512 x 512 image whose charts leave every other 8 x 8 block empty, against
+// a plain 3 x 3 averaging loop over the same image.
+#include "Benchmarks/Support/BenchmarkGLScreen.h"
+#include "Runtime/GI/Enlighten/GIAlbedoPostProcess.h"
+#include "Runtime/GI/Enlighten/GIAlbedoRendering.h"
+#include "Runtime/Graphics/Device/CurrentGfxDevice.h"
+#include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Textures/RenderBufferManager.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Transfer/BinaryStreamReader.h"
+#include "Runtime/Transfer/BinaryStreamWriter.h"
+#include "Runtime/Transfer/MemoryCacheReader.h"
+#include "Runtime/Transfer/MemoryCacheWriter.h"
+#include "Tools/OrvelBuild/BuiltinLitShaders.h"
+#include "Tools/OrvelBuild/ShaderCompiler.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace
+{
+constexpr int32_t kAlbedoRender = 512;
+constexpr int32_t kAlbedoCharts = 8;
+
+int QuietConsole(int32_t, const char*, va_list)
+{
+    return 0;
+}
+
+// Shader source as the content builder compiles and stores it, read back and parsed.
+Shader* LoadAlbedoShader(const std::string& text)
+{
+    ShaderBlobWriter::StoredShader stored;
+    ShaderCompileError error;
+    if (!CompileShader(text, stored, error))
+        std::fprintf(stderr, "Normal-Diffuse.shader:%d: %s\n", error.line, error.message.c_str());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryStreamWriter writer;
+    writer.GetCachedWriter().Start(&sink);
+    stored.Transfer(writer);
+    writer.GetCachedWriter().End();
+    auto* shader =
+        static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    MemoryCacheReader source(bytes);
+    BinaryStreamReader reader;
+    reader.GetCachedReader().Start(&source, 0, bytes.size());
+    shader->VirtualTransferRead(reader);
+    reader.GetCachedReader().End();
+    shader->AfterLoadThreaded();
+    shader->AfterLoad(0);
+    return shader;
+}
+
+// The light world's registry, the GL ES 3 device current with a pool, and
+// one renderer a chart of an 8 x 8 grid (each chart 80 % of its cell). The
+// sky capture's block, placed before this one, makes the device this reuses.
+struct AlbedoWorld
+{
+    AlbedoWorld()
+    {
+        Lights();
+        // One GL ES device a process: another block's, when it made one first.
+        GfxDevice* current = PeekGfxDevice();
+        if (current != nullptr && current->GetRenderer() == kGfxRendererOpenGLES3x)
+            device = static_cast<GfxDeviceGLES*>(current);
+        else
+        {
+            if (!screen.Start(64, 64))
+                return;
+            SetConsolePrintHook(QuietConsole);
+            device = OrvelNew<GfxDeviceGLES>(kMemGfxDevice, GetGraphicsCaps());
+            const bool initialised = device->Init(2);
+            SetConsolePrintHook(nullptr);
+            SetGfxDevice(device);
+            if (!initialised)
+                return;
+            screen.Show(*device);
+        }
+        started = true;
+        CreateRenderSurfaceMap();
+        CreateRenderBufferManager();
+        Shader* diffuse = nullptr;
+        for (const BuiltinShaderSource& builtin : GetBuiltinLitShaderSources())
+            if (std::string(builtin.resourceName) == "Normal-Diffuse.shader")
+                diffuse = LoadAlbedoShader(builtin.source);
+        Orvel::Material* material = Orvel::Material::CreateMaterial(diffuse, 0);
+        material->SetLightmapFlags(kGIEmitsRealtime);
+        FastPropertyName emission;
+        emission.Init("_EmissionColor");
+        material->SetColorProperty(emission, ColorRGBAf(2.0f, 1.0f, 0.5f, 1.0f));
+
+        auto* mesh =
+            static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+        const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        mesh->SetVertices(positions, 4);
+        for (int32_t set : {0, 1, 2})
+            mesh->SetUVs(set, uvs, 2, 4);
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndices(indices, 6, 0, 0, 0);
+        mesh->CreateMesh();
+        const float cell = 1.0f / kAlbedoCharts;
+        for (int32_t i = 0; i < kAlbedoCharts * kAlbedoCharts; ++i)
+        {
+            auto* renderer = static_cast<MeshRenderer*>(
+                Object::Produce(MeshRenderer::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+            renderer->SetMeshID(mesh->GetInstanceID());
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterial(PPtr<Orvel::Material>(material->GetInstanceID()), 0);
+            GIRendererRecord record;
+            record.instanceID = renderer->GetInstanceID();
+            const float scaleOffset[4] = {cell * 0.8f, cell * 0.8f,
+                                          float(i % kAlbedoCharts) * cell + cell * 0.1f,
+                                          float(i / kAlbedoCharts) * cell + cell * 0.1f};
+            std::copy(std::begin(scaleOffset), std::end(scaleOffset), record.lightmapST);
+            records.push_back(record);
+        }
+    }
+
+    BenchmarkGLScreen screen;
+    GfxDeviceGLES* device = nullptr;
+    bool started = false;
+    std::vector<GIRendererRecord> records;
+};
+
+AlbedoWorld& Albedo()
+{
+    static AlbedoWorld* world = new AlbedoWorld();
+    return *world;
+}
+
+void GIAlbedoAndEmissionUpdate(benchmark::State& state)
+{
+    AlbedoWorld& world = Albedo();
+    if (!world.started)
+    {
+        state.SkipWithError("no OpenGL ES device");
+        return;
+    }
+    const int32_t count = int32_t(world.records.size());
+    std::vector<uint8_t> albedo(size_t(kAlbedoRender / 2) * (kAlbedoRender / 2) * 4);
+    std::vector<uint8_t> emission(albedo.size());
+    for (auto _ : state)
+    {
+        const bool drawn = RenderGIAlbedo(kAlbedoRender, kAlbedoRender, world.records.data(), count,
+                                          albedo.data(), 1, 1, kGIMetaAlbedo, true, nullptr) &&
+                           RenderGIEmission(kAlbedoRender, kAlbedoRender, world.records.data(), count,
+                                            emission.data(), 1, 1, kGIMetaRealtimeEmission, true, nullptr);
+        if (!drawn)
+        {
+            state.SkipWithError("render failed");
+            return;
+        }
+        benchmark::DoNotOptimize(albedo.data());
+        benchmark::DoNotOptimize(emission.data());
+    }
+}
+BENCHMARK(GIAlbedoAndEmissionUpdate)->Unit(benchmark::kMillisecond);
+
+void GIAlbedoReadBackAlone(benchmark::State& state)
+{
+    AlbedoWorld& world = Albedo();
+    if (!world.started)
+    {
+        state.SkipWithError("no OpenGL ES device");
+        return;
+    }
+    RenderTexture* target =
+        GetRenderBufferManager()->GetTempBuffer(kAlbedoRender, kAlbedoRender, 0, 0, 0, 0, 1);
+    std::vector<uint8_t> pixels(size_t(kAlbedoRender) * kAlbedoRender * 4);
+    ImageReference image(kTexFormatARGB32, kAlbedoRender, kAlbedoRender, kAlbedoRender * 4, pixels.data());
+    RenderTexture::SetActive(target);
+    for (auto _ : state)
+        for (int32_t output = 0; output < 2; ++output)
+        {
+            world.device->ReadbackImage(image, 0, 0, kAlbedoRender, kAlbedoRender, 0, 0);
+            benchmark::DoNotOptimize(pixels.data());
+        }
+    RenderTexture::SetActive(nullptr);
+    GetRenderBufferManager()->ReleaseTempBuffer(target);
+}
+BENCHMARK(GIAlbedoReadBackAlone)->Unit(benchmark::kMillisecond);
+
+// Charts of 8 x 8 opaque texels in a checkerboard, the other blocks empty.
+std::vector<uint8_t> CheckerImage()
+{
+    std::vector<uint8_t> image(size_t(kAlbedoRender) * kAlbedoRender * 4, 0);
+    for (int32_t y = 0; y < kAlbedoRender; ++y)
+        for (int32_t x = 0; x < kAlbedoRender; ++x)
+            if (((x / 8) + (y / 8)) % 2 == 0)
+            {
+                uint8_t* pixel = &image[(size_t(y) * kAlbedoRender + x) * 4];
+                pixel[0] = uint8_t(x);
+                pixel[1] = uint8_t(y);
+                pixel[2] = 128;
+                pixel[3] = 255;
+            }
+    return image;
+}
+
+void GIAlbedoDilationPass(benchmark::State& state)
+{
+    const std::vector<uint8_t> source = CheckerImage();
+    std::vector<uint8_t> target(source.size(), 0);
+    for (auto _ : state)
+    {
+        DilateGIImage(source.data(), target.data(), kAlbedoRender, kAlbedoRender, nullptr);
+        benchmark::DoNotOptimize(target.data());
+    }
+}
+BENCHMARK(GIAlbedoDilationPass)->Unit(benchmark::kMicrosecond);
+
+// Every texel the mean of its 3 x 3 neighbourhood inside the image.
+void GIPlainBoxFilterLoop(benchmark::State& state)
+{
+    const std::vector<uint8_t> source = CheckerImage();
+    std::vector<uint8_t> target(source.size(), 0);
+    const int32_t n = kAlbedoRender;
+    for (auto _ : state)
+    {
+        for (int32_t y = 0; y < n; ++y)
+            for (int32_t x = 0; x < n; ++x)
+            {
+                int32_t sum[4] = {0, 0, 0, 0};
+                int32_t count = 0;
+                for (int32_t ny = std::max(y - 1, 0); ny <= std::min(y + 1, n - 1); ++ny)
+                    for (int32_t nx = std::max(x - 1, 0); nx <= std::min(x + 1, n - 1); ++nx)
+                    {
+                        const uint8_t* pixel = &source[(size_t(ny) * n + nx) * 4];
+                        for (int32_t c = 0; c < 4; ++c)
+                            sum[c] += pixel[c];
+                        ++count;
+                    }
+                uint8_t* out = &target[(size_t(y) * n + x) * 4];
+                for (int32_t c = 0; c < 4; ++c)
+                    out[c] = uint8_t(sum[c] / count);
+            }
+        benchmark::DoNotOptimize(target.data());
+    }
+}
+BENCHMARK(GIPlainBoxFilterLoop)->Unit(benchmark::kMicrosecond);
+} // namespace
+// ---- end of the albedo and emission renders -----------------------------------

@@ -23,11 +23,19 @@ public:
         m_EnvironmentChanged = true;
     }
     const GeoGuid& GetEnvironment() const { return m_Environment; }
+    // Solves the system took part in since the host last set the counters
+    // (-1: stale, so the next solve makes it 0). Read after FlushAndWait and
+    // WaitForPendingUpdate.
+    int32_t GetUpdateCounter() const { return m_UpdateCounter; }
 
 protected:
     GeoGuid m_Guid;
     GeoGuid m_Environment;
     bool m_EnvironmentChanged = false;
+
+private:
+    friend class CpuUpdateManager;
+    int32_t m_UpdateCounter = 0;
 };
 
 struct SystemCreateInfo
@@ -87,10 +95,13 @@ public:
     void Release();
     const GeoGuid& GetGuid() const { return m_Guid; }
     void SetEnvironment(GeoGuid environment) { m_Environment = environment; }
+    // As the system's counter.
+    int32_t GetUpdateCounter() const { return m_UpdateCounter; }
 
 private:
     friend class CpuUpdateManager;
     BaseProbeSet() = default;
+    int32_t m_UpdateCounter = 0;
     GeoGuid m_Guid;
     GeoGuid m_Environment;
     const RadProbeSetCore* m_Core = nullptr;

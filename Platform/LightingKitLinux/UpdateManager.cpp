@@ -104,7 +104,6 @@ struct CpuUpdateManager::State : KitAllocated
     KitMap<GeoGuid, SolverLight> m_Lights;
     uint64_t m_LightsVersion = 0;
     KitMap<GeoGuid, Environment> m_Environments;
-    int32_t m_UpdateCounter = 0;
 
     // Commands and solves are serialised on the command thread; the state
     // lock keeps Update's commit apart from them.
@@ -300,8 +299,14 @@ bool CpuUpdateManager::SetWorkerProperties(const UpdateManagerWorkerProperties& 
 
 void CpuUpdateManager::SetUpdateCounter(int32_t counter)
 {
-    Enqueue(NewStateCommand([counter](CpuUpdateManager& manager)
-                            { manager.m_State->m_UpdateCounter = counter; }));
+    Enqueue(NewStateCommand(
+        [counter](CpuUpdateManager& manager)
+        {
+            for (auto& entry : manager.m_State->m_Systems)
+                entry.second->m_UpdateCounter = counter;
+            for (auto& entry : manager.m_State->m_ProbeSets)
+                entry.second->m_UpdateCounter = counter;
+        }));
 }
 
 CpuSystem* CpuUpdateManager::CreateCpuSystem(const SystemCreateInfo& info)
@@ -797,9 +802,13 @@ void CpuUpdateManager::Solve()
         std::swap(solve.m_Previous, solve.m_Current);
         solve.m_DirectVersion = version;
         solve.m_HasResult = true;
+        ++entry.second->m_UpdateCounter;
     }
     for (auto& entry : state.m_ProbeSets)
+    {
         entry.second->m_Solve->m_HasResult = true;
+        ++entry.second->m_UpdateCounter;
+    }
 }
 
 MultithreadCpuUpdateManager::MultithreadCpuUpdateManager(const UpdateManagerProperties& properties)

@@ -35,6 +35,12 @@ bool FileAccessor::ReadAt(uint64_t position, uint64_t size, void* buffer, uint64
     return handler != nullptr && handler->ReadAt(m_Entry, position, size, buffer, outCount);
 }
 
+bool FileAccessor::ReadPositioned(uint64_t position, uint64_t size, void* buffer, uint64_t* outCount)
+{
+    FileAccessorHandler* handler = m_Entry.AccessorHandler();
+    return handler != nullptr && handler->ReadPositioned(m_Entry, position, size, buffer, outCount);
+}
+
 bool FileAccessor::Write(uint64_t size, const void* buffer, uint64_t* outCount)
 {
     FileAccessorHandler* handler = m_Entry.AccessorHandler();

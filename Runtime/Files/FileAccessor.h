@@ -20,6 +20,9 @@ public:
     bool OpenPath(const char* path, int32_t mode, int32_t flags);
     bool Read(uint64_t size, void* buffer, uint64_t* outCount);
     bool ReadAt(uint64_t position, uint64_t size, void* buffer, uint64_t* outCount);
+    // ReadAt for a caller that keeps its own position: one system call on
+    // local files, where ReadAt seeks then reads.
+    bool ReadPositioned(uint64_t position, uint64_t size, void* buffer, uint64_t* outCount);
     bool Write(uint64_t size, const void* buffer, uint64_t* outCount);
     bool WriteAt(uint64_t position, uint64_t size, const void* buffer, uint64_t* outCount);
     bool Seek(int64_t offset, int32_t origin);

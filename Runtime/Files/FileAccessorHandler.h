@@ -16,6 +16,14 @@ public:
     virtual bool ReadAt(FileSystemEntry& entry, uint64_t position, uint64_t size, void* buffer,
                         uint64_t* outCount) = 0;
     virtual bool Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* outCount) = 0;
+    // A read at position that may leave the file's position anywhere: one
+    // call where the handler has a positioned read of its own (the local
+    // files' pread), else ReadAt. The same answers and counts as ReadAt.
+    virtual bool ReadPositioned(FileSystemEntry& entry, uint64_t position, uint64_t size, void* buffer,
+                                uint64_t* outCount)
+    {
+        return ReadAt(entry, position, size, buffer, outCount);
+    }
     virtual bool WriteAt(FileSystemEntry& entry, uint64_t position, uint64_t size, const void* buffer,
                          uint64_t* outCount) = 0;
     virtual bool Write(FileSystemEntry& entry, uint64_t size, const void* buffer, uint64_t* outCount) = 0;

@@ -8,11 +8,14 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <limits>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -138,6 +141,45 @@ bool LocalFileSystemPosix::ReadAt(FileSystemEntry& entry, uint64_t position, uin
         return false;
     ReadStream(entry, stream, size, buffer, outCount);
     return entry.Status() == kFileStatusNone;
+}
+
+bool LocalFileSystemPosix::ReadPositioned(FileSystemEntry& entry, uint64_t position, uint64_t size,
+                                          void* buffer, uint64_t* outCount)
+{
+    FILE* stream = StreamOf(entry);
+    if (stream == nullptr)
+        return false;
+    *outCount = 0;
+    if (position > uint64_t(std::numeric_limits<off_t>::max()))
+    {
+        entry.SetStatus(FileStatusFromErrno(EINVAL));
+        return false;
+    }
+    errno = 0;
+    if (fflush(stream) != 0)
+    {
+        entry.SetStatus(FileStatusFromErrno(errno != 0 ? errno : EIO));
+        return false;
+    }
+    auto* out = static_cast<uint8_t*>(buffer);
+    const int descriptor = fileno(stream);
+    while (*outCount < size)
+    {
+        const size_t chunk = size_t(std::min<uint64_t>(size - *outCount, uint64_t(SSIZE_MAX)));
+        const ssize_t got = pread(descriptor, out + *outCount, chunk, off_t(position + *outCount));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            entry.SetStatus(FileStatusFromErrno(errno));
+            return false;
+        }
+        if (got == 0)
+            break;
+        *outCount += uint64_t(got);
+    }
+    entry.SetStatus(kFileStatusNone);
+    return true;
 }
 
 bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* outCount)

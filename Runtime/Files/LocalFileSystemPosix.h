@@ -19,6 +19,10 @@ public:
     bool Open(FileSystemEntry& entry, int32_t mode, int32_t flags) override;
     bool ReadAt(FileSystemEntry& entry, uint64_t position, uint64_t size, void* buffer,
                 uint64_t* outCount) override;
+    // pread on the stream's descriptor, after the stream's buffered writes
+    // went out; the stream's own position stays where it was.
+    bool ReadPositioned(FileSystemEntry& entry, uint64_t position, uint64_t size, void* buffer,
+                        uint64_t* outCount) override;
     // False at the end of the file (status 0) or on an error.
     bool Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* outCount) override;
     bool WriteAt(FileSystemEntry& entry, uint64_t position, uint64_t size, const void* buffer,

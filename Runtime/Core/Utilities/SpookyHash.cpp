@@ -28,34 +28,52 @@ inline uint32_t Load32(const uint8_t* p)
     return v;
 }
 
+// Each step rotates one word, adds the next and folds it into the one after.
+// The steps are written out: a loop over a table of rotations and word
+// pointers kept the words in memory and cost most of a short hash.
+inline void ShortMixStep(uint64_t& a, uint64_t b, uint64_t& c, int k)
+{
+    a = Rot64(a, k);
+    a += b;
+    c ^= a;
+}
+
 inline void ShortMix(uint64_t& h0, uint64_t& h1, uint64_t& h2, uint64_t& h3)
 {
-    static const int kRotations[12] = {50, 52, 30, 41, 54, 48, 38, 37, 62, 34, 5, 36};
-    uint64_t* h[4] = {&h0, &h1, &h2, &h3};
-    // Each step rotates one word, adds the next and folds it into the one after.
-    for (int i = 0; i < 12; ++i)
-    {
-        uint64_t& a = *h[(i + 2) % 4];
-        uint64_t& b = *h[(i + 3) % 4];
-        uint64_t& c = *h[i % 4];
-        a = Rot64(a, kRotations[i]);
-        a += b;
-        c ^= a;
-    }
+    ShortMixStep(h2, h3, h0, 50);
+    ShortMixStep(h3, h0, h1, 52);
+    ShortMixStep(h0, h1, h2, 30);
+    ShortMixStep(h1, h2, h3, 41);
+    ShortMixStep(h2, h3, h0, 54);
+    ShortMixStep(h3, h0, h1, 48);
+    ShortMixStep(h0, h1, h2, 38);
+    ShortMixStep(h1, h2, h3, 37);
+    ShortMixStep(h2, h3, h0, 62);
+    ShortMixStep(h3, h0, h1, 34);
+    ShortMixStep(h0, h1, h2, 5);
+    ShortMixStep(h1, h2, h3, 36);
+}
+
+inline void ShortEndStep(uint64_t& a, uint64_t& b, int k)
+{
+    a ^= b;
+    b = Rot64(b, k);
+    a += b;
 }
 
 inline void ShortEnd(uint64_t& h0, uint64_t& h1, uint64_t& h2, uint64_t& h3)
 {
-    static const int kRotations[11] = {15, 52, 26, 51, 28, 9, 47, 54, 32, 25, 63};
-    uint64_t* h[4] = {&h0, &h1, &h2, &h3};
-    for (int i = 0; i < 11; ++i)
-    {
-        uint64_t& a = *h[(i + 3) % 4];
-        uint64_t& b = *h[(i + 2) % 4];
-        a ^= b;
-        b = Rot64(b, kRotations[i]);
-        a += b;
-    }
+    ShortEndStep(h3, h2, 15);
+    ShortEndStep(h0, h3, 52);
+    ShortEndStep(h1, h0, 26);
+    ShortEndStep(h2, h1, 51);
+    ShortEndStep(h3, h2, 28);
+    ShortEndStep(h0, h3, 9);
+    ShortEndStep(h1, h0, 47);
+    ShortEndStep(h2, h1, 54);
+    ShortEndStep(h3, h2, 32);
+    ShortEndStep(h0, h3, 25);
+    ShortEndStep(h1, h0, 63);
 }
 
 void Short(const uint8_t* p, size_t length, uint64_t* hash1, uint64_t* hash2)
@@ -145,9 +163,12 @@ void Short(const uint8_t* p, size_t length, uint64_t* hash1, uint64_t* hash2)
     *hash2 = b;
 }
 
+// The long form's rounds are unrolled whole, so their indices are constants
+// and the twelve words stay in registers.
 inline void Mix(const uint8_t* data, uint64_t (&s)[kVariables])
 {
-    static const int kRotations[kVariables] = {11, 32, 43, 31, 17, 28, 39, 57, 55, 54, 22, 46};
+    static constexpr int kRotations[kVariables] = {11, 32, 43, 31, 17, 28, 39, 57, 55, 54, 22, 46};
+#pragma GCC unroll 12
     for (size_t i = 0; i < kVariables; ++i)
     {
         s[i] += Load64(data + 8 * i);
@@ -160,7 +181,8 @@ inline void Mix(const uint8_t* data, uint64_t (&s)[kVariables])
 
 inline void EndPartial(uint64_t (&h)[kVariables])
 {
-    static const int kRotations[kVariables] = {44, 15, 34, 21, 38, 33, 10, 13, 38, 53, 42, 54};
+    static constexpr int kRotations[kVariables] = {44, 15, 34, 21, 38, 33, 10, 13, 38, 53, 42, 54};
+#pragma GCC unroll 12
     for (size_t i = 0; i < kVariables; ++i)
     {
         h[(i + 11) % kVariables] += h[(i + 1) % kVariables];
@@ -171,6 +193,7 @@ inline void EndPartial(uint64_t (&h)[kVariables])
 
 inline void End(const uint8_t* data, uint64_t (&h)[kVariables])
 {
+#pragma GCC unroll 12
     for (size_t i = 0; i < kVariables; ++i)
         h[i] += Load64(data + 8 * i);
     EndPartial(h);

@@ -132,6 +132,9 @@ public:
     HashedSortedSet<GIRegistration>& GetRegisteredSystems() { return m_RegisteredSystems; }
     HashedSortedSet<GIRegistration>& GetRegisteredProbeSets() { return m_RegisteredProbeSets; }
     HashedSortedSet<GILightEntry>& GetRegisteredLights() { return m_RegisteredLights; }
+    // The kit's objects of a registered GUID, or null.
+    lkit::BaseSystem* FindKitSystem(const Hash128& guid) const;
+    lkit::BaseProbeSet* FindKitProbeSet(const Hash128& guid) const;
     const dynamic_array<RealtimeProbeCoefficients>& GetProbeOutput() const { return m_ProbeOutput; }
     const std::map<Hash128, AtlasTextureRecord*, HashLess>& GetAtlasTextures() const
     {

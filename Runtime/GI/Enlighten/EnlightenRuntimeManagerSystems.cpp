@@ -302,3 +302,15 @@ bool EnlightenRuntimeManager::AddProbeSet(const Hash128& key, const ProbeSetData
     m_GuidToSystemHash[guid] = key;
     return true;
 }
+
+lkit::BaseSystem* EnlightenRuntimeManager::FindKitSystem(const Hash128& guid) const
+{
+    const auto found = m_GuidToSystem.find(guid);
+    return found != m_GuidToSystem.end() ? found->second : nullptr;
+}
+
+lkit::BaseProbeSet* EnlightenRuntimeManager::FindKitProbeSet(const Hash128& guid) const
+{
+    const auto found = m_GuidToProbeSet.find(guid);
+    return found != m_GuidToProbeSet.end() ? found->second : nullptr;
+}

@@ -14,7 +14,7 @@ constexpr size_t kStackScratchLimit = 1999;
 constexpr size_t kScratchBytesPerPixel = 16;
 constexpr size_t kScratchAlignment = 16;
 
-// A zeroed, 16-byte aligned work image: on the stack when small, else temporary memory.
+// A 16-byte aligned work image: on the stack when small, else temporary memory.
 class ScratchImage
 {
 public:
@@ -28,7 +28,6 @@ public:
             return;
         const uintptr_t address = reinterpret_cast<uintptr_t>(raw);
         data = raw + (kScratchAlignment - address % kScratchAlignment) % kScratchAlignment;
-        std::memset(data, 0, pixelCount * 4);
     }
     ~ScratchImage()
     {
@@ -45,29 +44,39 @@ private:
     uint8_t m_Stack[kStackScratchLimit];
 };
 
+// The alpha-weighted mean of the counted neighbours in whole numbers: a
+// channel (sum of c/255 * a/255) / (sum of a/255) * 255 is sum(c * a) / sum(a)
+// and the alpha (sum of a/255) / n * 255 is sum(a) / n, each truncated.
 struct Accumulator
 {
-    float r = 0, g = 0, b = 0, a = 0;
-    int32_t count = 0;
+    uint32_t r = 0, g = 0, b = 0, a = 0;
+    uint32_t count = 0;
 
     void Add(const uint8_t* pixel)
     {
-        if (pixel[3] == 0)
+        const uint32_t alpha = pixel[3];
+        if (alpha == 0)
             return;
-        const float alpha = float(pixel[3]) / 255.0f;
-        r += float(pixel[0]) / 255.0f * alpha;
-        g += float(pixel[1]) / 255.0f * alpha;
-        b += float(pixel[2]) / 255.0f * alpha;
+        r += pixel[0] * alpha;
+        g += pixel[1] * alpha;
+        b += pixel[2] * alpha;
         a += alpha;
         ++count;
     }
+    // One division for the four quotients: a quotient that is not whole is at
+    // least 1 / (9 x 255) above the whole number below it, far beyond the
+    // error the small bias covers, so each truncates as the exact one does.
     void Write(uint8_t* pixel) const
     {
-        pixel[0] = uint8_t(r / a * 255.0f);
-        pixel[1] = uint8_t(g / a * 255.0f);
-        pixel[2] = uint8_t(b / a * 255.0f);
-        pixel[3] = uint8_t(a / float(count) * 255.0f);
+        constexpr double kBias = 1e-7;
+        const double overA = 1.0 / double(a);
+        pixel[0] = uint8_t(double(r) * overA + kBias);
+        pixel[1] = uint8_t(double(g) * overA + kBias);
+        pixel[2] = uint8_t(double(b) * overA + kBias);
+        pixel[3] = uint8_t(double(a) * kOverCount[count] + kBias);
     }
+    static constexpr double kOverCount[10] = {0,       1,       1.0 / 2, 1.0 / 3, 1.0 / 4,
+                                              1.0 / 5, 1.0 / 6, 1.0 / 7, 1.0 / 8, 1.0 / 9};
 };
 
 // The group number of every image pixel, read at its place in a map of another size.
@@ -95,8 +104,47 @@ void ReorderARGBToRGBA(uint8_t* pixels, size_t pixelCount)
     }
 }
 
-void DilateGIImage(const uint8_t* source, uint8_t* target, int32_t width, int32_t height,
-                   const uint32_t* groups)
+namespace
+{
+// The clipped neighbourhood of a pixel on the image's border.
+void DilateBorderPixel(const uint8_t* source, uint8_t* target, int32_t width, int32_t height, int32_t x,
+                       int32_t y, const uint32_t* groups)
+{
+    const ptrdiff_t index = ptrdiff_t(y) * width + x;
+    Accumulator sum;
+    for (int32_t ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny)
+        for (int32_t nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx)
+        {
+            const ptrdiff_t neighbour = ptrdiff_t(ny) * width + nx;
+            if (groups == nullptr || groups[neighbour] == groups[index])
+                sum.Add(source + neighbour * 4);
+        }
+    if (sum.count > 0)
+        sum.Write(target + index * 4);
+}
+
+// An inner pixel's 3 x 3 neighbourhood through the precomputed offsets; a
+// neighbourhood without alpha is passed over before any sum.
+template <bool kGrouped>
+void DilateInnerPixel(const uint8_t* source, uint8_t* target, ptrdiff_t index, const ptrdiff_t (&offsets)[9],
+                      const uint32_t* groups)
+{
+    const uint8_t* alpha = source + index * 4 + 3;
+    uint32_t any = 0;
+    for (const ptrdiff_t offset : offsets)
+        any |= alpha[offset * 4];
+    if (any == 0)
+        return;
+    Accumulator sum;
+    for (const ptrdiff_t offset : offsets)
+        if (!kGrouped || groups[index + offset] == groups[index])
+            sum.Add(source + (index + offset) * 4);
+    if (sum.count > 0)
+        sum.Write(target + index * 4);
+}
+
+template <bool kGrouped>
+void DilateRows(const uint8_t* source, uint8_t* target, int32_t width, int32_t height, const uint32_t* groups)
 {
     const ptrdiff_t w = width;
     const ptrdiff_t offsets[9] = {-w - 1, -w, -w + 1, -1, 0, 1, w - 1, w, w + 1};
@@ -108,31 +156,23 @@ void DilateGIImage(const uint8_t* source, uint8_t* target, int32_t width, int32_
             const ptrdiff_t index = y * w + x;
             const uint8_t* pixel = source + index * 4;
             if (pixel[3] != 0)
-            {
                 std::memcpy(target + index * 4, pixel, 4);
-                continue;
-            }
-            Accumulator sum;
-            if (innerRow && x > 0 && x < width - 1)
-            {
-                for (const ptrdiff_t offset : offsets)
-                    if (groups == nullptr || groups[index + offset] == groups[index])
-                        sum.Add(source + (index + offset) * 4);
-            }
+            else if (innerRow && x > 0 && x < width - 1)
+                DilateInnerPixel<kGrouped>(source, target, index, offsets, groups);
             else
-            {
-                for (int32_t ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny)
-                    for (int32_t nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx)
-                    {
-                        const ptrdiff_t neighbour = ny * w + nx;
-                        if (groups == nullptr || groups[neighbour] == groups[index])
-                            sum.Add(source + neighbour * 4);
-                    }
-            }
-            if (sum.count > 0)
-                sum.Write(target + index * 4);
+                DilateBorderPixel(source, target, width, height, x, y, groups);
         }
     }
+}
+} // namespace
+
+void DilateGIImage(const uint8_t* source, uint8_t* target, int32_t width, int32_t height,
+                   const uint32_t* groups)
+{
+    if (groups != nullptr)
+        DilateRows<true>(source, target, width, height, groups);
+    else
+        DilateRows<false>(source, target, width, height, nullptr);
 }
 
 void DownsampleGIImage(uint8_t* pixels, int32_t width, int32_t height)
@@ -161,6 +201,7 @@ bool PostProcessGIImage(const uint8_t* image, int32_t width, int32_t height, uin
     if (first.data == nullptr || second.data == nullptr)
         return false;
     std::memcpy(first.data, image, pixelCount * 4);
+    std::memset(second.data, 0, pixelCount * 4);
 
     const uint32_t* groups = nullptr;
     dynamic_array<uint32_t> resampled(kMemTempAlloc);

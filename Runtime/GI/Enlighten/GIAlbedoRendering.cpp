@@ -191,10 +191,12 @@ bool RenderIntoImage(ImageReference& image, const GIRendererRecord* records, int
 
     DrawAllRenderers(records, recordCount, metaFlags, output);
     // Conservative rasterisation is not available: a wireframe pass adds the
-    // texels of charts thinner than a texel where the device honours it.
+    // texels of charts thinner than a texel. A device that does not take the
+    // setting (GL ES) would only repeat the first pass, pixel for pixel.
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(true);
-    DrawAllRenderers(records, recordCount, metaFlags, output);
+    if (device.GetWireframe())
+        DrawAllRenderers(records, recordCount, metaFlags, output);
     device.SetWireframe(wireframe);
 
     const bool readBack = device.ReadbackImage(image, 0, 0, image.width, image.height, 0, 0);
@@ -217,7 +219,10 @@ bool RenderGIImage(GIOutput output, int32_t width, int32_t height, const GIRende
     if (width <= 0 || height <= 0 || destination == nullptr)
         return false;
     const size_t bytes = size_t(width) * size_t(height) * 4;
-    dynamic_array<uint8_t> pixels(bytes, uint8_t(0), kMemTempAlloc);
+    // A successful read-back writes every pixel.
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    if (!pixels.resize_uninitialized(bytes))
+        return false;
     ImageReference image(kTexFormatARGB32, width, height, width * 4, pixels.data());
     if (!RenderIntoImage(image, records, recordCount, metaFlags, output))
         return false;

@@ -38,7 +38,8 @@ size_t OrvelGeoStream::Read(void* data, size_t elementSize, size_t count)
             // more than the file holds spares the file layer a read that only finds its end.
             const int64_t ahead = std::clamp(m_FileLength - blockStart, int64_t(0), kBufferSize);
             uint64_t got = 0;
-            if (!FlushWriteBuffer() || !m_File.ReadAt(uint64_t(blockStart), uint64_t(ahead), m_Buffer, &got))
+            if (!FlushWriteBuffer() ||
+                !m_File.ReadPositioned(uint64_t(blockStart), uint64_t(ahead), m_Buffer, &got))
             {
                 m_BufferFill = 0;
                 m_Ok = false;
@@ -53,7 +54,7 @@ size_t OrvelGeoStream::Read(void* data, size_t elementSize, size_t count)
     else
     {
         uint64_t got = 0;
-        if (!m_File.ReadAt(uint64_t(m_Position), uint64_t(n), data, &got) || got < uint64_t(n))
+        if (!m_File.ReadPositioned(uint64_t(m_Position), uint64_t(n), data, &got) || got < uint64_t(n))
         {
             m_Ok = false;
             return size_t(got) / elementSize;

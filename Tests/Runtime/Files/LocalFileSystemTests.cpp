@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -127,6 +128,54 @@ TEST_F(FileSystemTest, EndOfFileAndShortReadRules)
 
     EXPECT_EQ(6u, Local().GetFileLength(entry));
     EXPECT_TRUE(Local().Close(entry));
+}
+
+// The positioned read answers as ReadAt does, leaves the stream's position
+// alone and sees writes the stream still buffers.
+TEST_F(FileSystemTest, PositionedReadsAnswerAsReadAtWithoutMovingThePosition)
+{
+    ASSERT_TRUE(WriteTextFile(Path("f"), "abcdef"));
+    FileSystemEntry entry(Path("f").c_str());
+    ASSERT_TRUE(Local().Open(entry, kFileReadWrite, 0));
+    struct Case
+    {
+        uint64_t position, size;
+        const char* expected;
+    };
+    const Case cases[] = {{0, 6, "abcdef"}, {4, 16, "ef"}, {6, 4, ""}, {100, 4, ""}, {2, 0, ""}};
+    for (const Case& c : cases)
+    {
+        char positioned[16] = {}, seeked[16] = {};
+        uint64_t positionedCount = 99, seekedCount = 99;
+        EXPECT_TRUE(Local().ReadPositioned(entry, c.position, c.size, positioned, &positionedCount));
+        EXPECT_TRUE(Local().ReadAt(entry, c.position, c.size, seeked, &seekedCount));
+        EXPECT_EQ(positionedCount, std::strlen(c.expected)) << c.position << "+" << c.size;
+        EXPECT_EQ(positionedCount, seekedCount);
+        EXPECT_STREQ(positioned, c.expected);
+        EXPECT_EQ(kFileStatusNone, entry.Status());
+    }
+
+    ASSERT_TRUE(Local().Seek(entry, 1, kSeekBegin));
+    char buffer[8] = {};
+    uint64_t count = 0;
+    ASSERT_TRUE(Local().Read(entry, 2, buffer, &count));
+    EXPECT_TRUE(Local().ReadPositioned(entry, 4, 2, buffer, &count));
+    EXPECT_EQ(3u, Local().GetPosition(entry)) << "the stream stays where its read left it";
+    ASSERT_TRUE(Local().Read(entry, 1, buffer, &count));
+    EXPECT_EQ('d', buffer[0]);
+
+    uint64_t written = 0;
+    ASSERT_TRUE(Local().WriteAt(entry, 1, 3, "XYZ", &written));
+    EXPECT_TRUE(Local().ReadPositioned(entry, 0, 6, buffer, &count));
+    EXPECT_EQ(std::string(buffer, size_t(count)), "aXYZef") << "buffered writes are read back";
+    EXPECT_TRUE(Local().Close(entry));
+
+    FileSystemEntry writeOnly(Path("f").c_str());
+    ASSERT_TRUE(Local().Open(writeOnly, kFileWrite, 0));
+    EXPECT_FALSE(Local().ReadPositioned(writeOnly, 0, 4, buffer, &count));
+    EXPECT_EQ(0u, count);
+    EXPECT_EQ(kFileStatusOtherFailure, writeOnly.Status());
+    EXPECT_TRUE(Local().Close(writeOnly));
 }
 
 TEST_F(FileSystemTest, SeekOrigins)

@@ -290,6 +290,42 @@ TEST_F(EnlightenRuntimeManagerTest, ChangedBounceScalePushesTheWorkerPropertiesO
     EXPECT_TRUE(manager.UpdateWorkerProperties(true));
 }
 
+// The kit counts each object's solves; a pushed bounce scale makes every
+// count -1 (stale), so the next solve starts them again at 0.
+TEST_F(EnlightenRuntimeManagerTest, ChangedBounceScaleMarksEveryUpdateCounterStale)
+{
+    const SceneData scene = WriteFloorScene({{2, 1, 2, 1}});
+    MakeLightProbes(scene, 1, 0);
+    ModuleManager module;
+    EnlightenRuntimeManager& manager = *GetRuntimeManager();
+    manager.UpdateGIData(m_Folder.string());
+    RunFrames(manager, 2);
+    const lkit::BaseSystem* system = manager.FindKitSystem(scene.systemGuid);
+    const lkit::BaseProbeSet* probeSet = manager.FindKitProbeSet(scene.probeSetGuid);
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(probeSet, nullptr);
+    const auto settle = [&]
+    {
+        manager.GetUpdateManager()->WaitForPendingUpdate();
+        manager.GetUpdateManager()->FlushAndWait();
+    };
+    settle();
+    EXPECT_GT(system->GetUpdateCounter(), 0);
+    EXPECT_EQ(probeSet->GetUpdateCounter(), system->GetUpdateCounter());
+
+    m_Settings->m_GISettings.m_BounceScale = 0.5f;
+    EXPECT_TRUE(manager.UpdateWorkerProperties(false));
+    settle();
+    EXPECT_EQ(system->GetUpdateCounter(), -1);
+    EXPECT_EQ(probeSet->GetUpdateCounter(), -1);
+
+    RunFrames(manager, 0); // one solve, nothing changed
+    settle();
+    EXPECT_EQ(system->GetUpdateCounter(), 0);
+    EXPECT_EQ(probeSet->GetUpdateCounter(), 0);
+    EXPECT_TRUE(m_Log.Messages(kLogTypeError).empty());
+}
+
 TEST_F(EnlightenRuntimeManagerTest, ChangedCPUShareRecreatesTheUpdateManagerOnTheNextFrame)
 {
     EnlightenRuntimeManager manager;

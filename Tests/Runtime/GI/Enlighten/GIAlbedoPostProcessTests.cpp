@@ -82,6 +82,23 @@ TEST(GIAlbedoPostProcess, NeighboursAreWeightedByAlphaAndTheAlphaIsTheirMean)
     EXPECT_EQ(DilateOnce(image).At(1, 1), (Pixel{106, 106, 41, 203})) << Describe(DilateOnce(image).At(1, 1));
 }
 
+TEST(GIAlbedoPostProcess, EqualNeighboursGiveBackTheirOwnValueExactly)
+{
+    // Whole quotients are where a rounded division would lose one.
+    for (const int32_t neighbours : {1, 2, 3, 7, 8})
+        for (int32_t alpha = 1; alpha < 256; ++alpha)
+            for (int32_t value = 0; value < 256; ++value)
+            {
+                TestImage image(3, 3);
+                for (int32_t i = 0; i < neighbours; ++i)
+                    image.Set(i < 4 ? i % 3 : (i + 1) % 3, i < 4 ? i / 3 : (i + 1) / 3,
+                              {uint8_t(value), uint8_t(255 - value), uint8_t(value / 2), uint8_t(alpha)});
+                const Pixel expected{uint8_t(value), uint8_t(255 - value), uint8_t(value / 2),
+                                     uint8_t(alpha)};
+                ASSERT_EQ(DilateOnce(image).At(1, 1), expected) << neighbours << " of " << Describe(expected);
+            }
+}
+
 // Corners see a 2 x 2 block, edges a 2 x 3 or 3 x 2 one, inside the image.
 TEST(GIAlbedoPostProcess, EdgeAndCornerNeighbourhoodsStayInsideTheImage)
 {

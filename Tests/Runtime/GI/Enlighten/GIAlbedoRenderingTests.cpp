@@ -45,6 +45,10 @@ public:
         ProgramCapturingDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount,
                                             declaration, channels);
     }
+    void SetWireframe(bool enable) override
+    {
+        ProgramCapturingDevice::SetWireframe(enable && honoursWireframe);
+    }
     void BeginFrame() override
     {
         ++frames;
@@ -81,6 +85,7 @@ public:
     static constexpr int32_t kVertexStage = 1;
     static constexpr uint8_t kReadBack[4] = {200, 10, 20, 30};
     std::vector<Draw> draws;
+    bool honoursWireframe = true;
     int32_t frames = 0;
     int32_t readbacks = 0;
     int32_t readbackWidth = 0, readbackHeight = 0;
@@ -313,6 +318,12 @@ TEST_F(GIAlbedoRendering, DrawsTwiceIntoATemporaryTargetReadsBackAndRestoresTheD
     EXPECT_EQ((std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4)),
               (std::vector<uint8_t>{10, 20, 30, 200}));
     EXPECT_EQ(pixels[4 * 2 * 4], 0xEE) << "4 x 2 delivered";
+
+    // A device without wireframe would repeat the same pixels: drawn once.
+    drawDevice->honoursWireframe = false;
+    drawDevice->draws.clear();
+    ASSERT_TRUE(Albedo());
+    EXPECT_EQ(drawDevice->draws.size(), 1u);
 }
 
 TEST_F(GIAlbedoRendering, GlobalMetaPropertiesFollowTheFlagsAndTheOutput)
