@@ -117,8 +117,8 @@ const uint32_t* CheckedTexels(const ClusterAlbedoWorkspaceMaterialData* material
     if (length < sizeof(head) || head.m_PointCount != pointCount || head.m_Width <= 0 || head.m_Height <= 0 ||
         length != sizeof(head) + size_t(pointCount) * sizeof(uint32_t))
     {
-        Report("The material data of system %s gives no texel for each of its %d input points.\n", system.c_str(),
-               pointCount);
+        Report("The material data of system %s gives no texel for each of its %d input points.\n",
+               system.c_str(), pointCount);
         return nullptr;
     }
     if (image.m_Width != head.m_Width || image.m_Height != head.m_Height)
@@ -133,13 +133,13 @@ const uint32_t* CheckedTexels(const ClusterAlbedoWorkspaceMaterialData* material
                image.m_RowBytes, image.m_Width);
         return nullptr;
     }
-    const auto* texels = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(block.m_DataStart) +
-                                                           sizeof(head));
+    const auto* texels =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(block.m_DataStart) + sizeof(head));
     const uint32_t texelCount = uint32_t(head.m_Width) * uint32_t(head.m_Height);
     if (std::any_of(texels, texels + pointCount, [&](uint32_t t) { return t >= texelCount; }))
     {
-        Report("The material data of system %s gives a texel outside its input size %d x %d.\n", system.c_str(),
-               head.m_Width, head.m_Height);
+        Report("The material data of system %s gives a texel outside its input size %d x %d.\n",
+               system.c_str(), head.m_Width, head.m_Height);
         return nullptr;
     }
     return texels;
@@ -179,8 +179,9 @@ bool StageImage(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspac
 // workspace; null when there is none (or the GUIDs ask for one material,
 // which our instances do not tell apart).
 WorkspaceInstance* FindInstance(DynamicMaterialWorkspace* workspace,
-                                const ClusterAlbedoWorkspaceMaterialData* materialData, const GeoGuid& instanceHash,
-                                const GeoGuid& meshGuid, const GeoGuid& materialGuid, void* lookupWorkspace)
+                                const ClusterAlbedoWorkspaceMaterialData* materialData,
+                                const GeoGuid& instanceHash, const GeoGuid& meshGuid,
+                                const GeoGuid& materialGuid, void* lookupWorkspace)
 {
     if (workspace == nullptr || materialData == nullptr || lookupWorkspace == nullptr ||
         reinterpret_cast<uintptr_t>(lookupWorkspace) % 16 != 0 || meshGuid != GeoGuid::AllOnes() ||
@@ -193,8 +194,9 @@ WorkspaceInstance* FindInstance(DynamicMaterialWorkspace* workspace,
         entries[i] = LookupEntry{instances[i].m_Instance.m_InstanceHash, uint32_t(i), 0};
     std::sort(entries, entries + count,
               [](const LookupEntry& a, const LookupEntry& b) { return a.m_Hash < b.m_Hash; });
-    const LookupEntry* found = std::lower_bound(entries, entries + count, instanceHash,
-                                                [](const LookupEntry& e, const GeoGuid& h) { return e.m_Hash < h; });
+    const LookupEntry* found =
+        std::lower_bound(entries, entries + count, instanceHash,
+                         [](const LookupEntry& e, const GeoGuid& h) { return e.m_Hash < h; });
     return found != entries + count && found->m_Hash == instanceHash ? &instances[found->m_Index] : nullptr;
 }
 
@@ -226,7 +228,8 @@ DynamicMaterialWorkspace*
 CreateDynamicMaterialWorkspace(const ClusterAlbedoWorkspaceMaterialData* materialData, void* memory,
                                size_t size)
 {
-    if (materialData == nullptr || memory == nullptr || size < CalcDynamicMaterialWorkspaceSize(materialData) ||
+    if (materialData == nullptr || memory == nullptr ||
+        size < CalcDynamicMaterialWorkspaceSize(materialData) ||
         reinterpret_cast<uintptr_t>(memory) % 16 != 0)
         return nullptr;
     auto* workspace = new (memory) DynamicMaterialWorkspace();
@@ -298,7 +301,8 @@ bool InitialiseAlbedoBufferFromTexture(DynamicMaterialWorkspace* workspace,
 
 bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace,
                                          const ClusterAlbedoWorkspaceMaterialData* materialData,
-                                         const KitImage* images, EmissiveBuffer* buffer, float fixedPointMaximum)
+                                         const KitImage* images, EmissiveBuffer* buffer,
+                                         float fixedPointMaximum)
 {
     if (!(fixedPointMaximum > 0.0f) || !std::isfinite(fixedPointMaximum))
     {
@@ -310,8 +314,8 @@ bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace,
     return StageImage(workspace, materialData, images, buffer, fixedPointMaximum / 255.0f, true, "Emission");
 }
 
-bool UpdateAlbedoBuffer(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
-                        AlbedoBuffer* buffer)
+bool UpdateAlbedoBuffer(DynamicMaterialWorkspace* workspace,
+                        const ClusterAlbedoWorkspaceMaterialData* materialData, AlbedoBuffer* buffer)
 {
     if (workspace == nullptr || materialData == nullptr || buffer == nullptr)
         return false;
@@ -360,9 +364,9 @@ bool InitialiseMaterialEmissiveAsDynamic(DynamicMaterialWorkspace* workspace,
 }
 
 bool SetMaterialEmissiveColour(DynamicMaterialWorkspace* workspace,
-                               const ClusterAlbedoWorkspaceMaterialData* materialData, const GeoGuid& instanceHash,
-                               const GeoGuid& meshGuid, const GeoGuid& materialGuid, void* lookupWorkspace,
-                               const Float4& colour)
+                               const ClusterAlbedoWorkspaceMaterialData* materialData,
+                               const GeoGuid& instanceHash, const GeoGuid& meshGuid,
+                               const GeoGuid& materialGuid, void* lookupWorkspace, const Float4& colour)
 {
     WorkspaceInstance* instance =
         FindInstance(workspace, materialData, instanceHash, meshGuid, materialGuid, lookupWorkspace);

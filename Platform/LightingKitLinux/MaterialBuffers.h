@@ -61,12 +61,13 @@ bool InitialiseAlbedoBufferFromTexture(DynamicMaterialWorkspace* workspace,
                                        const KitImage* images, AlbedoBuffer* buffer);
 bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace,
                                          const ClusterAlbedoWorkspaceMaterialData* materialData,
-                                         const KitImage* images, EmissiveBuffer* buffer, float fixedPointMaximum);
+                                         const KitImage* images, EmissiveBuffer* buffer,
+                                         float fixedPointMaximum);
 
 // The staged values become the solver's; an instance made dynamic takes its
 // emissive colour on its own points instead of the staged emission.
-bool UpdateAlbedoBuffer(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
-                        AlbedoBuffer* buffer);
+bool UpdateAlbedoBuffer(DynamicMaterialWorkspace* workspace,
+                        const ClusterAlbedoWorkspaceMaterialData* materialData, AlbedoBuffer* buffer);
 bool UpdateEmissiveBuffer(DynamicMaterialWorkspace* workspace,
                           const ClusterAlbedoWorkspaceMaterialData* materialData, EmissiveBuffer* buffer);
 
@@ -82,9 +83,9 @@ bool InitialiseMaterialEmissiveAsDynamic(DynamicMaterialWorkspace* workspace,
                                          const GeoGuid& instanceHash, const GeoGuid& meshGuid,
                                          const GeoGuid& materialGuid, void* lookupWorkspace);
 bool SetMaterialEmissiveColour(DynamicMaterialWorkspace* workspace,
-                               const ClusterAlbedoWorkspaceMaterialData* materialData, const GeoGuid& instanceHash,
-                               const GeoGuid& meshGuid, const GeoGuid& materialGuid, void* lookupWorkspace,
-                               const Float4& colour);
+                               const ClusterAlbedoWorkspaceMaterialData* materialData,
+                               const GeoGuid& instanceHash, const GeoGuid& meshGuid,
+                               const GeoGuid& materialGuid, void* lookupWorkspace, const Float4& colour);
 
 // Input sample points for the debug read-back.
 int32_t GetNumberOfPointsInInputWorkspace(const InputWorkspace* inputWorkspace);

@@ -36,7 +36,8 @@ std::vector<GIRendererRecord> RendererRecords(const Hash128& guid)
     const EnlightenSystemInformation* system = mapping.FindSystemInformation(guid);
     if (system == nullptr)
         return records;
-    for (uint32_t i = 0; i < system->rendererSize && system->rendererIndex + i < mapping.m_Renderers.size(); ++i)
+    for (uint32_t i = 0; i < system->rendererSize && system->rendererIndex + i < mapping.m_Renderers.size();
+         ++i)
     {
         const EnlightenRendererInformation& information = mapping.m_Renderers[system->rendererIndex + i];
         GIRendererRecord record;
@@ -66,8 +67,8 @@ lkit::KitImage ImageOf(const uint8_t* texels, int32_t width, int32_t height)
 bool InitialiseEmission(RadiosityData& data, int32_t width, int32_t height)
 {
     const lkit::KitImage emission = ImageOf(data.emissiveTextureData, width, height);
-    return lkit::InitialiseEmissiveBufferFromTexture(data.dynamicMaterialWorkspace, data.materialData, &emission,
-                                                     data.emissiveBuffer, kEmissionRange);
+    return lkit::InitialiseEmissiveBufferFromTexture(data.dynamicMaterialWorkspace, data.materialData,
+                                                     &emission, data.emissiveBuffer, kEmissionRange);
 }
 
 // The rendered image of one output into its texture data: false when the render failed.
@@ -125,17 +126,18 @@ bool UpdateInstanceEmissiveColor(const Hash128& instanceHash, RadiosityData* dat
         data->GetEmissiveTextureData() == nullptr || data->GetEmissiveBuffer() == nullptr ||
         data->materialData == nullptr)
         return false;
-    const lkit::Float4 linear{GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b),
-                              color.a};
+    const lkit::Float4 linear{GammaToLinearSpace(color.r), GammaToLinearSpace(color.g),
+                              GammaToLinearSpace(color.b), color.a};
     const size_t size = lkit::CalcMaterialGuidsLookupWorkspaceSize(data->materialData);
     void* lookup = lkit::AlignedMalloc(size, 16, "GI material lookup 16");
     const lkit::GeoGuid instance = GIGuidFromHash(instanceHash);
     const lkit::GeoGuid every = lkit::GeoGuid::AllOnes();
-    const bool made = lookup != nullptr &&
-                      lkit::InitialiseMaterialEmissiveAsDynamic(data->dynamicMaterialWorkspace, data->materialData,
-                                                                instance, every, every, lookup) &&
-                      lkit::SetMaterialEmissiveColour(data->dynamicMaterialWorkspace, data->materialData, instance,
-                                                      every, every, lookup, linear);
+    const bool made =
+        lookup != nullptr &&
+        lkit::InitialiseMaterialEmissiveAsDynamic(data->dynamicMaterialWorkspace, data->materialData,
+                                                  instance, every, every, lookup) &&
+        lkit::SetMaterialEmissiveColour(data->dynamicMaterialWorkspace, data->materialData, instance, every,
+                                        every, lookup, linear);
     lkit::AlignedFree(lookup, "GI material lookup 16");
     int32_t width = 0;
     int32_t height = 0;
@@ -183,7 +185,8 @@ bool EnlightenRuntimeManager::IssueAlbedoUpdate(const Hash128& guid)
     return true;
 }
 
-bool EnlightenRuntimeManager::UpdateRendererEmissiveColor(const BaseRenderer& renderer, const ColorRGBAf& color)
+bool EnlightenRuntimeManager::UpdateRendererEmissiveColor(const BaseRenderer& renderer,
+                                                          const ColorRGBAf& color)
 {
     LightmapSettings* settings = GetLightmapSettingsIfExists();
     if (settings == nullptr)

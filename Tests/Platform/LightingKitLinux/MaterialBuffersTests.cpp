@@ -246,10 +246,10 @@ TEST(LightingKitMaterialBuffers, ImagesThatDoNotFitTheSystemAreRefused)
             const KitImage image{bytes.data(), c.m_Width, c.m_Height, c.m_RowBytes};
             CapturedReports reports;
             const bool accepted =
-                emission ? InitialiseEmissiveBufferFromTexture(system.m_Workspace, system.m_MaterialData, &image,
-                                                               system.m_Emission, c.m_Range)
-                         : InitialiseAlbedoBufferFromTexture(system.m_Workspace, system.m_MaterialData, &image,
-                                                             system.m_Albedo);
+                emission ? InitialiseEmissiveBufferFromTexture(system.m_Workspace, system.m_MaterialData,
+                                                               &image, system.m_Emission, c.m_Range)
+                         : InitialiseAlbedoBufferFromTexture(system.m_Workspace, system.m_MaterialData,
+                                                             &image, system.m_Albedo);
             EXPECT_FALSE(accepted) << c.m_What;
             ASSERT_EQ(s_Reports.size(), 1u) << c.m_What;
             EXPECT_NE(s_Reports[0].find(kSystemText), std::string::npos) << s_Reports[0];
@@ -268,8 +268,8 @@ TEST(LightingKitMaterialBuffers, MaterialDataWithoutFittingTexelsIsRefused)
         SmallSystem system(false);
         TestImage image;
         CapturedReports reports;
-        EXPECT_FALSE(InitialiseAlbedoBufferFromTexture(system.m_Workspace, system.m_MaterialData, &image.m_Image,
-                                                       system.m_Albedo));
+        EXPECT_FALSE(InitialiseAlbedoBufferFromTexture(system.m_Workspace, system.m_MaterialData,
+                                                       &image.m_Image, system.m_Albedo));
         ASSERT_EQ(s_Reports.size(), 1u);
         EXPECT_NE(s_Reports[0].find(kSystemText), std::string::npos) << s_Reports[0];
     }
@@ -305,16 +305,16 @@ TEST(LightingKitMaterialBuffers, DynamicEmissiveColourChangesItsInstanceOnly)
     EXPECT_FALSE(SetMaterialEmissiveColour(system.m_Workspace, system.m_MaterialData, instance, every, every,
                                            lookup, Float4{1, 1, 1, 1}))
         << "not dynamic yet";
-    EXPECT_FALSE(InitialiseMaterialEmissiveAsDynamic(system.m_Workspace, system.m_MaterialData, GeoGuid{25, 0},
-                                                     every, every, lookup))
+    EXPECT_FALSE(InitialiseMaterialEmissiveAsDynamic(system.m_Workspace, system.m_MaterialData,
+                                                     GeoGuid{25, 0}, every, every, lookup))
         << "unknown instance";
     EXPECT_FALSE(InitialiseMaterialEmissiveAsDynamic(system.m_Workspace, system.m_MaterialData, instance,
                                                      GeoGuid{1, 2}, every, lookup))
         << "one mesh of the instance";
-    ASSERT_TRUE(InitialiseMaterialEmissiveAsDynamic(system.m_Workspace, system.m_MaterialData, instance, every,
-                                                    every, lookup));
-    ASSERT_TRUE(SetMaterialEmissiveColour(system.m_Workspace, system.m_MaterialData, instance, every, every, lookup,
-                                          Float4{2, 3, 4, 1}));
+    ASSERT_TRUE(InitialiseMaterialEmissiveAsDynamic(system.m_Workspace, system.m_MaterialData, instance,
+                                                    every, every, lookup));
+    ASSERT_TRUE(SetMaterialEmissiveColour(system.m_Workspace, system.m_MaterialData, instance, every, every,
+                                          lookup, Float4{2, 3, 4, 1}));
     ASSERT_TRUE(UpdateEmissiveBuffer(system.m_Workspace, system.m_MaterialData, system.m_Emission));
     const std::vector<Float4> emission = system.Emission();
     const float k = 97.0f / 255.0f;
@@ -324,8 +324,8 @@ TEST(LightingKitMaterialBuffers, DynamicEmissiveColourChangesItsInstanceOnly)
     ExpectRgb(emission[3], 2 * k, 4 * k, 6 * k, "instance 30, texel 2");
 
     // A new render keeps the dynamic colour on its instance; NaN is black.
-    ASSERT_TRUE(SetMaterialEmissiveColour(system.m_Workspace, system.m_MaterialData, instance, every, every, lookup,
-                                          Float4{std::numeric_limits<float>::quiet_NaN(), 1, 1, 1}));
+    ASSERT_TRUE(SetMaterialEmissiveColour(system.m_Workspace, system.m_MaterialData, instance, every, every,
+                                          lookup, Float4{std::numeric_limits<float>::quiet_NaN(), 1, 1, 1}));
     ASSERT_TRUE(InitialiseEmissiveBufferFromTexture(system.m_Workspace, system.m_MaterialData, &image.m_Image,
                                                     system.m_Emission, 97.0f));
     ASSERT_TRUE(UpdateEmissiveBuffer(system.m_Workspace, system.m_MaterialData, system.m_Emission));
@@ -356,7 +356,8 @@ TEST(LightingKitMaterialBuffers, PrecomputeWritesThePointsTexels)
     const int32_t points = GetNumberOfPointsInInputWorkspace(scene.m_Systems[0].m_InputWorkspace);
     ASSERT_EQ(head.m_PointCount, points);
     ASSERT_EQ(points, 8);
-    const auto* texels = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(block.m_DataStart) + 16);
+    const auto* texels =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(block.m_DataStart) + 16);
     for (int32_t i = 0; i < points; ++i)
     {
         InputWorkspaceDebugPoint point;

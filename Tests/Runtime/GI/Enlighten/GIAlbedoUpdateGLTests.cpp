@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -154,8 +155,8 @@ protected:
         std::string error;
         ASSERT_TRUE(lkit::Precompute(input, systems, probeSets, error)) << error;
         ASSERT_TRUE(WriteGISystemFiles(m_Folder, m_Key, systems[0], error)) << error;
-        ASSERT_TRUE(WriteGIProbeSetFiles(m_Folder, m_ProbeSetKey, probeSets[0], input.m_ProbeSets[0].m_Positions,
-                                         error))
+        ASSERT_TRUE(WriteGIProbeSetFiles(m_Folder, m_ProbeSetKey, probeSets[0],
+                                         input.m_ProbeSets[0].m_Positions, error))
             << error;
         lkit::FreePrecomputed(systems, probeSets);
 
@@ -261,6 +262,68 @@ TEST_P(GIAlbedoUpdateGL, AChangedColourIsRenderedOnRequestAndTheSolveFollows)
     EXPECT_NEAR(ProbeConstant(0), 0.0f, 1e-4f);
     EXPECT_GT(ProbeConstant(1), 0.0f) << "now green";
     EXPECT_EQ(console.Text().find("ERROR"), std::string::npos) << console.Text();
+}
+
+// Renderers the meta pass cannot draw, or draws with a NaN emission, sit in
+// the system's top-right quarter beside the floor: the update says so where
+// the rendering does and goes on, and the kit gets no NaN.
+TEST_P(GIAlbedoUpdateGL, BadRenderersAreSkippedAndANaNEmissionArrivesBlack)
+{
+    SetColor(1.0f, 0.0f, 0.0f);
+    Orvel::Material* emitter = Orvel::Material::CreateMaterial(m_Material->GetShader(), 0);
+    FastPropertyName emission;
+    emission.Init("_EmissionColor");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    emitter->SetColorProperty(emission, ColorRGBAf(nan, nan, nan, 1));
+    emitter->SetLightmapFlags(1);
+    EnlightenSceneMapping& mapping = m_Settings->GetSceneMapping();
+    const char* const kinds[] = {"no mesh", "null material", "NaN emission"};
+    for (const char* kind : kinds)
+    {
+        Orvel::GameObject* object = CreateGameObject(kind, {"Transform", "MeshFilter", "MeshRenderer"});
+        auto* renderer = static_cast<MeshRenderer*>(object->FindComponentOfClass(MeshRenderer::kClassID));
+        renderer->SetMaterialCount(1);
+        if (std::string(kind) != "no mesh")
+            static_cast<MeshFilter*>(object->FindComponentOfClass(MeshFilter::kClassID))->SetMesh(m_Mesh);
+        if (std::string(kind) != "null material")
+            renderer->SetMaterial(PPtr<Orvel::Material>(std::string(kind) == "NaN emission"
+                                                            ? emitter->GetInstanceID()
+                                                            : m_Material->GetInstanceID()),
+                                  0);
+        EnlightenRendererInformation information;
+        information.renderer.instanceID = renderer->GetInstanceID();
+        information.dynamicLightmapSTInSystem = Vector4f(0.5f, 0.5f, 0.5f, 0.5f);
+        information.instanceHash.hash = MakeHash(160);
+        mapping.m_Renderers.push_back(information);
+    }
+    mapping.m_Systems[0].rendererSize = 4;
+    mapping.RebuildRendererLookup();
+
+    ConsoleCapture console;
+    m_Manager->UpdateGIData(m_Folder.string());
+    Frames(4);
+    EXPECT_EQ(m_Manager->GetAlbedoUpdateCount(), 1) << "rendered and sent";
+    EXPECT_NE(console.Text().find("GI: material does not have Meta pass"), std::string::npos)
+        << console.Text();
+    int32_t count = 0;
+    const lkit::Float4* values =
+        lkit::GetEmissiveValues(m_Manager->GetDataStore().FindSystem(m_Key)->emissiveBuffer, count);
+    ASSERT_EQ(count, 16);
+    // Only the NaN emitter is drawn in the emission pass: it reaches the kit black.
+    for (int32_t i = 0; i < count; ++i)
+        ASSERT_TRUE(values[i].x == 0.0f && values[i].y == 0.0f && values[i].z == 0.0f) << i;
+    // The floor's points outside the shared quarter (points 10, 11, 14, 15 of
+    // the 4 x 4 grid) keep its red; inside it the emitter, drawn last, shows
+    // its own albedo (no texture: black).
+    const std::vector<lkit::Float4> albedo = Albedo();
+    ASSERT_EQ(albedo.size(), 16u);
+    for (int32_t i = 0; i < 16; ++i)
+    {
+        const bool shared = i % 4 >= 2 && i / 4 >= 2;
+        EXPECT_NEAR(albedo[size_t(i)].x, shared ? 0.0f : LinearOfCapped(1.0f), 0.01f) << i;
+    }
+    for (int32_t channel = 0; channel < 3; ++channel)
+        EXPECT_TRUE(std::isfinite(ProbeConstant(channel))) << channel;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLevels, GIAlbedoUpdateGL, ::testing::Values(2, 1),

@@ -3,6 +3,7 @@
 #include "Platform/LightingKitLinux/BlockLayout.h"
 #include "Platform/LightingKitLinux/MaterialBuffers.h"
 #include "Platform/LightingKitLinux/Precompute.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
@@ -14,7 +15,6 @@
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Textures/RenderBufferManager.h"
-#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lightmapping/LightmapSettings.h"
@@ -153,8 +153,8 @@ protected:
         std::string error;
         ASSERT_TRUE(lkit::Precompute(input, systems, probeSets, error)) << error;
         ASSERT_TRUE(WriteGISystemFiles(m_Folder, m_Key, systems[0], error)) << error;
-        ASSERT_TRUE(WriteGIProbeSetFiles(m_Folder, m_ProbeSetKey, probeSets[0], input.m_ProbeSets[0].m_Positions,
-                                         error))
+        ASSERT_TRUE(WriteGIProbeSetFiles(m_Folder, m_ProbeSetKey, probeSets[0],
+                                         input.m_ProbeSets[0].m_Positions, error))
             << error;
         lkit::FreePrecomputed(systems, probeSets);
 
@@ -224,8 +224,8 @@ protected:
     // Each instance's first point and point count.
     std::pair<uint32_t, uint32_t> PointsOf(int32_t instance)
     {
-        const auto* instances =
-            static_cast<const lkit::MaterialInstance*>(Data().materialData->m_Blocks[lkit::kMaterialInstancesBlock].m_DataStart);
+        const auto* instances = static_cast<const lkit::MaterialInstance*>(
+            Data().materialData->m_Blocks[lkit::kMaterialInstancesBlock].m_DataStart);
         return {instances[instance].m_FirstPoint, instances[instance].m_PointCount};
     }
     float ProbeConstant() const { return m_Manager->GetProbeOutput()[0].values[0]; }
@@ -360,6 +360,34 @@ TEST_F(GIAlbedoUpdateTest, AnEmissiveColourChangesItsInstancesPointsOnTheNextUpd
     EXPECT_FALSE(m_Manager->UpdateRendererEmissiveColor(*other, ColorRGBAf(1, 1, 1, 1)));
     EXPECT_TRUE(m_Manager->GetPendingAlbedoSends().empty());
     EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+// Material data without texels for its points (a stale file of an older
+// build) is refused by the kit with one error naming the system's hash as
+// the engine prints it; the request is dropped.
+TEST_F(GIAlbedoUpdateTest, AStaleSystemFileIsRefusedWithOneErrorNamingTheSystem)
+{
+    m_Manager->UpdateGIData(m_Folder.string());
+    lkit::FreeBlock(Data().materialData->m_Blocks[lkit::kMaterialTexelsBlock]);
+    Frame();
+    const std::vector<std::string> errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(std::string(Hash128ToString(m_Guid).c_str())), std::string::npos) << errors[0];
+    EXPECT_TRUE(m_Manager->GetPendingAlbedoSends().empty());
+    EXPECT_EQ(m_Manager->GetAlbedoUpdateCount(), 0);
+}
+
+// A send whose system has gone (its data unloaded since) is logged once and dropped.
+TEST_F(GIAlbedoUpdateTest, ASendWithoutTheSystemsDataIsLoggedAndDropped)
+{
+    m_Manager->UpdateGIData(m_Folder.string());
+    Frame();
+    m_Manager->GetPendingAlbedoSends().Insert(MakeHash(77));
+    Frame();
+    EXPECT_TRUE(m_Manager->GetPendingAlbedoSends().empty());
+    ASSERT_EQ(Errors(), std::vector<std::string>{"Failed to issue albedo update."});
+    Frame();
+    EXPECT_EQ(Errors().size(), 1u);
 }
 
 TEST_F(GIAlbedoUpdateTest, TheFastPathNeedsTheSystemsDataAndItsInstance)
