@@ -227,6 +227,53 @@ TEST(LightingKitSolve, UniformEnvironmentGivesItsRadiance)
     }
 }
 
+// Each system and probe set counts its solves; setting the counters sets
+// every registered one, and a system added afterwards starts from 0.
+TEST(LightingKitSolve, UpdateCountersCountSolvesUntilTheHostSetsThem)
+{
+    PrecomputeScene input;
+    for (uint64_t id : {3, 4})
+    {
+        PrecomputeSystemInput floor;
+        floor.m_SystemGuid = GeoGuid{id, id};
+        floor.m_OutputWidth = 8;
+        floor.m_OutputHeight = 8;
+        floor.m_Instances.push_back(
+            Quad(id, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0, 1}, {0.5f, 0.5f, 0.5f}));
+        input.m_Systems.push_back(floor);
+    }
+    PrecomputeProbeSetInput probes;
+    probes.m_ProbeSetGuid = GeoGuid{9, 9};
+    probes.m_Positions = {Float4{0.5f, 1.0f, 0.5f, 1.0f}};
+    input.m_ProbeSets.push_back(probes);
+    SolvedScene scene;
+    Precomputed(input, scene);
+
+    TestManager<CpuUpdateManager> manager{UpdateManagerProperties()};
+    TestSystem* first = Register(manager, scene, 0).m_System;
+    float output[12] = {};
+    BaseProbeSet* probeSet =
+        manager.AllocateProbeSet(scene.m_ProbeSets[0].m_Core, true, probes.m_Positions.data(), 4, output);
+    ASSERT_NE(probeSet, nullptr);
+    ASSERT_TRUE(manager.EnqueueAddProbeSet(probeSet));
+    for (int i = 0; i < 3; ++i)
+        manager.Update();
+    EXPECT_EQ(first->GetUpdateCounter(), 3);
+    EXPECT_EQ(probeSet->GetUpdateCounter(), 3);
+
+    manager.SetUpdateCounter(-1);
+    manager.FlushAndWait();
+    EXPECT_EQ(first->GetUpdateCounter(), -1);
+    EXPECT_EQ(probeSet->GetUpdateCounter(), -1);
+
+    TestSystem* second = Register(manager, scene, 1).m_System;
+    EXPECT_EQ(second->GetUpdateCounter(), 0);
+    manager.Update();
+    EXPECT_EQ(first->GetUpdateCounter(), 0);
+    EXPECT_EQ(probeSet->GetUpdateCounter(), 0);
+    EXPECT_EQ(second->GetUpdateCounter(), 1);
+}
+
 // A probe h above the centre of a lit square floor (side 2a, radiance B)
 // holds the L0 and L1 terms of what it sees: L0 = B·Ω/(4π), the floor's
 // solid angle Ω = 4·asin(a²/(a² + h²)); its y term −B·F/2, F the closed-form
