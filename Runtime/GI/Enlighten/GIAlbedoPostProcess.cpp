@@ -177,6 +177,15 @@ void DilateGIImage(const uint8_t* source, uint8_t* target, int32_t width, int32_
 
 void DownsampleGIImage(uint8_t* pixels, int32_t width, int32_t height)
 {
+    // The four bytes of a pixel in two 16-bit lanes each, so a block's sums
+    // (at most 4 x 255) are made side by side.
+    constexpr uint32_t kLanes = 0x00FF00FFu;
+    const auto load = [](const uint8_t* pixel)
+    {
+        uint32_t value;
+        std::memcpy(&value, pixel, 4);
+        return value;
+    };
     const int32_t halfWidth = width / 2, halfHeight = height / 2;
     const size_t rowBytes = size_t(width) * 4;
     for (int32_t j = 0; j < halfHeight; ++j)
@@ -185,11 +194,18 @@ void DownsampleGIImage(uint8_t* pixels, int32_t width, int32_t height)
         const uint8_t* bottom = top + rowBytes;
         uint8_t* out = pixels + size_t(j) * halfWidth * 4;
         for (int32_t i = 0; i < halfWidth; ++i)
-            for (int32_t c = 0; c < 4; ++c)
+        {
+            const uint32_t block[4] = {load(top + i * 8), load(top + i * 8 + 4), load(bottom + i * 8),
+                                       load(bottom + i * 8 + 4)};
+            uint32_t even = 0, odd = 0;
+            for (const uint32_t value : block)
             {
-                const size_t left = size_t(2 * i) * 4 + c, right = left + 4;
-                out[i * 4 + c] = uint8_t((top[left] + top[right] + bottom[left] + bottom[right]) >> 2);
+                even += value & kLanes;
+                odd += (value >> 8) & kLanes;
             }
+            const uint32_t result = ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
+            std::memcpy(out + i * 4, &result, 4);
+        }
     }
 }
 
@@ -197,11 +213,16 @@ bool PostProcessGIImage(const uint8_t* image, int32_t width, int32_t height, uin
                         int32_t downsampleCount, int32_t dilationPasses, const TexelGroupMap* texelGroups)
 {
     const size_t pixelCount = size_t(width) * size_t(height);
-    ScratchImage first(pixelCount), second(pixelCount);
-    if (first.data == nullptr || second.data == nullptr)
+    const size_t bytes = pixelCount * 4;
+    // The work images: the copy of the image and the zeroed one. The first
+    // pass reads the image itself; the copy is needed only as the target of
+    // a second pass or to halve an undilated image in place.
+    ScratchImage copy(dilationPasses == 1 ? 0 : pixelCount), zeroed(pixelCount);
+    if (copy.data == nullptr || zeroed.data == nullptr)
         return false;
-    std::memcpy(first.data, image, pixelCount * 4);
-    std::memset(second.data, 0, pixelCount * 4);
+    std::memset(zeroed.data, 0, bytes);
+    if (dilationPasses != 1)
+        std::memcpy(copy.data, image, bytes);
 
     const uint32_t* groups = nullptr;
     dynamic_array<uint32_t> resampled(kMemTempAlloc);
@@ -219,11 +240,11 @@ bool PostProcessGIImage(const uint8_t* image, int32_t width, int32_t height, uin
         }
     }
 
-    uint8_t* current = first.data;
-    uint8_t* other = second.data;
+    uint8_t* current = copy.data;
+    uint8_t* other = zeroed.data;
     for (int32_t pass = 0; pass < dilationPasses; ++pass)
     {
-        DilateGIImage(current, other, width, height, groups);
+        DilateGIImage(pass == 0 ? image : current, other, width, height, groups);
         std::swap(current, other);
     }
     for (int32_t step = 0; step < downsampleCount; ++step)

@@ -49,8 +49,10 @@ enum GIMaterialEmissionFlags : int32_t
 };
 
 // False (and the error "Error: Global Illumination requires a graphics device
-// to render albedo.") without a usable device; false when no temporary render
-// texture is available or either side is 0.
+// to render albedo.") without a usable device; false, with nothing read back,
+// when either side is 0 or less, the destination is null, or no temporary
+// render texture of that size can be bound. A slot without a meta pass (nor
+// a default material with one) prints a console line and is skipped.
 bool RenderGIAlbedo(int32_t width, int32_t height, const GIRendererRecord* records, int32_t recordCount,
                     uint8_t* destination, int32_t downsampleCount, int32_t dilationPasses, int32_t metaFlags,
                     bool postProcess, const TexelGroupMap* texelGroups);

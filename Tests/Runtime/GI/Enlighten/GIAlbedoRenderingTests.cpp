@@ -142,6 +142,14 @@ protected:
     {
         // The mesh's buffers are this device's.
         DestroyObjectInstance(mesh);
+        // Every material, the default meta material the renders made among them.
+        dynamic_array<Object*> materials(kMemTempAlloc);
+        Object::FindObjectsOfType(Orvel::Material::kClassID, materials, false);
+        for (Object* material : materials)
+        {
+            ForgetProduced(material);
+            DestroyObjectInstance(material);
+        }
         DestroyRenderBufferManager();
         SetGfxDevice(m_Previous);
         OrvelDelete(drawDevice, kMemGfxDevice);
