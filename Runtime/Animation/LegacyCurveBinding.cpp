@@ -140,7 +140,8 @@ TypeTreeIterator FindField(TypeTreeIterator node, const std::string& path)
     return node;
 }
 
-// The binding registered for the class, when it claims the attribute.
+// The binding registered for the class or a base of it (a mesh renderer's curve goes through the
+// renderers' material binding), when it claims the attribute.
 bool BindCustomCurve(int32_t classID, Object& target, const char* attribute, LegacyBoundCurve& bound)
 {
     const GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
@@ -148,8 +149,9 @@ bool BindCustomCurve(int32_t classID, Object& target, const char* attribute, Leg
         return false;
     for (const GenericAnimationBindingCache::Registration& registration : cache->GetRegistrations())
     {
-        const IAnimationBinding* custom =
-            registration.classID == classID ? cache->GetCustomBinding(registration.customType) : nullptr;
+        const bool claims =
+            registration.classID == classID || IsDerivedFromClassID(classID, registration.classID);
+        const IAnimationBinding* custom = claims ? cache->GetCustomBinding(registration.customType) : nullptr;
         GenericBinding binding;
         if (custom == nullptr || !custom->GenerateBinding(attribute, false, binding))
             continue;

@@ -158,6 +158,21 @@ int32_t RendererAnimationBinding::GetBindingClassID() const
     return kMaterialClassID;
 }
 
+namespace
+{
+// The first of the renderer's materials that has the property, or null.
+Orvel::Material* MaterialWith(const Renderer& renderer, FastPropertyName name)
+{
+    for (int32_t i = 0; i < renderer.GetMaterialCount(); ++i)
+    {
+        Orvel::Material* material = renderer.GetMaterial(i).Dereference();
+        if (material != nullptr && material->HasPropertyID(name))
+            return material;
+    }
+    return nullptr;
+}
+} // namespace
+
 float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) const
 {
     const Renderer& renderer = TargetRenderer(bound);
@@ -167,16 +182,12 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) c
         sheet != nullptr && ReadFromSheet(*sheet, attribute, value))
         return value;
     const FastPropertyName name = PropertyOf(attribute);
-    for (int32_t i = 0; i < renderer.GetMaterialCount(); ++i)
-    {
-        Orvel::Material* material = renderer.GetMaterial(i).Dereference();
-        if (material == nullptr || !material->HasPropertyID(name))
-            continue;
-        if (KindOf(attribute) == kWholeFloat)
-            return material->GetFloatProperty(name);
-        return ComponentOf(material->GetColorProperty(name), ComponentOf(attribute));
-    }
-    return 0.0f;
+    Orvel::Material* material = MaterialWith(renderer, name);
+    if (material == nullptr)
+        return 0.0f;
+    if (KindOf(attribute) == kWholeFloat)
+        return material->GetFloatProperty(name);
+    return ComponentOf(material->GetColorProperty(name), ComponentOf(attribute));
 }
 
 void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
@@ -187,7 +198,16 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, fl
     const FastPropertyName name = PropertyOf(attribute);
     const PropertyKind kind = KindOf(attribute);
     if (kind == kVectorComponent || kind == kColorComponent)
-        sheet.SetVectorComponent(name, ComponentOf(attribute), Vector4f{}, kind == kColorComponent, value);
+    {
+        // The components a clip leaves alone keep the material's value.
+        Vector4f initial{};
+        if (Orvel::Material* material = MaterialWith(renderer, name))
+        {
+            const ColorRGBAf color = material->GetColorProperty(name);
+            initial = Vector4f{color.r, color.g, color.b, color.a};
+        }
+        sheet.SetVectorComponent(name, ComponentOf(attribute), initial, kind == kColorComponent, value);
+    }
     else if (kind == kWholeFloat)
         sheet.SetFloat(name, value, false);
     sheet.ComputeHash();

@@ -8,7 +8,8 @@
 // and ignore writes. RendererMaterialAnimationBinding animates shader
 // properties named "material.<name>" (a float) or "material.<name>.<c>" (one
 // component, c in xyzw or rgba) through the renderer's private property
-// sheet, so shared materials are never written. Main thread only.
+// sheet, so shared materials are never written; the components of a vector no
+// curve writes keep the first owning material's value. Main thread only.
 class RendererAnimationBinding : public IAnimationBinding
 {
 public:

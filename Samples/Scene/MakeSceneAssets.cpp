@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <utility>
@@ -193,7 +194,9 @@ bool WriteLitAssets(const std::filesystem::path& folder)
 
 // The RealtimeGI sample's quad: the lit quad with its real-time lightmap
 // coordinates (uv2) over the whole unit square, which the builder places in
-// the GI system's atlas; its cube is the Shadows sample's.
+// the GI system's atlas; its cube is the Shadows sample's. Beside them the
+// textured wall's "halves.png", 16 x 16 texels: the left half red (0.8, 0.2,
+// 0.2), the right half blue (0.2, 0.2, 0.8), each exact in 8 bits.
 bool WriteRealtimeGIAssets(const std::filesystem::path& folder)
 {
     Shape quad;
@@ -201,7 +204,14 @@ bool WriteRealtimeGIAssets(const std::filesystem::path& folder)
     for (int i = 0; i < 4; ++i)
         quad.normals.insert(quad.normals.end(), {0.0f, 0.0f, 1.0f});
     quad.uv2s = quad.uvs;
-    return WriteModel(folder / "gi-quad.gltf", "Quad", {quad});
+    constexpr int kSide = 16;
+    std::vector<uint8_t> halves;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            halves.insert(halves.end(), x < kSide / 2 ? std::initializer_list<uint8_t>{204, 51, 51}
+                                                      : std::initializer_list<uint8_t>{51, 51, 204});
+    return WriteModel(folder / "gi-quad.gltf", "Quad", {quad}) &&
+           stbi_write_png((folder / "halves.png").c_str(), kSide, kSide, 3, halves.data(), kSide * 3) != 0;
 }
 
 // Turns each triangle counter-clockwise about its vertices' normal, as glTF's front faces are.

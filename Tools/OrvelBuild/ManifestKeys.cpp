@@ -165,6 +165,7 @@ constexpr ManifestKey kMaterialKeys[] = {
     {"textures", "table", "-", "Texture properties by name, each a texture under [[textures]]."},
     {"keywords", "array of strings", "-", "Shader keywords the material turns on."},
     {"queue", "integer", "-1", "The render queue, -1 (the shader's) to 5000."},
+    {"lightmapFlags", "integer", "5", "Emission bits for the GI: 1 real-time, 2 baked, 4 black; 0 to 7."},
 };
 constexpr ManifestKey kAssetBundleKeys[] = {
     {"file", "string", "", "The bundle's file in Data/Bundles/, a plain file name."},

@@ -787,36 +787,48 @@ void ObjectBuilder::BuildRenderSettings(int32_t file, const toml::node& node, co
     // Without the table the loader makes the same defaults, so nothing is written then.
     const toml::table& table = TableOf(node, key);
     CheckEnumFields(table, "RenderSettings", key);
-    // The custom reflection names a cube map, which is made after the scenes: it is set once it is.
+    // The custom reflection names a cube map and the skybox a material, both made after the scenes:
+    // each is set once it is.
     const toml::node* reflection = Find(table, "m_CustomReflection");
     if (reflection != nullptr && !reflection->is_string())
         reflection = nullptr;
+    const toml::node* skybox = Find(table, "m_SkyboxMaterial");
+    if (skybox != nullptr && !skybox->is_string())
+        skybox = nullptr;
     FieldValues fields(table, key);
     for (const auto& [name, value] : table)
-        if (&value != reflection)
+        if (&value != reflection && &value != skybox)
             fields.Add(name.str(), value, ".", name.str());
     auto* settings = static_cast<RenderSettings*>(
         Make(file, m_Files[file].nextLocalID++, RenderSettings::kClassID, nullptr, key, false));
     settings->Reset();
     Fill(*settings, fields, key, {false, false});
     if (reflection != nullptr)
-        m_TextureReferences.push_back({&settings->m_CustomReflection, reflection->as_string()->get(),
-                                       FileOf(*reflection), LineOf(*reflection),
-                                       key + ".m_CustomReflection"});
+        m_AssetReferences.push_back({&settings->m_CustomReflection, reflection->as_string()->get(),
+                                     Cubemap::kClassID, FileOf(*reflection), LineOf(*reflection),
+                                     key + ".m_CustomReflection"});
+    if (skybox != nullptr)
+        m_AssetReferences.push_back({&settings->m_SkyboxMaterial, skybox->as_string()->get(),
+                                     Orvel::Material::kClassID, FileOf(*skybox), LineOf(*skybox),
+                                     key + ".m_SkyboxMaterial"});
 }
 
-void ObjectBuilder::ResolveTextureReferences()
+void ObjectBuilder::ResolveAssetReferences(int32_t classID)
 {
-    for (const PendingTextureReference& reference : m_TextureReferences)
+    const bool cubemap = classID == Cubemap::kClassID;
+    for (const PendingAssetReference& reference : m_AssetReferences)
     {
-        const auto asset = m_Assets.find(reference.texture);
-        if (asset == m_Assets.end() ||
-            DereferenceInstanceIDOfClass(asset->second, Cubemap::kClassID) == nullptr)
+        if (reference.classID != classID)
+            continue;
+        const auto asset = m_Assets.find(reference.asset);
+        if (asset == m_Assets.end() || DereferenceInstanceIDOfClass(asset->second, classID) == nullptr)
             throw ManifestError(reference.file, reference.line, reference.key,
-                                "no cube map \"" + reference.texture + "\" under [[textures]]");
+                                std::string(cubemap ? "no cube map \"" : "no material \"") + reference.asset +
+                                    (cubemap ? "\" under [[textures]]" : "\" under [[materials]]"));
         *reference.field = asset->second;
     }
-    m_TextureReferences.clear();
+    std::erase_if(m_AssetReferences,
+                  [classID](const PendingAssetReference& reference) { return reference.classID == classID; });
 }
 
 void ObjectBuilder::BuildLightProbes(int32_t file, const toml::node& node, const std::string& key)
@@ -1502,6 +1514,12 @@ void ObjectBuilder::BuildMaterials()
                 FailAt(*queue, key + ".queue", "expected a render queue from -1 to 5000");
             material->SetCustomRenderQueue(int32_t(queue->as_integer()->get()));
         }
+        if (const toml::node* flags = Find(entry, "lightmapFlags"))
+        {
+            if (!flags->is_integer() || flags->as_integer()->get() < 0 || flags->as_integer()->get() > 7)
+                FailAt(*flags, key + ".lightmapFlags", "expected lightmap flags from 0 to 7");
+            material->SetLightmapFlags(uint32_t(flags->as_integer()->get()));
+        }
         SetMaterialValues(*material, entry, key);
         SetMaterialTextures(*material, entry, key);
         m_Assets[name] = material->GetInstanceID();
@@ -2037,12 +2055,13 @@ void ObjectBuilder::BuildAll()
     BuildShaders();
     BuildTextures();
     BakeLightProbes();
-    ResolveTextureReferences();
+    ResolveAssetReferences(Cubemap::kClassID);
     BuildAudioClips();
     BuildMeshes();
     BuildAvatars(kFirstSceneFile + 1);
     BuildSprites();
     BuildMaterials();
+    ResolveAssetReferences(Orvel::Material::kClassID);
     ReadBitmapFonts();
     BuildAtlases();
     BuildFonts(kFirstSceneFile + 1);

@@ -190,11 +190,12 @@ private:
         size_t line;
         std::string key;
     };
-    // A field naming a cube map by name, set once the textures are made.
-    struct PendingTextureReference
+    // A field naming an asset made after the scenes (a cube map, a material), set once it is made.
+    struct PendingAssetReference
     {
         int32_t* field;
-        std::string texture;
+        std::string asset;
+        int32_t classID;
         std::string file;
         size_t line;
         std::string key;
@@ -257,7 +258,8 @@ private:
                         const lkit::PrecomputedSystem& system, const Hash128& probeSetHash,
                         const lkit::PrecomputedProbeSet* probeSet,
                         const std::vector<lkit::Float4>* probePositions, std::string& error);
-    void ResolveTextureReferences();
+    // Sets the pending fields that name assets of the class.
+    void ResolveAssetReferences(int32_t classID);
     void BuildSceneObject(int32_t file, std::unique_ptr<toml::table> block, const toml::node& object,
                           const std::string& key);
     BuiltGameObject BuildGameObject(int32_t file, const toml::node& object, const std::string& key,
@@ -445,7 +447,7 @@ private:
     std::map<int32_t, LightmapSettings*> m_SceneLightmapSettings; // by scene file
     std::map<int32_t, LightProbes*> m_SceneLightProbes;           // by scene file
     std::vector<GIDataFile> m_GIDataFiles;
-    std::vector<PendingTextureReference> m_TextureReferences;
+    std::vector<PendingAssetReference> m_AssetReferences;
     // What the characters list under their folders, for BuildResources.
     struct CharacterResource
     {

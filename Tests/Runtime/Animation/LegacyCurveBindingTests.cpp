@@ -1,5 +1,9 @@
 #include "Runtime/Animation/LegacyCurveBinding.h"
 
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
+#include "Runtime/Renderers/RendererAnimationBinding.h"
+
 #include "Runtime/Graphics/DeviceSupport/FastPropertyName.h"
 #include "Runtime/Graphics/Mesh/BlendShapeData.h"
 #include "Runtime/Skinning/SkinnedMeshRenderer.h"
@@ -77,6 +81,37 @@ TEST_F(LegacyCurveBindingTest, MaterialWritesGoToTheRenderersOwnCopyWithinItsMat
     const Orvel::Material* copy = renderer.GetMaterial(0).Dereference();
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(std::string(copy->GetName()).find("(Instance)"), std::string::npos);
+}
+
+// A mesh renderer's curve of a material property goes through the binding registered for all
+// renderers (as the emission colour's fast GI update does); a class not derived from it does not.
+TEST_F(LegacyCurveBindingTest, RendererCurvesOfDerivedClassesGoThroughTheRenderersBinding)
+{
+    const bool ownCache = GetGenericAnimationBindingCache() == nullptr;
+    if (ownCache)
+        GenericAnimationBindingCache::Create();
+    GenericAnimationBindingCache& cache = *GetGenericAnimationBindingCache();
+    constexpr int32_t kMaterialPropertyType = 22;
+    auto* before = const_cast<IAnimationBinding*>(cache.GetCustomBinding(kMaterialPropertyType));
+    RendererMaterialAnimationBinding binding;
+    cache.RegisterIAnimationBinding(Renderer::kClassID, kMaterialPropertyType, &binding);
+    MeshRenderer& renderer = MakeRenderer("Glowing");
+    LegacyBoundCurve bound;
+    ASSERT_TRUE(BindLegacyCurve(MeshRenderer::kClassID, renderer, "material._EmissionColor.g", bound));
+    EXPECT_EQ(bound.GetKind(), LegacyBoundCurve::kCustom);
+    EXPECT_TRUE(WriteBoundFloat(bound, 0.5f));
+    const ShaderPropertySheet* sheet = renderer.GetCustomProperties();
+    ASSERT_NE(sheet, nullptr);
+    FastPropertyName emission;
+    emission.Init("_EmissionColor");
+    const int32_t index = sheet->FindPropertyIndex(ShaderPropertySheet::kVector, emission);
+    ASSERT_GE(index, 0);
+    EXPECT_FLOAT_EQ(sheet->GetVector(index).y, 0.5f);
+    Camera* camera = MakeCamera("Eye");
+    EXPECT_FALSE(BindLegacyCurve(Camera::kClassID, *camera, "material._EmissionColor.g", bound));
+    cache.RegisterIAnimationBinding(Renderer::kClassID, kMaterialPropertyType, before);
+    if (ownCache)
+        GenericAnimationBindingCache::Destroy();
 }
 
 // Transforms, the active flag and stored fields: each attribute binds its kind and writes as it should.

@@ -134,6 +134,10 @@ TEST_F(RendererAnimationBindingTest, AnimatedColourGoesToAPrivateSheet)
     ASSERT_NE(renderer.GetCustomProperties(), nullptr);
     EXPECT_FLOAT_EQ(binding.GetFloatValue(green), 0.125f);
     EXPECT_FLOAT_EQ(tinted.GetColorProperty(Name("_Tint")).g, 0.5f);
+    // The components no curve writes keep the material's value.
+    EXPECT_FLOAT_EQ(binding.GetFloatValue(Bind(binding, renderer, "material._Tint.r", false)), 0.25f);
+    EXPECT_FLOAT_EQ(binding.GetFloatValue(Bind(binding, renderer, "material._Tint.b", false)), 0.75f);
+    EXPECT_FLOAT_EQ(binding.GetFloatValue(Bind(binding, renderer, "material._Tint.a", false)), 1.0f);
 
     BoundCurve cutoff = Bind(binding, renderer, "material._Cutoff", false);
     binding.SetFloatValue(cutoff, 0.75f);

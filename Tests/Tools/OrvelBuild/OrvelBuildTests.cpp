@@ -1536,6 +1536,45 @@ TEST_F(OrvelBuildTest, SceneProbesBakeFromACubeMapAndTheCustomReflectionNamesOne
     ExpectRefused(cases);
 }
 
+// A scene's skybox names a material, made after the scenes and set once it is, and a material
+// takes the emission bits the real-time GI reads; a name that is no material, and bits past the
+// three the GI knows, are refused at their line.
+TEST_F(OrvelBuildTest, SceneSkyboxNamesAMaterialAndMaterialsTakeTheirLightmapFlags)
+{
+    const std::string scene =
+        "[[scenes]]\npath = \"Assets/A.scene\"\nrenderSettings = { m_AmbientMode = 0, m_SkyboxMaterial = "
+        "\"Sky\" }\n";
+    const auto material = [](const char* flags)
+    { return std::string("[[materials]]\nname = \"Sky\"\nshader = \"Legacy Shaders/Diffuse\"\n") + flags; };
+    const std::string bundle = m_Folder + "/Sky";
+    ExpectBuildsChecksAndPlaysClean(WriteManifest(scene + material("lightmapFlags = 1\n")), bundle, 3);
+    const std::string level = Dump(bundle, "level0");
+    EXPECT_NE(
+        level.find("m_SkyboxMaterial (PPtr<Material>)\n    m_FileID (int) = 1\n    m_PathID (SInt64) = "),
+        std::string::npos)
+        << level;
+    const std::string assets = Dump(bundle, "sharedassets0.assets");
+    EXPECT_NE(assets.find("m_LightmapFlags (unsigned int) = 1\n"), std::string::npos) << assets;
+    // Left out, a material keeps the default bits.
+    const std::string plain = m_Folder + "/Plain";
+    ExpectBuildsChecksAndPlaysClean(WriteManifest(scene + material("")), plain, 1);
+    EXPECT_NE(Dump(plain, "sharedassets0.assets").find("m_LightmapFlags (unsigned int) = 5\n"),
+              std::string::npos);
+
+    const BadManifest cases[] = {
+        {"[[scenes]]\npath = \"Assets/A.scene\"\nrenderSettings = { m_SkyboxMaterial = \"Sea\" }\n" +
+             material(""),
+         "3: scenes[0].renderSettings.m_SkyboxMaterial: no material \"Sea\" under [[materials]]"},
+        {scene + material("lightmapFlags = 8\n"),
+         "7: materials[0].lightmapFlags: expected lightmap flags from 0 to 7"},
+        {scene + material("lightmapFlags = -1\n"),
+         "7: materials[0].lightmapFlags: expected lightmap flags from 0 to 7"},
+        {scene + material("lightmapFlags = \"1\"\n"),
+         "7: materials[0].lightmapFlags: expected lightmap flags from 0 to 7"},
+    };
+    ExpectRefused(cases);
+}
+
 // A scene's render settings are written from their stored fields (checked and clamped like a
 // loaded object), in either table form; the player loads and applies them without an error.
 TEST_F(OrvelBuildTest, SceneRenderSettingsAreWrittenFromTheirFieldsAndPlay)
