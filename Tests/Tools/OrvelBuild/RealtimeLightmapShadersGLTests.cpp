@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/Vesperine/ShaderErrors.h"
 #include "Runtime/Shaders/Vesperine/SubProgramRecord.h"
 #include "Tests/Runtime/Graphics/Device/GLES/GLTestContext.h"
+#include "Tests/Tools/OrvelBuild/BuiltinProgramGL.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
 
 #include <GLES3/gl3.h>
@@ -165,33 +166,9 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
 
-    // Both stages from the one text, as the device splits them.
     GLuint Link(const std::string& code)
     {
-        const size_t firstLine = code.find('\n') + 1;
-        const GLuint program = glCreateProgram();
-        for (const auto& [stage, define] : {std::pair{GLenum(GL_VERTEX_SHADER), "#define VERTEX\n"},
-                                            std::pair{GLenum(GL_FRAGMENT_SHADER), "#define FRAGMENT\n"}})
-        {
-            const std::string text = code.substr(0, firstLine) + define + code.substr(firstLine);
-            const char* texts[] = {text.c_str()};
-            const GLuint object = glCreateShader(stage);
-            glShaderSource(object, 1, texts, nullptr);
-            glCompileShader(object);
-            GLint compiled = 0;
-            glGetShaderiv(object, GL_COMPILE_STATUS, &compiled);
-            EXPECT_NE(compiled, 0) << define << text;
-            glAttachShader(program, object);
-            glDeleteShader(object);
-        }
-        const char* const* names = m_Level == 2 ? kES3Attributes : kES2Attributes;
-        for (GLuint i = 0; i < 4; ++i)
-            glBindAttribLocation(program, i, names[i]);
-        glLinkProgram(program);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        EXPECT_NE(linked, 0);
-        return linked != 0 ? program : 0;
+        return LinkBuiltinProgram(code, m_Level == 2 ? kES3Attributes : kES2Attributes);
     }
 
     static constexpr const char* kES3Attributes[4] = {"in_POSITION0", "in_NORMAL0", "in_TEXCOORD0",
