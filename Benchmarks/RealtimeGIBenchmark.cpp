@@ -552,6 +552,7 @@ BENCHMARK(GIEnvironmentChainedHashCallsAlone)->Unit(benchmark::kNanosecond);
 // of the sixth face, which waits for the rasteriser.
 #include "Benchmarks/Support/BenchmarkGLCapture.h"
 #include "Benchmarks/Support/BenchmarkGLScreen.h"
+#include "Benchmarks/Support/BenchmarkShaders.h"
 #include "Runtime/GI/Enlighten/GIEnvironmentUpdate.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GLES/GfxDeviceGLES.h"
@@ -568,6 +569,7 @@ BENCHMARK(GIEnvironmentChainedHashCallsAlone)->Unit(benchmark::kNanosecond);
 #include "Tools/OrvelBuild/ShaderCompiler.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -583,12 +585,7 @@ Shader* LoadCompiledShader(const std::string& text, const char* name)
         std::fprintf(stderr, "%s:%d: %s\n", name, error.line, error.message.c_str());
         return nullptr;
     }
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    BinaryStreamWriter writer;
-    writer.GetCachedWriter().Start(&sink);
-    stored.Transfer(writer);
-    writer.GetCachedWriter().End();
+    const dynamic_array<uint8_t> bytes = StoredShaderBytes(std::move(stored));
     auto* shader =
         static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreationModeNormal));
     MemoryCacheReader source(bytes);
