@@ -177,11 +177,12 @@ bool RenderIntoImage(ImageReference& image, const GIRendererRecord* records, int
     DrawAllRenderers(records, recordCount, metaFlags, output);
     // Conservative rasterisation is not available: a wireframe pass adds the
     // texels of charts thinner than a texel. A device that does not take the
-    // setting (GL ES) would only repeat the first pass, pixel for pixel.
+    // setting (GL ES) repeats the first pass; it draws it all the same, as
+    // the threaded device's client cannot tell which kind it stands for, and
+    // a threaded run must make the calls a direct one makes.
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(true);
-    if (device.GetWireframe())
-        DrawAllRenderers(records, recordCount, metaFlags, output);
+    DrawAllRenderers(records, recordCount, metaFlags, output);
     device.SetWireframe(wireframe);
 
     const bool readBack = device.ReadbackImage(image, 0, 0, image.width, image.height, 0, 0);

@@ -327,11 +327,12 @@ TEST_F(GIAlbedoRendering, DrawsTwiceIntoATemporaryTargetReadsBackAndRestoresTheD
               (std::vector<uint8_t>{10, 20, 30, 200}));
     EXPECT_EQ(pixels[4 * 2 * 4], 0xEE) << "4 x 2 delivered";
 
-    // A device without wireframe would repeat the same pixels: drawn once.
+    // A device without wireframe repeats the same pixels, drawn twice all the
+    // same: a threaded device's client cannot tell, and must match a direct run.
     drawDevice->honoursWireframe = false;
     drawDevice->draws.clear();
     ASSERT_TRUE(Albedo());
-    EXPECT_EQ(drawDevice->draws.size(), 1u);
+    EXPECT_EQ(drawDevice->draws.size(), 2u);
 }
 
 TEST_F(GIAlbedoRendering, GlobalMetaPropertiesFollowTheFlagsAndTheOutput)
