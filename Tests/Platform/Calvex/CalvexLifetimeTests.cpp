@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -14,11 +15,25 @@ class CalvexLifetime : public testing::Test
 {
 protected:
     static void SetUpTestSuite() { EnsureTestRuntime(); }
-    void SetUp() override
+    // The counts below are the whole heap's: objects a thread of an earlier
+    // test releases late would be freed at this test's safe points. Wait
+    // (a second at most) until the heap holds still over three safe points.
+    void SetUp() override { m_Baseline = SettledLiveCount(); }
+    static size_t SettledLiveCount()
     {
         ScriptingFrameSafePoint();
         CollectGarbage();
-        m_Baseline = Heap::LiveObjectCount();
+        size_t live = Heap::LiveObjectCount();
+        for (int32_t still = 0, round = 0; still < 3 && round < 200; ++round)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ScriptingFrameSafePoint();
+            CollectGarbage();
+            const size_t now = Heap::LiveObjectCount();
+            still = now == live ? still + 1 : 0;
+            live = now;
+        }
+        return live;
     }
     void TearDown() override
     {

@@ -22,6 +22,7 @@
 #include "Tests/Runtime/Scene/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -68,8 +69,9 @@ protected:
         m_Settings->Reset();
         m_Settings->m_GISettings.m_EnableRealtimeLightmaps = true;
         GetManagerTable().SetManager(kLightmapSettingsSlot, m_Settings);
-        m_Folder = std::filesystem::temp_directory_path() /
-                   ("gi-manager-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        m_Folder =
+            std::filesystem::temp_directory_path() / ("gi-manager-" + std::to_string(getpid()) + "-" +
+                                                      std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(m_Folder);
     }
     void TearDown() override

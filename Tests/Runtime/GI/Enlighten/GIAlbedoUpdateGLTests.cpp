@@ -26,6 +26,7 @@
 #include "Tools/OrvelBuild/GIDataWriter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -75,8 +76,9 @@ protected:
         m_Settings->Reset();
         m_Settings->m_GISettings.m_EnableRealtimeLightmaps = true;
         GetManagerTable().SetManager(kLightmapSettingsSlot, m_Settings);
-        m_Folder = std::filesystem::temp_directory_path() /
-                   ("gi-albedo-gl-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        m_Folder =
+            std::filesystem::temp_directory_path() / ("gi-albedo-gl-" + std::to_string(getpid()) + "-" +
+                                                      std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(m_Folder);
         MakeFloor();
         WriteSystem();
@@ -88,8 +90,11 @@ protected:
         CleanupGIModule();
         std::filesystem::remove_all(m_Folder);
         GetManagerTable().SetManager(kLightmapSettingsSlot, nullptr);
-        if (m_Mesh != nullptr)
-            DestroyObjectInstance(m_Mesh);
+        // The settings, their probes and the texture before the device goes.
+        for (Object* object : {static_cast<Object*>(m_Probes), static_cast<Object*>(m_White),
+                               static_cast<Object*>(m_Settings), static_cast<Object*>(m_Mesh)})
+            if (object != nullptr)
+                DestroyObjectInstance(object);
         DestroyMaterialsAndShaders();
         CleanupMaterialClass();
         CameraGLFixture::TearDown();
@@ -101,7 +106,7 @@ protected:
             if (std::string(builtin.resourceName) == "Normal-Diffuse.shader")
                 m_Material = Orvel::Material::CreateMaterial(LoadShader(builtin.source), 0);
         ASSERT_NE(m_Material, nullptr);
-        Texture2D* white = CreateTexture2DObject();
+        Texture2D* white = m_White = CreateTexture2DObject();
         ASSERT_TRUE(white->InitTexture(1, 1, kTexFormatRGBA32, 0));
         std::memset(white->GetTextureData()->GetData(), 255, 4);
         white->Apply();
@@ -176,7 +181,7 @@ protected:
         mapping.m_Renderers.push_back(information);
         mapping.RebuildRendererLookup();
 
-        auto* probes = static_cast<LightProbes*>(
+        auto* probes = m_Probes = static_cast<LightProbes*>(
             Object::Produce(LightProbes::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         LightProbeData data;
         data.m_Positions.push_back(Vector3f(2.0f, 1.0f, 2.0f));
@@ -218,6 +223,8 @@ protected:
     const Hash128 m_ProbeSetGuid = MakeHash(211);
     const Hash128 m_ProbeSetKey = MakeHash(201);
     LightmapSettings* m_Settings = nullptr;
+    LightProbes* m_Probes = nullptr;
+    Texture2D* m_White = nullptr;
     Orvel::Material* m_Material = nullptr;
     Mesh* m_Mesh = nullptr;
     MeshRenderer* m_Renderer = nullptr;

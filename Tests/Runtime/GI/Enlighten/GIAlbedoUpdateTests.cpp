@@ -26,6 +26,7 @@
 #include "Tools/OrvelBuild/GIDataWriter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -102,8 +103,9 @@ protected:
         m_Settings->Reset();
         m_Settings->m_GISettings.m_EnableRealtimeLightmaps = true;
         GetManagerTable().SetManager(kLightmapSettingsSlot, m_Settings);
-        m_Folder = std::filesystem::temp_directory_path() /
-                   ("gi-albedo-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        m_Folder =
+            std::filesystem::temp_directory_path() / ("gi-albedo-" + std::to_string(getpid()) + "-" +
+                                                      std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(m_Folder);
         WriteScene();
         InitializeGIModule();

@@ -102,6 +102,8 @@ protected:
         ReleaseSkyboxMeshes();
         GetManagerTable().SetManager(kLightmapSettingsSlot, nullptr);
         GetManagerTable().SetManager(kRenderSettingsSlot, nullptr);
+        DestroyObjectInstance(m_Lightmaps);
+        DestroyObjectInstance(m_Render);
         DestroyMaterialsAndShaders();
         CameraGLFixture::TearDown();
     }
@@ -192,6 +194,8 @@ TEST_P(GIEnvironmentCaptureGL, TheManagerCapturesOnceAndAgainOnlyWhenTheIntensit
     }
     EXPECT_EQ(console.Text(), "");
     manager.GetUpdateManager()->FlushAndWait();
+    // The sky's meshes were made through the logging device: released through it.
+    ReleaseSkyboxMeshes();
     SetGfxDevice(m_Device);
 }
 
