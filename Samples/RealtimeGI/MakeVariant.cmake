@@ -5,15 +5,7 @@
 # TexturedWall (of the RealtimeGI sample: the wall's material white over the
 # texture "halves.png", its left half red and its right half blue, point
 # sampled, so only the meta pass's albedo gives the floor each half's colour).
-file(READ "${SOURCE}" manifest)
-set(variant "${manifest}")
-function(rewrite from to)
-  string(REPLACE "${from}" "${to}" changed "${variant}")
-  if(changed STREQUAL variant)
-    message(FATAL_ERROR "${SOURCE}: no \"${from}\" to rewrite for the ${VARIANT} variant")
-  endif()
-  set(variant "${changed}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../ManifestVariant.cmake)
 set(flat "m_AmbientMode = 3, m_AmbientIntensity = 1.0, m_AmbientSkyColor = { r = 0.8, g = 0.6, b = 0.4, a = 1.0 }")
 if(VARIANT STREQUAL "SkyTrilight")
   rewrite("${flat}" "m_AmbientMode = 1, m_AmbientIntensity = 1.0, m_AmbientSkyColor = { r = 0.6, g = 0.6, b = 0.8, a = 1.0 }, m_AmbientEquatorColor = { r = 0.8, g = 0.4, b = 0.2, a = 1.0 }, m_AmbientGroundColor = { r = 0.2, g = 0.8, b = 0.4, a = 1.0 }")
@@ -28,7 +20,4 @@ endif()
 string(TOLOWER "${VARIANT}" lower)
 string(REGEX REPLACE "identifier = \"com\\.orvel\\.samples\\.realtimegi[a-z]*\"" "identifier = \"com.orvel.samples.realtimegi${lower}\"" variant "${variant}")
 string(REGEX REPLACE "productName = \"RealtimeGI[A-Za-z]*\"" "productName = \"RealtimeGI${VARIANT}\"" variant "${variant}")
-string(APPEND variant "
-# The ${VARIANT} variant (written by Samples/RealtimeGI/MakeVariant.cmake).
-")
-file(WRITE "${OUTPUT}" "${variant}")
+write_variant(Samples/RealtimeGI/MakeVariant.cmake)

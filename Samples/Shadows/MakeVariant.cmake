@@ -11,15 +11,7 @@
 # (the forward path with soft shadows of a point light as PrePassPoint's, but
 # 4 units up at (-5, -9), behind the sphere) or PrePassPointSoft (PointSoft's
 # light on the light pre-pass).
-file(READ "${SOURCE}" manifest)
-set(variant "${manifest}")
-function(rewrite from to)
-  string(REPLACE "${from}" "${to}" changed "${variant}")
-  if(changed STREQUAL variant)
-    message(FATAL_ERROR "${SOURCE}: no \"${from}\" to rewrite for the ${VARIANT} variant")
-  endif()
-  set(variant "${changed}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../ManifestVariant.cmake)
 if(VARIANT STREQUAL "Stable4Soft")
   rewrite("shadowCascades = 2, shadowProjection = 0," "shadowCascades = 4, shadowProjection = 1,")
   # The filter's outer taps lie 2 to 2.8 texels from the pixel; in the far cascade's texels the ground's
@@ -58,7 +50,4 @@ elseif(VARIANT STREQUAL "PrePassPoint" OR VARIANT MATCHES "^(PrePass)?PointSoft$
 else()
   message(FATAL_ERROR "unknown Shadows variant \"${VARIANT}\"")
 endif()
-string(APPEND variant "
-# The ${VARIANT} variant (written by Samples/Shadows/MakeVariant.cmake).
-")
-file(WRITE "${OUTPUT}" "${variant}")
+write_variant(Samples/Shadows/MakeVariant.cmake)
