@@ -74,22 +74,18 @@ Lanes Normalized(Lanes r)
     return r * (length2 > 0.0f ? 1.0f / std::sqrt(length2) : 0.0f);
 }
 
+#if defined(__SSE2__)
 // What Normalized scales each of four vectors by, from their squared
 // lengths: the vector square root and division round as the scalar ones.
 Lanes InverseLengths(Lanes length2)
 {
-#if defined(__SSE2__)
     const Lanes root = std::bit_cast<Lanes>(_mm_sqrt_ps(std::bit_cast<__m128>(length2)));
-#else
-    Lanes root;
-    for (int32_t i = 0; i < 4; ++i)
-        root[i] = std::sqrt(length2[i]);
-#endif
     typedef int32_t IntLanes __attribute__((vector_size(16)));
     const Lanes one = {1.0f, 1.0f, 1.0f, 1.0f};
     const IntLanes positive = length2 > Lanes{0.0f, 0.0f, 0.0f, 0.0f};
     return std::bit_cast<Lanes>(std::bit_cast<IntLanes>(one / root) & positive);
 }
+#endif
 
 // One channel of every vertex: a tight loop per channel with the matrix
 // held in registers.
@@ -114,25 +110,43 @@ void TransformChannel(const Matrix4x4f& matrix, const uint8_t* source, uint32_t 
 }
 
 constexpr uint32_t kBlockBytes = 4096;
-constexpr uint32_t kMaxBlockVertices = kBlockBytes / 12; // a vertex holds at least its position
+// Room past a block's vertices for the last vertex's 16-byte row of NormalizeInPlace.
+constexpr uint32_t kBlockSlack = 16;
 
 // The xyz of one vector per vertex of a block made unit again, in place, as
-// Normalized makes them: the squared lengths first, then their square roots
-// and divisions four at a time, then the scaling, so no vertex waits on the
-// one before.
+// Normalized makes them. Four vertices at a time: their vectors are read as
+// rows of 16 bytes and turned into x, y and z lanes, so the squared lengths
+// (summed x, y, z as Length2 does), roots, divisions and scalings are one
+// vector operation each for all four; each row's fourth float is written
+// back as it was read. The block has kBlockSlack bytes past its vertices.
 void NormalizeInPlace(uint8_t* vectors, uint32_t stride, uint32_t count)
 {
-    alignas(16) float scales[kMaxBlockVertices + 3];
-    for (uint32_t i = 0; i < count; ++i)
-        scales[i] = Length2(LoadLanes3(vectors + size_t(i) * stride));
-    for (uint32_t i = count; i % 4 != 0; ++i)
-        scales[i] = 0.0f; // the last group's unused lanes
-    for (uint32_t i = 0; i < count; i += 4)
-        StoreLanes(scales + i, InverseLengths(LoadLanes(scales + i)));
-    for (uint32_t i = 0; i < count; ++i)
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4)
+    {
+        float* row[4];
+        for (uint32_t k = 0; k < 4; ++k)
+            row[k] = reinterpret_cast<float*>(vectors + size_t(i + k) * stride);
+        __m128 x = _mm_loadu_ps(row[0]), y = _mm_loadu_ps(row[1]), z = _mm_loadu_ps(row[2]),
+               w = _mm_loadu_ps(row[3]);
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        const Lanes lx = std::bit_cast<Lanes>(x), ly = std::bit_cast<Lanes>(y), lz = std::bit_cast<Lanes>(z);
+        const Lanes scale = InverseLengths((lx * lx + ly * ly) + lz * lz);
+        x = std::bit_cast<__m128>(lx * scale);
+        y = std::bit_cast<__m128>(ly * scale);
+        z = std::bit_cast<__m128>(lz * scale);
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        _mm_storeu_ps(row[0], x);
+        _mm_storeu_ps(row[1], y);
+        _mm_storeu_ps(row[2], z);
+        _mm_storeu_ps(row[3], w);
+    }
+#endif
+    for (; i < count; ++i)
     {
         uint8_t* at = vectors + size_t(i) * stride;
-        StoreLanes3(at, LoadLanes3(at) * scales[i]);
+        StoreLanes3(at, Normalized(LoadLanes3(at)));
     }
 }
 
@@ -144,7 +158,7 @@ void NormalizeInPlace(uint8_t* vectors, uint32_t stride, uint32_t count)
 uint8_t* TransformAndNormalize(const Matrix4x4f& matrix, const TransformVertexSource& view, uint32_t stride,
                                uint32_t count, uint8_t* destination)
 {
-    alignas(16) uint8_t block[kBlockBytes];
+    alignas(16) uint8_t block[kBlockBytes + kBlockSlack];
     const uint32_t perBlock = kBlockBytes / stride; // a vertex is at most 8 channels of 16 bytes
     TransformVertexSource part = view;
     for (uint32_t done = 0; done < count;)
