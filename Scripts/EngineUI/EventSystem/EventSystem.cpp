@@ -411,9 +411,9 @@ void RestoreAppendOrder(EventSystem::Results& results)
 // still owned, in the order they were appended: a raycaster appending what it did last time then stores
 // each reference over itself, which counts nothing (clearing and appending counted two atomic updates a
 // reference). When the cast ends, also when a raycaster raises, the slots the new hits did not reach are
-// cleared: after a cast the list holds its hits' references and no others. A raycaster may do anything to
-// the list meanwhile: a growing list moves only its elements, and the old array releases what else it
-// holds when it is freed.
+// cleared: after a cast the list holds its hits' references and no others. A raycaster may also empty the
+// list or remove from it meanwhile; a list that grows moves only its elements, and the old array releases
+// what else it holds when it is freed.
 class KeptSlots
 {
 public:
