@@ -357,29 +357,86 @@ bool RankRaycasters(const std::vector<RaycasterKeys>& keys, std::vector<int32_t>
     return true;
 }
 
-// Moves the entries into the order the items give (entry i takes the one at items[i].at), in place, one
-// cycle of the permutation at a time: each entry moves once and only those out of place move.
-template <class Item> void Reorder(EventSystem::Results& results, const std::vector<Item>& items)
+// Where each entry of the last sorted list came from: sorted entry i was appended at s_SortedFrom[i]. Any
+// permutation of the list's places serves; one of the right length only lets the next cast find more
+// references already in place.
+std::vector<int32_t> s_SortedFrom;
+
+// Entry i takes the one at from[i], in place, one cycle of the permutation at a time: each entry moves
+// once and only those out of place move.
+void MoveEntries(EventSystem::Results& results, const std::vector<int32_t>& from)
 {
     static std::vector<bool> placed;
-    placed.assign(items.size(), false);
+    placed.assign(from.size(), false);
     RaycastEntry* entries = &results.At(0);
-    for (size_t start = 0; start < items.size(); ++start)
+    for (size_t start = 0; start < from.size(); ++start)
     {
-        if (placed[start] || static_cast<size_t>(items[start].at) == start)
+        if (placed[start] || static_cast<size_t>(from[start]) == start)
             continue;
         RaycastEntry held = std::move(entries[start]);
         size_t i = start;
-        for (size_t from = static_cast<size_t>(items[i].at); from != start;
-             i = from, from = static_cast<size_t>(items[i].at))
+        for (size_t next = static_cast<size_t>(from[i]); next != start;
+             i = next, next = static_cast<size_t>(from[i]))
         {
-            entries[i] = std::move(entries[from]);
+            entries[i] = std::move(entries[next]);
             placed[i] = true;
         }
         entries[i] = std::move(held);
         placed[i] = true;
     }
 }
+
+// Moves the entries into the order the items give (entry i takes the one at items[i].at).
+template <class Item> void Reorder(EventSystem::Results& results, const std::vector<Item>& items)
+{
+    s_SortedFrom.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        s_SortedFrom[i] = items[i].at;
+    MoveEntries(results, s_SortedFrom);
+}
+
+// Puts the last sorted list back in the order its hits were appended, when it still has their number.
+void RestoreAppendOrder(EventSystem::Results& results)
+{
+    if (results.Count() < 2 || s_SortedFrom.size() != static_cast<size_t>(results.Count()))
+        return;
+    static std::vector<int32_t> from;
+    from.resize(s_SortedFrom.size());
+    for (size_t i = 0; i < s_SortedFrom.size(); ++i)
+        from[static_cast<size_t>(s_SortedFrom[i])] = static_cast<int32_t>(i);
+    MoveEntries(results, from);
+}
+
+// Between the start and the end of a cast the last cast's hits stay in the list's slots past its end,
+// still owned, in the order they were appended: a raycaster appending what it did last time then stores
+// each reference over itself, which counts nothing (clearing and appending counted two atomic updates a
+// reference). When the cast ends, also when a raycaster raises, the slots the new hits did not reach are
+// cleared: after a cast the list holds its hits' references and no others. A raycaster may also empty the
+// list or remove from it meanwhile; a list that grows moves only its elements, and the old array releases
+// what else it holds when it is freed.
+class KeptSlots
+{
+public:
+    explicit KeptSlots(EventSystem::Results& results) : m_Results(results), m_Former(results.Count())
+    {
+        RestoreAppendOrder(results);
+        results._size = 0;
+        ++results._version;
+    }
+    ~KeptSlots()
+    {
+        RaycastEntry* entries = m_Results.Elements();
+        const int64_t end = entries == nullptr ? 0 : std::min<int64_t>(m_Former, m_Results.Items()->Length());
+        for (int64_t i = m_Results.Count(); i < end; ++i)
+            entries[i] = RaycastEntry{};
+    }
+    KeptSlots(const KeptSlots&) = delete;
+    KeptSlots& operator=(const KeptSlots&) = delete;
+
+private:
+    EventSystem::Results& m_Results;
+    const int32_t m_Former;
+};
 
 // The sort when every entry's raycaster took part and the raycasters rank: keys of plain integers and
 // floats, no pointers followed while sorting. False, having done nothing, otherwise.
@@ -423,17 +480,19 @@ bool SortRanked(EventSystem::Results& results, const std::vector<RaycasterKeys>&
 
 void EventSystem::CollectRaycasts(Ref<PointerEventRecord> record, Ref<Results> results)
 {
-    results->Clear();
     static std::vector<RaycasterKeys> keys;
     keys.clear();
-    const auto& raycasters = RaycasterRegistry::All();
-    for (size_t i = 0; i < raycasters.size(); ++i)
     {
-        const Ref<RaycasterBase> raycaster = raycasters[i];
-        if (raycaster == nullptr || !raycaster->IsActive())
-            continue;
-        raycaster->Raycast(record, results);
-        keys.push_back(KeysOf(raycaster));
+        const KeptSlots kept(*results);
+        const auto& raycasters = RaycasterRegistry::All();
+        for (size_t i = 0; i < raycasters.size(); ++i)
+        {
+            const Ref<RaycasterBase> raycaster = raycasters[i];
+            if (raycaster == nullptr || !raycaster->IsActive())
+                continue;
+            raycaster->Raycast(record, results);
+            keys.push_back(KeysOf(raycaster));
+        }
     }
     if (results->Count() < 2)
         return;

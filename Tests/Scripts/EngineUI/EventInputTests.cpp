@@ -367,6 +367,126 @@ TEST_F(EventInputTests, CollectedHitsComeOutAsAStableSortLeavesThem)
     }
 }
 
+// A cast leaves the last cast's hits in the list's slots while the raycasters append again and releases
+// what they did not overwrite when it ends: after every cast, however the raycaster appends (the same
+// hits, fewer, more than the list held, others, after emptying the list, raising halfway), each object
+// is referenced once more per hit the list holds and not otherwise; a hit kept after the cast owns its
+// references.
+TEST_F(EventInputTests, AfterACastTheListHoldsTheReferencesOfItsHitsAndNoOthers)
+{
+    calvex::InvocationScope invocation;
+    Ref<UITest::FakeRaycaster> caster =
+        AddUI<UITest::FakeRaycaster>(UIObject("Caster"), "FakeRaycaster", true);
+    const Ref<GameObject> objects[3] = {UIObject("A"), UIObject("B"), UIObject("C")};
+    // Nearer the later they are appended, so the sorted list is the append order reversed.
+    auto hits = [&objects](std::vector<int32_t> which)
+    {
+        std::vector<RaycastEntry> list;
+        for (const int32_t i : which)
+        {
+            RaycastEntry e{};
+            e.m_HitObject = objects[i];
+            e.distance = 100.0f - static_cast<float>(list.size());
+            list.push_back(e);
+        }
+        return list;
+    };
+    auto held = [](const EventSystem::Results& results, const calvex::MObject* object)
+    {
+        uint32_t n = 0;
+        for (int32_t i = 0; i < results.Count(); ++i)
+        {
+            const RaycastEntry& e = const_cast<EventSystem::Results&>(results).At(i);
+            n += (e.m_HitObject.Object() == object ? 1 : 0) + (e.raycaster.Object() == object ? 1 : 0);
+        }
+        return n;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> first, second;
+        bool clearFirst, raise;
+    };
+    const Case cases[] = {
+        {"the same hits", {0, 1, 2}, {0, 1, 2}, false, false},
+        {"fewer hits", {0, 1, 2}, {1}, false, false},
+        {"more than the list held", {0}, {0, 1, 2, 0, 1, 2, 0, 1, 2}, false, false},
+        {"others", {0, 1, 2}, {2, 0}, false, false},
+        {"none", {0, 1, 2}, {}, false, false},
+        {"after emptying the list", {0, 1, 2}, {0}, true, false},
+        {"raising after appending", {0, 1, 2}, {0}, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Ref<EventSystem::Results> results = EventSystem::Results::New();
+        caster->hits = hits(c.first);
+        caster->clearFirst = false;
+        caster->raiseAfterAppending = false;
+        m_System->CollectRaycasts(calvex::New<PointerEventRecord>(m_System), results);
+        caster->hits = hits(c.second);
+        caster->clearFirst = c.clearFirst;
+        caster->raiseAfterAppending = c.raise;
+        std::vector<calvex::MObject*> watched = {caster.Object()};
+        for (const Ref<GameObject>& object : objects)
+            watched.push_back(object.Object());
+        std::vector<uint32_t> others;
+        for (const calvex::MObject* object : watched)
+            others.push_back(object->GetRefCount() - held(*results, object));
+        const std::string raised =
+            Raised([&] { m_System->CollectRaycasts(calvex::New<PointerEventRecord>(m_System), results); });
+        EXPECT_EQ(raised, c.raise ? "System.InvalidOperationException: cast failed" : "<nothing raised>");
+        ASSERT_EQ(results->Count(), static_cast<int32_t>(c.second.size()));
+        for (size_t w = 0; w < watched.size(); ++w)
+            EXPECT_EQ(watched[w]->GetRefCount(), others[w] + held(*results, watched[w])) << "object " << w;
+        if (!c.raise && results->Count() > 1)
+        {
+            EXPECT_EQ(results->At(0).m_HitObject, objects[c.second.back()]) << "sorted nearest first";
+        }
+    }
+
+    caster->clearFirst = false;
+    caster->raiseAfterAppending = false;
+    caster->hits = hits({1});
+    const Ref<EventSystem::Results> results = EventSystem::Results::New();
+    m_System->CollectRaycasts(calvex::New<PointerEventRecord>(m_System), results);
+    const RaycastEntry kept = results->At(0);
+    caster->hits.clear();
+    const uint32_t withKept = objects[1].Object()->GetRefCount();
+    m_System->CollectRaycasts(calvex::New<PointerEventRecord>(m_System), results);
+    EXPECT_EQ(results->Count(), 0);
+    EXPECT_EQ(objects[1].Object()->GetRefCount(), withKept - 1) << "only the list's reference went";
+    EXPECT_EQ(kept.m_HitObject, objects[1]);
+    EXPECT_EQ(kept.raycaster, Ref<RaycasterBase>(caster));
+}
+
+// Assigning an entry copies every member, whether its references change or stay.
+TEST_F(EventInputTests, AnAssignedEntryEqualsItsSource)
+{
+    Ref<UITest::FakeRaycaster> caster =
+        AddUI<UITest::FakeRaycaster>(UIObject("Caster"), "FakeRaycaster", true);
+    RaycastEntry source{};
+    source.m_HitObject = UIObject("Hit");
+    source.raycaster = caster;
+    source.distance = 1.5f;
+    source.index = 2.0f;
+    source.depth = 3;
+    source.sortingLayer = 4;
+    source.sortingOrder = 5;
+    source.worldPosition = OrvelEngine::Vector3{6.0f, 7.0f, 8.0f};
+    source.worldNormal = OrvelEngine::Vector3{0.0f, 0.0f, -1.0f};
+    source.screenPosition = Vector2{9.0f, 10.0f};
+    RaycastEntry other = source;
+    other.m_HitObject = UIObject("Other");
+    other.distance = 0.0f;
+    RaycastEntry empty{};
+    for (RaycastEntry* target : {&other, &empty})
+    {
+        *target = source;
+        EXPECT_EQ(target->Text(), source.Text());
+    }
+}
+
 TEST_F(EventInputTests, WithoutTouchesTheMouseHoversAndScrollsWhatLiesUnderIt)
 {
     Activate();

@@ -78,12 +78,17 @@ void FakeRaycaster::Reflect(calvex::ClassBuilder<FakeRaycaster>&)
 
 void FakeRaycaster::Raycast(Ref<OrvelEngine::UI::PointerEventRecord>, Ref<Results> results)
 {
+    if (clearFirst)
+        results->Clear();
     for (OrvelEngine::UI::RaycastEntry entry : hits)
     {
         entry.raycaster = Ref<OrvelEngine::UI::RaycasterBase>(this);
         entry.index = static_cast<float>(results->Count());
         results->Add(entry);
     }
+    if (raiseAfterAppending)
+        calvex::RaiseFormatted(calvex::SystemExceptionClass("InvalidOperationException"), "%s",
+                               "cast failed");
 }
 
 void OldModuleData::Reflect(calvex::ClassBuilder<OldModuleData>& r)

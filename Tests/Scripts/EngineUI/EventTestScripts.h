@@ -93,6 +93,9 @@ public:
     int32_t sortOrder = INT32_MIN;
     int32_t renderOrder = INT32_MIN;
     std::vector<OrvelEngine::UI::RaycastEntry> hits;
+    // As a game's raycaster may: empty the shared list before appending, or raise after it.
+    bool clearFirst = false;
+    bool raiseAfterAppending = false;
 };
 
 // The event components' data as older stored files hold it, under the fields' former names.
