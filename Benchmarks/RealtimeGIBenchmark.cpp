@@ -441,7 +441,7 @@ struct SkyWorld
             Object::Produce(Orvel::Material::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         settings->m_SkyboxMaterial = sky->GetInstanceID();
         GetManagerTable().SetManager(kRenderSettingsSlot, settings);
-        auto& saved = const_cast<OrvelPropertySheet&>(sky->GetSavedProperties());
+        OrvelPropertySheet& saved = sky->EditSavedProperties();
         for (int32_t i = 0; i < 20; ++i)
         {
             const std::string name = "_SkyProperty" + std::to_string(i);
