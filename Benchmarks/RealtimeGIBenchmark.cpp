@@ -441,7 +441,7 @@ struct SkyWorld
             Object::Produce(Orvel::Material::kClassID, 0, kMemBaseObject, kCreationModeNormal));
         settings->m_SkyboxMaterial = sky->GetInstanceID();
         GetManagerTable().SetManager(kRenderSettingsSlot, settings);
-        auto& saved = const_cast<OrvelPropertySheet&>(sky->GetSavedProperties());
+        OrvelPropertySheet& saved = sky->EditSavedProperties();
         for (int32_t i = 0; i < 20; ++i)
         {
             const std::string name = "_SkyProperty" + std::to_string(i);
@@ -549,7 +549,9 @@ BENCHMARK(GIEnvironmentChainedHashCallsAlone)->Unit(benchmark::kNanosecond);
 // faces into a half-float target, each read back and stored, against the raw
 // GL ES loop replaying the GL calls one capture made (the same six draws and
 // read-backs by plain calls of the driver's functions). Both end in the read
-// of the sixth face, which waits for the rasteriser.
+// of the sixth face, which waits for the rasteriser. Timed on the wall clock:
+// the rasteriser's threads do the drawing and the calling thread waits for
+// each read-back, so its own processor time leaves out most of a capture.
 #include "Benchmarks/Support/BenchmarkGLCapture.h"
 #include "Benchmarks/Support/BenchmarkGLScreen.h"
 #include "Benchmarks/Support/BenchmarkShaders.h"
@@ -671,7 +673,7 @@ void GICaptureSkyboxSixFaces(benchmark::State& state)
     state.counters["gl_calls"] = double(world.capture.CallCount());
     state.counters["draws"] = double(world.capture.DrawCount());
 }
-BENCHMARK(GICaptureSkyboxSixFaces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GICaptureSkyboxSixFaces)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void GICaptureSkyboxRawGLESLoop(benchmark::State& state)
 {
@@ -684,7 +686,7 @@ void GICaptureSkyboxRawGLESLoop(benchmark::State& state)
     state.counters["gl_calls"] = double(world.capture.CallCount());
     state.counters["draws"] = double(world.capture.DrawCount());
 }
-BENCHMARK(GICaptureSkyboxRawGLESLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GICaptureSkyboxRawGLESLoop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
 // ---- end of the sky capture -----------------------------------------------------
 

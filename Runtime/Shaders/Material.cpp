@@ -16,9 +16,13 @@
 #include "Runtime/Shaders/Vesperine/SubShader.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace
 {
+// Materials load on worker threads too.
+std::atomic<uint64_t> s_ChangeStamps{0};
+
 Orvel::Material* s_DefaultMaterial = nullptr;
 Orvel::Material* s_StandardDefault = nullptr;
 constexpr uint32_t kBuiltinHideFlags = 61;
@@ -54,6 +58,12 @@ namespace Orvel
 {
 Material::Material(int32_t label, CreationMode mode) : NamedObject(label, mode)
 {
+    NoteChange();
+}
+
+void Material::NoteChange()
+{
+    m_ChangeStamp = s_ChangeStamps.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 Material::~Material()
@@ -100,6 +110,7 @@ Material* Material::CreateCopy(const Material& source, uint32_t hideFlags)
     material->SetName(source.GetName());
     material->m_Shader = source.m_Shader;
     material->m_SavedProperties = source.m_SavedProperties;
+    material->NoteChange();
     material->BuildProperties();
     material->CopySettingsFrom(source);
     return material;
@@ -148,6 +159,7 @@ Material* Material::GetInstanceForRenderer(Material* material, int32_t renderer)
                              : nullptr;
     instance->CopySettingsFrom(*material);
     instance->m_SavedProperties = material->m_SavedProperties;
+    instance->NoteChange();
     return instance;
 }
 
@@ -187,14 +199,16 @@ void Material::AddMissingDefaults()
     if (runtime == nullptr)
         return;
     const ShaderPropertySheet& defaults = runtime->GetDeclaredDefaults();
+    bool added = false;
     for (int32_t i = defaults.GetKindBegin(ShaderPropertySheet::kFloat);
          i < defaults.GetKindBegin(ShaderPropertySheet::kVector); ++i)
-        m_SavedProperties.m_Floats.emplace(defaults.GetName(i), defaults.GetFloat(i));
+        added |= m_SavedProperties.m_Floats.emplace(defaults.GetName(i), defaults.GetFloat(i)).second;
     for (int32_t i = defaults.GetKindBegin(ShaderPropertySheet::kVector);
          i < defaults.GetKindBegin(ShaderPropertySheet::kMatrix); ++i)
     {
         if ((defaults.GetFlags(i) & ShaderPropertySheet::kCompanionFlag) == 0)
-            m_SavedProperties.m_Colors.emplace(defaults.GetName(i), ToColor(defaults.GetVector(i)));
+            added |= m_SavedProperties.m_Colors.emplace(defaults.GetName(i), ToColor(defaults.GetVector(i)))
+                         .second;
     }
     for (int32_t i = defaults.GetKindBegin(ShaderPropertySheet::kTexture);
          i < defaults.GetKindBegin(ShaderPropertySheet::kBuffer); ++i)
@@ -214,7 +228,10 @@ void Material::AddMissingDefaults()
             env.m_Offset = Vector2f(value.z, value.w);
         }
         m_SavedProperties.m_TexEnvs.emplace(name, env);
+        added = true;
     }
+    if (added)
+        NoteChange();
 }
 
 void Material::BuildProperties()
@@ -333,7 +350,10 @@ size_t Material::GetMemorySize() const
 void Material::SetFloatProperty(FastPropertyName name, float value)
 {
     if (auto it = m_SavedProperties.m_Floats.find(name); it != m_SavedProperties.m_Floats.end())
+    {
         it->second = value;
+        NoteChange();
+    }
     SheetForChange().SetFloat(name, value, false);
     MarkHashesDirtyIfUsed(name);
 }
@@ -348,7 +368,10 @@ float Material::GetFloatProperty(FastPropertyName name)
 void Material::SetColorProperty(FastPropertyName name, const ColorRGBAf& color)
 {
     if (auto it = m_SavedProperties.m_Colors.find(name); it != m_SavedProperties.m_Colors.end())
+    {
         it->second = color;
+        NoteChange();
+    }
     SheetForChange().SetVector(name, ToVector(color), false);
     MarkHashesDirtyIfUsed(name);
 }
@@ -373,6 +396,7 @@ void Material::SetVectorComponent(FastPropertyName name, int32_t component, floa
     {
         float* values[4] = {&it->second.r, &it->second.g, &it->second.b, &it->second.a};
         *values[component] = value;
+        NoteChange();
     }
     SheetForChange().SetVectorComponent(name, component, Vector4f{0.0f, 0.0f, 0.0f, 0.0f}, false, value);
     MarkHashesDirtyIfUsed(name);
@@ -387,7 +411,10 @@ void Material::SetMatrixProperty(FastPropertyName name, const Matrix4x4f& matrix
 void Material::SetTextureProperty(FastPropertyName name, Texture* texture)
 {
     if (auto it = m_SavedProperties.m_TexEnvs.find(name); it != m_SavedProperties.m_TexEnvs.end())
+    {
         it->second.m_Texture = PPtr<Texture>(texture != nullptr ? texture->GetInstanceID() : 0);
+        NoteChange();
+    }
     Shader* shader = ResolveShader();
     if (shader == nullptr || shader->GetRuntimeShader() == nullptr)
         return;
@@ -401,6 +428,7 @@ void Material::SetTextureScaleAndOffset(FastPropertyName name, Vector2f scale, V
     {
         it->second.m_Scale = scale;
         it->second.m_Offset = offset;
+        NoteChange();
     }
     SheetForChange().SetTextureScaleOffset(name, scale, offset);
     MarkHashesDirtyIfUsed(name);
@@ -415,6 +443,7 @@ void Material::SetTextureScaleOffsetComponent(FastPropertyName name, int32_t com
         float* values[4] = {&it->second.m_Scale.x, &it->second.m_Scale.y, &it->second.m_Offset.x,
                             &it->second.m_Offset.y};
         *values[component] = value;
+        NoteChange();
     }
     SheetForChange().SetTextureScaleOffsetComponent(name, component, value);
     MarkHashesDirtyIfUsed(name);
@@ -466,6 +495,7 @@ void Material::EnableKeywordByName(const char* name)
         return;
     m_Shared->keywords.Enable(index);
     m_ShaderKeywords = String(m_Shared->keywords.ToString().c_str());
+    NoteChange();
     m_Shared->flags |= SharedMaterialData::kHashesDirty;
 }
 
@@ -477,6 +507,7 @@ void Material::DisableKeywordByName(const char* name)
         return;
     m_Shared->keywords.Disable(index);
     m_ShaderKeywords = String(m_Shared->keywords.ToString().c_str());
+    NoteChange();
     m_Shared->flags |= SharedMaterialData::kHashesDirty;
 }
 
@@ -487,6 +518,7 @@ std::vector<std::string> Material::GetShaderKeywords() const
 
 void Material::SetShader(Shader* shader)
 {
+    NoteChange();
     if (shader == nullptr)
     {
         m_Shader = PPtr<Shader>();
@@ -582,6 +614,7 @@ void Material::CopySettingsFrom(const Material& other)
     if (&other != this)
         m_Tags = other.m_Tags;
     m_LightmapFlags = other.m_LightmapFlags;
+    NoteChange();
     UnshareMaterialData();
     m_Shared->keywords = other.m_Shared != nullptr ? other.m_Shared->keywords : ShaderKeywordSet();
 }
@@ -590,6 +623,7 @@ void Material::CopyPropertiesFrom(Material& other)
 {
     if (&other != this)
         m_SavedProperties = other.m_SavedProperties;
+    NoteChange();
     UnshareMaterialData();
     const ShaderPropertySheet& sheet = other.GetSharedMaterialDataBuilt();
     if (&other != this)
@@ -612,6 +646,7 @@ void Material::Reset()
     m_CustomRenderQueue = -1;
     ClearProperties();
     m_SavedProperties = OrvelPropertySheet();
+    NoteChange();
     m_Shared->shader = ResolveShader();
     if (m_Shared->shader == nullptr && Shader::GetDefault() == nullptr)
         return;

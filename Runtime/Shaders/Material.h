@@ -180,7 +180,11 @@ public:
     std::vector<std::string> GetShaderKeywords() const;
     const String& GetShaderKeywordText() const { return m_ShaderKeywords; }
     uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
-    void SetLightmapFlags(uint32_t flags) { m_LightmapFlags = flags; }
+    void SetLightmapFlags(uint32_t flags)
+    {
+        m_LightmapFlags = flags;
+        NoteChange();
+    }
 
     // Applies one pass with the material's properties and keywords added to the context's.
     const ChannelAssigns* SetPassWithShader(Vesperine::Pass* pass, ShaderPassContext& context, Shader* shader,
@@ -203,12 +207,26 @@ public:
     void CopyPropertiesFrom(Material& other);
 
     const OrvelPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
+    // The saved values for a direct edit, as a load fills them; counts as a
+    // change, so writes through it belong before the next read of anything
+    // kept under the change stamp.
+    OrvelPropertySheet& EditSavedProperties()
+    {
+        NoteChange();
+        return m_SavedProperties;
+    }
+    // A new value after every write of what the material saves (saved
+    // properties, keywords, lightmap flags, shader), drawn from one counter
+    // for all materials: a stamp names one material in one state, so a value
+    // derived from that state may be kept under the stamp alone.
+    uint64_t GetChangeStamp() const { return m_ChangeStamp; }
     int32_t GetOwnerRenderer() const { return m_OwnerRenderer; }
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
     ORVEL_DECLARE_OBJECT_SERIALIZE()
 
 private:
+    void NoteChange();
     Shader* ResolveShader() const;
     void ClearProperties();
     void UpdateHashes();
@@ -228,6 +246,7 @@ private:
     uint32_t m_LightmapFlags = 5;
     SharedMaterialData* m_Shared = nullptr;
     std::map<int32_t, int32_t> m_Tags;
+    uint64_t m_ChangeStamp = 0;
 };
 } // namespace Orvel
 
@@ -271,6 +290,7 @@ template <typename TransferFunction> void OrvelPropertySheet::Transfer(TransferF
 template <typename TransferFunction> void Orvel::Material::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(6);
+    NoteChange(); // a read replaces every saved value, a write may add defaults
     if constexpr (std::is_same_v<TransferFunction, BinaryStreamWriter>)
         AddMissingDefaults();
     NamedObject::Transfer(transfer);

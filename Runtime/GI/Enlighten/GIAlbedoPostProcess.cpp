@@ -8,6 +8,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr size_t kStackScratchLimit = 1999;
@@ -93,7 +97,17 @@ void ResampleGroups(const TexelGroupMap& map, int32_t width, int32_t height, uin
 
 void ReorderARGBToRGBA(uint8_t* pixels, size_t pixelCount)
 {
-    for (size_t i = 0; i < pixelCount; ++i)
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: in a little-endian word the move is a rotation by one byte.
+    for (; i + 4 <= pixelCount; i += 4)
+    {
+        const __m128i argb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i * 4),
+                         _mm_or_si128(_mm_srli_epi32(argb, 8), _mm_slli_epi32(argb, 24)));
+    }
+#endif
+    for (; i < pixelCount; ++i)
     {
         uint8_t* pixel = pixels + i * 4;
         const uint8_t alpha = pixel[0];
@@ -143,6 +157,47 @@ void DilateInnerPixel(const uint8_t* source, uint8_t* target, ptrdiff_t index, c
         sum.Write(target + index * 4);
 }
 
+#if defined(__SSE2__)
+// Four inner pixels at index when they are all opaque (copied) or all
+// transparent with no alpha around them (left as the target holds them), as
+// each pixel's own step would do; false when they need those steps.
+bool DilateQuietBlock(const uint8_t* source, uint8_t* target, ptrdiff_t index, ptrdiff_t width)
+{
+    const auto load = [&](ptrdiff_t at)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at * 4)); };
+    const auto transparent = [](__m128i pixels)
+    { return _mm_movemask_epi8(_mm_cmpeq_epi8(pixels, _mm_setzero_si128())) & 0x8888; };
+    const __m128i block = load(index);
+    const int32_t empty = transparent(block);
+    if (empty == 0)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + index * 4), block);
+        return true;
+    }
+    if (empty != 0x8888)
+        return false;
+    // Columns x - 1 to x + 4 of the three rows.
+    __m128i around = _mm_setzero_si128();
+    for (const ptrdiff_t row : {index - width, index, index + width})
+        around = _mm_or_si128(around, _mm_or_si128(load(row - 1), load(row + 1)));
+    return transparent(around) == 0x8888;
+}
+#endif
+
+template <bool kGrouped>
+void DilatePixel(const uint8_t* source, uint8_t* target, int32_t width, int32_t height, int32_t x, int32_t y,
+                 const ptrdiff_t (&offsets)[9], const uint32_t* groups)
+{
+    const ptrdiff_t index = ptrdiff_t(y) * width + x;
+    const uint8_t* pixel = source + index * 4;
+    if (pixel[3] != 0)
+        std::memcpy(target + index * 4, pixel, 4);
+    else if (y > 0 && y < height - 1 && x > 0 && x < width - 1)
+        DilateInnerPixel<kGrouped>(source, target, index, offsets, groups);
+    else
+        DilateBorderPixel(source, target, width, height, x, y, groups);
+}
+
 template <bool kGrouped>
 void DilateRows(const uint8_t* source, uint8_t* target, int32_t width, int32_t height, const uint32_t* groups)
 {
@@ -150,18 +205,21 @@ void DilateRows(const uint8_t* source, uint8_t* target, int32_t width, int32_t h
     const ptrdiff_t offsets[9] = {-w - 1, -w, -w + 1, -1, 0, 1, w - 1, w, w + 1};
     for (int32_t y = 0; y < height; ++y)
     {
-        const bool innerRow = y > 0 && y < height - 1;
-        for (int32_t x = 0; x < width; ++x)
+        int32_t x = 0;
+#if defined(__SSE2__)
+        // Most of an image is inside a chart or far from one: whole blocks of
+        // four pixels settle at once, the rest pixel by pixel.
+        if (y > 0 && y < height - 1)
         {
-            const ptrdiff_t index = y * w + x;
-            const uint8_t* pixel = source + index * 4;
-            if (pixel[3] != 0)
-                std::memcpy(target + index * 4, pixel, 4);
-            else if (innerRow && x > 0 && x < width - 1)
-                DilateInnerPixel<kGrouped>(source, target, index, offsets, groups);
-            else
-                DilateBorderPixel(source, target, width, height, x, y, groups);
+            DilatePixel<kGrouped>(source, target, width, height, x++, y, offsets, groups);
+            for (; x + 4 < width; x += 4)
+                if (!DilateQuietBlock(source, target, y * w + x, w))
+                    for (int32_t i = 0; i < 4; ++i)
+                        DilatePixel<kGrouped>(source, target, width, height, x + i, y, offsets, groups);
         }
+#endif
+        for (; x < width; ++x)
+            DilatePixel<kGrouped>(source, target, width, height, x, y, offsets, groups);
     }
 }
 } // namespace
@@ -193,7 +251,30 @@ void DownsampleGIImage(uint8_t* pixels, int32_t width, int32_t height)
         const uint8_t* top = pixels + size_t(2 * j) * rowBytes;
         const uint8_t* bottom = top + rowBytes;
         uint8_t* out = pixels + size_t(j) * halfWidth * 4;
-        for (int32_t i = 0; i < halfWidth; ++i)
+        int32_t i = 0;
+#if defined(__SSE2__)
+        // Four output pixels from 32 bytes of each row. In place, each store
+        // lands behind everything this and later steps still read.
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 4 <= halfWidth; i += 4)
+        {
+            const auto sums = [&](size_t at)
+            {
+                const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + at));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + at));
+                // Per 16-bit lane: the pair's column sums, then the pair added.
+                const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero));
+                const __m128i high = _mm_add_epi16(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero));
+                return _mm_unpacklo_epi64(_mm_add_epi16(low, _mm_srli_si128(low, 8)),
+                                          _mm_add_epi16(high, _mm_srli_si128(high, 8)));
+            };
+            const __m128i first = _mm_srli_epi16(sums(size_t(i) * 8), 2);
+            const __m128i second = _mm_srli_epi16(sums(size_t(i) * 8 + 16), 2);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(i) * 4),
+                             _mm_packus_epi16(first, second));
+        }
+#endif
+        for (; i < halfWidth; ++i)
         {
             const uint32_t block[4] = {load(top + i * 8), load(top + i * 8 + 4), load(bottom + i * 8),
                                        load(bottom + i * 8 + 4)};

@@ -124,10 +124,10 @@ Vector3f GetGISunDirection()
     return transform != nullptr ? transform->TransformDirection(back) : back;
 }
 
-Hash128 ComputeMaterialGIHash(const Orvel::Material* material)
+namespace
 {
-    if (material == nullptr)
-        return Hash128();
+Hash128 HashMaterialState(const Orvel::Material* material)
+{
     const OrvelPropertySheet& properties = material->GetSavedProperties();
     dynamic_array<PropertyEntry> entries(kMemTempAlloc);
     entries.reserve(properties.m_TexEnvs.size() + properties.m_Floats.size() + properties.m_Colors.size());
@@ -145,6 +145,25 @@ Hash128 ComputeMaterialGIHash(const Orvel::Material* material)
     const String& keywords = material->GetShaderKeywordText();
     chain.AddBytes(keywords.c_str(), keywords.size());
     return chain.Result();
+}
+
+// The last material's fingerprint under its change stamp: the skybox is
+// fingerprinted every frame and seldom changes. Stamps start at 1.
+struct MaterialHashMemo
+{
+    uint64_t stamp = 0;
+    Hash128 hash;
+};
+MaterialHashMemo s_MaterialHashMemo;
+} // namespace
+
+Hash128 ComputeMaterialGIHash(const Orvel::Material* material)
+{
+    if (material == nullptr)
+        return Hash128();
+    if (s_MaterialHashMemo.stamp != material->GetChangeStamp())
+        s_MaterialHashMemo = {material->GetChangeStamp(), HashMaterialState(material)};
+    return s_MaterialHashMemo.hash;
 }
 
 Hash128 ComputeGIEnvironmentHash()

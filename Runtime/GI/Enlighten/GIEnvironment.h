@@ -28,7 +28,8 @@ Hash128 ComputeGIEnvironmentHash();
 
 // Over the saved properties (independent of their order; a texture counts
 // by its scale and offset only), the lightmap flags and the keyword text;
-// (0, 0) for no material.
+// (0, 0) for no material. The last material's value is kept until its
+// change stamp moves.
 Hash128 ComputeMaterialGIHash(const Orvel::Material* material);
 
 // (0, 0, -1) turned by the sun's transform, or unturned without a sun.

@@ -40,7 +40,7 @@ Ref<OrvelEngine::Material> AtlasFixture::MaterialOf(int32_t width, int32_t heigh
     FastPropertyName mainTexture;
     mainTexture.Init("_MainTex");
     // Without a shader the material keeps only the textures its stored data names.
-    const_cast<OrvelPropertySheet&>(material->GetSavedProperties()).m_TexEnvs[mainTexture];
+    material->EditSavedProperties().m_TexEnvs[mainTexture];
     material->SetTextureProperty(mainTexture, texture);
     return Ref<OrvelEngine::Material>(
         static_cast<OrvelEngine::Material*>(GetOrCreateScriptingObject(material)));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -246,5 +247,122 @@ TEST(GIAlbedoPostProcess, OneDownsampleOf64By32Delivers32By16)
     std::fill(out.begin(), out.end(), uint8_t(0xEE));
     ASSERT_TRUE(PostProcessGIImage(image.bytes.data(), 64, 32, out.data(), 2, 0, nullptr));
     EXPECT_EQ(out[16 * 8 * 4], 0xEE) << "two halvings deliver 16 x 8";
+}
+
+// Plain forms of the three steps, pixel by pixel, to hold the fast ones to.
+void ReferenceDilate(const TestImage& source, TestImage& target, const uint32_t* groups)
+{
+    for (int32_t y = 0; y < source.height; ++y)
+        for (int32_t x = 0; x < source.width; ++x)
+        {
+            if (source.At(x, y)[3] != 0)
+            {
+                target.Set(x, y, source.At(x, y));
+                continue;
+            }
+            uint32_t sums[4] = {0, 0, 0, 0}, count = 0;
+            for (int32_t ny = std::max(y - 1, 0); ny <= std::min(y + 1, source.height - 1); ++ny)
+                for (int32_t nx = std::max(x - 1, 0); nx <= std::min(x + 1, source.width - 1); ++nx)
+                {
+                    const Pixel p = source.At(nx, ny);
+                    if (p[3] == 0 ||
+                        (groups != nullptr && groups[ny * source.width + nx] != groups[y * source.width + x]))
+                        continue;
+                    for (int32_t c = 0; c < 3; ++c)
+                        sums[c] += p[c] * p[3];
+                    sums[3] += p[3];
+                    ++count;
+                }
+            if (count > 0)
+                target.Set(x, y,
+                           {uint8_t(sums[0] / sums[3]), uint8_t(sums[1] / sums[3]),
+                            uint8_t(sums[2] / sums[3]), uint8_t(sums[3] / count)});
+        }
+}
+
+// Charts of random size and colour on a transparent ground, so that blocks
+// of four pixels fall inside, outside and across their edges; some single
+// opaque texels and some all-opaque rows.
+TestImage RandomCharts(int32_t width, int32_t height, std::mt19937& random)
+{
+    TestImage image(width, height);
+    std::uniform_int_distribution<int32_t> byte(0, 255);
+    for (int32_t chart = 0; chart < 6; ++chart)
+    {
+        const int32_t x0 = random() % width, y0 = random() % height;
+        const int32_t x1 = std::min(width, x0 + 1 + int32_t(random() % 9));
+        const int32_t y1 = std::min(height, y0 + 1 + int32_t(random() % 5));
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x)
+                image.Set(x, y,
+                          {uint8_t(byte(random)), uint8_t(byte(random)), uint8_t(byte(random)),
+                           uint8_t(1 + random() % 255)});
+    }
+    if (height > 2)
+        for (int32_t x = 0; x < width; ++x)
+            image.Set(x, height / 2, {10, 20, 30, 255});
+    return image;
+}
+
+TEST(GIAlbedoPostProcess, DilationAgreesWithThePlainFormOnRandomCharts)
+{
+    std::mt19937 random(134);
+    for (const int32_t width : {1, 2, 5, 6, 7, 8, 9, 13, 21, 40})
+        for (const int32_t height : {1, 3, 8})
+            for (const bool grouped : {false, true})
+            {
+                SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) +
+                             (grouped ? " grouped" : ""));
+                const TestImage source = RandomCharts(width, height, random);
+                std::vector<uint32_t> groups(size_t(width) * height);
+                for (uint32_t& group : groups)
+                    group = random() % 2;
+                // The target's own bytes show where a step wrote nothing.
+                TestImage expected(width, height), dilated(width, height);
+                for (size_t i = 0; i < expected.bytes.size(); ++i)
+                    expected.bytes[i] = dilated.bytes[i] = uint8_t(i * 7 + 3);
+                ReferenceDilate(source, expected, grouped ? groups.data() : nullptr);
+                DilateGIImage(source.bytes.data(), dilated.bytes.data(), width, height,
+                              grouped ? groups.data() : nullptr);
+                for (int32_t y = 0; y < height; ++y)
+                    for (int32_t x = 0; x < width; ++x)
+                        ASSERT_EQ(dilated.At(x, y), expected.At(x, y))
+                            << "at " << x << ", " << y << ": " << Describe(dilated.At(x, y)) << " instead of "
+                            << Describe(expected.At(x, y));
+            }
+}
+
+TEST(GIAlbedoPostProcess, HalvingAndReorderAgreeWithThePlainFormsAtEveryWidth)
+{
+    std::mt19937 random(22);
+    for (int32_t width = 1; width <= 21; ++width)
+        for (const int32_t height : {1, 2, 5})
+        {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+            TestImage image(width, height);
+            for (uint8_t& byte : image.bytes)
+                byte = uint8_t(random());
+            TestImage halved = image;
+            DownsampleGIImage(halved.bytes.data(), width, height);
+            for (int32_t j = 0; j < height / 2; ++j)
+                for (int32_t i = 0; i < width / 2; ++i)
+                    for (int32_t c = 0; c < 4; ++c)
+                    {
+                        const int32_t sum = image.At(2 * i, 2 * j)[c] + image.At(2 * i + 1, 2 * j)[c] +
+                                            image.At(2 * i, 2 * j + 1)[c] + image.At(2 * i + 1, 2 * j + 1)[c];
+                        ASSERT_EQ(halved.bytes[(size_t(j) * (width / 2) + i) * 4 + c], sum >> 2)
+                            << i << ", " << j << " channel " << c;
+                    }
+
+            TestImage reordered = image;
+            ReorderARGBToRGBA(reordered.bytes.data(), size_t(width) * height);
+            for (int32_t y = 0; y < height; ++y)
+                for (int32_t x = 0; x < width; ++x)
+                {
+                    const Pixel argb = image.At(x, y);
+                    ASSERT_EQ(reordered.At(x, y), (Pixel{argb[1], argb[2], argb[3], argb[0]}))
+                        << x << ", " << y;
+                }
+        }
 }
 } // namespace

@@ -10,11 +10,14 @@
 #include "Runtime/Scene/Transform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Scene/SceneTestSupport.h"
+#include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 
 namespace
 {
@@ -59,10 +62,7 @@ protected:
             Object::Produce(Orvel::Material::kClassID, 0, kMemBaseObject, kCreationModeNormal));
     }
     // The saved values a loaded material holds; the setters only change existing ones.
-    static OrvelPropertySheet& Saved(Orvel::Material& material)
-    {
-        return const_cast<OrvelPropertySheet&>(material.GetSavedProperties());
-    }
+    static OrvelPropertySheet& Saved(Orvel::Material& material) { return material.EditSavedProperties(); }
     RenderSettings* m_Settings = nullptr;
 };
 
@@ -162,15 +162,17 @@ TEST_F(GIEnvironmentTest, MaterialFingerprintIgnoresTheTextureAndTheInsertionOrd
     const Hash128 same = ComputeMaterialGIHash(first);
     EXPECT_TRUE(ComputeMaterialGIHash(second) == same);
 
-    OrvelTexEnv& texture = Saved(*first).m_TexEnvs[Name("_EnvTex")];
+    // Each edit asks for the sheet again: an edit counts as a change when it is asked for.
+    const auto texture = [&]() -> OrvelTexEnv& { return Saved(*first).m_TexEnvs[Name("_EnvTex")]; };
+    texture();
     const Hash128 withTexture = ComputeMaterialGIHash(first);
     EXPECT_FALSE(withTexture == same);
-    texture.m_Texture.SetInstanceID(12345);
+    texture().m_Texture.SetInstanceID(12345);
     EXPECT_TRUE(ComputeMaterialGIHash(first) == withTexture) << "the texture reference is not hashed";
-    texture.m_Offset.x = 0.5f;
+    texture().m_Offset.x = 0.5f;
     EXPECT_FALSE(ComputeMaterialGIHash(first) == withTexture);
-    texture.m_Offset.x = 0.0f;
-    texture.m_Scale.y = 2.0f;
+    texture().m_Offset.x = 0.0f;
+    texture().m_Scale.y = 2.0f;
     EXPECT_FALSE(ComputeMaterialGIHash(first) == withTexture);
 
     Saved(*second).m_Floats[Name("_EnvAlpha")] = 0.75f;
@@ -228,5 +230,139 @@ TEST_F(GIEnvironmentTest, SunDirectionsEqualToAThousandthShareAFingerprint)
     EXPECT_FALSE(ComputeGIEnvironmentHash() == noSun);
     const Vector3f turned = GetGISunDirection();
     EXPECT_NEAR(turned.y, 0.19899f, 1e-4f);
+}
+
+// The material fingerprint is kept under the material's change stamp: every
+// write of what it covers must move the stamp, or the kept value goes stale.
+class GIMaterialFingerprintTest : public ShaderAssetTesting::ShaderAssetTest
+{
+public:
+    Orvel::Material* FlatMaterial()
+    {
+        if (m_Flat == nullptr)
+            m_Flat = LoadFlatShader();
+        return Keep(Orvel::Material::CreateMaterial(m_Flat, 0));
+    }
+    // The flat shader with one more float property.
+    Shader* WiderShader()
+    {
+        std::string source = ShaderAssetTesting::kFlatSource;
+        const std::string declared = "_Cutoff (\"Cut\", Float) = 0.5";
+        source.replace(source.find(declared), declared.size(), declared + " _Extra (\"E\", Float) = 3");
+        const std::vector<uint8_t> blob = ShaderBlobWriter::LayOut(FlatRecords());
+        return LoadShader(StoredShaderBytes(source, uint32_t(blob.size()), ShaderBlobWriter::Compress(blob)));
+    }
+    // A new material read from the stored bytes: its fingerprint is computed afresh.
+    Hash128 FreshFingerprintOf(Orvel::Material& material)
+    {
+        Orvel::Material* copy = Produce<Orvel::Material>();
+        EXPECT_TRUE(ReadFromBytes<BinaryStreamReader>(*copy, WriteToBytes(material)));
+        copy->AfterLoad(0);
+        return ComputeMaterialGIHash(copy);
+    }
+    Shader* m_Flat = nullptr;
+};
+
+TEST_F(GIMaterialFingerprintTest, EveryWriteMovesTheStampAndTheKeptFingerprintFollows)
+{
+    using Write = std::function<void(GIMaterialFingerprintTest&, Orvel::Material&)>;
+    struct Case
+    {
+        const char* what;
+        Write write;
+        bool changesFingerprint;
+    };
+    const Case cases[] = {
+        {"float", [](auto&, Orvel::Material& m) { m.SetFloatProperty(Name("_Cutoff"), 0.25f); }, true},
+        {"colour",
+         [](auto&, Orvel::Material& m) { m.SetColorProperty(Name("_Color"), ColorRGBAf(0, 1, 0, 1)); }, true},
+        {"colour component", [](auto&, Orvel::Material& m) { m.SetColorComponent(Name("_Color"), 1, 0.5f); },
+         true},
+        {"vector component", [](auto&, Orvel::Material& m) { m.SetVectorComponent(Name("_Color"), 3, 0.5f); },
+         true},
+        {"texture scale and offset",
+         [](auto&, Orvel::Material& m)
+         { m.SetTextureScaleAndOffset(Name("_MainTex"), Vector2f(2, 2), Vector2f(0.5f, 0)); },
+         true},
+        {"texture scale-offset component",
+         [](auto&, Orvel::Material& m) { m.SetTextureScaleOffsetComponent(Name("_MainTex"), 2, 0.25f); },
+         true},
+        {"texture reference (not covered)",
+         [](auto&, Orvel::Material& m) { m.SetTextureProperty(Name("_MainTex"), nullptr); }, false},
+        {"keyword on", [](auto&, Orvel::Material& m) { m.EnableKeywordByName("TESTS_ON"); }, true},
+        {"keyword off",
+         [](auto& test, Orvel::Material& m)
+         {
+             m.EnableKeywordByName("TESTS_ON");
+             ComputeMaterialGIHash(&m);
+             ComputeMaterialGIHash(test.FlatMaterial()); // another material in between
+             ComputeMaterialGIHash(&m);
+             m.DisableKeywordByName("TESTS_ON");
+         },
+         false},
+        {"lightmap flags", [](auto&, Orvel::Material& m) { m.SetLightmapFlags(2); }, true},
+        {"shader with another property",
+         [](auto& test, Orvel::Material& m) { m.SetShader(test.WiderShader()); }, true},
+        {"settings copied",
+         [](auto& test, Orvel::Material& m)
+         {
+             Orvel::Material* other = test.FlatMaterial();
+             other->SetLightmapFlags(1);
+             m.CopySettingsFrom(*other);
+         },
+         true},
+        {"properties copied",
+         [](auto& test, Orvel::Material& m)
+         {
+             Orvel::Material* other = test.FlatMaterial();
+             other->SetFloatProperty(Name("_Cutoff"), 0.125f);
+             m.CopyPropertiesFrom(*other);
+         },
+         true},
+        {"reset", [](auto&, Orvel::Material& m) { m.Reset(); }, true},
+        {"read from stored bytes",
+         [](auto& test, Orvel::Material& m)
+         {
+             Orvel::Material* other = test.FlatMaterial();
+             other->SetFloatProperty(Name("_Cutoff"), 0.875f);
+             EXPECT_TRUE(ReadFromBytes<BinaryStreamReader>(m, WriteToBytes(*other)));
+             m.AfterLoad(0);
+         },
+         true},
+        {"direct edit",
+         [](auto&, Orvel::Material& m) { m.EditSavedProperties().m_Floats[Name("_Loaded")] = 1; }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Orvel::Material* material = FlatMaterial();
+        material->SetFloatProperty(Name("_Cutoff"), 0.75f);
+        const Hash128 before = ComputeMaterialGIHash(material);
+        const uint64_t stamp = material->GetChangeStamp();
+        c.write(*this, *material);
+        EXPECT_NE(material->GetChangeStamp(), stamp);
+        const Hash128 after = ComputeMaterialGIHash(material);
+        EXPECT_EQ(after == before, !c.changesFingerprint);
+        EXPECT_TRUE(after == FreshFingerprintOf(*material))
+            << "the kept fingerprint is the one computed afresh";
+    }
+}
+
+TEST_F(GIMaterialFingerprintTest, StampsAreNeverSharedBetweenMaterials)
+{
+    Orvel::Material* source = FlatMaterial();
+    source->SetFloatProperty(Name("_Cutoff"), 0.25f);
+    Orvel::Material* copy = Keep(Orvel::Material::CreateCopy(*source, 0));
+    Orvel::Material* instance = Keep(Orvel::Material::GetInstanceForRenderer(source, 42));
+    const uint64_t stamps[] = {source->GetChangeStamp(), copy->GetChangeStamp(), instance->GetChangeStamp()};
+    EXPECT_NE(stamps[0], stamps[1]);
+    EXPECT_NE(stamps[0], stamps[2]);
+    EXPECT_NE(stamps[1], stamps[2]);
+    // Equal contents give equal fingerprints, each material's own kept in turn.
+    const Hash128 hash = ComputeMaterialGIHash(source);
+    EXPECT_TRUE(ComputeMaterialGIHash(copy) == hash);
+    instance->SetFloatProperty(Name("_Cutoff"), 0.5f);
+    EXPECT_FALSE(ComputeMaterialGIHash(instance) == hash);
+    EXPECT_TRUE(ComputeMaterialGIHash(source) == hash);
 }
 } // namespace
