@@ -40,6 +40,19 @@ float GetTimeScale()
     return GetTimeManager().GetTimeScale();
 }
 
+// The bodies of get_deltaTime and get_time, or of their unscaled forms, read together.
+float GetDeltaAndTime(bool unscaled, float& time)
+{
+    const TimeManager& manager = GetTimeManager();
+    if (unscaled)
+    {
+        time = static_cast<float>(manager.GetUnscaledTime());
+        return static_cast<float>(manager.GetUnscaledDeltaTime());
+    }
+    time = static_cast<float>(manager.GetCurTime());
+    return manager.GetDeltaTime();
+}
+
 float GetRealtimeSinceStartup()
 {
     return static_cast<float>(GetTimeManager().GetRealtimeSinceStartup());
@@ -56,4 +69,5 @@ void RegisterTimeBindings()
     RegisterBinding("OrvelEngine.Time::get_unscaledDeltaTime", &GetUnscaledDeltaTime);
     RegisterBinding("OrvelEngine.Time::get_timeScale", &GetTimeScale);
     RegisterBinding("OrvelEngine.Time::get_realtimeSinceStartup", &GetRealtimeSinceStartup);
+    RegisterBinding("OrvelEngine.Time::Internal_GetDeltaAndTime", &GetDeltaAndTime);
 }

@@ -17,6 +17,8 @@ InternalCall<float()> s_GetUnscaledTime{"OrvelEngine.Time::get_unscaledTime()"};
 InternalCall<float()> s_GetUnscaledDeltaTime{"OrvelEngine.Time::get_unscaledDeltaTime()"};
 InternalCall<float()> s_GetTimeScale{"OrvelEngine.Time::get_timeScale()"};
 InternalCall<float()> s_GetRealtimeSinceStartup{"OrvelEngine.Time::get_realtimeSinceStartup()"};
+InternalCall<float(bool, float&)> s_GetDeltaAndTime{
+    "OrvelEngine.Time::Internal_GetDeltaAndTime(System.Boolean,System.Single&)"};
 } // namespace
 
 void Time::Reflect(calvex::ClassBuilder<Time>& r)
@@ -69,5 +71,10 @@ float Time::get_timeScale()
 float Time::get_realtimeSinceStartup()
 {
     return s_GetRealtimeSinceStartup();
+}
+
+float Time::Internal_GetDeltaAndTime(bool unscaled, float& time)
+{
+    return s_GetDeltaAndTime(unscaled, time);
 }
 } // namespace OrvelEngine

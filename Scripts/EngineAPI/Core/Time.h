@@ -24,5 +24,9 @@ class Time : public calvex::MObject
     static float get_timeScale();
     // Real seconds since start-up, read at the call.
     static float get_realtimeSinceStartup();
+    // get_deltaTime and get_time, or with unscaled their unscaled forms, in
+    // one call: the delta is returned, the time written to time. For a
+    // library that reads both for each of many objects every frame.
+    static float Internal_GetDeltaAndTime(bool unscaled, float& time);
 };
 } // namespace OrvelEngine

@@ -1,7 +1,6 @@
 #include "Scripts/WidgetKit/Tweens/UITweener.h"
 
 #include "Scripts/EngineAPI/Core/Time.h"
-#include "Scripts/WidgetKit/Core/UnscaledClock.h"
 
 #include <cmath>
 
@@ -193,8 +192,10 @@ void UITweener::Start()
 
 void UITweener::Update()
 {
-    const float delta = useUnscaledTime ? UnscaledClock::GetDeltaTime() : OrvelEngine::Time::get_deltaTime();
-    const float time = useUnscaledTime ? UnscaledClock::GetTime() : OrvelEngine::Time::get_time();
+    // Both clock values in one call (unscaled: the kit's UnscaledClock): every
+    // running tween reads them every frame.
+    float time = 0.0f;
+    const float delta = OrvelEngine::Time::Internal_GetDeltaAndTime(useUnscaledTime, time);
     if (!started)
     {
         started = true;

@@ -36,4 +36,31 @@ TEST_F(TimeTest, TheOtherClocksReadTheTimeManager)
     const float before = Time::get_realtimeSinceStartup();
     EXPECT_GE(float(m_Time->GetRealtimeSinceStartup()), before);
 }
+
+// The one-call read gives what the separate reads give, bit for bit, on every clock.
+TEST_F(TimeTest, TheDeltaAndTimeReadMatchesTheSeparateReads)
+{
+    const auto expectSame = [](const char* where)
+    {
+        float time = -1.0f;
+        EXPECT_EQ(Time::Internal_GetDeltaAndTime(false, time), Time::get_deltaTime()) << where;
+        EXPECT_EQ(time, Time::get_time()) << where;
+        EXPECT_EQ(Time::Internal_GetDeltaAndTime(true, time), Time::get_unscaledDeltaTime()) << where;
+        EXPECT_EQ(time, Time::get_unscaledTime()) << where;
+    };
+    // A measured frame moves the unscaled clock too.
+    m_Time->Update();
+    m_Time->Update();
+    EXPECT_GT(Time::get_unscaledTime(), 0.0f);
+    expectSame("measured frame");
+    RunFrame(0.5);
+    RunFrame(0.25);
+    expectSame("frame");
+    m_Time->BeginFixedStep(m_FixedNow + m_Time->GetFixedDeltaTime());
+    expectSame("fixed step");
+    float time = 0.0f;
+    EXPECT_EQ(Time::Internal_GetDeltaAndTime(false, time), m_Time->GetFixedDeltaTime());
+    m_Time->EndFixedSteps();
+    expectSame("after the fixed steps");
+}
 } // namespace
