@@ -132,14 +132,16 @@ void TweenFramePlain(benchmark::State& state)
         if (i % 2 == 0)
         {
             plain.transform = widget->get_transform();
-            plain.fromPosition = plain.transform->get_localPosition();
-            plain.toPosition = Vector3{float(i), 100.0f, 0.0f};
+            const auto& tween = static_cast<const TweenPosition&>(*scene.tweens[i]);
+            plain.fromPosition = tween.from;
+            plain.toPosition = tween.to;
         }
         else
         {
             plain.widget = widget;
-            plain.fromColor = widget->GetColor();
-            plain.toColor = Color{0.2f, 0.4f, 0.6f, 0.5f};
+            const auto& tween = static_cast<const TweenColor&>(*scene.tweens[i]);
+            plain.fromColor = tween.from;
+            plain.toColor = tween.to;
         }
         tweens.push_back(plain);
     }
