@@ -4,6 +4,9 @@
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Graphics/Device/Metal/GpuProgramMetal.h"
 #include "Runtime/Shaders/ShaderBlob.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/Vesperine/Program.h"
 #include "Runtime/Shaders/Vesperine/ShaderErrors.h"
 #include "Runtime/Shaders/Vesperine/SubProgramRecord.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
@@ -343,13 +346,24 @@ std::vector<std::vector<std::string>> FragmentKeywordsByPass(const std::string& 
     return passes;
 }
 
+// The keyword set of a "Keywords { ... }" head.
+ShaderKeywordSet KeywordSetOf(const std::string& head)
+{
+    ShaderKeywordSet set;
+    for (size_t open = head.find('"'); open != std::string::npos;
+         open = head.find('"', head.find('"', open + 1) + 1))
+        set.Enable(GetShaderKeywordIndex(head.substr(open + 1, head.find('"', open + 1) - open - 1).c_str()));
+    return set;
+}
+
 // A Metal device picks each pass's fragment program by the same keywords
 // the GL ES devices do: every pass of the lit shaders and the shadows'
 // screen-space collection has one Metal fragment program for each GL ES
-// keyword set (none missing, none extra), so no shadow sampling falls back
-// to a neighbouring variant.
+// keyword set (none missing, none extra), and the variant choice lands on
+// it, so no shadow sampling falls back to a neighbouring variant.
 TEST(BuiltinShadersMetal, EveryGLESFragmentVariantHasAMetalProgramOfTheSameKeywords)
 {
+    RegisterBuiltinShaderKeywords();
     for (const char* resourceName :
          {"Normal-Diffuse.shader", "Normal-VertexLit.shader", "Internal-PrePassCollectShadows.shader"})
     {
@@ -359,7 +373,20 @@ TEST(BuiltinShadersMetal, EveryGLESFragmentVariantHasAMetalProgramOfTheSameKeywo
         ASSERT_FALSE(gles.empty());
         ASSERT_EQ(gles.size(), metal.size());
         for (size_t pass = 0; pass < gles.size(); ++pass)
+        {
             EXPECT_EQ(metal[pass], gles[pass]) << "pass " << pass;
+            std::vector<ShaderKeywordSet> candidates;
+            for (const std::string& head : metal[pass])
+                candidates.push_back(KeywordSetOf(head));
+            for (const std::string& head : gles[pass])
+            {
+                const ShaderKeywordSet requested = KeywordSetOf(head);
+                const int32_t chosen =
+                    Vesperine::FindBestVariantIndex(requested, candidates.data(), candidates.size(), {});
+                ASSERT_GE(chosen, 0) << head;
+                EXPECT_TRUE(candidates[size_t(chosen)] == requested) << "pass " << pass << ": " << head;
+            }
+        }
     }
 }
 
