@@ -33,10 +33,7 @@ play() { # bundle
   for line in "Initializing Metal device caps" "frames: $frames" "objects left: 0" "log errors: 0"; do
     grep -qF "$line" "$work/$1.out" "$work/$1.err" || fail "$1" "expected \"$line\""
   done
-  # The shadows' screen-space collection has no Metal programs yet (Metal draws no shadows): it alone may
-  # fall back, in the bundles that hold it.
-  ! grep -hv "'Hidden/Internal-PrePassCollectShadows'" "$work/$1.out" "$work/$1.err" |
-    grep -qF "Shader Unsupported" || fail "$1" "a shader fell back"
+  ! grep -qF "Shader Unsupported" "$work/$1.out" "$work/$1.err" || fail "$1" "a shader fell back"
   case "$drawless" in *" $1 "*) draws=0 ;; *) draws="[1-9][0-9]*" ;; esac
   grep -qE "^metal: draws $draws, drawables presented $((frames - 1)), validation reports 0, objects left 0$" \
     "$work/$1.out" || fail "$1" "the layer's summary is not clean, or its draws are not what the scene draws"

@@ -63,6 +63,21 @@ struct MetalConstant
     bool scalar = false;
 };
 
+// A Metal fragment texture: a colour map, a cube map or a depth map
+// (read as depth, or compared through its sampler).
+struct MetalTexture
+{
+    enum Kind
+    {
+        k2D,
+        kCube,
+        kDepth,
+    };
+    MetalTexture(const char* textureName, Kind textureKind = k2D) : name(textureName), kind(textureKind) {}
+    const char* name;
+    Kind kind;
+};
+
 // A Metal program pair. The vertex body reads `input` and `c` (its
 // constants) and fills `output`; the fragment body reads `input`, `c` and
 // each texture with its sampler, and returns the colour.
@@ -74,7 +89,7 @@ struct Metal
     std::string vertexFunctions;
     std::string vertexBody;
     std::vector<MetalConstant> fragmentConstants;
-    std::vector<const char*> fragmentTextures;
+    std::vector<MetalTexture> fragmentTextures;
     std::string fragmentFunctions;
     std::string fragmentBody;
 };
@@ -213,8 +228,12 @@ std::string MetalFragment(const Metal& p)
     }
     for (size_t i = 0; i < p.fragmentTextures.size(); ++i)
     {
-        const std::string name = p.fragmentTextures[i], unit = std::to_string(i);
-        parameters += ", texture2d<float> " + name + " [[texture(" + unit + ")]], sampler " + name +
+        const MetalTexture& texture = p.fragmentTextures[i];
+        const std::string name = texture.name, unit = std::to_string(i);
+        const char* type = texture.kind == MetalTexture::kCube    ? "texturecube<float> "
+                           : texture.kind == MetalTexture::kDepth ? "depth2d<float> "
+                                                                  : "texture2d<float> ";
+        parameters += ", " + (type + name) + " [[texture(" + unit + ")]], sampler " + name +
                       "Sampler [[sampler(" + unit + ")]]";
     }
     return text + p.fragmentFunctions + "fragment float4 xlatMtlMain(" + parameters + ")\n{\n" +
@@ -225,8 +244,9 @@ std::string MetalFragmentBindings(const Metal& p)
 {
     std::string text = p.fragmentConstants.empty() ? "" : ConstantBindings(p.fragmentConstants);
     for (size_t i = 0; i < p.fragmentTextures.size(); ++i)
-        text += "SetTexture " + std::to_string(i) + " [" + p.fragmentTextures[i] + "] 2D " +
-                std::to_string(i) + " ";
+        text += "SetTexture " + std::to_string(i) + " [" + p.fragmentTextures[i].name + "] " +
+                (p.fragmentTextures[i].kind == MetalTexture::kCube ? "CUBE " : "2D ") + std::to_string(i) +
+                " ";
     return text;
 }
 
@@ -246,14 +266,6 @@ std::string KeywordsOf(Variant v)
     return words.empty() ? "" : "Keywords {" + words + " } ";
 }
 
-// Metal devices sample shadows through the screen-space mask only: the
-// depth and cube variants keep their GL ES programs alone, so Metal draws
-// them with the closest variant it has.
-bool HasMetalProgram(Variant v)
-{
-    return v.shadow != ShadowSampling::kDepth && v.shadow != ShadowSampling::kCube && !v.native;
-}
-
 std::string SubProgram(const char* api, const std::string& head, const std::string& text)
 {
     return std::string("            SubProgram \"") + api + " \" { " + head + "\"" + text + "\" }\n";
@@ -266,13 +278,13 @@ struct PassSource
     const char* state;
     std::vector<Variant> variants;
     Glsl (*glsl)(Variant);
-    Metal (*metal)(Variant);        // null: no Metal programs
-    bool metalEveryVariant = false; // else only the variants HasMetalProgram allows
+    Metal (*metal)(Variant);
 };
 
-// Every variant has GL ES programs for both stages; Metal's vertex program
-// is the same for all (a second one, with the lightmap's coordinates, for
-// the real-time lightmap's variants), its fragment program one per variant.
+// Every variant has GL ES programs for both stages and a Metal fragment
+// program of the same keywords, so a Metal device picks what a GL ES one
+// does; Metal's vertex program is the same for all (a second one, with the
+// lightmap's coordinates, for the real-time lightmap's variants).
 std::string PassText(const PassSource& pass)
 {
     std::string vertex = "        Program \"vp\" {\n", fragment = "        Program \"fp\" {\n";
@@ -287,9 +299,6 @@ std::string PassText(const PassSource& pass)
             fragment += SubProgram(api, KeywordsOf(v), GlslText(glsl, es3));
         }
     }
-    if (pass.metal == nullptr)
-        return std::string("    Pass {\n") + pass.state + vertex + "        }\n" + fragment +
-               "        }\n    }\n";
     const Metal plain = pass.metal(Variant());
     vertex +=
         SubProgram("metal", VertexBindings(plain.channels, true) + ConstantBindings(plain.vertexConstants),
@@ -308,8 +317,6 @@ std::string PassText(const PassSource& pass)
     }
     for (const Variant& v : pass.variants)
     {
-        if (!pass.metalEveryVariant && !HasMetalProgram(v))
-            continue;
         const Metal metal = pass.metal(v);
         fragment += SubProgram("metal", KeywordsOf(v) + MetalFragmentBindings(metal), MetalFragment(metal));
     }
@@ -923,19 +930,125 @@ Metal PixelLitMetal()
     return p;
 }
 
-// The screen-space mask's share of the light at the pixel (1 without it).
-Metal WithScreenShadow(Metal p, Variant v)
+// ---- Metal shadows (the GL ES programs' math, line for line) ----
+
+// ShadowTap(map, s, coord): 1 where the map's depth at coord.xy lies at or
+// beyond coord.z; a native map compares through its sampler, whose compare
+// function the device sets as GL ES's (less or equal).
+std::string MetalDepthTap(Variant v)
 {
-    const bool screen = v.shadow == ShadowSampling::kScreen;
-    if (screen)
+    if (v.native)
+        return "float ShadowTap(depth2d<float> map, sampler s, float3 coord) { return map.sample_compare(s, "
+               "coord.xy, coord.z); }\n";
+    return "float ShadowTap(depth2d<float> map, sampler s, float3 coord) { return step(coord.z, "
+           "map.sample(s, "
+           "coord.xy)); }\n";
+}
+
+// As GlslFilteredTaps: one tap, or 25 equal taps one map texel apart.
+std::string MetalFilteredTaps(Variant v)
+{
+    if (!v.soft)
+        return "float ShadowFiltered(constant FragmentConstants& c, depth2d<float> map, sampler s, float3 "
+               "coord) "
+               "{ return ShadowTap(map, s, coord); }\n";
+    return R"(float ShadowFiltered(constant FragmentConstants& c, depth2d<float> map, sampler s, float3 coord)
+{
+    float2 texel = abs(c._ShadowOffsets0.xy) * 2.0;
+    float sum = 0.0;
+    for (int y = -2; y <= 2; ++y)
+        for (int x = -2; x <= 2; ++x)
+            sum += ShadowTap(map, s, float3(coord.xy + float2(float(x), float(y)) * texel, coord.z));
+    return sum / 25.0;
+}
+)";
+}
+
+constexpr const char kMetalShadowFade[] =
+    R"(float ShadowFade(constant FragmentConstants& c, float3 worldPosition, float visibility)
+{
+    float fade = clamp(length(worldPosition - c._WorldSpaceCameraPos.xyz) * c._LightShadowData.z + c._LightShadowData.w, 0.0, 1.0);
+    return min(1.0, max(visibility, c._LightShadowData.x) + fade);
+}
+)";
+
+// As GlslShadow's cube case: the map holds each caster's distance over the
+// range; the soft taps lie on the receiver's plane, each compared with its
+// own distance.
+std::string MetalCubeShadow(Variant v)
+{
+    std::string text = std::string(kMetalShadowFade) +
+                       "float CubeTap(texturecube<float> map, sampler s, float3 v, float d) { return step(d, "
+                       "map.sample(s, v).r); }\n";
+    if (!v.soft)
+        return text +
+               R"(float Shadow(constant FragmentConstants& c, texturecube<float> map, sampler s, float3 worldPosition, float3 worldNormal)
+{
+    float3 v = worldPosition - c._LightPositionRange.xyz;
+    return ShadowFade(c, worldPosition, CubeTap(map, s, v, length(v) * c._LightPositionRange.w));
+}
+)";
+    return text +
+           R"(float PlaneTap(constant FragmentConstants& c, texturecube<float> map, sampler s, float3 v)
+{
+    return CubeTap(map, s, v, length(v) * c._LightPositionRange.w);
+}
+float Shadow(constant FragmentConstants& c, texturecube<float> map, sampler s, float3 worldPosition, float3 worldNormal)
+{
+    float3 v = worldPosition - c._LightPositionRange.xyz;
+    float3 n = normalize(worldNormal);
+    float3 across = normalize(cross(n, abs(n.y) < 0.9 ? float3(0.0, 1.0, 0.0) : float3(1.0, 0.0, 0.0)));
+    float3 along = cross(n, across);
+    float r = length(v) * 0.0078125;
+    float3 a = (across + along) * r, b = (across - along) * r;
+    float sum = PlaneTap(c, map, s, v + a) + PlaneTap(c, map, s, v - a) + PlaneTap(c, map, s, v + b) + PlaneTap(c, map, s, v - b);
+    return ShadowFade(c, worldPosition, sum * 0.25);
+}
+)";
+}
+
+// The light's share at the pixel in place of SHADOW_TERM: 1 without
+// shadows, the screen-space mask, or the light's depth or cube map with the
+// constants and texture the GL ES program reads (after the pass's own).
+Metal WithMetalShadow(Metal p, Variant v)
+{
+    std::string term = "1.0";
+    const std::string call =
+        "Shadow(c, _ShadowMapTexture, _ShadowMapTextureSampler, input.worldPosition, input.worldNormal)";
+    switch (v.shadow)
     {
+    case ShadowSampling::kNone:
+        break;
+    case ShadowSampling::kScreen:
         p.fragmentConstants.push_back({false, "_ScreenParams"});
         p.fragmentTextures.push_back("_ShadowMapTexture");
+        term = "_ShadowMapTexture.sample(_ShadowMapTextureSampler, input.position.xy / c._ScreenParams.xy).r";
+        break;
+    case ShadowSampling::kDepth:
+        p.fragmentConstants.insert(p.fragmentConstants.end(), {{true, "_World2Shadow"},
+                                                               {false, "_LightShadowData"},
+                                                               {false, "_ShadowOffsets0"},
+                                                               {false, "_WorldSpaceCameraPos"}});
+        p.fragmentTextures.push_back({"_ShadowMapTexture", MetalTexture::kDepth});
+        p.fragmentFunctions +=
+            MetalDepthTap(v) + MetalFilteredTaps(v) + kMetalShadowFade +
+            R"(float Shadow(constant FragmentConstants& c, depth2d<float> map, sampler s, float3 worldPosition, float3 worldNormal)
+{
+    float4 coord = c._World2Shadow * float4(worldPosition, 1.0);
+    return ShadowFade(c, worldPosition, ShadowFiltered(c, map, s, coord.xyz / coord.w));
+}
+)";
+        term = call;
+        break;
+    case ShadowSampling::kCube:
+        p.fragmentConstants.insert(
+            p.fragmentConstants.end(),
+            {{false, "_LightPositionRange"}, {false, "_LightShadowData"}, {false, "_WorldSpaceCameraPos"}});
+        p.fragmentTextures.push_back({"_ShadowMapTexture", MetalTexture::kCube});
+        p.fragmentFunctions += MetalCubeShadow(v);
+        term = call;
+        break;
     }
-    const std::string term = screen
-                                 ? "_ShadowMapTexture.sample(_ShadowMapTextureSampler, input.position.xy / "
-                                   "c._ScreenParams.xy).r"
-                                 : "1.0";
     const std::string marker = "SHADOW_TERM";
     for (size_t at = p.fragmentBody.find(marker); at != std::string::npos; at = p.fragmentBody.find(marker))
         p.fragmentBody.replace(at, marker.size(), term);
@@ -952,7 +1065,7 @@ Metal ForwardBaseMetal(Variant v)
     float3 light = c._LightColor0.rgb * (max(0.0, dot(n, c._WorldSpaceLightPos0.xyz)) * SHADOW_TERM);
     return float4(albedo.rgb * (AMBIENT_TERM + light), albedo.a);
 )";
-    return WithScreenShadow(WithMetalAmbient(p, v), v);
+    return WithMetalShadow(WithMetalAmbient(p, v), v);
 }
 
 Metal ForwardAddSpotMetal(Variant v)
@@ -970,7 +1083,7 @@ Metal ForwardAddSpotMetal(Variant v)
     float falloff = lightSpace.z > 0.0 ? cookie * ramp : 0.0;
     return float4(albedo.rgb * c._LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * SHADOW_TERM), albedo.a);
 )";
-    return WithScreenShadow(p, v);
+    return WithMetalShadow(p, v);
 }
 
 Metal ForwardAddMetal(Variant v)
@@ -989,7 +1102,7 @@ Metal ForwardAddMetal(Variant v)
     float falloff = mix(1.0, ramp, c._WorldSpaceLightPos0.w);
     return float4(albedo.rgb * c._LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff * SHADOW_TERM), albedo.a);
 )";
-    return WithScreenShadow(p, v);
+    return WithMetalShadow(p, v);
 }
 
 Metal PrePassBaseMetal(Variant)
@@ -1243,8 +1356,7 @@ std::vector<Variant> ForwardAddVariants()
 const PassSource kShadowCasterPass = {"        Tags { \"LightMode\" = \"ShadowCaster\" }\n",
                                       {Variant(), Variant{false, false, ShadowSampling::kCube}},
                                       ShadowCasterGlsl,
-                                      ShadowCasterMetal,
-                                      true};
+                                      ShadowCasterMetal};
 
 Glsl CollectShadowsSoftGlsl(Variant v)
 {
@@ -1252,9 +1364,71 @@ Glsl CollectShadowsSoftGlsl(Variant v)
     return CollectShadowsGlsl(v);
 }
 
+// As CollectShadowsGlsl: the camera depth back to a world position along
+// the quad's ray, the cascade chosen, the map sampled once or filtered.
+Metal CollectShadowsMetal(Variant v)
+{
+    Metal p;
+    p.channels = kNormal | kTexcoord;
+    p.vertexConstants = {{true, "glstate_matrix_mvp"}};
+    p.outputs = "float2 uv; float3 ray;";
+    p.vertexBody = R"(    output.position = c.glstate_matrix_mvp * input.position;
+    output.uv = input.uv;
+    output.ray = input.normal;
+)";
+    p.fragmentConstants = {{false, "_ZBufferParams"},
+                           {true, "_CameraToWorld"},
+                           {true, "_World2Shadow"},
+                           {true, "_World2Shadow1"},
+                           {true, "_World2Shadow2"},
+                           {true, "_World2Shadow3"},
+                           {false, "_LightSplitsNear"},
+                           {false, "_LightSplitsFar"},
+                           {false, "orvel_ShadowSplitSpheres0"},
+                           {false, "orvel_ShadowSplitSpheres1"},
+                           {false, "orvel_ShadowSplitSpheres2"},
+                           {false, "orvel_ShadowSplitSpheres3"},
+                           {false, "orvel_ShadowSplitSqRadii"},
+                           {false, "_LightShadowData"},
+                           {false, "_ShadowOffsets0"},
+                           {false, "_WorldSpaceCameraPos"}};
+    p.fragmentTextures = {{"_CameraDepthTexture", MetalTexture::kDepth},
+                          {"_ShadowMapTexture", MetalTexture::kDepth}};
+    p.fragmentFunctions = MetalDepthTap(v) + MetalFilteredTaps(v);
+    const char* weights = v.splitSpheres ? R"(    float3 d0 = world.xyz - c.orvel_ShadowSplitSpheres0.xyz;
+    float3 d1 = world.xyz - c.orvel_ShadowSplitSpheres1.xyz;
+    float3 d2 = world.xyz - c.orvel_ShadowSplitSpheres2.xyz;
+    float3 d3 = world.xyz - c.orvel_ShadowSplitSpheres3.xyz;
+    float4 weights = float4(float4(dot(d0, d0), dot(d1, d1), dot(d2, d2), dot(d3, d3)) < c.orvel_ShadowSplitSqRadii);
+    weights.yzw = clamp(weights.yzw - weights.xyz, 0.0, 1.0);
+)"
+                                         : R"(    float4 z = float4(view.z);
+    float4 weights = float4(z >= c._LightSplitsNear) * float4(z < c._LightSplitsFar);
+)";
+    p.fragmentBody =
+        std::string(R"(    float depth = _CameraDepthTexture.sample(_CameraDepthTextureSampler, input.uv);
+    float3 view = input.ray / (c._ZBufferParams.x * depth + c._ZBufferParams.y);
+    float4 world = c._CameraToWorld * float4(view, 1.0);
+)") + weights +
+        R"(    float4 coord = (c._World2Shadow * world) * weights.x + (c._World2Shadow1 * world) * weights.y +
+                   (c._World2Shadow2 * world) * weights.z + (c._World2Shadow3 * world) * weights.w;
+    float inside = dot(weights, float4(1.0));
+    float visibility = inside > 0.0 ? ShadowFiltered(c, _ShadowMapTexture, _ShadowMapTextureSampler, coord.xyz) : 1.0;
+    float fade = clamp(length(world.xyz - c._WorldSpaceCameraPos.xyz) * c._LightShadowData.z + c._LightShadowData.w, 0.0, 1.0);
+    return float4(min(1.0, max(visibility, c._LightShadowData.x) + fade));
+)";
+    return p;
+}
+
+Metal CollectShadowsSoftMetal(Variant v)
+{
+    v.soft = true;
+    return CollectShadowsMetal(v);
+}
+
 // The collection's subshaders: 0 one tap, the one tagged "ShadowmapFilter"
 // = "PCF_5x5" the 25-tap filter; each with native maps or not and cascades
-// chosen by spheres or distances. GL ES programs only.
+// chosen by spheres or distances.
 std::string CollectShadowsShaderText()
 {
     std::vector<Variant> variants;
@@ -1268,9 +1442,9 @@ std::string CollectShadowsShaderText()
         }
     const char* state = "        ZTest Always Cull Off ZWrite Off\n";
     return "Shader \"Hidden/Internal-PrePassCollectShadows\" {\nSubShader {\n" +
-           PassText({state, variants, CollectShadowsGlsl, nullptr}) +
+           PassText({state, variants, CollectShadowsGlsl, CollectShadowsMetal}) +
            "}\nSubShader {\n    Tags { \"ShadowmapFilter\" = \"PCF_5x5\" }\n" +
-           PassText({state, variants, CollectShadowsSoftGlsl, nullptr}) + "}\n}\n";
+           PassText({state, variants, CollectShadowsSoftGlsl, CollectShadowsSoftMetal}) + "}\n}\n";
 }
 } // namespace
 

@@ -4,13 +4,19 @@
 #include "Runtime/Core/Callbacks/InitializeAndCleanup.h"
 #include "Runtime/Graphics/Device/Metal/GpuProgramMetal.h"
 #include "Runtime/Shaders/ShaderBlob.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/Vesperine/Program.h"
 #include "Runtime/Shaders/Vesperine/ShaderErrors.h"
 #include "Runtime/Shaders/Vesperine/SubProgramRecord.h"
 #include "Tools/OrvelBuild/ShaderCompiler.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -157,13 +163,14 @@ TEST(BuiltinShadersMetal, TheTexturedShadersHaveMetalProgramsForEveryPassAndVari
         size_t fragments;
         size_t textured; // fragment programs sampling "_MainTex"
     };
-    // "Diffuse": forward base (2 colour spaces, without shadows and with the screen-space mask, each with
-    // and without the real-time lightmap, which has a vertex program of its own), forward add (the same
-    // two and a spot light's without shadows), pre-pass base (no texture), pre-pass final (2 colour spaces
-    // x 2 light-buffer ranges, with and without the lightmap, a second vertex program), vertex lit, and the
-    // shadow caster (depth and cube distances, no texture), meta; "VertexLit": vertex lit, the same shadow
-    // caster and meta.
-    for (const Case& c : {Case{"Normal-Diffuse.shader", 9, 24, 21}, Case{"Normal-VertexLit.shader", 3, 4, 2},
+    // "Diffuse": forward base (2 colour spaces x no shadows, the screen-space mask and 4 depth-map
+    // samplings, each with and without the real-time lightmap, which has a vertex program of its own: 24),
+    // forward add (no shadows, the mask, 4 depth-map and 2 cube samplings, and a spot light's without
+    // shadows and with its 4 depth-map samplings: 13), pre-pass base (no texture), pre-pass final (2 colour
+    // spaces x 2 light-buffer ranges, with and without the lightmap, a second vertex program), vertex lit,
+    // and the shadow caster (depth and cube distances, no texture), meta; "VertexLit": vertex lit, the
+    // same shadow caster and meta.
+    for (const Case& c : {Case{"Normal-Diffuse.shader", 9, 50, 47}, Case{"Normal-VertexLit.shader", 3, 4, 2},
                           Case{"Unlit-Texture.shader", 1, 1, 1}})
     {
         SCOPED_TRACE(c.resourceName);
@@ -304,5 +311,249 @@ TEST(BuiltinShadersMetal, TheGIDebugShadersHaveBothMetalStagesWithTheirInputs)
         EXPECT_EQ(ValuesAt(fragment->constantBuffers[0].values), c.fragmentValues);
         EXPECT_EQ(Names(fragment->textures), c.textures);
     }
+}
+
+std::string SourceOf(const char* resourceName)
+{
+    for (const BuiltinShaderSource& builtin : GetBuiltinShaderSources())
+        if (std::string(builtin.resourceName) == resourceName)
+            return builtin.source;
+    return "";
+}
+
+// The keyword sets of each pass's fragment programs for one API, in order:
+// "Keywords { ... }" of each sub-program's head, "" without keywords.
+std::vector<std::vector<std::string>> FragmentKeywordsByPass(const std::string& source,
+                                                             const std::string& api)
+{
+    std::vector<std::vector<std::string>> passes;
+    std::istringstream in(source);
+    bool fragment = false;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line == "    Pass {")
+            passes.emplace_back();
+        else if (line.rfind("        Program \"", 0) == 0)
+            fragment = line == "        Program \"fp\" {";
+        const std::string head = "            SubProgram \"" + api + " \" { ";
+        if (!fragment || passes.empty() || line.rfind(head, 0) != 0)
+            continue;
+        const std::string rest = line.substr(head.size());
+        passes.back().push_back(rest.rfind("Keywords {", 0) == 0 ? rest.substr(0, rest.find(" } ") + 2) : "");
+    }
+    for (auto& keywords : passes)
+        std::sort(keywords.begin(), keywords.end());
+    return passes;
+}
+
+// The keyword set of a "Keywords { ... }" head.
+ShaderKeywordSet KeywordSetOf(const std::string& head)
+{
+    ShaderKeywordSet set;
+    for (size_t open = head.find('"'); open != std::string::npos;
+         open = head.find('"', head.find('"', open + 1) + 1))
+        set.Enable(GetShaderKeywordIndex(head.substr(open + 1, head.find('"', open + 1) - open - 1).c_str()));
+    return set;
+}
+
+// A Metal device picks each pass's fragment program by the same keywords
+// the GL ES devices do: every pass of the lit shaders and the shadows'
+// screen-space collection has one Metal fragment program for each GL ES
+// keyword set (none missing, none extra), and the variant choice lands on
+// it, so no shadow sampling falls back to a neighbouring variant.
+TEST(BuiltinShadersMetal, EveryGLESFragmentVariantHasAMetalProgramOfTheSameKeywords)
+{
+    RegisterBuiltinShaderKeywords();
+    for (const char* resourceName :
+         {"Normal-Diffuse.shader", "Normal-VertexLit.shader", "Internal-PrePassCollectShadows.shader"})
+    {
+        SCOPED_TRACE(resourceName);
+        const auto gles = FragmentKeywordsByPass(SourceOf(resourceName), "gles3");
+        const auto metal = FragmentKeywordsByPass(SourceOf(resourceName), "metal");
+        ASSERT_FALSE(gles.empty());
+        ASSERT_EQ(gles.size(), metal.size());
+        for (size_t pass = 0; pass < gles.size(); ++pass)
+        {
+            EXPECT_EQ(metal[pass], gles[pass]) << "pass " << pass;
+            std::vector<ShaderKeywordSet> candidates;
+            for (const std::string& head : metal[pass])
+                candidates.push_back(KeywordSetOf(head));
+            for (const std::string& head : gles[pass])
+            {
+                const ShaderKeywordSet requested = KeywordSetOf(head);
+                const int32_t chosen =
+                    Vesperine::FindBestVariantIndex(requested, candidates.data(), candidates.size(), {});
+                ASSERT_GE(chosen, 0) << head;
+                EXPECT_TRUE(candidates[size_t(chosen)] == requested) << "pass " << pass << ": " << head;
+            }
+        }
+    }
+}
+
+// The light's depth or cube map on Metal: the shadow variants of the forward
+// passes read it at the unit after the pass's own textures (a cube for
+// point lights, a 2D depth map else), with the constants the GL ES program
+// reads after the pass's own at Metal's offsets; native maps compare
+// through the sampler, soft ones take the GL ES programs' taps.
+TEST(BuiltinShadersMetal, TheForwardShadowVariantsReadTheLightsMapWhereMetalBindsIt)
+{
+    ExecuteInitializations();
+    const auto device = mtl::Ref<mtl::Device>::Adopt(mtl::CreateSystemDefaultDevice());
+    struct Case
+    {
+        std::vector<std::string> keywords;
+        std::vector<std::string> textures; // the pass's, the map last
+        int mapDimension;
+        std::vector<std::string> values;
+        std::vector<std::string> matrices;
+        int size;
+    };
+    const Case cases[] = {
+        // Forward base, linear colour space: the probe's seven vectors, then the map's constants.
+        {{"SHADOWS_DEPTH", "SHADOWS_NATIVE"},
+         {"_MainTex", "_ShadowMapTexture"},
+         2,
+         {"_Color@0", "_WorldSpaceLightPos0@16", "_LightColor0@32", "orvel_SHAr@48", "orvel_SHAg@64",
+          "orvel_SHAb@80", "orvel_SHBr@96", "orvel_SHBg@112", "orvel_SHBb@128", "orvel_SHC@144",
+          "_LightShadowData@224", "_ShadowOffsets0@240", "_WorldSpaceCameraPos@256"},
+         {"_World2Shadow@160"},
+         272},
+        // Forward base with the real-time lightmap: its texture, then the map.
+        {{"SHADOWS_DEPTH", "SHADOWS_SOFT", "DYNAMICLIGHTMAP_ON"},
+         {"_MainTex", "orvel_DynamicLightmap", "_ShadowMapTexture"},
+         2,
+         {"_Color@0", "_WorldSpaceLightPos0@16", "_LightColor0@32", "orvel_DynamicLightmap_HDR@48",
+          "_LightShadowData@128", "_ShadowOffsets0@144", "_WorldSpaceCameraPos@160"},
+         {"_World2Shadow@64"},
+         176},
+        // Forward add, a point light's cube.
+        {{"SHADOWS_CUBE", "SHADOWS_SOFT"},
+         {"_MainTex", "_LightTexture0", "_ShadowMapTexture"},
+         4,
+         {"_Color@0", "_WorldSpaceLightPos0@16", "_LightColor0@32", "_LightPositionRange@112",
+          "_LightShadowData@128", "_WorldSpaceCameraPos@144"},
+         {"_LightMatrix0@48"},
+         160},
+        // Forward add, a spot light's perspective map.
+        {{"SHADOWS_DEPTH", "SHADOWS_NATIVE", "SHADOWS_SOFT", "SPOT"},
+         {"_MainTex", "_LightTexture0", "_LightTextureB0", "_ShadowMapTexture"},
+         2,
+         {"_Color@0", "_WorldSpaceLightPos0@16", "_LightColor0@32", "_LightShadowData@176",
+          "_ShadowOffsets0@192", "_WorldSpaceCameraPos@208"},
+         {"_LightMatrix0@48", "_World2Shadow@112"},
+         224},
+    };
+    std::map<size_t, int> found;
+    size_t shadowed = 0;
+    for (const auto& sub : MetalSubPrograms("Normal-Diffuse.shader", *device))
+    {
+        const auto has = [&](const char* word)
+        { return std::find(sub->keywords.begin(), sub->keywords.end(), word) != sub->keywords.end(); };
+        // The caster's cube variant writes the map and reads no texture.
+        if (sub->programType != kMetalFragmentRecord || (!has("SHADOWS_DEPTH") && !has("SHADOWS_CUBE")) ||
+            sub->textures.empty())
+            continue;
+        SCOPED_TRACE(sub->code);
+        ++shadowed;
+        const ShaderTextureParameterRecord& map = sub->textures.back();
+        EXPECT_EQ(map.name, "_ShadowMapTexture");
+        EXPECT_EQ(map.index, int(sub->textures.size()) - 1);
+        EXPECT_EQ(map.samplerIndex, map.index);
+        EXPECT_EQ(map.dimension, has("SHADOWS_CUBE") ? 4 : 2);
+        EXPECT_EQ(sub->code.find("sample_compare") != std::string::npos, has("SHADOWS_NATIVE"));
+        const char* softTaps =
+            has("SHADOWS_CUBE") ? "PlaneTap(c, map, s, v - b)" : "for (int x = -2; x <= 2; ++x)";
+        EXPECT_EQ(sub->code.find(softTaps) != std::string::npos, has("SHADOWS_SOFT"));
+        ASSERT_EQ(sub->constantBuffers.size(), 1u);
+        const ShaderConstantBufferRecord& buffer = sub->constantBuffers[0];
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            const Case& c = cases[i];
+            if (sub->keywords != c.keywords || Names(sub->textures) != c.textures)
+                continue;
+            ++found[i];
+            EXPECT_EQ(map.dimension, c.mapDimension);
+            EXPECT_EQ(ValuesAt(buffer.values), c.values);
+            std::vector<std::string> matrices;
+            for (const ShaderMatrixParameterRecord& matrix : buffer.matrices)
+                matrices.push_back(matrix.name + "@" + std::to_string(matrix.index));
+            EXPECT_EQ(matrices, c.matrices);
+            EXPECT_EQ(buffer.size, c.size);
+        }
+    }
+    // Forward base: 2 colour spaces x 4 depth samplings x with and without the lightmap; forward add: 4
+    // depth and 2 cube samplings, and a spot light's 4.
+    EXPECT_EQ(shadowed, 26u);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(found[i], 1) << "case " << i;
+}
+
+// The screen-space collection on Metal: both subshaders' quads take
+// position, ray (as the normal) and coordinates as attributes 0 to 2 and the
+// matrix; each of the 8 fragment programs (hard and 25-tap, native maps or
+// not, cascades by distances or spheres) reads the camera depth at unit 0
+// and the cascades' map at 1 as depth maps, with the GL ES program's
+// constants in its order at Metal's offsets.
+TEST(BuiltinShadersMetal, TheShadowCollectionHasMetalProgramsWithItsInputs)
+{
+    ExecuteInitializations();
+    const auto device = mtl::Ref<mtl::Device>::Adopt(mtl::CreateSystemDefaultDevice());
+    const std::vector<std::string> values = {"_ZBufferParams@0",
+                                             "_LightSplitsNear@336",
+                                             "_LightSplitsFar@352",
+                                             "orvel_ShadowSplitSpheres0@368",
+                                             "orvel_ShadowSplitSpheres1@384",
+                                             "orvel_ShadowSplitSpheres2@400",
+                                             "orvel_ShadowSplitSpheres3@416",
+                                             "orvel_ShadowSplitSqRadii@432",
+                                             "_LightShadowData@448",
+                                             "_ShadowOffsets0@464",
+                                             "_WorldSpaceCameraPos@480"};
+    const std::vector<std::string> matrices = {"_CameraToWorld@16", "_World2Shadow@80", "_World2Shadow1@144",
+                                               "_World2Shadow2@208", "_World2Shadow3@272"};
+    size_t vertices = 0, fragments = 0, filtered = 0, native = 0;
+    for (const auto& sub : MetalSubPrograms("Internal-PrePassCollectShadows.shader", *device))
+    {
+        SCOPED_TRACE(sub->code);
+        ASSERT_EQ(sub->constantBuffers.size(), 1u);
+        const ShaderConstantBufferRecord& buffer = sub->constantBuffers[0];
+        if (sub->programType == kMetalVertexRecord)
+        {
+            ++vertices;
+            ASSERT_EQ(sub->channels.size(), 3u);
+            for (size_t i = 0; i < 3; ++i)
+                EXPECT_EQ(sub->channels[i].target, 12 + int(i)) << "attribute " << i;
+            EXPECT_EQ(Names(buffer.matrices), std::vector<std::string>{"glstate_matrix_mvp"});
+            continue;
+        }
+        ++fragments;
+        EXPECT_EQ(Names(sub->textures),
+                  (std::vector<std::string>{"_CameraDepthTexture", "_ShadowMapTexture"}));
+        for (size_t i = 0; i < sub->textures.size(); ++i)
+        {
+            EXPECT_EQ(sub->textures[i].index, int(i));
+            EXPECT_EQ(sub->textures[i].dimension, 2);
+        }
+        EXPECT_NE(sub->code.find("depth2d<float> _CameraDepthTexture [[texture(0)]]"), std::string::npos);
+        EXPECT_NE(sub->code.find("depth2d<float> _ShadowMapTexture [[texture(1)]]"), std::string::npos);
+        EXPECT_EQ(ValuesAt(buffer.values), values);
+        std::vector<std::string> matrixOffsets;
+        for (const ShaderMatrixParameterRecord& matrix : buffer.matrices)
+            matrixOffsets.push_back(matrix.name + "@" + std::to_string(matrix.index));
+        EXPECT_EQ(matrixOffsets, matrices);
+        EXPECT_EQ(buffer.size, 496);
+        const bool spheres = std::find(sub->keywords.begin(), sub->keywords.end(), "SHADOWS_SPLIT_SPHERES") !=
+                             sub->keywords.end();
+        EXPECT_EQ(sub->code.find("orvel_ShadowSplitSqRadii);") != std::string::npos, spheres);
+        const bool compares = sub->code.find("sample_compare") != std::string::npos;
+        EXPECT_EQ(compares, std::find(sub->keywords.begin(), sub->keywords.end(), "SHADOWS_NATIVE") !=
+                                sub->keywords.end());
+        native += compares ? 1 : 0;
+        filtered += sub->code.find("for (int x = -2; x <= 2; ++x)") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(vertices, 2u);
+    EXPECT_EQ(fragments, 8u);
+    EXPECT_EQ(filtered, 4u);
+    EXPECT_EQ(native, 4u);
 }
 } // namespace

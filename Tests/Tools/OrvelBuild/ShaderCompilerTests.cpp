@@ -141,14 +141,14 @@ TEST(ShaderCompiler, TheBuiltInShadersCompileWithBothLevelsOfEveryProgram)
     // cube-map and a spot light's variant (unshadowed and through its depth map with and without native
     // compares) at both GL ES levels; the lit and unlit textured shaders: each variant's two programs at both
     // levels, one Metal vertex program a pass (and one more for the real-time lightmap's variants) and one
-    // Metal fragment program a variant Metal draws (a lit pass's variants without shadows and with the
-    // screen-space mask, each with and without the real-time lightmap) ("Diffuse": forward base 50 + 56,
-    // forward add 27 + 29 (with the spot light's five), pre-pass base 3 + 3, pre-pass final 18 + 24, vertex
+    // Metal fragment program a variant ("Diffuse": forward base 50 + 72,
+    // forward add 27 + 39 (with the spot light's five), pre-pass base 3 + 3, pre-pass final 18 + 24, vertex
     // lit 3 + 3, shadow caster 5 + 6, meta 3 + 3; "VertexLit": vertex lit 3 + 3, shadow caster 5 + 6, meta 3
-    // + 3; "Unlit/Texture" 3 + 3); the shadow collection: two subshaders of four variants at both levels, GL
-    // ES only; the GI debug view's three: one pass, two programs of two levels each and a Metal one
+    // + 3; "Unlit/Texture" 3 + 3); the shadow collection: two subshaders of four variants at both levels,
+    // each subshader with a Metal vertex program and four Metal fragment programs; the GI debug view's three:
+    // one pass, two programs of two levels each and a Metal one
     const size_t records[] = {6, 48, 6, 6,  6,  4,   4,  6,  6, 6, 6, 4, 4,
-                              4, 4,  4, 38, 60, 233, 23, 32, 6, 6, 6, 6};
+                              4, 4,  4, 38, 60, 259, 23, 42, 6, 6, 6, 6};
     for (size_t i = 0; i < builtins.size(); ++i)
     {
         SCOPED_TRACE(builtins[i].resourceName);

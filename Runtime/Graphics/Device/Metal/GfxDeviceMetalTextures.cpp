@@ -131,15 +131,27 @@ intptr_t GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
 }
 
 void GfxDeviceMetal::SetTextureParams(TextureID texture, int32_t, int32_t filter, int32_t wrap,
-                                      int32_t anisoLevel, float, bool hasMipMaps, int32_t, int32_t)
+                                      int32_t anisoLevel, float, bool hasMipMaps, int32_t,
+                                      int32_t compareMode)
 {
     TextureRecord* record = FindRecord(texture);
     if (record == nullptr)
         return;
+    const SamplerKey before = record->sampler;
     record->sampler.filter = uint8_t(std::clamp(filter, 0, 2));
     record->sampler.wrap = uint8_t(std::clamp(wrap, 0, 1));
     record->sampler.anisotropy = uint8_t(std::clamp(anisoLevel, 0, 255));
-    record->sampler.flags = uint8_t((record->sampler.flags & ~1u) | (hasMipMaps ? 1u : 0u));
+    record->sampler.flags =
+        uint8_t((record->sampler.flags & ~kSamplerMipmapped) | (hasMipMaps ? kSamplerMipmapped : 0u));
+    // 0 compares, 1 reads the depth; other values keep the texture's mode.
+    if (compareMode == 0 || compareMode == 1)
+        record->sampler.flags =
+            uint8_t((record->sampler.flags & ~kSamplerCompares) | (compareMode == 0 ? kSamplerCompares : 0u));
+    // A bound texture keeps its slot, so the next draw binds its new sampler.
+    if (std::memcmp(&before, &record->sampler, sizeof(before)) != 0)
+        for (const auto& stage : m_BoundTextures)
+            if (std::find(std::begin(stage), std::end(stage), texture) != std::end(stage))
+                m_TexturesDirty = true;
 }
 
 void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)

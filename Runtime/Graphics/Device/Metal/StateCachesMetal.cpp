@@ -260,8 +260,12 @@ mtl::SamplerState* StateCachesMetal::GetSamplerState(const SamplerKey& key)
     descriptor->sAddressMode = address;
     descriptor->tAddressMode = address;
     descriptor->rAddressMode = address;
-    char label[40];
-    std::snprintf(label, sizeof(label), "Sampler_flt%i_wrap%i", int(key.filter), int(key.wrap));
+    const bool compares = (key.flags & kSamplerCompares) != 0;
+    if (compares)
+        descriptor->compareFunction = mtl::kCompareFunctionLessEqual;
+    char label[48];
+    std::snprintf(label, sizeof(label), "Sampler_flt%i_wrap%i%s", int(key.filter), int(key.wrap),
+                  compares ? "_compare" : "");
     descriptor->SetLabel(label);
     auto state = mtl::Ref<mtl::SamplerState>::Adopt(m_Device.NewSamplerState(*descriptor));
     return m_Samplers.emplace(key, std::move(state)).first->second.Get();

@@ -63,9 +63,13 @@ struct SamplerKey
     uint8_t filter = 0; // 0 point, 1 bilinear, 2 trilinear
     uint8_t wrap = 0;   // 0 repeat, 1 clamp
     uint8_t anisotropy = 0;
-    uint8_t flags = 0;
+    uint8_t flags = 0; // kSamplerMipmapped, kSamplerCompares
 };
 static_assert(sizeof(SamplerKey) == 8);
+constexpr uint8_t kSamplerMipmapped = 1;
+// A shadow map's sampler compares the reference with the texel (less or
+// equal passes), as GL ES's compare mode does.
+constexpr uint8_t kSamplerCompares = 2;
 
 // Engine values to Metal values.
 uint32_t MetalBlendOperation(uint8_t operation);

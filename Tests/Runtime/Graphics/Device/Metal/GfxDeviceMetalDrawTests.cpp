@@ -220,6 +220,40 @@ TEST_F(GfxDeviceMetalDrawTest, AfterAnInvalidationTheNextDrawSetsEverythingAgain
     Gfx().DeleteTexture(TextureID(77));
 }
 
+// A texture set to compare (compare mode 0, as shadow maps are) is sampled
+// through a comparing sampler of its filter; mode 1 reads it plainly again
+// and other modes keep what it has.
+TEST_F(GfxDeviceMetalDrawTest, ATextureSetToCompareIsSampledThroughAComparingSampler)
+{
+    MakeMesh();
+    const uint8_t texel[4] = {1, 2, 3, 4};
+    Gfx().UploadTexture2D(TextureID(78), 2, texel, 4, 1, 1, 4, 1, 0, 0, 0);
+    Gfx().BeginFrame();
+    for (const int32_t mode : {0, 2, 1})
+    {
+        Gfx().SetTextureParams(TextureID(78), 2, 1, 1, 0, 0.0f, false, 0, mode);
+        BindPrograms(kRed, {GfxTextureBinding{0, 0, TextureID(78)}});
+        Draw();
+    }
+    EndFrame();
+    const std::vector<mtl::PassRecord> passes = Record();
+    ASSERT_EQ(passes.size(), 1u);
+    ASSERT_EQ(passes[0].draws.size(), 3u);
+    SamplerKey key;
+    key.filter = 1;
+    key.wrap = 1;
+    const uint64_t plain = Gfx().StateCaches().GetSamplerState(key)->Id();
+    key.flags = kSamplerCompares;
+    const uint64_t compares = Gfx().StateCaches().GetSamplerState(key)->Id();
+    const uint64_t expected[] = {compares, compares, plain};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(passes[0].draws[i].fragmentSamplers.size(), 1u) << "draw " << i;
+        EXPECT_EQ(passes[0].draws[i].fragmentSamplers[0].object, expected[i]) << "draw " << i;
+    }
+    Gfx().DeleteTexture(TextureID(78));
+}
+
 TEST_F(GfxDeviceMetalDrawTest, ARefusedPipelineEncodesNoDraw)
 {
     MakeMesh();

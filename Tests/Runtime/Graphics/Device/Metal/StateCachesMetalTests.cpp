@@ -272,4 +272,22 @@ TEST_F(StateCachesMetalTest, SamplersFollowTheFilterWrapAndAnisotropyBytes)
         EXPECT_EQ(Caches().GetSamplerState(key), sampler);
     }
 }
+// A shadow map's sampler compares (less or equal passes, as GL ES's compare
+// mode): its own state beside the plain one of the same filter and wrap.
+TEST_F(StateCachesMetalTest, AComparingSamplerIsAStateOfItsOwn)
+{
+    SamplerKey key;
+    key.filter = 1;
+    key.wrap = 1;
+    mtl::SamplerState* plain = Caches().GetSamplerState(key);
+    key.flags = kSamplerCompares;
+    mtl::SamplerState* compares = Caches().GetSamplerState(key);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(compares, nullptr);
+    EXPECT_NE(compares, plain);
+    EXPECT_EQ(plain->Values().compareFunction, 0u);
+    EXPECT_EQ(compares->Values().compareFunction, uint32_t(mtl::kCompareFunctionLessEqual));
+    EXPECT_EQ(compares->Values().minFilter, uint32_t(mtl::kSamplerMinMagFilterLinear));
+    EXPECT_EQ(compares->Label(), "Sampler_flt1_wrap1_compare");
+}
 } // namespace
