@@ -63,7 +63,7 @@ int CaptureConsole(int32_t, const char* format, va_list arguments)
 }
 
 // Threads of this process named "EnlightenWorker", from the kernel's view.
-int32_t CountWorkerThreads()
+int32_t CountAllWorkerThreads()
 {
     int32_t count = 0;
     DIR* tasks = opendir("/proc/self/task");
@@ -82,6 +82,15 @@ int32_t CountWorkerThreads()
     return count;
 }
 
+// Workers of groups an earlier test in the same process left running (a
+// manager it kept) are not this test's: counts start from those alive at set-up.
+int32_t s_WorkersBefore = 0;
+
+int32_t CountWorkerThreads()
+{
+    return CountAllWorkerThreads() - s_WorkersBefore;
+}
+
 class HLRTThreadGroupThreaded : public ::testing::Test
 {
 protected:
@@ -89,6 +98,7 @@ protected:
     {
         s_Console.clear();
         SetConsolePrintHook(&CaptureConsole);
+        s_WorkersBefore = CountAllWorkerThreads();
     }
     void TearDown() override { SetConsolePrintHook(nullptr); }
 
