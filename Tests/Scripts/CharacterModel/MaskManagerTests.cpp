@@ -171,7 +171,7 @@ TEST(MaskChannels, EachChannelHasItsOwnColourAndAnyOtherNumberNone)
         int32_t channel;
         float r, g, b, a;
     };
-    const Case cases[] = {{0, 1, 0, 0, 0}, {1, 0, 1, 0, 0}, {2, 0, 0, 1, 0},
+    const Case cases[] = {{0, 1, 0, 0, 0}, {1, 0, 1, 0, 0},  {2, 0, 0, 1, 0},
                           {3, 0, 0, 0, 1}, {-1, 0, 0, 0, 0}, {4, 0, 0, 0, 0}};
     for (const Case& c : cases)
     {
