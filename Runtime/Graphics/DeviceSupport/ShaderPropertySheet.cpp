@@ -248,9 +248,11 @@ void ShaderPropertySheet::SetVector(FastPropertyName name, const Vector4f& value
 {
     const int32_t index = FindOrAddColorable(kVector, name, isColor, 16);
     float* stored = FloatsAt(m_Offsets.At(index));
-    stored[0] = StoredColor(index, value.x);
-    stored[1] = StoredColor(index, value.y);
-    stored[2] = StoredColor(index, value.z);
+    // The colour space asked once for the three components.
+    const bool linear = (m_Flags.At(index) & kColorFlag) && InLinearSpace();
+    stored[0] = linear ? GammaToLinearSpace(value.x) : value.x;
+    stored[1] = linear ? GammaToLinearSpace(value.y) : value.y;
+    stored[2] = linear ? GammaToLinearSpace(value.z) : value.z;
     stored[3] = value.w; // alpha is linear already
 }
 
