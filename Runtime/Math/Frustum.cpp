@@ -1,6 +1,9 @@
 #include "Runtime/Math/Frustum.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
@@ -115,6 +118,48 @@ void PyramidCornerPoints(const Matrix4x4f& matrix, float distance, float divisor
     points[4] = matrix.MultiplyPoint3({-h, h, distance});
 }
 
+#if defined(__SSE2__)
+namespace
+{
+// Four planes at once, one a lane: each lane's row of the matrix (rowOf picks it from a column) added to or
+// taken from row 3 (its sign), then normalised unless of length 0, by the same IEEE operations in the same
+// order as one plane at a time.
+template <class RowOf> void ExtractFourPlanes(const Matrix4x4f& m, RowOf rowOf, Plane out[4])
+{
+    const __m128 sign = _mm_setr_ps(1.0f, -1.0f, 1.0f, -1.0f);
+    __m128 component[4];
+    for (int column = 0; column < 4; ++column)
+    {
+        const __m128 values = _mm_loadu_ps(m.m_Data + 4 * column);
+        const __m128 row3 = _mm_shuffle_ps(values, values, _MM_SHUFFLE(3, 3, 3, 3));
+        component[column] = _mm_add_ps(row3, _mm_mul_ps(sign, rowOf(values)));
+    }
+    const __m128 squares =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(component[0], component[0]), _mm_mul_ps(component[1], component[1])),
+                   _mm_mul_ps(component[2], component[2]));
+    const __m128 length = _mm_sqrt_ps(squares);
+    const __m128 positive = _mm_cmpgt_ps(length, _mm_setzero_ps());
+    for (__m128& c : component)
+        c = _mm_or_ps(_mm_and_ps(positive, _mm_div_ps(c, length)), _mm_andnot_ps(positive, c));
+    _MM_TRANSPOSE4_PS(component[0], component[1], component[2], component[3]);
+    for (int i = 0; i < 4; ++i)
+        _mm_storeu_ps(&out[i].normal.x, component[i]);
+}
+} // namespace
+
+void ExtractProjectionPlanes(const Matrix4x4f& worldToClip, Plane planes[6])
+{
+    static_assert(sizeof(Plane) == 4 * sizeof(float));
+    // Planes 0 to 3 from rows 0, 0, 1, 1; planes 4 and 5 from row 2 (two lanes more, dropped).
+    ExtractFourPlanes(
+        worldToClip, [](__m128 column) { return _mm_unpacklo_ps(column, column); }, planes);
+    Plane nearFar[4];
+    ExtractFourPlanes(
+        worldToClip, [](__m128 column) { return _mm_unpackhi_ps(column, column); }, nearFar);
+    planes[4] = nearFar[0];
+    planes[5] = nearFar[1];
+}
+#else
 void ExtractProjectionPlanes(const Matrix4x4f& worldToClip, Plane planes[6])
 {
     const Matrix4x4f& m = worldToClip;
@@ -134,3 +179,4 @@ void ExtractProjectionPlanes(const Matrix4x4f& worldToClip, Plane planes[6])
         planes[i] = plane;
     }
 }
+#endif

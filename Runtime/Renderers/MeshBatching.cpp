@@ -173,7 +173,7 @@ void DrawStaticBatch(const Run& run, uint32_t begin, uint32_t end, const MeshBuf
     {
         const ItemMesh mesh = GetItemMesh(run, run.items[k]);
         const size_t subMesh = ClampSubMesh(*mesh.mesh, run.items[k].subMesh);
-        const DrawBuffersRange range = mesh.mesh->GetSubMeshForDraw(subMesh, tessellating).range;
+        const DrawBuffersRange range = mesh.mesh->GetDrawRange(subMesh, tessellating);
         ranges.push_back(range);
         primitives += DrawPrimitiveCount(range.topology, range.indexCount);
         vertices += int32_t(range.vertexCount);

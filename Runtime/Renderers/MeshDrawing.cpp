@@ -24,7 +24,7 @@ namespace
 DrawBuffersRange ChooseRange(GfxDevice& device, const Mesh& mesh, size_t subMesh)
 {
     const bool tessellating = device.IsShaderStageActive(4) || device.IsShaderStageActive(5);
-    return mesh.GetSubMeshForDraw(subMesh, tessellating).range;
+    return mesh.GetDrawRange(subMesh, tessellating);
 }
 
 // The index of the sub-mesh drawn for a request: past the last, the last.

@@ -163,6 +163,7 @@ void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& other)
     m_Flags.Assign(other.m_Flags.Begin(), other.m_Flags.Size());
     m_Data.Assign(other.m_Data.Begin(), other.m_Data.Size());
     m_Hash = other.m_Hash;
+    m_LayoutHashKnown = false;
 }
 
 void ShaderPropertySheet::Clear(bool keepMemory)
@@ -173,6 +174,7 @@ void ShaderPropertySheet::Clear(bool keepMemory)
     m_Flags.Clear(keepMemory);
     m_Data.Clear(keepMemory);
     m_Hash = 0;
+    m_LayoutHashKnown = false;
 }
 
 void ShaderPropertySheet::ReserveProperties(int32_t count)
@@ -210,6 +212,7 @@ int32_t ShaderPropertySheet::AddProperty(FastPropertyName name, int32_t kind, si
     m_Flags.Insert(index, flags);
     for (int32_t k = kind + 1; k <= kKindCount; ++k)
         ++m_Boundaries[k];
+    m_LayoutHashKnown = false;
     m_Data.AppendZeros(valueSize);
     return offset;
 }
@@ -226,7 +229,7 @@ int32_t ShaderPropertySheet::FindOrAddColorable(int32_t kind, FastPropertyName n
     }
     // A colour flag once set stays: the stored value is in linear space.
     if (isColor)
-        m_Flags.Begin()[index] |= kColorFlag;
+        SetFlag(index, kColorFlag);
     return index;
 }
 
@@ -245,9 +248,11 @@ void ShaderPropertySheet::SetVector(FastPropertyName name, const Vector4f& value
 {
     const int32_t index = FindOrAddColorable(kVector, name, isColor, 16);
     float* stored = FloatsAt(m_Offsets.At(index));
-    stored[0] = StoredColor(index, value.x);
-    stored[1] = StoredColor(index, value.y);
-    stored[2] = StoredColor(index, value.z);
+    // The colour space asked once for the three components.
+    const bool linear = (m_Flags.At(index) & kColorFlag) && InLinearSpace();
+    stored[0] = linear ? GammaToLinearSpace(value.x) : value.x;
+    stored[1] = linear ? GammaToLinearSpace(value.y) : value.y;
+    stored[2] = linear ? GammaToLinearSpace(value.z) : value.z;
     stored[3] = value.w; // alpha is linear already
 }
 
@@ -300,13 +305,21 @@ Vector4f ShaderPropertySheet::GetScaleOffset(int32_t offset) const
     return value;
 }
 
+void ShaderPropertySheet::SetFlag(int32_t index, uint8_t flag)
+{
+    uint8_t& flags = m_Flags.Begin()[index];
+    if ((flags & flag) == 0)
+        m_LayoutHashKnown = false;
+    flags |= flag;
+}
+
 int32_t ShaderPropertySheet::Companion(FastPropertyName name, const char* suffix)
 {
     const FastPropertyName companion = SuffixedName(name, suffix);
     const int32_t index = FindIndex(kVector, companion);
     if (index < 0)
         return AddProperty(companion, kVector, 16, kCompanionFlag);
-    m_Flags.Begin()[index] |= kCompanionFlag;
+    SetFlag(index, kCompanionFlag);
     return m_Offsets.At(index);
 }
 
@@ -461,10 +474,13 @@ uint32_t ShaderPropertySheet::ComputeHash()
     const size_t count = size_t(GetPropertyCount());
     if (count == 0)
         return m_Hash = 0;
-    uint32_t hash = MurmurHash2(m_Names.Begin(), count * 4, kHashSeed);
-    hash = MurmurHash2(m_Offsets.Begin(), count * 4, hash);
-    hash = MurmurHash2(m_Flags.Begin(), count, hash);
-    return m_Hash = MurmurHash2(m_Data.Begin(), m_Data.Size(), hash);
+    if (!m_LayoutHashKnown)
+    {
+        const uint32_t names = MurmurHash2(m_Names.Begin(), count * 4, kHashSeed);
+        m_LayoutHash = MurmurHash2(m_Flags.Begin(), count, MurmurHash2(m_Offsets.Begin(), count * 4, names));
+        m_LayoutHashKnown = true;
+    }
+    return m_Hash = MurmurHash2(m_Data.Begin(), m_Data.Size(), m_LayoutHash);
 }
 
 size_t ShaderPropertySheet::GetSerializedSize() const

@@ -61,7 +61,8 @@ struct TexturePropertyDescription
 // kind. Values live in one data buffer that grows exactly and keeps every
 // value at its offset. Colour-flagged values are stored in linear space when
 // the project renders linear and read back in gamma space. The hash changes
-// only through ComputeHash. The flat form is one block a reader can use in
+// only through ComputeHash, which hashes the names, offsets and flags again
+// only after one of them changed. The flat form is one block a reader can use in
 // place (Deserialize aliases it); such a sheet copies into owned memory before
 // its first change. Not locked: share through the reference count, never
 // change while shared.
@@ -253,6 +254,7 @@ private:
         return reinterpret_cast<float*>(m_Data.Begin() + offset);
     }
     float StoredColor(int32_t index, float value) const;
+    void SetFlag(int32_t index, uint8_t flag);
     int32_t FindOrAddColorable(int32_t kind, FastPropertyName name, bool isColor, size_t valueSize);
 
     int32_t TextureOffset(FastPropertyName name);
@@ -286,4 +288,8 @@ private:
     Array<uint8_t> m_Flags;
     Array<uint8_t> m_Data;
     uint32_t m_Hash = 0;
+    // The hash of names, offsets and flags, which the data's hash continues;
+    // every change of them clears m_LayoutHashKnown.
+    uint32_t m_LayoutHash = 0;
+    bool m_LayoutHashKnown = false;
 };

@@ -727,17 +727,19 @@ const uint16_t* Mesh::GetSubMeshIndices(size_t subMesh) const
     return reinterpret_cast<const uint16_t*>(buffer.data() + GetSubMesh(subMesh).range.firstIndexByte);
 }
 
-SubMesh Mesh::GetSubMeshForDraw(size_t index, bool replaceStrips) const
+DrawBuffersRange Mesh::GetDrawRange(size_t index, bool replaceStrips) const
 {
-    SubMesh subMesh = GetSubMesh(index);
+    // Read without GetSubMesh: a draw needs no bounds, and pending ones wait for their first reader.
+    const SubMesh& subMesh = m_Shared->subMeshes[index];
+    DrawBuffersRange range = subMesh.range;
     const uint32_t replaced = replaceStrips ? kTopologyTriangleStrip : kTopologyQuads;
-    if (subMesh.range.topology == replaced)
+    if (range.topology == replaced)
     {
-        subMesh.range.topology = kTopologyTriangles;
-        subMesh.range.firstIndexByte = subMesh.triangleFirstIndexByte;
-        subMesh.range.indexCount = subMesh.triangleIndexCount;
+        range.topology = kTopologyTriangles;
+        range.firstIndexByte = subMesh.triangleFirstIndexByte;
+        range.indexCount = subMesh.triangleIndexCount;
     }
-    return subMesh;
+    return range;
 }
 
 uint32_t Mesh::GetPrimitiveCount() const

@@ -171,8 +171,9 @@ public:
     size_t GetSubMeshCount() const { return m_Shared->subMeshes.size(); }
     // Its bounds computed first when a change left them pending.
     const SubMesh& GetSubMesh(size_t index) const;
-    // Strips (with replaceStrips) and quads (without) become their triangle-list form.
-    SubMesh GetSubMeshForDraw(size_t index, bool replaceStrips) const;
+    // The range a draw of the sub-mesh takes: strips (with replaceStrips) and
+    // quads (without) become their triangle-list form. Leaves pending bounds pending.
+    DrawBuffersRange GetDrawRange(size_t index, bool replaceStrips) const;
     uint32_t GetPrimitiveCount() const;
 
     // Asks for the bounds of the mesh and of every sub-mesh anew and tells the

@@ -177,7 +177,10 @@ void EngineDrawSettings::SetTexture(int32_t textureNumber, const calvex::Ref<Orv
         calvex::RaiseIndexOutOfRange();
     while (textures->Count() <= textureNumber)
         textures->Add(nullptr);
-    textures->At(textureNumber) = texture;
+    // The mask pass lends the same textures every frame: an equal reference is left as it is.
+    calvex::Ref<OrvelEngine::Texture>& slot = textures->At(textureNumber);
+    if (slot.Get() != texture.Get())
+        slot = texture;
     EnsureTint(textureNumber);
 }
 

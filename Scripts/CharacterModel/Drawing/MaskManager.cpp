@@ -207,11 +207,8 @@ bool MaskManager::IsMaskSupported()
 
 OrvelEngine::Color MaskManager::GetChannelColor(int32_t channel)
 {
-    OrvelEngine::Color color{0.0f, 0.0f, 0.0f, 0.0f};
-    float* components[kChannelCount] = {&color.r, &color.g, &color.b, &color.a};
-    if (channel >= 0 && channel < kChannelCount)
-        *components[channel] = 1.0f;
-    return color;
+    const auto one = [channel](int32_t component) { return channel == component ? 1.0f : 0.0f; };
+    return OrvelEngine::Color{one(0), one(1), one(2), one(3)};
 }
 
 void MaskManager::RenderMasks(const calvex::Ref<PuppetState>& state,

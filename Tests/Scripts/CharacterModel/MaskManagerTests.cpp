@@ -164,6 +164,25 @@ TEST_F(MaskManagerTest, TheMatricesMapTheGrownBoundsOntoTheCell)
     }
 }
 
+TEST(MaskChannels, EachChannelHasItsOwnColourAndAnyOtherNumberNone)
+{
+    struct Case
+    {
+        int32_t channel;
+        float r, g, b, a;
+    };
+    const Case cases[] = {{0, 1, 0, 0, 0}, {1, 0, 1, 0, 0},  {2, 0, 0, 1, 0},
+                          {3, 0, 0, 0, 1}, {-1, 0, 0, 0, 0}, {4, 0, 0, 0, 0}};
+    for (const Case& c : cases)
+    {
+        const OrvelEngine::Color color = MaskManager::GetChannelColor(c.channel);
+        EXPECT_EQ(color.r, c.r) << c.channel;
+        EXPECT_EQ(color.g, c.g) << c.channel;
+        EXPECT_EQ(color.b, c.b) << c.channel;
+        EXPECT_EQ(color.a, c.a) << c.channel;
+    }
+}
+
 TEST_F(MaskManagerTest, OneClipListInAnyOrderSharesAContextAndASubsetGetsItsOwn)
 {
     const std::string root = Puppet::kRootDeformerName;

@@ -600,8 +600,8 @@ protected:
         device.SetShadersThreadable(stagePrograms, stageParams, stageValues);
         MeshBuffers buffers;
         ASSERT_TRUE(mesh.GetMeshBuffers(buffers, channels));
-        const SubMesh subMesh = mesh.GetSubMeshForDraw(0, false);
-        device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &subMesh.range, 1,
+        const DrawBuffersRange range = mesh.GetDrawRange(0, false);
+        device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1,
                            buffers.declaration, record.GetChannelAssigns());
         device.DestroyGpuProgram(program.release());
     }

@@ -2,6 +2,7 @@
 #include "Tests/Runtime/Player/Settings/SettingsTestSupport.h"
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Core/Utilities/MurmurHash2.h"
 #include "Runtime/Graphics/DeviceSupport/ColorSpace.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
 #include "Runtime/Graphics/DeviceSupport/ShaderPropertySheet.h"
@@ -249,6 +250,98 @@ TEST_F(ShaderPropertySheetTest, Cases)
         ShaderPropertySheet sheet(kMemMaterial);
         c.check(sheet);
         Log().clear();
+    }
+}
+
+// The sheet's hash worked out anew from what it holds: names, offsets, flags, then the data.
+uint32_t HashOfContents(const ShaderPropertySheet& sheet)
+{
+    const int32_t count = sheet.GetPropertyCount();
+    if (count == 0)
+        return 0;
+    std::vector<int32_t> names, offsets;
+    std::vector<uint8_t> flags;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        names.push_back(sheet.GetName(i).index);
+        offsets.push_back(sheet.GetOffset(i));
+        flags.push_back(sheet.GetFlags(i));
+    }
+    uint32_t hash = MurmurHash2(names.data(), names.size() * 4, 0x9747b28cu);
+    hash = MurmurHash2(offsets.data(), offsets.size() * 4, hash);
+    hash = MurmurHash2(flags.data(), flags.size(), hash);
+    return MurmurHash2(sheet.GetValueData(0), size_t(sheet.GetDataSize()), hash);
+}
+
+// The sheet keeps the hash of its names, offsets and flags between changes of them: every way of changing
+// one, taken in turn on one sheet hashed after each, must give the hash of what the sheet then holds.
+TEST_F(ShaderPropertySheetTest, TheHashFollowsEveryChangeOfTheSheet)
+{
+    const FastPropertyName mainTex = Name("_MainTex");
+    TestTexture texture(kTexDim2D, 16, 8);
+    ShaderPropertySheet other(kMemMaterial);
+    other.SetVector(Name("_Other"), {1, 2, 3, 4}, false);
+    other.SetTexture(mainTex, &texture);
+    const std::vector<uint8_t> flat = Flatten(other);
+    struct Step
+    {
+        const char* what;
+        std::function<void(ShaderPropertySheet&)> change;
+    };
+    const Step steps[] = {
+        {"a new float", [](ShaderPropertySheet& s) { s.SetFloat(Name("_F"), 1.0f, false); }},
+        {"a float's value", [](ShaderPropertySheet& s) { s.SetFloat(Name("_F"), 2.0f, false); }},
+        {"a float becoming a colour", [](ShaderPropertySheet& s) { s.SetFloat(Name("_F"), 0.5f, true); }},
+        {"a new vector before the floats' end",
+         [](ShaderPropertySheet& s) {
+             s.SetVector(Name("_V"), {1, 2, 3, 4}, false);
+         }},
+        {"a vector becoming a colour",
+         [](ShaderPropertySheet& s) {
+             s.SetVector(Name("_V"), {1, 1, 1, 1}, true);
+         }},
+        {"a vector component",
+         [](ShaderPropertySheet& s) { s.SetVectorComponent(Name("_V"), 2, {}, false, 7); }},
+        {"a new vector from a component",
+         [](ShaderPropertySheet& s) {
+             s.SetVectorComponent(Name("_W"), 1, {0, 0, 0, 1}, false, 3);
+         }},
+        {"a vector that becomes a texture's companion",
+         [](ShaderPropertySheet& s) {
+             s.SetVector(Name("_MainTex_ST"), {1, 1, 0, 0}, false);
+         }},
+        {"a texture with its companions", [&](ShaderPropertySheet& s) { s.SetTexture(mainTex, &texture); }},
+        {"a texture's scale and offset",
+         [&](ShaderPropertySheet& s) {
+             s.SetTextureScaleOffset(mainTex, {2, 2}, {0.5f, 0});
+         }},
+        {"a new matrix", [](ShaderPropertySheet& s) { s.SetMatrix(Name("_M"), Matrix4x4f().SetIdentity()); }},
+        {"a texture by ID",
+         [](ShaderPropertySheet& s) { s.SetTextureID(Name("_T"), TextureID(5), kTexDim2D); }},
+        {"a texture entry",
+         [](ShaderPropertySheet& s) { s.SetTextureEntry(Name("_E"), TexturePropertyEntry()); }},
+        {"a declared texture", [](ShaderPropertySheet& s) { s.AddTextureProperty(Name("_D"), nullptr); }},
+        {"a copy of another sheet", [&](ShaderPropertySheet& s) { s.CopyFrom(other); }},
+        {"a vector added to the copy", [](ShaderPropertySheet& s) { s.SetVector(Name("_V2"), {}, false); }},
+        {"emptied, memory kept", [](ShaderPropertySheet& s) { s.Clear(true); }},
+        {"a float after emptying", [](ShaderPropertySheet& s) { s.SetFloat(Name("_F"), 1.0f, false); }},
+        {"a flat form read in place",
+         [&](ShaderPropertySheet& s) { ASSERT_TRUE(s.Deserialize(flat.data(), flat.size())); }},
+        {"a float added to the read-in sheet",
+         [](ShaderPropertySheet& s) { s.SetFloat(Name("_G"), 1.0f, false); }},
+        {"emptied", [](ShaderPropertySheet& s) { s.Clear(false); }},
+    };
+    ShaderPropertySheet sheet(kMemMaterial);
+    sheet.ComputeHash();
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        const uint32_t before = sheet.GetHash();
+        step.change(sheet);
+        const uint32_t expected = HashOfContents(sheet);
+        EXPECT_EQ(sheet.ComputeHash(), expected);
+        EXPECT_EQ(sheet.GetHash(), expected);
+        EXPECT_NE(expected, before);
     }
 }
 

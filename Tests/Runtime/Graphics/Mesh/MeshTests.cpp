@@ -183,9 +183,9 @@ TEST_F(MeshTest, SubMeshesStayBackToBackAndReadBackByTopology)
     EXPECT_EQ(ToVector(out), (std::vector<int32_t>{4, 5}));
 
     // Strips and quads are drawn from their triangle-list copies.
-    EXPECT_EQ(mesh.GetSubMeshForDraw(0, false).range.topology, uint32_t(kTopologyTriangles));
-    EXPECT_EQ(mesh.GetSubMeshForDraw(0, true).range.topology, uint32_t(kTopologyQuads));
-    EXPECT_EQ(mesh.GetSubMeshForDraw(1, true).range.topology, uint32_t(kTopologyTriangles));
+    EXPECT_EQ(mesh.GetDrawRange(0, false).topology, uint32_t(kTopologyTriangles));
+    EXPECT_EQ(mesh.GetDrawRange(0, true).topology, uint32_t(kTopologyQuads));
+    EXPECT_EQ(mesh.GetDrawRange(1, true).topology, uint32_t(kTopologyTriangles));
 
     mesh.SetSubMeshCount(0);
     EXPECT_EQ(mesh.GetSubMeshCount(), 0u);

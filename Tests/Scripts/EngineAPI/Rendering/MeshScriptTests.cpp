@@ -617,8 +617,8 @@ TEST_F(MeshScripts, AMeshBuiltByScriptCallsDrawsOnTheGLESDevice)
         MeshBuffers buffers;
         ASSERT_TRUE(
             mesh->GetMeshBuffers(buffers, (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0)));
-        const SubMesh subMesh = mesh->GetSubMeshForDraw(0, false);
-        device->DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &subMesh.range, 1,
+        const DrawBuffersRange range = mesh->GetDrawRange(0, false);
+        device->DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1,
                             buffers.declaration, record.GetChannelAssigns());
         device->DestroyGpuProgram(program.release());
         DestroyObjectInstance(mesh);
