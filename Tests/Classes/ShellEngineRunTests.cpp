@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/MessageDispatchTable.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
@@ -255,6 +256,10 @@ std::string ReadFile(const std::string& path)
 
 TEST_F(ShellEngineRunThreaded, IdenticalDeterministicRunsWriteIdenticalLogs)
 {
+    // Each run starts as in a process of its own: a GI module an earlier test
+    // of this process left running would carry its manager (and its workers'
+    // start-up lines) into the first run only.
+    CleanupGIModule();
     std::string logs[2];
     for (int run = 0; run < 2; ++run)
     {
