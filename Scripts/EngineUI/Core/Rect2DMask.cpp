@@ -2,8 +2,14 @@
 
 #include "Scripts/EngineAPI/Core/Attributes.h"
 #include "Scripts/EngineAPI/GUI/RectTransformUtility.h"
+#include "Scripts/EngineUI/Core/Image.h"
 #include "Scripts/EngineUI/Core/MaskingUtility.h"
 #include "Scripts/EngineUI/Core/PooledLists.h"
+#include "Scripts/EngineUI/Core/RawImage.h"
+#include "Scripts/EngineUI/Core/Text.h"
+
+#include <type_traits>
+#include <typeinfo>
 
 using calvex::Ref;
 
@@ -24,6 +30,23 @@ int32_t IndexOf(const Ref<calvex::List<Ref<IRectClippable>>>& list, const Ref<IR
         if (calvex::ReferenceEquals(list->At(i), target))
             return i;
     return -1;
+}
+
+// True when T neither declares CullToClipRect nor has a base below MaskableGraphic that does.
+template <class T>
+constexpr bool kCullsAsGraphic =
+    std::is_same_v<decltype(&T::CullToClipRect), void (MaskableGraphic::*)(Rect, bool)>;
+
+// The target as a maskable graphic when its most derived class is one of the module's graphics, which cull
+// exactly as MaskableGraphic does; null for any other class (a game's, even one deriving from these, may
+// override CullToClipRect in C++ without telling the scripting runtime, so only the exact type is trusted).
+MaskableGraphic* CullingAsGraphic(IRectClippable* target)
+{
+    static_assert(kCullsAsGraphic<Image> && kCullsAsGraphic<RawImage> && kCullsAsGraphic<Text>);
+    const std::type_info& type = typeid(*target);
+    if (type != typeid(Image) && type != typeid(RawImage) && type != typeid(Text))
+        return nullptr;
+    return dynamic_cast<MaskableGraphic*>(target);
 }
 
 bool SameRect(Rect a, Rect b)
@@ -129,8 +152,11 @@ void Rect2DMask::UpdateClipping()
         m_LastClipRect = clip;
         m_LastClipRectValid = valid;
     }
-    for (IRectClippable* target : m_TargetInterfaces)
-        target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
+    for (const ClippedTarget& target : m_TargetInterfaces)
+        if (target.graphic != nullptr)
+            target.graphic->CullAsGraphic(m_LastClipRect, m_LastClipRectValid);
+        else
+            target.target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
 }
 
 void Rect2DMask::AddClippedElement(Ref<IRectClippable> target)
@@ -140,7 +166,7 @@ void Rect2DMask::AddClippedElement(Ref<IRectClippable> target)
     if (IndexOf(m_ClippedElements, target) < 0)
     {
         m_ClippedElements->Add(target);
-        m_TargetInterfaces.push_back(target.Get());
+        m_TargetInterfaces.push_back({target.Get(), CullingAsGraphic(target.Get())});
     }
     target->ApplyClipRect(m_LastClipRect, m_LastClipRectValid);
     target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
