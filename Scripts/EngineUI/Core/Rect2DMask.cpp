@@ -152,11 +152,32 @@ void Rect2DMask::UpdateClipping()
         m_LastClipRect = clip;
         m_LastClipRectValid = valid;
     }
-    for (const ClippedTarget& target : m_TargetInterfaces)
-        if (target.graphic != nullptr)
-            target.graphic->CullAsGraphic(m_LastClipRect, m_LastClipRectValid);
+    // A target's cull listener may add or remove targets of this mask; once one did, the rest of the pass
+    // goes by index over the list as it is then (the place is counted in the storage the pass began with).
+    const uint32_t changes = m_TargetChanges;
+    const ClippedTarget* const first = m_TargetInterfaces.data();
+    const ClippedTarget* const end = first + m_TargetInterfaces.size();
+    for (const ClippedTarget* target = first; target != end; ++target)
+    {
+        if (target->graphic != nullptr)
+            target->graphic->CullAsGraphic(m_LastClipRect, m_LastClipRectValid);
         else
-            target.target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
+            target->target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
+        if (m_TargetChanges != changes)
+        {
+            for (size_t i = size_t(target - first) + 1; i < m_TargetInterfaces.size(); ++i)
+                CullTarget(m_TargetInterfaces[i]);
+            return;
+        }
+    }
+}
+
+void Rect2DMask::CullTarget(ClippedTarget target)
+{
+    if (target.graphic != nullptr)
+        target.graphic->CullAsGraphic(m_LastClipRect, m_LastClipRectValid);
+    else
+        target.target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
 }
 
 void Rect2DMask::AddClippedElement(Ref<IRectClippable> target)
@@ -167,6 +188,7 @@ void Rect2DMask::AddClippedElement(Ref<IRectClippable> target)
     {
         m_ClippedElements->Add(target);
         m_TargetInterfaces.push_back({target.Get(), CullingAsGraphic(target.Get())});
+        ++m_TargetChanges;
     }
     target->ApplyClipRect(m_LastClipRect, m_LastClipRectValid);
     target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
@@ -181,6 +203,7 @@ void Rect2DMask::RemoveClippedElement(Ref<IRectClippable> target)
     {
         m_ClippedElements->RemoveAt(index);
         m_TargetInterfaces.erase(m_TargetInterfaces.begin() + index);
+        ++m_TargetChanges;
     }
 }
 
@@ -197,6 +220,7 @@ void Rect2DMask::OnDisable()
 {
     m_ClippedElements->Clear();
     m_TargetInterfaces.clear();
+    ++m_TargetChanges;
     m_ClipChain->Clear();
     RectClipperRegistry::Unregister(Ref<IRectClipper>::FromObject(this));
     MaskingUtility::BroadcastRectMaskChange(Ref<Component>(this));

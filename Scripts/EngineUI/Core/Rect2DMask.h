@@ -53,6 +53,9 @@ private:
         MaskableGraphic* graphic;
     };
     std::vector<ClippedTarget> m_TargetInterfaces;
+    // Counts the changes of the targets, so that a pass sees those made during it.
+    uint32_t m_TargetChanges = 0;
+    void CullTarget(ClippedTarget target);
     bool m_ClipChainDirty;
     calvex::Ref<calvex::List<calvex::Ref<Rect2DMask>>> m_ClipChain;
     Rect m_LastClipRect;

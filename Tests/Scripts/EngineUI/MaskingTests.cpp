@@ -343,6 +343,36 @@ TEST_F(MaskingTests, AGameImageOverridingTheCullingIsAskedOnEveryPass)
     EXPECT_EQ(own->culls, joined + 5);
 }
 
+Ref<GameObject> s_HiddenOnCull;
+void HideOnCull(bool culled)
+{
+    if (culled && s_HiddenOnCull != nullptr)
+        s_HiddenOnCull->SetActive(false);
+}
+
+// A cull listener that hides another target takes it off the mask during the pass: the pass goes on over
+// the targets left, and the one taken off is not asked again.
+TEST_F(MaskingTests, ATargetRemovedByACullListenerDuringThePassIsNotAskedAgain)
+{
+    Ref<Image> clip = MakeImage("Clip", m_Canvas, {0, 0, 100, 100});
+    Ref<Rect2DMask> mask = AddUI<Rect2DMask>(clip->get_gameObject(), "Rect2DMask");
+    Ref<Image> first = MakeImage("First", clip->get_gameObject(), {0, 0, 10, 10});
+    Ref<UITest::CullCountingImage> last = AddUI<UITest::CullCountingImage>(
+        ElementObject("Last", clip->get_gameObject()), "CullCountingImage", true);
+    Place(last, {0, 0, 10, 10});
+    RunCanvasPass();
+    ASSERT_EQ(mask->ClippedCount(), 2);
+    s_HiddenOnCull = last->get_gameObject();
+    first->get_onCullChanged()->AddListener(OrvelEngine::EventCallbackOf<bool>::Bind<&HideOnCull>());
+    first->get_rectTransform()->set_anchoredPosition(Vector2{500, 500});
+    const int32_t before = last->culls;
+    RunCanvasPass();
+    s_HiddenOnCull = nullptr;
+    EXPECT_TRUE(first->get_canvasRenderer()->get_cull());
+    EXPECT_EQ(mask->ClippedCount(), 1);
+    EXPECT_EQ(last->culls, before) << "hidden before its turn in the pass";
+}
+
 // A rectangular mask with no canvas above it has no space to clip in: what it clips is culled.
 TEST_F(MaskingTests, ARectMaskWithoutACanvasCullsItsTargets)
 {
