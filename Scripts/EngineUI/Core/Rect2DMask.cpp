@@ -8,6 +8,7 @@
 #include "Scripts/EngineUI/Core/RawImage.h"
 #include "Scripts/EngineUI/Core/Text.h"
 
+#include <memory>
 #include <type_traits>
 #include <typeinfo>
 
@@ -152,24 +153,25 @@ void Rect2DMask::UpdateClipping()
         m_LastClipRect = clip;
         m_LastClipRectValid = valid;
     }
-    // A target's cull listener may add or remove targets of this mask; once one did, the rest of the pass
-    // goes by index over the list as it is then (the place is counted in the storage the pass began with).
-    const uint32_t changes = m_TargetChanges;
+    // A target's cull listener may add or remove targets of this mask, or run a pass of its own; once one
+    // did, the rest of the pass goes by index over the list as it is then (the place is counted in the
+    // storage the pass began with).
+    m_TargetsChanged = false;
     const ClippedTarget* const first = m_TargetInterfaces.data();
-    const ClippedTarget* const end = first + m_TargetInterfaces.size();
-    for (const ClippedTarget* target = first; target != end; ++target)
+    for (auto it = m_TargetInterfaces.begin(); it != m_TargetInterfaces.end(); ++it)
     {
-        if (target->graphic != nullptr)
-            target->graphic->CullAsGraphic(m_LastClipRect, m_LastClipRectValid);
+        if (it->graphic != nullptr)
+            it->graphic->CullAsGraphic(m_LastClipRect, m_LastClipRectValid);
         else
-            target->target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
-        if (m_TargetChanges != changes)
+            it->target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
+        if (m_TargetsChanged)
         {
-            for (size_t i = size_t(target - first) + 1; i < m_TargetInterfaces.size(); ++i)
+            for (size_t i = size_t(std::to_address(it) - first) + 1; i < m_TargetInterfaces.size(); ++i)
                 CullTarget(m_TargetInterfaces[i]);
-            return;
+            break;
         }
     }
+    m_TargetsChanged = true;
 }
 
 void Rect2DMask::CullTarget(ClippedTarget target)
@@ -188,7 +190,7 @@ void Rect2DMask::AddClippedElement(Ref<IRectClippable> target)
     {
         m_ClippedElements->Add(target);
         m_TargetInterfaces.push_back({target.Get(), CullingAsGraphic(target.Get())});
-        ++m_TargetChanges;
+        m_TargetsChanged = true;
     }
     target->ApplyClipRect(m_LastClipRect, m_LastClipRectValid);
     target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
@@ -203,7 +205,7 @@ void Rect2DMask::RemoveClippedElement(Ref<IRectClippable> target)
     {
         m_ClippedElements->RemoveAt(index);
         m_TargetInterfaces.erase(m_TargetInterfaces.begin() + index);
-        ++m_TargetChanges;
+        m_TargetsChanged = true;
     }
 }
 
@@ -220,7 +222,7 @@ void Rect2DMask::OnDisable()
 {
     m_ClippedElements->Clear();
     m_TargetInterfaces.clear();
-    ++m_TargetChanges;
+    m_TargetsChanged = true;
     m_ClipChain->Clear();
     RectClipperRegistry::Unregister(Ref<IRectClipper>::FromObject(this));
     MaskingUtility::BroadcastRectMaskChange(Ref<Component>(this));

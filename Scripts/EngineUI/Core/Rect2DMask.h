@@ -53,8 +53,8 @@ private:
         MaskableGraphic* graphic;
     };
     std::vector<ClippedTarget> m_TargetInterfaces;
-    // Counts the changes of the targets, so that a pass sees those made during it.
-    uint32_t m_TargetChanges = 0;
+    // Set by every change of the targets and at the end of every pass; cleared as a pass starts.
+    bool m_TargetsChanged = false;
     void CullTarget(ClippedTarget target);
     bool m_ClipChainDirty;
     calvex::Ref<calvex::List<calvex::Ref<Rect2DMask>>> m_ClipChain;
