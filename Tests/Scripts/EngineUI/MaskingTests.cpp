@@ -343,34 +343,46 @@ TEST_F(MaskingTests, AGameImageOverridingTheCullingIsAskedOnEveryPass)
     EXPECT_EQ(own->culls, joined + 5);
 }
 
-Ref<GameObject> s_HiddenOnCull;
-void HideOnCull(bool culled)
+Ref<GameObject> s_ToggledOnCull;
+void ToggleOnCull(bool culled)
 {
-    if (culled && s_HiddenOnCull != nullptr)
-        s_HiddenOnCull->SetActive(false);
+    if (culled && s_ToggledOnCull != nullptr)
+        s_ToggledOnCull->SetActive(!s_ToggledOnCull->get_activeSelf());
 }
 
-// A cull listener that hides another target takes it off the mask during the pass: the pass goes on over
-// the targets left, and the one taken off is not asked again.
-TEST_F(MaskingTests, ATargetRemovedByACullListenerDuringThePassIsNotAskedAgain)
+// A cull listener that hides another target takes it off the mask during the pass, one that shows a hidden
+// one adds it (moving the targets' storage): the pass goes on over the targets as they are then, and one
+// taken off is not asked again.
+TEST_F(MaskingTests, TargetsAddedOrRemovedByACullListenerDuringThePass)
 {
-    Ref<Image> clip = MakeImage("Clip", m_Canvas, {0, 0, 100, 100});
-    Ref<Rect2DMask> mask = AddUI<Rect2DMask>(clip->get_gameObject(), "Rect2DMask");
-    Ref<Image> first = MakeImage("First", clip->get_gameObject(), {0, 0, 10, 10});
-    Ref<UITest::CullCountingImage> last = AddUI<UITest::CullCountingImage>(
-        ElementObject("Last", clip->get_gameObject()), "CullCountingImage", true);
-    Place(last, {0, 0, 10, 10});
-    RunCanvasPass();
-    ASSERT_EQ(mask->ClippedCount(), 2);
-    s_HiddenOnCull = last->get_gameObject();
-    first->get_onCullChanged()->AddListener(OrvelEngine::EventCallbackOf<bool>::Bind<&HideOnCull>());
-    first->get_rectTransform()->set_anchoredPosition(Vector2{500, 500});
-    const int32_t before = last->culls;
-    RunCanvasPass();
-    s_HiddenOnCull = nullptr;
-    EXPECT_TRUE(first->get_canvasRenderer()->get_cull());
-    EXPECT_EQ(mask->ClippedCount(), 1);
-    EXPECT_EQ(last->culls, before) << "hidden before its turn in the pass";
+    for (const bool hide : {true, false})
+    {
+        SCOPED_TRACE(hide ? "hide the last target" : "show a hidden one");
+        Ref<Image> clip = MakeImage("Clip", m_Canvas, {0, 0, 100, 100});
+        Ref<Rect2DMask> mask = AddUI<Rect2DMask>(clip->get_gameObject(), "Rect2DMask");
+        Ref<Image> first = MakeImage("First", clip->get_gameObject(), {0, 0, 10, 10});
+        Ref<UITest::CullCountingImage> last = AddUI<UITest::CullCountingImage>(
+            ElementObject("Last", clip->get_gameObject()), "CullCountingImage", true);
+        Place(last, {0, 0, 10, 10});
+        Ref<Image> hidden = MakeImage("Hidden", clip->get_gameObject(), {0, 0, 10, 10});
+        hidden->get_gameObject()->SetActive(false);
+        RunCanvasPass();
+        ASSERT_EQ(mask->ClippedCount(), 2);
+        s_ToggledOnCull = hide ? last->get_gameObject() : hidden->get_gameObject();
+        first->get_onCullChanged()->AddListener(OrvelEngine::EventCallbackOf<bool>::Bind<&ToggleOnCull>());
+        first->get_rectTransform()->set_anchoredPosition(Vector2{500, 500});
+        const int32_t before = last->culls;
+        RunCanvasPass();
+        s_ToggledOnCull = nullptr;
+        EXPECT_TRUE(first->get_canvasRenderer()->get_cull());
+        EXPECT_EQ(mask->ClippedCount(), hide ? 1 : 3);
+        EXPECT_EQ(last->culls, hide ? before : before + 1) << "asked once, unless hidden before its turn";
+        if (!hide)
+        {
+            EXPECT_FALSE(hidden->get_canvasRenderer()->get_cull()) << "shown inside the mask";
+        }
+        clip->get_gameObject()->SetActive(false);
+    }
 }
 
 // A rectangular mask with no canvas above it has no space to clip in: what it clips is culled.
