@@ -102,20 +102,11 @@ Rect MaskableGraphic::get_canvasSpaceRect()
     return Rect{c0.x, c0.y, c2.x - c0.x, c2.y - c0.y};
 }
 
-void MaskableGraphic::CullToClipRect(Rect clipRect, bool validRect)
+void MaskableGraphic::Recull(CanvasRenderer& renderer, Rect clipRect, bool validRect)
 {
-    // Every clipper pass asks every target; the renderer is a required component, so the cached one is used
-    // without the engine's liveness test unless none is cached yet.
-    CanvasRenderer* renderer = m_CanvasRender.IsNull() ? get_canvasRenderer().Get() : m_CanvasRender.Get();
-    if (renderer == nullptr)
-        return;
-    // An invalid rectangle culls even a renderer that has not moved: a chain with no canvas space must
-    // not leave its targets drawn unclipped.
-    if (!renderer->get_hasMoved() && (validRect || renderer->get_cull()))
-        return;
     const bool cull = !validRect || !clipRect.Overlaps(get_canvasSpaceRect(), true);
-    const bool wasCulled = renderer->get_cull();
-    renderer->set_cull(cull);
+    const bool wasCulled = renderer.get_cull();
+    renderer.set_cull(cull);
     if (cull == wasCulled)
         return;
     m_OnCullChanged->Invoke(cull);

@@ -39,7 +39,23 @@ public:
 
     calvex::Ref<Material> GetModifiedMaterial(calvex::Ref<Material> baseMaterial) override;
     calvex::Ref<RectTransform> get_rectTransform() override { return Graphic::get_rectTransform(); }
-    void CullToClipRect(Rect clipRect, bool validRect) override;
+    void CullToClipRect(Rect clipRect, bool validRect) override { CullAsGraphic(clipRect, validRect); }
+    // This class's own culling without the virtual call, for a caller that knows the target's class does not
+    // override CullToClipRect: every clipper pass asks every target, and most have not moved.
+    void CullAsGraphic(Rect clipRect, bool validRect)
+    {
+        // The renderer is a required component, so the cached one is used without the engine's liveness
+        // test unless none is cached yet.
+        CanvasRenderer* renderer =
+            m_CanvasRender.IsNull() ? get_canvasRenderer().Get() : m_CanvasRender.Get();
+        if (renderer == nullptr)
+            return;
+        // An invalid rectangle culls even a renderer that has not moved: a chain with no canvas space must
+        // not leave its targets drawn unclipped.
+        if (!renderer->get_hasMoved() && (validRect || renderer->get_cull()))
+            return;
+        Recull(*renderer, clipRect, validRect);
+    }
     void ApplyClipRect(Rect clipRect, bool validRect) override;
     void RecheckClipParent() override { RefreshClipParent(); }
     void RecheckStencil() override;
@@ -65,6 +81,7 @@ public:
 
 private:
     void RefreshClipParent();
+    void Recull(CanvasRenderer& renderer, Rect clipRect, bool validRect);
 
     calvex::Ref<calvex::Array<Vector3>> m_Corners;
 };

@@ -2,8 +2,15 @@
 
 #include "Scripts/EngineAPI/Core/Attributes.h"
 #include "Scripts/EngineAPI/GUI/RectTransformUtility.h"
+#include "Scripts/EngineUI/Core/Image.h"
 #include "Scripts/EngineUI/Core/MaskingUtility.h"
 #include "Scripts/EngineUI/Core/PooledLists.h"
+#include "Scripts/EngineUI/Core/RawImage.h"
+#include "Scripts/EngineUI/Core/Text.h"
+
+#include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 using calvex::Ref;
 
@@ -24,6 +31,23 @@ int32_t IndexOf(const Ref<calvex::List<Ref<IRectClippable>>>& list, const Ref<IR
         if (calvex::ReferenceEquals(list->At(i), target))
             return i;
     return -1;
+}
+
+// True when T neither declares CullToClipRect nor has a base below MaskableGraphic that does.
+template <class T>
+constexpr bool kCullsAsGraphic =
+    std::is_same_v<decltype(&T::CullToClipRect), void (MaskableGraphic::*)(Rect, bool)>;
+
+// The target as a maskable graphic when its most derived class is one of the module's graphics, which cull
+// exactly as MaskableGraphic does; null for any other class (a game's, even one deriving from these, may
+// override CullToClipRect in C++ without telling the scripting runtime, so only the exact type is trusted).
+MaskableGraphic* CullingAsGraphic(IRectClippable* target)
+{
+    static_assert(kCullsAsGraphic<Image> && kCullsAsGraphic<RawImage> && kCullsAsGraphic<Text>);
+    const std::type_info& type = typeid(*target);
+    if (type != typeid(Image) && type != typeid(RawImage) && type != typeid(Text))
+        return nullptr;
+    return dynamic_cast<MaskableGraphic*>(target);
 }
 
 bool SameRect(Rect a, Rect b)
@@ -129,8 +153,33 @@ void Rect2DMask::UpdateClipping()
         m_LastClipRect = clip;
         m_LastClipRectValid = valid;
     }
-    for (IRectClippable* target : m_TargetInterfaces)
-        target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
+    // A target's cull listener may add or remove targets of this mask, or run a pass of its own; once one
+    // did, the rest of the pass goes by index over the list as it is then (the place is counted in the
+    // storage the pass began with).
+    m_TargetsChanged = false;
+    const ClippedTarget* const first = m_TargetInterfaces.data();
+    for (auto it = m_TargetInterfaces.begin(); it != m_TargetInterfaces.end(); ++it)
+    {
+        if (it->graphic != nullptr)
+            it->graphic->CullAsGraphic(m_LastClipRect, m_LastClipRectValid);
+        else
+            it->target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
+        if (m_TargetsChanged)
+        {
+            for (size_t i = size_t(std::to_address(it) - first) + 1; i < m_TargetInterfaces.size(); ++i)
+                CullTarget(m_TargetInterfaces[i]);
+            break;
+        }
+    }
+    m_TargetsChanged = true;
+}
+
+void Rect2DMask::CullTarget(ClippedTarget target)
+{
+    if (target.graphic != nullptr)
+        target.graphic->CullAsGraphic(m_LastClipRect, m_LastClipRectValid);
+    else
+        target.target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
 }
 
 void Rect2DMask::AddClippedElement(Ref<IRectClippable> target)
@@ -140,7 +189,8 @@ void Rect2DMask::AddClippedElement(Ref<IRectClippable> target)
     if (IndexOf(m_ClippedElements, target) < 0)
     {
         m_ClippedElements->Add(target);
-        m_TargetInterfaces.push_back(target.Get());
+        m_TargetInterfaces.push_back({target.Get(), CullingAsGraphic(target.Get())});
+        m_TargetsChanged = true;
     }
     target->ApplyClipRect(m_LastClipRect, m_LastClipRectValid);
     target->CullToClipRect(m_LastClipRect, m_LastClipRectValid);
@@ -155,6 +205,7 @@ void Rect2DMask::RemoveClippedElement(Ref<IRectClippable> target)
     {
         m_ClippedElements->RemoveAt(index);
         m_TargetInterfaces.erase(m_TargetInterfaces.begin() + index);
+        m_TargetsChanged = true;
     }
 }
 
@@ -171,6 +222,7 @@ void Rect2DMask::OnDisable()
 {
     m_ClippedElements->Clear();
     m_TargetInterfaces.clear();
+    m_TargetsChanged = true;
     m_ClipChain->Clear();
     RectClipperRegistry::Unregister(Ref<IRectClipper>::FromObject(this));
     MaskingUtility::BroadcastRectMaskChange(Ref<Component>(this));

@@ -15,6 +15,8 @@
 // Its raycast filter rejects points outside its rect while it is active and enabled.
 namespace OrvelEngine::UI
 {
+class MaskableGraphic;
+
 class Rect2DMask : public UIComponentBase, public IRectClipper, public ICanvasRaycastFilter
 {
     CALVEX_CLASS(Rect2DMask, UIComponentBase);
@@ -44,8 +46,16 @@ private:
     calvex::Ref<RectTransform> m_RectTransform;
     calvex::Ref<calvex::List<calvex::Ref<IRectClippable>>> m_ClippedElements;
     // The targets' interfaces resolved once, in the list's order (the list keeps them alive): every update
-    // asks every target.
-    std::vector<IRectClippable*> m_TargetInterfaces;
+    // asks every target. graphic is set for the module's own graphics, asked without the virtual call.
+    struct ClippedTarget
+    {
+        IRectClippable* target;
+        MaskableGraphic* graphic;
+    };
+    std::vector<ClippedTarget> m_TargetInterfaces;
+    // Set by every change of the targets and at the end of every pass; cleared as a pass starts.
+    bool m_TargetsChanged = false;
+    void CullTarget(ClippedTarget target);
     bool m_ClipChainDirty;
     calvex::Ref<calvex::List<calvex::Ref<Rect2DMask>>> m_ClipChain;
     Rect m_LastClipRect;

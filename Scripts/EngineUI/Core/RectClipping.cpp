@@ -88,8 +88,11 @@ Rect ClipRectUtility::CombineMaskRects(const Ref<calvex::List<Ref<Rect2DMask>>>&
     valid = false;
     if (masks->Count() == 0)
         return Rect{0, 0, 0, 0};
-    Rect combined = masks->At(0)->get_canvasSpaceRect();
-    for (int32_t i = 0; i < masks->Count(); ++i)
+    // The first rectangle goes through the intersection too, whose rounding the result has always had; it
+    // is found once, as finding it maps four corners both ways.
+    const Rect first = masks->At(0)->get_canvasSpaceRect();
+    Rect combined = IntersectRects(first, first);
+    for (int32_t i = 1; i < masks->Count(); ++i)
         combined = IntersectRects(combined, masks->At(i)->get_canvasSpaceRect());
     if (!(combined.width > 0.0f) || !(combined.height > 0.0f))
         return Rect{0, 0, 0, 0};

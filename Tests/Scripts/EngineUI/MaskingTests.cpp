@@ -95,6 +95,11 @@ protected:
     Ref<Image> MakeImage(const char* name, const Ref<GameObject>& parent, Rect rect = {0, 0, 100, 100})
     {
         Ref<Image> image = AddUI<Image>(ElementObject(name, parent), "Image");
+        Place(image, rect);
+        return image;
+    }
+    void Place(const Ref<Image>& image, Rect rect)
+    {
         Ref<OrvelEngine::RectTransform> t = image->get_rectTransform();
         t->set_anchorMin(Vector2{0, 0});
         t->set_anchorMax(Vector2{0, 0});
@@ -102,7 +107,6 @@ protected:
         t->set_anchoredPosition(Vector2{rect.x, rect.y});
         t->set_sizeDelta(Vector2{rect.width, rect.height});
         image->set_material(m_Base);
-        return image;
     }
     Ref<Mask> MaskOn(const Ref<Image>& image) { return AddUI<Mask>(image->get_gameObject(), "Mask"); }
     Ref<Material> MaterialOf(const std::string& source)
@@ -303,6 +307,82 @@ TEST_F(MaskingTests, RectMasksIntersectTheirChainAndCullWhatLiesOutside)
     EXPECT_EQ(touching.width, 0.0f) << "touching rectangles share an edge of zero width";
     EXPECT_TRUE(Rect::AreEqual(ClipRectUtility::IntersectRects(Rect{0, 0, 1, 1}, Rect{5, 5, 1, 1}),
                                Rect{0, 0, 0, 0}));
+}
+
+// The module's images are asked without the virtual call; a game's class deriving from one may override the
+// culling in C++ alone, and must still be asked on every pass, moved or not.
+TEST_F(MaskingTests, AGameImageOverridingTheCullingIsAskedOnEveryPass)
+{
+    Ref<Image> clip = MakeImage("Clip", m_Canvas, {0, 0, 100, 100});
+    Ref<Rect2DMask> mask = AddUI<Rect2DMask>(clip->get_gameObject(), "Rect2DMask");
+    Ref<Image> plain = MakeImage("Plain", clip->get_gameObject(), {0, 0, 10, 10});
+    Ref<UITest::CullCountingImage> own = AddUI<UITest::CullCountingImage>(
+        ElementObject("Own", clip->get_gameObject()), "CullCountingImage", true);
+    Place(own, {0, 0, 10, 10});
+    RunCanvasPass();
+    ASSERT_EQ(mask->ClippedCount(), 2);
+    const int32_t joined = own->culls;
+    EXPECT_GE(joined, 1) << "asked when it joins";
+    for (int pass = 1; pass <= 3; ++pass)
+    {
+        RunCanvasPass();
+        EXPECT_EQ(own->culls, joined + pass) << "unmoved, pass " << pass;
+    }
+    EXPECT_FALSE(plain->get_canvasRenderer()->get_cull());
+    EXPECT_FALSE(own->get_canvasRenderer()->get_cull());
+
+    for (const Vector2 position : {Vector2{500, 500}, Vector2{0, 0}})
+    {
+        plain->get_rectTransform()->set_anchoredPosition(position);
+        own->get_rectTransform()->set_anchoredPosition(position);
+        RunCanvasPass();
+        const bool outside = position.x > 100;
+        EXPECT_EQ(plain->get_canvasRenderer()->get_cull(), outside) << position.x;
+        EXPECT_EQ(own->get_canvasRenderer()->get_cull(), outside) << "the override culls as an image does";
+    }
+    EXPECT_EQ(own->culls, joined + 5);
+}
+
+Ref<GameObject> s_ToggledOnCull;
+void ToggleOnCull(bool culled)
+{
+    if (culled && s_ToggledOnCull != nullptr)
+        s_ToggledOnCull->SetActive(!s_ToggledOnCull->get_activeSelf());
+}
+
+// A cull listener that hides another target takes it off the mask during the pass, one that shows a hidden
+// one adds it (moving the targets' storage): the pass goes on over the targets as they are then, and one
+// taken off is not asked again.
+TEST_F(MaskingTests, TargetsAddedOrRemovedByACullListenerDuringThePass)
+{
+    for (const bool hide : {true, false})
+    {
+        SCOPED_TRACE(hide ? "hide the last target" : "show a hidden one");
+        Ref<Image> clip = MakeImage("Clip", m_Canvas, {0, 0, 100, 100});
+        Ref<Rect2DMask> mask = AddUI<Rect2DMask>(clip->get_gameObject(), "Rect2DMask");
+        Ref<Image> first = MakeImage("First", clip->get_gameObject(), {0, 0, 10, 10});
+        Ref<UITest::CullCountingImage> last = AddUI<UITest::CullCountingImage>(
+            ElementObject("Last", clip->get_gameObject()), "CullCountingImage", true);
+        Place(last, {0, 0, 10, 10});
+        Ref<Image> hidden = MakeImage("Hidden", clip->get_gameObject(), {0, 0, 10, 10});
+        hidden->get_gameObject()->SetActive(false);
+        RunCanvasPass();
+        ASSERT_EQ(mask->ClippedCount(), 2);
+        s_ToggledOnCull = hide ? last->get_gameObject() : hidden->get_gameObject();
+        first->get_onCullChanged()->AddListener(OrvelEngine::EventCallbackOf<bool>::Bind<&ToggleOnCull>());
+        first->get_rectTransform()->set_anchoredPosition(Vector2{500, 500});
+        const int32_t before = last->culls;
+        RunCanvasPass();
+        s_ToggledOnCull = nullptr;
+        EXPECT_TRUE(first->get_canvasRenderer()->get_cull());
+        EXPECT_EQ(mask->ClippedCount(), hide ? 1 : 3);
+        EXPECT_EQ(last->culls, hide ? before : before + 1) << "asked once, unless hidden before its turn";
+        if (!hide)
+        {
+            EXPECT_FALSE(hidden->get_canvasRenderer()->get_cull()) << "shown inside the mask";
+        }
+        clip->get_gameObject()->SetActive(false);
+    }
 }
 
 // A rectangular mask with no canvas above it has no space to clip in: what it clips is culled.

@@ -91,6 +91,24 @@ void TestQuad::OnPopulateMesh(calvex::Ref<OrvelEngine::UI::VertexHelper> vh)
     vh->AddTriangle(start, start + 1, start + 2);
 }
 
+void CullCountingImage::Reflect(calvex::ClassBuilder<CullCountingImage>& r)
+{
+    r.Native(&CullCountingImage::culls);
+    r.Method(".ctor", &CullCountingImage::Ctor);
+}
+
+void CullCountingImage::Ctor()
+{
+    culls = 0;
+    Image::Ctor();
+}
+
+void CullCountingImage::CullToClipRect(OrvelEngine::Rect clipRect, bool validRect)
+{
+    ++culls;
+    Image::CullToClipRect(clipRect, validRect);
+}
+
 void CountingEffect::Reflect(calvex::ClassBuilder<CountingEffect>& r)
 {
     r.Native(&CountingEffect::vertices);
@@ -220,6 +238,7 @@ void RegisterUITestScripts(calvex::AssemblyBuilder& a)
     a.Class<ElementProbe>(kNamespace, "ElementProbe");
     a.Class<HookProbe>(kNamespace, "HookProbe");
     a.Class<TestQuad>(kNamespace, "TestQuad");
+    a.Class<CullCountingImage>(kNamespace, "CullCountingImage");
     a.Class<CountingEffect>(kNamespace, "CountingEffect");
     RegisterEventTestScripts(a);
     RegisterLayoutTestScripts(a);

@@ -5,6 +5,7 @@
 #include "Scripts/EngineAPI/GUI/ICanvasRaycastFilter.h"
 #include "Scripts/EngineUI/Core/BaseMeshEffect.h"
 #include "Scripts/EngineUI/Core/Graphic.h"
+#include "Scripts/EngineUI/Core/Image.h"
 #include "Scripts/EngineUI/Core/UIComponentBase.h"
 
 #include <string>
@@ -50,6 +51,19 @@ public:
 
     int32_t populated;
     bool forgetClear;
+};
+
+// A game's image with its own culling, overridden in C++ only as a game may: counts every call it gets, then
+// culls as an image does.
+class CullCountingImage : public OrvelEngine::UI::Image
+{
+    CALVEX_CLASS(CullCountingImage, OrvelEngine::UI::Image);
+
+public:
+    void Ctor();
+    void CullToClipRect(OrvelEngine::Rect clipRect, bool validRect) override;
+
+    int32_t culls;
 };
 
 // Records the vertex and index counts that reach it.
