@@ -233,9 +233,14 @@ int32_t ShaderPropertySheet::FindOrAddColorable(int32_t kind, FastPropertyName n
     return index;
 }
 
+bool ShaderPropertySheet::StoresLinear(int32_t index) const
+{
+    return (m_Flags.At(index) & kColorFlag) && InLinearSpace();
+}
+
 float ShaderPropertySheet::StoredColor(int32_t index, float value) const
 {
-    return (m_Flags.At(index) & kColorFlag) && InLinearSpace() ? GammaToLinearSpace(value) : value;
+    return StoresLinear(index) ? GammaToLinearSpace(value) : value;
 }
 
 void ShaderPropertySheet::SetFloat(FastPropertyName name, float value, bool isColor)
@@ -249,7 +254,7 @@ void ShaderPropertySheet::SetVector(FastPropertyName name, const Vector4f& value
     const int32_t index = FindOrAddColorable(kVector, name, isColor, 16);
     float* stored = FloatsAt(m_Offsets.At(index));
     // The colour space asked once for the three components.
-    const bool linear = (m_Flags.At(index) & kColorFlag) && InLinearSpace();
+    const bool linear = StoresLinear(index);
     stored[0] = linear ? GammaToLinearSpace(value.x) : value.x;
     stored[1] = linear ? GammaToLinearSpace(value.y) : value.y;
     stored[2] = linear ? GammaToLinearSpace(value.z) : value.z;

@@ -253,6 +253,7 @@ private:
     {
         return reinterpret_cast<float*>(m_Data.Begin() + offset);
     }
+    bool StoresLinear(int32_t index) const;
     float StoredColor(int32_t index, float value) const;
     void SetFlag(int32_t index, uint8_t flag);
     int32_t FindOrAddColorable(int32_t kind, FastPropertyName name, bool isColor, size_t valueSize);
