@@ -33,7 +33,7 @@ enum class ShadowSampling
 struct Variant
 {
     bool gamma = false; // ORVEL_COLORSPACE_GAMMA: the frame is lit in gamma space
-    bool hdr = false;   // ORVEL_HDR_ON: the pre-pass light buffer holds light, not 2^-light
+    bool hdr = false;   // ORVEL_HDR_ON: the light buffer or target holds light, not 2^-light
     ShadowSampling shadow = ShadowSampling::kNone;
     bool native = false;          // SHADOWS_NATIVE: the map compares depths itself
     bool soft = false;            // SHADOWS_SOFT: several taps filtered
