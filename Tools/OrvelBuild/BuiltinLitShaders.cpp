@@ -1,5 +1,7 @@
 #include "Tools/OrvelBuild/BuiltinLitShaders.h"
 
+#include "Tools/OrvelBuild/BuiltinShaderPieces.h"
+
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -7,36 +9,7 @@
 
 namespace
 {
-// The vertex channels a program reads besides the position.
-enum Channels : unsigned
-{
-    kNormal = 1,
-    kTexcoord = 2,
-    kTexcoord2 = 4, // the real-time lightmap's coordinates
-    kTexcoord1 = 8, // the baked lightmap's coordinates
-};
-
-// How a lit pass samples its light's shadow.
-enum class ShadowSampling
-{
-    kNone,
-    kScreen, // SHADOWS_SCREEN: the camera's screen-space mask
-    kDepth,  // SHADOWS_DEPTH: the light's depth map at _World2Shadow
-    kCube,   // SHADOWS_CUBE: a point light's distances over its range
-};
-
-// The keywords a sub-program is written for.
-struct Variant
-{
-    bool gamma = false; // ORVEL_COLORSPACE_GAMMA: the frame is lit in gamma space
-    bool hdr = false;   // ORVEL_HDR_ON: the pre-pass light buffer holds light, not 2^-light
-    ShadowSampling shadow = ShadowSampling::kNone;
-    bool native = false;          // SHADOWS_NATIVE: the map compares depths itself
-    bool soft = false;            // SHADOWS_SOFT: several taps filtered
-    bool splitSpheres = false;    // SHADOWS_SPLIT_SPHERES: cascades chosen by their spheres
-    bool spot = false;            // SPOT: an added light lit through its cone, cookie and falloff
-    bool dynamicLightmap = false; // DYNAMICLIGHTMAP_ON: the real-time lightmap in place of the ambient probe
-};
+using namespace ShaderPieces;
 
 // A GL ES program written once for both levels. The vertex body reads the
 // locals `position` (vec4), `normal` (vec3) and `texcoord`, `texcoord1`
@@ -51,45 +24,6 @@ struct Glsl
     std::string vertexFunctions;
     std::string vertexBody;
     std::string fragmentUniforms;
-    std::string fragmentFunctions;
-    std::string fragmentBody;
-};
-
-// A Metal constant-buffer member: a matrix, a vector or (scalar) one float.
-struct MetalConstant
-{
-    bool matrix;
-    const char* name;
-    bool scalar = false;
-};
-
-// A Metal fragment texture: a colour map, a cube map or a depth map
-// (read as depth, or compared through its sampler).
-struct MetalTexture
-{
-    enum Kind
-    {
-        k2D,
-        kCube,
-        kDepth,
-    };
-    MetalTexture(const char* textureName, Kind textureKind = k2D) : name(textureName), kind(textureKind) {}
-    const char* name;
-    Kind kind;
-};
-
-// A Metal program pair. The vertex body reads `input` and `c` (its
-// constants) and fills `output`; the fragment body reads `input`, `c` and
-// each texture with its sampler, and returns the colour.
-struct Metal
-{
-    unsigned channels = 0;
-    std::vector<MetalConstant> vertexConstants;
-    std::string outputs; // the members after the position
-    std::string vertexFunctions;
-    std::string vertexBody;
-    std::vector<MetalConstant> fragmentConstants;
-    std::vector<MetalTexture> fragmentTextures;
     std::string fragmentFunctions;
     std::string fragmentBody;
 };
@@ -140,116 +74,6 @@ std::string GlslText(const Glsl& p, bool es3)
     return text + "void main()\n{\n" + p.fragmentBody + "}\n#endif\n";
 }
 
-std::string VertexBindings(unsigned channels, bool metal)
-{
-    int attribute = 0;
-    const auto bind = [&](const char* channel, const char* glsl)
-    {
-        return std::string("Bind \"") + channel + "\" " +
-               (metal ? "ATTR" + std::to_string(attribute++) : std::string(glsl)) + " ";
-    };
-    std::string text = bind("vertex", "vertex");
-    if ((channels & kNormal) != 0)
-        text += bind("normal", "normal");
-    if ((channels & kTexcoord) != 0)
-        text += bind("texcoord", "texcoord0");
-    if ((channels & kTexcoord1) != 0)
-        text += bind("texcoord1", "texcoord1");
-    if ((channels & kTexcoord2) != 0)
-        text += bind("texcoord2", "texcoord2");
-    return text;
-}
-
-// The constant buffer's bindings and its struct, members in order at the
-// offsets Metal lays them out: a float on 4 bytes, vectors and matrices on
-// 16, the whole rounded up to 16.
-std::string ConstantBindings(const std::vector<MetalConstant>& constants)
-{
-    std::string members;
-    int offset = 0;
-    for (const MetalConstant& constant : constants)
-    {
-        const int alignment = constant.scalar ? 4 : 16;
-        offset = (offset + alignment - 1) / alignment * alignment;
-        members += std::string(constant.matrix   ? " Matrix "
-                               : constant.scalar ? " Float "
-                                                 : " Vector ") +
-                   std::to_string(offset) + " [" + constant.name + "]";
-        offset += constant.matrix ? 64 : alignment;
-    }
-    return "ConstBuffer \"$Globals\" " + std::to_string((offset + 15) / 16 * 16) + members +
-           " BindCB \"$Globals\" 0 ";
-}
-
-std::string ConstantStruct(const char* name, const std::vector<MetalConstant>& constants)
-{
-    std::string text = std::string("struct ") + name + " {";
-    for (const MetalConstant& constant : constants)
-        text += std::string(constant.matrix   ? " float4x4 "
-                            : constant.scalar ? " float "
-                                              : " float4 ") +
-                constant.name + ";";
-    return text + " };\n";
-}
-
-constexpr const char kMetalHead[] = "#include <metal_stdlib>\nusing namespace metal;\n";
-
-std::string MetalVertex(const Metal& p)
-{
-    int attribute = 0;
-    const auto input = [&](const char* declaration)
-    { return std::string(" ") + declaration + " [[attribute(" + std::to_string(attribute++) + ")]];"; };
-    std::string inputs = input("float4 position");
-    if ((p.channels & kNormal) != 0)
-        inputs += input("float3 normal");
-    if ((p.channels & kTexcoord) != 0)
-        inputs += input("float2 uv");
-    if ((p.channels & kTexcoord1) != 0)
-        inputs += input("float2 uv1");
-    if ((p.channels & kTexcoord2) != 0)
-        inputs += input("float2 uv2");
-    return kMetalHead + std::string("struct VertexInput {") + inputs + " };\n" +
-           "struct VertexOutput { float4 position [[position]]; " + p.outputs + " };\n" +
-           ConstantStruct("VertexConstants", p.vertexConstants) + p.vertexFunctions +
-           "vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& c "
-           "[[buffer(0)]])\n{\n    VertexOutput output;\n" +
-           p.vertexBody + "    return output;\n}\n";
-}
-
-std::string MetalFragment(const Metal& p)
-{
-    std::string text = kMetalHead + std::string("struct VertexOutput { float4 position [[position]]; ") +
-                       p.outputs + " };\n";
-    std::string parameters = "VertexOutput input [[stage_in]]";
-    if (!p.fragmentConstants.empty())
-    {
-        text += ConstantStruct("FragmentConstants", p.fragmentConstants);
-        parameters += ", constant FragmentConstants& c [[buffer(0)]]";
-    }
-    for (size_t i = 0; i < p.fragmentTextures.size(); ++i)
-    {
-        const MetalTexture& texture = p.fragmentTextures[i];
-        const std::string name = texture.name, unit = std::to_string(i);
-        const char* type = texture.kind == MetalTexture::kCube    ? "texturecube<float> "
-                           : texture.kind == MetalTexture::kDepth ? "depth2d<float> "
-                                                                  : "texture2d<float> ";
-        parameters += ", " + (type + name) + " [[texture(" + unit + ")]], sampler " + name +
-                      "Sampler [[sampler(" + unit + ")]]";
-    }
-    return text + p.fragmentFunctions + "fragment float4 xlatMtlMain(" + parameters + ")\n{\n" +
-           p.fragmentBody + "}\n";
-}
-
-std::string MetalFragmentBindings(const Metal& p)
-{
-    std::string text = p.fragmentConstants.empty() ? "" : ConstantBindings(p.fragmentConstants);
-    for (size_t i = 0; i < p.fragmentTextures.size(); ++i)
-        text += "SetTexture " + std::to_string(i) + " [" + p.fragmentTextures[i].name + "] " +
-                (p.fragmentTextures[i].kind == MetalTexture::kCube ? "CUBE " : "2D ") + std::to_string(i) +
-                " ";
-    return text;
-}
-
 std::string KeywordsOf(Variant v)
 {
     std::string words =
@@ -264,11 +88,6 @@ std::string KeywordsOf(Variant v)
              (v.splitSpheres ? " \"SHADOWS_SPLIT_SPHERES\"" : "") + (v.spot ? " \"SPOT\"" : "") +
              (v.dynamicLightmap ? " \"DYNAMICLIGHTMAP_ON\"" : "");
     return words.empty() ? "" : "Keywords {" + words + " } ";
-}
-
-std::string SubProgram(const char* api, const std::string& head, const std::string& text)
-{
-    return std::string("            SubProgram \"") + api + " \" { " + head + "\"" + text + "\" }\n";
 }
 
 // A pass: its tags and state, the keyword sets it has programs for (the
@@ -932,81 +751,6 @@ Metal PixelLitMetal()
 
 // ---- Metal shadows (the GL ES programs' math, line for line) ----
 
-// ShadowTap(map, s, coord): 1 where the map's depth at coord.xy lies at or
-// beyond coord.z; a native map compares through its sampler, whose compare
-// function the device sets as GL ES's (less or equal).
-std::string MetalDepthTap(Variant v)
-{
-    if (v.native)
-        return "float ShadowTap(depth2d<float> map, sampler s, float3 coord) { return map.sample_compare(s, "
-               "coord.xy, coord.z); }\n";
-    return "float ShadowTap(depth2d<float> map, sampler s, float3 coord) { return step(coord.z, "
-           "map.sample(s, "
-           "coord.xy)); }\n";
-}
-
-// As GlslFilteredTaps: one tap, or 25 equal taps one map texel apart.
-std::string MetalFilteredTaps(Variant v)
-{
-    if (!v.soft)
-        return "float ShadowFiltered(constant FragmentConstants& c, depth2d<float> map, sampler s, float3 "
-               "coord) "
-               "{ return ShadowTap(map, s, coord); }\n";
-    return R"(float ShadowFiltered(constant FragmentConstants& c, depth2d<float> map, sampler s, float3 coord)
-{
-    float2 texel = abs(c._ShadowOffsets0.xy) * 2.0;
-    float sum = 0.0;
-    for (int y = -2; y <= 2; ++y)
-        for (int x = -2; x <= 2; ++x)
-            sum += ShadowTap(map, s, float3(coord.xy + float2(float(x), float(y)) * texel, coord.z));
-    return sum / 25.0;
-}
-)";
-}
-
-constexpr const char kMetalShadowFade[] =
-    R"(float ShadowFade(constant FragmentConstants& c, float3 worldPosition, float visibility)
-{
-    float fade = clamp(length(worldPosition - c._WorldSpaceCameraPos.xyz) * c._LightShadowData.z + c._LightShadowData.w, 0.0, 1.0);
-    return min(1.0, max(visibility, c._LightShadowData.x) + fade);
-}
-)";
-
-// As GlslShadow's cube case: the map holds each caster's distance over the
-// range; the soft taps lie on the receiver's plane, each compared with its
-// own distance.
-std::string MetalCubeShadow(Variant v)
-{
-    std::string text = std::string(kMetalShadowFade) +
-                       "float CubeTap(texturecube<float> map, sampler s, float3 v, float d) { return step(d, "
-                       "map.sample(s, v).r); }\n";
-    if (!v.soft)
-        return text +
-               R"(float Shadow(constant FragmentConstants& c, texturecube<float> map, sampler s, float3 worldPosition, float3 worldNormal)
-{
-    float3 v = worldPosition - c._LightPositionRange.xyz;
-    return ShadowFade(c, worldPosition, CubeTap(map, s, v, length(v) * c._LightPositionRange.w));
-}
-)";
-    return text +
-           R"(float PlaneTap(constant FragmentConstants& c, texturecube<float> map, sampler s, float3 v)
-{
-    return CubeTap(map, s, v, length(v) * c._LightPositionRange.w);
-}
-float Shadow(constant FragmentConstants& c, texturecube<float> map, sampler s, float3 worldPosition, float3 worldNormal)
-{
-    float3 v = worldPosition - c._LightPositionRange.xyz;
-    float3 n = normalize(worldNormal);
-    float3 across = normalize(cross(n, abs(n.y) < 0.9 ? float3(0.0, 1.0, 0.0) : float3(1.0, 0.0, 0.0)));
-    float3 along = cross(n, across);
-    float r = length(v) * 0.0078125;
-    float3 a = (across + along) * r, b = (across - along) * r;
-    float sum = PlaneTap(c, map, s, v + a) + PlaneTap(c, map, s, v - a) + PlaneTap(c, map, s, v + b) + PlaneTap(c, map, s, v - b);
-    return ShadowFade(c, worldPosition, sum * 0.25);
-}
-)";
-}
-
 // The light's share at the pixel in place of SHADOW_TERM: 1 without
 // shadows, the screen-space mask, or the light's depth or cube map with the
 // constants and texture the GL ES program reads (after the pass's own).
@@ -1030,14 +774,7 @@ Metal WithMetalShadow(Metal p, Variant v)
                                                                {false, "_ShadowOffsets0"},
                                                                {false, "_WorldSpaceCameraPos"}});
         p.fragmentTextures.push_back({"_ShadowMapTexture", MetalTexture::kDepth});
-        p.fragmentFunctions +=
-            MetalDepthTap(v) + MetalFilteredTaps(v) + kMetalShadowFade +
-            R"(float Shadow(constant FragmentConstants& c, depth2d<float> map, sampler s, float3 worldPosition, float3 worldNormal)
-{
-    float4 coord = c._World2Shadow * float4(worldPosition, 1.0);
-    return ShadowFade(c, worldPosition, ShadowFiltered(c, map, s, coord.xyz / coord.w));
-}
-)";
+        p.fragmentFunctions += MetalDepthShadow(v);
         term = call;
         break;
     case ShadowSampling::kCube:
@@ -1394,7 +1131,7 @@ Metal CollectShadowsMetal(Variant v)
                            {false, "_WorldSpaceCameraPos"}};
     p.fragmentTextures = {{"_CameraDepthTexture", MetalTexture::kDepth},
                           {"_ShadowMapTexture", MetalTexture::kDepth}};
-    p.fragmentFunctions = MetalDepthTap(v) + MetalFilteredTaps(v);
+    p.fragmentFunctions = MetalFilteredDepthTaps(v);
     const char* weights = v.splitSpheres ? R"(    float3 d0 = world.xyz - c.orvel_ShadowSplitSpheres0.xyz;
     float3 d1 = world.xyz - c.orvel_ShadowSplitSpheres1.xyz;
     float3 d2 = world.xyz - c.orvel_ShadowSplitSpheres2.xyz;

@@ -2,10 +2,10 @@
 
 #include "Tools/OrvelBuild/BuiltinDebugShaders.h"
 #include "Tools/OrvelBuild/BuiltinLitShaders.h"
+#include "Tools/OrvelBuild/BuiltinPathShaders.h"
 
 #include "Scripts/EngineAPI/GUI/UIStencilProperties.h"
 
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -1305,11 +1305,8 @@ std::vector<BuiltinShaderSource> GetBuiltinShaderSources()
          CubeFilterShaderSource("Hidden/CubeCopy", kCubeSourceProperties, kCubeCopyES3, kCubeCopyES2)},
         {"Internal-CubeBlur.shader",
          CubeFilterShaderSource("Hidden/CubeBlur", kCubeSourceProperties, kCubeBlurES3, kCubeBlurES2)}};
-    // The render paths' lighting shaders, kept as shader files and compiled in as text.
-    const BuiltinShaderSource pathShaders[] = {
-#include "PathShaderSources.inc"
-    };
-    sources.insert(sources.end(), std::begin(pathShaders), std::end(pathShaders));
+    for (BuiltinShaderSource& path : GetBuiltinPathShaderSources())
+        sources.push_back(std::move(path));
     for (BuiltinShaderSource& lit : GetBuiltinLitShaderSources())
         sources.push_back(std::move(lit));
     for (BuiltinShaderSource& debug : GetBuiltinDebugShaderSources())

@@ -33,10 +33,8 @@
 // ("Hidden/CubeBlend": "_TexA" and "_TexB" mixed by "_value"; "Hidden/CubeCopy": "_MainTex" at
 // "_Level"; "Hidden/CubeBlur": a tent of "_MainTex" at "_Level" over "_Radius" texels of size
 // "_Texel" times "_Scale"; each sampled along the quad's direction, no depth test or writes), and
-// the render paths' lighting shaders kept as files in Shaders/, "Internal-DeferredShading.shader"
-// ("Hidden/Internal-DeferredShading": the lights from the G-buffer, then the LDR resolve; GL ES 3
-// only) and "Internal-PrePassLighting.shader" ("Hidden/Internal-PrePassLighting": the lights into
-// the pre-pass light buffer), which a build's graphics settings name unless its manifest names others.
+// those of BuiltinLitShaders.h, BuiltinPathShaders.h (the render paths' lighting) and
+// BuiltinDebugShaders.h.
 struct BuiltinShaderSource
 {
     const char* resourceName; // as the built-in resource table names it

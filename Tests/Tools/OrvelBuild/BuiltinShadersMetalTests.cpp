@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -356,37 +357,95 @@ ShaderKeywordSet KeywordSetOf(const std::string& head)
     return set;
 }
 
-// A Metal device picks each pass's fragment program by the same keywords
-// the GL ES devices do: every pass of the lit shaders and the shadows'
-// screen-space collection has one Metal fragment program for each GL ES
-// keyword set (none missing, none extra), and the variant choice lands on
-// it, so no shadow sampling falls back to a neighbouring variant.
+// Whether a Metal device picks each pass's fragment program by the same
+// keywords the GL ES devices do: every pass has one Metal fragment program
+// for each GL ES keyword set (none missing, none extra), and the variant
+// choice lands on it, so no shadow sampling falls back to a neighbouring
+// variant.
+::testing::AssertionResult MetalKeywordsMatchGLES(const std::string& source)
+{
+    const auto gles = FragmentKeywordsByPass(source, "gles3");
+    const auto metal = FragmentKeywordsByPass(source, "metal");
+    if (gles.empty() || gles.size() != metal.size())
+        return ::testing::AssertionFailure() << gles.size() << " GL ES passes, " << metal.size() << " Metal";
+    for (size_t pass = 0; pass < gles.size(); ++pass)
+    {
+        std::vector<std::string> missing, extra;
+        std::set_difference(gles[pass].begin(), gles[pass].end(), metal[pass].begin(), metal[pass].end(),
+                            std::back_inserter(missing));
+        std::set_difference(metal[pass].begin(), metal[pass].end(), gles[pass].begin(), gles[pass].end(),
+                            std::back_inserter(extra));
+        if (!missing.empty() || !extra.empty() || metal[pass].size() != gles[pass].size())
+            return ::testing::AssertionFailure()
+                   << "pass " << pass << ": " << missing.size()
+                   << " GL ES sets without a Metal program (first: " << (missing.empty() ? "-" : missing[0])
+                   << "), " << extra.size() << " Metal sets without a GL ES one";
+        std::vector<ShaderKeywordSet> candidates;
+        for (const std::string& head : metal[pass])
+            candidates.push_back(KeywordSetOf(head));
+        for (const std::string& head : gles[pass])
+        {
+            const ShaderKeywordSet requested = KeywordSetOf(head);
+            const int32_t chosen =
+                Vesperine::FindBestVariantIndex(requested, candidates.data(), candidates.size(), {});
+            if (chosen < 0 || !(candidates[size_t(chosen)] == requested))
+                return ::testing::AssertionFailure() << "pass " << pass << ": " << head << " chooses another";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The source without the first sub-program whose line starts with `head`.
+std::string WithoutSubProgram(const std::string& source, const std::string& head)
+{
+    const size_t at = source.find("\n" + head);
+    if (at == std::string::npos)
+        return source;
+    const size_t end = source.find("\n\" }\n", at + 1);
+    return source.substr(0, at + 1) + source.substr(end + 5);
+}
+
+// The lit shaders, the shadows' screen-space collection and both render
+// paths' lighting shaders give a Metal device every fragment variant a GL
+// ES one has, keyword for keyword.
 TEST(BuiltinShadersMetal, EveryGLESFragmentVariantHasAMetalProgramOfTheSameKeywords)
 {
     RegisterBuiltinShaderKeywords();
     for (const char* resourceName :
-         {"Normal-Diffuse.shader", "Normal-VertexLit.shader", "Internal-PrePassCollectShadows.shader"})
+         {"Normal-Diffuse.shader", "Normal-VertexLit.shader", "Internal-PrePassCollectShadows.shader",
+          "Internal-PrePassLighting.shader", "Internal-DeferredShading.shader"})
     {
         SCOPED_TRACE(resourceName);
-        const auto gles = FragmentKeywordsByPass(SourceOf(resourceName), "gles3");
-        const auto metal = FragmentKeywordsByPass(SourceOf(resourceName), "metal");
-        ASSERT_FALSE(gles.empty());
-        ASSERT_EQ(gles.size(), metal.size());
-        for (size_t pass = 0; pass < gles.size(); ++pass)
-        {
-            EXPECT_EQ(metal[pass], gles[pass]) << "pass " << pass;
-            std::vector<ShaderKeywordSet> candidates;
-            for (const std::string& head : metal[pass])
-                candidates.push_back(KeywordSetOf(head));
-            for (const std::string& head : gles[pass])
-            {
-                const ShaderKeywordSet requested = KeywordSetOf(head);
-                const int32_t chosen =
-                    Vesperine::FindBestVariantIndex(requested, candidates.data(), candidates.size(), {});
-                ASSERT_GE(chosen, 0) << head;
-                EXPECT_TRUE(candidates[size_t(chosen)] == requested) << "pass " << pass << ": " << head;
-            }
-        }
+        EXPECT_TRUE(MetalKeywordsMatchGLES(SourceOf(resourceName)));
+    }
+}
+
+// The check sees a variant gone from either side: a Metal program removed
+// leaves its GL ES set without one (a soft cube map would take the hard
+// one's program), a GL ES one removed leaves a Metal set over.
+TEST(BuiltinShadersMetal, AVariantMissingOnEitherSideFailsTheKeywordCheck)
+{
+    RegisterBuiltinShaderKeywords();
+    struct Case
+    {
+        const char* resourceName;
+        const char* removed; // the head of the sub-program taken out
+    };
+    const Case cases[] = {
+        {"Internal-PrePassLighting.shader",
+         "            SubProgram \"metal \" { Keywords { \"SHADOWS_CUBE\" \"SHADOWS_SOFT\" } "},
+        {"Internal-DeferredShading.shader", "            SubProgram \"metal \" { Keywords { \"ORVEL_HDR_ON\" "
+                                            "\"SPOT\" \"SHADOWS_DEPTH\" \"SHADOWS_NATIVE\" } "},
+        {"Internal-DeferredShading.shader",
+         "            SubProgram \"gles3 \" { Keywords { \"SHADOWS_SCREEN\" } \""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.removed);
+        const std::string source = SourceOf(c.resourceName);
+        const std::string doctored = WithoutSubProgram(source, c.removed);
+        ASSERT_LT(doctored.size(), source.size());
+        EXPECT_FALSE(MetalKeywordsMatchGLES(doctored));
     }
 }
 
@@ -556,4 +615,180 @@ TEST(BuiltinShadersMetal, TheShadowCollectionHasMetalProgramsWithItsInputs)
     EXPECT_EQ(filtered, 4u);
     EXPECT_EQ(native, 4u);
 }
+// The render paths' lighting on Metal: every light pass's volume or quad
+// takes position and corner (as the normal) as attributes 0 and 1, its
+// matrices and values at Metal's offsets; each fragment program reads the
+// camera depth at unit 0 as the depth map it is (as the shadow collection
+// does), the light's map after the pass's own textures (a cube for point
+// lights, a 2D depth map for spot lights, the colour mask for the screen
+// space), and the GL ES program's constants in its order at Metal's
+// offsets; native maps compare through the sampler, soft ones take the
+// taps. The deferred resolve reads the light target and the albedo.
+TEST(BuiltinShadersMetal, TheRenderPathsLightingHasMetalProgramsWithItsInputs)
+{
+    ExecuteInitializations();
+    const auto device = mtl::Ref<mtl::Device>::Adopt(mtl::CreateSystemDefaultDevice());
+    const std::vector<std::string> lightValues = {"_ScreenParams@0", "_ZBufferParams@16",
+                                                  "_WorldSpaceCameraPos@32", "_WorldSpaceLightPos0@48",
+                                                  "_LightColor0@64"};
+    const auto withLight = [&](std::vector<std::string> shadow)
+    {
+        std::vector<std::string> values = lightValues;
+        values.insert(values.end(), shadow.begin(), shadow.end());
+        return values;
+    };
+    struct Case
+    {
+        const char* resourceName;
+        std::vector<std::string> keywords;
+        std::vector<std::string> textures;
+        std::vector<std::string> values;
+        std::vector<std::string> matrices;
+        int size;
+        size_t found; // one per light pass
+    };
+    const std::vector<std::string> prePass = {"_CameraDepthTexture", "_CameraNormalsTexture",
+                                              "_LightTexture0"};
+    const std::vector<std::string> deferred = {"_CameraDepthTexture", "_CameraGBufferTexture0",
+                                               "_CameraNormalsTexture", "_LightTexture0"};
+    const auto plus = [](std::vector<std::string> names, std::vector<std::string> more)
+    {
+        names.insert(names.end(), more.begin(), more.end());
+        return names;
+    };
+    const Case cases[] = {
+        {"Internal-PrePassLighting.shader", {}, prePass, lightValues, {"_LightMatrix0@80"}, 144, 2},
+        {"Internal-PrePassLighting.shader",
+         {"SHADOWS_SCREEN"},
+         plus(prePass, {"_ShadowMapTexture"}),
+         lightValues,
+         {"_LightMatrix0@80"},
+         144,
+         2},
+        {"Internal-PrePassLighting.shader",
+         {"SPOT", "SHADOWS_DEPTH", "SHADOWS_NATIVE"},
+         plus(prePass, {"_LightTextureB0", "_ShadowMapTexture"}),
+         withLight({"_LightShadowData@208"}),
+         {"_LightMatrix0@80", "_World2Shadow@144"},
+         224,
+         2},
+        {"Internal-PrePassLighting.shader",
+         {"SHADOWS_CUBE", "SHADOWS_SOFT"},
+         plus(prePass, {"_ShadowMapTexture"}),
+         withLight({"_LightPositionRange@144", "_LightShadowData@160"}),
+         {"_LightMatrix0@80"},
+         176,
+         2},
+        {"Internal-DeferredShading.shader",
+         {"ORVEL_HDR_ON", "SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"},
+         plus(deferred, {"_LightTextureB0", "_ShadowMapTexture"}),
+         withLight({"_LightShadowData@208", "_ShadowOffsets0@224"}),
+         {"_LightMatrix0@80", "_World2Shadow@144"},
+         240,
+         1},
+        {"Internal-DeferredShading.shader",
+         {"SHADOWS_CUBE"},
+         plus(deferred, {"_ShadowMapTexture"}),
+         withLight({"_LightPositionRange@144", "_LightShadowData@160"}),
+         {"_LightMatrix0@80"},
+         176,
+         1},
+    };
+    struct Shader
+    {
+        const char* resourceName;
+        size_t vertices, fragments, lights;
+    };
+    // The pre-pass: 7 variants in each of its two passes; deferred: 9 for each target range, and the resolve.
+    for (const Shader& shader : {Shader{"Internal-PrePassLighting.shader", 2, 14, 14},
+                                 Shader{"Internal-DeferredShading.shader", 2, 19, 18}})
+    {
+        SCOPED_TRACE(shader.resourceName);
+        std::map<size_t, size_t> found;
+        size_t vertices = 0, fragments = 0, lights = 0;
+        for (const auto& sub : MetalSubPrograms(shader.resourceName, *device))
+        {
+            SCOPED_TRACE(sub->code);
+            // Every light pass carries the ray to its pixel; the resolve does not.
+            const bool resolve = sub->code.find("rayDepth") == std::string::npos;
+            if (sub->programType == kMetalVertexRecord)
+            {
+                ++vertices;
+                ASSERT_EQ(sub->constantBuffers.size(), 1u);
+                const ShaderConstantBufferRecord& buffer = sub->constantBuffers[0];
+                EXPECT_EQ(sub->channels.size(), resolve ? 1u : 2u);
+                for (size_t i = 0; i < sub->channels.size(); ++i)
+                    EXPECT_EQ(sub->channels[i].target, 12 + int(i)) << "attribute " << i;
+                if (resolve)
+                {
+                    EXPECT_EQ(Names(buffer.matrices), std::vector<std::string>{"glstate_matrix_mvp"});
+                    continue;
+                }
+                EXPECT_EQ(
+                    Names(buffer.matrices),
+                    (std::vector<std::string>{"glstate_matrix_mvp", "_Object2World", "_WorldToCamera"}));
+                EXPECT_EQ(ValuesAt(buffer.values),
+                          (std::vector<std::string>{"_WorldSpaceCameraPos@192", "_LightAsQuad@208"}));
+                EXPECT_EQ(buffer.size, 224);
+                continue;
+            }
+            ++fragments;
+            if (resolve)
+            {
+                EXPECT_EQ(Names(sub->textures),
+                          (std::vector<std::string>{"_LightBuffer", "_CameraGBufferTexture0"}));
+                EXPECT_TRUE(sub->constantBuffers.empty());
+                continue;
+            }
+            ++lights;
+            const auto has = [&](const char* word)
+            { return std::find(sub->keywords.begin(), sub->keywords.end(), word) != sub->keywords.end(); };
+            ASSERT_FALSE(sub->textures.empty());
+            EXPECT_EQ(sub->textures[0].name, "_CameraDepthTexture");
+            EXPECT_NE(sub->code.find("depth2d<float> _CameraDepthTexture [[texture(0)]]"), std::string::npos);
+            EXPECT_NE(
+                sub->code.find("float depth = _CameraDepthTexture.sample(_CameraDepthTextureSampler, uv);"),
+                std::string::npos);
+            for (size_t i = 0; i < sub->textures.size(); ++i)
+            {
+                EXPECT_EQ(sub->textures[i].index, int(i));
+                EXPECT_EQ(sub->textures[i].samplerIndex, int(i));
+            }
+            const bool shadowed = has("SHADOWS_SCREEN") || has("SHADOWS_DEPTH") || has("SHADOWS_CUBE");
+            EXPECT_EQ(sub->textures.back().name == "_ShadowMapTexture", shadowed);
+            EXPECT_EQ(sub->textures.back().dimension, has("SHADOWS_CUBE") ? 4 : 2);
+            EXPECT_EQ(sub->code.find("depth2d<float> _ShadowMapTexture") != std::string::npos,
+                      has("SHADOWS_DEPTH"));
+            EXPECT_EQ(sub->code.find("sample_compare") != std::string::npos, has("SHADOWS_NATIVE"));
+            const char* softTaps =
+                has("SHADOWS_CUBE") ? "PlaneTap(c, map, s, v - b)" : "for (int x = -2; x <= 2; ++x)";
+            EXPECT_EQ(sub->code.find(softTaps) != std::string::npos, has("SHADOWS_SOFT"));
+            EXPECT_EQ(sub->code.find("* falloff * shadow);") != std::string::npos, shadowed);
+            ASSERT_EQ(sub->constantBuffers.size(), 1u);
+            const ShaderConstantBufferRecord& buffer = sub->constantBuffers[0];
+            for (size_t i = 0; i < std::size(cases); ++i)
+            {
+                const Case& c = cases[i];
+                if (std::string(c.resourceName) != shader.resourceName || sub->keywords != c.keywords)
+                    continue;
+                ++found[i];
+                EXPECT_EQ(Names(sub->textures), c.textures);
+                EXPECT_EQ(ValuesAt(buffer.values), c.values);
+                std::vector<std::string> matrices;
+                for (const ShaderMatrixParameterRecord& matrix : buffer.matrices)
+                    matrices.push_back(matrix.name + "@" + std::to_string(matrix.index));
+                EXPECT_EQ(matrices, c.matrices);
+                EXPECT_EQ(buffer.size, c.size);
+            }
+        }
+        EXPECT_EQ(vertices, shader.vertices);
+        EXPECT_EQ(fragments, shader.fragments);
+        EXPECT_EQ(lights, shader.lights);
+        for (size_t i = 0; i < std::size(cases); ++i)
+            EXPECT_EQ(found[i],
+                      std::string(cases[i].resourceName) == shader.resourceName ? cases[i].found : 0u)
+                << "case " << i;
+    }
+}
+
 } // namespace

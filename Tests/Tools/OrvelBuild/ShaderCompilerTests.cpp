@@ -134,21 +134,22 @@ TEST(ShaderCompiler, TheBuiltInShadersCompileWithBothLevelsOfEveryProgram)
     // depth-normals, its combine and the three cube filters: one pass; clear: one pass per combination of
     // clear flags; two programs of two levels each, and the error shader's, the clear's, the GUI's three, the
     // sprites', the canvas UI's, the font's and the blit copy's two programs for Metal besides; deferred
-    // shading: GL ES 3 only, its light pass in an LDR and an HDR variant, each without shadows, with the
+    // shading: GL ES 3 and Metal, its light pass in an LDR and an HDR variant, each without shadows, with the
     // screen-space shadow mask, with a point light's cube map hard or soft and a spot light's five
-    // (unshadowed, its depth map hard or soft, with and without native compares), then the resolve; pre-pass
-    // lighting: two passes, each with Metal programs too and a screen-space-shadow, a hard and a soft
-    // cube-map and a spot light's variant (unshadowed and through its depth map with and without native
-    // compares) at both GL ES levels; the lit and unlit textured shaders: each variant's two programs at both
-    // levels, one Metal vertex program a pass (and one more for the real-time lightmap's variants) and one
-    // Metal fragment program a variant ("Diffuse": forward base 50 + 72,
-    // forward add 27 + 39 (with the spot light's five), pre-pass base 3 + 3, pre-pass final 18 + 24, vertex
-    // lit 3 + 3, shadow caster 5 + 6, meta 3 + 3; "VertexLit": vertex lit 3 + 3, shadow caster 5 + 6, meta 3
+    // (unshadowed, its depth map hard or soft, with and without native compares), then the resolve (36 +
+    // 2 Metal vertex programs + 19 Metal fragment programs); pre-pass lighting: two passes, each with a
+    // screen-space-shadow, a hard and a soft cube-map and a spot light's variant (unshadowed and through its
+    // depth map with and without native compares) at both GL ES levels (56), and a Metal vertex program and a
+    // Metal fragment program a variant (2 + 14); the lit and unlit textured shaders: each variant's two
+    // programs at both levels, one Metal vertex program a pass (and one more for the real-time lightmap's
+    // variants) and one Metal fragment program a variant ("Diffuse": forward base 50 + 72, forward add 27 +
+    // 39 (with the spot light's five), pre-pass base 3 + 3, pre-pass final 18 + 24, vertex lit 3 + 3, shadow
+    // caster 5 + 6, meta 3 + 3; "VertexLit": vertex lit 3 + 3, shadow caster 5 + 6, meta 3
     // + 3; "Unlit/Texture" 3 + 3); the shadow collection: two subshaders of four variants at both levels,
     // each subshader with a Metal vertex program and four Metal fragment programs; the GI debug view's three:
     // one pass, two programs of two levels each and a Metal one
     const size_t records[] = {6, 48, 6, 6,  6,  4,   4,  6,  6, 6, 6, 4, 4,
-                              4, 4,  4, 38, 60, 259, 23, 42, 6, 6, 6, 6};
+                              4, 4,  4, 59, 72, 259, 23, 42, 6, 6, 6, 6};
     for (size_t i = 0; i < builtins.size(); ++i)
     {
         SCOPED_TRACE(builtins[i].resourceName);

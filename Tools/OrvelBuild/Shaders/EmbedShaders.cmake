@@ -1,7 +1,7 @@
 # cmake -DOUTPUT=FILE -DSOURCES="A.shader;B.shader" -P EmbedShaders.cmake: writes
 # each shader file as one initialiser {"A.shader", R"(...)"} of a table a
-# source includes (the builder's built-in shaders kept as files, the shaders
-# a script library carries), so the shader files need no second copy.
+# source includes (the shaders a script library carries), so the shader
+# files need no second copy.
 set(text "// Written by EmbedShaders.cmake; edit the shader files it was made from.\n")
 foreach(source IN LISTS SOURCES)
   file(READ "${source}" shader)

@@ -1,0 +1,209 @@
+#include "Tools/OrvelBuild/BuiltinShaderPieces.h"
+
+namespace ShaderPieces
+{
+namespace
+{
+std::string ConstantStruct(const char* name, const std::vector<MetalConstant>& constants)
+{
+    std::string text = std::string("struct ") + name + " {";
+    for (const MetalConstant& constant : constants)
+        text += std::string(constant.matrix   ? " float4x4 "
+                            : constant.scalar ? " float "
+                                              : " float4 ") +
+                constant.name + ";";
+    return text + " };\n";
+}
+
+constexpr const char kMetalHead[] = "#include <metal_stdlib>\nusing namespace metal;\n";
+
+// ShadowTap(map, s, coord): 1 where the map's depth at coord.xy lies at or
+// beyond coord.z; a native map compares through its sampler, whose compare
+// function the device sets as GL ES's (less or equal).
+std::string MetalDepthTap(Variant v)
+{
+    if (v.native)
+        return "float ShadowTap(depth2d<float> map, sampler s, float3 coord) { return map.sample_compare(s, "
+               "coord.xy, coord.z); }\n";
+    return "float ShadowTap(depth2d<float> map, sampler s, float3 coord) { return step(coord.z, "
+           "map.sample(s, "
+           "coord.xy)); }\n";
+}
+
+// ShadowFiltered(c, map, s, coord): one tap, or 25 equal taps one map texel apart.
+std::string MetalFilteredTaps(Variant v)
+{
+    if (!v.soft)
+        return "float ShadowFiltered(constant FragmentConstants& c, depth2d<float> map, sampler s, float3 "
+               "coord) "
+               "{ return ShadowTap(map, s, coord); }\n";
+    return R"(float ShadowFiltered(constant FragmentConstants& c, depth2d<float> map, sampler s, float3 coord)
+{
+    float2 texel = abs(c._ShadowOffsets0.xy) * 2.0;
+    float sum = 0.0;
+    for (int y = -2; y <= 2; ++y)
+        for (int x = -2; x <= 2; ++x)
+            sum += ShadowTap(map, s, float3(coord.xy + float2(float(x), float(y)) * texel, coord.z));
+    return sum / 25.0;
+}
+)";
+}
+
+constexpr const char kMetalShadowFade[] =
+    R"(float ShadowFade(constant FragmentConstants& c, float3 worldPosition, float visibility)
+{
+    float fade = clamp(length(worldPosition - c._WorldSpaceCameraPos.xyz) * c._LightShadowData.z + c._LightShadowData.w, 0.0, 1.0);
+    return min(1.0, max(visibility, c._LightShadowData.x) + fade);
+}
+)";
+} // namespace
+
+std::string VertexBindings(unsigned channels, bool metal)
+{
+    int attribute = 0;
+    const auto bind = [&](const char* channel, const char* glsl)
+    {
+        return std::string("Bind \"") + channel + "\" " +
+               (metal ? "ATTR" + std::to_string(attribute++) : std::string(glsl)) + " ";
+    };
+    std::string text = bind("vertex", "vertex");
+    if ((channels & kNormal) != 0)
+        text += bind("normal", "normal");
+    if ((channels & kTexcoord) != 0)
+        text += bind("texcoord", "texcoord0");
+    if ((channels & kTexcoord1) != 0)
+        text += bind("texcoord1", "texcoord1");
+    if ((channels & kTexcoord2) != 0)
+        text += bind("texcoord2", "texcoord2");
+    return text;
+}
+
+std::string ConstantBindings(const std::vector<MetalConstant>& constants)
+{
+    std::string members;
+    int offset = 0;
+    for (const MetalConstant& constant : constants)
+    {
+        const int alignment = constant.scalar ? 4 : 16;
+        offset = (offset + alignment - 1) / alignment * alignment;
+        members += std::string(constant.matrix   ? " Matrix "
+                               : constant.scalar ? " Float "
+                                                 : " Vector ") +
+                   std::to_string(offset) + " [" + constant.name + "]";
+        offset += constant.matrix ? 64 : alignment;
+    }
+    return "ConstBuffer \"$Globals\" " + std::to_string((offset + 15) / 16 * 16) + members +
+           " BindCB \"$Globals\" 0 ";
+}
+
+std::string MetalVertex(const Metal& p)
+{
+    int attribute = 0;
+    const auto input = [&](const char* declaration)
+    { return std::string(" ") + declaration + " [[attribute(" + std::to_string(attribute++) + ")]];"; };
+    std::string inputs = input("float4 position");
+    if ((p.channels & kNormal) != 0)
+        inputs += input("float3 normal");
+    if ((p.channels & kTexcoord) != 0)
+        inputs += input("float2 uv");
+    if ((p.channels & kTexcoord1) != 0)
+        inputs += input("float2 uv1");
+    if ((p.channels & kTexcoord2) != 0)
+        inputs += input("float2 uv2");
+    return kMetalHead + std::string("struct VertexInput {") + inputs + " };\n" +
+           "struct VertexOutput { float4 position [[position]]; " + p.outputs + " };\n" +
+           ConstantStruct("VertexConstants", p.vertexConstants) + p.vertexFunctions +
+           "vertex VertexOutput xlatMtlMain(VertexInput input [[stage_in]], constant VertexConstants& c "
+           "[[buffer(0)]])\n{\n    VertexOutput output;\n" +
+           p.vertexBody + "    return output;\n}\n";
+}
+
+std::string MetalFragment(const Metal& p)
+{
+    std::string text = kMetalHead + std::string("struct VertexOutput { float4 position [[position]]; ") +
+                       p.outputs + " };\n";
+    std::string parameters = "VertexOutput input [[stage_in]]";
+    if (!p.fragmentConstants.empty())
+    {
+        text += ConstantStruct("FragmentConstants", p.fragmentConstants);
+        parameters += ", constant FragmentConstants& c [[buffer(0)]]";
+    }
+    for (size_t i = 0; i < p.fragmentTextures.size(); ++i)
+    {
+        const MetalTexture& texture = p.fragmentTextures[i];
+        const std::string name = texture.name, unit = std::to_string(i);
+        const char* type = texture.kind == MetalTexture::kCube    ? "texturecube<float> "
+                           : texture.kind == MetalTexture::kDepth ? "depth2d<float> "
+                                                                  : "texture2d<float> ";
+        parameters += ", " + (type + name) + " [[texture(" + unit + ")]], sampler " + name +
+                      "Sampler [[sampler(" + unit + ")]]";
+    }
+    return text + p.fragmentFunctions + "fragment float4 xlatMtlMain(" + parameters + ")\n{\n" +
+           p.fragmentBody + "}\n";
+}
+
+std::string MetalFragmentBindings(const Metal& p)
+{
+    std::string text = p.fragmentConstants.empty() ? "" : ConstantBindings(p.fragmentConstants);
+    for (size_t i = 0; i < p.fragmentTextures.size(); ++i)
+        text += "SetTexture " + std::to_string(i) + " [" + p.fragmentTextures[i].name + "] " +
+                (p.fragmentTextures[i].kind == MetalTexture::kCube ? "CUBE " : "2D ") + std::to_string(i) +
+                " ";
+    return text;
+}
+
+std::string SubProgram(const char* api, const std::string& head, const std::string& text)
+{
+    return std::string("            SubProgram \"") + api + " \" { " + head + "\"" + text + "\" }\n";
+}
+
+std::string MetalFilteredDepthTaps(Variant v)
+{
+    return MetalDepthTap(v) + MetalFilteredTaps(v);
+}
+
+std::string MetalDepthShadow(Variant v)
+{
+    return MetalFilteredDepthTaps(v) + kMetalShadowFade +
+           R"(float Shadow(constant FragmentConstants& c, depth2d<float> map, sampler s, float3 worldPosition, float3 worldNormal)
+{
+    float4 coord = c._World2Shadow * float4(worldPosition, 1.0);
+    return ShadowFade(c, worldPosition, ShadowFiltered(c, map, s, coord.xyz / coord.w));
+}
+)";
+}
+
+// The map holds each caster's distance over the range; the soft taps are
+// each compared with their own distance.
+std::string MetalCubeShadow(Variant v)
+{
+    std::string text = std::string(kMetalShadowFade) +
+                       "float CubeTap(texturecube<float> map, sampler s, float3 v, float d) { return step(d, "
+                       "map.sample(s, v).r); }\n";
+    if (!v.soft)
+        return text +
+               R"(float Shadow(constant FragmentConstants& c, texturecube<float> map, sampler s, float3 worldPosition, float3 worldNormal)
+{
+    float3 v = worldPosition - c._LightPositionRange.xyz;
+    return ShadowFade(c, worldPosition, CubeTap(map, s, v, length(v) * c._LightPositionRange.w));
+}
+)";
+    return text +
+           R"(float PlaneTap(constant FragmentConstants& c, texturecube<float> map, sampler s, float3 v)
+{
+    return CubeTap(map, s, v, length(v) * c._LightPositionRange.w);
+}
+float Shadow(constant FragmentConstants& c, texturecube<float> map, sampler s, float3 worldPosition, float3 worldNormal)
+{
+    float3 v = worldPosition - c._LightPositionRange.xyz;
+    float3 n = normalize(worldNormal);
+    float3 across = normalize(cross(n, abs(n.y) < 0.9 ? float3(0.0, 1.0, 0.0) : float3(1.0, 0.0, 0.0)));
+    float3 along = cross(n, across);
+    float r = length(v) * 0.0078125;
+    float3 a = (across + along) * r, b = (across - along) * r;
+    float sum = PlaneTap(c, map, s, v + a) + PlaneTap(c, map, s, v - a) + PlaneTap(c, map, s, v + b) + PlaneTap(c, map, s, v - b);
+    return ShadowFade(c, worldPosition, sum * 0.25);
+}
+)";
+}
+} // namespace ShaderPieces
