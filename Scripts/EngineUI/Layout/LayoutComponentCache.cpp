@@ -153,24 +153,17 @@ void LayoutComponent::Learn(uint8_t role) const
         klass = calvex::ClassOf<Behaviour>();
         break;
     }
-    if (calvex::IsInstanceOf(m_Component.Get(), klass))
-        m_Roles |= role;
     m_Known |= role;
-}
-
-ILayoutSizeSource* LayoutComponent::source() const
-{
-    return Ref<ILayoutSizeSource>::FromObject(m_Component.Get()).Get();
-}
-
-ILayoutDriver* LayoutComponent::driver() const
-{
-    return Ref<ILayoutDriver>::FromObject(m_Component.Get()).Get();
-}
-
-ILayoutExclusion* LayoutComponent::exclusion() const
-{
-    return Ref<ILayoutExclusion>::FromObject(m_Component.Get()).Get();
+    if (!calvex::IsInstanceOf(m_Component.Get(), klass))
+        return;
+    m_Roles |= role;
+    calvex::MObject* object = m_Component.Get();
+    if (role == kLayoutSizeSource)
+        m_Source = static_cast<ILayoutSizeSource*>(calvex::InterfaceOf(object, klass));
+    else if (role == kLayoutDriver)
+        m_Driver = static_cast<ILayoutDriver*>(calvex::InterfaceOf(object, klass));
+    else if (role == kLayoutExclusion)
+        m_Exclusion = static_cast<ILayoutExclusion*>(calvex::InterfaceOf(object, klass));
 }
 
 LayoutComponentCache::Scope::Scope()

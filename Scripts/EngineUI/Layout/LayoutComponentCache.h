@@ -43,15 +43,19 @@ public:
     }
     // Still exists and, for a behaviour, is active and enabled.
     bool IsActive() const;
-    // The interfaces of the roles (only for a component that has the role).
-    ILayoutSizeSource* source() const;
-    ILayoutDriver* driver() const;
-    ILayoutExclusion* exclusion() const;
+    // The interfaces of the roles, found when the role was learnt (only for a component that has the role).
+    ILayoutSizeSource* source() const { return m_Source; }
+    ILayoutDriver* driver() const { return m_Driver; }
+    ILayoutExclusion* exclusion() const { return m_Exclusion; }
 
 private:
     void Learn(uint8_t role) const;
 
     calvex::Ref<Component> m_Component;
+    // Within m_Component, which keeps them alive: the passes call them once per child and pass.
+    mutable ILayoutSizeSource* m_Source = nullptr;
+    mutable ILayoutDriver* m_Driver = nullptr;
+    mutable ILayoutExclusion* m_Exclusion = nullptr;
     mutable uint8_t m_Roles = 0;
     mutable uint8_t m_Known = 0;
 };
