@@ -849,7 +849,7 @@ BENCHMARK(GIAlbedoAndEmissionUpdate)->Unit(benchmark::kMillisecond)->UseRealTime
 // Made once and kept, so no later render draws over them.
 struct DrawnTargets
 {
-    DrawnTargets(const std::vector<GIRendererRecord>& records)
+    explicit DrawnTargets(const std::vector<GIRendererRecord>& records)
     {
         const size_t bytes = size_t(kAlbedoRender) * kAlbedoRender * 4;
         std::vector<uint8_t> rendered(bytes), read(bytes);
