@@ -694,11 +694,15 @@ BENCHMARK(GICaptureSkyboxRawGLESLoop)->Unit(benchmark::kMicrosecond)->UseRealTim
 // One albedo-and-emission update of a 256 x 256 system on the OpenGL ES 3
 // device of Mesa's software rasteriser: 64 quads with "Legacy Shaders/Diffuse"
 // (emitting for real-time GI) drawn through their meta pass at 512 x 512,
-// read back, dilated once and halved, for both outputs; against the two
-// read-backs of a 512 x 512 target alone. And one dilation pass of a
-// 512 x 512 image whose charts leave every other 8 x 8 block empty, against
-// a plain 3 x 3 averaging loop over the same image.
+// read back, dilated once and halved, for both outputs, as the runtime
+// manager's update makes them; against its two read-backs alone (the same
+// device read-backs of the same two drawn images). Both on the wall clock:
+// the rasteriser's threads draw while the calling thread waits for each
+// read-back, and the albedo is post-processed on a worker. And one dilation
+// pass of a 512 x 512 image whose charts leave every other 8 x 8 block
+// empty, against a plain 3 x 3 averaging loop over the same image.
 #include "Benchmarks/Support/BenchmarkGLScreen.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GI/Enlighten/GIAlbedoPostProcess.h"
 #include "Runtime/GI/Enlighten/GIAlbedoRendering.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
@@ -757,6 +761,9 @@ struct AlbedoWorld
             screen.Show(*device);
         }
         started = true;
+        // The player starts the engine's job queue with the graphics.
+        if (GetJobQueue() == nullptr)
+            CreateJobQueue();
         CreateRenderSurfaceMap();
         CreateRenderBufferManager();
         Shader* diffuse = nullptr;
@@ -823,11 +830,9 @@ void GIAlbedoAndEmissionUpdate(benchmark::State& state)
     std::vector<uint8_t> emission(albedo.size());
     for (auto _ : state)
     {
-        const bool drawn = RenderGIAlbedo(kAlbedoRender, kAlbedoRender, world.records.data(), count,
-                                          albedo.data(), 1, 1, kGIMetaAlbedo, true, nullptr) &&
-                           RenderGIEmission(kAlbedoRender, kAlbedoRender, world.records.data(), count,
-                                            emission.data(), 1, 1, kGIMetaRealtimeEmission, true, nullptr);
-        if (!drawn)
+        if (!RenderGIAlbedoAndEmission(kAlbedoRender, kAlbedoRender, world.records.data(), count,
+                                       albedo.data(), emission.data(), kGIMetaRealtimeEmission, 1, 1,
+                                       nullptr))
         {
             state.SkipWithError("render failed");
             return;
@@ -836,7 +841,41 @@ void GIAlbedoAndEmissionUpdate(benchmark::State& state)
         benchmark::DoNotOptimize(emission.data());
     }
 }
-BENCHMARK(GIAlbedoAndEmissionUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(GIAlbedoAndEmissionUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two targets an update draws, each holding its image: one render of
+// each output leaves its target in the pool, and a request of its kind takes
+// it back at once (the image read from it is checked against the render's).
+// Made once and kept, so no later render draws over them.
+struct DrawnTargets
+{
+    explicit DrawnTargets(const std::vector<GIRendererRecord>& records)
+    {
+        const size_t bytes = size_t(kAlbedoRender) * kAlbedoRender * 4;
+        std::vector<uint8_t> rendered(bytes), read(bytes);
+        ImageReference image(kTexFormatARGB32, kAlbedoRender, kAlbedoRender, kAlbedoRender * 4, read.data());
+        for (int32_t output = 0; output < 2; ++output)
+        {
+            const auto render = output == 0 ? &RenderGIAlbedo : &RenderGIEmission;
+            if (!render(kAlbedoRender, kAlbedoRender, records.data(), int32_t(records.size()),
+                        rendered.data(), 0, 0, output == 0 ? kGIMetaAlbedo : kGIMetaRealtimeEmission, false,
+                        nullptr))
+                return;
+            targets[output] =
+                GetRenderBufferManager()->GetTempBuffer(kAlbedoRender, kAlbedoRender, 0, 0, 0, output, 1);
+            RenderTexture::SetActive(targets[output]);
+            GetGfxDevice().ReadbackImage(image, 0, 0, kAlbedoRender, kAlbedoRender, 0, 0);
+            ReorderARGBToRGBA(read.data(), size_t(kAlbedoRender) * kAlbedoRender);
+            if (read != rendered)
+                return;
+        }
+        RenderTexture::SetActive(nullptr);
+        drawn = true;
+    }
+
+    RenderTexture* targets[2] = {};
+    bool drawn = false;
+};
 
 void GIAlbedoReadBackAlone(benchmark::State& state)
 {
@@ -846,21 +885,25 @@ void GIAlbedoReadBackAlone(benchmark::State& state)
         state.SkipWithError("no OpenGL ES device");
         return;
     }
-    RenderTexture* target =
-        GetRenderBufferManager()->GetTempBuffer(kAlbedoRender, kAlbedoRender, 0, 0, 0, 0, 1);
+    static const DrawnTargets* made = new DrawnTargets(world.records);
+    const DrawnTargets& drawn = *made;
+    if (!drawn.drawn)
+    {
+        state.SkipWithError("the targets do not hold the drawn images");
+        return;
+    }
     std::vector<uint8_t> pixels(size_t(kAlbedoRender) * kAlbedoRender * 4);
     ImageReference image(kTexFormatARGB32, kAlbedoRender, kAlbedoRender, kAlbedoRender * 4, pixels.data());
-    RenderTexture::SetActive(target);
     for (auto _ : state)
-        for (int32_t output = 0; output < 2; ++output)
+        for (RenderTexture* target : drawn.targets)
         {
+            RenderTexture::SetActive(target);
             world.device->ReadbackImage(image, 0, 0, kAlbedoRender, kAlbedoRender, 0, 0);
             benchmark::DoNotOptimize(pixels.data());
         }
     RenderTexture::SetActive(nullptr);
-    GetRenderBufferManager()->ReleaseTempBuffer(target);
 }
-BENCHMARK(GIAlbedoReadBackAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(GIAlbedoReadBackAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Charts of 8 x 8 opaque texels in a checkerboard, the other blocks empty.
 std::vector<uint8_t> CheckerImage()

@@ -629,10 +629,24 @@ Glsl MetaGlsl(Variant)
 {
     Glsl p;
     p.channels = kTexcoord | kTexcoord1 | kTexcoord2;
+    // The emission depends on uniforms alone, so each vertex works it out and
+    // the fragments take it from vertices that all hold the same value: a
+    // software rasteriser would otherwise run the conversion's powers for
+    // every texel of every pass (its masked branches run whichever way the
+    // condition goes). No uniform is read by both stages, so a GL ES 2
+    // fragment stage of medium precision still links.
     p.vertexUniforms =
         "uniform mat4 glstate_matrix_mvp;\nuniform vec4 _MainTex_ST;\nuniform vec4 orvel_LightmapST;\n"
-        "uniform vec4 orvel_DynamicLightmapST;\nuniform vec4 orvel_MetaVertexControl;\n";
-    p.varyings = "vec2 uv;\n";
+        "uniform vec4 orvel_DynamicLightmapST;\nuniform vec4 orvel_MetaVertexControl;\n"
+        "uniform vec4 _EmissionColor;\nuniform float orvel_UseLinearSpace;\n";
+    p.varyings = "vec2 uv;\nvec4 emission;\n";
+    p.vertexFunctions = std::string(kMetaConversions) + R"(vec4 EncodeRGBM97(vec3 c)
+{
+    vec3 scaled = max(c / 97.0, vec3(0.0));
+    float steps = clamp(ceil(max(scaled.r, max(scaled.g, scaled.b)) * 255.0), 1.0, 255.0);
+    return vec4(scaled * (255.0 / steps), steps / 255.0);
+}
+)";
     p.vertexBody = R"(    vec2 lightmapPosition = position.xy;
     if (orvel_MetaVertexControl.x > 0.0)
         lightmapPosition = texcoord1 * orvel_LightmapST.xy + orvel_LightmapST.zw;
@@ -640,17 +654,14 @@ Glsl MetaGlsl(Variant)
         lightmapPosition = texcoord2 * orvel_DynamicLightmapST.xy + orvel_DynamicLightmapST.zw;
     gl_Position = glstate_matrix_mvp * vec4(lightmapPosition, 0.0, 1.0);
     uv = texcoord * _MainTex_ST.xy + _MainTex_ST.zw;
+    vec3 e = _EmissionColor.rgb;
+    if (orvel_UseLinearSpace < 0.5)
+        e = vec3(GammaToLinear(e.r), GammaToLinear(e.g), GammaToLinear(e.b));
+    emission = EncodeRGBM97(e);
 )";
-    p.fragmentUniforms = "uniform sampler2D _MainTex;\nuniform vec4 _Color;\nuniform vec4 _EmissionColor;\n"
+    p.fragmentUniforms = "uniform sampler2D _MainTex;\nuniform vec4 _Color;\n"
                          "uniform vec4 orvel_MetaFragmentControl;\nuniform float orvel_OneOverOutputBoost;\n"
-                         "uniform float orvel_MaxOutputValue;\nuniform float orvel_UseLinearSpace;\n";
-    p.fragmentFunctions = std::string(kMetaConversions) + R"(vec4 EncodeRGBM97(vec3 c)
-{
-    vec3 scaled = max(c / 97.0, vec3(0.0));
-    float steps = clamp(ceil(max(scaled.r, max(scaled.g, scaled.b)) * 255.0), 1.0, 255.0);
-    return vec4(scaled * (255.0 / steps), steps / 255.0);
-}
-)";
+                         "uniform float orvel_MaxOutputValue;\n";
     p.fragmentBody = R"(    vec4 result = vec4(0.0);
     if (orvel_MetaFragmentControl.x > 0.0)
     {
@@ -658,12 +669,7 @@ Glsl MetaGlsl(Variant)
         result = vec4(min(albedo / orvel_OneOverOutputBoost, vec3(orvel_MaxOutputValue)), 1.0);
     }
     if (orvel_MetaFragmentControl.y > 0.0)
-    {
-        vec3 e = _EmissionColor.rgb;
-        if (orvel_UseLinearSpace < 0.5)
-            e = vec3(GammaToLinear(e.r), GammaToLinear(e.g), GammaToLinear(e.b));
-        result = EncodeRGBM97(e);
-    }
+        result = emission;
     fragColor = result;
 )";
     return p;

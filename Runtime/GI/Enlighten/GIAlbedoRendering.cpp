@@ -1,6 +1,7 @@
 #include "Runtime/GI/Enlighten/GIAlbedoRendering.h"
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/ConsolePrint.h"
 #include "Runtime/Core/Logging/LogString.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -197,34 +198,41 @@ bool RenderIntoImage(ImageReference& image, const GIRendererRecord* records, int
     return readBack;
 }
 
+// The read-back image of one output (width x height pixels of R, G, B, A
+// bytes) in pixels: false when it could not be made.
+bool ReadGIImage(GIOutput output, int32_t width, int32_t height, const GIRendererRecord* records,
+                 int32_t recordCount, int32_t metaFlags, dynamic_array<uint8_t>& pixels)
+{
+    // A successful read-back writes every pixel.
+    if (!pixels.resize_uninitialized(size_t(width) * size_t(height) * 4))
+        return false;
+    ImageReference image(kTexFormatARGB32, width, height, width * 4, pixels.data());
+    return RenderIntoImage(image, records, recordCount, metaFlags, output);
+}
+
 bool RenderGIImage(GIOutput output, int32_t width, int32_t height, const GIRendererRecord* records,
                    int32_t recordCount, uint8_t* destination, int32_t downsampleCount, int32_t dilationPasses,
                    int32_t metaFlags, bool postProcess, const TexelGroupMap* texelGroups)
 {
-    // A zero-sized request would get a temporary target of the camera's size.
-    if (width <= 0 || height <= 0 || destination == nullptr)
-        return false;
-    const size_t bytes = size_t(width) * size_t(height) * 4;
-    // A successful read-back writes every pixel.
     dynamic_array<uint8_t> pixels(kMemTempAlloc);
-    if (!pixels.resize_uninitialized(bytes))
-        return false;
-    ImageReference image(kTexFormatARGB32, width, height, width * 4, pixels.data());
-    if (!RenderIntoImage(image, records, recordCount, metaFlags, output))
+    if (!ReadGIImage(output, width, height, records, recordCount, metaFlags, pixels))
         return false;
     if (!postProcess)
     {
-        std::memcpy(destination, pixels.data(), bytes);
+        std::memcpy(destination, pixels.data(), pixels.size());
         return true;
     }
     return PostProcessGIImage(pixels.data(), width, height, destination, downsampleCount, dilationPasses,
                               texelGroups);
 }
-} // namespace
 
-bool RenderGIAlbedo(int32_t width, int32_t height, const GIRendererRecord* records, int32_t recordCount,
-                    uint8_t* destination, int32_t downsampleCount, int32_t dilationPasses, int32_t metaFlags,
-                    bool postProcess, const TexelGroupMap* texelGroups)
+// A zero-sized request would get a temporary target of the camera's size.
+bool IsDrawableRequest(int32_t width, int32_t height, const uint8_t* destination)
+{
+    return width > 0 && height > 0 && destination != nullptr;
+}
+
+bool HasAlbedoDevice()
 {
     const GfxDevice* device = PeekGfxDevice();
     if (device == nullptr || device->GetRenderer() == kGfxRendererNone)
@@ -232,6 +240,33 @@ bool RenderGIAlbedo(int32_t width, int32_t height, const GIRendererRecord* recor
         ORVEL_LOG_ERROR("Error: Global Illumination requires a graphics device to render albedo.");
         return false;
     }
+    return true;
+}
+
+struct PostProcessJob
+{
+    const uint8_t* image;
+    int32_t width, height;
+    uint8_t* destination;
+    int32_t downsampleCount, dilationPasses;
+    const TexelGroupMap* texelGroups;
+    bool done;
+};
+
+void RunPostProcessJob(void* data)
+{
+    PostProcessJob& job = *static_cast<PostProcessJob*>(data);
+    job.done = PostProcessGIImage(job.image, job.width, job.height, job.destination, job.downsampleCount,
+                                  job.dilationPasses, job.texelGroups);
+}
+} // namespace
+
+bool RenderGIAlbedo(int32_t width, int32_t height, const GIRendererRecord* records, int32_t recordCount,
+                    uint8_t* destination, int32_t downsampleCount, int32_t dilationPasses, int32_t metaFlags,
+                    bool postProcess, const TexelGroupMap* texelGroups)
+{
+    if (!HasAlbedoDevice() || !IsDrawableRequest(width, height, destination))
+        return false;
     return RenderGIImage(GIOutput::kAlbedo, width, height, records, recordCount, destination, downsampleCount,
                          dilationPasses, metaFlags, postProcess, texelGroups);
 }
@@ -240,10 +275,34 @@ bool RenderGIEmission(int32_t width, int32_t height, const GIRendererRecord* rec
                       uint8_t* destination, int32_t downsampleCount, int32_t dilationPasses,
                       int32_t metaFlags, bool postProcess, const TexelGroupMap* texelGroups)
 {
-    if (PeekGfxDevice() == nullptr)
+    if (PeekGfxDevice() == nullptr || !IsDrawableRequest(width, height, destination))
         return false;
     return RenderGIImage(GIOutput::kEmission, width, height, records, recordCount, destination,
                          downsampleCount, dilationPasses, metaFlags, postProcess, texelGroups);
+}
+
+bool RenderGIAlbedoAndEmission(int32_t width, int32_t height, const GIRendererRecord* records,
+                               int32_t recordCount, uint8_t* albedoDestination, uint8_t* emissionDestination,
+                               int32_t emissionFlags, int32_t downsampleCount, int32_t dilationPasses,
+                               const TexelGroupMap* texelGroups)
+{
+    if (!HasAlbedoDevice() || !IsDrawableRequest(width, height, albedoDestination))
+        return false;
+    dynamic_array<uint8_t> albedo(kMemTempAlloc);
+    if (!ReadGIImage(GIOutput::kAlbedo, width, height, records, recordCount, kGIMetaAlbedo, albedo))
+        return false;
+    // The albedo is dilated and halved on a worker while this thread draws
+    // and reads back the emission.
+    PostProcessJob job{albedo.data(),   width,          height,      albedoDestination,
+                       downsampleCount, dilationPasses, texelGroups, false};
+    JobFence fence;
+    ScheduleJob(fence, &RunPostProcessJob, &job);
+    const bool emitted =
+        emissionDestination == nullptr ||
+        RenderGIImage(GIOutput::kEmission, width, height, records, recordCount, emissionDestination,
+                      downsampleCount, dilationPasses, emissionFlags, true, texelGroups);
+    SyncFence(fence);
+    return job.done && emitted;
 }
 
 bool FindMetaPass(const Orvel::Material* material, Vesperine::Pass*& pass, int32_t& passIndex)

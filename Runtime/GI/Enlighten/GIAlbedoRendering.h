@@ -60,6 +60,18 @@ bool RenderGIEmission(int32_t width, int32_t height, const GIRendererRecord* rec
                       uint8_t* destination, int32_t downsampleCount, int32_t dilationPasses,
                       int32_t metaFlags, bool postProcess, const TexelGroupMap* texelGroups);
 
+// One system's albedo (meta flags kGIMetaAlbedo) and, unless
+// emissionDestination is null, its emission (emissionFlags), post-processed:
+// the draws and read-backs of RenderGIAlbedo followed by RenderGIEmission's,
+// and the same results. The albedo image is post-processed on a worker of the
+// engine's job queue (on this thread without one) while the emission is
+// drawn and read back. False when either fails (the other destination may
+// have been written).
+bool RenderGIAlbedoAndEmission(int32_t width, int32_t height, const GIRendererRecord* records,
+                               int32_t recordCount, uint8_t* albedoDestination, uint8_t* emissionDestination,
+                               int32_t emissionFlags, int32_t downsampleCount, int32_t dilationPasses,
+                               const TexelGroupMap* texelGroups);
+
 // Sets the device's built-in "orvel_LightmapST" and "orvel_DynamicLightmapST"
 // both to one scale-offset, the lightmap rectangle a renderer draws into.
 void SetGILightmapScaleOffsets(float scaleX, float scaleY, float offsetX, float offsetY);

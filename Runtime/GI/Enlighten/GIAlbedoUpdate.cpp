@@ -2,7 +2,6 @@
 
 #include "Platform/LightingKitLinux/KitMemory.h"
 #include "Platform/LightingKitLinux/MaterialBuffers.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/GIAlbedoRendering.h"
 #include "Runtime/GI/Enlighten/GIGuid.h"
@@ -72,17 +71,6 @@ bool InitialiseEmission(RadiosityData& data, int32_t width, int32_t height)
                                                      &emission, data.emissiveBuffer, kEmissionRange);
 }
 
-// The rendered image of one output into its texture data: false when the render failed.
-bool RenderInto(bool albedo, int32_t width, int32_t height, const std::vector<GIRendererRecord>& records,
-                uint8_t* buffer, const RadiosityData& data, uint8_t* destination)
-{
-    const auto render = albedo ? &RenderGIAlbedo : &RenderGIEmission;
-    if (!render(2 * width, 2 * height, records.data(), int32_t(records.size()), buffer, kDownsampleCount,
-                kDilationPasses, albedo ? kGIMetaAlbedo : kGIMetaRealtimeEmission, true, data.texelGroups))
-        return false;
-    std::memcpy(destination, buffer, size_t(width) * size_t(height) * 4);
-    return true;
-}
 } // namespace
 
 bool UpdateSystemAlbedoAndEmission(const Hash128& guid, bool renderEmission)
@@ -100,19 +88,15 @@ bool UpdateSystemAlbedoAndEmission(const Hash128& guid, bool renderEmission)
         data->GetAlbedoBuffer() == nullptr || data->GetEmissiveBuffer() == nullptr ||
         data->GetDynamicMaterialWorkspace() == nullptr || data->materialData == nullptr)
         return false;
-    const size_t bytes = size_t(width) * size_t(height) * 4;
-    auto* buffer = static_cast<uint8_t*>(ORVEL_MALLOC_ALIGNED(kMemTempAlloc, bytes, 16));
-    if (buffer == nullptr)
-        return false;
     const std::vector<GIRendererRecord> records = RendererRecords(guid);
-    bool rendered = RenderInto(true, width, height, records, buffer, *data, data->albedoTextureData);
-    if (rendered && renderEmission)
-        rendered = RenderInto(false, width, height, records, buffer, *data, data->emissiveTextureData);
-    else if (rendered)
-        std::memset(data->emissiveTextureData, 0, bytes);
-    ORVEL_FREE(kMemTempAlloc, buffer);
-    if (!rendered)
+    // Rendered at twice the size and halved; each result lands in its texture data.
+    if (!RenderGIAlbedoAndEmission(
+            2 * width, 2 * height, records.data(), int32_t(records.size()), data->albedoTextureData,
+            renderEmission ? data->emissiveTextureData : nullptr, kGIMetaRealtimeEmission, kDownsampleCount,
+            kDilationPasses, data->texelGroups))
         return false;
+    if (!renderEmission)
+        std::memset(data->emissiveTextureData, 0, size_t(width) * size_t(height) * 4);
     TellTexelEncoding(*data);
     const lkit::KitImage albedo = ImageOf(data->albedoTextureData, width, height);
     if (!lkit::InitialiseAlbedoBufferFromTexture(data->dynamicMaterialWorkspace, data->materialData, &albedo,

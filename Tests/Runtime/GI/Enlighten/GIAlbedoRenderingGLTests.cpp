@@ -1,6 +1,8 @@
 #include "Runtime/GI/Enlighten/GIAlbedoRendering.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/GI/Enlighten/TexelGroupMap.h"
 #include "Runtime/Graphics/DeviceSupport/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
@@ -171,6 +173,70 @@ TEST_P(GIAlbedoRenderingGL, EmissionDrawsOnlyAnEmittingMaterial)
     ASSERT_TRUE(RenderGIEmission(kRender, kRender, &record, 1, pixels.data(), 1, 1,
                                  kGIMetaRealtimeEmission | kGIMetaBakedEmission, true, nullptr));
     EXPECT_EQ(At(pixels, kDelivered, 3, 3), (Pixel{0, 0, 0, 0}));
+}
+
+// The update's render of both outputs, its albedo post-processed on a
+// worker, gives the bytes the two renders give one after the other: with
+// and without emission, and within texel groups (which the worker honours:
+// the chart's ring stays empty).
+TEST_P(GIAlbedoRenderingGL, BothOutputsTogetherGiveWhatTheTwoRendersGive)
+{
+    FastPropertyName emission;
+    emission.Init("_EmissionColor");
+    material->SetColorProperty(emission, ColorRGBAf(0.5f, 2.0f, 0.25f, 1.0f));
+    material->SetLightmapFlags(kGIEmitsRealtime);
+    // The chart's texels (4 to 11) one group, the rest another: no ring.
+    std::vector<uint32_t> numbers(size_t(kRender) * kRender);
+    for (size_t i = 0; i < numbers.size(); ++i)
+    {
+        const size_t x = i % kRender, y = i / kRender;
+        numbers[i] = x >= 4 && x < 12 && y >= 4 && y < 12 ? 1 : 2;
+    }
+    TexelGroupMap groups;
+    groups.data = numbers.data();
+    groups.width = groups.height = kRender;
+    struct Case
+    {
+        const char* what;
+        bool emission;
+        const TexelGroupMap* groups;
+    };
+    const Case cases[] = {
+        {"albedo and emission", true, nullptr},
+        {"albedo alone", false, nullptr},
+        {"within texel groups", true, &groups},
+    };
+    const bool ownQueue = GetJobQueue() == nullptr;
+    if (ownQueue)
+        CreateJobQueue();
+    const size_t bytes = size_t(kDelivered) * kDelivered * 4;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> albedo(bytes, 0xEE), emitted(bytes, 0xEE);
+        ASSERT_TRUE(
+            RenderGIAlbedo(kRender, kRender, &record, 1, albedo.data(), 1, 1, kGIMetaAlbedo, true, c.groups));
+        if (c.emission)
+        {
+            ASSERT_TRUE(RenderGIEmission(kRender, kRender, &record, 1, emitted.data(), 1, 1,
+                                         kGIMetaRealtimeEmission, true, c.groups));
+        }
+        std::vector<uint8_t> albedoTogether(bytes, 0xEE), emittedTogether(bytes, 0xEE);
+        ASSERT_TRUE(RenderGIAlbedoAndEmission(kRender, kRender, &record, 1, albedoTogether.data(),
+                                              c.emission ? emittedTogether.data() : nullptr,
+                                              kGIMetaRealtimeEmission, 1, 1, c.groups));
+        EXPECT_EQ(albedoTogether, albedo);
+        EXPECT_EQ(emittedTogether, emitted);
+    }
+    std::vector<uint8_t> grouped(bytes), ungrouped(bytes);
+    ASSERT_TRUE(
+        RenderGIAlbedoAndEmission(kRender, kRender, &record, 1, grouped.data(), nullptr, 0, 1, 1, &groups));
+    ASSERT_TRUE(
+        RenderGIAlbedoAndEmission(kRender, kRender, &record, 1, ungrouped.data(), nullptr, 0, 1, 1, nullptr));
+    EXPECT_EQ(At(grouped, kDelivered, 1, 3), (Pixel{0, 0, 0, 0})) << Text(At(grouped, kDelivered, 1, 3));
+    EXPECT_NE(At(ungrouped, kDelivered, 1, 3), (Pixel{0, 0, 0, 0}));
+    if (ownQueue)
+        DestroyJobQueue();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLevels, GIAlbedoRenderingGL, ::testing::Values(2, 1),
