@@ -154,6 +154,8 @@ void DrawSpotView(ShadowMapJobHeader& header, GfxDevice& device, ShaderPassConte
 
 RenderTexture* DrawShadowMap(ShadowMapJobHeader& header, ShaderPassContext& context)
 {
+    // The job writes the light's values (the shadow type the filter depends on) into the header.
+    SyncFence(header.fence);
     RenderBufferManager* pool = GetRenderBufferManager();
     RenderTexture* map = pool != nullptr ? pool->GetTempBuffer(header.width, header.height, kDepth16,
                                                                header.format, header.cube ? 1u : 0u, 1, 1)
@@ -173,7 +175,6 @@ RenderTexture* DrawShadowMap(ShadowMapJobHeader& header, ShaderPassContext& cont
     }
     header.shadowMap = map;
     header.passContext.CopyFrom(context);
-    SyncFence(header.fence);
     GetGfxDevice().ExecuteAsyncCommand(&DrawShadowMapCommand, &header, &header.fence);
     context.properties.CopyFrom(header.passContext.properties);
     return map;

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Culling/CameraCullingOutput.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Graphics/Device/BuiltinShaderParamValues.h"
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
@@ -22,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -222,5 +225,73 @@ TEST_F(ShadowMapDrawingThreaded, TheLightsEventsRunAroundItsCastersAndBillboards
     EXPECT_LT(before, firstBias) << run.log;
     EXPECT_LT(lastBias, after) << run.log;
     EXPECT_NE(after, std::string::npos) << run.log;
+}
+
+// The header's job, late on a worker: the map is drawn only from what the
+// job wrote.
+void LateShadowMapJob(void* header)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ShadowMapJob(*static_cast<ShadowMapJobHeader*>(header));
+}
+
+// A native map is filtered for soft shadows and sampled point-wise for hard
+// ones, though its job is still running when the map is asked for: the light's
+// shadow type reaches the header only from the job.
+TEST_F(ShadowMapDrawingThreaded, TheMapsFilterFollowsTheShadowTypeTheJobWrote)
+{
+    LightCullingTesting::LightBlocks blocks;
+    SharedLightData& spot = blocks.Make(kLightSpot, {0, 0, 10}, {0, 0, -1}, 100.0f);
+    spot.m_SpotAngle = 120.0f;
+    spot.Precalc();
+    auto build = [&](Scene& scene)
+    {
+        Orvel::Material* caster = scene.MakeMaterial(scene.MakeShader(kCaster));
+        scene.AddRenderer({caster->GetInstanceID()});
+    };
+    const struct
+    {
+        int32_t shadowType;
+        int32_t filter;
+    } cases[] = {{2, 1}, {1, 0}};
+    for (const auto& c : cases)
+    {
+        spot.m_Shadows.m_Type = c.shadowType;
+        std::vector<int32_t> filters;
+        auto draw = [&](Scene& scene)
+        {
+            const ShadowTesting::ScopedShadowCaps caps(true, true);
+            GraphicsCaps& gfxCaps = GetGraphicsCaps();
+            const bool nativeFormat = gfxCaps.supportsRenderTextureFormat[kShadowMapFormatNative];
+            gfxCaps.supportsRenderTextureFormat[kShadowMapFormatNative] = true;
+            // An OpenGL ES device filters depth maps only with linear half floats.
+            const bool halfLinear = gfxCaps.gles.hasHalfFloatLinear;
+            gfxCaps.gles.hasHalfFloatLinear = true;
+            CreateRenderSurfaceMap();
+            CreateRenderBufferManager();
+            CreateJobQueue();
+            CameraCullingOutput output;
+            ActiveLight& record = output.activeLights.EmplaceBack();
+            spot.Retain();
+            record.light = &spot;
+            record.type = kLightSpot;
+            auto* header =
+                OrvelNew<ShadowMapJobHeader>(kMemTempJobAlloc, output, record, AABB{{0, 0, 0}, {9, 9, 9}});
+            header->casters.AddRenderNode(*scene.renderers[0], kDynamicRenderers, 0, -1);
+            header->width = header->height = 64;
+            header->format = kShadowMapFormatNative;
+            ScheduleJob(header->fence, &LateShadowMapJob, header);
+            RenderTexture* map = DrawShadowMap(*header, GetGlobalPassContext());
+            filters.push_back(map != nullptr ? map->GetFilterMode() : -1);
+            GetGfxDevice().ReleaseAsyncCommandArg(header);
+            GetRenderBufferManager()->ReleaseTempBuffer(map);
+            DestroyJobQueue();
+            DestroyRenderBufferManager();
+            gfxCaps.gles.hasHalfFloatLinear = halfLinear;
+            gfxCaps.supportsRenderTextureFormat[kShadowMapFormatNative] = nativeFormat;
+        };
+        RunBoth(build, draw);
+        EXPECT_EQ(filters, (std::vector<int32_t>{c.filter, c.filter})) << "shadow type " << c.shadowType;
+    }
 }
 } // namespace
