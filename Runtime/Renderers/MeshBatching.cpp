@@ -325,6 +325,9 @@ void DrawRun(const Run& run, uint32_t count, bool allowDynamic)
         return;
     ApplyProperties(GetItemMesh(run, run.items[0]).properties, run.otherProperties);
     const uint32_t batchChannels = DynamicBatchChannels(run.channels.GetTargetMask());
+    // Where draws are cheap (the recording device) most meshes are past the bound: they are turned away
+    // here without the checks of a group's start, so a run with batching on costs what it does with it off.
+    const uint32_t maxVertices = DynamicBatchMaxVertices(batchChannels, run.vertexChannelLimit);
     uint32_t i = 0;
     while (i < count)
     {
@@ -346,7 +349,8 @@ void DrawRun(const Run& run, uint32_t count, bool allowDynamic)
             i = end;
             continue;
         }
-        if (allowDynamic && StartsDynamicGroup(run, item, mesh, buffers, batchChannels))
+        if (allowDynamic && ItemSubMesh(mesh, item).range.vertexCount <= maxVertices &&
+            StartsDynamicGroup(run, item, mesh, buffers, batchChannels))
         {
             const DynamicGroup group = ExtendDynamicGroup(run, i, count, mesh, batchChannels);
             const uint32_t topology = ItemSubMesh(mesh, item).range.topology;
@@ -372,11 +376,17 @@ uint32_t DynamicBatchVertexChannelLimit(const GfxDevice& device)
     return std::min(kDynamicBatchMaxVertexChannelProducts, device.GetDynamicBatchVertexChannelLimit());
 }
 
+uint32_t DynamicBatchMaxVertices(uint32_t channels, uint32_t vertexChannelLimit)
+{
+    const uint32_t perVertex = uint32_t(std::popcount(channels));
+    return perVertex == 0 ? kDynamicBatchMaxMeshVertices
+                          : std::min(kDynamicBatchMaxMeshVertices, vertexChannelLimit / perVertex);
+}
+
 bool CanDynamicBatch(const Mesh& mesh, uint32_t channels, uint32_t vertexCount, uint32_t vertexChannelLimit)
 {
     // The counts first: a mesh over the limit is turned away without building its vertex view.
-    return vertexCount <= kDynamicBatchMaxMeshVertices &&
-           vertexCount * uint32_t(std::popcount(channels)) <= vertexChannelLimit &&
+    return vertexCount <= DynamicBatchMaxVertices(channels, vertexChannelLimit) &&
            !mesh.GetIndexBuffer().empty() && mesh.GetVertexDataView().data != nullptr;
 }
 

@@ -31,6 +31,10 @@ constexpr uint32_t kDynamicBatchMaxVertices = 0xFFFF;
 // of kDynamicBatchMaxVertexChannelProducts and the device's own (a device
 // whose draws cost less than moving larger meshes batches only small ones).
 uint32_t DynamicBatchVertexChannelLimit(const GfxDevice& device);
+// The most vertices a batched mesh with these channels may have under that
+// limit (at most kDynamicBatchMaxMeshVertices): a run takes it once, so a
+// mesh past it is drawn alone at the cost of one comparison.
+uint32_t DynamicBatchMaxVertices(uint32_t channels, uint32_t vertexChannelLimit);
 // A sub-mesh of vertexCount vertices with these channels may join a dynamic
 // batch under that limit.
 bool CanDynamicBatch(const Mesh& mesh, uint32_t channels, uint32_t vertexCount, uint32_t vertexChannelLimit);

@@ -193,8 +193,15 @@ bool TextMeshGenerator::GenerateCharacters()
 {
     for (int32_t i = 0; i <= m_Limit; ++i)
     {
-        if (!ProcessFormatChanges(i))
-            return false;
+        // Most characters start no format change: they only take the line height, without the call that
+        // may move i and so keeps it out of a register.
+        if (m_NextChange < m_Changes.size() && m_Changes[m_NextChange].start <= i)
+        {
+            if (!ProcessFormatChanges(i))
+                return false;
+        }
+        else
+            m_LineHeights[size_t(i)] = m_StackLineHeight;
         RecordPosition(i);
         bool lineOk = true;
         if (i < m_Limit)
@@ -346,7 +353,7 @@ bool TextMeshGenerator::AddGlyph(int32_t i, uint16_t c)
         m_CachesGlyphs && c < 256 && format.size == m_PixelSize && format.style == m_Settings.style;
     if (!cached)
         measured = MeasureGlyph(c, format.size, format.style);
-    const GlyphQuad& glyph = cached ? CachedGlyph(c) : measured;
+    const GlyphQuad& glyph = !cached ? measured : m_GlyphKnown[c] != 0 ? m_Glyphs[c] : CachedGlyph(c);
     const float a = glyph.advance;
     m_Widths[size_t(i)] = a;
     if (!m_Font.m_KerningValues.empty() && m_PreviousGlyph >= 0)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -268,6 +269,21 @@ TEST_F(MeshBatchingTest, TheRecordingDeviceBatchesOnlyMeshesWithinItsVertexChann
     }
 }
 
+// A run mixing meshes on either side of the recording device's bound: the
+// one past it is drawn alone between two batches, before and after it.
+TEST_F(MeshBatchingTest, AMeshPastTheVertexChannelLimitDrawsAloneBetweenBatches)
+{
+    device.ownLimit = true;
+    channels.Bind(1, 1); // normals: 16 / 2 channels is 8 vertices
+    Mesh& within = SmallMesh("within", 8, true);
+    Mesh& past = SmallMesh("past", 9, true);
+    std::vector<BatchInstance> items;
+    for (Mesh* mesh : {&within, &within, &past, &within, &within})
+        items.push_back(Item(MakeRenderer("r", mesh)));
+    EXPECT_EQ(Draw(items), (Log{"dynamic 2 16", "draw 9", "dynamic 2 16"}));
+    EXPECT_EQ(Draw(items, false), (Log{"draw 8", "draw 8", "draw 9", "draw 8", "draw 8"}));
+}
+
 TEST_F(MeshBatchingTest, AGroupIsCutBeforeTheItemThatWouldPass65535Vertices)
 {
     // 218 meshes of 300 vertices are 65400; the 219th would make 65700.
@@ -336,3 +352,20 @@ TEST(MeshBatchingChannels, DynamicBatchesFillTheHolesBetweenTextureCoordinates)
         EXPECT_EQ(DynamicBatchChannels(c.pass), c.batched) << c.pass;
 }
 } // namespace
+
+// The bound a run takes once admits exactly the meshes whose vertices times
+// channels are within the limit, 300 vertices at most, on both sides of it.
+TEST(MeshBatchingChannels, TheVertexBoundAdmitsWhatTheVertexChannelProductDoes)
+{
+    for (const uint32_t limit : {0u, 1u, 16u, 17u, 900u, UINT32_MAX})
+        for (const uint32_t channels : {0x0u, 0x1u, 0x3u, 0x7u, 0x83u, 0xFFu})
+        {
+            SCOPED_TRACE("limit " + std::to_string(limit) + ", channels " + std::to_string(channels));
+            const uint32_t bound = DynamicBatchMaxVertices(channels, limit);
+            const uint64_t perVertex = uint64_t(std::popcount(channels));
+            for (uint32_t vertices = 0; vertices <= kDynamicBatchMaxMeshVertices + 2; ++vertices)
+                EXPECT_EQ(vertices <= bound,
+                          vertices <= kDynamicBatchMaxMeshVertices && vertices * perVertex <= limit)
+                    << vertices;
+        }
+}
