@@ -63,6 +63,7 @@ void Transform::Reset()
     RecalculateTransformType();
     m_CachedMatrixValid = 0;
     m_HasChanged = 1;
+    m_ChangedItself = 1;
     if (IsAttached())
         SendTransformChanged(kAllLocalValuesChanged);
 }
@@ -132,6 +133,7 @@ void Transform::CopyLocalTRSFrom(const Transform& other)
     m_LocalPosition = other.m_LocalPosition;
     m_LocalScale = other.m_LocalScale;
     m_TransformType = other.m_TransformType;
+    m_ChangedItself = 1;
 }
 
 void Transform::SetLocalPositionIfChanged(const Vector3f& position)
@@ -140,6 +142,7 @@ void Transform::SetLocalPositionIfChanged(const Vector3f& position)
         return;
     m_LocalPosition = position;
     m_PendingChanges |= kPositionChanged;
+    m_ChangedItself = 1;
 }
 
 void Transform::SetLocalRotationIfChanged(const Quaternionf& rotation)
@@ -151,6 +154,7 @@ void Transform::SetLocalRotationIfChanged(const Quaternionf& rotation)
         return;
     m_LocalRotation = rotation;
     m_PendingChanges |= kRotationChanged;
+    m_ChangedItself = 1;
 }
 
 void Transform::SetLocalScaleIfChanged(const Vector3f& scale)
@@ -159,6 +163,7 @@ void Transform::SetLocalScaleIfChanged(const Vector3f& scale)
         return;
     m_LocalScale = scale;
     m_PendingChanges |= kScaleChanged;
+    m_ChangedItself = 1;
     RecalculateTransformType();
 }
 
@@ -231,6 +236,16 @@ void Transform::MarkChangedSilently()
         child->MarkChangedSilently();
 }
 
+TransformChange Transform::TakeChange()
+{
+    if (m_HasChanged == 0)
+        return TransformChange::kNone;
+    m_HasChanged = 0;
+    const bool own = m_ChangedItself != 0;
+    m_ChangedItself = 0;
+    return own ? TransformChange::kOwn : TransformChange::kInherited;
+}
+
 void Transform::RecalculateTransformType()
 {
     const Vector3f& s = m_LocalScale;
@@ -250,6 +265,8 @@ void Transform::SendTransformChanged(int32_t mask)
     const int32_t delivered = pending != 0 ? combined & ~kChangeInherited : combined;
     m_CachedMatrixValid = 0;
     m_HasChanged = 1;
+    if ((delivered & kChangeInherited) == 0)
+        m_ChangedItself = 1;
     Orvel::GameObject* gameObject = GetGameObject();
     if (gameObject != nullptr && (m_SendsTransformChanged || (delivered & kParentChanged)))
     {
@@ -346,6 +363,7 @@ bool Transform::SetParentWithFlags(Transform* newParent, int32_t flags)
     if (newParent != nullptr)
         newParent->m_Children.push_back(this);
     m_Father = newParent;
+    m_ChangedItself = 1;
     if (notify)
     {
         int32_t mask = kReparentedChanges;
@@ -457,6 +475,7 @@ void Transform::MergeTransformInto(Transform& target, bool copyValues)
                 SceneRootList::Remove(target);
                 father->m_Children[slot] = &target;
                 target.m_Father = father;
+                target.m_ChangedItself = 1;
             }
         }
     }
@@ -465,6 +484,7 @@ void Transform::MergeTransformInto(Transform& target, bool copyValues)
         if (target.FindChildSlot(child) < target.m_Children.size())
             continue;
         child->m_Father = &target;
+        child->m_ChangedItself = 1;
         target.m_Children.push_back(child);
     }
     m_Children.clear();
@@ -475,6 +495,7 @@ void Transform::MergeTransformInto(Transform& target, bool copyValues)
     target.m_LocalScale = scale;
     target.m_CachedMatrixValid = 0;
     target.m_HasChanged = 1;
+    target.m_ChangedItself = 1;
     target.m_PendingChanges = kAllLocalValuesChanged;
     target.RecalculateTransformType();
 }
@@ -573,6 +594,7 @@ void Transform::SetRotationUnnormalized(const Quaternionf& rotation)
 void Transform::SetPositionAndRotationWithoutNotification(const Vector3f& position,
                                                           const Quaternionf& rotation)
 {
+    m_ChangedItself = 1;
     if (m_Father != nullptr)
     {
         m_LocalPosition = m_Father->InverseTransformPoint(position);
@@ -593,16 +615,19 @@ void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternio
 
 void Transform::SetPositionWithoutNotification(const Vector3f& position)
 {
+    m_ChangedItself = 1;
     m_LocalPosition = m_Father != nullptr ? m_Father->InverseTransformPoint(position) : position;
 }
 
 void Transform::SetRotationWithoutNotification(const Quaternionf& rotation)
 {
+    m_ChangedItself = 1;
     m_LocalRotation = m_Father != nullptr ? Conjugate(m_Father->GetRotation()) * rotation : rotation;
 }
 
 void Transform::RestoreWorldScale(const Matrix3x3f& saved)
 {
+    m_ChangedItself = 1;
     m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
     Matrix3x3f inverse = GetWorldRotationAndScale();
     if (inverse.Invert())
@@ -781,6 +806,7 @@ bool Transform::ParentChainLoops() const
 void Transform::CheckConsistency()
 {
     Component::CheckConsistency();
+    m_ChangedItself = 1;
     float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
                        &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,
                        &m_LocalScale.y,    &m_LocalScale.z};

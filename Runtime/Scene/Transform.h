@@ -34,6 +34,14 @@ enum TransformChangeMask : int32_t
     kLoadedChanges = 75,
 };
 
+// What set a transform's change flag since it was last taken (Transform::TakeChange).
+enum class TransformChange : int32_t
+{
+    kNone = 0,      // the flag is clear
+    kInherited = 1, // only a transform above moved: the place relative to the parent is as it was
+    kOwn = 2,       // the local values or the parent changed (and maybe more above)
+};
+
 // Flags of SetParentWithFlags.
 enum SetParentFlags : int32_t
 {
@@ -93,6 +101,9 @@ public:
     void RecalculateTransformType();
     bool GetHasChanged() const { return m_HasChanged != 0; }
     void SetHasChanged(bool changed) { m_HasChanged = changed ? 1 : 0; }
+    // Clears the change flag as SetHasChanged(false) does and says what had set it. The transform's own
+    // changes are remembered apart from the flag, which scripts may clear: they count until taken here.
+    TransformChange TakeChange();
     uint8_t GetPendingChanges() const { return m_PendingChanges; }
     bool IsCachedMatrixValid() const { return m_CachedMatrixValid != 0; }
     bool SendsTransformChanged() const { return m_SendsTransformChanged != 0; }
@@ -185,6 +196,8 @@ private:
     uint8_t m_CachedTransformType = 0;
     uint8_t m_CachedMatrixValid = 0;
     uint8_t m_HasChanged = 1;
+    // Set by every write of the local values or the father, notified or not; cleared by TakeChange only.
+    uint8_t m_ChangedItself = 1;
     uint8_t m_PendingChanges = kAllLocalValuesChanged;
     uint8_t m_TransformType = 0;
     dynamic_array<Transform*> m_Children;
@@ -248,7 +261,10 @@ template <typename TransferFunction> void Transform::Transfer(TransferFunction& 
                             std::is_same_v<TransferFunction, SwappedBinaryStreamReader> ||
                             std::is_same_v<TransferFunction, TolerantBinaryReader>;
     if constexpr (kReads)
+    {
         RecalculateTransformType();
+        m_ChangedItself = 1;
+    }
     if ((transfer.GetOptions() & kIgnoreHierarchyLinks) == 0)
         TransferHierarchy(transfer);
 }

@@ -826,6 +826,7 @@ constexpr const char* kAdditions[] = {
     "OrvelEngine.AssetBundle::Unload",
     "OrvelEngine.GameObject::Internal_GetComponentListChangeCount",
     "OrvelEngine.Time::Internal_GetDeltaAndTime",
+    "OrvelEngine.Transform::Internal_TakeChange",
     // The touch game's offer client over the platform's offer service.
     "TouchGame.OfferBridge::IsConnected",
     "TouchGame.OfferBridge::CreatePlacement",

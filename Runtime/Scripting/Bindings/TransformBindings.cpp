@@ -121,6 +121,11 @@ void SetHasChanged(ScriptingObjectPtr self, bool changed)
     Self(self).SetHasChanged(changed);
 }
 
+int32_t TakeChange(ScriptingObjectPtr self)
+{
+    return static_cast<int32_t>(Self(self).TakeChange());
+}
+
 ScriptingObjectPtr GetParent(ScriptingObjectPtr self)
 {
     return WrapperOf(Self(self).GetParent());
@@ -181,6 +186,7 @@ void RegisterTransformBindings()
     RegisterBinding("OrvelEngine.Transform::IsChildOf", &IsChildOf);
     RegisterBinding("OrvelEngine.Transform::get_hasChanged", &GetHasChanged);
     RegisterBinding("OrvelEngine.Transform::set_hasChanged", &SetHasChanged);
+    RegisterBinding("OrvelEngine.Transform::Internal_TakeChange", &TakeChange);
     RegisterBinding("OrvelEngine.Transform::get_parentInternal", &GetParent);
     RegisterBinding("OrvelEngine.Transform::set_parentInternal", &SetParentInternal);
     RegisterBinding("OrvelEngine.Transform::SetParent", &SetParent);

@@ -64,6 +64,7 @@ InternalCall<bool(ObjectPtr, ObjectPtr)> s_IsChildOf{
     "OrvelEngine.Transform::IsChildOf(OrvelEngine.Transform)"};
 InternalCall<bool(ObjectPtr)> s_GetHasChanged{"OrvelEngine.Transform::get_hasChanged()"};
 InternalCall<void(ObjectPtr, bool)> s_SetHasChanged{"OrvelEngine.Transform::set_hasChanged(System.Boolean)"};
+InternalCall<int32_t(ObjectPtr)> s_TakeChange{"OrvelEngine.Transform::Internal_TakeChange()"};
 
 constexpr const char* kRectTransformParentWarning =
     "A RectTransform was re-parented through the parent property, which keeps its world pose; "
@@ -248,6 +249,11 @@ bool Transform::get_hasChanged()
 void Transform::set_hasChanged(bool changed)
 {
     s_SetHasChanged(this, changed);
+}
+
+Transform::Change Transform::Internal_TakeChange()
+{
+    return static_cast<Change>(s_TakeChange(this));
 }
 
 Vector3 Transform::TransformPoint(Vector3 position)

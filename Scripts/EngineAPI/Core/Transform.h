@@ -47,6 +47,17 @@ class Transform : public Component
     // Set by the engine when the transform moves; only scripts clear it.
     bool get_hasChanged();
     void set_hasChanged(bool changed);
+    // What set hasChanged since it was last taken: only a move above the transform, which leaves its
+    // place relative to its parent as it was, or a change of its own values or parent. Taking it clears
+    // hasChanged as the setter does; the transform's own changes count until taken here, whoever clears
+    // hasChanged in between.
+    enum class Change : int32_t
+    {
+        None = 0,
+        Inherited = 1,
+        Own = 2,
+    };
+    Change Internal_TakeChange();
 
     // Points carry position, rotation and scale; directions only rotation.
     Vector3 TransformPoint(Vector3 position);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace WidgetKit::ChildLayout
 {
@@ -22,8 +23,9 @@ void Collect(const calvex::Ref<Transform>& parent, bool activeOnly, TransformLis
     for (int32_t i = 0; i < count; ++i)
     {
         calvex::Ref<Transform> child = parent->GetChild(i);
+        // Handed over: each count of a reference is an atomic operation, and a large grid has many.
         if (!activeOnly || (child != nullptr && child->get_gameObject()->get_activeInHierarchy()))
-            list.Add(child);
+            list.Add(std::move(child));
     }
     // Slots past the end drop what an earlier, longer list held there.
     for (int32_t i = list.count; i < before; ++i)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 // The kit's growable list: a managed array plus a count, so per-frame
 // geometry code can clear and refill the same storage without releasing it.
@@ -108,6 +109,13 @@ public:
         if (items.IsNull() || count == Capacity())
             Grow();
         Slot(count++) = value;
+    }
+    // Moved in: a reference handed over costs no count of its own.
+    void Add(T&& value)
+    {
+        if (items.IsNull() || count == Capacity())
+            Grow();
+        Slot(count++) = std::move(value);
     }
 
     // Appends n slots at once (n >= 1) and returns the first, for plain values written in place: the

@@ -430,10 +430,14 @@ void UIPanel::UpdateWidgets()
             continue;
         if (widget->RefreshPanelMatrix(frame) || resized)
         {
-            const bool byAlpha = forced || widget->ComputeInheritedAlpha(frame) > kMinimumAlpha;
+            const float inherited = forced ? 0.0f : widget->ComputeInheritedAlpha(frame);
+            const bool byAlpha = forced || inherited > kMinimumAlpha;
             const bool byPanel =
                 forced || !(clipped || widget->hideWhenOffScreen) || IsVisibleAfterMoveTest(*widget, frame);
             widget->SetVisibility(byAlpha, byPanel);
+            // The geometry rebuild below asks for the final alpha: it is the one just worked out.
+            if (!forced)
+                widget->KeepFinalAlpha(frame, inherited);
         }
         if (widget->RebuildGeometry(frame))
         {
@@ -869,22 +873,28 @@ bool UIPanel::IsVisible(const Vector3 (&worldCorners)[4])
     Vector3 local[4];
     for (int i = 0; i < 4; ++i)
         local[i] = worldToLocal.MultiplyPointAffine(worldCorners[i]);
-    return OverlapsClip(local);
+    return OverlapsClip(CornerBounds(local));
 }
 
-bool UIPanel::OverlapsClip(const Vector3* localCorners) const
+Vector4 UIPanel::CornerBounds(const Vector3* corners)
 {
     float minX = std::numeric_limits<float>::infinity(), minY = minX;
     float maxX = -minX, maxY = -minX;
     for (int i = 0; i < 4; ++i)
     {
-        const Vector3& local = localCorners[i];
-        minX = std::min(minX, local.x);
-        maxX = std::max(maxX, local.x);
-        minY = std::min(minY, local.y);
-        maxY = std::max(maxY, local.y);
+        const Vector3& corner = corners[i];
+        minX = std::min(minX, corner.x);
+        maxX = std::max(maxX, corner.x);
+        minY = std::min(minY, corner.y);
+        maxY = std::max(maxY, corner.y);
     }
-    return !(maxX < clipMin.x || maxY < clipMin.y || minX > clipMax.x || minY > clipMax.y);
+    return Vector4{minX, minY, maxX, maxY};
+}
+
+bool UIPanel::OverlapsClip(Vector4 localBounds) const
+{
+    return !(localBounds.z < clipMin.x || localBounds.w < clipMin.y || localBounds.x > clipMax.x ||
+             localBounds.y > clipMax.y);
 }
 
 bool UIPanel::IsVisible(Vector3 worldPoint)
@@ -931,9 +941,9 @@ bool UIPanel::IsVisibleAfterMoveTest(UIWidget& widget, int32_t frame)
         if (panel == this)
         {
             // The widget's place in this panel rarely changes when the panel's content moves: its
-            // corners in this panel's space are kept from the move test.
+            // extent in this panel's space is kept from the move test.
             UpdateClipMatrix(frame);
-            if (!OverlapsClip(widget.GetPanelCorners()))
+            if (!OverlapsClip(widget.GetPanelBounds()))
                 return false;
             continue;
         }

@@ -166,6 +166,8 @@ public:
     bool IsVisible(const calvex::Ref<UIWidget>& widget);
     // Whether this panel or one of its clipping parents is the widget's panel.
     bool AffectsWidget(const calvex::Ref<UIWidget>& widget);
+    // (min x, min y, max x, max y) of four corners.
+    static OrvelEngine::Vector4 CornerBounds(const OrvelEngine::Vector3* corners);
 
     // The move that brings content (min, max in panel space) inside the clip area.
     virtual OrvelEngine::Vector3 GetConstrainOffset(OrvelEngine::Vector2 contentMin,
@@ -196,8 +198,8 @@ private:
     void DelayCulling();
     // IsVisible for a widget of this panel whose move test ran this frame.
     bool IsVisibleAfterMoveTest(UIWidget& widget, int32_t frame);
-    // Whether corners in the panel's space overlap the clip area (UpdateClipMatrix first).
-    bool OverlapsClip(const OrvelEngine::Vector3* localCorners) const;
+    // Whether an extent in the panel's space (CornerBounds) overlaps the clip area (UpdateClipMatrix first).
+    bool OverlapsClip(OrvelEngine::Vector4 localBounds) const;
     // The clip rectangle's sides in panel space: left, bottom, right, top.
     void GetClipSides(float (&sides)[4]);
     float AnchoredSide(RectAnchor& anchor, bool horizontal, const calvex::Ref<OrvelEngine::Transform>& parent,

@@ -119,6 +119,14 @@ float UIWidget::ComputeFinalAlpha(int32_t frame)
     return finalAlpha;
 }
 
+void UIWidget::KeepFinalAlpha(int32_t frame, float inherited)
+{
+    if (alphaFrame == frame)
+        return;
+    alphaFrame = frame;
+    finalAlpha = visibleByAlpha && inFront ? inherited : 0.0f;
+}
+
 Vector3* UIWidget::GetLocalCorners()
 {
     const LocalRect r = GetLocalRect();
@@ -506,7 +514,7 @@ void UIWidget::RequestRebuild()
 
 void UIWidget::DetachFromPanel()
 {
-    panelCornersValid = false;
+    panelBoundsValid = false;
     if (panel)
     {
         panel->RemoveWidget(Ref<UIWidget>(this));
@@ -571,24 +579,17 @@ void UIWidget::UpdateLocalToPanel(int32_t frame)
 bool UIWidget::RefreshPanelMatrix(int32_t frame)
 {
     const Ref<Transform>& t = GetCachedTransform();
-    // Only the test below tells whether the place in the panel is still the one the corners have.
+    // Only the test below tells whether the place in the panel is still the one the extent has.
     if (moved || !panel || panel->staticWidgets)
-        panelCornersValid = false;
-    else if (t->get_hasChanged())
+        panelBoundsValid = false;
+    else if (const Transform::Change change = t->Internal_TakeChange(); change != Transform::Change::None)
     {
-        t->set_hasChanged(false);
-        // A scroll view moves the panel's object: its items are flagged, yet keep their place in it.
-        if (!KeepsPlaceInPanel(t))
-        {
-            StorePanelCorners(t, frame);
-            if (SqrDistance(panelCorners[0], lastCorner0) > 0.000001f ||
-                SqrDistance(panelCorners[2], lastCorner2) > 0.000001f)
-            {
-                moved = true;
-                lastCorner0 = panelCorners[0];
-                lastCorner2 = panelCorners[2];
-            }
-        }
+        // A scroll view moves the panel's object: its items are flagged from above, yet keep their
+        // place in it.
+        const bool kept = change == Transform::Change::Inherited && placedOnPanel && panelBoundsValid &&
+                          PanelBoundsFitRect();
+        if (!kept && StorePanelBounds(t, frame))
+            moved = true;
     }
     if (moved)
     {
@@ -599,57 +600,44 @@ bool UIWidget::RefreshPanelMatrix(int32_t frame)
     return changed;
 }
 
-bool UIWidget::KeepsPlaceInPanel(const Ref<Transform>& t)
+bool UIWidget::PanelBoundsFitRect() const
 {
-    if (!panelCornersValid || !placedOnPanel)
-        return false;
-    const LocalRect r = GetLocalRect();
-    if (panelCornersRect.x != r.x0 || panelCornersRect.y != r.y0 || panelCornersRect.z != r.x1 ||
-        panelCornersRect.w != r.y1)
-        return false;
-    const Vector3 p = t->get_localPosition();
-    if (p.x != placedPosition.x || p.y != placedPosition.y || p.z != placedPosition.z)
-        return false;
-    const OrvelEngine::Quaternion q = t->get_localRotation();
-    if (q.x != placedRotation.x || q.y != placedRotation.y || q.z != placedRotation.z ||
-        q.w != placedRotation.w)
-        return false;
-    const Vector3 s = t->get_localScale();
-    if (s.x != placedScale.x || s.y != placedScale.y || s.z != placedScale.z)
-        return false;
-    return t->get_parent().Get() == panel->GetCachedTransform().Get();
+    return panelBoundsPivot == pivot && panelBoundsWidth == width && panelBoundsHeight == height;
 }
 
-void UIWidget::StorePanelCorners(const Ref<Transform>& t, int32_t frame)
+bool UIWidget::StorePanelBounds(const Ref<Transform>& t, int32_t frame)
 {
     matrixFrame = -1;
     UpdateLocalToPanel(frame);
     // Through the panel matrix, not the world: one transform query for every corner.
     const LocalRect r = GetLocalRect();
-    panelCorners[0] = localToPanel.MultiplyPointAffine(Vector3{r.x0, r.y0, 0});
-    panelCorners[1] = localToPanel.MultiplyPointAffine(Vector3{r.x0, r.y1, 0});
-    panelCorners[2] = localToPanel.MultiplyPointAffine(Vector3{r.x1, r.y1, 0});
-    panelCorners[3] = localToPanel.MultiplyPointAffine(Vector3{r.x1, r.y0, 0});
-    panelCornersRect = Vector4{r.x0, r.y0, r.x1, r.y1};
-    panelCornersValid = true;
+    const Vector3 inPanel[4] = {localToPanel.MultiplyPointAffine(Vector3{r.x0, r.y0, 0}),
+                                localToPanel.MultiplyPointAffine(Vector3{r.x0, r.y1, 0}),
+                                localToPanel.MultiplyPointAffine(Vector3{r.x1, r.y1, 0}),
+                                localToPanel.MultiplyPointAffine(Vector3{r.x1, r.y0, 0})};
+    panelBounds = UIPanel::CornerBounds(inPanel);
+    panelBoundsPivot = pivot;
+    panelBoundsWidth = width;
+    panelBoundsHeight = height;
+    panelBoundsValid = true;
     placedOnPanel = t->get_parent().Get() == panel->GetCachedTransform().Get();
-    if (!placedOnPanel)
-        return;
-    placedPosition = t->get_localPosition();
-    placedRotation = t->get_localRotation();
-    placedScale = t->get_localScale();
+    if (!(SqrDistance(inPanel[0], lastCorner0) > 0.000001f) &&
+        !(SqrDistance(inPanel[2], lastCorner2) > 0.000001f))
+        return false;
+    lastCorner0 = inPanel[0];
+    lastCorner2 = inPanel[2];
+    return true;
 }
 
-const Vector3* UIWidget::GetPanelCorners()
+Vector4 UIWidget::GetPanelBounds()
 {
-    const LocalRect r = GetLocalRect();
-    if (panelCornersValid && panelCornersRect.x == r.x0 && panelCornersRect.y == r.y0 &&
-        panelCornersRect.z == r.x1 && panelCornersRect.w == r.y1)
-        return panelCorners;
+    if (panelBoundsValid && PanelBoundsFitRect())
+        return panelBounds;
     const Vector3* world = GetWorldCorners();
+    Vector3 inPanel[4];
     for (int i = 0; i < 4; ++i)
-        corners[i] = panel->worldToLocal.MultiplyPointAffine(world[i]);
-    return corners;
+        inPanel[i] = panel->worldToLocal.MultiplyPointAffine(world[i]);
+    return UIPanel::CornerBounds(inPanel);
 }
 
 bool UIWidget::RebuildGeometry(int32_t frame)
@@ -915,12 +903,11 @@ void UIWidget::Reflect(calvex::ClassBuilder<UIWidget>& r)
     r.Native(&UIWidget::matrixFrame);
     r.Native(&UIWidget::lastCorner0);
     r.Native(&UIWidget::lastCorner2);
-    r.Native(&UIWidget::panelCorners);
-    r.Native(&UIWidget::panelCornersRect);
-    r.Native(&UIWidget::panelCornersValid);
-    r.Native(&UIWidget::placedPosition);
-    r.Native(&UIWidget::placedRotation);
-    r.Native(&UIWidget::placedScale);
+    r.Native(&UIWidget::panelBounds);
+    r.Native(&UIWidget::panelBoundsPivot);
+    r.Native(&UIWidget::panelBoundsWidth);
+    r.Native(&UIWidget::panelBoundsHeight);
+    r.Native(&UIWidget::panelBoundsValid);
     r.Native(&UIWidget::placedOnPanel);
     r.Method(".ctor", &UIWidget::Ctor);
     r.Method<&UIWidget::Awake>("Awake");

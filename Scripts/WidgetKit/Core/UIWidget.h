@@ -92,17 +92,17 @@ class UIWidget : public UIRectBase
     int32_t matrixFrame;
     Vector3 lastCorner0;
     Vector3 lastCorner2;
-    // The corners in the panel's space as the last move test found them, and the local rectangle
-    // (x0, y0, x1, y1) they were worked out from: while the transform has not changed since, the
-    // panel culls with them rather than carrying the world corners into its space again.
-    Vector3 panelCorners[4];
-    Vector4 panelCornersRect;
-    bool panelCornersValid;
-    // The transform's local values when the corners were worked out, and whether its parent was the
-    // panel's: then the same values mean the same place in the panel, whatever moved above it.
-    Vector3 placedPosition;
-    OrvelEngine::Quaternion placedRotation;
-    Vector3 placedScale;
+    // The corners' extent in the panel's space (min x, min y, max x, max y) as the last move test
+    // found it, and the pivot and size it was worked out for: while the transform's place in the
+    // panel is unchanged since, the panel culls with it rather than carrying the world corners into
+    // its space again.
+    Vector4 panelBounds;
+    Pivot panelBoundsPivot;
+    int32_t panelBoundsWidth;
+    int32_t panelBoundsHeight;
+    bool panelBoundsValid;
+    // Whether the transform's parent was the panel's when the extent was worked out: then a change
+    // that came from above alone leaves the widget's place in the panel as it was.
     bool placedOnPanel;
 
     void Ctor();
@@ -196,13 +196,17 @@ class UIWidget : public UIRectBase
     Ref<UIPanel> AttachToPanel();
     void MatchPanelLayer();
     float ComputeInheritedAlpha(int32_t frame);
+    // ComputeFinalAlpha's work for the frame from an inherited alpha the caller has just worked out
+    // (ComputeInheritedAlpha of the same frame), so that it is not worked out twice.
+    void KeepFinalAlpha(int32_t frame, float inherited);
     // False when both flags are unchanged.
     bool SetVisibility(bool byAlpha, bool byPanel);
     // The move test the panel runs each frame before the rebuild.
     bool RefreshPanelMatrix(int32_t frame);
-    // The corners in the panel's space: those of the move test when the widget's place and rectangle
-    // are unchanged since, else worked out now. For the panel's update, right after the move test.
-    const Vector3* GetPanelCorners();
+    // The corners' extent in the panel's space (min x, min y, max x, max y): the move test's when the
+    // widget's place and rectangle are unchanged since, else worked out now. For the panel's update,
+    // right after the move test.
+    Vector4 GetPanelBounds();
     // Whether the panel must re-batch this widget's geometry.
     bool RebuildGeometry(int32_t frame);
     void WriteGeometry(BufferList<Vector3>& vertices, BufferList<Vector2>& texCoords,
@@ -229,10 +233,11 @@ private:
                        float current);
     LocalRect GetLocalRect();
     void UpdateLocalToPanel(int32_t frame);
-    // The move test's question when only the transform's flag says something moved: whether its
-    // place in the panel is still the one the corners were worked out for.
-    bool KeepsPlaceInPanel(const Ref<Transform>& t);
-    void StorePanelCorners(const Ref<Transform>& t, int32_t frame);
+    // Whether the kept extent was worked out for the current pivot and size.
+    bool PanelBoundsFitRect() const;
+    // Works the corners out through the panel matrix and keeps their extent; true when the widget
+    // moved in the panel since the last time.
+    bool StorePanelBounds(const Ref<Transform>& t, int32_t frame);
     bool AspectApplies() const;
     void MoveEdges(int64_t left, int64_t bottom, int64_t right, int64_t top);
     Ref<UIPanel> FindResponsiblePanel();

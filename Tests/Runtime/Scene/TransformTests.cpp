@@ -177,6 +177,93 @@ TEST_F(TransformHierarchy, SilentPendingChangesAreTakenAsSendingThemLeavesThem)
     }
 }
 
+// TakeChange tells a change of the transform's own values or father from one that only came from above,
+// whichever way the values were written, and clears the flag as scripts clear it. Its own changes count
+// until taken, even when the flag was cleared in between.
+TEST_F(TransformHierarchy, TakingTheChangeTellsTheTransformsOwnFromAnInheritedOne)
+{
+    using Change = TransformChange;
+    struct Case
+    {
+        const char* what;
+        void (*change)(Transform& parent, Transform& child, Transform& other);
+        Change expected;
+    } cases[] = {
+        {"nothing", [](Transform&, Transform&, Transform&) {}, Change::kNone},
+        {"the parent moved",
+         [](Transform& p, Transform&, Transform&) { p.SetLocalPosition(Vector3f(1, 0, 0)); },
+         Change::kInherited},
+        {"the parent reparented", [](Transform& p, Transform&, Transform& o) { p.SetParentWithFlags(&o, 0); },
+         Change::kInherited},
+        {"the flag set by a script", [](Transform&, Transform& c, Transform&) { c.SetHasChanged(true); },
+         Change::kInherited},
+        {"moved", [](Transform&, Transform& c, Transform&) { c.SetLocalPosition(Vector3f(0, 2, 0)); },
+         Change::kOwn},
+        {"turned", [](Transform&, Transform& c, Transform&) { c.SetLocalRotation(kQuarterTurnY); },
+         Change::kOwn},
+        {"scaled", [](Transform&, Transform& c, Transform&) { c.SetLocalScale(Vector3f(1, 3, 1)); },
+         Change::kOwn},
+        {"moved, its flag cleared, then the parent moved",
+         [](Transform& p, Transform& c, Transform&)
+         {
+             c.SetLocalPosition(Vector3f(0, 2, 0));
+             c.SetHasChanged(false);
+             p.SetLocalPosition(Vector3f(1, 0, 0));
+         },
+         Change::kOwn},
+        {"a deferred move sent from the parent",
+         [](Transform& p, Transform& c, Transform&)
+         {
+             c.SetLocalPositionIfChanged(Vector3f(0, 2, 0));
+             p.SendPendingChanges();
+         },
+         Change::kOwn},
+        {"a deferred move taken silently",
+         [](Transform& p, Transform& c, Transform&)
+         {
+             c.SetLocalPositionIfChanged(Vector3f(0, 2, 0));
+             p.TakeSilentPendingChanges();
+         },
+         Change::kOwn},
+        {"the parent's deferred move taken silently",
+         [](Transform& p, Transform&, Transform&)
+         {
+             p.SetLocalPositionIfChanged(Vector3f(1, 0, 0));
+             p.TakeSilentPendingChanges();
+         },
+         Change::kInherited},
+        {"moved without notification, then the parent moved",
+         [](Transform& p, Transform& c, Transform&)
+         {
+             c.SetPositionWithoutNotification(Vector3f(0, 2, 0));
+             p.SetLocalPosition(Vector3f(1, 0, 0));
+         },
+         Change::kOwn},
+        {"reparented without notifications",
+         [](Transform&, Transform& c, Transform& o) { c.SetParentWithFlags(&o, kSuppressNotifications); },
+         Change::kOwn},
+        {"reparented keeping its world pose",
+         [](Transform&, Transform& c, Transform& o) { c.SetParentWithFlags(&o, kKeepWorldPose); },
+         Change::kOwn},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Transform& parent = TransformOf(MakeObject("P"));
+        Transform& child = TransformOf(MakeObject("C"));
+        Transform& other = TransformOf(MakeObject("O"));
+        child.SetParentWithFlags(&parent, 0);
+        for (Transform* t : {&parent, &child, &other})
+            t->TakeChange();
+        c.change(parent, child, other);
+        EXPECT_EQ(child.TakeChange(), c.expected);
+        EXPECT_FALSE(child.GetHasChanged()) << "taken as a script clears it";
+        EXPECT_EQ(child.TakeChange(), Change::kNone) << "taken once";
+        child.GetParent()->SetLocalPosition(Vector3f(7, 7, 7));
+        EXPECT_EQ(child.TakeChange(), Change::kInherited) << "its own change was taken with the flag";
+    }
+}
+
 TEST_F(TransformHierarchy, ReparentingKeepsWorldPoseOrLocalValues)
 {
     GameObject* parent = MakeListener("P");

@@ -689,6 +689,105 @@ TEST_F(UIPanelBatching, ContentMovedUnderTheWindowIsCulledWhereEachItemIsNow)
     EXPECT_FALSE(quads[3]->visibleByPanel) << items[3].name;
 }
 
+// The extent a widget keeps from its last move test stands only while nothing between it and the
+// panel changed: each item below is culled where it is after the content moved, as its world corners
+// carried into the panel's space have it, whatever happened to it in that frame or before.
+TEST_F(UIPanelBatching, ContentMovedUnderTheWindowKeepsNoExtentAChangeBelowThePanelMade)
+{
+    m_Panel->SetClipping(Clipping::SoftEdge);
+    m_Panel->SetBaseClipRegion(Vector4{0, 0, 100, 100}); // y -50 .. 50; after the move 20 .. 120
+    const Ref<OrvelEngine::Transform> content = m_Panel->get_transform();
+    enum class Change
+    {
+        None,
+        MovedAFrameBeforeItsFlagCleared, // moved to y 100, the flag cleared by a script, unseen then
+        FlaggedByAScript,
+        ScaledInPlace,        // five times as tall: -50 .. 50
+        GroupMovedWithIt,     // its group, at the panel's origin, moved to y 100 with the content
+        ReparentedOntoAGroup, // onto a group at y 100, keeping its local values
+    };
+    struct Item
+    {
+        const char* name;
+        float y;
+        bool inGroup;
+        Change change;
+        bool shownAfter;
+    };
+    const Item items[] = {
+        {"left behind", 0, false, Change::None, false},
+        {"brought in", 80, false, Change::None, true},
+        {"moved a frame before, its flag cleared", 0, false, Change::MovedAFrameBeforeItsFlagCleared, true},
+        {"flagged by a script", 0, false, Change::FlaggedByAScript, false},
+        {"scaled in place", 0, false, Change::ScaledInPlace, true},
+        {"in a group moved with the content", 0, true, Change::GroupMovedWithIt, true},
+        {"reparented onto a moved group", 0, false, Change::ReparentedOntoAGroup, true},
+    };
+    std::vector<Ref<QuadWidget>> quads;
+    std::vector<Ref<OrvelEngine::GameObject>> groups;
+    for (const Item& item : items)
+    {
+        Ref<OrvelEngine::GameObject> group = Object("Group", m_Panel->get_gameObject());
+        Ref<QuadWidget> quad = Quad(1, m_A, item.inGroup ? group : Ref<OrvelEngine::GameObject>());
+        quad->SetSize(20, 20);
+        quad->get_transform()->set_localPosition(Vector3{0, item.y, 0});
+        quads.push_back(quad);
+        groups.push_back(group);
+    }
+    const auto expectCulledWhereTheyAre = [&](const char* when)
+    {
+        for (size_t i = 0; i < quads.size(); ++i)
+            EXPECT_EQ(quads[i]->visibleByPanel, m_Panel->IsVisible(Ref<WidgetKit::UIWidget>(quads[i].Get())))
+                << items[i].name << " " << when;
+    };
+    RunFrame();
+    RunFrame();
+    expectCulledWhereTheyAre("before");
+
+    for (size_t i = 0; i < quads.size(); ++i)
+        if (items[i].change == Change::MovedAFrameBeforeItsFlagCleared)
+        {
+            quads[i]->get_transform()->set_localPosition(Vector3{0, 100, 0});
+            quads[i]->get_transform()->set_hasChanged(false);
+        }
+    RunFrame();
+    content->set_localPosition(Vector3{0, -70, 0});
+    m_Panel->SetClipOffset(Vector2{0, 70});
+    for (size_t i = 0; i < quads.size(); ++i)
+    {
+        const Ref<OrvelEngine::Transform> t = quads[i]->get_transform();
+        const Ref<OrvelEngine::Transform> group = groups[i]->get_transform();
+        switch (items[i].change)
+        {
+        case Change::FlaggedByAScript:
+            t->set_hasChanged(true);
+            break;
+        case Change::ScaledInPlace:
+            t->set_localScale(Vector3{1, 5, 1});
+            break;
+        case Change::GroupMovedWithIt:
+            group->set_localPosition(Vector3{0, 100, 0});
+            break;
+        case Change::ReparentedOntoAGroup:
+            group->set_localPosition(Vector3{0, 100, 0});
+            t->SetParent(group, false);
+            break;
+        default:
+            break;
+        }
+    }
+    RunFrame();
+    for (size_t i = 0; i < quads.size(); ++i)
+        EXPECT_EQ(quads[i]->visibleByPanel, items[i].shownAfter) << items[i].name;
+    expectCulledWhereTheyAre("after the content moved");
+
+    // The content moves back: what the frame above worked out is kept, and holds.
+    content->set_localPosition(Vector3{0, 0, 0});
+    m_Panel->SetClipOffset(Vector2{0, 0});
+    RunFrame();
+    expectCulledWhereTheyAre("after the content moved back");
+}
+
 TEST_F(UIPanelTest, DrawCallsMoveHalfAPixelOnOddWindowSides)
 {
     struct Case
