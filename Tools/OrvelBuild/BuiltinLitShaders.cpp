@@ -76,18 +76,11 @@ std::string GlslText(const Glsl& p, bool es3)
 
 std::string KeywordsOf(Variant v)
 {
-    std::string words =
-        std::string(v.hdr ? " \"ORVEL_HDR_ON\"" : "") + (v.gamma ? " \"ORVEL_COLORSPACE_GAMMA\"" : "");
-    if (v.shadow == ShadowSampling::kScreen)
-        words += " \"SHADOWS_SCREEN\"";
-    else if (v.shadow == ShadowSampling::kDepth)
-        words += " \"SHADOWS_DEPTH\"";
-    else if (v.shadow == ShadowSampling::kCube)
-        words += " \"SHADOWS_CUBE\"";
-    words += std::string(v.native ? " \"SHADOWS_NATIVE\"" : "") + (v.soft ? " \"SHADOWS_SOFT\"" : "") +
-             (v.splitSpheres ? " \"SHADOWS_SPLIT_SPHERES\"" : "") + (v.spot ? " \"SPOT\"" : "") +
-             (v.dynamicLightmap ? " \"DYNAMICLIGHTMAP_ON\"" : "");
-    return words.empty() ? "" : "Keywords {" + words + " } ";
+    const std::string words =
+        std::string(v.hdr ? " \"ORVEL_HDR_ON\"" : "") + (v.gamma ? " \"ORVEL_COLORSPACE_GAMMA\"" : "") +
+        ShadowKeywords(v) + (v.splitSpheres ? " \"SHADOWS_SPLIT_SPHERES\"" : "") +
+        (v.spot ? " \"SPOT\"" : "") + (v.dynamicLightmap ? " \"DYNAMICLIGHTMAP_ON\"" : "");
+    return KeywordsBlock(words);
 }
 
 // A pass: its tags and state, the keyword sets it has programs for (the

@@ -67,16 +67,9 @@ bool WritesLight(const LightPass& pass, Variant v)
 
 std::string KeywordsOf(const LightPass& pass, Variant v)
 {
-    std::string words = pass.hdrKeyword && v.hdr ? " \"ORVEL_HDR_ON\"" : "";
-    words += v.spot ? " \"SPOT\"" : "";
-    if (v.shadow == ShadowSampling::kScreen)
-        words += " \"SHADOWS_SCREEN\"";
-    else if (v.shadow == ShadowSampling::kDepth)
-        words += " \"SHADOWS_DEPTH\"";
-    else if (v.shadow == ShadowSampling::kCube)
-        words += " \"SHADOWS_CUBE\"";
-    words += std::string(v.native ? " \"SHADOWS_NATIVE\"" : "") + (v.soft ? " \"SHADOWS_SOFT\"" : "");
-    return words.empty() ? "" : "Keywords {" + words + " } ";
+    const std::string words = std::string(pass.hdrKeyword && v.hdr ? " \"ORVEL_HDR_ON\"" : "") +
+                              (v.spot ? " \"SPOT\"" : "") + ShadowKeywords(v);
+    return KeywordsBlock(words);
 }
 
 // ---- The GL ES programs ----

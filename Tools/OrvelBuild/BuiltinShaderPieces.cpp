@@ -152,6 +152,23 @@ std::string MetalFragmentBindings(const Metal& p)
     return text;
 }
 
+std::string ShadowKeywords(Variant v)
+{
+    std::string words;
+    if (v.shadow == ShadowSampling::kScreen)
+        words = " \"SHADOWS_SCREEN\"";
+    else if (v.shadow == ShadowSampling::kDepth)
+        words = " \"SHADOWS_DEPTH\"";
+    else if (v.shadow == ShadowSampling::kCube)
+        words = " \"SHADOWS_CUBE\"";
+    return words + (v.native ? " \"SHADOWS_NATIVE\"" : "") + (v.soft ? " \"SHADOWS_SOFT\"" : "");
+}
+
+std::string KeywordsBlock(const std::string& words)
+{
+    return words.empty() ? "" : "Keywords {" + words + " } ";
+}
+
 std::string SubProgram(const char* api, const std::string& head, const std::string& text)
 {
     return std::string("            SubProgram \"") + api + " \" { " + head + "\"" + text + "\" }\n";

@@ -95,6 +95,13 @@ std::string MetalVertex(const Metal& p);
 std::string MetalFragment(const Metal& p);
 std::string MetalFragmentBindings(const Metal& p);
 
+// The shadow keywords of a variant in the order sub-program heads give
+// them ("SHADOWS_SCREEN", "SHADOWS_DEPTH" or "SHADOWS_CUBE", then
+// "SHADOWS_NATIVE", "SHADOWS_SOFT"), each with a leading space; and the
+// head's "Keywords { ... } " around such words (nothing for none).
+std::string ShadowKeywords(Variant v);
+std::string KeywordsBlock(const std::string& words);
+
 // One sub-program of a "Program" block: its API, its head (keywords,
 // bindings) and its text.
 std::string SubProgram(const char* api, const std::string& head, const std::string& text);

@@ -34,6 +34,23 @@ using PassTesting::PassRun;
 // Each case runs direct and on the threaded device's render worker.
 class ShadowMapDrawingThreaded : public PassTesting::PassTest
 {
+protected:
+    // A map's header for the light as culling gives it, the scene's renderers
+    // its casters in order, 64 x 64 in the format.
+    static ShadowMapJobHeader* MapHeader(CameraCullingOutput& output, SharedLightData& light, int32_t type,
+                                         const AABB& bounds, const Scene& scene, int32_t format)
+    {
+        ActiveLight& record = output.activeLights.EmplaceBack();
+        light.Retain();
+        record.light = &light;
+        record.type = type;
+        auto* header = OrvelNew<ShadowMapJobHeader>(kMemTempJobAlloc, output, record, bounds);
+        for (size_t i = 0; i < scene.renderers.size(); ++i)
+            header->casters.AddRenderNode(*scene.renderers[i], kDynamicRenderers, uint32_t(i), -1);
+        header->width = header->height = 64;
+        header->format = format;
+        return header;
+    }
 };
 
 const char kCaster[] = R"(Shader "Tests/Caster" { SubShader { Tags { "RenderType" = "Opaque" }
@@ -70,16 +87,8 @@ TEST_F(ShadowMapDrawingThreaded, ASpotMapDrawsEachCasterPassOnceTwoSidedOnesLast
         CreateRenderSurfaceMap();
         CreateRenderBufferManager();
         CameraCullingOutput output;
-        ActiveLight& record = output.activeLights.EmplaceBack();
-        spot.Retain();
-        record.light = &spot;
-        record.type = kLightSpot;
         auto* header =
-            OrvelNew<ShadowMapJobHeader>(kMemTempJobAlloc, output, record, AABB{{0, 0, 0}, {9, 9, 9}});
-        for (size_t i = 0; i < scene.renderers.size(); ++i)
-            header->casters.AddRenderNode(*scene.renderers[i], kDynamicRenderers, uint32_t(i), -1);
-        header->width = header->height = 64;
-        header->format = kShadowMapFormatDepth;
+            MapHeader(output, spot, kLightSpot, AABB{{0, 0, 0}, {9, 9, 9}}, scene, kShadowMapFormatDepth);
         ShadowMapJob(*header);
         // Read where the casters are drawn (only the direct run's reading is checked: the
         // threaded one's back end belongs to its worker).
@@ -130,18 +139,10 @@ TEST_F(ShadowMapDrawingThreaded, EachCascadeDrawsItsCastersIntoItsOwnTile)
         camera.SetWorldToCameraMatrix(Matrix4x4f()); // looking along -z, where the renderers stand
         CameraCullingOutput output;
         PrepareShadowCullData(camera, Vector3f(0, 0, 0), true, &output.parameters, output.shadowCullData);
-        ActiveLight& record = output.activeLights.EmplaceBack();
-        sun.Retain();
-        record.light = &sun;
-        record.type = kLightDirectional;
-        auto* header =
-            OrvelNew<ShadowMapJobHeader>(kMemTempJobAlloc, output, record, AABB{{0, -20, -50}, {50, 1, 50}});
-        for (size_t i = 0; i < scene.renderers.size(); ++i)
-            header->casters.AddRenderNode(*scene.renderers[i], kDynamicRenderers, uint32_t(i), -1);
+        auto* header = MapHeader(output, sun, kLightDirectional, AABB{{0, -20, -50}, {50, 1, 50}}, scene,
+                                 kShadowMapFormatDepth);
         header->cascadeCount = 2;
         header->width = 128;
-        header->height = 64;
-        header->format = kShadowMapFormatDepth;
         SetupShadowCascadeSplits(2, camera.GetNear(), output.shadowCullData.shadowDistance,
                                  header->splitDistances, header->splitFractions);
         header->splitFractions[1] = 0.3f; // no quality level: its split
@@ -197,15 +198,8 @@ TEST_F(ShadowMapDrawingThreaded, TheLightsEventsRunAroundItsCastersAndBillboards
         const Vector4f marker{7, 7, 7, 7};
         builtins.SetVector(kBillboardNormalVector, marker);
         CameraCullingOutput output;
-        ActiveLight& record = output.activeLights.EmplaceBack();
-        spot.Retain();
-        record.light = &spot;
-        record.type = kLightSpot;
         auto* header =
-            OrvelNew<ShadowMapJobHeader>(kMemTempJobAlloc, output, record, AABB{{0, 0, 0}, {9, 9, 9}});
-        header->casters.AddRenderNode(*scene.renderers[0], kDynamicRenderers, 0, -1);
-        header->width = header->height = 64;
-        header->format = kShadowMapFormatDepth;
+            MapHeader(output, spot, kLightSpot, AABB{{0, 0, 0}, {9, 9, 9}}, scene, kShadowMapFormatDepth);
         ShadowMapJob(*header);
         RenderTexture* map = DrawShadowMap(*header, GetGlobalPassContext());
         GetGfxDevice().ReleaseAsyncCommandArg(header);
@@ -271,15 +265,8 @@ TEST_F(ShadowMapDrawingThreaded, TheMapsFilterFollowsTheShadowTypeTheJobWrote)
             CreateRenderBufferManager();
             CreateJobQueue();
             CameraCullingOutput output;
-            ActiveLight& record = output.activeLights.EmplaceBack();
-            spot.Retain();
-            record.light = &spot;
-            record.type = kLightSpot;
-            auto* header =
-                OrvelNew<ShadowMapJobHeader>(kMemTempJobAlloc, output, record, AABB{{0, 0, 0}, {9, 9, 9}});
-            header->casters.AddRenderNode(*scene.renderers[0], kDynamicRenderers, 0, -1);
-            header->width = header->height = 64;
-            header->format = kShadowMapFormatNative;
+            auto* header = MapHeader(output, spot, kLightSpot, AABB{{0, 0, 0}, {9, 9, 9}}, scene,
+                                     kShadowMapFormatNative);
             ScheduleJob(header->fence, &LateShadowMapJob, header);
             RenderTexture* map = DrawShadowMap(*header, GetGlobalPassContext());
             filters.push_back(map != nullptr ? map->GetFilterMode() : -1);
