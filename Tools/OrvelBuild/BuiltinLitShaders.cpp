@@ -317,15 +317,21 @@ std::string GlslShadow(Variant v)
         std::string text =
             std::string(kShadowMacros) +
             "uniform SHADOW_PRECISION samplerCube _ShadowMapTexture;\nuniform vec4 _LightPositionRange;\n"
-            "uniform vec4 _LightShadowData;\nuniform vec4 _WorldSpaceCameraPos;\n" +
-            fade;
-        // The map holds each caster's distance over the range.
-        text += "float CubeTap(vec3 v, float d) { return step(d, SampleCube(_ShadowMapTexture, v).r); }\n";
+            "uniform vec4 _LightShadowData;\nuniform vec4 _ShadowOffsets0;\nuniform vec4 "
+            "_WorldSpaceCameraPos;\n" +
+            fade + GlslCubeReceiverDistance();
+        // The map holds each caster's distance over the range, compared with the receiver's in the texel
+        // read (its faces are 0.5 / |_ShadowOffsets0.x| texels wide).
+        text += R"(float CubeTap(vec3 v, vec3 n)
+{
+    float d = CubeReceiverDistance(v, n, 0.5 / abs(_ShadowOffsets0.x)) * _LightPositionRange.w;
+    return step(d, SampleCube(_ShadowMapTexture, v).r);
+}
+)";
         // The soft taps lie on the receiver's own plane around the point, a distance / 128 away along both
-        // diagonals, each compared with its own distance: taps compared with the point's distance would
-        // find the receiver itself nearer wherever the light grazes it.
-        text += v.soft ? R"(float PlaneTap(vec3 v) { return CubeTap(v, length(v) * _LightPositionRange.w); }
-float Shadow(vec3 worldPosition)
+        // diagonals, each compared with the receiver's distance in its own texel: taps compared with the
+        // point's distance would find the receiver itself nearer wherever the light grazes it.
+        text += v.soft ? R"(float Shadow(vec3 worldPosition)
 {
     vec3 v = worldPosition - _LightPositionRange.xyz;
     vec3 n = normalize(worldNormal);
@@ -333,14 +339,14 @@ float Shadow(vec3 worldPosition)
     vec3 along = cross(n, across);
     float r = length(v) * 0.0078125;
     vec3 a = (across + along) * r, b = (across - along) * r;
-    float sum = PlaneTap(v + a) + PlaneTap(v - a) + PlaneTap(v + b) + PlaneTap(v - b);
+    float sum = CubeTap(v + a, n) + CubeTap(v - a, n) + CubeTap(v + b, n) + CubeTap(v - b, n);
     return ShadowFade(worldPosition, sum * 0.25);
 }
 )"
                        : R"(float Shadow(vec3 worldPosition)
 {
     vec3 v = worldPosition - _LightPositionRange.xyz;
-    return ShadowFade(worldPosition, CubeTap(v, length(v) * _LightPositionRange.w));
+    return ShadowFade(worldPosition, CubeTap(v, normalize(worldNormal)));
 }
 )";
         return text;
@@ -777,9 +783,10 @@ Metal WithMetalShadow(Metal p, Variant v)
         term = call;
         break;
     case ShadowSampling::kCube:
-        p.fragmentConstants.insert(
-            p.fragmentConstants.end(),
-            {{false, "_LightPositionRange"}, {false, "_LightShadowData"}, {false, "_WorldSpaceCameraPos"}});
+        p.fragmentConstants.insert(p.fragmentConstants.end(), {{false, "_LightPositionRange"},
+                                                               {false, "_LightShadowData"},
+                                                               {false, "_ShadowOffsets0"},
+                                                               {false, "_WorldSpaceCameraPos"}});
         p.fragmentTextures.push_back({"_ShadowMapTexture", MetalTexture::kCube});
         p.fragmentFunctions += MetalCubeShadow(v);
         term = call;

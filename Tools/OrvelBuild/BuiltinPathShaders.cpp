@@ -102,7 +102,7 @@ std::string ShadowUniformsGlsl(const Spelling& s, Variant v)
         return "uniform sampler2D _ShadowMapTexture;\n";
     case ShadowSampling::kCube:
         return "uniform highp samplerCube _ShadowMapTexture;\nuniform vec4 _LightPositionRange;\n"
-               "uniform vec4 _LightShadowData;\n";
+               "uniform vec4 _LightShadowData;\nuniform vec4 _ShadowOffsets0;\n";
     case ShadowSampling::kDepth:
         break;
     }
@@ -158,24 +158,23 @@ std::string DepthShadowGlsl(const Spelling& s, Variant v)
            "        }\n    float visibility = sum / 25.0;\n" + kShadowFadeGlsl;
 }
 
-std::string CubeShadowGlsl(const Spelling& s, Variant v)
+std::string CubeShadowGlsl(Variant v)
 {
     std::string text =
         "    // The cube map holds each caster's distance over the range; at least 1 - strength\n"
         "    // of the light is left, all of it towards the shadow distance.\n"
         "    vec3 fromLight = worldPosition - _LightPositionRange.xyz;\n";
     if (!v.soft)
-        return text + "    float visibility = step(length(fromLight) * _LightPositionRange.w, " +
-               s.sampleCube + "_ShadowMapTexture, fromLight).r);\n" + kShadowFadeGlsl;
+        return text + "    float visibility = CubeTap(fromLight, n);\n" + kShadowFadeGlsl;
     return text + R"(    // Four taps on the receiver's own plane, a distance / 128 away along both diagonals,
-    // each compared with its own distance: taps compared with the point's distance would
-    // find the receiver itself nearer wherever the light grazes it.
+    // each compared with the receiver's distance in its own texel: taps compared with the
+    // point's distance would find the receiver itself nearer wherever the light grazes it.
     vec3 across = normalize(cross(n, abs(n.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
     vec3 along = cross(n, across);
     float r = length(fromLight) * 0.0078125;
     vec3 a = (across + along) * r, b = (across - along) * r;
-    float visibility = 0.25 * (CubeTap(fromLight + a) + CubeTap(fromLight - a) + CubeTap(fromLight + b) +
-                               CubeTap(fromLight - b));
+    float visibility = 0.25 * (CubeTap(fromLight + a, n) + CubeTap(fromLight - a, n) + CubeTap(fromLight + b, n) +
+                               CubeTap(fromLight - b, n));
 )" + kShadowFadeGlsl;
 }
 
@@ -219,7 +218,7 @@ std::string LightingGlsl(const Spelling& s, const LightPass& pass, Variant v)
         text = DepthShadowGlsl(s, v);
         break;
     case ShadowSampling::kCube:
-        text = CubeShadowGlsl(s, v);
+        text = CubeShadowGlsl(v);
         break;
     }
     text += "    vec3 light = _LightColor0.rgb * (max(0.0, dot(n, towards)) * falloff" + factor + ");\n";
@@ -255,11 +254,16 @@ std::string LightGlsl(const Spelling& s, const LightPass& pass, Variant v)
     text += ShadowUniformsGlsl(s, v) + s.in + "highp vec3 ray;\n" + s.in + "highp float rayDepth;\n";
     if (s.es3)
         text += "out vec4 fragColor;\n";
-    if (v.shadow == ShadowSampling::kCube && v.soft)
+    if (v.shadow == ShadowSampling::kCube)
         text +=
-            "// The map holds each caster's distance over the range, compared with the tap's own distance.\n"
-            "float CubeTap(vec3 v) { return step(length(v) * _LightPositionRange.w, " +
-            std::string(s.sampleCube) + "_ShadowMapTexture, v).r); }\n";
+            GlslCubeReceiverDistance() +
+            "// The map holds each caster's distance over the range, compared with the receiver's in the\n"
+            "// texel read (its faces are 0.5 / |_ShadowOffsets0.x| texels wide).\n"
+            "float CubeTap(vec3 v, vec3 n)\n{\n"
+            "    float d = CubeReceiverDistance(v, n, 0.5 / abs(_ShadowOffsets0.x)) * "
+            "_LightPositionRange.w;\n"
+            "    return step(d, " +
+            std::string(s.sampleCube) + "_ShadowMapTexture, v).r);\n}\n";
     text += "void main()\n{\n    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;\n"
             "    float eyeDepth = 1.0 / (_ZBufferParams.z * " +
             sample + "_CameraDepthTexture, uv).r + _ZBufferParams.w);\n" +
@@ -338,8 +342,9 @@ std::string WithShadowMetal(Metal& p, Variant v)
         p.fragmentFunctions = MetalDepthShadow(v);
         return call;
     case ShadowSampling::kCube:
-        p.fragmentConstants.insert(p.fragmentConstants.end(),
-                                   {{false, "_LightPositionRange"}, {false, "_LightShadowData"}});
+        p.fragmentConstants.insert(
+            p.fragmentConstants.end(),
+            {{false, "_LightPositionRange"}, {false, "_LightShadowData"}, {false, "_ShadowOffsets0"}});
         p.fragmentTextures.push_back({"_ShadowMapTexture", MetalTexture::kCube});
         p.fragmentFunctions = MetalCubeShadow(v);
         return call;

@@ -190,27 +190,67 @@ std::string MetalDepthShadow(Variant v)
 )";
 }
 
-// The map holds each caster's distance over the range; the soft taps are
-// each compared with their own distance.
+namespace
+{
+// The map is read at its nearest texel, which holds the distance along the
+// texel's centre direction. A receiver compared at its own distance finds
+// its own plane nearer there by up to half a texel's worth wherever the
+// light grazes it (more than the casters' depth bias at a low resolution)
+// and shadows itself; so it is compared with its plane's distance along the
+// centre direction, never more than its own (a plane the centre direction
+// misses keeps its own).
+constexpr const char kCubeReceiverDistance[] = R"(float CubeReceiverDistance(%s v, %s n, float size)
+{
+    %s a = abs(v);
+    float major = max(a.x, max(a.y, a.z));
+    %s onFace = v / major;
+    %s centre = (floor((onFace * 0.5 + 0.5) * size) + 0.5) / size * 2.0 - 1.0;
+    %s direction = normalize(mix(centre, onFace, step(%s(major), a)));
+    float facing = dot(direction, n);
+    float along = abs(facing) > 1e-4 ? dot(v, n) / facing : -1.0;
+    float own = length(v);
+    return along > 0.0 ? min(along, own) : own;
+}
+)";
+
+std::string CubeReceiverDistance(const std::string& vec3)
+{
+    std::string text = kCubeReceiverDistance;
+    for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at))
+        text.replace(at, 2, vec3);
+    return text;
+}
+
+// The cube map's faces are 0.5 / |_ShadowOffsets0.x| texels wide.
+constexpr const char kMetalCubeTap[] =
+    R"(float CubeTap(constant FragmentConstants& c, texturecube<float> map, sampler s, float3 v, float3 n)
+{
+    float d = CubeReceiverDistance(v, n, 0.5 / abs(c._ShadowOffsets0.x)) * c._LightPositionRange.w;
+    return step(d, map.sample(s, v).r);
+}
+)";
+} // namespace
+
+std::string GlslCubeReceiverDistance()
+{
+    return CubeReceiverDistance("vec3");
+}
+
+// The map holds each caster's distance over the range; each tap is
+// compared with the receiver's distance in the texel it reads.
 std::string MetalCubeShadow(Variant v)
 {
-    std::string text = std::string(kMetalShadowFade) +
-                       "float CubeTap(texturecube<float> map, sampler s, float3 v, float d) { return step(d, "
-                       "map.sample(s, v).r); }\n";
+    std::string text = kMetalShadowFade + CubeReceiverDistance("float3") + kMetalCubeTap;
     if (!v.soft)
         return text +
                R"(float Shadow(constant FragmentConstants& c, texturecube<float> map, sampler s, float3 worldPosition, float3 worldNormal)
 {
     float3 v = worldPosition - c._LightPositionRange.xyz;
-    return ShadowFade(c, worldPosition, CubeTap(map, s, v, length(v) * c._LightPositionRange.w));
+    return ShadowFade(c, worldPosition, CubeTap(c, map, s, v, normalize(worldNormal)));
 }
 )";
     return text +
-           R"(float PlaneTap(constant FragmentConstants& c, texturecube<float> map, sampler s, float3 v)
-{
-    return CubeTap(map, s, v, length(v) * c._LightPositionRange.w);
-}
-float Shadow(constant FragmentConstants& c, texturecube<float> map, sampler s, float3 worldPosition, float3 worldNormal)
+           R"(float Shadow(constant FragmentConstants& c, texturecube<float> map, sampler s, float3 worldPosition, float3 worldNormal)
 {
     float3 v = worldPosition - c._LightPositionRange.xyz;
     float3 n = normalize(worldNormal);
@@ -218,7 +258,7 @@ float Shadow(constant FragmentConstants& c, texturecube<float> map, sampler s, f
     float3 along = cross(n, across);
     float r = length(v) * 0.0078125;
     float3 a = (across + along) * r, b = (across - along) * r;
-    float sum = PlaneTap(c, map, s, v + a) + PlaneTap(c, map, s, v - a) + PlaneTap(c, map, s, v + b) + PlaneTap(c, map, s, v - b);
+    float sum = CubeTap(c, map, s, v + a, n) + CubeTap(c, map, s, v - a, n) + CubeTap(c, map, s, v + b, n) + CubeTap(c, map, s, v - b, n);
     return ShadowFade(c, worldPosition, sum * 0.25);
 }
 )";

@@ -112,9 +112,13 @@ std::string SubProgram(const char* api, const std::string& head, const std::stri
 // towards the shadow distance; it reads the constants _LightShadowData and
 // _WorldSpaceCameraPos, with a depth map _World2Shadow (and _ShadowOffsets0
 // when soft: 25 equal taps one texel apart), with a cube map
-// _LightPositionRange (soft: four taps on the receiver's plane).
+// _LightPositionRange and _ShadowOffsets0 (soft: four taps on the receiver's plane).
 std::string MetalDepthShadow(Variant v);
 std::string MetalCubeShadow(Variant v);
+// CubeReceiverDistance(v, n, size) in GL ES: the distance a receiver at v
+// from the light, with normal n, is compared with in the nearest texel of a
+// cube map whose faces are `size` texels wide (no more than length(v)).
+std::string GlslCubeReceiverDistance();
 // The depth map's tap and filter alone, for programs that choose the map
 // coordinate themselves: ShadowFiltered(c, map, s, coord).
 std::string MetalFilteredDepthTaps(Variant v);

@@ -490,9 +490,9 @@ TEST(BuiltinShadersMetal, TheForwardShadowVariantsReadTheLightsMapWhereMetalBind
          {"_MainTex", "_LightTexture0", "_ShadowMapTexture"},
          4,
          {"_Color@0", "_WorldSpaceLightPos0@16", "_LightColor0@32", "_LightPositionRange@112",
-          "_LightShadowData@128", "_WorldSpaceCameraPos@144"},
+          "_LightShadowData@128", "_ShadowOffsets0@144", "_WorldSpaceCameraPos@160"},
          {"_LightMatrix0@48"},
-         160},
+         176},
         // Forward add, a spot light's perspective map.
         {{"SHADOWS_DEPTH", "SHADOWS_NATIVE", "SHADOWS_SOFT", "SPOT"},
          {"_MainTex", "_LightTexture0", "_LightTextureB0", "_ShadowMapTexture"},
@@ -521,7 +521,7 @@ TEST(BuiltinShadersMetal, TheForwardShadowVariantsReadTheLightsMapWhereMetalBind
         EXPECT_EQ(map.dimension, has("SHADOWS_CUBE") ? 4 : 2);
         EXPECT_EQ(sub->code.find("sample_compare") != std::string::npos, has("SHADOWS_NATIVE"));
         const char* softTaps =
-            has("SHADOWS_CUBE") ? "PlaneTap(c, map, s, v - b)" : "for (int x = -2; x <= 2; ++x)";
+            has("SHADOWS_CUBE") ? "CubeTap(c, map, s, v - b, n)" : "for (int x = -2; x <= 2; ++x)";
         EXPECT_EQ(sub->code.find(softTaps) != std::string::npos, has("SHADOWS_SOFT"));
         ASSERT_EQ(sub->constantBuffers.size(), 1u);
         const ShaderConstantBufferRecord& buffer = sub->constantBuffers[0];
@@ -675,9 +675,9 @@ TEST(BuiltinShadersMetal, TheRenderPathsLightingHasMetalProgramsWithItsInputs)
         {"Internal-PrePassLighting.shader",
          {"SHADOWS_CUBE", "SHADOWS_SOFT"},
          plus(prePass, {"_ShadowMapTexture"}),
-         withLight({"_LightPositionRange@144", "_LightShadowData@160"}),
+         withLight({"_LightPositionRange@144", "_LightShadowData@160", "_ShadowOffsets0@176"}),
          {"_LightMatrix0@80"},
-         176,
+         192,
          2},
         {"Internal-DeferredShading.shader",
          {"ORVEL_HDR_ON", "SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"},
@@ -689,9 +689,9 @@ TEST(BuiltinShadersMetal, TheRenderPathsLightingHasMetalProgramsWithItsInputs)
         {"Internal-DeferredShading.shader",
          {"SHADOWS_CUBE"},
          plus(deferred, {"_ShadowMapTexture"}),
-         withLight({"_LightPositionRange@144", "_LightShadowData@160"}),
+         withLight({"_LightPositionRange@144", "_LightShadowData@160", "_ShadowOffsets0@176"}),
          {"_LightMatrix0@80"},
-         176,
+         192,
          1},
     };
     struct Shader
@@ -761,7 +761,7 @@ TEST(BuiltinShadersMetal, TheRenderPathsLightingHasMetalProgramsWithItsInputs)
                       has("SHADOWS_DEPTH"));
             EXPECT_EQ(sub->code.find("sample_compare") != std::string::npos, has("SHADOWS_NATIVE"));
             const char* softTaps =
-                has("SHADOWS_CUBE") ? "PlaneTap(c, map, s, v - b)" : "for (int x = -2; x <= 2; ++x)";
+                has("SHADOWS_CUBE") ? "CubeTap(c, map, s, v - b, n)" : "for (int x = -2; x <= 2; ++x)";
             EXPECT_EQ(sub->code.find(softTaps) != std::string::npos, has("SHADOWS_SOFT"));
             EXPECT_EQ(sub->code.find("* falloff * shadow);") != std::string::npos, shadowed);
             ASSERT_EQ(sub->constantBuffers.size(), 1u);

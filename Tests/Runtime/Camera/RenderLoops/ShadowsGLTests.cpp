@@ -21,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -418,11 +419,56 @@ int PenumbralPixels(const RgbImage& image, const RgbImage& unshadowed, int shado
     return count;
 }
 
+// Short runs (at most three pixels) of full shadow between lit pixels along
+// the same row and column: a receiver that shadows itself in a few texels
+// of the map, where no caster lies between it and the light.
+int ShadowSpecks(const RgbImage& image, const RgbImage& unshadowed, int shadowed)
+{
+    constexpr uint32_t kColumn = 179, kRow = 128, kRightOfQuad = 165;
+    constexpr int kMargin = 4, kLongest = 3;
+    const auto specks = [&](uint32_t count, auto at)
+    {
+        int found = 0, run = 0;
+        bool litBefore = false;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const auto [x, y] = at(i);
+            const int luma = Luma(image, x, y);
+            if (luma <= shadowed + kMargin)
+                ++run;
+            else if (luma >= Luma(unshadowed, x, y) - kMargin)
+            {
+                found += litBefore && run > 0 && run <= kLongest ? 1 : 0;
+                litBefore = true;
+                run = 0;
+            }
+            else
+            {
+                litBefore = false;
+                run = 0;
+            }
+        }
+        return found;
+    };
+    return specks(image.width - kRightOfQuad,
+                  [&](uint32_t i) {
+                      return std::pair{kRightOfQuad + i, kRow};
+                  }) +
+           specks(image.height,
+                  [&](uint32_t i) {
+                      return std::pair{kColumn, i};
+                  });
+}
+
 // A point light's soft shadow blends its edges on every path (forward, the
 // light pre-pass and, at GL ES 3 with the Lit sample's wall, deferred
 // shading), where its hard shadow steps from shadow to light from one pixel
 // to the next; in the middle of the shadow and on the lit wall left of the
-// quad both are the same. GL ES 2 devices that compare no depths draw none.
+// quad both are the same. Only the quad's shadow edges blend: the wall,
+// which casts too, shadows no speck of itself where the light grazes it
+// (hard), nor blends bands of itself (soft), although the map's 32-texel
+// faces hold its distance a texel apart. GL ES 2 devices that compare no
+// depths draw none.
 TEST_F(ShadowsGL, ASoftPointShadowBlendsItsEdgesOnEveryPath)
 {
     constexpr uint32_t kShadowedX = 179, kLitX = 77, kRow = 128;
@@ -452,6 +498,9 @@ TEST_F(ShadowsGL, ASoftPointShadowBlendsItsEdgesOnEveryPath)
                         softEdge);
             EXPECT_EQ(hardEdge, 0);
             EXPECT_GE(softEdge, 6);
+            EXPECT_LE(softEdge, 20) << "the soft shadow blends only its edges";
+            EXPECT_EQ(ShadowSpecks(hard, unshadowed, shadowed), 0);
+            EXPECT_EQ(ShadowSpecks(soft, unshadowed, shadowed), 0);
         }
 }
 
