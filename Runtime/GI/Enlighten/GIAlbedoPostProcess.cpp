@@ -1,6 +1,8 @@
 #include "Runtime/GI/Enlighten/GIAlbedoPostProcess.h"
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/ClaimedForEach.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GI/Enlighten/TexelGroupMap.h"
 
@@ -198,12 +200,14 @@ void DilatePixel(const uint8_t* source, uint8_t* target, int32_t width, int32_t 
         DilateBorderPixel(source, target, width, height, x, y, groups);
 }
 
+// Rows [rowBegin, rowEnd) of the target; neighbours are read from the whole source.
 template <bool kGrouped>
-void DilateRows(const uint8_t* source, uint8_t* target, int32_t width, int32_t height, const uint32_t* groups)
+void DilateRows(const uint8_t* source, uint8_t* target, int32_t width, int32_t height, const uint32_t* groups,
+                int32_t rowBegin, int32_t rowEnd)
 {
     const ptrdiff_t w = width;
     const ptrdiff_t offsets[9] = {-w - 1, -w, -w + 1, -1, 0, 1, w - 1, w, w + 1};
-    for (int32_t y = 0; y < height; ++y)
+    for (int32_t y = rowBegin; y < rowEnd; ++y)
     {
         int32_t x = 0;
 #if defined(__SSE2__)
@@ -222,15 +226,54 @@ void DilateRows(const uint8_t* source, uint8_t* target, int32_t width, int32_t h
             DilatePixel<kGrouped>(source, target, width, height, x, y, offsets, groups);
     }
 }
+void DilateBand(const uint8_t* source, uint8_t* target, int32_t width, int32_t height, const uint32_t* groups,
+                int32_t rowBegin, int32_t rowEnd)
+{
+    if (groups != nullptr)
+        DilateRows<true>(source, target, width, height, groups, rowBegin, rowEnd);
+    else
+        DilateRows<false>(source, target, width, height, nullptr, rowBegin, rowEnd);
+}
+
+// One dilation pass cut into bands of rows, for the job queue's workers.
+struct DilationBands
+{
+    const uint8_t* source;
+    uint8_t* target;
+    int32_t width, height;
+    const uint32_t* groups;
+    int32_t bandCount;
+
+    static void Run(void* data, uint32_t band)
+    {
+        const DilationBands& pass = *static_cast<const DilationBands*>(data);
+        const int64_t rows = pass.height;
+        DilateBand(pass.source, pass.target, pass.width, pass.height, pass.groups,
+                   int32_t(rows * band / pass.bandCount), int32_t(rows * (band + 1) / pass.bandCount));
+    }
+};
+
+void DilatePass(const uint8_t* source, uint8_t* target, int32_t width, int32_t height, const uint32_t* groups,
+                int32_t bandCount)
+{
+    bandCount = std::min(bandCount, height);
+    if (bandCount <= 1)
+    {
+        DilateBand(source, target, width, height, groups, 0, height);
+        return;
+    }
+    DilationBands pass{source, target, width, height, groups, bandCount};
+    ClaimedForEach claims;
+    JobFence fence;
+    ScheduleClaimedForEach(fence, claims, &DilationBands::Run, &pass, uint32_t(bandCount));
+    SyncFence(fence);
+}
 } // namespace
 
 void DilateGIImage(const uint8_t* source, uint8_t* target, int32_t width, int32_t height,
                    const uint32_t* groups)
 {
-    if (groups != nullptr)
-        DilateRows<true>(source, target, width, height, groups);
-    else
-        DilateRows<false>(source, target, width, height, nullptr);
+    DilateBand(source, target, width, height, groups, 0, height);
 }
 
 void DownsampleGIImage(uint8_t* pixels, int32_t width, int32_t height)
@@ -293,6 +336,14 @@ void DownsampleGIImage(uint8_t* pixels, int32_t width, int32_t height)
 bool PostProcessGIImage(const uint8_t* image, int32_t width, int32_t height, uint8_t* destination,
                         int32_t downsampleCount, int32_t dilationPasses, const TexelGroupMap* texelGroups)
 {
+    return PostProcessGIImageInBands(image, width, height, destination, downsampleCount, dilationPasses,
+                                     texelGroups, 1);
+}
+
+bool PostProcessGIImageInBands(const uint8_t* image, int32_t width, int32_t height, uint8_t* destination,
+                               int32_t downsampleCount, int32_t dilationPasses,
+                               const TexelGroupMap* texelGroups, int32_t bandCount)
+{
     const size_t pixelCount = size_t(width) * size_t(height);
     const size_t bytes = pixelCount * 4;
     // The work images: the copy of the image and the zeroed one. The first
@@ -325,7 +376,7 @@ bool PostProcessGIImage(const uint8_t* image, int32_t width, int32_t height, uin
     uint8_t* other = zeroed.data;
     for (int32_t pass = 0; pass < dilationPasses; ++pass)
     {
-        DilateGIImage(pass == 0 ? image : current, other, width, height, groups);
+        DilatePass(pass == 0 ? image : current, other, width, height, groups, bandCount);
         std::swap(current, other);
     }
     for (int32_t step = 0; step < downsampleCount; ++step)

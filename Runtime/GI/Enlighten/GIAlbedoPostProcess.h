@@ -30,3 +30,11 @@ void DownsampleGIImage(uint8_t* pixels, int32_t width, int32_t height);
 // is read at each pixel's place in it. False when scratch memory is short.
 bool PostProcessGIImage(const uint8_t* image, int32_t width, int32_t height, uint8_t* destination,
                         int32_t downsampleCount, int32_t dilationPasses, const TexelGroupMap* texelGroups);
+
+// PostProcessGIImage with each dilation pass split into up to bandCount bands
+// of rows, run on the engine's job queue and on the calling thread (on the
+// calling thread alone without a queue). Each band reads the whole source
+// and writes only its own rows, so the bytes are PostProcessGIImage's.
+bool PostProcessGIImageInBands(const uint8_t* image, int32_t width, int32_t height, uint8_t* destination,
+                               int32_t downsampleCount, int32_t dilationPasses,
+                               const TexelGroupMap* texelGroups, int32_t bandCount);

@@ -222,8 +222,11 @@ bool RenderGIImage(GIOutput output, int32_t width, int32_t height, const GIRende
         std::memcpy(destination, pixels.data(), pixels.size());
         return true;
     }
-    return PostProcessGIImage(pixels.data(), width, height, destination, downsampleCount, dilationPasses,
-                              texelGroups);
+    // Post-processing on this thread is shared with the job queue's workers
+    // in bands of rows; a band much shorter costs more to hand out than it saves.
+    constexpr int32_t kRowsPerBand = 32;
+    return PostProcessGIImageInBands(pixels.data(), width, height, destination, downsampleCount,
+                                     dilationPasses, texelGroups, (height + kRowsPerBand - 1) / kRowsPerBand);
 }
 
 // A zero-sized request would get a temporary target of the camera's size.

@@ -1,5 +1,6 @@
 #include "Runtime/GI/Enlighten/GIAlbedoPostProcess.h"
 
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GI/Enlighten/TexelGroupMap.h"
 
 #include <gtest/gtest.h>
@@ -364,5 +365,60 @@ TEST(GIAlbedoPostProcess, HalvingAndReorderAgreeWithThePlainFormsAtEveryWidth)
                         << x << ", " << y;
                 }
         }
+}
+
+// Bands that read across their edges, passes that must wait for the one
+// before and bands of one row or more bands than rows: the banded result is
+// the single-thread one, with the job queue's workers and without a queue.
+TEST(GIAlbedoPostProcess, PostProcessingInBandsGivesTheSingleThreadBytes)
+{
+    struct Size
+    {
+        int32_t width, height;
+    };
+    const Size sizes[] = {{1, 1}, {7, 1}, {13, 5}, {40, 17}, {33, 64}, {9, 63}};
+    std::mt19937 random(134);
+    for (const bool withQueue : {false, true})
+    {
+        const bool ownQueue = withQueue && GetJobQueue() == nullptr;
+        if (ownQueue)
+            CreateJobQueueWithWorkers(3);
+        for (const Size size : sizes)
+            for (const bool grouped : {false, true})
+            {
+                TestImage image = RandomCharts(size.width, size.height, random);
+                for (int32_t i = 0; i < size.width * size.height / 12; ++i)
+                    image.Set(random() % size.width, random() % size.height, {200, 100, 50, 255});
+                // A map of the image's size cut in three groups by rows, so
+                // group edges lie across band edges too.
+                std::vector<uint32_t> values(size_t(size.width) * size.height);
+                for (size_t i = 0; i < values.size(); ++i)
+                    values[i] = uint32_t(i / size.width * 3 / size.height) ^ uint32_t(random() % 8 == 0);
+                GroupMap groups(size.width, size.height, std::move(values));
+                const TexelGroupMap* map = grouped ? &groups.map : nullptr;
+                for (const int32_t passes : {1, 3})
+                    for (const int32_t halvings : {0, 1})
+                    {
+                        const size_t bytes = size_t(size.width >> halvings) * (size.height >> halvings) * 4;
+                        std::vector<uint8_t> single(bytes + 4, 0xEE);
+                        ASSERT_TRUE(PostProcessGIImage(image.bytes.data(), size.width, size.height,
+                                                       single.data(), halvings, passes, map));
+                        for (const int32_t bands : {2, 3, 7, size.height, size.height + 5})
+                        {
+                            SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) +
+                                         ", " + std::to_string(bands) + " bands, " + std::to_string(passes) +
+                                         " passes, " + std::to_string(halvings) + " halvings" +
+                                         (grouped ? ", grouped" : "") + (withQueue ? ", queue" : ""));
+                            std::vector<uint8_t> banded(bytes + 4, 0xEE);
+                            ASSERT_TRUE(PostProcessGIImageInBands(image.bytes.data(), size.width, size.height,
+                                                                  banded.data(), halvings, passes, map,
+                                                                  bands));
+                            ASSERT_EQ(banded, single);
+                        }
+                    }
+            }
+        if (ownQueue)
+            DestroyJobQueue();
+    }
 }
 } // namespace
