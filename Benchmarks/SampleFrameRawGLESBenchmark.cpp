@@ -13,13 +13,14 @@
 //
 // The cubes ("Cubes1000", "Cubes10000"; unpaced only) are a bundle built at
 // the first of their benchmarks: the template project's cube in a square grid
-// filling the view of a 60-degree camera, one material of the Lit sample's
-// shader, one directional light. Benchmarks/peers/godot3-cubes.sh draws the
-// same scene in the other engine and sets the two side by side.
+// filling the view of a 60-degree camera, one opaque grey material of
+// "Legacy Shaders/Diffuse" (back faces culled, no blending, as the other
+// engine draws them), one directional light. Benchmarks/peers/godot3-cubes.sh
+// draws the same scene in the other engine and sets the two side by side.
 // "ShadowCubes1000" and "ShadowCubes10000" (GL ES 3, unpaced) are the same
-// grid of "Legacy Shaders/Diffuse" cubes under a sun casting hard shadows
-// through four stable cascades to 60 units, collected into the screen-space
-// mask: the frame draws the 4-cascade map of every cube before lighting them.
+// grid under a sun casting hard shadows through four stable cascades to 60
+// units, collected into the screen-space mask: the frame draws the 4-cascade
+// map of every cube before lighting them.
 //
 // unpaced: frames back to back; compare real time.
 // paced: one frame every 1/60 s, sleeping until each frame is due as the
@@ -288,8 +289,8 @@ int SelectChosenAPI(int maxCount, int* out)
 }
 
 // The cubes' manifest: `count` cubes in a square grid at 40 units, filling
-// the camera's view, each a quarter of its cell; with `shadows`, lit by the
-// built-in shader under a sun whose four cascades take every cube.
+// the camera's view, each a quarter of its cell, lit by the built-in diffuse
+// shader; with `shadows`, under a sun whose four cascades take every cube.
 std::string CubesManifest(int count, bool shadows)
 {
     const int side = int(std::ceil(std::sqrt(double(count))));
@@ -303,16 +304,12 @@ m_QualitySettings = [{ name = "Shadows", pixelLightCount = 2, shadows = 2, shado
                                : "";
     text += R"([bundle]
 identifier = "com.orvel.bench.cubes"
-[[shaders]]
-source = "Lit.shader"
 [[meshes]]
 name = "Cube"
 source = "cube.gltf"
 [[materials]]
 name = "Grey"
-shader = ")" +
-            std::string(shadows ? "Legacy Shaders/Diffuse" : "Lit/Flat") +
-            R"("
+shader = "Legacy Shaders/Diffuse"
 colors = { _Color = [0.7, 0.7, 0.7, 1.0] }
 [[scenes]]
 path = "Assets/Scenes/Cubes.scene"
@@ -358,7 +355,6 @@ public:
             return bundle;
         const std::string sources = Folder() + "/" + name + "-sources";
         std::filesystem::create_directories(sources);
-        std::filesystem::copy_file(ORVEL_LIT_SHADER, sources + "/Lit.shader");
         std::filesystem::copy_file(ORVEL_CUBE_MESH, sources + "/cube.gltf");
         std::ofstream(sources + "/Cubes.toml") << CubesManifest(count, shadows);
         const std::string command = std::string("'") + ORVEL_BUILD_TOOL + "' '" + sources + "/Cubes.toml' '" +
