@@ -215,23 +215,15 @@ GfxTextureBinding MakeTextureBinding(const TexturePropertyEntry& entry, int32_t 
 
 namespace
 {
-void SetBuiltinVector(BuiltinShaderParamValues& values, const char* name, const Vector4f& value)
-{
-    int32_t index = -1;
-    if (FindBuiltinVector(name, &index))
-        values.SetVector(index, value);
-}
-
 void SetColorSpaceParams(BuiltinShaderParamValues& values, bool linear)
 {
     const float grey = linear ? 0.21404114f : 0.5f;
     const float twice = linear ? 4.594794f : 2.0f;
     const float specular = linear ? 0.039999984f : 0.2209163f;
-    SetBuiltinVector(values, "orvel_ColorSpaceGrey", {grey, grey, grey, 0.5f});
-    SetBuiltinVector(values, "orvel_ColorSpaceDouble", {twice, twice, twice, 2.0f});
-    SetBuiltinVector(values, "orvel_ColorSpaceDielectricSpec",
-                     {specular, specular, specular, 1.0f - specular});
-    SetBuiltinVector(values, "orvel_ColorSpaceLuminance",
+    values.SetVector(kShaderVecColorSpaceGrey, {grey, grey, grey, 0.5f});
+    values.SetVector(kShaderVecColorSpaceDouble, {twice, twice, twice, 2.0f});
+    values.SetVector(kShaderVecColorSpaceDielectricSpec, {specular, specular, specular, 1.0f - specular});
+    values.SetVector(kShaderVecColorSpaceLuminance,
                      linear ? Vector4f{0.039681915f, 0.45802179f, 0.0060965396f, 1.0f}
                             : Vector4f{0.22f, 0.707f, 0.071f, 0.0f});
 }
@@ -260,14 +252,13 @@ void SetShaderTimeParams(float time)
     BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
     const float t = time;
     constexpr float kPi = 3.1415927f;
-    SetBuiltinVector(values, "_Time", {t * 0.05f, t, 2.0f * t, 3.0f * t});
-    SetBuiltinVector(values, "_SinTime",
+    values.SetVector(kShaderVecTime, {t * 0.05f, t, 2.0f * t, 3.0f * t});
+    values.SetVector(kShaderVecSinTime,
                      {std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t)});
-    SetBuiltinVector(values, "_CosTime",
+    values.SetVector(kShaderVecCosTime,
                      {std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t)});
-    SetBuiltinVector(
-        values, "_PiTime",
-        {std::fmod(t, kPi), std::fmod(2.0f * t, kPi), std::fmod(3.0f * t, kPi), std::fmod(4.0f * t, kPi)});
-    SetBuiltinVector(values, "orvel_DeltaTime", {delta, 1.0f / delta, smoothDelta, 1.0f / smoothDelta});
+    values.SetVector(kShaderVecPiTime, {std::fmod(t, kPi), std::fmod(2.0f * t, kPi), std::fmod(3.0f * t, kPi),
+                                        std::fmod(4.0f * t, kPi)});
+    values.SetVector(kShaderVecDeltaTime, {delta, 1.0f / delta, smoothDelta, 1.0f / smoothDelta});
     SetColorSpaceParams(values, GetActiveColorSpace() == kLinearColorSpace);
 }

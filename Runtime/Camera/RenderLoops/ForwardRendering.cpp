@@ -833,7 +833,7 @@ void RenderForwardPassEntries(ForwardRenderState& state, JobFence& sortFence, bo
     Vector4f fadeCenter;
     ComputeShadowFadeCenter(camera, loop.shadowCullData, fadeCenter, state.shadowFadeNear,
                             state.shadowFadeFar);
-    SetBuiltinVectorByName("orvel_ShadowFadeCenterAndType", fadeCenter);
+    device.GetBuiltinParamValues().SetVector(kShaderVecShadowFadeCenterAndType, fadeCenter);
     const bool cascades = AreScreenSpaceCascadesEnabled();
     RenderShadowMaps(state, cascades, cameraSetupFlags, context);
 

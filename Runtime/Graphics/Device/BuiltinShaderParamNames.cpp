@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <string_view>
 #include <vector>
 
 // Position in each list is the built-in index; the device and compiled
@@ -13,7 +14,7 @@ const char* const kPerObjectMatrixNames[kBuiltinPerObjectMatrixCount] = {
     "glstate_matrix_mvp", "glstate_matrix_modelview0",           "_Object2World",
     "_World2Object",      "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0",
 };
-const char* const kVectorNames[kBuiltinVectorCount] = {
+constexpr const char* kVectorNames[kBuiltinVectorCount] = {
     "orvel_LightColor0",
     "orvel_LightColor1",
     "orvel_LightColor2",
@@ -133,6 +134,28 @@ const char* const kVectorNames[kBuiltinVectorCount] = {
     "orvel_BillboardTangent",
     "orvel_BillboardCameraParams",
 };
+
+// The indices the device writes directly must name what the shaders read.
+constexpr bool VectorIs(int32_t index, std::string_view name)
+{
+    return kVectorNames[index] == name;
+}
+static_assert(VectorIs(kShaderVecLightPosition0, "orvel_LightPosition0") &&
+              VectorIs(kShaderVecWorldSpaceCameraPos, "_WorldSpaceCameraPos") &&
+              VectorIs(kShaderVecProjectionParams, "_ProjectionParams") &&
+              VectorIs(kShaderVecScreenParams, "_ScreenParams") &&
+              VectorIs(kShaderVecZBufferParams, "_ZBufferParams") &&
+              VectorIs(kShaderVecOrthoParams, "orvel_OrthoParams") &&
+              VectorIs(kShaderVecLightShadowBias, "orvel_LightShadowBias") &&
+              VectorIs(kShaderVecShadowFadeCenterAndType, "orvel_ShadowFadeCenterAndType") &&
+              VectorIs(kShaderVecLODFade, "orvel_LODFade") && VectorIs(kShaderVecTime, "_Time") &&
+              VectorIs(kShaderVecSinTime, "_SinTime") && VectorIs(kShaderVecCosTime, "_CosTime") &&
+              VectorIs(kShaderVecPiTime, "_PiTime") && VectorIs(kShaderVecDeltaTime, "orvel_DeltaTime") &&
+              VectorIs(kShaderVecColorSpaceGrey, "orvel_ColorSpaceGrey") &&
+              VectorIs(kShaderVecColorSpaceDouble, "orvel_ColorSpaceDouble") &&
+              VectorIs(kShaderVecColorSpaceLuminance, "orvel_ColorSpaceLuminance") &&
+              VectorIs(kShaderVecCameraWorldClipPlanes0, "orvel_CameraWorldClipPlanes0") &&
+              VectorIs(kShaderVecColorSpaceDielectricSpec, "orvel_ColorSpaceDielectricSpec"));
 const char* const kMatrixNames[kBuiltinMatrixCount] = {
     "orvel_MatrixV",
     "glstate_matrix_projection",

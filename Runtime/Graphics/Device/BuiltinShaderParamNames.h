@@ -22,8 +22,18 @@ enum BuiltinVectorIndex : int32_t
     kShaderVecZBufferParams = 40,
     kShaderVecOrthoParams = 41,
     kShaderVecLightShadowBias = 50,
+    kShaderVecShadowFadeCenterAndType = 59,
     kShaderVecLODFade = 60,
+    kShaderVecTime = 70,
+    kShaderVecSinTime = 71,
+    kShaderVecCosTime = 72,
+    kShaderVecPiTime = 73,
+    kShaderVecDeltaTime = 74,
+    kShaderVecColorSpaceGrey = 84,
+    kShaderVecColorSpaceDouble = 85,
+    kShaderVecColorSpaceLuminance = 86,
     kShaderVecCameraWorldClipPlanes0 = 88, // six in a row
+    kShaderVecColorSpaceDielectricSpec = 97,
 };
 enum BuiltinMatrixIndex : int32_t
 {
