@@ -2,6 +2,8 @@
 
 #include "Runtime/Graphics/Textures/Procedural/ProceduralMaterial.h"
 
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+
 #include "Runtime/Graphics/Device/CurrentGfxDevice.h"
 #include "Runtime/Graphics/Device/GfxDevice.h"
 #include "Runtime/Graphics/Textures/Texture.h"
@@ -169,9 +171,28 @@ Shader* Material::ResolveShader() const
     return static_cast<Shader*>(object);
 }
 
+Shader* Material::ResolveShaderForChange()
+{
+    const int32_t id = m_Shader.GetInstanceID();
+    const uint64_t unregistrations = GetObjectUnregistrationCount();
+    if (m_KnownShader.shader != nullptr && m_KnownShader.instanceID == id &&
+        m_KnownShader.unregistrations == unregistrations)
+        return m_KnownShader.shader;
+    Shader* shader = ResolveShader();
+    // A missing shader is asked again next time: it may be loaded or registered by then.
+    m_KnownShader = {id, unregistrations, shader};
+    return shader;
+}
+
 Shader* Material::GetShader() const
 {
     Shader* shader = ResolveShader();
+    return shader != nullptr ? shader : Shader::GetDefault();
+}
+
+Shader* Material::GetShaderOnMainThread()
+{
+    Shader* shader = ResolveShaderForChange();
     return shader != nullptr ? shader : Shader::GetDefault();
 }
 
@@ -182,7 +203,7 @@ SharedMaterialData& Material::GetSharedMaterialData()
     return *m_Shared;
 }
 
-void Material::UnshareMaterialData()
+void Material::CopySharedMaterialData()
 {
     SharedMaterialData& shared = GetSharedMaterialData();
     if (shared.GetRefCount() == 1)
@@ -312,13 +333,14 @@ void Material::UpdateHashes()
     }
 }
 
-void Material::MarkHashesDirtyIfUsed(FastPropertyName name)
+void Material::MarkHashesDirtyIfUsed(FastPropertyName name, Shader* shader)
 {
-    Shader* shader = ResolveShader();
     if (shader == nullptr || m_Shared == nullptr || (m_Shared->flags & SharedMaterialData::kBuilt) == 0)
         return;
     UnshareMaterialData();
     m_Shared->shader = shader;
+    if ((m_Shared->flags & SharedMaterialData::kHashesDirty) != 0)
+        return;
     const Vesperine::RuntimeShader* runtime = shader->GetRuntimeShader();
     const Vesperine::Pass* caster = shader->GetShadowCasterPass();
     const bool usedByCaster = caster != nullptr && std::binary_search(caster->properties.begin(),
@@ -355,7 +377,7 @@ void Material::SetFloatProperty(FastPropertyName name, float value)
         NoteChange();
     }
     SheetForChange().SetFloat(name, value, false);
-    MarkHashesDirtyIfUsed(name);
+    MarkHashesDirtyIfUsed(name, ResolveShaderForChange());
 }
 
 float Material::GetFloatProperty(FastPropertyName name)
@@ -373,7 +395,7 @@ void Material::SetColorProperty(FastPropertyName name, const ColorRGBAf& color)
         NoteChange();
     }
     SheetForChange().SetVector(name, ToVector(color), false);
-    MarkHashesDirtyIfUsed(name);
+    MarkHashesDirtyIfUsed(name, ResolveShaderForChange());
 }
 
 ColorRGBAf Material::GetColorProperty(FastPropertyName name)
@@ -399,13 +421,13 @@ void Material::SetVectorComponent(FastPropertyName name, int32_t component, floa
         NoteChange();
     }
     SheetForChange().SetVectorComponent(name, component, Vector4f{0.0f, 0.0f, 0.0f, 0.0f}, false, value);
-    MarkHashesDirtyIfUsed(name);
+    MarkHashesDirtyIfUsed(name, ResolveShaderForChange());
 }
 
 void Material::SetMatrixProperty(FastPropertyName name, const Matrix4x4f& matrix)
 {
     SheetForChange().SetMatrix(name, matrix);
-    MarkHashesDirtyIfUsed(name);
+    MarkHashesDirtyIfUsed(name, ResolveShaderForChange());
 }
 
 void Material::SetTextureProperty(FastPropertyName name, Texture* texture)
@@ -415,11 +437,11 @@ void Material::SetTextureProperty(FastPropertyName name, Texture* texture)
         it->second.m_Texture = PPtr<Texture>(texture != nullptr ? texture->GetInstanceID() : 0);
         NoteChange();
     }
-    Shader* shader = ResolveShader();
+    Shader* shader = ResolveShaderForChange();
     if (shader == nullptr || shader->GetRuntimeShader() == nullptr)
         return;
     SheetForChange().SetTexture(name, texture);
-    MarkHashesDirtyIfUsed(name);
+    MarkHashesDirtyIfUsed(name, shader);
 }
 
 void Material::SetTextureScaleAndOffset(FastPropertyName name, Vector2f scale, Vector2f offset)
@@ -431,7 +453,7 @@ void Material::SetTextureScaleAndOffset(FastPropertyName name, Vector2f scale, V
         NoteChange();
     }
     SheetForChange().SetTextureScaleOffset(name, scale, offset);
-    MarkHashesDirtyIfUsed(name);
+    MarkHashesDirtyIfUsed(name, ResolveShaderForChange());
 }
 
 void Material::SetTextureScaleOffsetComponent(FastPropertyName name, int32_t component, float value)
@@ -446,7 +468,7 @@ void Material::SetTextureScaleOffsetComponent(FastPropertyName name, int32_t com
         NoteChange();
     }
     SheetForChange().SetTextureScaleOffsetComponent(name, component, value);
-    MarkHashesDirtyIfUsed(name);
+    MarkHashesDirtyIfUsed(name, ResolveShaderForChange());
 }
 
 Texture* Material::GetTextureProperty(FastPropertyName name) const
@@ -546,7 +568,11 @@ int32_t Material::GetActualRenderQueue() const
 
 int32_t Material::GetPassCount() const
 {
-    const Shader* shader = GetShader();
+    return GetPassCount(GetShader());
+}
+
+int32_t Material::GetPassCount(const Shader* shader)
+{
     const Vesperine::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     return runtime != nullptr && runtime->GetSubShaderCount() > 0
                ? runtime->GetActiveSubShader().GetPassCount()
@@ -588,7 +614,12 @@ const ChannelAssigns* Material::SetPassWithShader(Vesperine::Pass* pass, ShaderP
 const ChannelAssigns* Material::SetPassForSubShader(int32_t passIndex, ShaderPassContext& context,
                                                     int32_t subShader)
 {
-    Shader* shader = GetShader();
+    return SetPassForSubShader(GetShader(), passIndex, context, subShader);
+}
+
+const ChannelAssigns* Material::SetPassForSubShader(Shader* shader, int32_t passIndex,
+                                                    ShaderPassContext& context, int32_t subShader)
+{
     const Vesperine::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (runtime == nullptr || subShader < 0 || subShader >= runtime->GetSubShaderCount())
         return nullptr;

@@ -149,11 +149,15 @@ public:
     void SetShader(Shader* shader);
     // The error shader when there is none.
     Shader* GetShader() const;
+    // GetShader for the main thread, which keeps the lookup (see ResolveShaderForChange).
+    Shader* GetShaderOnMainThread();
     int32_t GetShaderInstanceID() const { return m_Shader.GetInstanceID(); }
     void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }
     int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }
     int32_t GetActualRenderQueue() const;
     int32_t GetPassCount() const;
+    // The passes of shader's active subshader; 0 without a shader, runtime form or subshader.
+    static int32_t GetPassCount(const Shader* shader);
     int32_t GetTag(int32_t tag) const;
     void SetTag(int32_t tag, int32_t value) { m_Tags[tag] = value; }
 
@@ -192,10 +196,18 @@ public:
     // Null when the subshader or pass does not exist.
     const ChannelAssigns* SetPassForSubShader(int32_t passIndex, ShaderPassContext& context,
                                               int32_t subShader);
+    // The same with the material's shader as GetShader answers it.
+    const ChannelAssigns* SetPassForSubShader(Shader* shader, int32_t passIndex, ShaderPassContext& context,
+                                              int32_t subShader);
     // Up to date, with one more reference the caller releases.
     SharedMaterialData* AcquireSharedMaterialData();
     SharedMaterialData& GetSharedMaterialData();
-    void UnshareMaterialData();
+    // Makes the shared data the material's own (a copy when another holder has it).
+    void UnshareMaterialData()
+    {
+        if (m_Shared == nullptr || m_Shared->GetRefCount() != 1)
+            CopySharedMaterialData();
+    }
     void BuildProperties();
     // Drops the built property sheet; the next use builds it again from the
     // shader and the saved values.
@@ -227,10 +239,15 @@ public:
 
 private:
     void NoteChange();
+    void CopySharedMaterialData();
     Shader* ResolveShader() const;
+    // ResolveShader for the setters (main thread): a found shader is kept while m_Shader names the
+    // same ID and no object has left the registry, so a set does not look the shader up again.
+    Shader* ResolveShaderForChange();
     void ClearProperties();
     void UpdateHashes();
-    void MarkHashesDirtyIfUsed(FastPropertyName name);
+    // shader is ResolveShader's answer.
+    void MarkHashesDirtyIfUsed(FastPropertyName name, Shader* shader);
     // Built, unshared and marked dirty: the sheet about to change.
     ShaderPropertySheet& SheetForChange();
     void AddMissingDefaults();
@@ -247,6 +264,14 @@ private:
     SharedMaterialData* m_Shared = nullptr;
     std::map<int32_t, int32_t> m_Tags;
     uint64_t m_ChangeStamp = 0;
+    // What ResolveShaderForChange last found: the ID, the registry's unregistration count then, the shader.
+    struct KnownShader
+    {
+        int32_t instanceID = 0;
+        uint64_t unregistrations = 0;
+        Shader* shader = nullptr;
+    };
+    KnownShader m_KnownShader;
 };
 } // namespace Orvel
 

@@ -42,7 +42,9 @@ private:
 
 // The six planes (left, right, bottom, top, near, far) of the device's
 // projection times view, as the built-in vectors
-// "orvel_CameraWorldClipPlanes0" to "orvel_CameraWorldClipPlanes5".
+// "orvel_CameraWorldClipPlanes0" to "orvel_CameraWorldClipPlanes5". Nothing is
+// written when the device holds the matrices and the planes this thread last
+// computed: the values would be the same.
 void UpdateCameraWorldClipPlanes(GfxDevice& device);
 
 // An object's transform on the current device: world matrix and its type flags.

@@ -184,10 +184,8 @@ void ShaderPropertySheet::ReserveProperties(int32_t count)
     m_Flags.Reserve(size_t(count));
 }
 
-void ShaderPropertySheet::MakeOwned()
+void ShaderPropertySheet::CopyIntoOwnedMemory()
 {
-    if (m_Data.IsOwned() && m_Names.IsOwned() && m_Offsets.IsOwned() && m_Flags.IsOwned())
-        return;
     m_Names.MakeOwned();
     m_Offsets.MakeOwned();
     m_Flags.MakeOwned();

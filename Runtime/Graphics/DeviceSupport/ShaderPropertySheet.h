@@ -248,7 +248,12 @@ private:
 #endif
     int32_t AddProperty(FastPropertyName name, int32_t kind, size_t valueSize, uint8_t flags);
     // Every array owned before a change; a read-in sheet never writes into its buffer.
-    void MakeOwned();
+    void MakeOwned()
+    {
+        if (!m_Data.IsOwned() || !m_Names.IsOwned() || !m_Offsets.IsOwned() || !m_Flags.IsOwned())
+            CopyIntoOwnedMemory();
+    }
+    void CopyIntoOwnedMemory();
     float* FloatsAt(int32_t offset)
     {
         return reinterpret_cast<float*>(m_Data.Begin() + offset);

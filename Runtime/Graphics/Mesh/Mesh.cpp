@@ -178,6 +178,14 @@ void NarrowIndices(const Index* indices, uint32_t count, uint8_t* out, uint32_t&
     high = std::max(high0, high1);
 }
 
+// Whether the sub-mesh gets a triangle-list form: strips and quads long enough for one triangle.
+bool HasTriangleListForm(const SubMesh& subMesh)
+{
+    const uint32_t n = subMesh.range.indexCount;
+    return (subMesh.range.topology == kTopologyTriangleStrip && n > 2) ||
+           (subMesh.range.topology == kTopologyQuads && n > 3);
+}
+
 // The triangle-list form of strips and quads, appended to the device index array.
 void AppendTriangleList(SubMesh& subMesh, const uint8_t* indices, dynamic_array<uint16_t>& out)
 {
@@ -1037,14 +1045,25 @@ void Mesh::UploadIndices(GfxDevice& device)
     }
     if (m_Rendering->GetIndexBuffer() == nullptr && !m_Rendering->CreateIndexBuffer(device))
         return;
+    const auto inRange = [&indices](const SubMesh& subMesh)
+    { return size_t(subMesh.range.firstIndexByte) + size_t(subMesh.range.indexCount) * 2 <= indices.size(); };
+    const int32_t usage = (m_Flags & kFlagDynamic) ? 1 : 0;
+    GfxBuffer* buffer = m_Rendering->GetIndexBuffer();
+    // Without strips or quads the device array is the stored one: it goes without a copy.
+    if (std::none_of(m_Shared->subMeshes.begin(), m_Shared->subMeshes.end(),
+                     [&](const SubMesh& subMesh)
+                     { return inRange(subMesh) && HasTriangleListForm(subMesh); }))
+    {
+        device.UpdateBuffer(buffer, usage, 0, uint32_t(indices.size() / 2 * 2), indices.data(), 0);
+        device.SetBufferName(buffer, GetName());
+        return;
+    }
     dynamic_array<uint16_t> upload(kMemTempAlloc);
     upload.resize_uninitialized(indices.size() / 2);
     std::memcpy(upload.data(), indices.data(), upload.size() * 2);
     for (SubMesh& subMesh : m_Shared->subMeshes)
-        if (size_t(subMesh.range.firstIndexByte) + size_t(subMesh.range.indexCount) * 2 <= indices.size())
+        if (inRange(subMesh))
             AppendTriangleList(subMesh, indices.data(), upload);
-    const int32_t usage = (m_Flags & kFlagDynamic) ? 1 : 0;
-    GfxBuffer* buffer = m_Rendering->GetIndexBuffer();
     device.UpdateBuffer(buffer, usage, 0, uint32_t(upload.size() * 2), upload.data(), 0);
     device.SetBufferName(buffer, GetName());
 }

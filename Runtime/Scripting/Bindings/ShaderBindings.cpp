@@ -196,10 +196,9 @@ ScriptingArrayPtr GetShaderKeywords(ScriptingObjectPtr self)
     return array;
 }
 
-// The active subshader's pass, or null when the material's shader has no runtime form.
-const Vesperine::Pass* ActivePass(const Material& material, int32_t pass)
+// The active subshader's pass, or null when the shader has no runtime form.
+const Vesperine::Pass* ActivePass(const Shader* shader, int32_t pass)
 {
-    const Shader* shader = material.GetShader();
     const Vesperine::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     return runtime != nullptr ? runtime->GetActiveSubShader().GetPass(pass) : nullptr;
 }
@@ -218,7 +217,9 @@ bool PassOptionsAvailable(const Vesperine::Pass& pass)
 bool SetPass(ScriptingObjectPtr self, int32_t pass)
 {
     Material* material = GetNativeObjectOrThrow<Material>(self);
-    const int32_t count = material->GetPassCount();
+    // Looked up once: every step below asks about the same shader.
+    Shader* shader = material->GetShaderOnMainThread();
+    const int32_t count = Material::GetPassCount(shader);
     if (pass < 0 || pass >= count)
     {
         // "subshader (0)" is kept for the scripts that match this text.
@@ -228,14 +229,13 @@ bool SetPass(ScriptingObjectPtr self, int32_t pass)
         ORVEL_LOG_ERROR(message.c_str());
         return false;
     }
-    const Vesperine::Pass* tested = ActivePass(*material, pass);
+    const Vesperine::Pass* tested = ActivePass(shader, pass);
     if (tested == nullptr || !PassOptionsAvailable(*tested))
         return false;
     // The pass applied is the one tested: the active subshader's, which may have more passes than
     // subshader 0.
-    Shader* shader = material->GetShader();
     const ChannelAssigns* channels = material->SetPassForSubShader(
-        pass, GetGlobalPassContext(), shader->GetRuntimeShader()->activeSubShader);
+        shader, pass, GetGlobalPassContext(), shader->GetRuntimeShader()->activeSubShader);
     SetSetPassRecord({material->GetShaderInstanceID(), channels});
     return channels != nullptr;
 }

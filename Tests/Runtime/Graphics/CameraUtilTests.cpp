@@ -4,7 +4,9 @@
 #include "Runtime/Graphics/Device/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Device/DeviceMatricesState.h"
 #include "Runtime/Graphics/DeviceSupport/GraphicsCaps.h"
+#include "Runtime/Math/Frustum.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Plane.h"
 
 #include <gtest/gtest.h>
 
@@ -180,5 +182,55 @@ TEST(DeviceMatricesStateTest, NestedStatesRestoreTheOuterMatricesAndTheirClipPla
     EXPECT_TRUE(SameMatrix(gfx.GetWorldMatrix(), Translation(7.0f)));
     for (int32_t i = 0; i < 6; ++i)
         EXPECT_EQ(ClipPlane(gfx, i), outerPlanes[i]) << "plane " << i;
+}
+
+// The planes of an update are those of the matrices even when the last update saw the same matrices:
+// planes written by someone else, a second device and changed matrices all get them again.
+TEST(DeviceMatricesStateTest, ClipPlanesFollowTheMatricesWhateverTheLastUpdateLeft)
+{
+    ScopedTestDevice device(kGfxRendererNone);
+    GfxDevice& gfx = device.Device();
+    Matrix4x4f projection;
+    projection.SetOrtho(-4.0f, 4.0f, -2.0f, 2.0f, 0.5f, 50.0f);
+    const auto expectPlanesOf = [](GfxDevice& target, const Matrix4x4f& view, const char* what)
+    {
+        Matrix4x4f worldToClip;
+        MultiplyMatrices4x4(target.GetDeviceProjectionMatrix(), view, worldToClip);
+        Plane planes[6];
+        ExtractProjectionPlanes(worldToClip, planes);
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            const Vector4f expected{planes[i].normal.x, planes[i].normal.y, planes[i].normal.z,
+                                    planes[i].distance};
+            EXPECT_EQ(ClipPlane(target, i), expected) << what << ", plane " << i;
+        }
+    };
+    gfx.SetProjectionMatrix(projection);
+    gfx.SetViewMatrix(Translation(1.0f));
+    UpdateCameraWorldClipPlanes(gfx);
+    expectPlanesOf(gfx, Translation(1.0f), "first update");
+
+    gfx.GetBuiltinParamValues().SetVector(kShaderVecCameraWorldClipPlanes0 + 2,
+                                          Vector4f{9.0f, 9.0f, 9.0f, 9.0f});
+    UpdateCameraWorldClipPlanes(gfx);
+    expectPlanesOf(gfx, Translation(1.0f), "a plane written in between");
+
+    {
+        // Same matrices, planes never written: a fresh device's values are not taken for this thread's.
+        ScopedTestDevice second(kGfxRendererNone);
+        GfxDevice& other = second.Device();
+        other.SetProjectionMatrix(projection);
+        other.SetViewMatrix(Translation(1.0f));
+        UpdateCameraWorldClipPlanes(other);
+        expectPlanesOf(other, Translation(1.0f), "a second device");
+    }
+
+    {
+        DeviceMatricesState saved(gfx);
+        gfx.SetViewMatrix(Translation(-2.0f));
+        UpdateCameraWorldClipPlanes(gfx);
+        expectPlanesOf(gfx, Translation(-2.0f), "another view");
+    }
+    expectPlanesOf(gfx, Translation(1.0f), "the view restored");
 }
 } // namespace

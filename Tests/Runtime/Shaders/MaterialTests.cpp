@@ -40,8 +40,25 @@ public:
         copy->AfterLoad(0);
         return copy;
     }
+    // The flat shader without its shadow-caster pass.
+    Shader* LoadFlatShaderWithoutCaster()
+    {
+        std::string source = kFlatSource;
+        const std::string tag = "Tags { \"LightMode\" = \"ShadowCaster\" }";
+        source.erase(source.find(tag), tag.size());
+        const std::vector<uint8_t> blob = ShaderBlobWriter::LayOut(FlatRecords());
+        return LoadShader(StoredShaderBytes(source, uint32_t(blob.size()), ShaderBlobWriter::Compress(blob)));
+    }
     Shader* m_Flat = nullptr;
 };
+
+uint32_t CasterHashOf(Orvel::Material& material)
+{
+    SharedMaterialData* data = material.AcquireSharedMaterialData();
+    const uint32_t hash = data->shadowCasterHash;
+    data->Release();
+    return hash;
+}
 
 TEST_F(MaterialTest, Setters)
 {
@@ -349,13 +366,7 @@ namespace
 // vertex program reads "_Color", nothing reads "_Cutoff") and the keywords.
 TEST_F(MaterialTest, ShadowCasterHashFollowsTheValuesTheCasterReadsAndTheKeywords)
 {
-    auto hashOf = [](Orvel::Material& material)
-    {
-        SharedMaterialData* data = material.AcquireSharedMaterialData();
-        const uint32_t hash = data->shadowCasterHash;
-        data->Release();
-        return hash;
-    };
+    const auto hashOf = &CasterHashOf;
     Orvel::Material* material = FlatMaterial();
     const uint32_t first = hashOf(*material);
     EXPECT_NE(first, 0u);
@@ -368,13 +379,27 @@ TEST_F(MaterialTest, ShadowCasterHashFollowsTheValuesTheCasterReadsAndTheKeyword
     material->EnableKeywordByName("TESTS_ON");
     EXPECT_NE(hashOf(*material), recoloured);
 
-    std::string source = kFlatSource;
-    const std::string tag = "Tags { \"LightMode\" = \"ShadowCaster\" }";
-    source.erase(source.find(tag), tag.size());
-    const std::vector<uint8_t> blob = ShaderBlobWriter::LayOut(FlatRecords());
-    Shader* noCaster =
-        LoadShader(StoredShaderBytes(source, uint32_t(blob.size()), ShaderBlobWriter::Compress(blob)));
+    Shader* noCaster = LoadFlatShaderWithoutCaster();
     ASSERT_TRUE(noCaster->IsSupported());
     EXPECT_EQ(hashOf(*Keep(Orvel::Material::CreateMaterial(noCaster, 0))), 0u) << "no caster pass";
+}
+
+// A set asks the shader the material has at that moment, also right after the shader changed.
+TEST_F(MaterialTest, SetsMarkTheHashesOfTheShaderTheMaterialHasNow)
+{
+    Shader* noCaster = LoadFlatShaderWithoutCaster();
+    ASSERT_TRUE(noCaster->IsSupported());
+    Orvel::Material* material = Keep(Orvel::Material::CreateMaterial(noCaster, 0));
+    material->SetColorProperty(Name("_Color"), ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(CasterHashOf(*material), 0u);
+    FlatMaterial(); // loads the flat shader
+    material->SetShader(m_Flat);
+    const uint32_t onFlat = CasterHashOf(*material);
+    EXPECT_NE(onFlat, 0u);
+    material->SetColorProperty(Name("_Color"), ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_NE(CasterHashOf(*material), onFlat) << "the flat shader's caster reads _Color";
+    material->SetShader(noCaster);
+    material->SetColorProperty(Name("_Color"), ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(CasterHashOf(*material), 0u);
 }
 } // namespace

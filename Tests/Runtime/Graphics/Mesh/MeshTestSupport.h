@@ -41,7 +41,7 @@ struct TestSubMesh
 // withNormals, normals, then one sub-mesh per entry; uploaded to the current
 // device when there is one.
 inline void BuildTestMesh(Mesh& mesh, uint32_t vertexCount, bool withNormals,
-                          std::initializer_list<TestSubMesh> subMeshes)
+                          const std::vector<TestSubMesh>& subMeshes)
 {
     std::vector<Vector3f> positions(vertexCount), normals(vertexCount, Vector3f{0, 0, 1});
     for (uint32_t i = 0; i < vertexCount; ++i)

@@ -260,6 +260,36 @@ TEST_F(MeshTest, AWriteWhileAHolderHasTheDataLeavesTheHeldCopyAlone)
     held->Release();
 }
 
+// The device gets the stored indices, then the triangle-list form of each strip and quad long enough
+// for a triangle: without such a sub-mesh, exactly the stored ones.
+TEST_F(MeshTest, UploadedIndicesAreTheStoredOnesThenTheTriangleListsOfStripsAndQuads)
+{
+    struct Case
+    {
+        std::vector<TestSubMesh> subMeshes;
+        std::vector<uint16_t> uploaded;
+    };
+    const Case cases[] = {
+        {{{kTopologyTriangles, {0, 1, 2}}}, {0, 1, 2}},
+        {{{kTopologyTriangles, {0, 1, 2}}, {kTopologyLines, {2, 3}}}, {0, 1, 2, 2, 3}},
+        {{{kTopologyTriangleStrip, {0, 1}}, {kTopologyQuads, {0, 1, 2}}}, {0, 1, 0, 1, 2}},
+        {{{kTopologyTriangleStrip, {0, 1, 2, 3}}}, {0, 1, 2, 3, 0, 1, 2, 2, 1, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        MeshUploadDevice device;
+        ScopedCurrentDevice current(device);
+        Mesh mesh;
+        BuildTestMesh(mesh, 4, true, c.subMeshes);
+        MeshBuffers buffers;
+        ASSERT_TRUE(mesh.GetMeshBuffers(buffers, 0x03));
+        const std::vector<uint8_t>& bytes = device.uploads[buffers.indexBuffer];
+        std::vector<uint16_t> indices(bytes.size() / 2);
+        std::memcpy(indices.data(), bytes.data(), bytes.size());
+        EXPECT_EQ(indices, c.uploaded) << c.uploaded.size() << " indices";
+    }
+}
+
 TEST_F(MeshTest, UploadsStreamsAndIndicesWithTriangleListCopiesAndDropsCpuDataWhenNotReadable)
 {
     MeshUploadDevice device;
