@@ -49,6 +49,18 @@ protected:
     {
         return AddUI<GroupProbe>(object, "GroupProbe", true);
     }
+    // Gives the component a new managed instance of its class (another script asset of the class), as
+    // the engine does when a component's script is set again: the old instance is let go.
+    static void NewScriptInstance(const Ref<SizeProbe>& component)
+    {
+        auto* script = static_cast<MonoScript*>(Object::RegisterWithNewInstanceID(
+            ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
+        script->Init("", "SizeProbe", UITest::kNamespace, UITest::kAssembly, false);
+        script->AfterLoad(4);
+        auto* native = static_cast<MonoBehaviour*>(GetCachedPtrFromScriptingObject(component.Object()));
+        native->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
+        ASSERT_NE(native->GetInstance(), component.Object());
+    }
     static int32_t TasksOut()
     {
         return LayoutRebuildTask::createdTaskCount() - LayoutRebuildTask::idleTaskCount();
@@ -347,6 +359,7 @@ TEST_F(LayoutRebuildTests, ComponentsChangedBetweenRebuildsCount)
         kDestroyObject,
         kDeactivateObject,
         kReplaceSource,
+        kNewScriptInstance,
     };
     struct Case
     {
@@ -363,6 +376,7 @@ TEST_F(LayoutRebuildTests, ComponentsChangedBetweenRebuildsCount)
         {"object destroyed", Change::kDestroyObject, true, false},
         {"object deactivated", Change::kDeactivateObject, true, false},
         {"replaced", Change::kReplaceSource, true, true},
+        {"its script's instance made anew", Change::kNewScriptInstance, true, true},
     };
     for (const Case& c : cases)
     {
@@ -402,6 +416,9 @@ TEST_F(LayoutRebuildTests, ComponentsChangedBetweenRebuildsCount)
         case Change::kReplaceSource:
             OrvelEngine::Object::DestroyImmediate(siblingSource);
             Source(sibling);
+            break;
+        case Change::kNewScriptInstance:
+            NewScriptInstance(siblingSource);
             break;
         }
         LayoutLog().clear();
