@@ -15,6 +15,7 @@ set(ORVEL_PUBLIC_HEADER_GLOBS
   Platform/Calvex/StringSplits.h      # the class library's string splits, substrings and containment
   Platform/Calvex/PrimitiveTexts.h    #   and its number and boolean texts
   Platform/Calvex/FieldFormerNames.h  # former names of stored fields
+  Platform/Calvex/ShutdownHandlers.h  # what a library runs to let go of its managed references
   Runtime/Core/Utilities/Format.h)    # printf-style text for logs
 
 set(pending "")

@@ -3,6 +3,7 @@
 #include "Platform/Calvex/AsyncCall.h"
 #include "Platform/Calvex/ClassBuilder.h"
 #include "Platform/Calvex/Heap.h"
+#include "Platform/Calvex/ShutdownHandlers.h"
 #include "Platform/Calvex/Threads.h"
 #include "Platform/Calvex/UnhandledException.h"
 
@@ -139,11 +140,27 @@ const Image* LoadAssembly(const AssemblyEntry& entry)
     return LoadImage(entry);
 }
 
+namespace
+{
+std::vector<ShutdownHandler>& ShutdownHandlers()
+{
+    static auto* handlers = new std::vector<ShutdownHandler>();
+    return *handlers;
+}
+} // namespace
+
+void AddShutdownHandler(ShutdownHandler handler)
+{
+    ShutdownHandlers().push_back(handler);
+}
+
 void ShutdownRuntime()
 {
     if (!s_Running)
         return;
     StopAsyncCalls();
+    for (const ShutdownHandler handler : ShutdownHandlers())
+        handler();
     ClearUnhandledExceptionHandlers();
     CollectGarbage();
     s_Running = false;

@@ -1,5 +1,6 @@
 #include "Scripts/EngineUI/Layout/LayoutComponentCache.h"
 
+#include "Platform/Calvex/ShutdownHandlers.h"
 #include "Scripts/EngineAPI/Core/Behaviour.h"
 #include "Scripts/EngineAPI/Core/GameObject.h"
 #include "Scripts/EngineUI/Core/PooledLists.h"
@@ -16,30 +17,42 @@ namespace
 struct Entry
 {
     Ref<Component> transform; // keeps the key's address from being reused while the entry lives
-    uint32_t changeCount = 0;
-    size_t slot = 0; // where the table holds it (a replaced entry's may be out of date)
+    size_t slot = 0;          // where the table holds it (a replaced entry's may be out of date)
     std::vector<LayoutComponent> components;
 };
 
-// Entries by the address of their transform's managed object, open addressing with linear probing; only
-// the slots in use are emptied when the outermost scope closes.
+// Entries by the address of their transform's managed object, open addressing with linear probing. The
+// entries in the table are those gathered since the last change to any component list; they stay between
+// operations, so a layout rebuilt with nothing changed gathers nothing. An entry put out of date (by a
+// change, or a component whose managed object was let go) leaves the table at once but lives on until the
+// outermost scope closes, since a caller may still be walking it; then every entry goes, as the change
+// may have been anywhere. The runtime's shutdown lets every entry go.
 class Cache
 {
 public:
+    Cache() { calvex::AddShutdownHandler(&ReleaseTheCache); }
+
     const std::vector<LayoutComponent>& Of(Component& transform)
     {
         const uint32_t changes = GameObject::Internal_GetComponentListChangeCount();
+        if (changes != m_Changes)
+            Unlink(changes);
         size_t slot = Find(&transform);
-        if (m_Slots[slot].key != nullptr && m_Entries[m_Slots[slot].entry]->changeCount == changes)
-            return m_Entries[m_Slots[slot].entry]->components;
-        if (m_Slots[slot].key == nullptr && (m_Used + 1) * 2 > m_Slots.size())
+        if (m_Slots[slot].key != nullptr)
+        {
+            Entry& entry = *m_Entries[m_Slots[slot].entry];
+            if (AllBound(entry))
+                return entry.components;
+            m_ReleaseAtClose = true;
+        }
+        else if (++m_Linked * 2 > m_Slots.size())
         {
             Grow();
             slot = Find(&transform);
         }
         // A stale entry is replaced, not refilled: a caller may still be walking it.
         const size_t index = TakeEntry();
-        Gather(*m_Entries[index], Ref<Component>(&transform), changes);
+        Gather(*m_Entries[index], Ref<Component>(&transform));
         m_Slots[slot] = Slot{&transform, index};
         m_Entries[index]->slot = slot;
         return m_Entries[index]->components;
@@ -49,17 +62,21 @@ public:
 
     void Close()
     {
-        if (--m_Depth != 0)
-            return;
-        // Every slot in use is some current entry's; emptying a replaced entry's old slot too is harmless.
+        if (--m_Depth == 0 && m_ReleaseAtClose)
+            ReleaseAll();
+    }
+
+    // Every entry let go, the storage kept.
+    void ReleaseAll()
+    {
+        Unlink(m_Changes);
         for (size_t i = 0; i < m_Used; ++i)
         {
-            Entry& entry = *m_Entries[i];
-            m_Slots[entry.slot] = Slot{};
-            entry.transform = nullptr;
-            entry.components.clear();
+            m_Entries[i]->transform = nullptr;
+            m_Entries[i]->components.clear();
         }
         m_Used = 0;
+        m_ReleaseAtClose = false;
     }
 
 private:
@@ -68,6 +85,29 @@ private:
         calvex::MObject* key = nullptr;
         size_t entry = 0;
     };
+
+    static void ReleaseTheCache();
+
+    // Whether every component is still bound to its engine object: a script's instance replaced on a
+    // component that stays leaves the old managed object unbound, and no component list changes.
+    static bool AllBound(const Entry& entry)
+    {
+        for (const LayoutComponent& c : entry.components)
+            if (!c.component())
+                return false;
+        return true;
+    }
+
+    // Takes every entry out of the table; their storage is let go when the outermost scope closes.
+    void Unlink(uint32_t changes)
+    {
+        // Every slot in use is some current entry's; emptying a replaced entry's old slot too is harmless.
+        for (size_t i = 0; i < m_Used; ++i)
+            m_Slots[m_Entries[i]->slot] = Slot{};
+        m_Linked = 0;
+        m_Changes = changes;
+        m_ReleaseAtClose = m_Used != 0;
+    }
 
     size_t Find(calvex::MObject* key) const
     {
@@ -98,10 +138,9 @@ private:
         return m_Used++;
     }
 
-    static void Gather(Entry& entry, const Ref<Component>& transform, uint32_t changes)
+    static void Gather(Entry& entry, const Ref<Component>& transform)
     {
         entry.transform = transform;
-        entry.changeCount = changes;
         entry.components.clear();
         const PooledList<Ref<Component>> all;
         transform->GetComponents<Component>(all.Get());
@@ -111,14 +150,22 @@ private:
 
     std::vector<Slot> m_Slots = std::vector<Slot>(64);
     std::vector<std::unique_ptr<Entry>> m_Entries;
-    size_t m_Used = 0;
+    size_t m_Used = 0;   // entries holding references, in the table or waiting for the outermost close
+    size_t m_Linked = 0; // slots in use
+    uint32_t m_Changes = 0;
     int32_t m_Depth = 0;
+    bool m_ReleaseAtClose = false;
 };
 
 Cache& TheCache()
 {
     static Cache* cache = new Cache();
     return *cache;
+}
+
+void Cache::ReleaseTheCache()
+{
+    TheCache().ReleaseAll();
 }
 } // namespace
 

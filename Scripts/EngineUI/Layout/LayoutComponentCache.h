@@ -6,15 +6,17 @@
 #include <cstdint>
 #include <vector>
 
-// The layout components of the objects a layout operation looks at, gathered once per object while the
-// operation's scope is open: a rebuild looks at each child's components about nine times (both size
-// passes, both placement passes, its group's child collection and four size queries). An object's entry
-// is used only while no game object's component list has changed since it was gathered, so a component a
-// game adds or removes during a rebuild (from its own layout code or a message) is seen at once. Whether a
-// behaviour is active and enabled is not kept: callers ask it at each use.
+// The layout components of the objects layout looks at, gathered once per object and kept while no game
+// object's component list changes: a rebuild looks at each child's components about nine times (both size
+// passes, both placement passes, its group's child collection and four size queries), and a rebuild with
+// nothing changed since the last one gathers nothing. A component a game adds or removes, during a rebuild
+// (from its own layout code or a message) or between rebuilds, is seen at the next look at any object; a
+// component destroyed with its object is skipped as gone. Whether a behaviour is active and enabled is not
+// kept: callers ask it at each use.
 //
-// Entries and their components stay alive until the outermost scope closes; then every entry is let go and
-// its storage kept for the next operation. Main thread only.
+// What a look answers stays alive until the outermost scope closes. The cache holds references to the
+// components' managed objects between operations and lets them go when the scripting runtime shuts down.
+// Main thread only.
 namespace OrvelEngine::UI
 {
 enum LayoutComponentRole : uint8_t

@@ -168,11 +168,10 @@ float LayoutGroupBase::RectSize(int32_t axis)
     return axis == 0 ? rect.width : rect.height;
 }
 
-float LayoutGroupBase::AlignedStart(int32_t axis, float required)
+LayoutGroupBase::Alignment LayoutGroupBase::AlignmentOf(int32_t axis)
 {
-    const float surplus = RectSize(axis) - (required + PaddingSum(axis));
     const int32_t step = axis == 0 ? m_ChildAlignment % 3 : m_ChildAlignment / 3;
-    return LeadingPadding(axis) + surplus * (static_cast<float>(step) * 0.5f);
+    return Alignment{RectSize(axis), PaddingSum(axis), LeadingPadding(axis), static_cast<float>(step) * 0.5f};
 }
 
 void LayoutGroupBase::PlaceChild(const Ref<RectTransform>& child, int32_t axis, float position, float size)

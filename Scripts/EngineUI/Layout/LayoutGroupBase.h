@@ -62,8 +62,15 @@ protected:
         return axis == 0 ? m_GroupFlexibleSize.x : m_GroupFlexibleSize.y;
     }
     void StoreTotals(float min, float preferred, float flexible, int32_t axis);
-    // Padding before the children on the axis plus the alignment's share of the room left over.
-    float AlignedStart(int32_t axis, float required);
+    // Where children start on an axis: the padding before them plus the alignment's share of the room left
+    // over, from the group's size and padding read once for a whole placement.
+    struct Alignment
+    {
+        float size, padding, leading, share;
+        float StartFor(float required) const { return leading + (size - (required + padding)) * share; }
+    };
+    Alignment AlignmentOf(int32_t axis);
+    float AlignedStart(int32_t axis, float required) { return AlignmentOf(axis).StartFor(required); }
     // Pins the child to the group's left (axis 0) or top (axis 1) edge at the position, with the size.
     void PlaceChild(const calvex::Ref<RectTransform>& child, int32_t axis, float position, float size);
     float PaddingSum(int32_t axis);

@@ -84,8 +84,9 @@ void LinearLayoutGroup::ArrangeChildren(int32_t axis, bool vertical)
 
 void LinearLayoutGroup::ArrangeAcross(int32_t axis)
 {
-    const float size = RectSize(axis);
-    const float inner = size - PaddingSum(axis);
+    const Alignment alignment = AlignmentOf(axis);
+    const float size = alignment.size;
+    const float inner = size - alignment.padding;
     const auto& children = get_layoutChildren();
     for (int32_t i = 0; i < children->Count(); ++i)
     {
@@ -93,7 +94,7 @@ void LinearLayoutGroup::ArrangeAcross(int32_t axis)
         const ChildSizes s = SizesOf(child, axis);
         // The upper bound first, then the min, so that the min wins when the two cross.
         const float childSize = std::max(s.min, std::min(inner, s.flexible > 0 ? size : s.preferred));
-        PlaceChild(child, axis, AlignedStart(axis, childSize), childSize);
+        PlaceChild(child, axis, alignment.StartFor(childSize), childSize);
     }
 }
 

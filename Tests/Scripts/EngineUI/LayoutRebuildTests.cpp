@@ -4,6 +4,7 @@
 
 #include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
 #include "Scripts/EngineUI/Layout/LayoutSizeQuery.h"
+#include "Scripts/EngineUI/Layout/LinearLayoutGroup.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,8 +19,10 @@ namespace
 using calvex::Ref;
 using OrvelEngine::GameObject;
 using OrvelEngine::RectTransform;
+using OrvelEngine::Vector2;
 using OrvelEngine::UI::LayoutRebuildTask;
 using OrvelEngine::UI::LayoutSizeQuery;
+using OrvelEngine::UI::VerticalLayoutGroup;
 using testing::ElementsAre;
 using UITest::GroupProbe;
 using UITest::LayoutLog;
@@ -45,6 +48,18 @@ protected:
     Ref<GroupProbe> Group(const Ref<GameObject>& object)
     {
         return AddUI<GroupProbe>(object, "GroupProbe", true);
+    }
+    // Gives the component a new managed instance of its class (another script asset of the class), as
+    // the engine does when a component's script is set again: the old instance is let go.
+    static void NewScriptInstance(const Ref<SizeProbe>& component)
+    {
+        auto* script = static_cast<MonoScript*>(Object::RegisterWithNewInstanceID(
+            ProduceObject<MonoScript>(kMemBaseObject, kCreationModeNormal)));
+        script->Init("", "SizeProbe", UITest::kNamespace, UITest::kAssembly, false);
+        script->AfterLoad(4);
+        auto* native = static_cast<MonoBehaviour*>(GetCachedPtrFromScriptingObject(component.Object()));
+        native->SetScript(PPtr<MonoScript>(script->GetInstanceID()));
+        ASSERT_NE(native->GetInstance(), component.Object());
     }
     static int32_t TasksOut()
     {
@@ -327,6 +342,125 @@ TEST_F(LayoutRebuildTests, ComponentsChangedDuringARebuildCountAtOnce)
         hook->onComputeVertical = nullptr;
         OrvelEngine::Object::DestroyImmediate(root);
         OrvelEngine::Object::DestroyImmediate(elsewhere);
+    }
+}
+
+// What the passes know of an object's components is kept from one rebuild to the next, but a change
+// between them counts at the next rebuild: components added, destroyed, disabled or replaced, objects
+// destroyed or deactivated. Some of these change no component list (the kept entry must notice by itself).
+TEST_F(LayoutRebuildTests, ComponentsChangedBetweenRebuildsCount)
+{
+    enum class Change
+    {
+        kAddSource,
+        kDestroySource,
+        kDisableSource,
+        kEnableSource,
+        kDestroyObject,
+        kDeactivateObject,
+        kReplaceSource,
+        kNewScriptInstance,
+    };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        bool siblingStartsWithSource;
+        bool siblingSizedAfter;
+    };
+    const Case cases[] = {
+        {"added", Change::kAddSource, false, true},
+        {"destroyed", Change::kDestroySource, true, false},
+        {"disabled", Change::kDisableSource, true, false},
+        {"enabled again", Change::kEnableSource, true, true},
+        {"object destroyed", Change::kDestroyObject, true, false},
+        {"object deactivated", Change::kDeactivateObject, true, false},
+        {"replaced", Change::kReplaceSource, true, true},
+        {"its script's instance made anew", Change::kNewScriptInstance, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<GameObject> root = UIObject("root");
+        Ref<GameObject> first = UIObject("first", root);
+        Ref<GameObject> sibling = UIObject("sibling", root);
+        Group(root);
+        Source(first);
+        Ref<SizeProbe> siblingSource = c.siblingStartsWithSource ? Source(sibling) : nullptr;
+        if (c.change == Change::kEnableSource)
+            siblingSource->set_enabled(false);
+        RunCanvasPass();
+        // Twice, so that the second rebuild runs on what the first one kept.
+        for (int i = 0; i < 2; ++i)
+            LayoutRebuildTask::RebuildLayoutNow(Rect(root));
+        switch (c.change)
+        {
+        case Change::kAddSource:
+            Source(sibling);
+            break;
+        case Change::kDestroySource:
+            OrvelEngine::Object::DestroyImmediate(siblingSource);
+            break;
+        case Change::kDisableSource:
+            siblingSource->set_enabled(false);
+            break;
+        case Change::kEnableSource:
+            siblingSource->set_enabled(true);
+            break;
+        case Change::kDestroyObject:
+            OrvelEngine::Object::DestroyImmediate(sibling);
+            break;
+        case Change::kDeactivateObject:
+            SetActive(sibling, false);
+            break;
+        case Change::kReplaceSource:
+            OrvelEngine::Object::DestroyImmediate(siblingSource);
+            Source(sibling);
+            break;
+        case Change::kNewScriptInstance:
+            NewScriptInstance(siblingSource);
+            break;
+        }
+        LayoutLog().clear();
+        LayoutRebuildTask::RebuildLayoutNow(Rect(root));
+        std::vector<std::string> expected = {"sizeH first"};
+        if (c.siblingSizedAfter)
+            expected.push_back("sizeH sibling");
+        for (const char* line : {"sizeH root", "placeH root", "sizeV first"})
+            expected.push_back(line);
+        if (c.siblingSizedAfter)
+            expected.push_back("sizeV sibling");
+        for (const char* line : {"sizeV root", "placeV root"})
+            expected.push_back(line);
+        EXPECT_EQ(LayoutLog(), expected);
+        OrvelEngine::Object::DestroyImmediate(root);
+    }
+}
+
+// The runtime's shutdown lets go of what layout kept of the components it looked at, so nothing of it
+// outlives the runtime; layout works the same after the runtime starts again, twice over.
+TEST_F(LayoutRebuildTests, TheRuntimesShutdownLetsGoOfKeptComponents)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Ref<GameObject> root = UIObject("root");
+        Ref<GameObject> child = UIObject("child", root);
+        Rect(root)->set_sizeDelta(Vector2{100, 100});
+        Ref<VerticalLayoutGroup> group = AddUI<VerticalLayoutGroup>(root, "VerticalLayoutGroup");
+        group->set_childForceExpandWidth(false);
+        group->set_childForceExpandHeight(false);
+        Ref<SizeProbe> source = Source(child);
+        source->preferredWidth = 30.0f + static_cast<float>(round);
+        RunCanvasPass();
+        LayoutRebuildTask::RebuildLayoutNow(Rect(root));
+        EXPECT_EQ(Rect(child)->get_rect().width, 30.0f + static_cast<float>(round));
+        OrvelEngine::Object::DestroyImmediate(root);
+        // Only this test and what layout kept hold the source's managed object now.
+        const uint32_t held = calvex::Heap::HeaderCount(source.Object()).load();
+        calvex::ShutdownRuntime();
+        EXPECT_EQ(calvex::Heap::HeaderCount(source.Object()).load(), held - 1);
+        calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
     }
 }
 } // namespace
