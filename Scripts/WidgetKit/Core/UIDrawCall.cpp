@@ -552,14 +552,34 @@ Ref<UIDrawCall> UIDrawCall::Create(const Ref<String>& name, const Ref<UIPanel>& 
                                    const Ref<Shader>& shader)
 {
     Ref<UIDrawCall> drawCall = Acquire(name);
-    drawCall->SetLayer(panel->GetCachedGameObject()->get_layer());
-    drawCall->SetBaseMaterial(material);
-    drawCall->SetMainTexture(texture);
-    drawCall->SetShader(shader);
-    drawCall->SetRenderQueue(panel->startRenderQueue);
-    drawCall->SetSortingOrder(panel->GetSortingOrder());
-    drawCall->manager = panel;
+    drawCall->TakeFor(panel, material, texture, shader);
     return drawCall;
+}
+
+void UIDrawCall::TakeFor(const Ref<UIPanel>& owner, const Ref<Material>& material,
+                         const Ref<Texture>& texture, const Ref<Shader>& batchShader)
+{
+    SetLayer(owner->GetCachedGameObject()->get_layer());
+    SetBaseMaterial(material);
+    SetMainTexture(texture);
+    SetShader(batchShader);
+    SetRenderQueue(owner->startRenderQueue);
+    SetSortingOrder(owner->GetSortingOrder());
+    manager = owner;
+}
+
+bool UIDrawCall::Renew(const Ref<UIDrawCall>& drawCall, const Ref<UIPanel>& panel,
+                       const Ref<Material>& material, const Ref<Texture>& texture, const Ref<Shader>& shader)
+{
+    if (!drawCall || !OrvelEngine::Application::get_isPlaying() || !ActiveList().Contains(drawCall))
+        return false;
+    // The two messages the object's deactivation and reactivation would bring, without the engine's
+    // work of taking its renderer out of the scene and back.
+    drawCall->onRender = nullptr;
+    drawCall->OnDisable();
+    drawCall->OnEnable();
+    drawCall->TakeFor(panel, material, texture, shader);
+    return true;
 }
 
 Ref<UIDrawCall> UIDrawCall::Acquire(const Ref<String>& name)

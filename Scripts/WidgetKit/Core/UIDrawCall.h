@@ -131,6 +131,14 @@ public:
                                           const calvex::Ref<OrvelEngine::Shader>& shader);
     // The last pooled draw call, reactivated, or a new object kept across scene loads.
     static calvex::Ref<UIDrawCall> Acquire(const calvex::Ref<calvex::String>& name);
+    // During play, an active draw call made ready for a new batch of the panel as Release then
+    // Create would leave it (its material dropped, to be built again on the next upload), yet kept
+    // in the active list and its object active; false, with nothing done, when not playing or the
+    // call is not an active one.
+    static bool Renew(const calvex::Ref<UIDrawCall>& drawCall, const calvex::Ref<UIPanel>& panel,
+                      const calvex::Ref<OrvelEngine::Material>& material,
+                      const calvex::Ref<OrvelEngine::Texture>& texture,
+                      const calvex::Ref<OrvelEngine::Shader>& shader);
     // Pools an active draw call during play, destroys it otherwise; drops its render callbacks.
     static void Release(const calvex::Ref<UIDrawCall>& drawCall);
     // Every active draw call deactivated into the pool during play, destroyed otherwise.
@@ -149,6 +157,10 @@ public:
     static std::string ShaderBaseName(std::string name);
 
 private:
+    // What Create sets for the panel and the batch key.
+    void TakeFor(const calvex::Ref<UIPanel>& panel, const calvex::Ref<OrvelEngine::Material>& material,
+                 const calvex::Ref<OrvelEngine::Texture>& texture,
+                 const calvex::Ref<OrvelEngine::Shader>& shader);
     void BuildMaterial();
     calvex::Ref<OrvelEngine::Material> RecreateMaterial();
     void RefreshMaterial();

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace WidgetKit
 {
@@ -426,7 +427,7 @@ void UIPanel::UpdateWidgets()
         // The reference's own existence test: Exists would take a reference of the base class, a copy
         // counted each way for every widget.
         const WidgetRef& widget = widgets->Get(i);
-        if (!widget || widget->panel.Get() != this || !widget->get_enabled())
+        if (!widget || widget->panel.Get() != this || !widget->IsActiveAndEnabled())
             continue;
         if (widget->RefreshPanelMatrix(frame) || resized)
         {
@@ -477,35 +478,47 @@ void UIPanel::FinishDrawCall(const DrawCallRef& drawCall, int32_t count)
 
 void UIPanel::RebuildDrawCalls()
 {
-    // Released last first, as the pool hands back its last entry first: the rebuilt calls take the
-    // same objects in the same order, so a mesh whose batch did not change keeps its geometry (and its
-    // bounds need not be worked out again).
-    for (int32_t i = drawCalls->Size() - 1; i >= 0; --i)
-        UIDrawCall::Release(drawCalls->Get(i));
+    // The rebuilt calls take the last cut's objects in the same order, as releasing them last first
+    // into the pool and creating again would, so a mesh whose batch did not change keeps its geometry
+    // (and its bounds need not be worked out again). During play they are renewed in place: no
+    // deactivation and reactivation of each object.
+    std::vector<DrawCallRef> previous;
+    previous.reserve(static_cast<size_t>(drawCalls->Size()));
+    for (int32_t i = 0; i < drawCalls->Size(); ++i)
+        previous.push_back(drawCalls->Get(i));
     drawCalls->Clear();
+    size_t next = 0;
+    const auto take = [&](const UIWidget::BatchKey& key)
+    {
+        while (next < previous.size())
+        {
+            const DrawCallRef& drawCall = previous[next++];
+            if (UIDrawCall::Renew(drawCall, Ref<UIPanel>(this), key.material, key.texture, key.shader))
+                return drawCall;
+            UIDrawCall::Release(drawCall);
+        }
+        return UIDrawCall::Create(Ref<UIPanel>(this), key.material, key.texture, key.shader);
+    };
     if (sortPending)
         SortWidgets();
 
-    Ref<OrvelEngine::Material> material;
-    Ref<OrvelEngine::Texture> texture;
-    Ref<OrvelEngine::Shader> shader;
+    UIWidget::BatchKey key;
     DrawCallRef current;
     int32_t count = 0;
     for (int32_t i = 0; i < widgets->Size(); ++i)
     {
-        const WidgetRef widget = widgets->Get(i);
-        if (!Exists(widget))
+        // Read through the list's own reference: a counted copy for each widget costs more than the
+        // rest of its pass.
+        const WidgetRef& slot = widgets->Get(i);
+        if (!slot)
             continue;
-        if (!widget->IsShown() || !widget->HasGeometry())
+        UIWidget& widget = *slot.Get();
+        if (!widget.IsShown() || !widget.HasGeometry())
         {
-            widget->drawCall = nullptr;
+            widget.drawCall = nullptr;
             continue;
         }
-        const Ref<OrvelEngine::Material> widgetMaterial = widget->GetMaterial();
-        const Ref<OrvelEngine::Texture> widgetTexture = widget->GetMainTexture();
-        const Ref<OrvelEngine::Shader> widgetShader = widget->GetShader();
-        if (material.Get() != widgetMaterial.Get() || texture.Get() != widgetTexture.Get() ||
-            shader.Get() != widgetShader.Get())
+        if (!widget.HasBatchKey(key))
         {
             if (!current.IsNull() && current->verts->Size() != 0)
             {
@@ -513,16 +526,14 @@ void UIPanel::RebuildDrawCalls()
                 count = 0;
                 current = nullptr;
             }
-            material = widgetMaterial;
-            texture = widgetTexture;
-            shader = widgetShader;
+            widget.ReadBatchKey(key);
         }
-        if (material.IsNull() && texture.IsNull() && shader.IsNull())
+        if (key.material.IsNull() && key.texture.IsNull() && key.shader.IsNull())
             continue;
-        const int32_t widgetDepth = widget->GetDepth();
+        const int32_t widgetDepth = widget.GetDepth();
         if (current.IsNull())
         {
-            current = UIDrawCall::Create(Ref<UIPanel>(this), material, texture, shader);
+            current = take(key);
             current->depthStart = widgetDepth;
             current->depthEnd = widgetDepth;
             current->panel = Ref<UIPanel>(this);
@@ -532,14 +543,18 @@ void UIPanel::RebuildDrawCalls()
             current->depthStart = std::min(current->depthStart, widgetDepth);
             current->depthEnd = std::max(current->depthEnd, widgetDepth);
         }
-        widget->drawCall = current;
+        if (widget.drawCall.Get() != current.Get())
+            widget.drawCall = current;
         ++count;
-        WriteWidget(*widget, *current);
+        WriteWidget(widget, *current);
     }
     if (!current.IsNull() && current->verts->Size() != 0)
         FinishDrawCall(current, count);
     else if (!current.IsNull())
         UIDrawCall::Release(current);
+    // The ones left over go back into the pool last first, where a release of all would have left them.
+    for (size_t i = previous.size(); i > next; --i)
+        UIDrawCall::Release(previous[i - 1]);
 }
 
 bool UIPanel::RefillDrawCall(const DrawCallRef& drawCall)
@@ -548,22 +563,23 @@ bool UIPanel::RefillDrawCall(const DrawCallRef& drawCall)
     int32_t count = 0;
     for (int32_t i = 0; i < widgets->Size();)
     {
-        const WidgetRef widget = widgets->Get(i);
-        if (!Exists(widget))
+        const WidgetRef& slot = widgets->Get(i);
+        if (!slot)
         {
             widgets->RemoveAt(i);
             continue;
         }
         ++i;
-        if (widget->drawCall.Get() != drawCall.Get())
+        UIWidget& widget = *slot.Get();
+        if (widget.drawCall.Get() != drawCall.Get())
             continue;
-        if (widget->IsShown() && widget->HasGeometry())
+        if (widget.IsShown() && widget.HasGeometry())
         {
             ++count;
-            WriteWidget(*widget, *drawCall);
+            WriteWidget(widget, *drawCall);
         }
         else
-            widget->drawCall = nullptr;
+            widget.drawCall = nullptr;
     }
     if (drawCall->verts->Size() == 0)
         return false;

@@ -87,6 +87,14 @@ void UITexture::SetShader(const Ref<OrvelEngine::Shader>& value)
     MarkChanged();
 }
 
+bool UITexture::HasBatchKey(const BatchKey& key)
+{
+    // Without a material, and with the texture and shader set, the key is the fields themselves.
+    if (!material.IsNull() || !texture || !shader)
+        return UISpriteBase::HasBatchKey(key);
+    return key.material.IsNull() && key.texture.Get() == texture.Get() && key.shader.Get() == shader.Get();
+}
+
 bool UITexture::IsPremultipliedAlpha()
 {
     if (premultipliedState == -1)

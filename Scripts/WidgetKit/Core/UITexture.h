@@ -33,6 +33,7 @@ class UITexture : public UISpriteBase
     // The material's shader, the stored one, or the default found once.
     Ref<OrvelEngine::Shader> GetShader() override;
     void SetShader(const Ref<OrvelEngine::Shader>& value) override;
+    bool HasBatchKey(const BatchKey& key) override;
     // Only a material's shader can make the texture premultiplied.
     bool IsPremultipliedAlpha() override;
     Vector4 GetBorder() override { return border; }

@@ -222,6 +222,19 @@ void UIWidget::SetShader(const Ref<OrvelEngine::Shader>&)
     RaiseNotImplemented(this, kNoShaderSetter);
 }
 
+bool UIWidget::HasBatchKey(const BatchKey& key)
+{
+    return GetMaterial().Get() == key.material.Get() && GetMainTexture().Get() == key.texture.Get() &&
+           GetShader().Get() == key.shader.Get();
+}
+
+void UIWidget::ReadBatchKey(BatchKey& key)
+{
+    key.material = GetMaterial();
+    key.texture = GetMainTexture();
+    key.shader = GetShader();
+}
+
 void UIWidget::MarkChanged()
 {
     if (!WidgetTools::GetActive(Ref<OrvelEngine::Behaviour>(this)))
@@ -381,15 +394,9 @@ void UIWidget::SetColor(Color value)
     MarkAlphaDirty(alphaChanged);
 }
 
-bool UIWidget::IsShown()
+bool UIWidget::IsShown() const
 {
-    return visibleByPanel && visibleByAlpha && inFront && finalAlpha > 0.001f &&
-           WidgetTools::GetActive(Ref<OrvelEngine::Behaviour>(this));
-}
-
-bool UIWidget::HasGeometry() const
-{
-    return geometry && geometry->HasVertices();
+    return visibleByPanel && visibleByAlpha && inFront && finalAlpha > 0.001f && IsActiveAndEnabled();
 }
 
 void UIWidget::SetPivot(Pivot value)
@@ -831,8 +838,15 @@ void UIWidget::InitializeRect()
     Update();
 }
 
+void UIWidget::OnEnable()
+{
+    activeAndEnabled = true;
+    UIRectBase::OnEnable();
+}
+
 void UIWidget::OnDisable()
 {
+    activeAndEnabled = false;
     DetachFromPanel();
     UIRectBase::OnDisable();
 }
@@ -909,6 +923,7 @@ void UIWidget::Reflect(calvex::ClassBuilder<UIWidget>& r)
     r.Native(&UIWidget::panelBoundsHeight);
     r.Native(&UIWidget::panelBoundsValid);
     r.Native(&UIWidget::placedOnPanel);
+    r.Native(&UIWidget::activeAndEnabled);
     r.Method(".ctor", &UIWidget::Ctor);
     r.Method<&UIWidget::Awake>("Awake");
     r.Method<&UIWidget::OnApplicationPause>("OnApplicationPause");

@@ -61,6 +61,13 @@ class UIWidget : public UIRectBase
                                                   Ref<BufferList<Vector2>>, Ref<BufferList<Color32>>)>;
     // A world point: whether a ray hit there counts.
     using HitTestHandler = calvex::Delegate<bool(Vector3)>;
+    // What a panel batches widgets by: neighbours in drawing order with the same three share a draw call.
+    struct BatchKey
+    {
+        Ref<Material> material;
+        Ref<OrvelEngine::Texture> texture;
+        Ref<OrvelEngine::Shader> shader;
+    };
 
     Color color;
     Pivot pivot;
@@ -104,6 +111,10 @@ class UIWidget : public UIRectBase
     // Whether the transform's parent was the panel's when the extent was worked out: then a change
     // that came from above alone leaves the widget's place in the panel as it was.
     bool placedOnPanel;
+    // Between OnEnable and OnDisable: the component enabled on an object active in the hierarchy, as
+    // the engine reports it then. Kept from the notifications, so that the panel's per-frame passes
+    // over every widget ask the engine nothing.
+    bool activeAndEnabled;
 
     void Ctor();
 
@@ -116,6 +127,7 @@ class UIWidget : public UIRectBase
     void MarkAlphaDirty(bool includeChildren) override;
     Vector3* GetEdgeMidpoints(const Ref<Transform>& relativeTo) override;
     void InitializeRect() override;
+    void OnEnable() override;
     void OnDisable() override;
     void ResolveAnchors() override;
     void SetRectangle(float x, float y, float width, float height) override;
@@ -133,6 +145,10 @@ class UIWidget : public UIRectBase
     virtual void SetMainTexture(const Ref<OrvelEngine::Texture>& texture);
     virtual Ref<OrvelEngine::Shader> GetShader();
     virtual void SetShader(const Ref<OrvelEngine::Shader>& shader);
+    // Whether GetMaterial, GetMainTexture and GetShader are the key's, by identity. A widget that keeps
+    // them in fields of its own answers without counted copies or engine calls.
+    virtual bool HasBatchKey(const BatchKey& key);
+    void ReadBatchKey(BatchKey& key);
     virtual void MarkChanged();
     virtual void Awake();
     virtual void UpgradeFromScale();
@@ -164,8 +180,10 @@ class UIWidget : public UIRectBase
     // finite number counts as free), marks the widget moved and changed.
     void SetSize(int32_t newWidth, int32_t newHeight);
     void SetColor(Color value);
-    bool IsShown();
-    bool HasGeometry() const;
+    // Visible by alpha, panel and camera side, and enabled on an active object that still exists.
+    bool IsShown() const;
+    bool IsActiveAndEnabled() const { return activeAndEnabled && GetNativePointer() != nullptr; }
+    bool HasGeometry() const { return geometry && geometry->HasVertices(); }
     Pivot GetPivot() const { return pivot; }
     Pivot GetStoredPivot() const { return pivot; }
     // Moves the transform so that the rectangle stays where it was, then

@@ -15,11 +15,6 @@ void WidgetGeometry::Ctor()
     panelVerts = NewBufferList<Vector3>();
 }
 
-bool WidgetGeometry::HasVertices() const
-{
-    return verts->count > 0;
-}
-
 bool WidgetGeometry::HasTransformed() const
 {
     return panelVerts && panelVerts->count > 0 && panelVerts->count == verts->count;

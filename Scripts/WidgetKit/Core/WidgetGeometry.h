@@ -29,7 +29,7 @@ class WidgetGeometry : public calvex::MObject
 
     void Ctor();
 
-    bool HasVertices() const;
+    bool HasVertices() const { return verts->count > 0; }
     // The transformed copy matches the current vertices.
     bool HasTransformed() const;
     void Clear();

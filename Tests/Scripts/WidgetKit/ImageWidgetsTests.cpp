@@ -254,4 +254,48 @@ TEST_F(ImageWidgetTest, OnlyAMaterialsShaderMakesATexturePremultiplied)
     withMaterial->SetMaterial(calvex::New<OrvelEngine::Material>(premultiplied));
     EXPECT_TRUE(withMaterial->IsPremultipliedAlpha());
 }
+// The panel batches by the widget's answer: a texture widget that reads its own fields must agree
+// with its material, texture and shader getters, whichever of them it has.
+TEST_F(ImageWidgetTest, ATextureWidgetsBatchKeyIsItsMaterialTextureAndShader)
+{
+    const Ref<OrvelEngine::Shader> shader = NamedShader("Batch");
+    const Ref<OrvelEngine::Shader> otherShader = NamedShader("Other");
+    const Ref<OrvelEngine::Texture> otherTexture = Texture(8, 8);
+    const Ref<OrvelEngine::Material> otherMaterial = calvex::New<OrvelEngine::Material>(shader);
+    struct Case
+    {
+        const char* what;
+        bool texture, shader, material;
+    } const cases[] = {
+        {"texture and shader", true, true, false}, {"texture alone", true, false, false},
+        {"shader alone", false, true, false},      {"material and texture", true, false, true},
+        {"material alone", false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ref<UITexture> widget = Widget<UITexture>("UITexture", 10, 10);
+        if (c.texture)
+            widget->texture = Texture(4, 4);
+        if (c.shader)
+            widget->shader = shader;
+        if (c.material)
+            widget->material = calvex::New<OrvelEngine::Material>(shader);
+        WidgetKit::UIWidget::BatchKey key;
+        widget->ReadBatchKey(key);
+        EXPECT_EQ(key.material.Get(), widget->GetMaterial().Get());
+        EXPECT_EQ(key.texture.Get(), widget->GetMainTexture().Get());
+        EXPECT_EQ(key.shader.Get(), widget->GetShader().Get());
+        EXPECT_TRUE(widget->HasBatchKey(key));
+        WidgetKit::UIWidget::BatchKey other = key;
+        other.material = otherMaterial;
+        EXPECT_FALSE(widget->HasBatchKey(other)) << "another material";
+        other = key;
+        other.texture = otherTexture;
+        EXPECT_FALSE(widget->HasBatchKey(other)) << "another texture";
+        other = key;
+        other.shader = otherShader;
+        EXPECT_FALSE(widget->HasBatchKey(other)) << "another shader";
+    }
+}
 } // namespace

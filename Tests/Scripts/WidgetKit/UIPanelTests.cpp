@@ -516,6 +516,58 @@ TEST_F(UIPanelBatching, AColourChangeRefillsOnlyItsDrawCallAndANewKeyRebuildsThe
     EXPECT_EQ(m_Panel->drawCalls->Get(0)->widgetCount, 2);
 }
 
+// During play a full rebuild takes its calls back in place, as releasing them into the pool and
+// creating them again would: the same objects in the same order, each with its material built anew;
+// those it no longer needs go into the pool deactivated, the first of them on top.
+TEST_F(UIPanelBatching, AFullRebuildRenewsItsCallsInPlaceAndPoolsTheOnesLeftOver)
+{
+    Ref<QuadWidget> w1 = Quad(1, m_A), w2 = Quad(2, m_B), w3 = Quad(3, m_A);
+    RunFrame();
+    RunFrame();
+    ASSERT_EQ(m_Panel->drawCalls->Size(), 3);
+    std::vector<Ref<UIDrawCall>> calls;
+    std::vector<Ref<OrvelEngine::Material>> materials;
+    for (const Ref<UIDrawCall>& drawCall : *m_Panel->drawCalls)
+    {
+        calls.push_back(drawCall);
+        materials.push_back(drawCall->GetDynamicMaterial());
+        ASSERT_FALSE(materials.back().IsNull());
+    }
+    const int32_t pooled = UIDrawCall::InactiveList().Size();
+
+    m_Panel->Refresh();
+    ASSERT_EQ(m_Panel->drawCalls->Size(), 3);
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        const Ref<UIDrawCall>& drawCall = m_Panel->drawCalls->Get(static_cast<int32_t>(i));
+        EXPECT_EQ(drawCall.Get(), calls[i].Get());
+        EXPECT_TRUE(drawCall->get_gameObject()->get_activeSelf());
+        EXPECT_TRUE(UIDrawCall::ActiveList().Contains(drawCall));
+        EXPECT_EQ(drawCall->GetBaseMaterial().Get(), (i == 1 ? m_B : m_A).Get());
+        EXPECT_NE(drawCall->GetDynamicMaterial().Get(), materials[i].Get()) << "built anew";
+        EXPECT_EQ(drawCall->widgetCount, 1);
+    }
+    EXPECT_EQ(UIDrawCall::InactiveList().Size(), pooled) << "nothing went through the pool";
+    RunFrame();
+    for (const Ref<OrvelEngine::Material>& material : materials)
+        EXPECT_FALSE(OrvelEngine::Object::Exists(Ref<OrvelEngine::Object>(material.Get())))
+            << "the old materials are destroyed";
+
+    w2->get_gameObject()->SetActive(false);
+    RunFrame();
+    ASSERT_EQ(m_Panel->drawCalls->Size(), 1);
+    EXPECT_EQ(m_Panel->drawCalls->Get(0).Get(), calls[0].Get());
+    EXPECT_EQ(m_Panel->drawCalls->Get(0)->widgetCount, 2);
+    UIDrawCall::DrawCallList& inactive = UIDrawCall::InactiveList();
+    ASSERT_EQ(inactive.Size(), pooled + 2);
+    EXPECT_EQ(inactive.Get(inactive.Size() - 1).Get(), calls[1].Get()) << "the next one handed out";
+    EXPECT_EQ(inactive.Get(inactive.Size() - 2).Get(), calls[2].Get());
+    EXPECT_FALSE(calls[1]->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(calls[2]->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(w1->drawCall.Get(), calls[0].Get());
+    EXPECT_EQ(w3->drawCall.Get(), calls[0].Get());
+}
+
 TEST_F(UIPanelBatching, ALowWidgetJoinsTheFirstBatchAndAKeylessWidgetIsNeverDrawn)
 {
     Quad(5, m_A);
