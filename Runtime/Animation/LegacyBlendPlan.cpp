@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/LegacyStateBlending.h"
+#include "Runtime/Scene/Transform.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -77,12 +78,39 @@ void LegacyBlendPlan::Build(AnimationState* const* states, const uint8_t* playin
         m_SetRecords.push_back(uint32_t(r));
         candidates.push_back(record.weightSet);
     }
+    CollectDirectChannels(records);
     m_Times.assign(count, 0.0f);
     m_Values.resize(records.size());
     m_Weights.assign(m_SetRecords.size() * count, 0.0f);
     m_SetHasWeight.assign(m_SetRecords.size(), 0);
     m_TakesPart.reset(new bool[count == 0 ? 1 : count]);
     m_Built = true;
+}
+
+void LegacyBlendPlan::CollectDirectChannels(const std::vector<LegacyBoundCurve>& records)
+{
+    for (std::vector<DirectChannel>& channels : m_Direct)
+        channels.clear();
+    m_CanWriteDirect = true;
+    for (size_t r = 0; r < records.size() && m_CanWriteDirect; ++r)
+    {
+        const Record& record = m_Records[r];
+        if (record.count == 0)
+            continue;
+        const uint32_t kind = records[r].GetKind();
+        m_CanWriteDirect =
+            record.count == 1 && kind >= LegacyBoundCurve::kPosition && kind <= LegacyBoundCurve::kScale;
+        if (m_CanWriteDirect)
+        {
+            const Curve& curve = m_Curves[record.first];
+            m_Direct[kind - 1].push_back(DirectChannel{curve.curve, records[r].target,
+                                                       static_cast<Transform*>(records[r].targetObject),
+                                                       curve.slot});
+        }
+    }
+    if (!m_CanWriteDirect)
+        for (std::vector<DirectChannel>& channels : m_Direct)
+            channels.clear();
 }
 
 bool LegacyBlendPlan::IsBuiltFor(AnimationState* const* states, const uint8_t* playing, size_t count) const
@@ -102,6 +130,7 @@ void LegacyBlendPlan::PrepareSample()
     for (size_t s = 0; s < count; ++s)
         m_Times[s] = m_States[s]->GetWrappedTime();
     bool* takesPart = m_TakesPart.get();
+    bool writesDirect = m_CanWriteDirect;
     for (size_t set = 0; set < m_SetRecords.size(); ++set)
     {
         const Record& record = m_Records[m_SetRecords[set]];
@@ -119,5 +148,7 @@ void LegacyBlendPlan::PrepareSample()
         }
         // Without the small weights dropped a record is written even when its weights came out 0.
         m_SetHasWeight[set] = any || !m_DropSmallWeights ? 1 : 0;
+        writesDirect = writesDirect && weights[m_Curves[record.first].slot] == 1.0f;
     }
+    m_WritesDirect = writesDirect;
 }

@@ -10,12 +10,16 @@
 #include <vector>
 
 class AnimationState;
+class Transform;
 
 // The playing states' curve tables laid out for the blending loop: for each bound record, the curves of the
 // playing states that animate it with each one's slot, in slot order; records animated by the same slots
 // share one weight set. Built when the states, which of them play or their tables change, it is read by
 // every sample in between: PrepareSample takes each state's sample time once and each weight set's weights
-// once, and the blending walks the records' curves without looking at a state.
+// once, and the blending walks the records' curves without looking at a state. Where every animated record
+// is a transform channel moved by one curve (a lone playing state, or states on bones of their own), the
+// channels are also kept by kind with their targets, for a sample whose weights all come out 1 to write
+// each curve's value straight into its transform.
 class LegacyBlendPlan
 {
 public:
@@ -31,6 +35,14 @@ public:
         Vector3f vector;
         Quaternionf rotation;
         float scalar;
+    };
+    // A transform channel written straight from its one curve.
+    struct DirectChannel
+    {
+        void* curve;
+        void* target; // the Vector3f or Quaternionf of the transform
+        Transform* transform;
+        uint32_t slot;
     };
     struct Record
     {
@@ -56,6 +68,10 @@ public:
     const std::vector<Record>& GetRecords() const { return m_Records; }
     const Curve* GetCurves() const { return m_Curves.data(); }
     const float* GetTimes() const { return m_Times.data(); }
+    // Whether this sample's weights let every animated record be written straight from its one curve (each
+    // weight exactly 1, so the weighted sum is the value itself), and the channels of a kind (1 to 3).
+    bool WritesDirect() const { return m_WritesDirect; }
+    const std::vector<DirectChannel>& GetDirectChannels(uint32_t kind) const { return m_Direct[kind - 1]; }
     // One per record, for the sample's own use.
     Value* GetValues() { return m_Values.data(); }
     // One weight per slot; null when the record is left as it is (small weights dropped, none above 0).
@@ -65,6 +81,9 @@ public:
     }
 
 private:
+    // The direct channels, when every animated record is a transform channel of one curve.
+    void CollectDirectChannels(const std::vector<LegacyBoundCurve>& records);
+
     std::vector<AnimationState*> m_States;
     std::vector<uint8_t> m_Playing;
     std::vector<Record> m_Records;
@@ -76,6 +95,9 @@ private:
     std::vector<float> m_Weights;
     std::vector<uint8_t> m_SetHasWeight;
     std::unique_ptr<bool[]> m_TakesPart;
+    std::vector<DirectChannel> m_Direct[3];
+    bool m_CanWriteDirect = false;
+    bool m_WritesDirect = false;
     bool m_DropSmallWeights = false;
     bool m_Built = false;
 };

@@ -59,6 +59,30 @@ void EvaluateRecord(uint32_t kind, const LegacyBlendPlan::Curve* curves, uint32_
     }
 }
 
+// Each channel's curve value straight into its transform: what the weighted sum gives with one weight of 1,
+// as 0 + v turns a -0 into +0 the way the sum starting at 0 does.
+void WriteDirectChannels(const LegacyBlendPlan& plan, const float* times)
+{
+    const Vector3f zero(0.0f, 0.0f, 0.0f);
+    for (const LegacyBlendPlan::DirectChannel& c : plan.GetDirectChannels(LegacyBoundCurve::kPosition))
+        *static_cast<Vector3f*>(c.target) =
+            zero + static_cast<Vector3Curve*>(c.curve)->EvaluateClamp(times[c.slot]);
+    for (const LegacyBlendPlan::DirectChannel& c : plan.GetDirectChannels(LegacyBoundCurve::kRotation))
+    {
+        const Quaternionf q = static_cast<QuaternionCurve*>(c.curve)->EvaluateClamp(times[c.slot]);
+        *static_cast<Quaternionf*>(c.target) =
+            NormalizeSafe(Quaternionf(0.0f + q.x, 0.0f + q.y, 0.0f + q.z, 0.0f + q.w));
+    }
+    const std::vector<LegacyBlendPlan::DirectChannel>& scales =
+        plan.GetDirectChannels(LegacyBoundCurve::kScale);
+    for (const LegacyBlendPlan::DirectChannel& c : scales)
+        *static_cast<Vector3f*>(c.target) =
+            zero + static_cast<Vector3Curve*>(c.curve)->EvaluateClamp(times[c.slot]);
+    // Apart from the writes: each type read back right after its evaluation held the loop up on it.
+    for (const LegacyBlendPlan::DirectChannel& c : scales)
+        c.transform->RecalculateTransformType();
+}
+
 // Writes one record's value; pending is the object last written by field, told AfterLoad when another takes
 // its place.
 void WriteRecord(const LegacyBoundCurve& record, const LegacyBlendPlan::Value& value, Object*& pending)
@@ -188,9 +212,14 @@ void Animation::BlendPlannedStates()
     if (m_Plan.GetStateCount() == 0)
         return;
     m_Plan.PrepareSample();
+    const float* times = m_Plan.GetTimes();
+    if (m_Plan.WritesDirect())
+    {
+        WriteDirectChannels(m_Plan, times);
+        return;
+    }
     const std::vector<LegacyBlendPlan::Record>& records = m_Plan.GetRecords();
     const LegacyBlendPlan::Curve* curves = m_Plan.GetCurves();
-    const float* times = m_Plan.GetTimes();
     LegacyBlendPlan::Value* values = m_Plan.GetValues();
     // Every record's value first, then the writes in record order: one evaluation after another does not
     // wait on the writes, and nothing a write sets off (a field owner's AfterLoad, an object deactivated)

@@ -985,10 +985,13 @@ TEST_F(AnimationComponentTest, SamplesTellTheTransformOnceWithThePhysicsBitUnder
         EXPECT_EQ(TransformChangeProbe::Masks()[0], kPositionChanged | (physics ? 16 : 0));
     }
 }
+constexpr int32_t kBlendedBones = 6;
+constexpr uint32_t kAllBlendedBones = (1u << kBlendedBones) - 1;
+
 // A clip moving, turning and scaling the bones of mask (bit b: "Bone<b>") below the root, variant v shifting
 // its values: three position keys with slopes whose x is -0 at both ends, a turn that odd variants store
-// with the opposite sign, a uniform scale on bone 0, a non-uniform one on bone 1 and a mirrored one on
-// bone 2.
+// with the opposite sign (on bone 5 a half turn about w, through 0 half way), and by b % 3 a uniform,
+// a non-uniform or a mirrored scale.
 AnimationClip& BoneClip(std::vector<AnimationClip*>& clips, const std::string& name, uint32_t mask, float v)
 {
     auto* clip = static_cast<AnimationClip*>(
@@ -996,7 +999,7 @@ AnimationClip& BoneClip(std::vector<AnimationClip*>& clips, const std::string& n
     clip->SetName(name.c_str());
     clip->m_Legacy = true;
     const float sign = (int(v) % 2) != 0 ? -1.0f : 1.0f;
-    for (int32_t b = 0; b < 3; ++b)
+    for (int32_t b = 0; b < kBlendedBones; ++b)
     {
         if ((mask & (1u << b)) == 0)
             continue;
@@ -1016,15 +1019,17 @@ AnimationClip& BoneClip(std::vector<AnimationClip*>& clips, const std::string& n
         const float half = 0.2f + 0.15f * v + 0.1f * fb;
         rotation.curve.GetKeys().push_back(
             KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 0.0f, 0.0f, sign)));
-        rotation.curve.GetKeys().push_back(KeyframeTpl<Quaternionf>(
-            1.0f, Quaternionf(sign * std::sin(half) * 0.6f, sign * std::sin(half) * 0.8f, 0.0f,
-                              sign * std::cos(half))));
+        const Quaternionf end = b == 5
+                                    ? Quaternionf(0.0f, 0.0f, 0.0f, -sign)
+                                    : Quaternionf(sign * std::sin(half) * 0.6f, sign * std::sin(half) * 0.8f,
+                                                  0.0f, sign * std::cos(half));
+        rotation.curve.GetKeys().push_back(KeyframeTpl<Quaternionf>(1.0f, end));
         clip->m_RotationCurves.push_back(rotation);
         ClipVector3Curve scale;
         scale.path = path;
-        const Vector3f last = b == 0   ? Vector3f(1.0f + v * 0.1f, 1.0f + v * 0.1f, 1.0f + v * 0.1f)
-                              : b == 1 ? Vector3f(1.0f + v, 2.0f, 1.0f)
-                                       : Vector3f(-1.0f, 1.0f + v * 0.2f, 1.0f);
+        const Vector3f last = b % 3 == 0   ? Vector3f(1.0f + v * 0.1f, 1.0f + v * 0.1f, 1.0f + v * 0.1f)
+                              : b % 3 == 1 ? Vector3f(1.0f + v, 2.0f, 1.0f)
+                                           : Vector3f(-1.0f, 1.0f + v * 0.2f, 1.0f);
         scale.curve.GetKeys().push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(1.0f, 1.0f, 1.0f)));
         scale.curve.GetKeys().push_back(KeyframeTpl<Vector3f>(1.0f, last));
         clip->m_ScaleCurves.push_back(scale);
@@ -1045,7 +1050,7 @@ TEST_F(AnimationComponentTest, BlendedValuesStayBitForBitTheSame)
     {
         int32_t layer;
         float weight;
-        uint32_t bones = 7;
+        uint32_t bones = kAllBlendedBones;
         bool additive = false;
         bool mixBone0 = false; // plays on bone 0 alone
     };
@@ -1070,42 +1075,45 @@ TEST_F(AnimationComponentTest, BlendedValuesStayBitForBitTheSame)
         bool byteField;
         uint64_t hash;
     } cases[] = {
-        {"one state at 1", {{0, 1.0f}}, false, 0xc34d92ae7f233c27ull},
-        {"one state at 0.3", {{0, 0.3f}}, false, 0xc34d92ae7f233c27ull},
-        {"one state on layer 2 at 1.7", {{2, 1.7f}}, false, 0xc34d92ae7f233c27ull},
-        {"one state beside one at 0", {{0, 1.0f}, {0, 0.0f}}, false, 0xc34d92ae7f233c27ull},
+        {"one state at 1", {{0, 1.0f}}, false, 0x19f6d156387e1c3aull},
+        {"one state at 0.3", {{0, 0.3f}}, false, 0x19f6d156387e1c3aull},
+        {"one state on layer 2 at 1.7", {{2, 1.7f}}, false, 0x19f6d156387e1c3aull},
+        {"one state beside one at 0", {{0, 1.0f}, {0, 0.0f}}, false, 0x19f6d156387e1c3aull},
         {"one state at an infinite weight",
          {{0, std::numeric_limits<float>::infinity()}},
          false,
-         0x0b8908496dc76925ull},
-        {"one state and a byte field", {{0, 1.0f}}, true, 0xfc1336e2165e32f4ull},
-        {"two states of one layer, 1 and 3", {{0, 1.0f}, {0, 3.0f}}, false, 0xb49bc183c301aaaaull},
+         0xddba66b01f4339e4ull},
+        {"one state and a byte field", {{0, 1.0f}}, true, 0xce9bbd26f1506e69ull},
+        {"two states of one layer, 1 and 3", {{0, 1.0f}, {0, 3.0f}}, false, 0xc4d08ecac70cf065ull},
         {"four states on two layers",
          {{1, 0.4f}, {1, 0.3f}, {0, 1.0f}, {0, 0.2f}},
          false,
-         0xddc8a356ee7f07caull},
+         0x43baaea899db4bb9ull},
         {"four states, two on bones 1 and 2 only",
          {{0, 1.0f}, {0, 0.5f, 6}, {0, 1.0f}, {0, 0.7f, 6}},
          false,
-         0xbfc185485de7f43aull},
+         0x2df6f84c15c5d00dull},
         {"three states, one mixing bone 0 alone",
-         {{1, 0.8f, 7, false, true}, {0, 1.0f}, {0, 0.6f}},
+         {{1, 0.8f, kAllBlendedBones, false, true}, {0, 1.0f}, {0, 0.6f}},
          false,
-         0xe91bcbc3ee445508ull},
-        {"one state and an additive one", {{0, 1.0f}, {0, 0.5f, 7, true}}, false, 0xe9f22fc21b50aff4ull},
+         0xa872427c8266f4b6ull},
+        {"one state and an additive one",
+         {{0, 1.0f}, {0, 0.5f, kAllBlendedBones, true}},
+         false,
+         0x8a2d22f0fd5c46b8ull},
         {"four states and an additive one",
-         {{0, 1.0f}, {0, 0.5f}, {1, 0.3f}, {0, 1.0f}, {0, 1.0f, 7, true}},
+         {{0, 1.0f}, {0, 0.5f}, {1, 0.3f}, {0, 1.0f}, {0, 1.0f, kAllBlendedBones, true}},
          false,
-         0x9625ddb0a7675a8cull},
+         0x8bc9a65c79e8a248ull},
         {"four states and a byte field",
          {{0, 1.0f}, {0, 0.5f}, {1, 0.3f}, {0, 1.0f}},
          true,
-         0x782932a5b1f5098full},
-        {"32 states, a light one", repeated(32, 0.001f), false, 0x8fe59b0005aa8368ull},
-        {"33 states, a light one", repeated(33, 0.001f), false, 0xec4a142991d2de57ull},
-        {"33 states on two layers", layered(33), false, 0x1277396884012be0ull},
+         0xcc6101a0b2992714ull},
+        {"32 states, a light one", repeated(32, 0.001f), false, 0x2615a0b562c47100ull},
+        {"33 states, a light one", repeated(33, 0.001f), false, 0xcb000d34bd324f1aull},
+        {"33 states on two layers", layered(33), false, 0xe44475ee46d332aeull},
     };
-    const float times[] = {0.0f, 0.41f, 0.93f, 1.7f};
+    const float times[] = {0.0f, 0.41f, 0.5f, 0.93f, 1.7f};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -1113,7 +1121,7 @@ TEST_F(AnimationComponentTest, BlendedValuesStayBitForBitTheSame)
         Orvel::GameObject* root = CreateGameObject("Rig", {"Transform", "Animation", "TransformChangeProbe"});
         auto& animation = *static_cast<Animation*>(root->FindComponentOfClass(Animation::kClassID));
         std::vector<Transform*> bones;
-        for (int32_t b = 0; b < 3; ++b)
+        for (int32_t b = 0; b < kBlendedBones; ++b)
         {
             Orvel::GameObject* bone =
                 CreateGameObject(("Bone" + std::to_string(b)).c_str(), {"Transform", "TransformChangeProbe"});
