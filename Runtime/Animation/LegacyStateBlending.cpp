@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 constexpr float kWeightThreshold = 0.0001f;
@@ -59,6 +63,35 @@ void EvaluateRecord(uint32_t kind, const LegacyBlendPlan::Curve* curves, uint32_
     }
 }
 
+// Four rotations made unit length as NormalizeSafe makes each, bit for bit: the same products and sums in
+// the same order, but one square root and one division for the four, which a rotation apiece waited on.
+void NormalizeSafe4(Quaternionf* q)
+{
+#if defined(__SSE2__)
+    __m128 x = _mm_loadu_ps(&q[0].x), y = _mm_loadu_ps(&q[1].x), z = _mm_loadu_ps(&q[2].x),
+           w = _mm_loadu_ps(&q[3].x);
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    const __m128 dot = _mm_add_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)), _mm_mul_ps(w, w));
+    const __m128 length = _mm_sqrt_ps(dot);
+    const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), length);
+    // Shorter than 1e-5: the identity.
+    const __m128 kept = _mm_cmpnlt_ps(length, _mm_set1_ps(1e-5f));
+    x = _mm_and_ps(kept, _mm_mul_ps(x, inverse));
+    y = _mm_and_ps(kept, _mm_mul_ps(y, inverse));
+    z = _mm_and_ps(kept, _mm_mul_ps(z, inverse));
+    w = _mm_or_ps(_mm_and_ps(kept, _mm_mul_ps(w, inverse)), _mm_andnot_ps(kept, _mm_set1_ps(1.0f)));
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    _mm_storeu_ps(&q[0].x, x);
+    _mm_storeu_ps(&q[1].x, y);
+    _mm_storeu_ps(&q[2].x, z);
+    _mm_storeu_ps(&q[3].x, w);
+#else
+    for (int i = 0; i < 4; ++i)
+        q[i] = NormalizeSafe(q[i]);
+#endif
+}
+
 // Each channel's curve value straight into its transform: what the weighted sum gives with one weight of 1,
 // as 0 + v turns a -0 into +0 the way the sum starting at 0 does.
 void WriteDirectChannels(const LegacyBlendPlan& plan, const float* times)
@@ -67,12 +100,24 @@ void WriteDirectChannels(const LegacyBlendPlan& plan, const float* times)
     for (const LegacyBlendPlan::DirectChannel& c : plan.GetDirectChannels(LegacyBoundCurve::kPosition))
         *static_cast<Vector3f*>(c.target) =
             zero + static_cast<Vector3Curve*>(c.curve)->EvaluateClamp(times[c.slot]);
-    for (const LegacyBlendPlan::DirectChannel& c : plan.GetDirectChannels(LegacyBoundCurve::kRotation))
+    const std::vector<LegacyBlendPlan::DirectChannel>& rotations =
+        plan.GetDirectChannels(LegacyBoundCurve::kRotation);
+    auto rotation = [&](size_t i)
     {
+        const LegacyBlendPlan::DirectChannel& c = rotations[i];
         const Quaternionf q = static_cast<QuaternionCurve*>(c.curve)->EvaluateClamp(times[c.slot]);
-        *static_cast<Quaternionf*>(c.target) =
-            NormalizeSafe(Quaternionf(0.0f + q.x, 0.0f + q.y, 0.0f + q.z, 0.0f + q.w));
+        return Quaternionf(0.0f + q.x, 0.0f + q.y, 0.0f + q.z, 0.0f + q.w);
+    };
+    size_t r = 0;
+    for (; r + 4 <= rotations.size(); r += 4)
+    {
+        Quaternionf q[4] = {rotation(r), rotation(r + 1), rotation(r + 2), rotation(r + 3)};
+        NormalizeSafe4(q);
+        for (size_t k = 0; k < 4; ++k)
+            *static_cast<Quaternionf*>(rotations[r + k].target) = q[k];
     }
+    for (; r < rotations.size(); ++r)
+        *static_cast<Quaternionf*>(rotations[r].target) = NormalizeSafe(rotation(r));
     const std::vector<LegacyBlendPlan::DirectChannel>& scales =
         plan.GetDirectChannels(LegacyBoundCurve::kScale);
     for (const LegacyBlendPlan::DirectChannel& c : scales)

@@ -990,7 +990,7 @@ constexpr uint32_t kAllBlendedBones = (1u << kBlendedBones) - 1;
 
 // A clip moving, turning and scaling the bones of mask (bit b: "Bone<b>") below the root, variant v shifting
 // its values: three position keys with slopes whose x is -0 at both ends, a turn that odd variants store
-// with the opposite sign (on bone 5 a half turn about w, through 0 half way), and by b % 3 a uniform,
+// with the opposite sign (on bones 1 and 4 a half turn about w, through 0 half way), and by b % 3 a uniform,
 // a non-uniform or a mirrored scale.
 AnimationClip& BoneClip(std::vector<AnimationClip*>& clips, const std::string& name, uint32_t mask, float v)
 {
@@ -1019,7 +1019,7 @@ AnimationClip& BoneClip(std::vector<AnimationClip*>& clips, const std::string& n
         const float half = 0.2f + 0.15f * v + 0.1f * fb;
         rotation.curve.GetKeys().push_back(
             KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 0.0f, 0.0f, sign)));
-        const Quaternionf end = b == 5
+        const Quaternionf end = b % 3 == 1
                                     ? Quaternionf(0.0f, 0.0f, 0.0f, -sign)
                                     : Quaternionf(sign * std::sin(half) * 0.6f, sign * std::sin(half) * 0.8f,
                                                   0.0f, sign * std::cos(half));
@@ -1075,43 +1075,43 @@ TEST_F(AnimationComponentTest, BlendedValuesStayBitForBitTheSame)
         bool byteField;
         uint64_t hash;
     } cases[] = {
-        {"one state at 1", {{0, 1.0f}}, false, 0x19f6d156387e1c3aull},
-        {"one state at 0.3", {{0, 0.3f}}, false, 0x19f6d156387e1c3aull},
-        {"one state on layer 2 at 1.7", {{2, 1.7f}}, false, 0x19f6d156387e1c3aull},
-        {"one state beside one at 0", {{0, 1.0f}, {0, 0.0f}}, false, 0x19f6d156387e1c3aull},
+        {"one state at 1", {{0, 1.0f}}, false, 0x622c7887b3e5eb39ull},
+        {"one state at 0.3", {{0, 0.3f}}, false, 0x622c7887b3e5eb39ull},
+        {"one state on layer 2 at 1.7", {{2, 1.7f}}, false, 0x622c7887b3e5eb39ull},
+        {"one state beside one at 0", {{0, 1.0f}, {0, 0.0f}}, false, 0x622c7887b3e5eb39ull},
         {"one state at an infinite weight",
          {{0, std::numeric_limits<float>::infinity()}},
          false,
          0xddba66b01f4339e4ull},
-        {"one state and a byte field", {{0, 1.0f}}, true, 0xce9bbd26f1506e69ull},
-        {"two states of one layer, 1 and 3", {{0, 1.0f}, {0, 3.0f}}, false, 0xc4d08ecac70cf065ull},
+        {"one state and a byte field", {{0, 1.0f}}, true, 0x984524ba567ea8ceull},
+        {"two states of one layer, 1 and 3", {{0, 1.0f}, {0, 3.0f}}, false, 0x57cebf2ddab223adull},
         {"four states on two layers",
          {{1, 0.4f}, {1, 0.3f}, {0, 1.0f}, {0, 0.2f}},
          false,
-         0x43baaea899db4bb9ull},
+         0xfad11eaf0391868full},
         {"four states, two on bones 1 and 2 only",
          {{0, 1.0f}, {0, 0.5f, 6}, {0, 1.0f}, {0, 0.7f, 6}},
          false,
-         0x2df6f84c15c5d00dull},
+         0x5716f926c9e1a061ull},
         {"three states, one mixing bone 0 alone",
          {{1, 0.8f, kAllBlendedBones, false, true}, {0, 1.0f}, {0, 0.6f}},
          false,
-         0xa872427c8266f4b6ull},
+         0x6cc2aa441f0510eeull},
         {"one state and an additive one",
          {{0, 1.0f}, {0, 0.5f, kAllBlendedBones, true}},
          false,
-         0x8a2d22f0fd5c46b8ull},
+         0xe104178d6a3669baull},
         {"four states and an additive one",
          {{0, 1.0f}, {0, 0.5f}, {1, 0.3f}, {0, 1.0f}, {0, 1.0f, kAllBlendedBones, true}},
          false,
-         0x8bc9a65c79e8a248ull},
+         0x8f26853d2a365cf6ull},
         {"four states and a byte field",
          {{0, 1.0f}, {0, 0.5f}, {1, 0.3f}, {0, 1.0f}},
          true,
-         0xcc6101a0b2992714ull},
-        {"32 states, a light one", repeated(32, 0.001f), false, 0x2615a0b562c47100ull},
-        {"33 states, a light one", repeated(33, 0.001f), false, 0xcb000d34bd324f1aull},
-        {"33 states on two layers", layered(33), false, 0xe44475ee46d332aeull},
+         0x1807ff215142640cull},
+        {"32 states, a light one", repeated(32, 0.001f), false, 0x67d26ac2f9576aa8ull},
+        {"33 states, a light one", repeated(33, 0.001f), false, 0xd397b1008c48ef7dull},
+        {"33 states on two layers", layered(33), false, 0xeb58592e1882c8e3ull},
     };
     const float times[] = {0.0f, 0.41f, 0.5f, 0.93f, 1.7f};
     for (const auto& c : cases)
