@@ -78,7 +78,7 @@ void LegacyBlendPlan::Build(AnimationState* const* states, const uint8_t* playin
         m_SetRecords.push_back(uint32_t(r));
         candidates.push_back(record.weightSet);
     }
-    CollectDirectChannels(records);
+    CollectChannels(records);
     m_Times.assign(count, 0.0f);
     m_Values.resize(records.size());
     m_Weights.assign(m_SetRecords.size() * count, 0.0f);
@@ -87,29 +87,27 @@ void LegacyBlendPlan::Build(AnimationState* const* states, const uint8_t* playin
     m_Built = true;
 }
 
-void LegacyBlendPlan::CollectDirectChannels(const std::vector<LegacyBoundCurve>& records)
+void LegacyBlendPlan::CollectChannels(const std::vector<LegacyBoundCurve>& records)
 {
-    for (std::vector<DirectChannel>& channels : m_Direct)
+    for (std::vector<Channel>& channels : m_Channels)
         channels.clear();
-    m_CanWriteDirect = true;
-    for (size_t r = 0; r < records.size() && m_CanWriteDirect; ++r)
+    m_TransformsOnly = true;
+    m_OneCurveEach = true;
+    for (size_t r = 0; r < records.size() && m_TransformsOnly; ++r)
     {
         const Record& record = m_Records[r];
         if (record.count == 0)
             continue;
         const uint32_t kind = records[r].GetKind();
-        m_CanWriteDirect =
-            record.count == 1 && kind >= LegacyBoundCurve::kPosition && kind <= LegacyBoundCurve::kScale;
-        if (m_CanWriteDirect)
-        {
-            const Curve& curve = m_Curves[record.first];
-            m_Direct[kind - 1].push_back(DirectChannel{curve.curve, records[r].target,
-                                                       static_cast<Transform*>(records[r].targetObject),
-                                                       curve.slot});
-        }
+        m_TransformsOnly = kind >= LegacyBoundCurve::kPosition && kind <= LegacyBoundCurve::kScale;
+        m_OneCurveEach = m_OneCurveEach && record.count == 1;
+        if (m_TransformsOnly)
+            m_Channels[kind - 1].push_back(
+                Channel{records[r].target, static_cast<Transform*>(records[r].targetObject),
+                        m_Curves[record.first], &m_Curves[record.first], record.count, record.weightSet});
     }
-    if (!m_CanWriteDirect)
-        for (std::vector<DirectChannel>& channels : m_Direct)
+    if (!m_TransformsOnly)
+        for (std::vector<Channel>& channels : m_Channels)
             channels.clear();
 }
 
@@ -130,7 +128,7 @@ void LegacyBlendPlan::PrepareSample()
     for (size_t s = 0; s < count; ++s)
         m_Times[s] = m_States[s]->GetWrappedTime();
     bool* takesPart = m_TakesPart.get();
-    bool writesDirect = m_CanWriteDirect;
+    bool writesDirect = m_TransformsOnly && m_OneCurveEach;
     for (size_t set = 0; set < m_SetRecords.size(); ++set)
     {
         const Record& record = m_Records[m_SetRecords[set]];

@@ -17,9 +17,9 @@ class Transform;
 // share one weight set. Built when the states, which of them play or their tables change, it is read by
 // every sample in between: PrepareSample takes each state's sample time once and each weight set's weights
 // once, and the blending walks the records' curves without looking at a state. Where every animated record
-// is a transform channel moved by one curve (a lone playing state, or states on bones of their own), the
-// channels are also kept by kind with their targets, for a sample whose weights all come out 1 to write
-// each curve's value straight into its transform.
+// is a transform channel, the channels are also kept by kind with their targets, for the blending to write
+// each one as it is summed; where each is moved by one curve (a lone playing state, or states on bones of
+// their own) and this sample's weights all come out 1, the curves' values are the channels' values.
 class LegacyBlendPlan
 {
 public:
@@ -36,13 +36,15 @@ public:
         Quaternionf rotation;
         float scalar;
     };
-    // A transform channel written straight from its one curve.
-    struct DirectChannel
+    // A record of a transform channel with its target.
+    struct Channel
     {
-        void* curve;
         void* target; // the Vector3f or Quaternionf of the transform
         Transform* transform;
-        uint32_t slot;
+        Curve first; // the first of its curves, for a sample that writes it directly
+        const Curve* curves;
+        uint32_t count;
+        uint32_t weightSet;
     };
     struct Record
     {
@@ -68,10 +70,12 @@ public:
     const std::vector<Record>& GetRecords() const { return m_Records; }
     const Curve* GetCurves() const { return m_Curves.data(); }
     const float* GetTimes() const { return m_Times.data(); }
-    // Whether this sample's weights let every animated record be written straight from its one curve (each
-    // weight exactly 1, so the weighted sum is the value itself), and the channels of a kind (1 to 3).
+    // Whether every animated record is a transform channel, and the channels of a kind (1 to 3).
+    bool AnimatesTransformsOnly() const { return m_TransformsOnly; }
+    const std::vector<Channel>& GetChannels(uint32_t kind) const { return m_Channels[kind - 1]; }
+    // Whether this sample's weights let every channel be written straight from its one curve: each weight
+    // exactly 1, so the weighted sum is the value itself.
     bool WritesDirect() const { return m_WritesDirect; }
-    const std::vector<DirectChannel>& GetDirectChannels(uint32_t kind) const { return m_Direct[kind - 1]; }
     // One per record, for the sample's own use.
     Value* GetValues() { return m_Values.data(); }
     // One weight per slot; null when the record is left as it is (small weights dropped, none above 0).
@@ -81,8 +85,8 @@ public:
     }
 
 private:
-    // The direct channels, when every animated record is a transform channel of one curve.
-    void CollectDirectChannels(const std::vector<LegacyBoundCurve>& records);
+    // The channels by kind, when every animated record is a transform channel.
+    void CollectChannels(const std::vector<LegacyBoundCurve>& records);
 
     std::vector<AnimationState*> m_States;
     std::vector<uint8_t> m_Playing;
@@ -95,8 +99,9 @@ private:
     std::vector<float> m_Weights;
     std::vector<uint8_t> m_SetHasWeight;
     std::unique_ptr<bool[]> m_TakesPart;
-    std::vector<DirectChannel> m_Direct[3];
-    bool m_CanWriteDirect = false;
+    std::vector<Channel> m_Channels[3];
+    bool m_TransformsOnly = false;
+    bool m_OneCurveEach = false;
     bool m_WritesDirect = false;
     bool m_DropSmallWeights = false;
     bool m_Built = false;

@@ -23,7 +23,7 @@ bool TakesPart(const AnimationState& state)
            state.GetBlendMode() != AnimationState::kAdditive;
 }
 
-Quaternionf AddQuaternion(const Quaternionf& sum, const Quaternionf& q, float w)
+[[gnu::always_inline]] inline Quaternionf AddQuaternion(const Quaternionf& sum, const Quaternionf& q, float w)
 {
     const float sign = Dot(sum, q) < 0.0f ? -1.0f : 1.0f;
     return {sum.x + sign * w * q.x, sum.y + sign * w * q.y, sum.z + sign * w * q.z, sum.w + sign * w * q.w};
@@ -65,7 +65,7 @@ void EvaluateRecord(uint32_t kind, const LegacyBlendPlan::Curve* curves, uint32_
 
 // Four rotations made unit length as NormalizeSafe makes each, bit for bit: the same products and sums in
 // the same order, but one square root and one division for the four, which a rotation apiece waited on.
-void NormalizeSafe4(Quaternionf* q)
+[[gnu::always_inline]] inline void NormalizeSafe4(Quaternionf* q)
 {
 #if defined(__SSE2__)
     __m128 x = _mm_loadu_ps(&q[0].x), y = _mm_loadu_ps(&q[1].x), z = _mm_loadu_ps(&q[2].x),
@@ -92,40 +92,108 @@ void NormalizeSafe4(Quaternionf* q)
 #endif
 }
 
-// Each channel's curve value straight into its transform: what the weighted sum gives with one weight of 1,
-// as 0 + v turns a -0 into +0 the way the sum starting at 0 does.
+using Channel = LegacyBlendPlan::Channel;
+
+// The value functions are inlined into the loops that call them for every curve.
+
+// A channel's value from its one curve: what the weighted sum gives with one weight of 1, as 0 + v turns a
+// -0 into +0 the way the sum starting at 0 does.
+[[gnu::always_inline]] inline Vector3f DirectVector(const Channel& channel, const float* times)
+{
+    return Vector3f(0.0f, 0.0f, 0.0f) +
+           static_cast<Vector3Curve*>(channel.first.curve)->EvaluateClamp(times[channel.first.slot]);
+}
+[[gnu::always_inline]] inline Quaternionf DirectRotation(const Channel& channel, const float* times)
+{
+    const Quaternionf q =
+        static_cast<QuaternionCurve*>(channel.first.curve)->EvaluateClamp(times[channel.first.slot]);
+    return Quaternionf(0.0f + q.x, 0.0f + q.y, 0.0f + q.z, 0.0f + q.w);
+}
+
+// Every channel straight from its one curve, kind by kind: positions, rotations (normalised four at a time),
+// scales, then the scaled transforms' types.
 void WriteDirectChannels(const LegacyBlendPlan& plan, const float* times)
 {
-    const Vector3f zero(0.0f, 0.0f, 0.0f);
-    for (const LegacyBlendPlan::DirectChannel& c : plan.GetDirectChannels(LegacyBoundCurve::kPosition))
-        *static_cast<Vector3f*>(c.target) =
-            zero + static_cast<Vector3Curve*>(c.curve)->EvaluateClamp(times[c.slot]);
-    const std::vector<LegacyBlendPlan::DirectChannel>& rotations =
-        plan.GetDirectChannels(LegacyBoundCurve::kRotation);
-    auto rotation = [&](size_t i)
-    {
-        const LegacyBlendPlan::DirectChannel& c = rotations[i];
-        const Quaternionf q = static_cast<QuaternionCurve*>(c.curve)->EvaluateClamp(times[c.slot]);
-        return Quaternionf(0.0f + q.x, 0.0f + q.y, 0.0f + q.z, 0.0f + q.w);
-    };
+    for (const Channel& channel : plan.GetChannels(LegacyBoundCurve::kPosition))
+        *static_cast<Vector3f*>(channel.target) = DirectVector(channel, times);
+    const std::vector<Channel>& rotations = plan.GetChannels(LegacyBoundCurve::kRotation);
     size_t r = 0;
     for (; r + 4 <= rotations.size(); r += 4)
     {
-        Quaternionf q[4] = {rotation(r), rotation(r + 1), rotation(r + 2), rotation(r + 3)};
+        Quaternionf q[4] = {DirectRotation(rotations[r], times), DirectRotation(rotations[r + 1], times),
+                            DirectRotation(rotations[r + 2], times), DirectRotation(rotations[r + 3], times)};
         NormalizeSafe4(q);
         for (size_t k = 0; k < 4; ++k)
             *static_cast<Quaternionf*>(rotations[r + k].target) = q[k];
     }
     for (; r < rotations.size(); ++r)
-        *static_cast<Quaternionf*>(rotations[r].target) = NormalizeSafe(rotation(r));
-    const std::vector<LegacyBlendPlan::DirectChannel>& scales =
-        plan.GetDirectChannels(LegacyBoundCurve::kScale);
-    for (const LegacyBlendPlan::DirectChannel& c : scales)
-        *static_cast<Vector3f*>(c.target) =
-            zero + static_cast<Vector3Curve*>(c.curve)->EvaluateClamp(times[c.slot]);
+        *static_cast<Quaternionf*>(rotations[r].target) = NormalizeSafe(DirectRotation(rotations[r], times));
+    const std::vector<Channel>& scales = plan.GetChannels(LegacyBoundCurve::kScale);
+    for (const Channel& channel : scales)
+        *static_cast<Vector3f*>(channel.target) = DirectVector(channel, times);
     // Apart from the writes: each type read back right after its evaluation held the loop up on it.
-    for (const LegacyBlendPlan::DirectChannel& c : scales)
-        c.transform->RecalculateTransformType();
+    for (const Channel& channel : scales)
+        channel.transform->RecalculateTransformType();
+}
+
+// A channel's weighted sum over its curves, 0 weights skipped, as EvaluateRecord sums a record.
+[[gnu::always_inline]] inline Vector3f BlendedVector(const Channel& channel, const float* weights,
+                                                     const float* times)
+{
+    Vector3f sum(0.0f, 0.0f, 0.0f);
+    for (uint32_t i = 0; i < channel.count; ++i)
+    {
+        const LegacyBlendPlan::Curve& c = channel.curves[i];
+        if (const float w = weights[c.slot]; w > 0.0f)
+            sum = sum + static_cast<Vector3Curve*>(c.curve)->EvaluateClamp(times[c.slot]) * w;
+    }
+    return sum;
+}
+[[gnu::always_inline]] inline Quaternionf BlendedRotation(const Channel& channel, const float* weights,
+                                                          const float* times)
+{
+    Quaternionf sum(0.0f, 0.0f, 0.0f, 0.0f);
+    for (uint32_t i = 0; i < channel.count; ++i)
+    {
+        const LegacyBlendPlan::Curve& c = channel.curves[i];
+        if (const float w = weights[c.slot]; w > 0.0f)
+            sum = AddQuaternion(sum, static_cast<QuaternionCurve*>(c.curve)->EvaluateClamp(times[c.slot]), w);
+    }
+    return sum;
+}
+
+// Every channel written as it is summed, in the same order as the direct writes; a channel whose weight set
+// has no weight is left as it is.
+void WriteBlendedChannels(const LegacyBlendPlan& plan, const float* times)
+{
+    for (const Channel& channel : plan.GetChannels(LegacyBoundCurve::kPosition))
+        if (const float* weights = plan.GetWeights(channel.weightSet))
+            *static_cast<Vector3f*>(channel.target) = BlendedVector(channel, weights, times);
+    Quaternionf sums[4];
+    Quaternionf* targets[4];
+    size_t pending = 0;
+    for (const Channel& channel : plan.GetChannels(LegacyBoundCurve::kRotation))
+        if (const float* weights = plan.GetWeights(channel.weightSet))
+        {
+            sums[pending] = BlendedRotation(channel, weights, times);
+            targets[pending++] = static_cast<Quaternionf*>(channel.target);
+            if (pending == 4)
+            {
+                NormalizeSafe4(sums);
+                for (size_t k = 0; k < 4; ++k)
+                    *targets[k] = sums[k];
+                pending = 0;
+            }
+        }
+    for (size_t k = 0; k < pending; ++k)
+        *targets[k] = NormalizeSafe(sums[k]);
+    const std::vector<Channel>& scales = plan.GetChannels(LegacyBoundCurve::kScale);
+    for (const Channel& channel : scales)
+        if (const float* weights = plan.GetWeights(channel.weightSet))
+            *static_cast<Vector3f*>(channel.target) = BlendedVector(channel, weights, times);
+    for (const Channel& channel : scales)
+        if (plan.GetWeights(channel.weightSet) != nullptr)
+            channel.transform->RecalculateTransformType();
 }
 
 // Writes one record's value; pending is the object last written by field, told AfterLoad when another takes
@@ -258,9 +326,16 @@ void Animation::BlendPlannedStates()
         return;
     m_Plan.PrepareSample();
     const float* times = m_Plan.GetTimes();
+    // Transform channels are written as they are summed: nothing a transform write sets off reaches
+    // back into the curves.
     if (m_Plan.WritesDirect())
     {
         WriteDirectChannels(m_Plan, times);
+        return;
+    }
+    if (m_Plan.AnimatesTransformsOnly())
+    {
+        WriteBlendedChannels(m_Plan, times);
         return;
     }
     const std::vector<LegacyBlendPlan::Record>& records = m_Plan.GetRecords();
