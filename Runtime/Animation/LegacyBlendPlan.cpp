@@ -78,11 +78,11 @@ void LegacyBlendPlan::Build(AnimationState* const* states, const uint8_t* playin
         m_SetRecords.push_back(uint32_t(r));
         candidates.push_back(record.weightSet);
     }
-    CollectChannels(records);
     m_Times.assign(count, 0.0f);
     m_Values.resize(records.size());
     m_Weights.assign(m_SetRecords.size() * count, 0.0f);
     m_SetHasWeight.assign(m_SetRecords.size(), 0);
+    CollectChannels(records);
     m_TakesPart.reset(new bool[count == 0 ? 1 : count]);
     m_Built = true;
 }
@@ -106,9 +106,33 @@ void LegacyBlendPlan::CollectChannels(const std::vector<LegacyBoundCurve>& recor
                 Channel{records[r].target, static_cast<Transform*>(records[r].targetObject),
                         m_Curves[record.first], &m_Curves[record.first], record.count, record.weightSet});
     }
+    for (std::vector<Entry>& entries : m_Entries)
+        entries.clear();
     if (!m_TransformsOnly)
+    {
         for (std::vector<Channel>& channels : m_Channels)
             channels.clear();
+        return;
+    }
+    for (size_t k = 0; k < 3; ++k)
+    {
+        const std::vector<Channel>& channels = m_Channels[k];
+        std::vector<Entry>& entries = m_Entries[k];
+        for (size_t i = 0; i < channels.size(); ++i)
+            for (uint32_t c = 0; c < channels[i].count; ++c)
+            {
+                const Curve& curve = channels[i].curves[c];
+                entries.push_back(
+                    Entry{curve.curve,
+                          m_Weights.data() + size_t(channels[i].weightSet) * m_States.size() + curve.slot,
+                          uint32_t(i), curve.slot});
+            }
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.slot < b.slot; });
+    }
+    m_VectorSums[0].resize(m_Channels[0].size());
+    m_RotationSums.resize(m_Channels[1].size());
+    m_VectorSums[1].resize(m_Channels[2].size());
 }
 
 bool LegacyBlendPlan::IsBuiltFor(AnimationState* const* states, const uint8_t* playing, size_t count) const

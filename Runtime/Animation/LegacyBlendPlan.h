@@ -17,9 +17,11 @@ class Transform;
 // share one weight set. Built when the states, which of them play or their tables change, it is read by
 // every sample in between: PrepareSample takes each state's sample time once and each weight set's weights
 // once, and the blending walks the records' curves without looking at a state. Where every animated record
-// is a transform channel, the channels are also kept by kind with their targets, for the blending to write
-// each one as it is summed; where each is moved by one curve (a lone playing state, or states on bones of
-// their own) and this sample's weights all come out 1, the curves' values are the channels' values.
+// is a transform channel, the channels are also kept by kind with their targets, and their curves state by
+// state (each state's in its table's order) with their sums: the blending adds one state's curves after the
+// other's, walking each clip's curves in turn, and each channel's sum still takes its states in slot order.
+// Where each channel is moved by one curve (a lone playing state, or states on bones of their own) and
+// this sample's weights all come out 1, the curves' values are the channels' values.
 class LegacyBlendPlan
 {
 public:
@@ -45,6 +47,14 @@ public:
         const Curve* curves;
         uint32_t count;
         uint32_t weightSet;
+    };
+    // One curve of a transform channel, in state-major order.
+    struct Entry
+    {
+        void* curve;
+        const float* weight; // the channel's weight for the curve's state
+        uint32_t sum;        // the channel's index among its kind's
+        uint32_t slot;
     };
     struct Record
     {
@@ -73,6 +83,13 @@ public:
     // Whether every animated record is a transform channel, and the channels of a kind (1 to 3).
     bool AnimatesTransformsOnly() const { return m_TransformsOnly; }
     const std::vector<Channel>& GetChannels(uint32_t kind) const { return m_Channels[kind - 1]; }
+    // The channels' curves of a kind, state by state, and one sum per channel of the kind.
+    const std::vector<Entry>& GetEntries(uint32_t kind) const { return m_Entries[kind - 1]; }
+    Vector3f* GetVectorSums(uint32_t kind)
+    {
+        return m_VectorSums[kind == LegacyBoundCurve::kScale ? 1 : 0].data();
+    }
+    Quaternionf* GetRotationSums() { return m_RotationSums.data(); }
     // Whether this sample's weights let every channel be written straight from its one curve: each weight
     // exactly 1, so the weighted sum is the value itself.
     bool WritesDirect() const { return m_WritesDirect; }
@@ -100,6 +117,9 @@ private:
     std::vector<uint8_t> m_SetHasWeight;
     std::unique_ptr<bool[]> m_TakesPart;
     std::vector<Channel> m_Channels[3];
+    std::vector<Entry> m_Entries[3];
+    std::vector<Vector3f> m_VectorSums[2];
+    std::vector<Quaternionf> m_RotationSums;
     bool m_TransformsOnly = false;
     bool m_OneCurveEach = false;
     bool m_WritesDirect = false;

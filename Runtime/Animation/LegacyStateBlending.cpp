@@ -16,6 +16,9 @@
 namespace
 {
 constexpr float kWeightThreshold = 0.0001f;
+// From this many playing states the channels are summed state by state: over 100 transforms the two ways cost
+// the same at 8 states, state by state is 8 % dearer at 4 and 2-10 % cheaper at 12, 17 % at 16 and 33.
+constexpr size_t kStateByStateFrom = 12;
 
 bool TakesPart(const AnimationState& state)
 {
@@ -162,9 +165,9 @@ void WriteDirectChannels(const LegacyBlendPlan& plan, const float* times)
     return sum;
 }
 
-// Every channel written as it is summed, in the same order as the direct writes; a channel whose weight set
-// has no weight is left as it is.
-void WriteBlendedChannels(const LegacyBlendPlan& plan, const float* times)
+// Few states: every channel summed over its curves and written, kind by kind as the direct writes are; a
+// channel whose weight set has no weight is left as it is.
+void WriteChannelByChannel(const LegacyBlendPlan& plan, const float* times)
 {
     for (const Channel& channel : plan.GetChannels(LegacyBoundCurve::kPosition))
         if (const float* weights = plan.GetWeights(channel.weightSet))
@@ -193,6 +196,58 @@ void WriteBlendedChannels(const LegacyBlendPlan& plan, const float* times)
             *static_cast<Vector3f*>(channel.target) = BlendedVector(channel, weights, times);
     for (const Channel& channel : scales)
         if (plan.GetWeights(channel.weightSet) != nullptr)
+            channel.transform->RecalculateTransformType();
+}
+
+// Each entry's weighted value added to its channel's sum, 0 weights skipped: per channel the same sums in the
+// same order as EvaluateRecord's.
+void AddVectors(const std::vector<LegacyBlendPlan::Entry>& entries, const float* times, Vector3f* sums)
+{
+    for (const LegacyBlendPlan::Entry& e : entries)
+        if (const float w = *e.weight; w > 0.0f)
+            sums[e.sum] = sums[e.sum] + static_cast<Vector3Curve*>(e.curve)->EvaluateClamp(times[e.slot]) * w;
+}
+void AddRotations(const std::vector<LegacyBlendPlan::Entry>& entries, const float* times, Quaternionf* sums)
+{
+    for (const LegacyBlendPlan::Entry& e : entries)
+        if (const float w = *e.weight; w > 0.0f)
+            sums[e.sum] = AddQuaternion(
+                sums[e.sum], static_cast<QuaternionCurve*>(e.curve)->EvaluateClamp(times[e.slot]), w);
+}
+
+// Many states: the channels summed state by state, each state's curves walked in its clip's order, then
+// written as WriteChannelByChannel writes them.
+void WriteStateByState(LegacyBlendPlan& plan, const float* times)
+{
+    const std::vector<Channel>& positions = plan.GetChannels(LegacyBoundCurve::kPosition);
+    const std::vector<Channel>& rotations = plan.GetChannels(LegacyBoundCurve::kRotation);
+    const std::vector<Channel>& scales = plan.GetChannels(LegacyBoundCurve::kScale);
+    Vector3f* positionSums = plan.GetVectorSums(LegacyBoundCurve::kPosition);
+    Quaternionf* rotationSums = plan.GetRotationSums();
+    Vector3f* scaleSums = plan.GetVectorSums(LegacyBoundCurve::kScale);
+    std::fill(positionSums, positionSums + positions.size(), Vector3f(0.0f, 0.0f, 0.0f));
+    std::fill(rotationSums, rotationSums + rotations.size(), Quaternionf(0.0f, 0.0f, 0.0f, 0.0f));
+    std::fill(scaleSums, scaleSums + scales.size(), Vector3f(0.0f, 0.0f, 0.0f));
+    AddVectors(plan.GetEntries(LegacyBoundCurve::kPosition), times, positionSums);
+    AddRotations(plan.GetEntries(LegacyBoundCurve::kRotation), times, rotationSums);
+    AddVectors(plan.GetEntries(LegacyBoundCurve::kScale), times, scaleSums);
+    auto written = [&](const Channel& channel) { return plan.GetWeights(channel.weightSet) != nullptr; };
+    for (size_t i = 0; i < positions.size(); ++i)
+        if (written(positions[i]))
+            *static_cast<Vector3f*>(positions[i].target) = positionSums[i];
+    size_t r = 0;
+    for (; r + 4 <= rotations.size(); r += 4)
+        NormalizeSafe4(rotationSums + r);
+    for (; r < rotations.size(); ++r)
+        rotationSums[r] = NormalizeSafe(rotationSums[r]);
+    for (size_t i = 0; i < rotations.size(); ++i)
+        if (written(rotations[i]))
+            *static_cast<Quaternionf*>(rotations[i].target) = rotationSums[i];
+    for (size_t i = 0; i < scales.size(); ++i)
+        if (written(scales[i]))
+            *static_cast<Vector3f*>(scales[i].target) = scaleSums[i];
+    for (const Channel& channel : scales)
+        if (written(channel))
             channel.transform->RecalculateTransformType();
 }
 
@@ -335,7 +390,10 @@ void Animation::BlendPlannedStates()
     }
     if (m_Plan.AnimatesTransformsOnly())
     {
-        WriteBlendedChannels(m_Plan, times);
+        if (m_Plan.GetStateCount() >= kStateByStateFrom)
+            WriteStateByState(m_Plan, times);
+        else
+            WriteChannelByChannel(m_Plan, times);
         return;
     }
     const std::vector<LegacyBlendPlan::Record>& records = m_Plan.GetRecords();
