@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/LegacyStateBlending.h"
+#include "Runtime/Scene/Transform.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -81,8 +82,57 @@ void LegacyBlendPlan::Build(AnimationState* const* states, const uint8_t* playin
     m_Values.resize(records.size());
     m_Weights.assign(m_SetRecords.size() * count, 0.0f);
     m_SetHasWeight.assign(m_SetRecords.size(), 0);
+    CollectChannels(records);
     m_TakesPart.reset(new bool[count == 0 ? 1 : count]);
     m_Built = true;
+}
+
+void LegacyBlendPlan::CollectChannels(const std::vector<LegacyBoundCurve>& records)
+{
+    for (std::vector<Channel>& channels : m_Channels)
+        channels.clear();
+    m_TransformsOnly = true;
+    m_OneCurveEach = true;
+    for (size_t r = 0; r < records.size() && m_TransformsOnly; ++r)
+    {
+        const Record& record = m_Records[r];
+        if (record.count == 0)
+            continue;
+        const uint32_t kind = records[r].GetKind();
+        m_TransformsOnly = kind >= LegacyBoundCurve::kPosition && kind <= LegacyBoundCurve::kScale;
+        m_OneCurveEach = m_OneCurveEach && record.count == 1;
+        if (m_TransformsOnly)
+            m_Channels[kind - 1].push_back(
+                Channel{records[r].target, static_cast<Transform*>(records[r].targetObject),
+                        m_Curves[record.first], &m_Curves[record.first], record.count, record.weightSet});
+    }
+    for (std::vector<Entry>& entries : m_Entries)
+        entries.clear();
+    if (!m_TransformsOnly)
+    {
+        for (std::vector<Channel>& channels : m_Channels)
+            channels.clear();
+        return;
+    }
+    for (size_t k = 0; k < 3; ++k)
+    {
+        const std::vector<Channel>& channels = m_Channels[k];
+        std::vector<Entry>& entries = m_Entries[k];
+        for (size_t i = 0; i < channels.size(); ++i)
+            for (uint32_t c = 0; c < channels[i].count; ++c)
+            {
+                const Curve& curve = channels[i].curves[c];
+                entries.push_back(
+                    Entry{curve.curve,
+                          m_Weights.data() + size_t(channels[i].weightSet) * m_States.size() + curve.slot,
+                          uint32_t(i), curve.slot});
+            }
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.slot < b.slot; });
+    }
+    m_VectorSums[0].resize(m_Channels[0].size());
+    m_RotationSums.resize(m_Channels[1].size());
+    m_VectorSums[1].resize(m_Channels[2].size());
 }
 
 bool LegacyBlendPlan::IsBuiltFor(AnimationState* const* states, const uint8_t* playing, size_t count) const
@@ -102,6 +152,7 @@ void LegacyBlendPlan::PrepareSample()
     for (size_t s = 0; s < count; ++s)
         m_Times[s] = m_States[s]->GetWrappedTime();
     bool* takesPart = m_TakesPart.get();
+    bool writesDirect = m_TransformsOnly && m_OneCurveEach;
     for (size_t set = 0; set < m_SetRecords.size(); ++set)
     {
         const Record& record = m_Records[m_SetRecords[set]];
@@ -119,5 +170,7 @@ void LegacyBlendPlan::PrepareSample()
         }
         // Without the small weights dropped a record is written even when its weights came out 0.
         m_SetHasWeight[set] = any || !m_DropSmallWeights ? 1 : 0;
+        writesDirect = writesDirect && weights[m_Curves[record.first].slot] == 1.0f;
     }
+    m_WritesDirect = writesDirect;
 }

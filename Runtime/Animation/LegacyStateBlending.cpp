@@ -9,9 +9,16 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 constexpr float kWeightThreshold = 0.0001f;
+// From this many playing states the channels are summed state by state: over 100 transforms the two ways cost
+// the same at 8 states, state by state is 8 % dearer at 4 and 2-10 % cheaper at 12, 17 % at 16 and 33.
+constexpr size_t kStateByStateFrom = 12;
 
 bool TakesPart(const AnimationState& state)
 {
@@ -19,7 +26,7 @@ bool TakesPart(const AnimationState& state)
            state.GetBlendMode() != AnimationState::kAdditive;
 }
 
-Quaternionf AddQuaternion(const Quaternionf& sum, const Quaternionf& q, float w)
+[[gnu::always_inline]] inline Quaternionf AddQuaternion(const Quaternionf& sum, const Quaternionf& q, float w)
 {
     const float sign = Dot(sum, q) < 0.0f ? -1.0f : 1.0f;
     return {sum.x + sign * w * q.x, sum.y + sign * w * q.y, sum.z + sign * w * q.z, sum.w + sign * w * q.w};
@@ -57,6 +64,191 @@ void EvaluateRecord(uint32_t kind, const LegacyBlendPlan::Curve* curves, uint32_
                     static_cast<AnimationCurve*>(curves[c].curve)->EvaluateClamp(times[curves[c].slot]) * w;
         value.scalar = sum;
     }
+}
+
+// Four rotations made unit length as NormalizeSafe makes each, bit for bit: the same products and sums in
+// the same order, but one square root and one division for the four, which a rotation apiece waited on.
+[[gnu::always_inline]] inline void NormalizeSafe4(Quaternionf* q)
+{
+#if defined(__SSE2__)
+    __m128 x = _mm_loadu_ps(&q[0].x), y = _mm_loadu_ps(&q[1].x), z = _mm_loadu_ps(&q[2].x),
+           w = _mm_loadu_ps(&q[3].x);
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    const __m128 dot = _mm_add_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)), _mm_mul_ps(w, w));
+    const __m128 length = _mm_sqrt_ps(dot);
+    const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), length);
+    // Shorter than 1e-5: the identity.
+    const __m128 kept = _mm_cmpnlt_ps(length, _mm_set1_ps(1e-5f));
+    x = _mm_and_ps(kept, _mm_mul_ps(x, inverse));
+    y = _mm_and_ps(kept, _mm_mul_ps(y, inverse));
+    z = _mm_and_ps(kept, _mm_mul_ps(z, inverse));
+    w = _mm_or_ps(_mm_and_ps(kept, _mm_mul_ps(w, inverse)), _mm_andnot_ps(kept, _mm_set1_ps(1.0f)));
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    _mm_storeu_ps(&q[0].x, x);
+    _mm_storeu_ps(&q[1].x, y);
+    _mm_storeu_ps(&q[2].x, z);
+    _mm_storeu_ps(&q[3].x, w);
+#else
+    for (int i = 0; i < 4; ++i)
+        q[i] = NormalizeSafe(q[i]);
+#endif
+}
+
+using Channel = LegacyBlendPlan::Channel;
+
+// The value functions are inlined into the loops that call them for every curve.
+
+// A channel's value from its one curve: what the weighted sum gives with one weight of 1, as 0 + v turns a
+// -0 into +0 the way the sum starting at 0 does.
+[[gnu::always_inline]] inline Vector3f DirectVector(const Channel& channel, const float* times)
+{
+    return Vector3f(0.0f, 0.0f, 0.0f) +
+           static_cast<Vector3Curve*>(channel.first.curve)->EvaluateClamp(times[channel.first.slot]);
+}
+[[gnu::always_inline]] inline Quaternionf DirectRotation(const Channel& channel, const float* times)
+{
+    const Quaternionf q =
+        static_cast<QuaternionCurve*>(channel.first.curve)->EvaluateClamp(times[channel.first.slot]);
+    return Quaternionf(0.0f + q.x, 0.0f + q.y, 0.0f + q.z, 0.0f + q.w);
+}
+
+// Every channel straight from its one curve, kind by kind: positions, rotations (normalised four at a time),
+// scales, then the scaled transforms' types.
+void WriteDirectChannels(const LegacyBlendPlan& plan, const float* times)
+{
+    for (const Channel& channel : plan.GetChannels(LegacyBoundCurve::kPosition))
+        *static_cast<Vector3f*>(channel.target) = DirectVector(channel, times);
+    const std::vector<Channel>& rotations = plan.GetChannels(LegacyBoundCurve::kRotation);
+    size_t r = 0;
+    for (; r + 4 <= rotations.size(); r += 4)
+    {
+        Quaternionf q[4] = {DirectRotation(rotations[r], times), DirectRotation(rotations[r + 1], times),
+                            DirectRotation(rotations[r + 2], times), DirectRotation(rotations[r + 3], times)};
+        NormalizeSafe4(q);
+        for (size_t k = 0; k < 4; ++k)
+            *static_cast<Quaternionf*>(rotations[r + k].target) = q[k];
+    }
+    for (; r < rotations.size(); ++r)
+        *static_cast<Quaternionf*>(rotations[r].target) = NormalizeSafe(DirectRotation(rotations[r], times));
+    const std::vector<Channel>& scales = plan.GetChannels(LegacyBoundCurve::kScale);
+    for (const Channel& channel : scales)
+        *static_cast<Vector3f*>(channel.target) = DirectVector(channel, times);
+    // Apart from the writes: each type read back right after its evaluation held the loop up on it.
+    for (const Channel& channel : scales)
+        channel.transform->RecalculateTransformType();
+}
+
+// A channel's weighted sum over its curves, 0 weights skipped, as EvaluateRecord sums a record.
+[[gnu::always_inline]] inline Vector3f BlendedVector(const Channel& channel, const float* weights,
+                                                     const float* times)
+{
+    Vector3f sum(0.0f, 0.0f, 0.0f);
+    for (uint32_t i = 0; i < channel.count; ++i)
+    {
+        const LegacyBlendPlan::Curve& c = channel.curves[i];
+        if (const float w = weights[c.slot]; w > 0.0f)
+            sum = sum + static_cast<Vector3Curve*>(c.curve)->EvaluateClamp(times[c.slot]) * w;
+    }
+    return sum;
+}
+[[gnu::always_inline]] inline Quaternionf BlendedRotation(const Channel& channel, const float* weights,
+                                                          const float* times)
+{
+    Quaternionf sum(0.0f, 0.0f, 0.0f, 0.0f);
+    for (uint32_t i = 0; i < channel.count; ++i)
+    {
+        const LegacyBlendPlan::Curve& c = channel.curves[i];
+        if (const float w = weights[c.slot]; w > 0.0f)
+            sum = AddQuaternion(sum, static_cast<QuaternionCurve*>(c.curve)->EvaluateClamp(times[c.slot]), w);
+    }
+    return sum;
+}
+
+// Few states: every channel summed over its curves and written, kind by kind as the direct writes are; a
+// channel whose weight set has no weight is left as it is.
+void WriteChannelByChannel(const LegacyBlendPlan& plan, const float* times)
+{
+    for (const Channel& channel : plan.GetChannels(LegacyBoundCurve::kPosition))
+        if (const float* weights = plan.GetWeights(channel.weightSet))
+            *static_cast<Vector3f*>(channel.target) = BlendedVector(channel, weights, times);
+    Quaternionf sums[4];
+    Quaternionf* targets[4];
+    size_t pending = 0;
+    for (const Channel& channel : plan.GetChannels(LegacyBoundCurve::kRotation))
+        if (const float* weights = plan.GetWeights(channel.weightSet))
+        {
+            sums[pending] = BlendedRotation(channel, weights, times);
+            targets[pending++] = static_cast<Quaternionf*>(channel.target);
+            if (pending == 4)
+            {
+                NormalizeSafe4(sums);
+                for (size_t k = 0; k < 4; ++k)
+                    *targets[k] = sums[k];
+                pending = 0;
+            }
+        }
+    for (size_t k = 0; k < pending; ++k)
+        *targets[k] = NormalizeSafe(sums[k]);
+    const std::vector<Channel>& scales = plan.GetChannels(LegacyBoundCurve::kScale);
+    for (const Channel& channel : scales)
+        if (const float* weights = plan.GetWeights(channel.weightSet))
+            *static_cast<Vector3f*>(channel.target) = BlendedVector(channel, weights, times);
+    for (const Channel& channel : scales)
+        if (plan.GetWeights(channel.weightSet) != nullptr)
+            channel.transform->RecalculateTransformType();
+}
+
+// Each entry's weighted value added to its channel's sum, 0 weights skipped: per channel the same sums in the
+// same order as EvaluateRecord's.
+void AddVectors(const std::vector<LegacyBlendPlan::Entry>& entries, const float* times, Vector3f* sums)
+{
+    for (const LegacyBlendPlan::Entry& e : entries)
+        if (const float w = *e.weight; w > 0.0f)
+            sums[e.sum] = sums[e.sum] + static_cast<Vector3Curve*>(e.curve)->EvaluateClamp(times[e.slot]) * w;
+}
+void AddRotations(const std::vector<LegacyBlendPlan::Entry>& entries, const float* times, Quaternionf* sums)
+{
+    for (const LegacyBlendPlan::Entry& e : entries)
+        if (const float w = *e.weight; w > 0.0f)
+            sums[e.sum] = AddQuaternion(
+                sums[e.sum], static_cast<QuaternionCurve*>(e.curve)->EvaluateClamp(times[e.slot]), w);
+}
+
+// Many states: the channels summed state by state, each state's curves walked in its clip's order, then
+// written as WriteChannelByChannel writes them.
+void WriteStateByState(LegacyBlendPlan& plan, const float* times)
+{
+    const std::vector<Channel>& positions = plan.GetChannels(LegacyBoundCurve::kPosition);
+    const std::vector<Channel>& rotations = plan.GetChannels(LegacyBoundCurve::kRotation);
+    const std::vector<Channel>& scales = plan.GetChannels(LegacyBoundCurve::kScale);
+    Vector3f* positionSums = plan.GetVectorSums(LegacyBoundCurve::kPosition);
+    Quaternionf* rotationSums = plan.GetRotationSums();
+    Vector3f* scaleSums = plan.GetVectorSums(LegacyBoundCurve::kScale);
+    std::fill(positionSums, positionSums + positions.size(), Vector3f(0.0f, 0.0f, 0.0f));
+    std::fill(rotationSums, rotationSums + rotations.size(), Quaternionf(0.0f, 0.0f, 0.0f, 0.0f));
+    std::fill(scaleSums, scaleSums + scales.size(), Vector3f(0.0f, 0.0f, 0.0f));
+    AddVectors(plan.GetEntries(LegacyBoundCurve::kPosition), times, positionSums);
+    AddRotations(plan.GetEntries(LegacyBoundCurve::kRotation), times, rotationSums);
+    AddVectors(plan.GetEntries(LegacyBoundCurve::kScale), times, scaleSums);
+    auto written = [&](const Channel& channel) { return plan.GetWeights(channel.weightSet) != nullptr; };
+    for (size_t i = 0; i < positions.size(); ++i)
+        if (written(positions[i]))
+            *static_cast<Vector3f*>(positions[i].target) = positionSums[i];
+    size_t r = 0;
+    for (; r + 4 <= rotations.size(); r += 4)
+        NormalizeSafe4(rotationSums + r);
+    for (; r < rotations.size(); ++r)
+        rotationSums[r] = NormalizeSafe(rotationSums[r]);
+    for (size_t i = 0; i < rotations.size(); ++i)
+        if (written(rotations[i]))
+            *static_cast<Quaternionf*>(rotations[i].target) = rotationSums[i];
+    for (size_t i = 0; i < scales.size(); ++i)
+        if (written(scales[i]))
+            *static_cast<Vector3f*>(scales[i].target) = scaleSums[i];
+    for (const Channel& channel : scales)
+        if (written(channel))
+            channel.transform->RecalculateTransformType();
 }
 
 // Writes one record's value; pending is the object last written by field, told AfterLoad when another takes
@@ -188,9 +380,24 @@ void Animation::BlendPlannedStates()
     if (m_Plan.GetStateCount() == 0)
         return;
     m_Plan.PrepareSample();
+    const float* times = m_Plan.GetTimes();
+    // Transform channels are written as they are summed: nothing a transform write sets off reaches
+    // back into the curves.
+    if (m_Plan.WritesDirect())
+    {
+        WriteDirectChannels(m_Plan, times);
+        return;
+    }
+    if (m_Plan.AnimatesTransformsOnly())
+    {
+        if (m_Plan.GetStateCount() >= kStateByStateFrom)
+            WriteStateByState(m_Plan, times);
+        else
+            WriteChannelByChannel(m_Plan, times);
+        return;
+    }
     const std::vector<LegacyBlendPlan::Record>& records = m_Plan.GetRecords();
     const LegacyBlendPlan::Curve* curves = m_Plan.GetCurves();
-    const float* times = m_Plan.GetTimes();
     LegacyBlendPlan::Value* values = m_Plan.GetValues();
     // Every record's value first, then the writes in record order: one evaluation after another does not
     // wait on the writes, and nothing a write sets off (a field owner's AfterLoad, an object deactivated)

@@ -985,4 +985,206 @@ TEST_F(AnimationComponentTest, SamplesTellTheTransformOnceWithThePhysicsBitUnder
         EXPECT_EQ(TransformChangeProbe::Masks()[0], kPositionChanged | (physics ? 16 : 0));
     }
 }
+constexpr int32_t kBlendedBones = 6;
+constexpr uint32_t kAllBlendedBones = (1u << kBlendedBones) - 1;
+
+// A clip moving, turning and scaling the bones of mask (bit b: "Bone<b>") below the root, variant v shifting
+// its values: three position keys with slopes whose x is -0 at both ends, a turn that odd variants store
+// with the opposite sign (on bones 1 and 4 a half turn about w, through 0 half way), and by b % 3 a uniform,
+// a non-uniform or a mirrored scale.
+AnimationClip& BoneClip(std::vector<AnimationClip*>& clips, const std::string& name, uint32_t mask, float v)
+{
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::kClassID, 0, kMemBaseObject, kCreationModeNormal));
+    clip->SetName(name.c_str());
+    clip->m_Legacy = true;
+    const float sign = (int(v) % 2) != 0 ? -1.0f : 1.0f;
+    for (int32_t b = 0; b < kBlendedBones; ++b)
+    {
+        if ((mask & (1u << b)) == 0)
+            continue;
+        const String path(("Bone" + std::to_string(b)).c_str());
+        const float fb = float(b);
+        ClipVector3Curve position;
+        position.path = path;
+        auto& keys = position.curve.GetKeys();
+        keys.push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(-0.0f, v * 0.5f, fb)));
+        keys.push_back(KeyframeTpl<Vector3f>(0.5f, Vector3f(0.3f + v, -1.0f, 2.0f * fb)));
+        keys.push_back(KeyframeTpl<Vector3f>(1.0f, Vector3f(-0.0f, v, 1.0f)));
+        keys[1].inSlope = Vector3f(1.0f, -2.0f, 0.5f);
+        keys[1].outSlope = Vector3f(0.7f, 3.0f, -0.25f);
+        clip->m_PositionCurves.push_back(position);
+        ClipRotationCurve rotation;
+        rotation.path = path;
+        const float half = 0.2f + 0.15f * v + 0.1f * fb;
+        rotation.curve.GetKeys().push_back(
+            KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 0.0f, 0.0f, sign)));
+        const Quaternionf end = b % 3 == 1
+                                    ? Quaternionf(0.0f, 0.0f, 0.0f, -sign)
+                                    : Quaternionf(sign * std::sin(half) * 0.6f, sign * std::sin(half) * 0.8f,
+                                                  0.0f, sign * std::cos(half));
+        rotation.curve.GetKeys().push_back(KeyframeTpl<Quaternionf>(1.0f, end));
+        clip->m_RotationCurves.push_back(rotation);
+        ClipVector3Curve scale;
+        scale.path = path;
+        const Vector3f last = b % 3 == 0   ? Vector3f(1.0f + v * 0.1f, 1.0f + v * 0.1f, 1.0f + v * 0.1f)
+                              : b % 3 == 1 ? Vector3f(1.0f + v, 2.0f, 1.0f)
+                                           : Vector3f(-1.0f, 1.0f + v * 0.2f, 1.0f);
+        scale.curve.GetKeys().push_back(KeyframeTpl<Vector3f>(0.0f, Vector3f(1.0f, 1.0f, 1.0f)));
+        scale.curve.GetKeys().push_back(KeyframeTpl<Vector3f>(1.0f, last));
+        clip->m_ScaleCurves.push_back(scale);
+    }
+    clip->MarkModified(false);
+    clips.push_back(clip);
+    return *clip;
+}
+
+// Every value the blending writes, bit for bit, in every blend of the tests above and past them: lone
+// states at any weight, layers, states animating some bones only, 32 and 33 playing states with a light
+// one, additive states on one and on four, a byte field beside the transforms, an infinite weight; each
+// sampled before, inside and past the keys. Each case's bones' local values, transform types and the
+// change masks their objects heard fold into one hash, recorded when the blending had one path for all.
+TEST_F(AnimationComponentTest, BlendedValuesStayBitForBitTheSame)
+{
+    struct StateCase
+    {
+        int32_t layer;
+        float weight;
+        uint32_t bones = kAllBlendedBones;
+        bool additive = false;
+        bool mixBone0 = false; // plays on bone 0 alone
+    };
+    auto repeated = [](size_t count, float lightWeight)
+    {
+        std::vector<StateCase> states(count, StateCase{0, 1.0f});
+        states.back().weight = lightWeight;
+        return states;
+    };
+    // Odd states on layer 1 at 0.02 each, over even ones at 1 on layer 0.
+    auto layered = [](size_t count)
+    {
+        std::vector<StateCase> states;
+        for (size_t i = 0; i < count; ++i)
+            states.push_back(i % 2 != 0 ? StateCase{1, 0.02f} : StateCase{0, 1.0f});
+        return states;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<StateCase> states;
+        bool byteField;
+        uint64_t hash;
+    } cases[] = {
+        {"one state at 1", {{0, 1.0f}}, false, 0x622c7887b3e5eb39ull},
+        {"one state at 0.3", {{0, 0.3f}}, false, 0x622c7887b3e5eb39ull},
+        {"one state on layer 2 at 1.7", {{2, 1.7f}}, false, 0x622c7887b3e5eb39ull},
+        {"one state beside one at 0", {{0, 1.0f}, {0, 0.0f}}, false, 0x622c7887b3e5eb39ull},
+        {"one state at an infinite weight",
+         {{0, std::numeric_limits<float>::infinity()}},
+         false,
+         0xddba66b01f4339e4ull},
+        {"one state and a byte field", {{0, 1.0f}}, true, 0x984524ba567ea8ceull},
+        {"two states of one layer, 1 and 3", {{0, 1.0f}, {0, 3.0f}}, false, 0x57cebf2ddab223adull},
+        {"four states on two layers",
+         {{1, 0.4f}, {1, 0.3f}, {0, 1.0f}, {0, 0.2f}},
+         false,
+         0xfad11eaf0391868full},
+        {"four states, two on bones 1 and 2 only",
+         {{0, 1.0f}, {0, 0.5f, 6}, {0, 1.0f}, {0, 0.7f, 6}},
+         false,
+         0x5716f926c9e1a061ull},
+        {"three states, one mixing bone 0 alone",
+         {{1, 0.8f, kAllBlendedBones, false, true}, {0, 1.0f}, {0, 0.6f}},
+         false,
+         0x6cc2aa441f0510eeull},
+        {"one state and an additive one",
+         {{0, 1.0f}, {0, 0.5f, kAllBlendedBones, true}},
+         false,
+         0xe104178d6a3669baull},
+        {"four states and an additive one",
+         {{0, 1.0f}, {0, 0.5f}, {1, 0.3f}, {0, 1.0f}, {0, 1.0f, kAllBlendedBones, true}},
+         false,
+         0x8f26853d2a365cf6ull},
+        {"four states and a byte field",
+         {{0, 1.0f}, {0, 0.5f}, {1, 0.3f}, {0, 1.0f}},
+         true,
+         0x1807ff215142640cull},
+        {"32 states, a light one", repeated(32, 0.001f), false, 0x67d26ac2f9576aa8ull},
+        {"33 states, a light one", repeated(33, 0.001f), false, 0xd397b1008c48ef7dull},
+        {"33 states on two layers", layered(33), false, 0xeb58592e1882c8e3ull},
+    };
+    const float times[] = {0.0f, 0.41f, 0.5f, 0.93f, 1.7f};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<AnimationClip*> clips;
+        Orvel::GameObject* root = CreateGameObject("Rig", {"Transform", "Animation", "TransformChangeProbe"});
+        auto& animation = *static_cast<Animation*>(root->FindComponentOfClass(Animation::kClassID));
+        std::vector<Transform*> bones;
+        for (int32_t b = 0; b < kBlendedBones; ++b)
+        {
+            Orvel::GameObject* bone =
+                CreateGameObject(("Bone" + std::to_string(b)).c_str(), {"Transform", "TransformChangeProbe"});
+            bone->GetTransform()->SetParentWithFlags(root->GetTransform(), 0);
+            bones.push_back(bone->GetTransform());
+        }
+        auto* probe = static_cast<Behaviour*>(root->FindComponentOfClass(TransformChangeProbe::kClassID));
+        for (size_t i = 0; i < c.states.size(); ++i)
+        {
+            // Names in descending order, so the blending order is the list's.
+            AnimationClip& clip = BoneClip(clips, "S" + std::to_string(900 - i), c.states[i].bones, float(i));
+            if (c.byteField && i == 0)
+            {
+                ClipFloatCurve enabled;
+                enabled.classID = TransformChangeProbe::kClassID;
+                enabled.attribute = String("m_Enabled");
+                enabled.curve.GetKeys().push_back(Keyframe(0.0f, 0.0f));
+                enabled.curve.GetKeys().push_back(Keyframe(1.0f, 1.0f));
+                clip.m_FloatCurves.push_back(enabled);
+                clip.MarkModified(false);
+            }
+            animation.m_Animations.push_back(PPtr<AnimationClip>(clip.GetInstanceID()));
+        }
+        for (size_t i = 0; i < c.states.size(); ++i)
+        {
+            AnimationState& state = *animation.GetStateAt(i);
+            state.SetLayer(c.states[i].layer);
+            state.SetEnabled(true);
+            state.SetWeight(c.states[i].weight, false);
+            if (c.states[i].additive)
+                state.SetBlendMode(AnimationState::kAdditive);
+            if (c.states[i].mixBone0)
+                state.AddMixingTransform(bones[0]->GetInstanceID(), false);
+        }
+        uint64_t hash = 14695981039346656037ull;
+        auto fold = [&](const void* data, size_t bytes)
+        {
+            for (size_t k = 0; k < bytes; ++k)
+                hash = (hash ^ static_cast<const uint8_t*>(data)[k]) * 1099511628211ull;
+        };
+        for (const float time : times)
+        {
+            TransformChangeProbe::Masks().clear();
+            for (size_t i = 0; i < c.states.size(); ++i)
+                animation.GetStateAt(i)->SetTime(double(time) + 0.05 * double(i));
+            animation.Sample();
+            for (Transform* bone : bones)
+            {
+                fold(&bone->GetLocalPosition(), sizeof(Vector3f));
+                fold(&bone->GetLocalRotation(), sizeof(Quaternionf));
+                fold(&bone->GetLocalScale(), sizeof(Vector3f));
+                const uint8_t type = bone->GetTransformType();
+                fold(&type, 1);
+            }
+            const bool enabled = probe->GetEnabled();
+            fold(&enabled, 1);
+            fold(TransformChangeProbe::Masks().data(),
+                 TransformChangeProbe::Masks().size() * sizeof(int32_t));
+        }
+        EXPECT_EQ(hash, c.hash);
+        DestroyObjectImmediate(root, true);
+        for (AnimationClip* clip : clips)
+            DestroyObjectInstance(clip);
+    }
+}
 } // namespace
