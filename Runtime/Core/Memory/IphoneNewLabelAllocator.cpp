@@ -21,10 +21,9 @@ void* IphoneNewLabelAllocator::FinishNewBlock(void* system, size_t size, size_t 
 
 void IphoneNewLabelAllocator::ReleaseUncached(void* system, size_t size)
 {
-    if (ThreadBlockCache::Keeps(size) && !LowLevelAllocator::MustReturn(system) &&
-        m_ThreadCaches.TryShare() == nullptr)
-        if (PerThreadStatistics::Share* share = m_ThreadCaches.AttachShare())
-            if (share->cache.Keep(system, size))
+    if (ThreadBlockCache::Keeps(size) && !LowLevelAllocator::MustReturn(system) && !m_ThreadCaches.TryShare())
+        if (PerThreadStatistics::Share share = m_ThreadCaches.AttachShare())
+            if (share.cache->Keep(system, size))
                 return;
     LowLevelAllocator::Free(system);
 }

@@ -32,8 +32,8 @@ public:
     void* AllocateBlock(size_t size, size_t alignment)
     {
         if (alignment <= 16 && ThreadBlockCache::Keeps(size) && !LowLevelAllocator::IsCuttingReservation())
-            if (PerThreadStatistics::Share* share = m_ThreadCaches.TryShare())
-                if (void* system = share->cache.Take(size))
+            if (PerThreadStatistics::Share share = m_ThreadCaches.TryShare())
+                if (void* system = share.cache->Take(size))
                     return AllocationHeader::WriteUnpadded(system, size, m_Tag);
         void* system = LowLevelAllocator::Malloc(AllocationHeader::SystemSize(size, alignment));
         if (system == nullptr)
@@ -54,8 +54,8 @@ public:
         void* system = static_cast<char*>(p) - AllocationHeader::kHeaderSize;
         const size_t size = AllocationHeader::SizeOf(word);
         if (ThreadBlockCache::Keeps(size) && !LowLevelAllocator::MustReturn(system))
-            if (PerThreadStatistics::Share* share = m_ThreadCaches.TryShare())
-                if (share->cache.Keep(system, size))
+            if (PerThreadStatistics::Share share = m_ThreadCaches.TryShare())
+                if (share.cache->Keep(system, size))
                     return;
         ReleaseUncached(system, size);
     }

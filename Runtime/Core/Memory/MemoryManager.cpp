@@ -152,6 +152,18 @@ void MemoryManager::RegisterAllocator(BaseAllocator* allocator)
     m_Allocators[m_AllocatorCount++] = allocator;
 }
 
+static_assert(MemoryManager::kMaxAllocators <= 32, "a bit of m_SampledAllocators per allocator");
+
+void MemoryManager::RegisterHeap(OrvelDefaultAllocator<LowLevelAllocator>* heap)
+{
+    const int32_t index = m_AllocatorCount;
+    RegisterAllocator(heap);
+    if (m_AllocatorCount == index)
+        return;
+    m_SampledAllocators |= uint32_t(1) << index;
+    m_SampledHeaps[m_SampledHeapCount++] = &heap->GetStatistics();
+}
+
 BaseAllocator* MemoryManager::GetRegisteredAllocator(int32_t index) const
 {
     return index >= 0 && index < m_AllocatorCount ? m_Allocators[index] : nullptr;
@@ -159,8 +171,8 @@ BaseAllocator* MemoryManager::GetRegisteredAllocator(int32_t index) const
 
 void MemoryManager::CreateAllocators()
 {
-    BaseAllocator* defaultAllocator = Place<DefaultAllocator>("ALLOC_DEFAULT");
-    RegisterAllocator(defaultAllocator);
+    DefaultAllocator* defaultAllocator = Place<DefaultAllocator>("ALLOC_DEFAULT");
+    RegisterHeap(defaultAllocator);
     std::fill(std::begin(m_Labels), std::end(m_Labels), defaultAllocator);
 
     m_ThreadTemp = Place<ThreadTempFront>("ALLOC_TEMP_THREAD");
@@ -174,12 +186,12 @@ void MemoryManager::CreateAllocators()
     RegisterAllocator(newDelete);
     m_Labels[kMemNewDelete] = newDelete;
 
-    BaseAllocator* gameObject = Place<DefaultAllocator>("ALLOC_GAMEOBJECT");
-    BaseAllocator* gfx = Place<DefaultAllocator>("ALLOC_GFX");
-    BaseAllocator* profiler = Place<DefaultAllocator>("ALLOC_PROFILER");
-    RegisterAllocator(gameObject);
-    RegisterAllocator(gfx);
-    RegisterAllocator(profiler);
+    DefaultAllocator* gameObject = Place<DefaultAllocator>("ALLOC_GAMEOBJECT");
+    DefaultAllocator* gfx = Place<DefaultAllocator>("ALLOC_GFX");
+    DefaultAllocator* profiler = Place<DefaultAllocator>("ALLOC_PROFILER");
+    RegisterHeap(gameObject);
+    RegisterHeap(gfx);
+    RegisterHeap(profiler);
     for (int32_t label : {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry,
                           kMemBatchedGeometry, kMemTexture})
         m_Labels[label] = gfx;
@@ -429,14 +441,18 @@ void MemoryManager::DetachThread()
     // run later), so nothing they made is lost.
     m_RetiredCount = m_AllocatorCount;
     m_AllocatorCount = 0;
+    m_SampledHeapCount = 0;
+    m_SampledAllocators = 0;
 }
 
 void MemoryManager::FrameMaintenance(bool cleanup)
 {
     if (m_ThreadTemp != nullptr)
         m_ThreadTemp->FrameMaintenance(cleanup);
+    PerThreadStatistics::SamplePeaks(m_SampledHeaps, m_SampledHeapCount);
     for (int32_t i = 0; i < m_AllocatorCount; ++i)
-        m_Allocators[i]->FrameMaintenance(cleanup);
+        if ((m_SampledAllocators >> i & 1) == 0)
+            m_Allocators[i]->FrameMaintenance(cleanup);
 }
 
 void MemoryManager::ThreadFrameMaintenance()

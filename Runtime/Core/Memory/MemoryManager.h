@@ -184,6 +184,7 @@ private:
     template <typename T, typename... Args> T* Place(Args&&... args);
     void CreateAllocators();
     void RegisterAllocator(BaseAllocator* allocator);
+    void RegisterHeap(OrvelDefaultAllocator<LowLevelAllocator>* heap);
     bool IsMainThread() const;
     void* ReallocateTemporary(void* ptr, size_t size, size_t alignment, int32_t label);
     void* MoveBlock(void* ptr, BaseAllocator* owner, size_t size, size_t alignment, int32_t label,
@@ -198,6 +199,11 @@ private:
     TLSAllocator<StackAllocator>* m_ThreadTemp = nullptr;
     BaseAllocator* m_Fallback = nullptr;
     BaseAllocator* m_Allocators[kMaxAllocators] = {};
+    // The registered heaps whose frame maintenance is their peak sample,
+    // taken for all in one pass; a bit per registered allocator marks them.
+    const PerThreadStatistics* m_SampledHeaps[kMaxAllocators] = {};
+    int32_t m_SampledHeapCount = 0;
+    uint32_t m_SampledAllocators = 0;
     mutable Mutex m_Mutex;
     uintptr_t m_CustomSlots[kCustomMemoryLabelSlots];
     BaseAllocator* m_Labels[kMemLabelCount] = {};

@@ -35,6 +35,9 @@ public:
     uint64_t GetOverheadBytes() const override;
     uint32_t GetAllocationCount() const override;
     void FrameMaintenance(bool cleanup) override;
+    // Frame maintenance is the peak sample of these alone: the memory
+    // manager samples its heaps' together.
+    const PerThreadStatistics& GetStatistics() const { return m_Stats; }
 
     void* AllocateBlock(size_t size, size_t alignment)
     {
@@ -44,9 +47,9 @@ public:
         {
             alignment = 16;
             if (ThreadBlockCache::Keeps(size) && !LowLevel::IsCuttingReservation())
-                if (PerThreadStatistics::Share* share = m_Stats.TryShare())
-                    if (void* system = share->cache.Take(size))
-                        return ReuseBlock(*share, system, size);
+                if (PerThreadStatistics::Share share = m_Stats.TryShare())
+                    if (void* system = share.cache->Take(size))
+                        return ReuseBlock(share, system, size);
         }
         void* system = LowLevel::Malloc(AllocationHeader::SystemSize(size, alignment));
         if (system == nullptr)
@@ -67,15 +70,15 @@ public:
     {
         const uint64_t word = AllocationHeader::GetSizeWord(p);
         const size_t size = AllocationHeader::SizeOf(word);
-        PerThreadStatistics::Share* share = m_Stats.TryShare();
-        if (share == nullptr || !PerThreadStatistics::TryRemoveBlock(*share, size))
+        PerThreadStatistics::Share share = m_Stats.TryShare();
+        if (!share || !PerThreadStatistics::TryRemoveBlock(share, size))
             return ReleaseCounted(p);
         AllocationHeader::SetTag(p, 0);
         if (!AllocationHeader::IsPadded(word))
         {
             void* system = static_cast<char*>(p) - AllocationHeader::kHeaderSize;
             if (!ThreadBlockCache::Keeps(size) || LowLevel::MustReturn(system) ||
-                !share->cache.Keep(system, size))
+                !share.cache->Keep(system, size))
                 LowLevel::Free(system);
             return;
         }
@@ -84,7 +87,7 @@ public:
 
 private:
     // A kept block's pages are marked already: it was made here.
-    void* ReuseBlock(PerThreadStatistics::Share& share, void* system, size_t size)
+    void* ReuseBlock(PerThreadStatistics::Share share, void* system, size_t size)
     {
         void* user = AllocationHeader::WriteUnpadded(system, size, m_Tag);
         if (!PerThreadStatistics::TryAddBlock(share, size))

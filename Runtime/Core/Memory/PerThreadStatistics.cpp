@@ -7,7 +7,7 @@
 namespace
 {
 using Counter = PerThreadStatistics::Counter;
-using Share = PerThreadStatistics::Share;
+using ThreadShares = PerThreadStatistics::ThreadShares;
 
 // One thread's shares of every instance slot. Sets are never freed: a
 // thread's set goes back to a free list when the thread ends and the next new
@@ -16,7 +16,7 @@ using Share = PerThreadStatistics::Share;
 struct CounterSet
 {
     char leadingGuard[64];
-    Share shares[PerThreadStatistics::kMaxInstances];
+    ThreadShares shares;
     CounterSet* next;     // every set ever made
     CounterSet* nextFree; // sets of ended threads
     char trailingGuard[64];
@@ -40,16 +40,17 @@ public:
     RegistryLock& operator=(const RegistryLock&) = delete;
 };
 
-void ClearShare(Share& share)
+void ClearShare(ThreadShares& shares, int32_t slot)
 {
-    share.counter.used.store(0, std::memory_order_relaxed);
-    share.counter.count.store(0, std::memory_order_relaxed);
-    share.counter.sampleMark.store(0, std::memory_order_relaxed);
-    share.cache.Flush();
+    Counter& counter = shares.counters[slot];
+    counter.used.store(0, std::memory_order_relaxed);
+    counter.count.store(0, std::memory_order_relaxed);
+    counter.sampleMark.store(0, std::memory_order_relaxed);
+    shares.caches[slot].Flush();
 }
 } // namespace
 
-constinit thread_local Share* PerThreadStatistics::t_Shares = nullptr;
+constinit thread_local ThreadShares* PerThreadStatistics::t_Shares = nullptr;
 
 PerThreadStatistics::PerThreadStatistics()
 {
@@ -74,14 +75,14 @@ PerThreadStatistics::~PerThreadStatistics()
     // the blocks kept for this heap go back to the system.
     RegistryLock lock;
     for (CounterSet* set = g_Sets; set != nullptr; set = set->next)
-        ClearShare(set->shares[m_Slot]);
+        ClearShare(set->shares, m_Slot);
     g_TakenSlots &= ~(uint64_t(1) << m_Slot);
 }
 
 Counter* PerThreadStatistics::OwnCounter()
 {
-    Share* share = TryShare();
-    return share != nullptr ? &share->counter : AttachCounters();
+    Share share = TryShare();
+    return share ? share.counter : AttachCounters();
 }
 
 void PerThreadStatistics::AddBlock(uint64_t size)
@@ -125,8 +126,8 @@ Counter* PerThreadStatistics::AttachCounters()
                                                 // from them. Kept blocks go back to the system.
                                                 auto* ended = static_cast<CounterSet*>(set);
                                                 RegistryLock lock;
-                                                for (Share& share : ended->shares)
-                                                    share.cache.Flush();
+                                                for (ThreadBlockCache& cache : ended->shares.caches)
+                                                    cache.Flush();
                                                 ended->nextFree = g_FreeSets;
                                                 g_FreeSets = ended;
                                                 t_Shares = nullptr;
@@ -150,9 +151,9 @@ Counter* PerThreadStatistics::AttachCounters()
             }
         }
         pthread_setspecific(g_ThreadEndKey, set);
-        t_Shares = set->shares;
+        t_Shares = &set->shares;
     }
-    return &t_Shares[m_Slot].counter;
+    return &t_Shares->counters[m_Slot];
 }
 
 void PerThreadStatistics::AddShared(int64_t used, int64_t count)
@@ -191,8 +192,9 @@ PerThreadStatistics::Totals PerThreadStatistics::Read() const
         RegistryLock lock;
         for (CounterSet* set = g_Sets; set != nullptr; set = set->next)
         {
-            used += set->shares[m_Slot].counter.used.load(std::memory_order_relaxed);
-            count += set->shares[m_Slot].counter.count.load(std::memory_order_relaxed);
+            const Counter& counter = set->shares.counters[m_Slot];
+            used += counter.used.load(std::memory_order_relaxed);
+            count += counter.count.load(std::memory_order_relaxed);
         }
     }
     // Between a block's allocation and its free on another thread, a read
@@ -200,6 +202,30 @@ PerThreadStatistics::Totals PerThreadStatistics::Read() const
     Totals totals{used > 0 ? uint64_t(used) : 0, count > 0 ? uint32_t(count) : 0};
     RaisePeak(totals.usedBytes);
     return totals;
+}
+
+void PerThreadStatistics::SamplePeaks(const PerThreadStatistics* const* instances, int32_t count)
+{
+    if (count > kMaxInstances)
+    {
+        SamplePeaks(instances + kMaxInstances, count - kMaxInstances);
+        count = kMaxInstances;
+    }
+    // A frame samples every heap: each thread's counters are read in one
+    // go, a few neighbouring lines, rather than once per heap.
+    int64_t used[kMaxInstances];
+    for (int32_t i = 0; i < count; ++i)
+        used[i] = instances[i]->m_SharedUsed.load(std::memory_order_relaxed);
+    {
+        RegistryLock lock;
+        for (const CounterSet* set = g_Sets; set != nullptr; set = set->next)
+            for (int32_t i = 0; i < count; ++i)
+                if (instances[i]->m_Slot >= 0)
+                    used[i] +=
+                        set->shares.counters[instances[i]->m_Slot].used.load(std::memory_order_relaxed);
+    }
+    for (int32_t i = 0; i < count; ++i)
+        instances[i]->RaisePeak(used[i] > 0 ? uint64_t(used[i]) : 0);
 }
 
 uint64_t PerThreadStatistics::GetPeakUsedBytes() const

@@ -45,11 +45,20 @@ public:
         std::atomic<int64_t> sampleMark; // a sample is due once used exceeds it
     };
 
-    // One thread's part of one instance: written by that thread only.
+    // One thread's part of one instance, written by that thread only: its
+    // counters and its cache. A thread keeps the counters of all instances
+    // side by side, apart from the caches, so that a read walks few lines of
+    // each thread.
     struct Share
     {
-        Counter counter;
-        ThreadBlockCache cache;
+        Counter* counter = nullptr;
+        ThreadBlockCache* cache = nullptr;
+        explicit operator bool() const { return counter != nullptr; }
+    };
+    struct ThreadShares
+    {
+        Counter counters[kMaxInstances];
+        ThreadBlockCache caches[kMaxInstances];
     };
 
     PerThreadStatistics();
@@ -57,18 +66,20 @@ public:
     PerThreadStatistics(const PerThreadStatistics&) = delete;
     PerThreadStatistics& operator=(const PerThreadStatistics&) = delete;
 
-    // The calling thread's share, or null when the full update is needed
+    // The calling thread's share, or none when the full update is needed
     // (the thread's first update, or shared counters).
-    Share* TryShare() const
+    Share TryShare() const
     {
-        Share* shares = t_Shares;
-        return shares != nullptr && m_Slot >= 0 ? shares + m_Slot : nullptr;
+        ThreadShares* shares = t_Shares;
+        if (shares == nullptr || m_Slot < 0)
+            return {};
+        return {&shares->counters[m_Slot], &shares->caches[m_Slot]};
     }
     // The common updates, inline: false, with nothing changed, when the full
     // update is needed (a peak sample due).
-    static bool TryAddBlock(Share& share, uint64_t size)
+    static bool TryAddBlock(Share share, uint64_t size)
     {
-        Counter& counter = share.counter;
+        Counter& counter = *share.counter;
         int64_t used = counter.used.load(std::memory_order_relaxed) + int64_t(size);
         if (used > counter.sampleMark.load(std::memory_order_relaxed))
             return false;
@@ -76,9 +87,9 @@ public:
         counter.count.store(counter.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         return true;
     }
-    static bool TryRemoveBlock(Share& share, uint64_t size)
+    static bool TryRemoveBlock(Share share, uint64_t size)
     {
-        Counter& counter = share.counter;
+        Counter& counter = *share.counter;
         int64_t used = counter.used.load(std::memory_order_relaxed) - int64_t(size);
         if (used + kPeakSampleStep < counter.sampleMark.load(std::memory_order_relaxed))
             return false;
@@ -86,13 +97,13 @@ public:
         counter.count.store(counter.count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
         return true;
     }
-    // The calling thread's share, made on its first call; null for shared
+    // The calling thread's share, made on its first call; none for shared
     // counters or when out of memory.
-    Share* AttachShare() { return AttachCounters() != nullptr ? TryShare() : nullptr; }
+    Share AttachShare() { return AttachCounters() != nullptr ? TryShare() : Share{}; }
     bool TryAddBlock(uint64_t size)
     {
-        Share* share = TryShare();
-        return share != nullptr && TryAddBlock(*share, size);
+        Share share = TryShare();
+        return share && TryAddBlock(share, size);
     }
     void AddBlock(uint64_t size);
     void RemoveBlock(uint64_t size);
@@ -104,6 +115,10 @@ public:
     Totals Read() const;
     uint64_t GetPeakUsedBytes() const;
     void SamplePeak() const { Read(); }
+    // SamplePeak of each instance given, in one pass over the threads'
+    // counters under one lock: the peaks end as the calls one by one would
+    // leave them.
+    static void SamplePeaks(const PerThreadStatistics* const* instances, int32_t count);
 
 private:
     Counter* OwnCounter();
@@ -114,7 +129,7 @@ private:
 
     // The calling thread's shares, one per instance slot; null until the
     // thread first updates any instance.
-    static constinit thread_local Share* t_Shares;
+    static constinit thread_local ThreadShares* t_Shares;
 
     int32_t m_Slot;
     std::atomic<int64_t> m_SharedUsed{0};

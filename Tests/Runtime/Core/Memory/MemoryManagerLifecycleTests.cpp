@@ -126,3 +126,40 @@ TEST(MemoryManagerLifecycleThreaded, AllocatorsAreCreatedAtFirstAttachAndRetired
     EXPECT_TRUE(r.movedIntoFallback);
     EXPECT_EQ(r.shutdownOutput, "");
 }
+
+TEST(MemoryManagerLifecycleThreaded, FrameMaintenanceSamplesThePeakOfEveryHeap)
+{
+    const int32_t labels[] = {kMemBaseObject, kMemTexture, kMemProfiler};
+    uint64_t peaks[3] = {};
+    std::thread main(
+        [&]
+        {
+            MemoryManager* m = new (g_Storage) MemoryManager(pthread_self());
+            {
+                ConsoleCapture console;
+                m->AttachThread(0);
+            }
+            // The first block of a new heap samples its peak, the second
+            // stays below the next sample point: only frame maintenance sees
+            // both live.
+            void* blocks[3][2];
+            for (int i = 0; i < 3; ++i)
+            {
+                blocks[i][0] = m->Allocate(64, 16, labels[i], 0, "", 0);
+                blocks[i][1] = m->Allocate(1000, 16, labels[i], 0, "", 0);
+            }
+            m->FrameMaintenance(false);
+            for (int i = 0; i < 3; ++i)
+            {
+                m->Deallocate(blocks[i][1], labels[i]);
+                peaks[i] = m->GetAllocator(labels[i])->GetPeakUsedBytes();
+                m->Deallocate(blocks[i][0], labels[i]);
+            }
+            ConsoleCapture console;
+            m->DetachThread();
+            m->~MemoryManager();
+        });
+    main.join();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(peaks[i], 1064u) << labels[i];
+}

@@ -155,3 +155,70 @@ TEST(MemoryManagerFastPaths, UnusualRequestsTakeTheFullPath)
         ORVEL_FREE(c.label, p);
     }
 }
+
+TEST(PerThreadStatistics, AHeapGoingClearsOnlyItsOwnCountersAndCache)
+{
+    // Heaps made one after the other hold neighbouring counters of the thread.
+    auto before = std::make_unique<StatisticsHeap>("TEST");
+    auto going = std::make_unique<StatisticsHeap>("TEST");
+    auto after = std::make_unique<StatisticsHeap>("TEST");
+    StatisticsHeap* kept[] = {before.get(), after.get()};
+    void* live[2];
+    void* cached[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        live[i] = kept[i]->Allocate(100 + size_t(i), 16);
+        cached[i] = kept[i]->Allocate(48, 16);
+        kept[i]->Deallocate(cached[i]);
+    }
+    void* left = going->Allocate(500, 16);
+    going->Deallocate(going->Allocate(48, 16));
+    going->Deallocate(left);
+    going.reset();
+
+    auto fresh = std::make_unique<StatisticsHeap>("TEST"); // takes the freed slot
+    EXPECT_EQ(fresh->GetUsedBytes(), 0u);
+    EXPECT_EQ(fresh->GetAllocationCount(), 0u);
+    EXPECT_EQ(fresh->GetPeakUsedBytes(), 0u);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(kept[i]->GetUsedBytes(), 100u + i) << i;
+        EXPECT_EQ(kept[i]->GetAllocationCount(), 1u) << i;
+        void* again = kept[i]->Allocate(48, 16);
+        EXPECT_EQ(again, cached[i]) << i;
+        kept[i]->Deallocate(again);
+        kept[i]->Deallocate(live[i]);
+        EXPECT_EQ(kept[i]->GetUsedBytes(), 0u) << i;
+    }
+}
+
+TEST(PerThreadStatisticsThreaded, OnePassSamplesEachPeakAsSamplingThemOneByOne)
+{
+    // Heaps in slots, and one past them with shared counters.
+    std::vector<std::unique_ptr<StatisticsHeap>> heaps;
+    while (heaps.size() < PerThreadStatistics::kMaxInstances + 1)
+        heaps.push_back(std::make_unique<StatisticsHeap>("TEST"));
+    StatisticsHeap* chosen[] = {heaps[0].get(), heaps[1].get(), heaps[2].get(), heaps.back().get()};
+    std::vector<void*> blocks[4];
+    // Each thread's first block samples; the rest stay below its next sample point.
+    const auto allocate = [&](size_t size)
+    {
+        for (int h = 0; h < 4; ++h)
+            for (int i = 0; i < 3; ++i)
+                blocks[h].push_back(chosen[h]->Allocate(size * size_t(h + 1), 16));
+    };
+    std::thread other([&] { allocate(300); });
+    other.join();
+    allocate(100);
+    const PerThreadStatistics* statistics[4];
+    for (int h = 0; h < 4; ++h)
+        statistics[h] = &chosen[h]->GetStatistics();
+    PerThreadStatistics::SamplePeaks(statistics, 4);
+    for (int h = 0; h < 4; ++h)
+    {
+        for (void* p : blocks[h])
+            chosen[h]->Deallocate(p);
+        EXPECT_EQ(chosen[h]->GetPeakUsedBytes(), 3u * 400 * (h + 1)) << h;
+        EXPECT_EQ(chosen[h]->GetUsedBytes(), 0u) << h;
+    }
+}
