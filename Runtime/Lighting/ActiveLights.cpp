@@ -153,30 +153,38 @@ struct LightCullingJobData
     LightCullingBlock blocks[kMaxJobsPerSplit];
 };
 
-void CullLightBlock(void* userData, uint32_t blockIndex)
+// Visibility, fade and screen rectangle of the lights first..first+count,
+// appended to the given lists in light order.
+void CullLightRange(const CameraLightCullingData& camera, CameraLightCulling& culling, uint32_t first,
+                    uint32_t count, dynamic_array<int32_t>& visible, dynamic_array<int32_t>& offScreen,
+                    dynamic_array<float>& fades)
 {
-    auto& data = *static_cast<LightCullingJobData*>(userData);
-    LightCullingBlock& block = data.blocks[blockIndex];
-    CameraLightCulling& culling = *data.culling;
-    for (uint32_t i = block.first; i < block.first + block.count; ++i)
+    for (uint32_t i = first; i < first + count; ++i)
     {
         LightScreenRect& screen = culling.rects[i];
         screen.onScreen = false;
         const Sphere& sphere = culling.spheres[i];
         const float r = sphere.radius;
-        const float c =
-            DistanceOutsideCullingPlanes(sphere.center, data.camera.planes, data.camera.planeCount);
+        const float c = DistanceOutsideCullingPlanes(sphere.center, camera.planes, camera.planeCount);
         if (c < r)
         {
-            block.visible.push_back(int32_t(i));
-            screen.onScreen = CalculateLightScreenRect(data.camera, *culling.local[i], screen.rect);
+            visible.push_back(int32_t(i));
+            screen.onScreen = CalculateLightScreenRect(camera, *culling.local[i], screen.rect);
         }
         else if (c < 2.0f * r)
         {
-            block.offScreen.push_back(int32_t(i));
-            block.fades.push_back(1.0f - (c - r) / r);
+            offScreen.push_back(int32_t(i));
+            fades.push_back(1.0f - (c - r) / r);
         }
     }
+}
+
+void CullLightBlock(void* userData, uint32_t blockIndex)
+{
+    auto& data = *static_cast<LightCullingJobData*>(userData);
+    LightCullingBlock& block = data.blocks[blockIndex];
+    CullLightRange(data.camera, *data.culling, block.first, block.count, block.visible, block.offScreen,
+                   block.fades);
 }
 
 void CombineLightBlocks(void* userData)
@@ -471,12 +479,22 @@ void ScheduleLightCullingJobs(const CameraLightCullingData& camera, CameraLightC
     culling.visible.reserve(localCount);
     culling.offScreen.reserve(localCount);
     culling.fades.reserve(localCount);
+    BlockRange ranges[kMaxJobsPerSplit];
+    const uint32_t blockCount = SplitIntoBlockRanges(ranges, localCount, kMinLightsPerCullingJob);
+    // One block (fewer lights than two jobs' worth) is culled here, straight
+    // into the lists: a worker woken for it, or blocks to combine, cost more.
+    if (blockCount == 1)
+    {
+        SyncFence(culling.fence);
+        CullLightRange(camera, culling, uint32_t(ranges[0].startIndex), uint32_t(ranges[0].itemCount),
+                       culling.visible, culling.offScreen, culling.fades);
+        return;
+    }
     auto* data = OrvelNew<LightCullingJobData>(kMemTempJobAlloc);
     data->camera = camera;
     data->culling = &culling;
-    BlockRange ranges[kMaxJobsPerSplit];
-    data->blockCount = SplitIntoBlockRanges(ranges, localCount, kMinLightsPerCullingJob);
-    for (uint32_t b = 0; b < data->blockCount; ++b)
+    data->blockCount = blockCount;
+    for (uint32_t b = 0; b < blockCount; ++b)
     {
         LightCullingBlock& block = data->blocks[b];
         block.first = uint32_t(ranges[b].startIndex);
@@ -485,11 +503,7 @@ void ScheduleLightCullingJobs(const CameraLightCullingData& camera, CameraLightC
         block.offScreen.reserve(block.count);
         block.fades.reserve(block.count);
     }
-    // One block (fewer lights than two jobs' worth) is culled here: a worker woken for it costs more.
-    if (data->blockCount == 1)
-        RunJobForEachHere(culling.fence, &CullLightBlock, data, 1, &CombineLightBlocks);
-    else
-        ScheduleJobForEach(culling.fence, &CullLightBlock, data, data->blockCount, &CombineLightBlocks);
+    ScheduleJobForEach(culling.fence, &CullLightBlock, data, blockCount, &CombineLightBlocks);
 }
 
 void AddLocalLights(const CameraLightCullingData& camera, const CameraLightCulling& culling,

@@ -386,4 +386,42 @@ TEST(ActiveLightsThreaded, ManyLocalLightsCullTheSameOnTheWorkers)
     EXPECT_EQ(alone, workers);
     EXPECT_GT(alone.size(), 30u);
 }
+TEST(ActiveLightsThreaded, AFewLocalLightsCullHereAsTheSameLightsAmongManyOnTheWorkers)
+{
+    const TestLightCamera camera;
+    LightBlocks blocks;
+    std::mt19937 random(107);
+    std::uniform_real_distribution<float> coordinate(-30.0f, 30.0f);
+    for (int i = 0; i < 200; ++i)
+        blocks.Make(i % 3 == 0 ? kLightSpot : kLightPoint,
+                    {coordinate(random), coordinate(random), coordinate(random) + 30.0f},
+                    Normalize(Vector3f(coordinate(random), coordinate(random), coordinate(random))), 6.0f);
+    // The records of the first lights, in their order.
+    const auto records = [&](const std::vector<SharedLightData*>& lights, int32_t first)
+    {
+        ActiveLights active;
+        Cull(lights, camera.data, active);
+        std::vector<std::string> kept;
+        for (const ActiveLight& r : active.lights)
+            if (r.localIndex >= 0 && r.localIndex < first)
+                kept.push_back(std::to_string(r.localIndex) + " " + std::to_string(r.fade) + " " +
+                               std::to_string(r.screenRect.x) + " " + std::to_string(r.screenRect.y) + " " +
+                               std::to_string(r.screenRect.width) + " " +
+                               std::to_string(r.screenRect.height) + " " + std::to_string(r.isOffScreen) +
+                               " " + std::to_string(r.isLitOnScreen));
+        return kept;
+    };
+    CreateJobQueue();
+    const std::vector<SharedLightData*> all = blocks.Pointers();
+    for (int32_t count : {1, 7, 31})
+    {
+        const std::vector<SharedLightData*> few(all.begin(), all.begin() + count);
+        EXPECT_EQ(records(few, count), records(all, count)) << count;
+    }
+    const std::vector<SharedLightData*> few(all.begin(), all.begin() + 31);
+    std::vector<std::string> firstFew = records(few, 31);
+    DestroyJobQueue();
+    EXPECT_GT(firstFew.size(), 5u);
+    EXPECT_LT(firstFew.size(), 31u);
+}
 } // namespace
