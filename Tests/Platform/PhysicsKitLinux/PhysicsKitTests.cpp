@@ -131,13 +131,13 @@ protected:
     {
         return Add(physics->createRigidDynamic(Transform{{0, y, 0}, {}}), {0.5f, 0.5f, 0.5f});
     }
-    void Step(int count = 1)
+    void Step(int count = 1, float dt = 0.02f)
     {
         for (int i = 0; i < count; ++i)
         {
             Completion completion;
             completion.setContinuation(scene->getTaskManager(), nullptr);
-            ASSERT_TRUE(scene->simulate(0.02f, &completion));
+            ASSERT_TRUE(scene->simulate(dt, &completion));
             completion.removeReference();
             ASSERT_TRUE(completion.done);
             ASSERT_TRUE(scene->fetchResults(true));
@@ -193,6 +193,32 @@ TEST_F(PhysicsKit, ABoxComesToRestOnTheGroundAndSleeps)
     EXPECT_TRUE(box->isSleeping());
     box->setGlobalPose(Transform{{0, 3, 0}, {}});
     EXPECT_FALSE(box->isSleeping()); // a teleport wakes the body
+}
+
+// The kit's damping c slows a body over a step of dt as v / (1 + c dt): a damping set between steps, the
+// damping of a body added after the scene stepped and a new step length each reach the next step.
+TEST_F(PhysicsKit, DampingReachesTheNextStepWhenSetAddedOrTheStepLengthChanges)
+{
+    const auto slowingOfOneStep = [this](RigidDynamic& body, float dt)
+    {
+        body.setLinearVelocity(Vec3{1, 0, 0});
+        Step(1, dt);
+        return body.getLinearVelocity().x;
+    };
+    RigidDynamic* box = Box(5);
+    box->setActorFlag(kActorDisableGravity, true);
+    Step(3);
+    EXPECT_FLOAT_EQ(slowingOfOneStep(*box, 0.02f), 1.0f) << "no damping";
+    box->setLinearDamping(2.0f);
+    EXPECT_NEAR(slowingOfOneStep(*box, 0.02f), 1.0f / (1.0f + 2.0f * 0.02f), 1e-5) << "set between steps";
+    EXPECT_NEAR(slowingOfOneStep(*box, 0.01f), 1.0f / (1.0f + 2.0f * 0.01f), 1e-5) << "a shorter step";
+
+    RigidDynamic* late = physics->createRigidDynamic(Transform{{5, 5, 0}, {}});
+    late->setLinearDamping(4.0f);
+    late->setActorFlag(kActorDisableGravity, true);
+    Add(late, {0.5f, 0.5f, 0.5f});
+    EXPECT_NEAR(slowingOfOneStep(*late, 0.01f), 1.0f / (1.0f + 4.0f * 0.01f), 1e-5) << "added after steps";
+    EXPECT_NEAR(slowingOfOneStep(*box, 0.01f), 1.0f / (1.0f + 2.0f * 0.01f), 1e-5) << "the first one's kept";
 }
 
 TEST_F(PhysicsKit, SuppressedPairsPassThroughUntilTheFilterRecordChanges)
@@ -487,6 +513,44 @@ TEST_F(PhysicsKitEvents, ATouchIsFoundOnceKeptWhileAwakeAndLostWhenLifted)
     EXPECT_TRUE(events.contacts[0].points.empty());
     ASSERT_EQ(events.woke.size(), 1u);
     EXPECT_EQ(events.woke[0], box);
+}
+
+// Sleep and wake reports come at the fetch after the step that changed them, once per change, in the
+// order the actors were added; an actor removed before that fetch is not reported.
+TEST_F(PhysicsKitEvents, SleepAndWakeAreReportedOncePerChangeInTheOrderOfTheActors)
+{
+    Ground();
+    RigidDynamic* boxes[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        boxes[i] = Box(0.5f);
+        boxes[i]->setGlobalPose(Transform{{3.0f * float(i), 0.5f, 0}, {}});
+    }
+    Step(300);
+    ASSERT_EQ(events.slept.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(events.slept[i], boxes[i]);
+    EXPECT_TRUE(events.woke.empty());
+    events.clear();
+
+    boxes[2]->setGlobalPose(Transform{{6, 0.5f, 0}, {}});
+    boxes[0]->setGlobalPose(Transform{{0, 0.5f, 0}, {}});
+    Step();
+    ASSERT_EQ(events.woke.size(), 2u);
+    EXPECT_EQ(events.woke[0], boxes[0]);
+    EXPECT_EQ(events.woke[1], boxes[2]);
+    events.clear();
+    Step();
+    EXPECT_TRUE(events.woke.empty()) << "reported once";
+
+    Completion completion;
+    completion.setContinuation(scene->getTaskManager(), nullptr);
+    boxes[1]->setGlobalPose(Transform{{3, 0.5f, 0}, {}});
+    ASSERT_TRUE(scene->simulate(0.02f, &completion));
+    completion.removeReference();
+    scene->removeActor(*boxes[1]);
+    ASSERT_TRUE(scene->fetchResults(true));
+    EXPECT_TRUE(events.woke.empty()) << "a removed actor is not reported";
 }
 
 TEST_F(PhysicsKitEvents, OnlyTheReportsThePairAskedForAreSent)

@@ -288,6 +288,26 @@ TEST_F(RigidbodyTest, ParentsAreWrittenBeforeChildren)
     EXPECT_FLOAT_EQ(TransformOf(*parent).GetPosition().y, parent->GetPosition().y);
 }
 
+// A parent's write-back moves its children's transforms: a kinematic body below it is moved to its new
+// pose, while the parent's own body is left as the step put it.
+TEST_F(RigidbodyTest, AKinematicChildFollowsTheWriteBackOfItsFallingParent)
+{
+    Rigidbody* parent = MakeBody("Parent", 10);
+    Rigidbody* child = MakeBody("Child", 12);
+    child->SetIsKinematic(true);
+    TransformOf(*child).SetParentWithFlags(&TransformOf(*parent), 0);
+    const float above = TransformOf(*child).GetPosition().y - TransformOf(*parent).GetPosition().y;
+    for (int i = 0; i < 10; ++i)
+    {
+        Step();
+        const float fallen = TransformOf(*parent).GetPosition().y;
+        EXPECT_FLOAT_EQ(parent->GetPosition().y, fallen);
+        EXPECT_NEAR(TransformOf(*child).GetPosition().y, fallen + above, 1e-4);
+        EXPECT_NEAR(child->GetPosition().y, fallen + above, 1e-4) << "step " << i;
+    }
+    EXPECT_LT(TransformOf(*parent).GetPosition().y, 9.9f);
+}
+
 TEST_F(RigidbodyTest, InterpolationBlendsStepsAndShowsATeleportUnblended)
 {
     // A frame half a fixed step after the last step.
