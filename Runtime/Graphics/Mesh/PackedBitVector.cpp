@@ -76,7 +76,8 @@ void PackedBitVectorFloat::PackFloats(const float* values, uint32_t itemsPerChun
     m_NumItems = itemsPerChunk * chunkCount;
     m_Start = m_NumItems != 0 ? low : 0.0f;
     m_Range = m_NumItems != 0 ? high - low : 0.0f;
-    if (m_Range > 0 && adjust)
+    // An infinite range (an infinite value, or ends too far apart for a float) asks no extra bits.
+    if (m_Range > 0 && std::isfinite(m_Range) && adjust)
         bitSize += int32_t(std::ceil(std::log2(m_Range)));
     bitSize = std::clamp(bitSize, 0, 32);
     if (m_NumItems == 0 || !(high > low))
@@ -90,8 +91,9 @@ void PackedBitVectorFloat::PackFloats(const float* values, uint32_t itemsPerChun
     for (uint32_t c = 0; c < chunkCount; ++c)
         for (uint32_t i = 0; i < itemsPerChunk; ++i, position += m_BitSize)
         {
+            // A NaN value, or an infinite one over an infinite range, stays NaN here: stored as the start.
             const float t = std::clamp((at(c, i) - m_Start) / m_Range, 0.0f, 1.0f);
-            const uint64_t n = std::min<uint64_t>(uint64_t(t * float(maximum) + 0.5f), maximum);
+            const uint64_t n = t > 0 ? std::min<uint64_t>(uint64_t(t * float(maximum) + 0.5f), maximum) : 0;
             WriteBits(m_Data.data(), position, m_BitSize, n);
         }
 }

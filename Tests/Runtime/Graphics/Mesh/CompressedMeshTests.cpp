@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 TEST(PackedBitVectorTests, FloatsPackToTheirBitsAndBackAtEveryWidth)
@@ -52,6 +53,32 @@ TEST(PackedBitVectorTests, FloatsPackToTheirBitsAndBackAtEveryWidth)
     const float uv[2] = {0.0f, 4.0f};
     packed.PackFloats(uv, 2, 8, 1, 10, true);
     EXPECT_EQ(packed.m_BitSize, 12);
+}
+
+TEST(PackedBitVectorTests, ValuesWithoutAFiniteRangePackWithoutOverflow)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        float values[3];
+        bool adjust;
+    };
+    const Case cases[] = {
+        {"a NaN among finite values", {1.0f, nan, 3.0f}, false},
+        {"an infinite end", {-inf, 0.5f, 2.0f}, true},
+        {"both ends infinite", {-inf, inf, 0.0f}, true},
+        {"finite ends a float cannot span", {-3e38f, 3e38f, 0.0f}, true},
+    };
+    for (const Case& c : cases)
+    {
+        PackedBitVectorFloat packed;
+        packed.PackFloats(c.values, 1, 4, 3, 8, c.adjust);
+        EXPECT_TRUE(packed.IsConsistent()) << c.name;
+        EXPECT_LE(packed.m_BitSize, 32) << c.name;
+        float out[3];
+        packed.UnpackFloats(out, 1, 4, 0, -1);
+    }
 }
 
 TEST(PackedBitVectorTests, IntsTakeTheBitsOfTheLargestValueUpTo32)
