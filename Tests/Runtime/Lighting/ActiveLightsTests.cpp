@@ -357,69 +357,61 @@ TEST(ActiveLightsTest, ALightOfAnUnknownTypeIsReportedAndLeftOut)
     EXPECT_EQ(capture.entries[0].message, "Unsupported light type");
 }
 
+// Scatters local lights, every third a spot, in a cube of half-size `extent` in front of the camera.
+void ScatterLocalLights(LightBlocks& blocks, uint32_t seed, int count, float extent, float range)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> coordinate(-extent, extent);
+    for (int i = 0; i < count; ++i)
+        blocks.Make(i % 3 == 0 ? kLightSpot : kLightPoint,
+                    {coordinate(random), coordinate(random), coordinate(random) + extent},
+                    Normalize(Vector3f(coordinate(random), coordinate(random), coordinate(random))), range);
+}
+
+// The culled records of the lights before `first`, in their order, as text to compare.
+std::vector<std::string> CulledRecords(const std::vector<SharedLightData*>& lights,
+                                       const TestLightCamera& camera, int32_t first)
+{
+    ActiveLights active;
+    Cull(lights, camera.data, active);
+    std::vector<std::string> kept;
+    for (const ActiveLight& r : active.lights)
+        if (r.localIndex >= 0 && r.localIndex < first)
+            kept.push_back(std::to_string(r.localIndex) + " " + std::to_string(r.fade) + " " +
+                           std::to_string(r.screenRect.x) + " " + std::to_string(r.screenRect.y) + " " +
+                           std::to_string(r.screenRect.width) + " " + std::to_string(r.screenRect.height) +
+                           " " + std::to_string(r.isOffScreen) + " " + std::to_string(r.isLitOnScreen));
+    return kept;
+}
+
 // Many local lights split over the workers give the records one thread gives.
 TEST(ActiveLightsThreaded, ManyLocalLightsCullTheSameOnTheWorkers)
 {
     const TestLightCamera camera;
     LightBlocks blocks;
-    std::mt19937 random(103);
-    std::uniform_real_distribution<float> coordinate(-40.0f, 40.0f);
-    for (int i = 0; i < 300; ++i)
-        blocks.Make(i % 3 == 0 ? kLightSpot : kLightPoint,
-                    {coordinate(random), coordinate(random), coordinate(random) + 40.0f},
-                    Normalize(Vector3f(coordinate(random), coordinate(random), coordinate(random))), 3.0f);
-    const auto snapshot = [&]
-    {
-        ActiveLights active;
-        Cull(blocks.Pointers(), camera.data, active);
-        std::vector<std::string> records;
-        for (const ActiveLight& r : active.lights)
-            records.push_back(std::to_string(r.localIndex) + " " + std::to_string(r.fade) + " " +
-                              std::to_string(r.screenRect.x) + " " + std::to_string(r.screenRect.width) +
-                              " " + std::to_string(r.isOffScreen));
-        return records;
-    };
-    const std::vector<std::string> alone = snapshot();
+    ScatterLocalLights(blocks, 103, 300, 40.0f, 3.0f);
+    const std::vector<std::string> alone = CulledRecords(blocks.Pointers(), camera, 300);
     CreateJobQueue();
-    const std::vector<std::string> workers = snapshot();
+    const std::vector<std::string> workers = CulledRecords(blocks.Pointers(), camera, 300);
     DestroyJobQueue();
     EXPECT_EQ(alone, workers);
     EXPECT_GT(alone.size(), 30u);
 }
+
 TEST(ActiveLightsThreaded, AFewLocalLightsCullHereAsTheSameLightsAmongManyOnTheWorkers)
 {
     const TestLightCamera camera;
     LightBlocks blocks;
-    std::mt19937 random(107);
-    std::uniform_real_distribution<float> coordinate(-30.0f, 30.0f);
-    for (int i = 0; i < 200; ++i)
-        blocks.Make(i % 3 == 0 ? kLightSpot : kLightPoint,
-                    {coordinate(random), coordinate(random), coordinate(random) + 30.0f},
-                    Normalize(Vector3f(coordinate(random), coordinate(random), coordinate(random))), 6.0f);
-    // The records of the first lights, in their order.
-    const auto records = [&](const std::vector<SharedLightData*>& lights, int32_t first)
-    {
-        ActiveLights active;
-        Cull(lights, camera.data, active);
-        std::vector<std::string> kept;
-        for (const ActiveLight& r : active.lights)
-            if (r.localIndex >= 0 && r.localIndex < first)
-                kept.push_back(std::to_string(r.localIndex) + " " + std::to_string(r.fade) + " " +
-                               std::to_string(r.screenRect.x) + " " + std::to_string(r.screenRect.y) + " " +
-                               std::to_string(r.screenRect.width) + " " +
-                               std::to_string(r.screenRect.height) + " " + std::to_string(r.isOffScreen) +
-                               " " + std::to_string(r.isLitOnScreen));
-        return kept;
-    };
+    ScatterLocalLights(blocks, 107, 200, 30.0f, 6.0f);
     CreateJobQueue();
     const std::vector<SharedLightData*> all = blocks.Pointers();
     for (int32_t count : {1, 7, 31})
     {
         const std::vector<SharedLightData*> few(all.begin(), all.begin() + count);
-        EXPECT_EQ(records(few, count), records(all, count)) << count;
+        EXPECT_EQ(CulledRecords(few, camera, count), CulledRecords(all, camera, count)) << count;
     }
     const std::vector<SharedLightData*> few(all.begin(), all.begin() + 31);
-    std::vector<std::string> firstFew = records(few, 31);
+    std::vector<std::string> firstFew = CulledRecords(few, camera, 31);
     DestroyJobQueue();
     EXPECT_GT(firstFew.size(), 5u);
     EXPECT_LT(firstFew.size(), 31u);
