@@ -175,8 +175,10 @@ bool CanvasOverlapGrid::Depth(const CanvasBatchRecord& record, int32_t& depth)
                          std::floor(b.m_Min.y / kCanvasGridCellSize)};
     const float hi[2] = {std::ceil(b.m_Max.x / kCanvasGridCellSize),
                          std::ceil(b.m_Max.y / kCanvasGridCellSize)};
+    // Cell indices must fit the 64-bit keys: bounds far out (finite but past 2^62 cells) are refused too.
+    constexpr float kFarthestCell = 4.6e18f;
     for (int axis = 0; axis < 2; ++axis)
-        if (!std::isfinite(lo[axis]) || !std::isfinite(hi[axis]) ||
+        if (!(std::fabs(lo[axis]) < kFarthestCell) || !(std::fabs(hi[axis]) < kFarthestCell) ||
             hi[axis] - lo[axis] > float(kCanvasGridMaxCells))
             return false;
     const auto x0 = int64_t(lo[0]), x1 = int64_t(hi[0]);

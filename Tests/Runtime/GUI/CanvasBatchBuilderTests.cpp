@@ -233,7 +233,9 @@ TEST_F(CanvasBatchBuilderTest, HugeOrNonFiniteBoundsLeaveTheGrid)
     const float inf = std::numeric_limits<float>::infinity();
     for (const MinMaxAABB& bounds :
          {MinMaxAABB{{0, 0, 0}, {1e9f, 1e9f, 0}}, MinMaxAABB{{-inf, 0, 0}, {10, 10, 0}},
-          MinMaxAABB{{0, 0, 0}, {NAN, 10, 0}}, MinMaxAABB{{0, 0, 0}, {120.0f * 100, 120.0f * 100, 0}}})
+          MinMaxAABB{{0, 0, 0}, {NAN, 10, 0}}, MinMaxAABB{{0, 0, 0}, {120.0f * 100, 120.0f * 100, 0}},
+          // Small but past what a cell index holds.
+          MinMaxAABB{{1e30f, 1e30f, 0}, {1e30f, 1e30f, 0}}, MinMaxAABB{{-1e30f, 0, 0}, {-1e30f, 10, 0}}})
     {
         CanvasBatchRecord record = Record(quad, 0, 0, 10, 10, 1);
         record.canvasBounds = bounds;
