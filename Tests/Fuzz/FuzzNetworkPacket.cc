@@ -20,7 +20,6 @@
 #include "Runtime/Scene/GameObjectUtility.h"
 #include "Tests/Fuzz/FuzzEngineStart.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -134,12 +133,13 @@ void Dispatch(const uint8_t* data, size_t size)
     managers.server->ProcessPacket(packet);
     if (managers.server->GetPlayerTable().size() > 1 || managers.server->GetPeerType() != kNetworkServer)
         std::abort();
-    // An accepted server init replaces the batches with at most one per four bytes it holds.
+    // An accepted server init replaces the batches with at most one per four bytes it holds, and a
+    // batch the server hands out adds one: a packet adds at most one batch per four bytes.
     const size_t batchesBefore = managers.client->GetViewIDAllocator().GetOwnBatches().size();
     Use(managers.client);
     managers.client->ProcessPacket(packet);
     if (managers.client->GetPlayerTable().size() > 1 ||
-        managers.client->GetViewIDAllocator().GetOwnBatches().size() > std::max(batchesBefore, size / 4))
+        managers.client->GetViewIDAllocator().GetOwnBatches().size() > batchesBefore + size / 4)
         std::abort();
     // The next input starts from a server without players and a client without a server.
     Use(managers.server);
