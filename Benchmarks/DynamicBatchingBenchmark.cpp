@@ -2,7 +2,8 @@
 // 36 indices, each under its own matrix, through the recording device
 // without a log (Begin, the meshes, End: one frame of the dynamic vertex
 // buffer each), against memcpy of the same vertex and index bytes in the
-// same run; the vertex transformation alone is measured too.
+// same run; the vertex transformation alone is measured too, also under
+// uniformly scaled matrices, whose normals are made unit again.
 //
 // A run of 1,000 mesh draws as the render loop hands them to batching (items
 // carrying their culling record's mesh), each mesh q separate quads (4q
@@ -108,6 +109,29 @@ void BM_TransformOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TransformOnly);
+
+// The same under uniformly scaled matrices: the normals are made unit again.
+void BM_TransformOnlyScaled(benchmark::State& state)
+{
+    BatchInput input;
+    for (uint32_t m = 0; m < kMeshes; ++m)
+    {
+        Matrix4x4f scale;
+        scale.SetScale({0.2f, 0.2f, 0.2f});
+        input.matrices[m] = input.matrices[m] * scale;
+    }
+    std::vector<uint8_t> vertices(kMeshes * kVertices * kStride + 64);
+    for (auto _ : state)
+    {
+        uint8_t* out = vertices.data();
+        for (uint32_t m = 0; m < kMeshes; ++m)
+            out = TransformBatchVertices(input.matrices[m], input.data, 0, kVertices, kPositionNormalUV, 1,
+                                         out);
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TransformOnlyScaled);
 
 void BM_MemcpyBatchMeshes(benchmark::State& state)
 {
