@@ -274,11 +274,13 @@ uint32_t HashOfContents(const ShaderPropertySheet& sheet)
 }
 
 // The sheet keeps the hash of its names, offsets and flags between changes of them: every way of changing
-// one, taken in turn on one sheet hashed after each, must give the hash of what the sheet then holds.
+// one or a value, taken in turn on one sheet hashed after each, must give the hash of what the sheet then
+// holds, and the same change made again must leave that hash.
 TEST_F(ShaderPropertySheetTest, TheHashFollowsEveryChangeOfTheSheet)
 {
     const FastPropertyName mainTex = Name("_MainTex");
     TestTexture texture(kTexDim2D, 16, 8);
+    TestTexture wider(kTexDim2D, 32, 8);
     ShaderPropertySheet other(kMemMaterial);
     other.SetVector(Name("_Other"), {1, 2, 3, 4}, false);
     other.SetTexture(mainTex, &texture);
@@ -315,12 +317,37 @@ TEST_F(ShaderPropertySheetTest, TheHashFollowsEveryChangeOfTheSheet)
          [&](ShaderPropertySheet& s) {
              s.SetTextureScaleOffset(mainTex, {2, 2}, {0.5f, 0});
          }},
+        {"another texture of another size", [&](ShaderPropertySheet& s) { s.SetTexture(mainTex, &wider); }},
         {"a new matrix", [](ShaderPropertySheet& s) { s.SetMatrix(Name("_M"), Matrix4x4f().SetIdentity()); }},
+        {"a matrix's value",
+         [](ShaderPropertySheet& s)
+         {
+             Matrix4x4f m;
+             m.SetIdentity();
+             m.m_Data[13] = -0.0f;
+             s.SetMatrix(Name("_M"), m);
+         }},
         {"a texture by ID",
          [](ShaderPropertySheet& s) { s.SetTextureID(Name("_T"), TextureID(5), kTexDim2D); }},
+        {"a texture by another ID",
+         [](ShaderPropertySheet& s) { s.SetTextureID(Name("_T"), TextureID(6), kTexDim2D); }},
+        {"a texture by ID with its size",
+         [](ShaderPropertySheet& s) { s.SetTextureIDWithSize(Name("_T"), TextureID(6), 4, 2, 0.25f, 0.5f); }},
         {"a texture entry",
          [](ShaderPropertySheet& s) { s.SetTextureEntry(Name("_E"), TexturePropertyEntry()); }},
-        {"a declared texture", [](ShaderPropertySheet& s) { s.AddTextureProperty(Name("_D"), nullptr); }},
+        {"a texture entry replaced",
+         [](ShaderPropertySheet& s)
+         {
+             TexturePropertyEntry entry;
+             entry.textureID = 9;
+             s.SetTextureEntry(Name("_E"), entry);
+         }},
+        {"a declared texture",
+         [](ShaderPropertySheet& s)
+         {
+             if (s.FindTexture(Name("_D")) < 0)
+                 s.AddTextureProperty(Name("_D"), nullptr);
+         }},
         {"a copy of another sheet", [&](ShaderPropertySheet& s) { s.CopyFrom(other); }},
         {"a vector added to the copy", [](ShaderPropertySheet& s) { s.SetVector(Name("_V2"), {}, false); }},
         {"emptied, memory kept", [](ShaderPropertySheet& s) { s.Clear(true); }},
@@ -342,6 +369,9 @@ TEST_F(ShaderPropertySheetTest, TheHashFollowsEveryChangeOfTheSheet)
         EXPECT_EQ(sheet.ComputeHash(), expected);
         EXPECT_EQ(sheet.GetHash(), expected);
         EXPECT_NE(expected, before);
+        step.change(sheet);
+        EXPECT_EQ(HashOfContents(sheet), expected);
+        EXPECT_EQ(sheet.ComputeHash(), expected);
     }
 }
 
