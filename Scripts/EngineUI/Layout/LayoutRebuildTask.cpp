@@ -102,7 +102,7 @@ void ComputeSizesRecursive(const Ref<RectTransform>& r, SizeAction action)
 {
     if (IsGone(r))
         return;
-    const ActiveComponents sources(r, kLayoutSizeSource);
+    const ActiveLayoutComponents sources(*r, kLayoutSizeSource);
     if (sources.Count() == 0)
         return; // nothing here reports a size, so nothing below can reach a group through it
     for (int32_t i = 0; i < r->get_childCount(); ++i)
@@ -115,7 +115,7 @@ void ApplyLayoutRecursive(const Ref<RectTransform>& r, DriverAction action)
 {
     if (IsGone(r))
         return;
-    const ActiveComponents drivers(r, kLayoutDriver);
+    const ActiveLayoutComponents drivers(*r, kLayoutDriver);
     if (drivers.Count() == 0)
         return;
     // An object takes its own size before its groups place the children within it.

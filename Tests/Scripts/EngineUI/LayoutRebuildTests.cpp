@@ -283,6 +283,8 @@ TEST_F(LayoutRebuildTests, ComponentsChangedDuringARebuildCountAtOnce)
         kAddSource,
         kDestroySource,
         kDisableSource,
+        kEnableSource,
+        kDeactivateObject,
         kAddAndDestroyElsewhere,
     };
     struct Case
@@ -290,13 +292,17 @@ TEST_F(LayoutRebuildTests, ComponentsChangedDuringARebuildCountAtOnce)
         const char* name;
         Change change;
         bool siblingStartsWithSource;
+        bool siblingSizedHorizontally;
         bool siblingSizedVertically;
     };
+    // Enabling and deactivating change no component list: only whether behaviours are active moves.
     const Case cases[] = {
-        {"added", Change::kAddSource, false, true},
-        {"destroyed", Change::kDestroySource, true, false},
-        {"disabled", Change::kDisableSource, true, false},
-        {"another object's change", Change::kAddAndDestroyElsewhere, true, true},
+        {"added", Change::kAddSource, false, false, true},
+        {"destroyed", Change::kDestroySource, true, true, false},
+        {"disabled", Change::kDisableSource, true, true, false},
+        {"enabled", Change::kEnableSource, true, false, true},
+        {"object deactivated", Change::kDeactivateObject, true, true, false},
+        {"another object's change", Change::kAddAndDestroyElsewhere, true, true, true},
     };
     for (const Case& c : cases)
     {
@@ -308,6 +314,8 @@ TEST_F(LayoutRebuildTests, ComponentsChangedDuringARebuildCountAtOnce)
         Group(root);
         Ref<UITest::ChangingProbe> hook = AddUI<UITest::ChangingProbe>(first, "ChangingProbe", true);
         Ref<SizeProbe> siblingSource = c.siblingStartsWithSource ? Source(sibling) : nullptr;
+        if (c.change == Change::kEnableSource)
+            siblingSource->set_enabled(false);
         hook->onComputeVertical = [&]
         {
             switch (c.change)
@@ -321,6 +329,12 @@ TEST_F(LayoutRebuildTests, ComponentsChangedDuringARebuildCountAtOnce)
             case Change::kDisableSource:
                 siblingSource->set_enabled(false);
                 break;
+            case Change::kEnableSource:
+                siblingSource->set_enabled(true);
+                break;
+            case Change::kDeactivateObject:
+                SetActive(sibling, false);
+                break;
             case Change::kAddAndDestroyElsewhere:
                 OrvelEngine::Object::DestroyImmediate(Source(elsewhere));
                 break;
@@ -330,7 +344,7 @@ TEST_F(LayoutRebuildTests, ComponentsChangedDuringARebuildCountAtOnce)
         LayoutLog().clear();
         LayoutRebuildTask::RebuildLayoutNow(Rect(root));
         std::vector<std::string> expected = {"sizeH first"};
-        if (c.siblingStartsWithSource)
+        if (c.siblingSizedHorizontally)
             expected.push_back("sizeH sibling");
         for (const char* line : {"sizeH root", "placeH root", "sizeV first"})
             expected.push_back(line);
