@@ -451,8 +451,81 @@ TEST_F(LayoutRebuildTests, ComponentsChangedBetweenRebuildsCount)
     }
 }
 
-// The runtime's shutdown lets go of what layout kept of the components it looked at, so nothing of it
-// outlives the runtime; layout works the same after the runtime starts again, twice over.
+// A group places its children by the sizes its totals were summed from only in the placement pass right
+// after that size pass: placed outside a rebuild, after another rebuild ran in between, or in a rebuild
+// whose size passes stopped above it, it reads the children's sizes as they are then.
+TEST_F(LayoutRebuildTests, AGroupPlacesByTheSizesOfItsTotalsOnlyRightAfterThem)
+{
+    enum class When
+    {
+        kOutsideARebuild,
+        kAfterARebuildWithinTheSizePass,
+        kInARebuildWhoseSizePassesStopAbove,
+    };
+    const When cases[] = {When::kOutsideARebuild, When::kAfterARebuildWithinTheSizePass,
+                          When::kInARebuildWhoseSizePassesStopAbove};
+    for (const When when : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(when));
+        Ref<GameObject> top = UIObject("top");
+        Ref<GameObject> root = UIObject("root", top);
+        Ref<GameObject> child = UIObject("child", root);
+        AddUI<SelfProbe>(top, "SelfProbe", true); // places but reports no size: the size passes stop here
+        Rect(root)->set_sizeDelta(Vector2{100, 100});
+        Ref<VerticalLayoutGroup> group = AddUI<VerticalLayoutGroup>(root, "VerticalLayoutGroup");
+        group->set_childForceExpandWidth(false);
+        group->set_childForceExpandHeight(false);
+        // After the group, so its vertical compute runs once the group's totals are made.
+        Ref<UITest::ChangingProbe> hook = AddUI<UITest::ChangingProbe>(root, "ChangingProbe", true);
+        Ref<SizeProbe> source = Source(child);
+        source->preferredWidth = 30;
+        source->preferredHeight = 20;
+        RunCanvasPass();
+        LayoutRebuildTask::RebuildLayoutNow(Rect(root));
+        ASSERT_EQ(Rect(child)->get_rect().width, 30.0f);
+        ASSERT_EQ(Rect(child)->get_rect().height, 20.0f);
+        switch (when)
+        {
+        case When::kOutsideARebuild:
+            source->preferredWidth = 50;
+            source->preferredHeight = 40;
+            group->ApplyHorizontalLayout();
+            group->ApplyVerticalLayout();
+            break;
+        case When::kAfterARebuildWithinTheSizePass:
+        {
+            bool first = true;
+            hook->onComputeVertical = [&]
+            {
+                if (!first)
+                    return;
+                first = false;
+                LayoutRebuildTask::RebuildLayoutNow(Rect(root));
+                source->preferredWidth = 50;
+                source->preferredHeight = 40;
+            };
+            LayoutRebuildTask::RebuildLayoutNow(Rect(root));
+            // The widths were placed before the change.
+            source->preferredWidth = 50;
+            group->ApplyHorizontalLayout();
+            break;
+        }
+        case When::kInARebuildWhoseSizePassesStopAbove:
+            source->preferredWidth = 50;
+            source->preferredHeight = 40;
+            LayoutRebuildTask::RebuildLayoutNow(Rect(top));
+            break;
+        }
+        EXPECT_EQ(Rect(child)->get_rect().width, 50.0f);
+        EXPECT_EQ(Rect(child)->get_rect().height, 40.0f);
+        hook->onComputeVertical = nullptr;
+        OrvelEngine::Object::DestroyImmediate(top);
+    }
+}
+
+// The runtime's shutdown lets go of what layout kept of the components it looked at and of its idle
+// rebuild tasks, so nothing of it outlives the runtime; layout works the same after the runtime starts
+// again, twice over.
 TEST_F(LayoutRebuildTests, TheRuntimesShutdownLetsGoOfKeptComponents)
 {
     for (int round = 0; round < 2; ++round)
