@@ -1,5 +1,6 @@
 #include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
 
+#include "Platform/Calvex/ShutdownHandlers.h"
 #include "Scripts/EngineUI/Core/ReusePool.h"
 #include "Scripts/EngineUI/Layout/LayoutComponentCache.h"
 
@@ -18,12 +19,21 @@ void ResetTask(const Ref<LayoutRebuildTask>& task)
     task->Reset();
 }
 
+ReusePool<LayoutRebuildTask>& Tasks();
+
+void ReleaseIdleTasks()
+{
+    Tasks().ReleaseIdle();
+}
+
+// Idle tasks are managed objects held from a C++ static: they go at the runtime's shutdown.
 ReusePool<LayoutRebuildTask>& Tasks()
 {
     static ReusePool<LayoutRebuildTask>* pool = []
     {
         RectTransform::AddReapplyDrivenPropertiesHandler(RectTransform::ReapplyDrivenPropertiesHandler::Bind<
                                                          &LayoutRebuildTask::OnDrivenPropertiesReapplied>());
+        calvex::AddShutdownHandler(&ReleaseIdleTasks);
         return new ReusePool<LayoutRebuildTask>(nullptr, &ResetTask);
     }();
     return *pool;

@@ -545,8 +545,11 @@ TEST_F(LayoutRebuildTests, TheRuntimesShutdownLetsGoOfKeptComponents)
         OrvelEngine::Object::DestroyImmediate(root);
         // Only this test and what layout kept hold the source's managed object now.
         const uint32_t held = calvex::Heap::HeaderCount(source.Object()).load();
+        ASSERT_GT(LayoutRebuildTask::idleTaskCount(), 0);
         calvex::ShutdownRuntime();
         EXPECT_EQ(calvex::Heap::HeaderCount(source.Object()).load(), held - 1);
+        EXPECT_EQ(LayoutRebuildTask::idleTaskCount(), 0);
+        EXPECT_EQ(TasksOut(), 0);
         calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
     }
 }
