@@ -1,6 +1,17 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 
+#include "Runtime/BaseClasses/BehaviourActivations.h"
 #include "Runtime/BaseClasses/GameObject.h"
+
+namespace
+{
+uint32_t s_Activations = 0;
+} // namespace
+
+uint32_t GetBehaviourActivationCount()
+{
+    return s_Activations;
+}
 
 bool Behaviour::IsOwnerActive() const
 {
@@ -18,6 +29,7 @@ void Behaviour::Deactivate(int32_t)
     if (!m_AttachedToManagers)
         return;
     m_AttachedToManagers = 0;
+    ++s_Activations;
     RemoveFromManager();
 }
 
@@ -35,6 +47,7 @@ void Behaviour::UpdateManagerState(bool active)
     if (should == (m_AttachedToManagers != 0))
         return;
     m_AttachedToManagers = should ? 1 : 0;
+    ++s_Activations;
     if (should)
         AddToManager();
     else

@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/BehaviourActivations.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Mono/ComponentSearch.h"
@@ -233,6 +234,12 @@ uint32_t GameObjectGetComponentListChangeCount()
     return Orvel::GetComponentListChangeCount();
 }
 
+// Moves with either count, so one call tells a caller that nothing changed.
+uint32_t GameObjectGetComponentStateChangeCount()
+{
+    return Orvel::GetComponentListChangeCount() + GetBehaviourActivationCount();
+}
+
 ScriptingObjectPtr GameObjectGetTransform(ScriptingObjectPtr self)
 {
     return WrapperOf(GetNativeObjectOrThrow<GameObject>(self)->GetTransformComponent());
@@ -277,6 +284,8 @@ void RegisterGameObjectBindings()
     RegisterBinding("OrvelEngine.GameObject::Find", &GameObjectFind);
     RegisterBinding("OrvelEngine.GameObject::Internal_GetComponentListChangeCount",
                     &GameObjectGetComponentListChangeCount);
+    RegisterBinding("OrvelEngine.GameObject::Internal_GetComponentStateChangeCount",
+                    &GameObjectGetComponentStateChangeCount);
     RegisterBinding("OrvelEngine.GameObject::GetComponentFastPath", &GameObjectGetComponentFastPath);
     RegisterBinding("OrvelEngine.GameObject::get_transform", &GameObjectGetTransform);
     RegisterBinding("OrvelEngine.GameObject::SendMessage", &GameObjectSendMessage);

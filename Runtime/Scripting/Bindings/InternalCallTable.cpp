@@ -825,6 +825,7 @@ constexpr const char* kAdditions[] = {
     "OrvelEngine.AssetBundle::LoadFromFileAsync_Internal",
     "OrvelEngine.AssetBundle::Unload",
     "OrvelEngine.GameObject::Internal_GetComponentListChangeCount",
+    "OrvelEngine.GameObject::Internal_GetComponentStateChangeCount",
     "OrvelEngine.Time::Internal_GetDeltaAndTime",
     "OrvelEngine.Transform::Internal_TakeChange",
     // The touch game's offer client over the platform's offer service.

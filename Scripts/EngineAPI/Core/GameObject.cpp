@@ -43,6 +43,8 @@ InternalCall<void(ObjectPtr, StringPtr)> s_SetTag{"OrvelEngine.GameObject::set_t
 InternalCall<ObjectPtr(StringPtr)> s_FindGameObject{"OrvelEngine.GameObject::Find(System.String)"};
 InternalCall<uint32_t()> s_GetComponentListChangeCount{
     "OrvelEngine.GameObject::Internal_GetComponentListChangeCount()"};
+InternalCall<uint32_t()> s_GetComponentStateChangeCount{
+    "OrvelEngine.GameObject::Internal_GetComponentStateChangeCount()"};
 } // namespace
 
 void GameObject::Reflect(calvex::ClassBuilder<GameObject>& r)
@@ -61,6 +63,8 @@ void GameObject::Reflect(calvex::ClassBuilder<GameObject>& r)
     r.Method("SetActive", &GameObject::SetActive);
     r.Method("Find", &GameObject::Find, Public | Static);
     r.Method("Internal_GetComponentListChangeCount", &GameObject::Internal_GetComponentListChangeCount,
+             Static);
+    r.Method("Internal_GetComponentStateChangeCount", &GameObject::Internal_GetComponentStateChangeCount,
              Static);
     r.Method("GetComponent", static_cast<TypeOnly>(&GameObject::GetComponent));
     r.Method("GetComponentInChildren", static_cast<TypeAndFlag>(&GameObject::GetComponentInChildren));
@@ -142,6 +146,11 @@ Ref<GameObject> GameObject::Find(Ref<String> path)
 uint32_t GameObject::Internal_GetComponentListChangeCount()
 {
     return s_GetComponentListChangeCount();
+}
+
+uint32_t GameObject::Internal_GetComponentStateChangeCount()
+{
+    return s_GetComponentStateChangeCount();
 }
 
 Ref<Component> GameObject::GetComponentInChildren(Ref<MObject> type, bool includeInactive)

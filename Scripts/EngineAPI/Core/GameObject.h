@@ -41,6 +41,9 @@ class GameObject : public Object
     // Changes made to any game object's component list so far (added, removed, moved): a library that
     // keeps an object's components reuses them while this stays the same.
     static uint32_t Internal_GetComponentListChangeCount();
+    // Moves whenever the count above does or any behaviour becomes active and enabled or stops being
+    // so: one call tells a library that its kept components and their active states are all current.
+    static uint32_t Internal_GetComponentStateChangeCount();
 
     // The first component of the type: engine class, script class or interface.
     calvex::Ref<Component> GetComponent(calvex::Ref<calvex::MObject> type);

@@ -50,6 +50,14 @@ public:
         m_Idle.push_back(std::move(item));
     }
 
+    // Lets go of the idle items, which no longer count as made: the next takes make new ones. For a
+    // pool in a C++ static at the scripting runtime's shutdown, whose objects must not outlive it.
+    void ReleaseIdle()
+    {
+        m_CreatedCount -= idleCount();
+        m_Idle.clear();
+    }
+
     int32_t createdCount() const { return m_CreatedCount; }
     int32_t idleCount() const { return static_cast<int32_t>(m_Idle.size()); }
     int32_t activeCount() const { return m_CreatedCount - idleCount(); }

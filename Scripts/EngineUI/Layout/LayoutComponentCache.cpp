@@ -14,6 +14,10 @@ using calvex::Ref;
 
 namespace
 {
+// Moves on at every look that sees a behaviour's active state may have changed; a component's kept
+// state is current while it was asked in this round. Never 0, the round of a state never asked.
+uint32_t s_ActiveRound = 1;
+
 struct Entry
 {
     Ref<Component> transform; // keeps the key's address from being reused while the entry lives
@@ -34,9 +38,9 @@ public:
 
     const std::vector<LayoutComponent>& Of(Component& transform)
     {
-        const uint32_t changes = GameObject::Internal_GetComponentListChangeCount();
-        if (changes != m_Changes)
-            Unlink(changes);
+        const uint32_t state = GameObject::Internal_GetComponentStateChangeCount();
+        if (state != m_State)
+            StateChanged(state);
         size_t slot = Find(&transform);
         if (m_Slots[slot].key != nullptr)
         {
@@ -87,6 +91,18 @@ private:
     };
 
     static void ReleaseTheCache();
+
+    // A component list or a behaviour's active state changed somewhere: every active state kept is out
+    // of date, and the entries too when it was a list.
+    void StateChanged(uint32_t state)
+    {
+        m_State = state;
+        if (++s_ActiveRound == 0)
+            ++s_ActiveRound;
+        const uint32_t changes = GameObject::Internal_GetComponentListChangeCount();
+        if (changes != m_Changes)
+            Unlink(changes);
+    }
 
     // Whether every component is still bound to its engine object: a script's instance replaced on a
     // component that stays leaves the old managed object unbound, and no component list changes.
@@ -153,6 +169,7 @@ private:
     size_t m_Used = 0;   // entries holding references, in the table or waiting for the outermost close
     size_t m_Linked = 0; // slots in use
     uint32_t m_Changes = 0;
+    uint32_t m_State = 0;
     int32_t m_Depth = 0;
     bool m_ReleaseAtClose = false;
 };
@@ -173,7 +190,14 @@ bool LayoutComponent::IsActive() const
 {
     if (!m_Component)
         return false;
-    return !Has(kLayoutBehaviour) || static_cast<Behaviour*>(m_Component.Get())->get_isActiveAndEnabled();
+    if (!Has(kLayoutBehaviour))
+        return true;
+    if (m_ActiveSeen != s_ActiveRound)
+    {
+        m_Active = static_cast<Behaviour*>(m_Component.Get())->get_isActiveAndEnabled();
+        m_ActiveSeen = s_ActiveRound;
+    }
+    return m_Active;
 }
 
 void LayoutComponent::Learn(uint8_t role) const
@@ -226,5 +250,18 @@ LayoutComponentCache::Scope::~Scope()
 const std::vector<LayoutComponent>& LayoutComponentCache::Of(Component& transform)
 {
     return TheCache().Of(transform);
+}
+
+ActiveLayoutComponents::ActiveLayoutComponents(Component& transform, uint8_t role)
+{
+    for (const LayoutComponent& c : LayoutComponentCache::Of(transform))
+        if (c.Has(role) && c.IsActive())
+        {
+            if (m_Count < kInline)
+                m_Inline[m_Count] = &c;
+            else
+                m_More.push_back(&c);
+            ++m_Count;
+        }
 }
 } // namespace OrvelEngine::UI

@@ -3,6 +3,7 @@
 #include "Scripts/EngineAPI/Core/Component.h"
 #include "Scripts/EngineUI/Layout/LayoutInterfaces.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,8 +12,9 @@
 // passes, both placement passes, its group's child collection and four size queries), and a rebuild with
 // nothing changed since the last one gathers nothing. A component a game adds or removes, during a rebuild
 // (from its own layout code or a message) or between rebuilds, is seen at the next look at any object; a
-// component destroyed with its object is skipped as gone. Whether a behaviour is active and enabled is not
-// kept: callers ask it at each use.
+// component destroyed with its object is skipped as gone. Whether a behaviour is active and enabled is
+// kept too, while no behaviour anywhere becomes active or stops being so; the answer is that of the last
+// look, so a caller asks it before running game code that might change it.
 //
 // What a look answers stays alive until the outermost scope closes. The cache holds references to the
 // components' managed objects between operations and lets them go when the scripting runtime shuts down.
@@ -43,7 +45,7 @@ public:
             Learn(role);
         return (m_Roles & role) != 0;
     }
-    // Still exists and, for a behaviour, is active and enabled.
+    // Still exists and, for a behaviour, is active and enabled, as at the last look at any object.
     bool IsActive() const;
     // The interfaces of the roles, found when the role was learnt (only for a component that has the role).
     ILayoutSizeSource* source() const { return m_Source; }
@@ -58,8 +60,10 @@ private:
     mutable ILayoutSizeSource* m_Source = nullptr;
     mutable ILayoutDriver* m_Driver = nullptr;
     mutable ILayoutExclusion* m_Exclusion = nullptr;
+    mutable uint32_t m_ActiveSeen = 0; // the cache's active-state round m_Active was asked in
     mutable uint8_t m_Roles = 0;
     mutable uint8_t m_Known = 0;
+    mutable bool m_Active = false;
 };
 
 class LayoutComponentCache
@@ -78,5 +82,21 @@ public:
     // The components of the object of `transform` (existing), in component order. Valid until the
     // outermost scope closes; a scope must be open.
     static const std::vector<LayoutComponent>& Of(Component& transform);
+};
+
+// The active components of an object with a role, in component order, as they are at the call: callers
+// run game code between gathering and using them. A cache scope must be open.
+class ActiveLayoutComponents
+{
+public:
+    ActiveLayoutComponents(Component& transform, uint8_t role);
+    size_t Count() const { return m_Count; }
+    const LayoutComponent& At(size_t i) const { return i < kInline ? *m_Inline[i] : *m_More[i - kInline]; }
+
+private:
+    static constexpr size_t kInline = 8;
+    const LayoutComponent* m_Inline[kInline];
+    std::vector<const LayoutComponent*> m_More;
+    size_t m_Count = 0;
 };
 } // namespace OrvelEngine::UI

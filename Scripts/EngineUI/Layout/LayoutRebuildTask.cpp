@@ -1,5 +1,6 @@
 #include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
 
+#include "Platform/Calvex/ShutdownHandlers.h"
 #include "Scripts/EngineUI/Core/ReusePool.h"
 #include "Scripts/EngineUI/Layout/LayoutComponentCache.h"
 
@@ -18,12 +19,21 @@ void ResetTask(const Ref<LayoutRebuildTask>& task)
     task->Reset();
 }
 
+ReusePool<LayoutRebuildTask>& Tasks();
+
+void ReleaseIdleTasks()
+{
+    Tasks().ReleaseIdle();
+}
+
+// Idle tasks are managed objects held from a C++ static: they go at the runtime's shutdown.
 ReusePool<LayoutRebuildTask>& Tasks()
 {
     static ReusePool<LayoutRebuildTask>* pool = []
     {
         RectTransform::AddReapplyDrivenPropertiesHandler(RectTransform::ReapplyDrivenPropertiesHandler::Bind<
                                                          &LayoutRebuildTask::OnDrivenPropertiesReapplied>());
+        calvex::AddShutdownHandler(&ReleaseIdleTasks);
         return new ReusePool<LayoutRebuildTask>(nullptr, &ResetTask);
     }();
     return *pool;
@@ -37,37 +47,23 @@ std::unordered_set<int32_t>& QueuedRoots()
     return roots;
 }
 
+uint32_t s_PassCount = 0;
+uint32_t s_CurrentPass = 0;
+
+// Runs one pass under a number of its own; a rebuild run from within a pass leaves the outer pass's
+// number in place when it returns, and its own numbers tell the outer groups that it ran.
+template <class Pass> void NumberedPass(Pass pass)
+{
+    if (++s_PassCount == 0)
+        ++s_PassCount;
+    s_CurrentPass = s_PassCount;
+    pass();
+}
+
 bool IsGone(const Ref<RectTransform>& rect)
 {
     return rect == nullptr;
 }
-
-// The components of r with the role that are active (a behaviour active and enabled), in component order,
-// as they are at the call: the passes call game code between gathering and using them.
-class ActiveComponents
-{
-public:
-    ActiveComponents(const Ref<RectTransform>& r, uint8_t role)
-    {
-        for (const LayoutComponent& c : LayoutComponentCache::Of(*r))
-            if (c.Has(role) && c.IsActive())
-            {
-                if (m_Count < kInline)
-                    m_Inline[m_Count] = &c;
-                else
-                    m_More.push_back(&c);
-                ++m_Count;
-            }
-    }
-    size_t Count() const { return m_Count; }
-    const LayoutComponent& At(size_t i) const { return i < kInline ? *m_Inline[i] : *m_More[i - kInline]; }
-
-private:
-    static constexpr size_t kInline = 8;
-    const LayoutComponent* m_Inline[kInline];
-    std::vector<const LayoutComponent*> m_More;
-    size_t m_Count = 0;
-};
 
 bool HasActive(const Ref<RectTransform>& r, uint8_t role)
 {
@@ -102,7 +98,7 @@ void ComputeSizesRecursive(const Ref<RectTransform>& r, SizeAction action)
 {
     if (IsGone(r))
         return;
-    const ActiveComponents sources(r, kLayoutSizeSource);
+    const ActiveLayoutComponents sources(*r, kLayoutSizeSource);
     if (sources.Count() == 0)
         return; // nothing here reports a size, so nothing below can reach a group through it
     for (int32_t i = 0; i < r->get_childCount(); ++i)
@@ -115,7 +111,7 @@ void ApplyLayoutRecursive(const Ref<RectTransform>& r, DriverAction action)
 {
     if (IsGone(r))
         return;
-    const ActiveComponents drivers(r, kLayoutDriver);
+    const ActiveLayoutComponents drivers(*r, kLayoutDriver);
     if (drivers.Count() == 0)
         return;
     // An object takes its own size before its groups place the children within it.
@@ -189,6 +185,11 @@ void LayoutRebuildTask::OnDrivenPropertiesReapplied(Ref<RectTransform> rect)
     RequestLayoutRebuild(rect);
 }
 
+uint32_t LayoutRebuildTask::currentPass()
+{
+    return s_CurrentPass;
+}
+
 int32_t LayoutRebuildTask::createdTaskCount()
 {
     return Tasks().createdCount();
@@ -223,10 +224,12 @@ void LayoutRebuildTask::Rebuild(CanvasUpdateStage stage)
     if (stage != CanvasUpdateStage::Layout)
         return;
     const LayoutComponentCache::Scope scope;
-    ComputeSizesRecursive(m_Target, &ILayoutSizeSource::ComputeHorizontalSizes);
-    ApplyLayoutRecursive(m_Target, &ILayoutDriver::ApplyHorizontalLayout);
-    ComputeSizesRecursive(m_Target, &ILayoutSizeSource::ComputeVerticalSizes);
-    ApplyLayoutRecursive(m_Target, &ILayoutDriver::ApplyVerticalLayout);
+    const uint32_t outerPass = s_CurrentPass;
+    NumberedPass([this] { ComputeSizesRecursive(m_Target, &ILayoutSizeSource::ComputeHorizontalSizes); });
+    NumberedPass([this] { ApplyLayoutRecursive(m_Target, &ILayoutDriver::ApplyHorizontalLayout); });
+    NumberedPass([this] { ComputeSizesRecursive(m_Target, &ILayoutSizeSource::ComputeVerticalSizes); });
+    NumberedPass([this] { ApplyLayoutRecursive(m_Target, &ILayoutDriver::ApplyVerticalLayout); });
+    s_CurrentPass = outerPass;
 }
 
 Ref<Transform> LayoutRebuildTask::get_transform()

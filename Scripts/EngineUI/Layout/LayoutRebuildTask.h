@@ -23,6 +23,9 @@ public:
     // The four passes at once with the rect as the root (no climb), outside the canvas update.
     static void RebuildLayoutNow(const calvex::Ref<RectTransform>& rect);
     static void OnDrivenPropertiesReapplied(calvex::Ref<RectTransform> rect);
+    // The pass of a rebuild running now, numbered anew for every pass (0 outside the passes): the
+    // placement of an axis is the number after its size pass unless another rebuild ran in between.
+    static uint32_t currentPass();
     // Tasks made so far and tasks waiting in the pool.
     static int32_t createdTaskCount();
     static int32_t idleTaskCount();

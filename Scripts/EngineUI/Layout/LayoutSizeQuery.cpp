@@ -30,12 +30,13 @@ struct Best
     }
 };
 
-// The object's active size sources, in component order. The caller holds a cache scope.
+// The object's size sources active when it is looked at, in component order (their getters may be game
+// code). The caller holds a cache scope.
 template <class Visit> void ForEachActiveSource(const Ref<RectTransform>& rect, Visit visit)
 {
-    for (const LayoutComponent& c : LayoutComponentCache::Of(*rect))
-        if (c.Has(kLayoutSizeSource) && c.IsActive())
-            visit(c.component(), *c.source());
+    const ActiveLayoutComponents sources(*rect, kLayoutSizeSource);
+    for (size_t i = 0; i < sources.Count(); ++i)
+        visit(sources.At(i).component(), *sources.At(i).source());
 }
 } // namespace
 

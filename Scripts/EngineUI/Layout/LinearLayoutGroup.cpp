@@ -1,6 +1,7 @@
 #include "Scripts/EngineUI/Layout/LinearLayoutGroup.h"
 
 #include "Scripts/EngineAPI/Core/Attributes.h"
+#include "Scripts/EngineUI/Layout/LayoutRebuildTask.h"
 #include "Scripts/EngineUI/Layout/LayoutSizeQuery.h"
 
 #include <algorithm>
@@ -50,9 +51,12 @@ void LinearLayoutGroup::ComputeGroupSizes(int32_t axis, bool vertical)
     float totalPreferred = pad;
     float totalFlexible = 0;
     const auto& children = get_layoutChildren();
-    for (int32_t i = 0; i < children->Count(); ++i)
+    const int32_t count = children->Count();
+    m_KeptSizes.clear();
+    for (int32_t i = 0; i < count; ++i)
     {
         const ChildSizes s = SizesOf(children->At(i), axis);
+        m_KeptSizes.push_back(s);
         if (across)
         {
             totalMin = std::max(s.min + pad, totalMin);
@@ -66,12 +70,23 @@ void LinearLayoutGroup::ComputeGroupSizes(int32_t axis, bool vertical)
             totalFlexible += s.flexible;
         }
     }
-    if (!across && children->Count() > 0)
+    if (!across && count > 0)
     {
         totalMin -= m_Spacing;
         totalPreferred -= m_Spacing;
     }
     StoreTotals(totalMin, std::max(totalMin, totalPreferred), totalFlexible, axis);
+    m_KeptPass = LayoutRebuildTask::currentPass();
+    m_KeptAxis = axis;
+}
+
+const std::vector<LinearLayoutGroup::ChildSizes>* LinearLayoutGroup::KeptSizes(int32_t axis)
+{
+    const uint32_t pass = LayoutRebuildTask::currentPass();
+    if (m_KeptPass == 0 || pass != m_KeptPass + 1 || m_KeptAxis != axis ||
+        m_KeptSizes.size() != static_cast<size_t>(get_layoutChildren()->Count()))
+        return nullptr;
+    return &m_KeptSizes;
 }
 
 void LinearLayoutGroup::ArrangeChildren(int32_t axis, bool vertical)
@@ -88,10 +103,11 @@ void LinearLayoutGroup::ArrangeAcross(int32_t axis)
     const float size = alignment.size;
     const float inner = size - alignment.padding;
     const auto& children = get_layoutChildren();
+    const std::vector<ChildSizes>* kept = KeptSizes(axis);
     for (int32_t i = 0; i < children->Count(); ++i)
     {
         const Ref<RectTransform>& child = children->At(i);
-        const ChildSizes s = SizesOf(child, axis);
+        const ChildSizes s = kept != nullptr ? (*kept)[static_cast<size_t>(i)] : SizesOf(child, axis);
         // The upper bound first, then the min, so that the min wins when the two cross.
         const float childSize = std::max(s.min, std::min(inner, s.flexible > 0 ? size : s.preferred));
         PlaceChild(child, axis, alignment.StartFor(childSize), childSize);
@@ -114,10 +130,11 @@ void LinearLayoutGroup::ArrangeAlong(int32_t axis)
     if (size > totalPreferred && totalFlexible > 0)
         perFlexible = (size - totalPreferred) / totalFlexible;
     const auto& children = get_layoutChildren();
+    const std::vector<ChildSizes>* kept = KeptSizes(axis);
     for (int32_t i = 0; i < children->Count(); ++i)
     {
         const Ref<RectTransform>& child = children->At(i);
-        const ChildSizes s = SizesOf(child, axis);
+        const ChildSizes s = kept != nullptr ? (*kept)[static_cast<size_t>(i)] : SizesOf(child, axis);
         const float childSize = s.min + (s.preferred - s.min) * minToPreferred + s.flexible * perFlexible;
         PlaceChild(child, axis, pos, childSize);
         pos += childSize + m_Spacing;

@@ -2,6 +2,9 @@
 
 #include "Scripts/EngineUI/Layout/LayoutGroupBase.h"
 
+#include <cstdint>
+#include <vector>
+
 // A row (HorizontalLayoutGroup) or a column (VerticalLayoutGroup) of the group's children, separated by
 // the spacing. Along the row, room between the min and preferred totals goes to each child in proportion
 // to its preferred minus min, room beyond the preferred total in proportion to the flexible sizes (an
@@ -34,9 +37,16 @@ private:
         float min, preferred, flexible;
     };
     ChildSizes SizesOf(const calvex::Ref<RectTransform>& child, int32_t axis);
+    // The sizes the totals of the axis were summed from, when this placement comes straight after that
+    // size pass in the same rebuild (none otherwise): the sources prepared them for this axis then, and
+    // placing by other sizes than the totals were made of would not fill the group as they say.
+    const std::vector<ChildSizes>* KeptSizes(int32_t axis);
     void ArrangeAcross(int32_t axis);
     void ArrangeAlong(int32_t axis);
 
+    std::vector<ChildSizes> m_KeptSizes;
+    uint32_t m_KeptPass = 0;
+    int32_t m_KeptAxis = -1;
     float m_Spacing = 0;
     bool m_ChildForceExpandWidth = true;
     bool m_ChildForceExpandHeight = true;

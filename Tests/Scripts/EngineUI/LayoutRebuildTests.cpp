@@ -283,6 +283,8 @@ TEST_F(LayoutRebuildTests, ComponentsChangedDuringARebuildCountAtOnce)
         kAddSource,
         kDestroySource,
         kDisableSource,
+        kEnableSource,
+        kDeactivateObject,
         kAddAndDestroyElsewhere,
     };
     struct Case
@@ -290,13 +292,17 @@ TEST_F(LayoutRebuildTests, ComponentsChangedDuringARebuildCountAtOnce)
         const char* name;
         Change change;
         bool siblingStartsWithSource;
+        bool siblingSizedHorizontally;
         bool siblingSizedVertically;
     };
+    // Enabling and deactivating change no component list: only whether behaviours are active moves.
     const Case cases[] = {
-        {"added", Change::kAddSource, false, true},
-        {"destroyed", Change::kDestroySource, true, false},
-        {"disabled", Change::kDisableSource, true, false},
-        {"another object's change", Change::kAddAndDestroyElsewhere, true, true},
+        {"added", Change::kAddSource, false, false, true},
+        {"destroyed", Change::kDestroySource, true, true, false},
+        {"disabled", Change::kDisableSource, true, true, false},
+        {"enabled", Change::kEnableSource, true, false, true},
+        {"object deactivated", Change::kDeactivateObject, true, true, false},
+        {"another object's change", Change::kAddAndDestroyElsewhere, true, true, true},
     };
     for (const Case& c : cases)
     {
@@ -308,6 +314,8 @@ TEST_F(LayoutRebuildTests, ComponentsChangedDuringARebuildCountAtOnce)
         Group(root);
         Ref<UITest::ChangingProbe> hook = AddUI<UITest::ChangingProbe>(first, "ChangingProbe", true);
         Ref<SizeProbe> siblingSource = c.siblingStartsWithSource ? Source(sibling) : nullptr;
+        if (c.change == Change::kEnableSource)
+            siblingSource->set_enabled(false);
         hook->onComputeVertical = [&]
         {
             switch (c.change)
@@ -321,6 +329,12 @@ TEST_F(LayoutRebuildTests, ComponentsChangedDuringARebuildCountAtOnce)
             case Change::kDisableSource:
                 siblingSource->set_enabled(false);
                 break;
+            case Change::kEnableSource:
+                siblingSource->set_enabled(true);
+                break;
+            case Change::kDeactivateObject:
+                SetActive(sibling, false);
+                break;
             case Change::kAddAndDestroyElsewhere:
                 OrvelEngine::Object::DestroyImmediate(Source(elsewhere));
                 break;
@@ -330,7 +344,7 @@ TEST_F(LayoutRebuildTests, ComponentsChangedDuringARebuildCountAtOnce)
         LayoutLog().clear();
         LayoutRebuildTask::RebuildLayoutNow(Rect(root));
         std::vector<std::string> expected = {"sizeH first"};
-        if (c.siblingStartsWithSource)
+        if (c.siblingSizedHorizontally)
             expected.push_back("sizeH sibling");
         for (const char* line : {"sizeH root", "placeH root", "sizeV first"})
             expected.push_back(line);
@@ -437,8 +451,81 @@ TEST_F(LayoutRebuildTests, ComponentsChangedBetweenRebuildsCount)
     }
 }
 
-// The runtime's shutdown lets go of what layout kept of the components it looked at, so nothing of it
-// outlives the runtime; layout works the same after the runtime starts again, twice over.
+// A group places its children by the sizes its totals were summed from only in the placement pass right
+// after that size pass: placed outside a rebuild, after another rebuild ran in between, or in a rebuild
+// whose size passes stopped above it, it reads the children's sizes as they are then.
+TEST_F(LayoutRebuildTests, AGroupPlacesByTheSizesOfItsTotalsOnlyRightAfterThem)
+{
+    enum class When
+    {
+        kOutsideARebuild,
+        kAfterARebuildWithinTheSizePass,
+        kInARebuildWhoseSizePassesStopAbove,
+    };
+    const When cases[] = {When::kOutsideARebuild, When::kAfterARebuildWithinTheSizePass,
+                          When::kInARebuildWhoseSizePassesStopAbove};
+    for (const When when : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(when));
+        Ref<GameObject> top = UIObject("top");
+        Ref<GameObject> root = UIObject("root", top);
+        Ref<GameObject> child = UIObject("child", root);
+        AddUI<SelfProbe>(top, "SelfProbe", true); // places but reports no size: the size passes stop here
+        Rect(root)->set_sizeDelta(Vector2{100, 100});
+        Ref<VerticalLayoutGroup> group = AddUI<VerticalLayoutGroup>(root, "VerticalLayoutGroup");
+        group->set_childForceExpandWidth(false);
+        group->set_childForceExpandHeight(false);
+        // After the group, so its vertical compute runs once the group's totals are made.
+        Ref<UITest::ChangingProbe> hook = AddUI<UITest::ChangingProbe>(root, "ChangingProbe", true);
+        Ref<SizeProbe> source = Source(child);
+        source->preferredWidth = 30;
+        source->preferredHeight = 20;
+        RunCanvasPass();
+        LayoutRebuildTask::RebuildLayoutNow(Rect(root));
+        ASSERT_EQ(Rect(child)->get_rect().width, 30.0f);
+        ASSERT_EQ(Rect(child)->get_rect().height, 20.0f);
+        switch (when)
+        {
+        case When::kOutsideARebuild:
+            source->preferredWidth = 50;
+            source->preferredHeight = 40;
+            group->ApplyHorizontalLayout();
+            group->ApplyVerticalLayout();
+            break;
+        case When::kAfterARebuildWithinTheSizePass:
+        {
+            bool first = true;
+            hook->onComputeVertical = [&]
+            {
+                if (!first)
+                    return;
+                first = false;
+                LayoutRebuildTask::RebuildLayoutNow(Rect(root));
+                source->preferredWidth = 50;
+                source->preferredHeight = 40;
+            };
+            LayoutRebuildTask::RebuildLayoutNow(Rect(root));
+            // The widths were placed before the change.
+            source->preferredWidth = 50;
+            group->ApplyHorizontalLayout();
+            break;
+        }
+        case When::kInARebuildWhoseSizePassesStopAbove:
+            source->preferredWidth = 50;
+            source->preferredHeight = 40;
+            LayoutRebuildTask::RebuildLayoutNow(Rect(top));
+            break;
+        }
+        EXPECT_EQ(Rect(child)->get_rect().width, 50.0f);
+        EXPECT_EQ(Rect(child)->get_rect().height, 40.0f);
+        hook->onComputeVertical = nullptr;
+        OrvelEngine::Object::DestroyImmediate(top);
+    }
+}
+
+// The runtime's shutdown lets go of what layout kept of the components it looked at and of its idle
+// rebuild tasks, so nothing of it outlives the runtime; layout works the same after the runtime starts
+// again, twice over.
 TEST_F(LayoutRebuildTests, TheRuntimesShutdownLetsGoOfKeptComponents)
 {
     for (int round = 0; round < 2; ++round)
@@ -458,8 +545,11 @@ TEST_F(LayoutRebuildTests, TheRuntimesShutdownLetsGoOfKeptComponents)
         OrvelEngine::Object::DestroyImmediate(root);
         // Only this test and what layout kept hold the source's managed object now.
         const uint32_t held = calvex::Heap::HeaderCount(source.Object()).load();
+        ASSERT_GT(LayoutRebuildTask::idleTaskCount(), 0);
         calvex::ShutdownRuntime();
         EXPECT_EQ(calvex::Heap::HeaderCount(source.Object()).load(), held - 1);
+        EXPECT_EQ(LayoutRebuildTask::idleTaskCount(), 0);
+        EXPECT_EQ(TasksOut(), 0);
         calvex::StartRuntime(calvex::RuntimeOptions{"CALVEX Root Domain", "v2.0.50727", "", ""});
     }
 }
