@@ -462,10 +462,14 @@ void UIPanel::WriteWidget(UIWidget& widget, UIDrawCall& drawCall)
                          writeNormals ? drawCall.norms.Get() : nullptr,
                          writeNormals ? drawCall.tans.Get() : nullptr);
     if (!widget.onRender.IsNull())
-        pendingRender =
-            UIDrawCall::RenderCallback::Combine(UIDrawCall::RenderCallback::FromList(pendingRender),
-                                                UIDrawCall::RenderCallback::FromList(widget.onRender))
-                .List();
+        QueueRenderCallback(widget);
+}
+
+void UIPanel::QueueRenderCallback(const UIWidget& widget)
+{
+    pendingRender = UIDrawCall::RenderCallback::Combine(UIDrawCall::RenderCallback::FromList(pendingRender),
+                                                        UIDrawCall::RenderCallback::FromList(widget.onRender))
+                        .List();
 }
 
 void UIPanel::FinishDrawCall(const DrawCallRef& drawCall, int32_t count)

@@ -194,6 +194,8 @@ private:
     bool RefillDrawCall(const DrawCallRef& drawCall);
     DrawCallRef AssignDrawCall(const WidgetRef& widget);
     void WriteWidget(UIWidget& widget, UIDrawCall& drawCall);
+    // Adds the widget's render callback to the one the next finished call takes.
+    void QueueRenderCallback(const UIWidget& widget);
     void FinishDrawCall(const DrawCallRef& drawCall, int32_t count);
     void DelayCulling();
     // IsVisible for a widget of this panel whose move test ran this frame.

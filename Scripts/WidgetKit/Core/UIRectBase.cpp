@@ -77,10 +77,9 @@ const calvex::Ref<OrvelEngine::GameObject>& UIRectBase::GetCachedGameObject()
     return cachedGameObject;
 }
 
-const calvex::Ref<OrvelEngine::Transform>& UIRectBase::GetCachedTransform()
+const calvex::Ref<OrvelEngine::Transform>& UIRectBase::CacheTransform()
 {
-    if (!cachedTransform)
-        cachedTransform = get_transform();
+    cachedTransform = get_transform();
     return cachedTransform;
 }
 

@@ -86,7 +86,10 @@ class UIRectBase : public OrvelEngine::MonoBehaviour
     virtual void UpdateRect() {}
 
     const Ref<GameObject>& GetCachedGameObject();
-    const Ref<Transform>& GetCachedTransform();
+    const Ref<Transform>& GetCachedTransform()
+    {
+        return cachedTransform ? cachedTransform : CacheTransform();
+    }
     Ref<Camera> GetAnchorCamera();
     bool HasAllAnchors();
     // Inline: tweens and movers ask it on every write of a position.
@@ -122,6 +125,7 @@ protected:
     RectAnchor* AnchorAt(int32_t index);
 
 private:
+    const Ref<Transform>& CacheTransform();
     Ref<UIRectBase> FindParentRect();
     void RegisterWithParent();
     void LeaveParent();

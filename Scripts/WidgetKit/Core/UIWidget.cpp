@@ -394,11 +394,6 @@ void UIWidget::SetColor(Color value)
     MarkAlphaDirty(alphaChanged);
 }
 
-bool UIWidget::IsShown() const
-{
-    return visibleByPanel && visibleByAlpha && inFront && finalAlpha > 0.001f && IsActiveAndEnabled();
-}
-
 void UIWidget::SetPivot(Pivot value)
 {
     if (value == pivot)
@@ -585,26 +580,32 @@ void UIWidget::UpdateLocalToPanel(int32_t frame)
 
 bool UIWidget::RefreshPanelMatrix(int32_t frame)
 {
-    const Ref<Transform>& t = GetCachedTransform();
     // Only the test below tells whether the place in the panel is still the one the extent has.
     if (moved || !panel || panel->staticWidgets)
         panelBoundsValid = false;
-    else if (const Transform::Change change = t->Internal_TakeChange(); change != Transform::Change::None)
-    {
-        // A scroll view moves the panel's object: its items are flagged from above, yet keep their
-        // place in it.
-        const bool kept = change == Transform::Change::Inherited && placedOnPanel && panelBoundsValid &&
-                          PanelBoundsFitRect();
-        if (!kept && StorePanelBounds(t, frame))
-            moved = true;
-    }
+    else if (const Transform::Change change = GetCachedTransform()->Internal_TakeChange();
+             change != Transform::Change::None)
+        TakeTransformChange(change, frame);
     if (moved)
-    {
-        if (onChanged)
-            ChangedHandler::CallList(onChanged.Get());
-        return true;
-    }
+        return ReportMove();
     return changed;
+}
+
+void UIWidget::TakeTransformChange(Transform::Change change, int32_t frame)
+{
+    // A scroll view moves the panel's object: its items are flagged from above, yet keep their
+    // place in it.
+    const bool kept =
+        change == Transform::Change::Inherited && placedOnPanel && panelBoundsValid && PanelBoundsFitRect();
+    if (!kept && StorePanelBounds(GetCachedTransform(), frame))
+        moved = true;
+}
+
+bool UIWidget::ReportMove()
+{
+    if (onChanged)
+        ChangedHandler::CallList(onChanged.Get());
+    return true;
 }
 
 bool UIWidget::PanelBoundsFitRect() const
@@ -653,6 +654,14 @@ bool UIWidget::RebuildGeometry(int32_t frame)
     if (visibleByAlpha && lastAlpha != finalAlpha)
         changed = true;
     lastAlpha = finalAlpha;
+    // Most widgets of a panel neither changed nor moved in a frame: that answer costs no more than this.
+    if (!changed && !moved)
+        return false;
+    return RebuildChangedGeometry(frame);
+}
+
+bool UIWidget::RebuildChangedGeometry(int32_t frame)
+{
     if (changed)
     {
         changed = false;
@@ -679,7 +688,7 @@ bool UIWidget::RebuildGeometry(int32_t frame)
             return true;
         }
     }
-    else if (moved && geometry->HasVertices())
+    else if (geometry->HasVertices())
     {
         UpdateLocalToPanel(frame);
         geometry->ApplyTransform(localToPanel);

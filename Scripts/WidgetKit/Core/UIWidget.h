@@ -181,7 +181,10 @@ class UIWidget : public UIRectBase
     void SetSize(int32_t newWidth, int32_t newHeight);
     void SetColor(Color value);
     // Visible by alpha, panel and camera side, and enabled on an active object that still exists.
-    bool IsShown() const;
+    bool IsShown() const
+    {
+        return visibleByPanel && visibleByAlpha && inFront && finalAlpha > 0.001f && IsActiveAndEnabled();
+    }
     bool IsActiveAndEnabled() const { return activeAndEnabled && GetNativePointer() != nullptr; }
     bool HasGeometry() const { return geometry && geometry->HasVertices(); }
     Pivot GetPivot() const { return pivot; }
@@ -251,6 +254,11 @@ private:
                        float current);
     LocalRect GetLocalRect();
     void UpdateLocalToPanel(int32_t frame);
+    // The move test's and the rebuild's work past the common frame of a widget at rest, kept out of
+    // the short paths the panel runs for every widget.
+    void TakeTransformChange(Transform::Change change, int32_t frame);
+    bool ReportMove();
+    bool RebuildChangedGeometry(int32_t frame);
     // Whether the kept extent was worked out for the current pivot and size.
     bool PanelBoundsFitRect() const;
     // Works the corners out through the panel matrix and keeps their extent; true when the widget
