@@ -229,5 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Localization::Reset();
     OrvelEngine::PlayerPrefs::DeleteKey(calvex::NewString(std::string_view(WidgetKit::kLanguagePreference)));
     FieldEdits(data + 1, size - 1).Run();
+    // Released objects wait in the heap's queue until a frame's end would free them: free them per input.
+    calvex::Heap::Drain();
     return 0;
 }
