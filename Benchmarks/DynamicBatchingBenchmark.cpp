@@ -93,20 +93,25 @@ void BM_DynamicBatchMesh(benchmark::State& state)
 }
 BENCHMARK(BM_DynamicBatchMesh);
 
-// The vertex transformation alone, into plain memory: what the batch spends on its arithmetic.
-void BM_TransformOnly(benchmark::State& state)
+// Transforms every mesh of the input into plain memory, each pass of the state.
+void TransformAll(benchmark::State& state, const BatchInput& input, uint32_t transformType)
 {
-    const BatchInput input;
     std::vector<uint8_t> vertices(kMeshes * kVertices * kStride + 64);
     for (auto _ : state)
     {
         uint8_t* out = vertices.data();
         for (uint32_t m = 0; m < kMeshes; ++m)
-            out = TransformBatchVertices(input.matrices[m], input.data, 0, kVertices, kPositionNormalUV, 0,
-                                         out);
+            out = TransformBatchVertices(input.matrices[m], input.data, 0, kVertices, kPositionNormalUV,
+                                         transformType, out);
         benchmark::DoNotOptimize(vertices.data());
         benchmark::ClobberMemory();
     }
+}
+
+// The vertex transformation alone, into plain memory: what the batch spends on its arithmetic.
+void BM_TransformOnly(benchmark::State& state)
+{
+    TransformAll(state, BatchInput(), 0);
 }
 BENCHMARK(BM_TransformOnly);
 
@@ -120,16 +125,7 @@ void BM_TransformOnlyScaled(benchmark::State& state)
         scale.SetScale({0.2f, 0.2f, 0.2f});
         input.matrices[m] = input.matrices[m] * scale;
     }
-    std::vector<uint8_t> vertices(kMeshes * kVertices * kStride + 64);
-    for (auto _ : state)
-    {
-        uint8_t* out = vertices.data();
-        for (uint32_t m = 0; m < kMeshes; ++m)
-            out = TransformBatchVertices(input.matrices[m], input.data, 0, kVertices, kPositionNormalUV, 1,
-                                         out);
-        benchmark::DoNotOptimize(vertices.data());
-        benchmark::ClobberMemory();
-    }
+    TransformAll(state, input, 1);
 }
 BENCHMARK(BM_TransformOnlyScaled);
 
