@@ -128,8 +128,9 @@ int32_t TakeChange(ScriptingObjectPtr self)
 }
 
 // TakeChange for the first count transforms, one answer byte each. A panel asks for all its widgets at
-// once: one call instead of one a widget. A null or destroyed transform has nothing to take: 0.
-void TakeChanges(ScriptingArrayPtr transforms, int32_t count, ScriptingArrayPtr changes)
+// once: one call instead of one a widget. A null or destroyed transform has nothing to take: 0. Returns
+// how many answers are not 0, so that a panel at rest reads none of them.
+int32_t TakeChanges(ScriptingArrayPtr transforms, int32_t count, ScriptingArrayPtr changes)
 {
     if (transforms == nullptr || changes == nullptr)
         RaiseNullException("(null)");
@@ -138,12 +139,15 @@ void TakeChanges(ScriptingArrayPtr transforms, int32_t count, ScriptingArrayPtr 
         RaiseArgumentException("count %d is outside the arrays", count);
     ScriptingObjectPtr* wrappers = GetScriptingArrayRefElementPtr(transforms, 0);
     uint8_t* answers = static_cast<uint8_t*>(GetScriptingArrayElementPtr(changes, 0, 1));
+    int32_t changed = 0;
     for (int32_t i = 0; i < count; ++i)
     {
         Object* native = GetCachedPtrFromScriptingObject(wrappers[i]);
         answers[i] =
             native == nullptr ? 0 : static_cast<uint8_t>(static_cast<Transform*>(native)->TakeChange());
+        changed += answers[i] != 0;
     }
+    return changed;
 }
 
 ScriptingObjectPtr GetParent(ScriptingObjectPtr self)

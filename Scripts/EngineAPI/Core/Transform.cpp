@@ -65,7 +65,7 @@ InternalCall<bool(ObjectPtr, ObjectPtr)> s_IsChildOf{
 InternalCall<bool(ObjectPtr)> s_GetHasChanged{"OrvelEngine.Transform::get_hasChanged()"};
 InternalCall<void(ObjectPtr, bool)> s_SetHasChanged{"OrvelEngine.Transform::set_hasChanged(System.Boolean)"};
 InternalCall<int32_t(ObjectPtr)> s_TakeChange{"OrvelEngine.Transform::Internal_TakeChange()"};
-InternalCall<void(calvex::ArrayBase*, int32_t, calvex::ArrayBase*)> s_TakeChanges{
+InternalCall<int32_t(calvex::ArrayBase*, int32_t, calvex::ArrayBase*)> s_TakeChanges{
     "OrvelEngine.Transform::Internal_TakeChanges(OrvelEngine.Transform[],System.Int32,System.Byte[])"};
 
 constexpr const char* kRectTransformParentWarning =
@@ -258,10 +258,10 @@ Transform::Change Transform::Internal_TakeChange()
     return static_cast<Change>(s_TakeChange(this));
 }
 
-void Transform::Internal_TakeChanges(const Ref<TransformArray>& transforms, int32_t count,
-                                     const Ref<ChangeArray>& changes)
+int32_t Transform::Internal_TakeChanges(const Ref<TransformArray>& transforms, int32_t count,
+                                        const Ref<ChangeArray>& changes)
 {
-    s_TakeChanges(transforms.Get(), count, changes.Get());
+    return s_TakeChanges(transforms.Get(), count, changes.Get());
 }
 
 Vector3 Transform::TransformPoint(Vector3 position)

@@ -462,9 +462,8 @@ void UIPanel::TakeTransformChanges()
 {
     if (askedEdits != widgetEdits || askedList.Get() != widgets.Get() || askedListSize != widgets->Size())
         GatherTransforms();
-    if (askedCount == 0)
+    if (askedCount == 0 || Transform::Internal_TakeChanges(askedTransforms, askedCount, takenChanges) == 0)
         return;
-    Transform::Internal_TakeChanges(askedTransforms, askedCount, takenChanges);
     // The answers go to the widgets they were gathered for, whatever the list holds by the time the
     // move test reaches them.
     const uint8_t* answers = takenChanges->Data();

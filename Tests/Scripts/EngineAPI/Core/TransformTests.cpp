@@ -4,6 +4,7 @@
 #include "Runtime/Scene/DestroyObject.h"
 #include "Scripts/EngineAPI/GUI/RectTransform.h"
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -311,9 +312,13 @@ TEST_F(TransformAPI, TakingChangesAtOnceAnswersAsTheSingleTakeDoes)
             const auto changes = E::Transform::ChangeArray::New(static_cast<int32_t>(asked.size()) + 2);
             for (size_t i = 0; i < asked.size(); ++i)
                 (*transforms)[static_cast<uint32_t>(i)] = wrappers[std::string("cpox").find(asked[i])];
-            E::Transform::Internal_TakeChanges(transforms, static_cast<int32_t>(asked.size()), changes);
+            const int32_t changed =
+                E::Transform::Internal_TakeChanges(transforms, static_cast<int32_t>(asked.size()), changes);
             for (size_t i = 0; i < asked.size(); ++i)
                 answers.push_back(static_cast<Change>((*changes)[static_cast<uint32_t>(i)]));
+            EXPECT_EQ(changed, std::count_if(answers.begin(), answers.end(),
+                                             [](Change a) { return a != Change::None; }))
+                << "the count of answers other than None";
         }
         else
         {
