@@ -828,6 +828,7 @@ constexpr const char* kAdditions[] = {
     "OrvelEngine.GameObject::Internal_GetComponentStateChangeCount",
     "OrvelEngine.Time::Internal_GetDeltaAndTime",
     "OrvelEngine.Transform::Internal_TakeChange",
+    "OrvelEngine.Transform::Internal_TakeChanges",
     // The touch game's offer client over the platform's offer service.
     "TouchGame.OfferBridge::IsConnected",
     "TouchGame.OfferBridge::CreatePlacement",

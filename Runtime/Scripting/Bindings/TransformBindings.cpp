@@ -1,3 +1,4 @@
+#include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingObjectAPI.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Scene/HierarchyPaths.h"
@@ -126,6 +127,29 @@ int32_t TakeChange(ScriptingObjectPtr self)
     return static_cast<int32_t>(Self(self).TakeChange());
 }
 
+// TakeChange for the first count transforms, one answer byte each. A panel asks for all its widgets at
+// once: one call instead of one a widget. A null or destroyed transform has nothing to take: 0. Returns
+// how many answers are not 0, so that a panel at rest reads none of them.
+int32_t TakeChanges(ScriptingArrayPtr transforms, int32_t count, ScriptingArrayPtr changes)
+{
+    if (transforms == nullptr || changes == nullptr)
+        RaiseNullException("(null)");
+    if (count < 0 || static_cast<uint32_t>(count) > GetScriptingArrayLength(transforms) ||
+        static_cast<uint32_t>(count) > GetScriptingArrayLength(changes))
+        RaiseArgumentException("count %d is outside the arrays", count);
+    ScriptingObjectPtr* wrappers = GetScriptingArrayRefElementPtr(transforms, 0);
+    uint8_t* answers = static_cast<uint8_t*>(GetScriptingArrayElementPtr(changes, 0, 1));
+    int32_t changed = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Object* native = GetCachedPtrFromScriptingObject(wrappers[i]);
+        answers[i] =
+            native == nullptr ? 0 : static_cast<uint8_t>(static_cast<Transform*>(native)->TakeChange());
+        changed += answers[i] != 0;
+    }
+    return changed;
+}
+
 ScriptingObjectPtr GetParent(ScriptingObjectPtr self)
 {
     return WrapperOf(Self(self).GetParent());
@@ -187,6 +211,7 @@ void RegisterTransformBindings()
     RegisterBinding("OrvelEngine.Transform::get_hasChanged", &GetHasChanged);
     RegisterBinding("OrvelEngine.Transform::set_hasChanged", &SetHasChanged);
     RegisterBinding("OrvelEngine.Transform::Internal_TakeChange", &TakeChange);
+    RegisterBinding("OrvelEngine.Transform::Internal_TakeChanges", &TakeChanges);
     RegisterBinding("OrvelEngine.Transform::get_parentInternal", &GetParent);
     RegisterBinding("OrvelEngine.Transform::set_parentInternal", &SetParentInternal);
     RegisterBinding("OrvelEngine.Transform::SetParent", &SetParent);

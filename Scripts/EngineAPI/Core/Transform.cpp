@@ -65,6 +65,8 @@ InternalCall<bool(ObjectPtr, ObjectPtr)> s_IsChildOf{
 InternalCall<bool(ObjectPtr)> s_GetHasChanged{"OrvelEngine.Transform::get_hasChanged()"};
 InternalCall<void(ObjectPtr, bool)> s_SetHasChanged{"OrvelEngine.Transform::set_hasChanged(System.Boolean)"};
 InternalCall<int32_t(ObjectPtr)> s_TakeChange{"OrvelEngine.Transform::Internal_TakeChange()"};
+InternalCall<int32_t(calvex::ArrayBase*, int32_t, calvex::ArrayBase*)> s_TakeChanges{
+    "OrvelEngine.Transform::Internal_TakeChanges(OrvelEngine.Transform[],System.Int32,System.Byte[])"};
 
 constexpr const char* kRectTransformParentWarning =
     "A RectTransform was re-parented through the parent property, which keeps its world pose; "
@@ -254,6 +256,12 @@ void Transform::set_hasChanged(bool changed)
 Transform::Change Transform::Internal_TakeChange()
 {
     return static_cast<Change>(s_TakeChange(this));
+}
+
+int32_t Transform::Internal_TakeChanges(const Ref<TransformArray>& transforms, int32_t count,
+                                        const Ref<ChangeArray>& changes)
+{
+    return s_TakeChanges(transforms.Get(), count, changes.Get());
 }
 
 Vector3 Transform::TransformPoint(Vector3 position)

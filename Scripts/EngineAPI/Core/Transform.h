@@ -58,6 +58,13 @@ class Transform : public Component
         Own = 2,
     };
     Change Internal_TakeChange();
+    using TransformArray = calvex::Array<calvex::Ref<Transform>>;
+    using ChangeArray = calvex::Array<uint8_t>;
+    // Internal_TakeChange of the first count transforms in one call, each answer a Change in a byte of
+    // changes; a null or destroyed transform answers None. Returns how many answered other than None. A
+    // count outside either array raises ArgumentException and takes nothing.
+    static int32_t Internal_TakeChanges(const calvex::Ref<TransformArray>& transforms, int32_t count,
+                                        const calvex::Ref<ChangeArray>& changes);
 
     // Points carry position, rotation and scale; directions only rotation.
     Vector3 TransformPoint(Vector3 position);

@@ -421,6 +421,8 @@ void UIPanel::UpdateWidgets()
     }
     const bool clipped = GetClipCount() != 0;
     const int32_t frame = OrvelEngine::Time::get_frameCount();
+    if (!staticWidgets)
+        TakeTransformChanges();
     bool changed = false;
     for (int32_t i = 0; i < widgets->Size(); ++i)
     {
@@ -454,6 +456,51 @@ void UIPanel::UpdateWidgets()
     if (changed)
         GeometryUpdatedHandler::CallList(geometryUpdated.Get());
     resized = false;
+}
+
+void UIPanel::TakeTransformChanges()
+{
+    if (askedEdits != widgetEdits || askedList.Get() != widgets.Get() || askedListSize != widgets->Size())
+        GatherTransforms();
+    if (askedCount == 0 || Transform::Internal_TakeChanges(askedTransforms, askedCount, takenChanges) == 0)
+        return;
+    // The answers go to the widgets they were gathered for, whatever the list holds by the time the
+    // move test reaches them.
+    const uint8_t* answers = takenChanges->Data();
+    for (int32_t i = 0; i < askedCount; ++i)
+        if (answers[i] != 0)
+            (*askedWidgets)[static_cast<uint32_t>(i)]->KeepTransformChange(
+                static_cast<Transform::Change>(answers[i]));
+}
+
+void UIPanel::GatherTransforms()
+{
+    const int32_t size = widgets->Size();
+    if (askedTransforms.IsNull() || askedTransforms->GetLength() < size)
+    {
+        askedTransforms = Transform::TransformArray::New(size);
+        takenChanges = Transform::ChangeArray::New(size);
+        askedWidgets = calvex::Array<WidgetRef>::New(size);
+    }
+    askedCount = 0;
+    for (int32_t i = 0; i < size; ++i)
+    {
+        const WidgetRef& widget = widgets->Get(i);
+        if (!widget)
+            continue;
+        (*askedTransforms)[static_cast<uint32_t>(askedCount)] = widget->GetCachedTransform();
+        (*askedWidgets)[static_cast<uint32_t>(askedCount)] = widget;
+        ++askedCount;
+    }
+    // Slots past the count would keep widgets alive that left the list.
+    for (int32_t i = askedCount; i < askedTransforms->GetLength(); ++i)
+    {
+        (*askedTransforms)[static_cast<uint32_t>(i)] = nullptr;
+        (*askedWidgets)[static_cast<uint32_t>(i)] = nullptr;
+    }
+    askedList = widgets;
+    askedListSize = size;
+    askedEdits = widgetEdits;
 }
 
 void UIPanel::WriteWidget(UIWidget& widget, UIDrawCall& drawCall)
@@ -571,6 +618,7 @@ bool UIPanel::RefillDrawCall(const DrawCallRef& drawCall)
         if (!slot)
         {
             widgets->RemoveAt(i);
+            ++widgetEdits;
             continue;
         }
         ++i;
@@ -628,6 +676,7 @@ UIPanel::DrawCallRef UIPanel::AssignDrawCall(const WidgetRef& widget)
 void UIPanel::AddWidget(const WidgetRef& widget)
 {
     scrollUpdatePending = true;
+    ++widgetEdits;
     if (widgets->Size() == 0)
         widgets->Add(widget);
     else if (sortPending)
@@ -651,7 +700,10 @@ void UIPanel::AddWidget(const WidgetRef& widget)
 
 void UIPanel::RemoveWidget(const WidgetRef& widget)
 {
-    if (!widgets->Remove(widget) || !Exists(widget))
+    if (!widgets->Remove(widget))
+        return;
+    ++widgetEdits;
+    if (!Exists(widget))
         return;
     const DrawCallRef drawCall = widget->drawCall;
     if (drawCall.IsNull())
@@ -667,6 +719,7 @@ void UIPanel::SortWidgets()
 {
     sortPending = false;
     widgets->Sort(&UIWidget::CompareWithinPanel);
+    ++widgetEdits;
 }
 
 void UIPanel::MarkDrawCallsDirty()
@@ -1278,6 +1331,14 @@ void UIPanel::Reflect(calvex::ClassBuilder<UIPanel>& r)
     r.Native(&UIPanel::scrollUpdatePending);
     r.Field("parentPanel", &UIPanel::parentPanel, kState);
     r.Field("pendingRender", &UIPanel::pendingRender, kState);
+    r.Field("askedTransforms", &UIPanel::askedTransforms, kState);
+    r.Field("takenChanges", &UIPanel::takenChanges, kState);
+    r.Field("askedWidgets", &UIPanel::askedWidgets, kState);
+    r.Field("askedList", &UIPanel::askedList, kState);
+    r.Native(&UIPanel::askedCount);
+    r.Native(&UIPanel::askedListSize);
+    r.Native(&UIPanel::askedEdits);
+    r.Native(&UIPanel::widgetEdits);
     r.Native(&UIPanel::forcedVisible);
     r.Method(".ctor", &UIPanel::Ctor);
     r.Method<&UIPanel::Awake>("Awake");

@@ -82,6 +82,17 @@ public:
     calvex::Ref<UIPanel> parentPanel;
     calvex::Ref<calvex::DelegateList> pendingRender;
     bool forcedVisible;
+    // The widgets' transforms and their answers for the one transform-change question a frame, in list
+    // order; rebuilt when widgetEdits, the list or its size differs from what they were made for.
+    calvex::Ref<OrvelEngine::Transform::TransformArray> askedTransforms;
+    calvex::Ref<OrvelEngine::Transform::ChangeArray> takenChanges;
+    calvex::Ref<calvex::Array<calvex::Ref<UIWidget>>> askedWidgets;
+    calvex::Ref<BufferList<calvex::Ref<UIWidget>>> askedList;
+    int32_t askedCount;
+    int32_t askedListSize;
+    uint32_t askedEdits;
+    // Bumped by every edit of the widget list.
+    uint32_t widgetEdits;
 
     void Ctor();
     void Awake();
@@ -179,6 +190,9 @@ public:
     bool ConstrainTarget(const calvex::Ref<OrvelEngine::Transform>& target, bool immediate);
 
     void UpdatePanel();
+    // Takes every listed widget's transform change in one engine call and hands each widget its own, for
+    // the move tests of the frame (UIWidget::RefreshPanelMatrix).
+    void TakeTransformChanges();
     void PlaceDrawCalls();
 
 private:
@@ -190,6 +204,7 @@ private:
     static void SortAllPanels();
     void SyncLayer();
     void UpdateWidgets();
+    void GatherTransforms();
     void RebuildDrawCalls();
     bool RefillDrawCall(const DrawCallRef& drawCall);
     DrawCallRef AssignDrawCall(const WidgetRef& widget);

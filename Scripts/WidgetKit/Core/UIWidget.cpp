@@ -583,9 +583,12 @@ bool UIWidget::RefreshPanelMatrix(int32_t frame)
     // Only the test below tells whether the place in the panel is still the one the extent has.
     if (moved || !panel || panel->staticWidgets)
         panelBoundsValid = false;
-    else if (const Transform::Change change = GetCachedTransform()->Internal_TakeChange();
-             change != Transform::Change::None)
+    else if (takenChange != Transform::Change::None)
+    {
+        const Transform::Change change = takenChange;
+        takenChange = Transform::Change::None;
         TakeTransformChange(change, frame);
+    }
     if (moved)
         return ReportMove();
     return changed;
@@ -931,6 +934,7 @@ void UIWidget::Reflect(calvex::ClassBuilder<UIWidget>& r)
     r.Native(&UIWidget::panelBoundsWidth);
     r.Native(&UIWidget::panelBoundsHeight);
     r.Native(&UIWidget::panelBoundsValid);
+    r.Native(&UIWidget::takenChange);
     r.Native(&UIWidget::placedOnPanel);
     r.Native(&UIWidget::activeAndEnabled);
     r.Method(".ctor", &UIWidget::Ctor);

@@ -108,6 +108,9 @@ class UIWidget : public UIRectBase
     int32_t panelBoundsWidth;
     int32_t panelBoundsHeight;
     bool panelBoundsValid;
+    // The transform change the panel took for the widget and the move test has not yet: kept until the
+    // widget is tested, so a widget skipped in a frame keeps its change.
+    Transform::Change takenChange;
     // Whether the transform's parent was the panel's when the extent was worked out: then a change
     // that came from above alone leaves the widget's place in the panel as it was.
     bool placedOnPanel;
@@ -222,8 +225,15 @@ class UIWidget : public UIRectBase
     void KeepFinalAlpha(int32_t frame, float inherited);
     // False when both flags are unchanged.
     bool SetVisibility(bool byAlpha, bool byPanel);
-    // The move test the panel runs each frame before the rebuild.
+    // The move test the panel runs each frame before the rebuild, on the change it has handed over
+    // (KeepTransformChange) since the last test.
     bool RefreshPanelMatrix(int32_t frame);
+    // Adds a change the panel took from the widget's transform: an own change outweighs an inherited one.
+    void KeepTransformChange(Transform::Change change)
+    {
+        if (change > takenChange)
+            takenChange = change;
+    }
     // The corners' extent in the panel's space (min x, min y, max x, max y): the move test's when the
     // widget's place and rectangle are unchanged since, else worked out now. For the panel's update,
     // right after the move test.

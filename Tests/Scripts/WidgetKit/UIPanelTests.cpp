@@ -485,6 +485,53 @@ TEST_F(UIPanelBatching, RunsOfOneKeyShareADrawCallAndARemovedWidgetMergesItsNeig
     EXPECT_EQ(Batches(), (Batch{m_A.Get()}));
 }
 
+// The panel takes its widgets' transform changes in one question a frame: the widget that moved among
+// ones at rest is the one placed anew, also after the list was edited, and one moved while it was out of
+// the list is placed anew when it is back.
+TEST_F(UIPanelBatching, AMovedWidgetAmongUnchangedOnesIsRedrawnAfterOneRefresh)
+{
+    std::vector<Ref<QuadWidget>> quads;
+    for (int32_t i = 0; i < 5; ++i)
+        quads.push_back(Quad(i, m_A));
+    RunFrame();
+    RunFrame();
+    const auto lefts = [&]
+    {
+        std::vector<float> x;
+        for (const Ref<QuadWidget>& quad : quads)
+            x.push_back(quad->geometry->panelVerts->Get(0).x);
+        return x;
+    };
+    const std::vector<float> atRest = lefts();
+    const auto expectMoved = [&](const std::vector<float>& shift)
+    {
+        const std::vector<float> now = lefts();
+        for (size_t i = 0; i < quads.size(); ++i)
+            EXPECT_FLOAT_EQ(now[i], atRest[i] + shift[i]) << "quad " << i;
+    };
+
+    quads[2]->get_transform()->set_localPosition(Vector3{30, 0, 0});
+    m_Panel->Refresh();
+    expectMoved({0, 0, 30, 0, 0});
+    EXPECT_EQ(m_Panel->drawCalls->Size(), 1);
+    EXPECT_FLOAT_EQ(m_Panel->drawCalls->Get(0)->verts->Get(8).x, atRest[2] + 30) << "drawn where it moved";
+
+    quads.push_back(Quad(5, m_A));
+    quads[0]->get_transform()->set_localPosition(Vector3{10, 0, 0});
+    quads[1]->get_transform()->set_localPosition(Vector3{-20, 0, 0});
+    m_Panel->Refresh();
+    quads.pop_back();
+    expectMoved({10, -20, 30, 0, 0});
+
+    quads[3]->get_gameObject()->SetActive(false);
+    RunFrame();
+    quads[3]->get_transform()->set_localPosition(Vector3{50, 0, 0});
+    RunFrame();
+    quads[3]->get_gameObject()->SetActive(true);
+    m_Panel->Refresh();
+    expectMoved({10, -20, 30, 50, 0});
+}
+
 TEST_F(UIPanelBatching, AColourChangeRefillsOnlyItsDrawCallAndANewKeyRebuildsThemAll)
 {
     Ref<QuadWidget> w1 = Quad(1, m_A), w2 = Quad(2, m_B);

@@ -97,6 +97,7 @@ TEST_F(WidgetRebuildTest, AMoveReTransformsWithoutRefilling)
     const int32_t frame = NextFrame();
     m_Panel->UpdateClipMatrix();
     quad->get_transform()->set_localPosition(Vector3{30, 0, 0});
+    m_Panel->TakeTransformChanges();
     EXPECT_TRUE(quad->RefreshPanelMatrix(frame));
     EXPECT_TRUE(quad->moved);
     quad->geometry->verts->Get(0).x = 1000; // a refill would overwrite this

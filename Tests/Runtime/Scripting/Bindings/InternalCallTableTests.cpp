@@ -42,7 +42,7 @@ TEST(InternalCallTable, EachChapterListsItsCountOfRowsAndEachRegisteredFormIsOne
     }
     EXPECT_EQ(found, expected);
     EXPECT_EQ(InternalCallTable().size(), 786u);
-    EXPECT_EQ(InternalCallAdditions().size(), 34u);
+    EXPECT_EQ(InternalCallAdditions().size(), 35u);
     for (const char* addition : InternalCallAdditions())
         EXPECT_TRUE(forms.insert(addition).second) << addition << " is a row and an addition";
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Scene/DestroyObject.h"
 #include "Scripts/EngineAPI/GUI/RectTransform.h"
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -228,6 +229,139 @@ TEST_F(TransformAPI, HasChangedIsSetByAMoveAndClearedByScript)
     EXPECT_TRUE(child->get_hasChanged());
     child->set_hasChanged(false);
     EXPECT_FALSE(childObject->GetTransform()->GetHasChanged());
+}
+
+// The batched take answers each transform as the single take would, in order, and clears the same flags.
+TEST_F(TransformAPI, TakingChangesAtOnceAnswersAsTheSingleTakeDoes)
+{
+    using Change = E::Transform::Change;
+    // The transforms a case asks for: the child (c), its parent (p), another root (o) and a destroyed
+    // one (x).
+    struct Case
+    {
+        const char* what;
+        void (*change)(E::Transform& p, E::Transform& c, E::Transform& o);
+        const char* asked;
+        std::vector<Change> expected;
+    } cases[] = {
+        {"unchanged",
+         [](E::Transform&, E::Transform&, E::Transform&) {},
+         "cpo",
+         {Change::None, Change::None, Change::None}},
+        {"moved",
+         [](E::Transform&, E::Transform& c, E::Transform&) {
+             c.set_localPosition(Vector3{0, 2, 0});
+         },
+         "cpo",
+         {Change::Own, Change::None, Change::None}},
+        {"scaled",
+         [](E::Transform&, E::Transform& c, E::Transform&) {
+             c.set_localScale(Vector3{1, 3, 1});
+         },
+         "oc",
+         {Change::None, Change::Own}},
+        {"parent moved",
+         [](E::Transform& p, E::Transform&, E::Transform&) {
+             p.set_localPosition(Vector3{1, 0, 0});
+         },
+         "cpo",
+         {Change::Inherited, Change::Own, Change::None}},
+        {"re-parented",
+         [](E::Transform&, E::Transform& c, E::Transform& o) { c.SetParent(Ref<E::Transform>(&o)); },
+         "cpo",
+         {Change::Own, Change::None, Change::None}},
+        {"a destroyed transform among them",
+         [](E::Transform&, E::Transform& c, E::Transform&) {
+             c.set_localPosition(Vector3{0, 2, 0});
+         },
+         "cxp",
+         {Change::Own, Change::None, Change::None}},
+        {"none asked",
+         [](E::Transform&, E::Transform& c, E::Transform&) {
+             c.set_localPosition(Vector3{0, 2, 0});
+         },
+         "",
+         {}},
+        {"the same transform twice",
+         [](E::Transform&, E::Transform& c, E::Transform&) {
+             c.set_localPosition(Vector3{0, 2, 0});
+         },
+         "cc",
+         {Change::Own, Change::None}},
+    };
+    // A fresh scene per take, each transform's flag cleared before the change; then the answers and
+    // what each of c, p and o would answer next.
+    const auto take = [&](const Case& c, bool batched)
+    {
+        Orvel::GameObject* objects[] = {MakeObject("C"), MakeObject("P"), MakeObject("O"), MakeObject("X")};
+        Parent(objects[0], objects[1]);
+        Ref<E::Transform> wrappers[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            wrappers[i] = Wrap(objects[i]->GetTransform());
+            wrappers[i]->Internal_TakeChange();
+        }
+        DestroyObjectImmediate(objects[3], false);
+        c.change(*wrappers[1], *wrappers[0], *wrappers[2]);
+        const std::string asked = c.asked;
+        std::vector<Change> answers;
+        if (batched)
+        {
+            // Longer than the count: the panel reuses its arrays.
+            const auto transforms = E::Transform::TransformArray::New(static_cast<int32_t>(asked.size()) + 2);
+            const auto changes = E::Transform::ChangeArray::New(static_cast<int32_t>(asked.size()) + 2);
+            for (size_t i = 0; i < asked.size(); ++i)
+                (*transforms)[static_cast<uint32_t>(i)] = wrappers[std::string("cpox").find(asked[i])];
+            const int32_t changed =
+                E::Transform::Internal_TakeChanges(transforms, static_cast<int32_t>(asked.size()), changes);
+            for (size_t i = 0; i < asked.size(); ++i)
+                answers.push_back(static_cast<Change>((*changes)[static_cast<uint32_t>(i)]));
+            EXPECT_EQ(changed, std::count_if(answers.begin(), answers.end(),
+                                             [](Change a) { return a != Change::None; }))
+                << "the count of answers other than None";
+        }
+        else
+        {
+            for (const char name : asked)
+                answers.push_back(name == 'x'
+                                      ? Change::None
+                                      : wrappers[std::string("cpox").find(name)]->Internal_TakeChange());
+        }
+        for (int i = 0; i < 3; ++i)
+            answers.push_back(wrappers[i]->Internal_TakeChange());
+        return answers;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<Change> single = take(c, false);
+        const std::vector<Change> batched = take(c, true);
+        EXPECT_EQ(batched, single);
+        EXPECT_EQ(
+            std::vector<Change>(batched.begin(), batched.begin() + static_cast<long>(c.expected.size())),
+            c.expected);
+    }
+}
+
+TEST_F(TransformAPI, TakingChangesRefusesACountOutsideEitherArrayAndTakesNothing)
+{
+    child->set_localPosition(Vector3{0, 2, 0});
+    const auto transforms = E::Transform::TransformArray::New(2);
+    (*transforms)[0] = child;
+    (*transforms)[1] = parent;
+    for (const int32_t count : {-1, 3})
+        EXPECT_EQ(
+            Raised(
+                [&]
+                { E::Transform::Internal_TakeChanges(transforms, count, E::Transform::ChangeArray::New(3)); })
+                .find("System.ArgumentException"),
+            0u)
+            << count;
+    EXPECT_EQ(
+        Raised([&] { E::Transform::Internal_TakeChanges(transforms, 2, E::Transform::ChangeArray::New(1)); })
+            .find("System.ArgumentException"),
+        0u);
+    EXPECT_EQ(child->Internal_TakeChange(), E::Transform::Change::Own);
 }
 
 TEST_F(TransformAPI, ARectTransformsParentPropertyWarnsOnceAndStillReparents)
